@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Every tests/<folder>/<name>_test.cpp becomes one GoogleTest program that
+# The GoogleTest files tests/<folder>/<name>_test.cpp of the engine, the
+# converter and the driver library: one program per folder (below) that
 # links the engine (and the converter core when present). Direct-I/O tests
 # need a real disk file system, so their scratch folder lives in the build
 # tree, never in /tmp (which may be tmpfs).
@@ -58,42 +59,87 @@ target_precompile_headers(qvx_test_pch PRIVATE
                           <gtest/gtest.h> <algorithm> <atomic> <chrono> <cmath> <cstdio> <cstdlib> <cstring>
                           <fstream> <map> <memory> <random> <sstream> <string> <thread> <vector>)
 
+# One program per test folder, "<folder>_tests" with "/" written "_" (the
+# files of tests/qvxe_source/core make qvxe_source_core_tests): a folder's
+# GoogleTest files link into one program, whose tests CTest finds and runs
+# one by one under their own names, as before. A file that defines
+# functions with external linkage keeps a program of its own
+# (tests/guisupport/qvxtestprogram.h), and `--target <file>` builds the
+# program of a file.
+set(QVX_TEST_DIRS)
 foreach(src ${QVX_TEST_SOURCES})
-  get_filename_component(name ${src} NAME_WE)
   get_filename_component(dir ${src} DIRECTORY)
-  # The label is the top folder below tests/ (the engine's layer folders
-  # all carry "qvxe_source").
   file(RELATIVE_PATH reldir ${CMAKE_SOURCE_DIR}/tests ${dir})
-  string(REGEX REPLACE "/.*" "" folder "${reldir}")
   # The GUI folders' QtTest programs are registered by cmake/QvxGui.cmake.
   if(reldir MATCHES "^(settings|interface|widgets|displays|calculation|project|dialogs|report|automation|app|guisupport)(/|$)")
     continue()
   endif()
-  add_executable(${name} ${src})
-  target_compile_options(${name} PRIVATE ${QVX_TEST_COMPILE_OPTIONS} ${QVX_PCH_COMPILE_OPTIONS})
-  target_precompile_headers(${name} REUSE_FROM qvx_test_pch)
-  if(folder STREQUAL "qvxe_source" OR folder STREQUAL "converter")
-    add_dependencies(qvx_engine_tests ${name})
+  if(NOT reldir IN_LIST QVX_TEST_DIRS)
+    list(APPEND QVX_TEST_DIRS ${reldir})
+    set(QVX_TESTS_IN_${reldir})
   endif()
-  target_link_libraries(${name} PRIVATE qvxe GTest::gtest GTest::gtest_main GTest::gmock)
+  list(APPEND QVX_TESTS_IN_${reldir} ${src})
+endforeach()
+
+function(qvx_add_test_program prog folder)
+  add_executable(${prog} ${ARGN})
+  target_compile_options(${prog} PRIVATE ${QVX_TEST_COMPILE_OPTIONS} ${QVX_PCH_COMPILE_OPTIONS})
+  target_precompile_headers(${prog} REUSE_FROM qvx_test_pch)
+  if(folder STREQUAL "qvxe_source" OR folder STREQUAL "converter")
+    add_dependencies(qvx_engine_tests ${prog})
+  endif()
+  target_link_libraries(${prog} PRIVATE qvxe GTest::gtest GTest::gtest_main GTest::gmock)
   if(TARGET qvx_test_support)
-    target_link_libraries(${name} PRIVATE qvx_test_support)
+    target_link_libraries(${prog} PRIVATE qvx_test_support)
   endif()
   if(TARGET qvxconv)
-    target_link_libraries(${name} PRIVATE qvxconv)
+    target_link_libraries(${prog} PRIVATE qvxconv)
   endif()
   if(TARGET krvm_linux)
-    add_dependencies(${name} krvm_linux)
+    add_dependencies(${prog} krvm_linux)
   endif()
   if(TARGET quvexconvert)
-    add_dependencies(${name} quvexconvert)
+    add_dependencies(${prog} quvexconvert)
   endif()
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support ${QVXE_INTERNAL_DIRS})
-  target_link_libraries(${name} PRIVATE qvx_testpaths)
-  gtest_discover_tests(${name}
+  target_include_directories(${prog} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support ${QVXE_INTERNAL_DIRS})
+  target_link_libraries(${prog} PRIVATE qvx_testpaths)
+  qvx_unity(${prog} ${QVX_UNITY_TEST_BATCH} ${CMAKE_SOURCE_DIR} ${ARGN})
+  gtest_discover_tests(${prog}
     WORKING_DIRECTORY ${QVX_TEST_TMPDIR}
     PROPERTIES LABELS ${folder}
     DISCOVERY_TIMEOUT 60)
+endfunction()
+
+set(all_srcs)
+foreach(reldir ${QVX_TEST_DIRS})
+  list(APPEND all_srcs ${QVX_TESTS_IN_${reldir}})
+endforeach()
+qvx_own_programs(all_own ${all_srcs})
+foreach(reldir ${QVX_TEST_DIRS})
+  # The label is the top folder below tests/ (the engine's layer folders
+  # all carry "qvxe_source").
+  string(REGEX REPLACE "/.*" "" folder "${reldir}")
+  set(srcs ${QVX_TESTS_IN_${reldir}})
+  set(own ${srcs})
+  if(all_own)
+    list(REMOVE_ITEM srcs ${all_own})
+  endif()
+  if(srcs)
+    list(REMOVE_ITEM own ${srcs})
+  endif()
+  string(REPLACE "/" "_" prog "${reldir}_tests")
+  if(srcs)
+    qvx_add_test_program(${prog} ${folder} ${srcs})
+  endif()
+  foreach(src ${srcs} ${own})
+    get_filename_component(name ${src} NAME_WE)
+    if(src IN_LIST own)
+      qvx_add_test_program(${name} ${folder} ${src})
+    else()
+      add_custom_target(${name})
+      add_dependencies(${name} ${prog})
+    endif()
+  endforeach()
 endforeach()
 
 # The engine's layer rule (qvxe_source/README.md): no unit includes a header
