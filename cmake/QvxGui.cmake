@@ -114,7 +114,12 @@ if(TARGET qvxgui)
   target_compile_options(qvxgui_test_pch PRIVATE ${QVX_TEST_COMPILE_OPTIONS} ${QVX_PCH_COMPILE_OPTIONS})
   target_link_libraries(qvxgui_test_pch PRIVATE qvxgui Qt5::Test)
   target_precompile_headers(qvxgui_test_pch PRIVATE <QtTest> ${QVX_GUI_PCH_HEADERS})
-  if(QVX_GUI_TEST_SUPPORT)
+  if(QVX_TEST_OBJECTS_FROM)
+    # That tree's objects of these (cmake/QvxTests.cmake).
+    add_library(qvxgui_test_support INTERFACE)
+    target_link_libraries(qvxgui_test_support INTERFACE ${QVX_TEST_OBJECTS_FROM}/libqvxgui_test_support.a
+                                                        qvxgui Qt5::Test qvx_testpaths)
+  elseif(QVX_GUI_TEST_SUPPORT)
     add_library(qvxgui_test_support STATIC ${QVX_GUI_TEST_SUPPORT})
     target_precompile_headers(qvxgui_test_support REUSE_FROM qvxgui_test_pch)
     set_target_properties(qvxgui_test_support PROPERTIES AUTOMOC ON)
@@ -187,15 +192,24 @@ if(TARGET qvxgui)
     endforeach()
   endforeach()
   function(qvx_add_gui_test_program prog)
-    add_executable(${prog} ${ARGN})
+    if(QVX_TEST_OBJECTS_FROM)
+      qvx_test_objects(objects ${prog})
+      add_executable(${prog} ${objects})
+    else()
+      add_executable(${prog} ${ARGN})
+      set_target_properties(${prog} PROPERTIES AUTOMOC ON)
+      target_compile_options(${prog} PRIVATE ${QVX_TEST_COMPILE_OPTIONS} ${QVX_PCH_COMPILE_OPTIONS})
+      target_precompile_headers(${prog} REUSE_FROM qvxgui_test_pch)
+      # A test's own moc output is included by its source; the unit moc
+      # leaves beside it is then empty and needs no header loaded.
+      set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${prog}_autogen/mocs_compilation.cpp
+                                  PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      # Every test unit is compiled through a generated one that includes
+      # tests/guisupport/qvxtestprogram.h first.
+      qvx_unity(${prog} ${QVX_UNITY_TEST_BATCH} ${CMAKE_SOURCE_DIR} ${ARGN}
+                WRAP tests/guisupport/qvxtestprogram.h)
+    endif()
     add_dependencies(qvx_gui_tests ${prog})
-    set_target_properties(${prog} PROPERTIES AUTOMOC ON)
-    target_compile_options(${prog} PRIVATE ${QVX_TEST_COMPILE_OPTIONS} ${QVX_PCH_COMPILE_OPTIONS})
-    target_precompile_headers(${prog} REUSE_FROM qvxgui_test_pch)
-    # A test's own moc output is included by its source; the unit moc
-    # leaves beside it is then empty and needs no header loaded.
-    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${prog}_autogen/mocs_compilation.cpp
-                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     target_link_libraries(${prog} PRIVATE qvxgui Qt5::Test qvxgui_test_support qvx_testpaths)
     if(TARGET krvm_linux)
       add_dependencies(${prog} krvm_linux)
@@ -203,10 +217,6 @@ if(TARGET qvxgui)
     if(TARGET qvx_test_plugins)
       add_dependencies(${prog} qvx_test_plugins)
     endif()
-    # Every test unit is compiled through a generated one that includes
-    # tests/guisupport/qvxtestprogram.h first.
-    qvx_unity(${prog} ${QVX_UNITY_TEST_BATCH} ${CMAKE_SOURCE_DIR} ${ARGN}
-              WRAP tests/guisupport/qvxtestprogram.h)
   endfunction()
   set(all_srcs)
   foreach(label ${QVX_GUI_TEST_DIRS})

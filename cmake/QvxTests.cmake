@@ -14,7 +14,9 @@ set(QVX_TEST_TMPDIR ${CMAKE_BINARY_DIR}/testtmp)
 # get line tables only and lighter optimisation. Backtraces and breakpoints
 # by line still work; a Debug build gives their variables. The engine and
 # GUI code they test is built as everywhere else.
-set(QVX_TEST_COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
+# Frame pointers let the sanitizers' fast unwinder walk through test code
+# (below) into the test that called the code a report is about.
+set(QVX_TEST_COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>" -fno-omit-frame-pointer)
 # Under the sanitizers, the test programs' own code (the GoogleTest and
 # QtTest bodies and the test support) may be left uninstrumented: the
 # engine and GUI code they run keeps every check, and the test objects
@@ -24,6 +26,33 @@ option(QVX_SANITIZE_TEST_CODE "Under QVX_SANITIZE, instrument the test programs'
 if(QVX_SANITIZE AND NOT QVX_SANITIZE_TEST_CODE)
   list(APPEND QVX_TEST_COMPILE_OPTIONS -fno-sanitize=all)
 endif()
+# Uninstrumented, the test objects are those a plain build makes: with
+# QVX_TEST_OBJECTS_FROM=<a plain build tree, built>, this tree links each
+# test program from the objects of that tree's program of the same name
+# instead of compiling them again (the CI's sanitizer stage on a small
+# machine). That tree's test support libraries come with them.
+set(QVX_TEST_OBJECTS_FROM "" CACHE PATH "A built plain tree whose test objects the test programs link")
+if(QVX_TEST_OBJECTS_FROM AND (NOT QVX_SANITIZE OR QVX_SANITIZE_TEST_CODE))
+  message(FATAL_ERROR "QVX_TEST_OBJECTS_FROM: for QVX_SANITIZE=ON with QVX_SANITIZE_TEST_CODE=OFF")
+endif()
+# qvx_test_objects(<variable> <program>): the objects that tree linked into
+# <program>, as its build file names them.
+function(qvx_test_objects var prog)
+  execute_process(COMMAND ${CMAKE_MAKE_PROGRAM} -C ${QVX_TEST_OBJECTS_FROM} -t inputs bin/${prog}
+                  OUTPUT_VARIABLE inputs RESULT_VARIABLE failed)
+  string(REPLACE "\n" ";" inputs "${inputs}")
+  list(FILTER inputs INCLUDE REGEX "^CMakeFiles/${prog}\\.dir/.*\\.o$")
+  list(TRANSFORM inputs PREPEND ${QVX_TEST_OBJECTS_FROM}/)
+  foreach(obj ${inputs})
+    if(NOT EXISTS ${obj})
+      set(failed 1)
+    endif()
+  endforeach()
+  if(failed OR NOT inputs)
+    message(FATAL_ERROR "${prog}: no objects of it in ${QVX_TEST_OBJECTS_FROM} (build that tree first)")
+  endif()
+  set(${var} ${inputs} PARENT_SCOPE)
+endfunction()
 file(MAKE_DIRECTORY ${QVX_TEST_TMPDIR})
 
 # The scratch, program and source folders reach tests and benchmarks through
@@ -35,7 +64,12 @@ target_include_directories(qvx_testpaths PUBLIC ${CMAKE_SOURCE_DIR}/tests/suppor
 
 file(GLOB_RECURSE QVX_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*_test.cpp)
 file(GLOB QVX_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
-if(QVX_TEST_SUPPORT)
+if(QVX_TEST_SUPPORT AND QVX_TEST_OBJECTS_FROM)
+  add_library(qvx_test_support INTERFACE)
+  target_link_libraries(qvx_test_support INTERFACE ${QVX_TEST_OBJECTS_FROM}/libqvx_test_support.a
+                                                   qvxe GTest::gtest qvx_testpaths)
+  target_include_directories(qvx_test_support INTERFACE ${CMAKE_SOURCE_DIR}/tests/support)
+elseif(QVX_TEST_SUPPORT)
   add_library(qvx_test_support STATIC ${QVX_TEST_SUPPORT})
   target_include_directories(qvx_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests/support)
   target_link_libraries(qvx_test_support PUBLIC qvxe GTest::gtest qvx_testpaths)
@@ -82,9 +116,15 @@ foreach(src ${QVX_TEST_SOURCES})
 endforeach()
 
 function(qvx_add_test_program prog folder)
-  add_executable(${prog} ${ARGN})
-  target_compile_options(${prog} PRIVATE ${QVX_TEST_COMPILE_OPTIONS} ${QVX_PCH_COMPILE_OPTIONS})
-  target_precompile_headers(${prog} REUSE_FROM qvx_test_pch)
+  if(QVX_TEST_OBJECTS_FROM)
+    qvx_test_objects(objects ${prog})
+    add_executable(${prog} ${objects})
+  else()
+    add_executable(${prog} ${ARGN})
+    target_compile_options(${prog} PRIVATE ${QVX_TEST_COMPILE_OPTIONS} ${QVX_PCH_COMPILE_OPTIONS})
+    target_precompile_headers(${prog} REUSE_FROM qvx_test_pch)
+    qvx_unity(${prog} ${QVX_UNITY_TEST_BATCH} ${CMAKE_SOURCE_DIR} ${ARGN})
+  endif()
   if(folder STREQUAL "qvxe_source" OR folder STREQUAL "converter")
     add_dependencies(qvx_engine_tests ${prog})
   endif()
@@ -103,7 +143,6 @@ function(qvx_add_test_program prog folder)
   endif()
   target_include_directories(${prog} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support ${QVXE_INTERNAL_DIRS})
   target_link_libraries(${prog} PRIVATE qvx_testpaths)
-  qvx_unity(${prog} ${QVX_UNITY_TEST_BATCH} ${CMAKE_SOURCE_DIR} ${ARGN})
   gtest_discover_tests(${prog}
     WORKING_DIRECTORY ${QVX_TEST_TMPDIR}
     PROPERTIES LABELS ${folder}
