@@ -118,6 +118,9 @@ struct StartFlags;
 class QVX_MainWindow : public QMainWindow
 {
     Q_OBJECT
+    // Read by dock pages that cannot know this class (the output channel
+    // tree): true between the start and the end of a run.
+    Q_PROPERTY(bool runActive READ bIsRunActive)
 
 public:
     /// lsStartList: the start parameters and files of the command line; the
@@ -134,6 +137,7 @@ public:
     QVX_MdiArea *poGetMdiArea() const { return poMdiArea; }
     QVX_Project *poGetProject() const { return poProject; }
     QVX_Control *poGetControl() const { return poControl; }
+    bool bIsRunActive() const;
     QVX_StatusText *poGetStatusLabel() const { return poStatusLabel; }
     QVX_RepaintPacer *poGetRepaintPacer() const { return poRepaintPacer; }
 
@@ -244,6 +248,12 @@ public Q_SLOTS:
     // An information box on where program updates come from; no network access.
     void slCheckForUpdate();
 
+    // ---- Settings commands (qvx_mainwindow_settings.cpp) ----
+    // The storage settings dialog over the window; once accepted the engine
+    // gets the settings (the split sizes among them) and the window title
+    // follows the changed settings.
+    void slSetFileSettings();
+
 public:
     /// The project start-up dialog run last; null until one is shown. The
     /// update hides it before the window closes.
@@ -268,6 +278,16 @@ public Q_SLOTS:
     void slStoreQVXUserSettings(QString sFile);
     void slLoadUserSettings();
     void slStoreDefaultDispColors(QVX_BaseDisplay *poDisplay);
+
+    // Display output (bodies in qvx_mainwindow_output.cpp): the print and
+    // export dialog, run modally for the active display (print, its cursor
+    // area: every target) or for the display whose context menu asked
+    // (screenshot: image file and clipboard). The display's palette is put
+    // back afterwards, and the cursor-area zoom undone. Without a display
+    // they do nothing.
+    void slFilePrint();
+    void slFilePrintCursorArea();
+    void slScreenshot();
 
 Q_SIGNALS:
     /// Emitted by the drop handling; reaches slDropEventHandler queued, after
@@ -918,9 +938,6 @@ private:
     bool bFileInfoQueryPassed();
     // The generator this window wired last; a new one (or none) needs wiring.
     QPointer<QDialog> poEasyGeneratorWired;
-    // The project navigator follows the job control's "all jobs ready" while
-    // this connection is live.
-    QMetaObject::Connection m_oNavigatorJobsReady;
     // ---- end of the runs block ----
 
     // ---- Panels: dock panel connections (qvx_mainwindow_panels.cpp) ----
@@ -1207,6 +1224,13 @@ private:
     void vSetDisplayToolsVisible(int lType, bool bVisible);
     // Type id of an accessible display name; -1 for any other name.
     static int lDisplayTypeOfName(const QString &sName);
+    // The active display when it is one of the six display kinds, else null.
+    QVX_BaseDisplay *poPrintableDisplay() const;
+    // Print and print cursor area follow the active display (the latter its
+    // cursor mode), the screenshot follows whether there is one.
+    void vUpdatePrintActions();
+    void vRunPrintDialog(QVX_BaseDisplay *poDisplay, bool bCursorArea, int lTargetMask, const QString &sIcon,
+                         bool bPlaceAtCorner);
     // Closes and deletes the floating windows (destructor, before the singletons go).
     void vDeleteFloatingWindows();
     QPointer<QVX_BaseDisplay> poActiveDisplay;

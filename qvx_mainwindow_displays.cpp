@@ -297,6 +297,8 @@ void QVX_MainWindow::vConnectTypeSignals(QVX_BaseDisplay *poDisplay)
     connect(poDisplay, &QVX_BaseDisplay::sigCtxMenuTileDisplaysH, poMdiArea, &QVX_MdiArea::slHorizontalTile);
     connect(poDisplay, &QVX_BaseDisplay::sigCtxMenuTileDisplaysV, poMdiArea, &QVX_MdiArea::slVerticalTile);
     connect(poDisplay, &QVX_BaseDisplay::sigCtxMenuSyncAllDisplays, this, &W::slSyncAllDisplays);
+    // The slot takes the display from the sender.
+    connect(poDisplay, &QVX_BaseDisplay::sigCtxMenuScreenshot, this, &W::slScreenshot);
     connect(poDisplay, &QVX_BaseDisplay::sigDisplayFloating, this, &W::slSetDisplayFloating);
 
     QAction *const apoSegmentsA[] = {poActADispJumpFirstSegment, poActADispJumpPreviousSegment,

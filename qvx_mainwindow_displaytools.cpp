@@ -343,6 +343,7 @@ void QVX_MainWindow::slUpdateAnalogDisplayToolBar(QVX_BaseDisplay *poDisplay)
     if (poActADispTrigPosInterpolation)
         poActADispTrigPosInterpolation->setVisible(m_bDebug);
     vUpdateSyncButtons(poDisplay, 0);
+    vUpdatePrintActions();
     bUpdatingDisplayToolBar = false;
     setAnalogDisplayToolsVisible(true);
 }
@@ -383,6 +384,7 @@ void QVX_MainWindow::slUpdateDigitalDisplayToolBar(QVX_BaseDisplay *poDisplay)
     vApplyRows(r, poDisplay);
     vSetAction(poActDDispDrawHighLevelShade, C->bAvailHighLevelShade, C->bDrawHighLevelShade);
     vUpdateSyncButtons(poDisplay, 1);
+    vUpdatePrintActions();
     bUpdatingDisplayToolBar = false;
     setDigitalDisplayToolsVisible(true);
 }
@@ -428,6 +430,7 @@ void QVX_MainWindow::slUpdateFFTDisplayToolBar(QVX_BaseDisplay *poDisplay)
     bUpdatingDisplayToolBar = true;
     vApplyRows(r, poDisplay);
     vUpdateSyncButtons(poDisplay, 2);
+    vUpdatePrintActions();
     bUpdatingDisplayToolBar = false;
     setFFTDisplayToolsVisible(true);
 }
@@ -474,6 +477,7 @@ void QVX_MainWindow::slUpdateHistDisplayToolBar(QVX_BaseDisplay *poDisplay)
     vApplyRows(r, poDisplay);
     vSetAction(poActHistDispTabMode, C->bAvailTabMode, C->bTabMode);
     vUpdateSyncButtons(poDisplay, 3);
+    vUpdatePrintActions();
     bUpdatingDisplayToolBar = false;
     setHistogramDisplayToolsVisible(true);
 }
@@ -518,6 +522,7 @@ void QVX_MainWindow::slUpdateSpreadDisplayToolBar(QVX_BaseDisplay *poDisplay)
     // The sync buttons follow this display as on the other five tool bars;
     // otherwise they would show the group state of the display shown before.
     vUpdateSyncButtons(poDisplay, 4);
+    vUpdatePrintActions();
     bUpdatingDisplayToolBar = false;
     setSpreadDisplayToolsVisible(true);
 }
@@ -546,6 +551,7 @@ void QVX_MainWindow::slUpdateXYDisplayToolBar(QVX_BaseDisplay *poDisplay)
     vApplyRows(r, poDisplay);
     vSetAction(poActXYDispAvgLongData, C->bAvailAvgLongData, C->bAverageLongData);
     vUpdateSyncButtons(poDisplay, 5);
+    vUpdatePrintActions();
     bUpdatingDisplayToolBar = false;
     setXYDisplayToolsVisible(true);
 }

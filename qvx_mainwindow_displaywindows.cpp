@@ -116,6 +116,7 @@ void QVX_MainWindow::activateDisplay(QVX_BaseDisplay *poDisplay)
         poPreviewDisplay->detachSource();
     }
     vUpdateToolBarOf(poDisplay);
+    vUpdatePrintActions();
     if (poDisplay->poControl && poDisplay->poScreen && poDisplay->poControl->bHistoryMode)
         poDisplay->poScreen->restorePicture();
     if (poDlgInfo)

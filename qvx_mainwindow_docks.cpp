@@ -205,8 +205,6 @@ void QVX_MainWindow::createDockWindows()
                               poDlgChannels->poChannelList->poActExportPureBinary,
                               poDlgChannels->poChannelList->poActExportVCD})
         vAddPendingAction(QStringLiteral("exports"), poExport);
-    // The output page takes no signals yet.
-    vAddPendingAction(QStringLiteral("output channels"), poDlgChannels->poChannelList->poActAssignToOutput);
     poDockChannelsInput->setWidget(poDlgChannels);
     vConnectDockSignals(poDockChannelsInput, true, true);
     addDockWidget(Qt::LeftDockWidgetArea, poDockChannelsInput);
@@ -563,6 +561,11 @@ void QVX_MainWindow::slProjectOpen(bool bState)
 void QVX_MainWindow::slUpdateProjectInfos()
 {
     if (poProject->bIsOpen() && poProject->bHasProjectInfos()) {
+        // The page's forms write typed values into the record's own lists.
+        if (poDlgProjectInfos) {
+            poDlgProjectInfos->vSetProjectInfoFields(&poProject->oGetData().oProjectInfoFields);
+            poDlgProjectInfos->vSetFileInfoFields(&poProject->oGetData().oFileInfoFields);
+        }
         if (poDockProjectInfos)
             poDockProjectInfos->show();
         poActShowWinProjectInfo->setEnabled(true);

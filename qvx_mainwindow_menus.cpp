@@ -217,18 +217,7 @@ void QVX_MainWindow::slFileMenuAboutToShow()
     updateRecentImportsMenu();
     updateRecentReportTemplatesMenu();
 
-    poActFilePrint->setEnabled(false);
-    poActFilePrintCursorArea->setEnabled(false);
-    // The active display window: printing needs one of the six display kinds. Its
-    // cursor area can be printed once display controls report their cursor mode,
-    // which they do not yet.
-    QMdiSubWindow *poSubWindow = poMdiArea->activeSubWindow();
-    QVX_BaseDisplay *poDisplay = poSubWindow ? qobject_cast<QVX_BaseDisplay *>(poSubWindow->widget()) : nullptr;
-    const QStringList lsDisplayNames = {QVX_Names::sAnalogDisplay,    QVX_Names::sFFTDisplay,
-                                        QVX_Names::sHistogramDisplay, QVX_Names::sDigitalDisplay,
-                                        QVX_Names::sSpreadDisplay,    QVX_Names::sXYDisplay};
-    if (poDisplay && lsDisplayNames.contains(poDisplay->accessibleName()))
-        poActFilePrint->setEnabled(true);
+    vUpdatePrintActions();
 }
 
 // The entries of a recent list are owned by the window: a rebuild deletes the old

@@ -101,10 +101,28 @@ void vProcessEventsBriefly()
     oLoop.exec();
 }
 
+// The path with every link resolved; for a file that does not exist (yet)
+// its nearest existing folder resolved and the rest as written, so that a
+// missing file is judged by where it would be.
+QString sResolvedPath(const QString &sPath)
+{
+    QString sHead = QDir::cleanPath(QFileInfo(sPath).absoluteFilePath());
+    QString sTail;
+    while (!QFileInfo::exists(sHead)) {
+        const int lSlash = sHead.lastIndexOf(QLatin1Char('/'));
+        if (lSlash <= 0)
+            return QString();
+        sTail = sHead.mid(lSlash) + sTail;
+        sHead = sHead.left(lSlash);
+    }
+    const QString sCanonical = QFileInfo(sHead).canonicalFilePath();
+    return sCanonical.isEmpty() ? QString() : sCanonical + sTail;
+}
+
 bool bInsideFolder(const QString &sPath, const QString &sFolder)
 {
     const QString sCanonicalFolder = QFileInfo(sFolder).canonicalFilePath();
-    const QString sCanonical = QFileInfo(sPath).canonicalFilePath();
+    const QString sCanonical = sResolvedPath(sPath);
     return !sCanonicalFolder.isEmpty() && !sCanonical.isEmpty()
            && sCanonical.startsWith(sCanonicalFolder + QLatin1Char('/'));
 }
@@ -112,6 +130,13 @@ bool bInsideFolder(const QString &sPath, const QString &sFolder)
 QString sSetupFilter()
 {
     return QStringLiteral("Setup (*") + sSetupExtension + QLatin1Char(')');
+}
+
+// Hand-edited setup files hold names in UTF-8; the program's own files hold
+// only escapes (it writes no codec), which read the same either way.
+void vReadAsUtf8(QSettings &roFile)
+{
+    roFile.setIniCodec("UTF-8");
 }
 
 // The settings library says nothing of a short write (full disk, size
@@ -378,13 +403,23 @@ void QVX_MainWindow::vApplyImportedFiles()
             if (poOpen->bIsOpen() && poOpen->bIsImported() && poInterface)
                 poInterface->closeFile(poOpen);
         }
+        // A file whose stored channels are card channels holds those cards'
+        // acquired data and is read into them again, as it was opened; any
+        // other file is imported as "File" -> "Import" does. Read into the
+        // cards, a WAVE or pure binary file's channels (named like the card
+        // inputs) would take over the inputs' data instead of coming back.
+        bool bCardData = false;
+        for (const int32_t lId : oEntry.vlChIds) {
+            QVX_Channel *poStored = poSettings->poGetChannelById(lId);
+            bCardData = bCardData || (poStored && poStored->poToDeviceChannel());
+        }
         uint32_t dwImport = 0;
         switch (lFormat) {
-        case 1: dwImport = poControl->importQVXFile(sPath, false, true); break;
+        case 1: dwImport = poControl->importQVXFile(sPath, false, bCardData); break;
         case 2: dwImport = poControl->importQZBFile(sPath, false); break;
         case 4: dwImport = poControl->importASCIIFile(sPath, false); break;
-        case 16: dwImport = poControl->importPureBinaryFile(sPath, false, true); break;
-        case 17: dwImport = poControl->importWaveFile(sPath, false, true); break;
+        case 16: dwImport = poControl->importPureBinaryFile(sPath, false, bCardData); break;
+        case 17: dwImport = poControl->importWaveFile(sPath, false, bCardData); break;
         default:
             qWarning().noquote() << "Setup: imported file" << sPath << "has the unknown type" << lFormat;
             continue;
@@ -1002,10 +1037,16 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
     // read into memory, or does not parse is refused before anything of the
     // working setup is touched.
     const QFileInfo oInfo(sPath);
-    if (!oInfo.isFile() || !oInfo.isReadable() || oInfo.size() > QVX_SetupFileLimits::kMaxFileBytes) {
-        qWarning().noquote() << "Setup file" << sPath << "not loaded: it is missing, unreadable or larger than"
-                             << QVX_SetupFileLimits::kMaxFileBytes << "bytes";
+    if (!oInfo.isFile() || !oInfo.isReadable()) {
+        qWarning().noquote() << "Setup file" << sPath << "not loaded: it is missing or unreadable";
         slShowMessageBox(2, sFailed);
+        return;
+    }
+    if (oInfo.size() > QVX_SetupFileLimits::kMaxFileBytes) {
+        qWarning().noquote() << "Setup file" << sPath << "not loaded: it is larger than"
+                             << QVX_SetupFileLimits::kMaxFileBytes << "bytes";
+        slShowMessageBox(2, sFailed + QStringLiteral("\n\n")
+                                + tr("The file is larger than %1 bytes.").arg(QVX_SetupFileLimits::kMaxFileBytes));
         return;
     }
     // The settings library decodes tagged values by itself; one that would
@@ -1017,6 +1058,7 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
     }
     {
         QSettings oCheck(sPath, QSettings::IniFormat);
+        vReadAsUtf8(oCheck);
         oCheck.childGroups();  // parses the file
         if (oCheck.status() != QSettings::NoError) {
             qWarning().noquote() << "Setup file" << sPath << "not loaded: it does not parse";
@@ -1042,14 +1084,38 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
 
     // 3. - 5. Opened only now: saving the current setup may have written
     // this very file.
+    QVX_SettingsFileText::lRemoveStaleTemporaries(sPath);
     poSetupRecord->vClear();
     QSettings oFile(sPath, QSettings::IniFormat);
+    vReadAsUtf8(oFile);
     if (!SetupRecord::bCheckFileVersion(oFile)) {
         qWarning().noquote() << "Setup file" << sPath << "not loaded: it was written by a newer version";
         QMessageBox::information(
             nullptr, tr("Setup file version mismatch"),
             tr("The setup file was created with a newer Quvex6 version and can not be loaded."), QMessageBox::Ok);
         return;
+    }
+
+    // 9. read first: a file is taken whole or not at all, so nothing of the
+    // window or the working setup changes before its counts are known to
+    // be in bounds.
+    const uint32_t dwVersionBefore = poSettings->dwGetSetupFileVersion();
+    {
+        SetupRecord oRead;
+        oRead.vReadSetup(oFile);
+        if (oRead.oBadCount.bFound()) {
+            poSettings->vSetSetupFileVersion(dwVersionBefore);
+            const QVX_SetupFileLimits::BadCount &roBad = oRead.oBadCount;
+            qWarning().noquote() << "Setup file" << sPath << "not loaded: the count" << roBad.sKey << "is"
+                                 << roBad.llValue;
+            slShowMessageBox(2, sFailed + QStringLiteral("\n\n")
+                                    + tr("The count %1 is %2, outside 0 to %3.")
+                                          .arg(roBad.sKey)
+                                          .arg(roBad.llValue)
+                                          .arg(roBad.dwCap));
+            return;
+        }
+        *poSetupRecord = std::move(oRead);
     }
 
     // 6.
@@ -1065,6 +1131,7 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
     const QByteArray oState = oFile.value(QStringLiteral("MainWindowState")).toByteArray();
     if (oState.isEmpty() && !poSettings->m_bDebugMode) {
         qWarning().noquote() << "Setup file" << sPath << "not loaded: it holds no window state";
+        poSettings->vSetSetupFileVersion(dwVersionBefore);
         slShowMessageBox(2, sFailed);
         return;
     }
@@ -1076,8 +1143,7 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
             layoutToggleStates[i] = oToggle;
     }
 
-    // 9. - 11.
-    poSetupRecord->vReadSetup(oFile);
+    // 10., 11.
     if (!oState.isEmpty())
         restoreState(oState, 0);
     else
@@ -1128,11 +1194,12 @@ void QVX_MainWindow::vWriteSetupFile(const QString &sPath, bool bAddToRecent, bo
     // only when complete: a failed write keeps the old setup whole, and no
     // key of the old file survives in the new one.
     const QFileInfo oTarget(sPath);
-    QTemporaryFile oTemp(oTarget.absolutePath() + QStringLiteral("/.") + oTarget.fileName()
-                         + QStringLiteral(".XXXXXX"));
+    QVX_SettingsFileText::lRemoveStaleTemporaries(sPath);
+    QTemporaryFile oTemp(QVX_SettingsFileText::sTemporaryPattern(sPath));
     oTemp.setAutoRemove(false);
     bool bOk = oTemp.open();
     const QString sTemp = bOk ? oTemp.fileName() : QString();
+    qint64 llNeeded = 1;
     oTemp.close();
     if (bOk) {
         QSettings oFile(sTemp, QSettings::IniFormat);
@@ -1148,6 +1215,7 @@ void QVX_MainWindow::vWriteSetupFile(const QString &sPath, bool bAddToRecent, bo
         if (poDlgAdvancedControl)
             poSetupRecord->sDirectDriverAccessFile = sPath + sAccessListExtension;
         poSetupRecord->vWriteSetup(oFile, !poSettings->bIsViewer());
+        llNeeded = QVX_SettingsFileText::oIniText(oFile).size();
         if (bForceToDisk)
             oFile.sync();
         else
@@ -1171,9 +1239,13 @@ void QVX_MainWindow::vWriteSetupFile(const QString &sPath, bool bAddToRecent, bo
         if (!sTemp.isEmpty())
             QFile::remove(sTemp);
         qWarning().noquote() << "Setup file" << sPath << "could not be written; an older file is kept";
+        // A full disk is no write protection: the engine's own words say so.
+        constexpr uint32_t kErrDiskFull = 0x30012;
+        const QString sWhy = QVX_SettingsFileText::bDiskFull(oTarget.absolutePath(), llNeeded)
+                                 ? poControl->errorText(kErrDiskFull, 0)
+                                 : tr("Check if file is write-protected.");
         QMessageBox::critical(this, tr("Error writing setup"),
-                              tr("Could not access setup file\n%1\nfor writing.\nCheck if file is write-protected.")
-                                  .arg(sPath),
+                              tr("Could not access setup file\n%1\nfor writing.\n").arg(sPath) + sWhy,
                               QMessageBox::Ok);
         return;
     }

@@ -151,7 +151,7 @@ void QVX_MainWindow::vRetranslateFrameTexts()
     if (poDlgChannels)
         poDlgChannels->vRetranslate();
     if (poDlgChannelsOutput)
-        poDlgChannelsOutput->retranslate();
+        poDlgChannelsOutput->vRetranslate();
     if (poDlgModeSettings)
         poDlgModeSettings->vRetranslate();
     if (poDlgModeOutputSettings)

@@ -3,6 +3,7 @@
 #include "qvx_runquvex6.h"
 
 #include "automation/qvx_debuglog.h"
+#include "calculation/jobs/qvx_pluginprobe.h"
 #include "dialogs/calculation/qvx_dlgcalcconvertanalogtodigital.h"
 #include "dialogs/calculation/qvx_dlgcalcconvertdigitaltoanalog.h"
 #include "dialogs/calculation/qvx_dlgcalcdecimation.h"
@@ -37,6 +38,7 @@
 #include "calculation/qvx_jobcontrol.h"
 
 #include <algorithm>
+#include <cstring>
 
 bool bParseCommandLine(const QStringList &lsArgs, QStringList &lsStartList, StartFlags &oFlags)
 {
@@ -118,6 +120,11 @@ void vRegisterMetaTypes()
 
 int runQuvex6(int argc, char *argv[])
 {
+    // A child run that tests one plug-in file for the plug-in scan: before
+    // any setting, application object or window exists.
+    if (argc == 3 && std::strcmp(argv[1], QVX_PlugInProbe::kOption) == 0)
+        return QVX_PlugInProbe::lRunChild(argv[2]);
+
     // 1.
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     // No window of the program draws through OpenGL: plain raster windows

@@ -9,6 +9,11 @@
 // resident growth during the run and the peak resident size. The outputs
 // are compared (the bare loop sums in another order, so at most one step
 // apart where a sum lies on an integer).
+// The live design of the FIR dialog at the job's largest order (65535):
+// the record's low- and high-pass designs with their cut-off search and its
+// band pass, each as "ratio" to a bare loop of the same kernel arithmetic
+// and window (the windowed sinc of N + 1 values, normalised, once, run just
+// before), with the search's result ("designed", 1 when it met the cut-off).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -22,6 +27,7 @@
 #include <random>
 #include <vector>
 
+#include "calculation/jobs/qvx_fircoefficients.h"
 #include "calculation/jobs/qvx_jobcalcfir.h"
 
 namespace {
@@ -170,7 +176,73 @@ void BM_JobFilter(benchmark::State& roState)
     }
 }
 
+// Seconds of one bare windowed sinc per order.
+std::map<int, double>& rmapBareKernel()
+{
+    static std::map<int, double> s_map;
+    return s_map;
+}
+
+// The kernel's arithmetic without the record: sin(d) / d, the Hamming
+// weight, the sum and the division, over N + 1 values.
+void BM_BareKernel(benchmark::State& roState)
+{
+    const int lOrder = int(roState.range(0));
+    const double dRatio = double(roState.range(1)) / 1000.0;
+    std::vector<double> vd(size_t(lOrder) + 1);
+    double dSeconds = 0.0;
+    for (auto _ : roState) {
+        const auto t0 = std::chrono::steady_clock::now();
+        double dSum = 0.0;
+        for (int j = 0; j <= lOrder; ++j) {
+            const double k = 2.0 * j - lOrder;
+            const double d = k * M_PI * dRatio;
+            const double dW = 0.54 - 0.46 * std::cos(2.0 * M_PI * j / double(lOrder));
+            vd[size_t(j)] = (k == 0.0 ? 1.0 : std::sin(d) / d) * dW;
+            dSum += vd[size_t(j)];
+        }
+        for (double& rd : vd)
+            rd /= dSum;
+        benchmark::DoNotOptimize(vd.data());
+        dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    rmapBareKernel()[lOrder] = dSeconds;
+}
+
+// 0 low pass, 1 high pass, 2 band pass (ratio to ratio + 0.1).
+void BM_Design(benchmark::State& roState)
+{
+    const int lType = int(roState.range(0));
+    const int lOrder = int(roState.range(1));
+    const double dRatio = double(roState.range(2)) / 1000.0;
+    QVX_FIRCoefficients oRecord;
+    bool bDesigned = false;
+    double dSeconds = 0.0;
+    for (auto _ : roState) {
+        const auto t0 = std::chrono::steady_clock::now();
+        bDesigned = lType == 0   ? oRecord.bDesignLowPass(lOrder, 5, dRatio)
+                    : lType == 1 ? oRecord.bDesignHighPass(lOrder, 5, dRatio)
+                                 : oRecord.bDesignBandPass(lOrder, 5, dRatio, dRatio + 0.1);
+        dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    roState.counters["designed"] = bDesigned ? 1.0 : 0.0;
+    const auto it = rmapBareKernel().find(lOrder);
+    if (it != rmapBareKernel().end() && it->second > 0.0)
+        roState.counters["ratio"] = dSeconds / it->second;
+}
+
 }  // namespace
+
+// Bare first, then the designs of the same order.
+BENCHMARK(BM_BareKernel)->Args({65535, 100})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Design)->Args({0, 65535, 100})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Design)->Args({0, 65535, 5})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareKernel)->Args({65534, 100})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Design)->Args({1, 65534, 100})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareKernel)->Args({65535, 100})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Design)->Args({2, 65535, 100})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareKernel)->Args({10000, 100})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Design)->Args({0, 10000, 100})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Bare first, then the job's filter of the same size and taps.
 BENCHMARK(BM_BareConvolution)->Args({256, 64})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

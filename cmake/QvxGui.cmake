@@ -10,7 +10,7 @@
 # objects go into the library itself rather than through the static `qvxe`,
 # so a program that links qvxgui has exactly one engine and must not link
 # qvxe as well.
-find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Test)
+find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Test)
 # QtTest names the build folder in every test's compile line for
 # QFINDTESTDATA, which no test here uses; without it a test's object is the
 # same in every checkout, and the compiler cache can share it.
@@ -48,7 +48,7 @@ if(QVX_GUI_SOURCES)
   # ("dialogs/trigger/qvx_dlgtrigsettings.h"); the engine's public headers
   # by their own names.
   target_include_directories(qvxgui PUBLIC ${CMAKE_SOURCE_DIR} ${QVXE_DIR})
-  target_link_libraries(qvxgui PUBLIC Qt5::Core Qt5::Gui Qt5::Widgets ZLIB::ZLIB PkgConfig::FFTW3 Threads::Threads ${CMAKE_DL_LIBS} rt m)
+  target_link_libraries(qvxgui PUBLIC Qt5::Core Qt5::Gui Qt5::Widgets Qt5::PrintSupport ZLIB::ZLIB PkgConfig::FFTW3 Threads::Threads ${CMAKE_DL_LIBS} rt m)
   target_compile_definitions(qvxgui PUBLIC QT_NO_KEYWORDS QT_STRICT_ITERATORS
                                            QVX_VERSION_TEXT="${PROJECT_VERSION}")
   # Parsing Qt's headers was most of the compile time of a typical unit of
@@ -91,6 +91,11 @@ if(QVX_GUI_SOURCES)
     target_link_libraries(Quvex6 PRIVATE qvxgui)
     if(TARGET krvm_linux)
       add_dependencies(Quvex6 krvm_linux)
+    endif()
+    # The plug-in scan tests each plug-in in a child run of the program
+    # itself: every test that loads the test plug-ins needs it built.
+    if(TARGET qvx_test_plugins)
+      add_dependencies(qvx_test_plugins Quvex6)
     endif()
   endif()
 endif()
@@ -262,8 +267,10 @@ if(TARGET qvxgui)
       endif()
       set(environment "QT_QPA_PLATFORM=offscreen" "FONTCONFIG_FILE=${QVX_TEST_FONTS}")
       list(APPEND environment ${QVX_SAN_TEST_ENV})
+      # A program run once more on an X server (below) shares its scratch
+      # folder with this run: the lock keeps the two apart.
       set_tests_properties(${label}.${name} PROPERTIES LABELS "${labels}"
-                           ENVIRONMENT "${environment}")
+                           ENVIRONMENT "${environment}" RESOURCE_LOCK ${name})
     endforeach()
   endforeach()
 
@@ -283,6 +290,11 @@ if(TARGET qvxgui)
                WORKING_DIRECTORY ${QVX_TEST_TMPDIR})
       set_tests_properties(${name} PROPERTIES LABELS "gui;${label};xvfb"
                            ENVIRONMENT "QT_QPA_PLATFORM=xcb;FONTCONFIG_FILE=${QVX_TEST_FONTS};${QVX_SAN_XVFB_ENV}")
+      # The screenshot modes each draw into files of their own name; every
+      # other second run shares the offscreen run's scratch folder.
+      if(NOT target STREQUAL "qvxscreenshot_test")
+        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK ${target})
+      endif()
     endif()
   endfunction()
   # The main window as a desktop shows it.
@@ -305,7 +317,9 @@ if(TARGET qvxgui)
   # channelpanel: the same run with a label selected, one locked, one marked;
   # preview: the same run zoomed, with the "Preview" dock's strip and marker;
   # newmenu: "&New" open with the calculation groups; outputmode: the
-  # "Output Mode" dock on the demo generator in FIFO Single; pulsegen: the
+  # "Output Mode" dock on the demo generator in FIFO Single; outputtree: the
+  # "Output Channels" dock with a signal dropped on output 0; outputmenu: the
+  # same dock's menu of analog output 0 open with its amplitudes; pulsegen: the
   # "Pulse Generator" dock of a demo digitizer with pulse generators; channeltree: the
   # "Input Channels" dock on two cards and one imported file, every column on;
   # channelvalid: the same dock after one Singleshot on the two cards;
@@ -319,8 +333,19 @@ if(TARGET qvxgui)
   # acquisition in the preview dock; fftdialog: the FFT dialog from "&New"
   # after one Singleshot; digitalwindow: the real digital display on the
   # digital card after one run, with an edge jump; fftdisplay: the FFT's
-  # spectra in the real FFT display on a log axis with harmonic cursors.
-  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup)
+  # spectra in the real FFT display on a log axis with harmonic cursors;
+  # filesettings: the storage dialog on "Location" over the window with the
+  # file select tool bar; exportdialog: the ASCII export dialog over the
+  # window after one run, in "User defined".
+  # projectzip: the zip and unzip dialogs of a demo project.
+  # firdialog: the FIR dialog from "&New" with its frequency response.
+  # print: File → "Print" over the window, previewing one run.
+  # welcome: the welcome dialog of the start-up with two recent projects,
+  # one locked, and a template.
+  # file select tool bar; projectsettings: the project settings dialog on its
+  # project properties designer in edit mode; projectdocks: the project
+  # navigator with a hovered entry and the information page, floating.
+  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree print welcome exportdialog projectsettings projectdocks outputmenu)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # The channel tree's open and copy commands as the desktop sees them: a
@@ -332,6 +357,15 @@ if(TARGET qvxgui)
   # The first window on a desktop screen, which is larger than the least
   # size of the window's docks.
   qvx_add_xvfb_test(app.qvxmaindialogstate_test.xvfb qvxmaindialogstate_test app firstWindowFitsScreen)
+  # Assigned signals dragged from output to output within the output tree.
+  qvx_add_xvfb_test(dialogs.qvxdlgchannellistoutput_test.xvfb qvxdlgchannellistoutput_test dialogs dragWithinTheTree)
+  # "Open target directory" of the data file chooser reaches a stub opener
+  # on PATH only through a desktop's services.
+  qvx_add_xvfb_test(dialogs.qvxdlgselectfile_test.desktop qvxdlgselectfile_test dialogs openTargetDirectory)
+  # "Open project location" of the welcome dialog's recent list, likewise.
+  qvx_add_xvfb_test(dialogs.qvxprojectstartexit_test.desktop qvxprojectstartexit_test dialogs openProjectLocation)
+  # The navigator's "Open Folder..." the same way.
+  qvx_add_xvfb_test(dialogs_project.qvxprojectdocks_test.desktop qvxprojectdocks_test dialogs_project openFolder)
   # The trigger pictogram sheet as a desktop draws it.
   qvx_add_xvfb_test(dialogs.qvxtrigpictogramsheet_test.xvfb qvxtrigpictogramsheet_test dialogs)
 endif()

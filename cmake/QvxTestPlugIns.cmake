@@ -30,6 +30,11 @@ qvx_add_test_plugin(hideown QVX_TP_VERSION=4 QVX_TP_FLAGS=1 "QVX_TP_NAME=\"Hide 
 qvx_add_test_plugin(nochannels QVX_TP_VERSION=4 QVX_TP_MODE=2 "QVX_TP_NAME=\"No channels\"" "QVX_TP_GROUP=\"Filters\"")
 qvx_add_test_plugin(crashes QVX_TP_VERSION=4 QVX_TP_CRASH_NAME "QVX_TP_NAME=\"Crashes\"" "QVX_TP_GROUP=\"Filters\"")
 qvx_add_test_plugin(hostile QVX_TP_VERSION=4 QVX_TP_HOSTILE "QVX_TP_NAME=\"Hostile\"" "QVX_TP_GROUP=\"Filters\"")
+# Plug-ins that take down or freeze whatever process loads them.
+qvx_add_test_plugin(initcrash QVX_TP_VERSION=4 QVX_TP_CRASH_INIT "QVX_TP_NAME=\"Init crash\"" "QVX_TP_GROUP=\"Filters\"")
+qvx_add_test_plugin(versioncrash QVX_TP_VERSION=4 QVX_TP_CRASH_VERSION "QVX_TP_NAME=\"Version crash\"" "QVX_TP_GROUP=\"Filters\"")
+qvx_add_test_plugin(versionhang QVX_TP_VERSION=4 QVX_TP_HANG_VERSION "QVX_TP_NAME=\"Version hang\"" "QVX_TP_GROUP=\"Filters\"")
+qvx_add_test_plugin(crashonenv QVX_TP_VERSION=4 QVX_TP_CRASH_ON_ENV "QVX_TP_NAME=\"Crash on env\"" "QVX_TP_GROUP=\"Filters\"")
 
 # The records' layout as a C compiler sees the public header, checked from
 # outside by Python's ctypes.

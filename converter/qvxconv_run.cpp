@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,6 +120,50 @@ bool bSameFile(const std::wstring& sFirst, const std::wstring& sSecond) {
   return oA.st_dev == oB.st_dev && oA.st_ino == oB.st_ino;
 }
 
+// True for a symbolic link that leads to a file (or to nothing yet): the
+// engine would write through it into that file, outside the folder the
+// output was named in, or create it there. A link to a device, pipe or
+// socket (/dev/stdout, /dev/null) leads nowhere on disk and is written to
+// as named.
+bool bLinkToFile(const std::string& sPath) {
+  struct stat oStat;
+  if (::lstat(sPath.c_str(), &oStat) != 0 || !S_ISLNK(oStat.st_mode)) return false;
+  if (::stat(sPath.c_str(), &oStat) != 0) return true;
+  return S_ISREG(oStat.st_mode) || S_ISDIR(oStat.st_mode);
+}
+
+// The first file of the output's set (the output itself, or a header, side
+// file or part beside it: a name that starts with its base name and "_")
+// that is a symbolic link to a file; empty when none is. Such an output is
+// refused.
+std::string sLinkedOutputFile(const std::wstring& sOutput) {
+  std::string sPath;
+  if (!bToPathBytes(sOutput, sPath)) return std::string();
+  if (bLinkToFile(sPath)) return sPath;
+  const size_t nSlash = sPath.rfind('/');
+  const std::string sFolder = nSlash == std::string::npos ? std::string(".") : sPath.substr(0, nSlash + 1);
+  const std::string sName = nSlash == std::string::npos ? sPath : sPath.substr(nSlash + 1);
+  const size_t nDot = sName.rfind('.');
+  const std::string sStem = (nDot == std::string::npos || nDot == 0 ? sName : sName.substr(0, nDot)) + "_";
+  struct stat oStat;
+  if (::stat(sPath.c_str(), &oStat) == 0 && !S_ISREG(oStat.st_mode) && !S_ISDIR(oStat.st_mode))
+    return std::string();  // a device or pipe has no files beside it
+  DIR* poDir = ::opendir(sFolder.c_str());
+  if (!poDir) return std::string();
+  std::string sFound;
+  while (const dirent* poEntry = ::readdir(poDir)) {
+    const std::string sEntry = poEntry->d_name;
+    if (sEntry.compare(0, sStem.size(), sStem) != 0) continue;
+    const std::string sEntryPath = (nSlash == std::string::npos ? std::string() : sFolder) + sEntry;
+    if (bLinkToFile(sEntryPath)) {
+      sFound = sEntryPath;
+      break;
+    }
+  }
+  ::closedir(poDir);
+  return sFound;
+}
+
 // Writes one error line and releases everything; the exit code of a failure.
 int nFail(CConvRunState& oRun, const std::string& sLine) {
   std::cerr << sLine << std::endl;
@@ -148,6 +193,10 @@ int nRunConversion(const SConvOptions& oOptions) {
   // being read: the source would be lost for nothing.
   if (bSameFile(oOptions.sInputPath, oOptions.sOutputPath))
     return nFail(oRun, "Opening output file failed: the output file is the input file");
+
+  const std::string sLink = sLinkedOutputFile(oOptions.sOutputPath);
+  if (!sLink.empty())
+    return nFail(oRun, "Opening output file failed: " + sLink + " is a symbolic link");
 
   const uint32_t dwCreate = QVXE_OPENMODE_CREATE;
   const uint32_t dwReplace = QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE;

@@ -107,6 +107,8 @@ public:
 
     const QString &sGetTitle() const { return sTitle; }
     const QString &sGetReportName() const { return sReportName; }
+    // The calculation data that holds this display's cursor record; null in tests.
+    QVX_CalculationData *poGetCalcData() const { return poCalcData; }
     QScrollBar *poGetScrollBarX() const { return poScrollBarX; }
     QScrollBar *poGetScrollBarY() const { return poScrollBarY; }
     QProgressBar *poGetProgressBar() const { return poProgressBar; }

@@ -351,6 +351,8 @@ public:
     int lGetPlotWidth() const { return m_lPlotWidth; }
     int lGetPlotHeight() const { return m_lPlotHeight; }
     int lGetNumExtraYScales() const { return m_lNumExtraYScales; }
+    // Distinct custom unit scalings of the channels drawn last (0: none).
+    int lGetNumCustomScalings() const { return m_vpoYScalings.size(); }
     int lGetAxisFontSize() const { return m_lAxisFontSize; }
     int lGetZoomRectMode() const { return m_lZoomRectMode; }
     bool bIsScaleXMode() const { return m_bScaleXMode; }

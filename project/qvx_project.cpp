@@ -79,8 +79,17 @@ void QVX_Project::vCloseProjectData(ProjectData& oRecord, bool bRemoveTemporary,
     QVX_Interface* poInterface = m_poControl ? m_poControl->poGetInterface() : nullptr;
     if (poInterface) {
         for (const ProjectData::DataFileEntry& oEntry : oRecord.oGetSortedDataFiles(0))
-            if (QVX_File* poStorage = m_poSettings->poFindFileStorage(oEntry.sPath))
+            if (QVX_File* poStorage = m_poSettings->poFindFileStorage(oEntry.sPath)) {
                 poInterface->closeFile(poStorage);
+                // The file's own channels go with it (from the displays and
+                // the channel tree too): they could read nothing any more.
+                // The file channels that hold a card's data stay with their
+                // card channels.
+                const QVector<QVX_FileChannel*> voChannels = poStorage->voGetChannels();
+                for (QVX_FileChannel* poChannel : voChannels)
+                    if (poChannel)
+                        m_poSettings->vRemoveFileChannel(poChannel);
+            }
     }
     // 3. Without a path the folders would be relative to the working folder.
     if (!oRecord.sFilePath.isEmpty()) {

@@ -332,7 +332,8 @@ public:
     // The unzip command: unpacks the archive into "~qvx_temp" of the folder
     // the user chooses and returns the project file found there (the first
     // ".qvxprj" by name), or empty. Nothing but an earlier "~qvx_temp" is
-    // ever removed, and that only after the user agreed.
+    // ever removed: the dialog asks before it accepts a folder that exists,
+    // and the earlier one goes only once the new one is unpacked.
     QString sUnzipProject(const QString& sArchive);
     // Writes the channels (all of one data file) from sample 0 for
     // llSamples samples into the native data file sTarget behind the "Save

@@ -164,7 +164,8 @@ bool QVX_Project::vWriteProjectFile(QSettings& oFile)
 bool QVX_Project::bWriteProjectFileAt(const QString& sPath, const std::function<void(QSettings&)>& fnBefore)
 {
     const QFileInfo oTarget(sPath);
-    QTemporaryFile oTemp(oTarget.absolutePath() + QStringLiteral("/.") + oTarget.fileName() + QStringLiteral(".XXXXXX"));
+    QVX_SettingsFileText::lRemoveStaleTemporaries(sPath);
+    QTemporaryFile oTemp(QVX_SettingsFileText::sTemporaryPattern(sPath));
     oTemp.setAutoRemove(false);
     if (!oTemp.open()) {
         qWarning().noquote() << "Project file" << sPath << "cannot be written:" << oTemp.errorString();

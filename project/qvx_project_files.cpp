@@ -14,7 +14,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QSet>
 #include <QSettings>
 #include <QTimer>
@@ -37,6 +36,7 @@
 #include "interface/qvx_interface.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
+#include "project/qvx_projectfolders.h"
 #include "project/qvx_projectjobs.h"
 #include "settings/qvx_settings.h"
 
@@ -112,30 +112,6 @@ bool bSameContents(const QString& sA, const QString& sB)
             return false;
     }
     return true;
-}
-
-// Copies sSource over sTarget through a temporary file beside the target,
-// so the target is either the old file or the complete copy.
-bool bReplaceByCopy(const QString& sSource, const QString& sTarget)
-{
-    QFile oSource(sSource);
-    if (!oSource.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile oTarget(sTarget);
-    if (!oTarget.open(QIODevice::WriteOnly))
-        return false;
-    while (!oSource.atEnd()) {
-        const QByteArray oChunk = oSource.read(1 << 16);
-        if (oChunk.isEmpty() && oSource.error() != QFileDevice::NoError) {
-            oTarget.cancelWriting();
-            return false;
-        }
-        if (oTarget.write(oChunk) != oChunk.size()) {
-            oTarget.cancelWriting();
-            return false;
-        }
-    }
-    return oTarget.commit();
 }
 
 }  // namespace
@@ -312,19 +288,6 @@ QString QVX_Project::sUnzipProject(const QString& sArchive)
     // The archive goes into a folder of the program's own beside what the
     // chosen folder holds, never over the chosen folder itself.
     const QString sTarget = sFolder + QLatin1Char('/') + QLatin1String(kUnpackFolder);
-    const QFileInfo oTarget(sTarget);
-    if (oTarget.exists() || oTarget.isSymLink()) {
-        const auto eAnswer = QMessageBox::question(
-            m_poMainWindow, tr("Unpacked project exists"),
-            tr("Replace the project unpacked earlier in %1?").arg(QDir::toNativeSeparators(sTarget)),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (eAnswer != QMessageBox::Yes)
-            return QString();
-        if (!bRemoveFolder(sTarget)) {
-            qWarning().noquote() << "Unzip: the earlier unpacked project" << sTarget << "could not be removed";
-            return QString();
-        }
-    }
     // Unpacked beside it first: a failed or cancelled unzip leaves no
     // "~qvx_temp" that looks like a complete project.
     QString sStaging;
@@ -351,6 +314,15 @@ QString QVX_Project::sUnzipProject(const QString& sArchive)
     }
     if (sProjectName.isEmpty()) {
         qInfo().noquote() << "Unzip:" << sArchive << "holds no project file";
+        bRemoveFolder(sStaging);
+        return QString();
+    }
+    // The dialog asked before it accepted a folder that exists: an earlier
+    // unpacked project in it is replaced, the folder's own files stay. It
+    // goes only now, so a failed unpack leaves it as it was.
+    const QFileInfo oTarget(sTarget);
+    if ((oTarget.exists() || oTarget.isSymLink()) && !bRemoveFolder(sTarget)) {
+        qWarning().noquote() << "Unzip: the earlier unpacked project" << sTarget << "could not be removed";
         bRemoveFolder(sStaging);
         return QString();
     }
@@ -605,13 +577,13 @@ QString QVX_Project::sGetTemplateResource(const QString& sName) const
 QString QVX_Project::sExecAddFileDialog()
 {
     QVX_DlgProjectAddFile oDialog(0, m_oData, nullptr);
-    return oDialog.exec() == QDialog::Accepted ? oDialog.sResult : QString();
+    return oDialog.exec() == QDialog::Accepted ? oDialog.sGetResult() : QString();
 }
 
 QString QVX_Project::sExecGetFileDialog()
 {
     QVX_DlgProjectGetFile oDialog(0, m_oData, nullptr);
-    return oDialog.exec() == QDialog::Accepted ? oDialog.sResult : QString();
+    return oDialog.exec() == QDialog::Accepted ? oDialog.sGetResult() : QString();
 }
 
 // --- Names and folders ---------------------------------------------------------------

@@ -27,6 +27,7 @@
 #include "displays/preview/qvx_previewdisplay.h"
 #include "project/qvx_projectlimits.h"
 #include "settings/qvx_settings.h"
+#include "settings/qvx_settingsfiletext.h"
 #include "settings/setupfile/setupfilelimits.h"
 
 namespace {
@@ -155,6 +156,8 @@ uint32_t QVX_Project::dwOpenProject(const QString& sPath)
     QFile oCheck(sFilePath);
     if (sPath.isEmpty() || !QFileInfo(sFilePath).isFile() || !oCheck.open(QIODevice::ReadOnly))
         return 2;
+    // What a save killed before its rename left beside the file goes.
+    QVX_SettingsFileText::lRemoveStaleTemporaries(sFilePath);
     // The settings library decodes tagged values of a whole group by itself;
     // a project file received from elsewhere must not make it allocate
     // without bound.

@@ -2,6 +2,7 @@
 #include "project/qvx_projectfolders.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QVector>
 
 #include <cerrno>
@@ -75,4 +76,26 @@ QString sSettingsPathPart()
 {
     const QString sPath = QVX_Settings::poGetInstance()->sGetDataFilePath();
     return sPath.mid(sPath.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+bool bReplaceByCopy(const QString& sSource, const QString& sTarget)
+{
+    QFile oSource(sSource);
+    if (!oSource.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile oTarget(sTarget);
+    if (!oTarget.open(QIODevice::WriteOnly))
+        return false;
+    while (!oSource.atEnd()) {
+        const QByteArray oChunk = oSource.read(1 << 16);
+        if (oChunk.isEmpty() && oSource.error() != QFileDevice::NoError) {
+            oTarget.cancelWriting();
+            return false;
+        }
+        if (oTarget.write(oChunk) != oChunk.size()) {
+            oTarget.cancelWriting();
+            return false;
+        }
+    }
+    return oTarget.commit();
 }

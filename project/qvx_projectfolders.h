@@ -15,6 +15,11 @@
 // removed; what was removed until then stays removed.
 bool bRemoveFolderTree(const QString& sFolder);
 
+// Copies sSource over sTarget through a temporary file beside the target,
+// which then replaces it: the target is either the old file or the complete
+// copy, also when sSource is the target itself. False when anything failed.
+bool bReplaceByCopy(const QString& sSource, const QString& sTarget);
+
 // The file name (the text behind the last "/") of the data file path the
 // application settings hold for acquisitions.
 QString sSettingsPathPart();

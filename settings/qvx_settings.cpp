@@ -90,6 +90,45 @@ void QVX_Settings::vDeleteInstance()
     delete poOld;
 }
 
+namespace {
+// A temporary data file of this run never takes the place of a file that is
+// there already (a user's "temp.qvxdat" in a folder a setup names): the
+// engine would write over it, and the close would delete it. The first free
+// name with "_1", "_2", ... before the extension is taken instead.
+QString sTempSuffix(const QString& sPath)
+{
+    const QString sSuffix = QFileInfo(sPath).suffix();
+    return sSuffix.isEmpty() ? QString() : QLatin1Char('.') + sSuffix;
+}
+
+QString sFreeTempPath(const QString& sPath)
+{
+    if (sPath.isEmpty() || !QFileInfo::exists(sPath))
+        return sPath;
+    const QString sSuffix = sTempSuffix(sPath);
+    const QString sStem = sPath.left(sPath.size() - sSuffix.size());
+    for (int n = 1;; ++n) {
+        const QString sFree = sStem + QLatin1Char('_') + QString::number(n) + sSuffix;
+        if (!QFileInfo::exists(sFree))
+            return sFree;
+    }
+}
+
+// True when sCurrent is sPath or one of its free names ("temp_2.qvxdat" for
+// "temp.qvxdat"): this run's temporary file already stands for that path.
+bool bTempPathOf(const QString& sCurrent, const QString& sPath)
+{
+    if (sCurrent == sPath)
+        return true;
+    const QString sSuffix = sTempSuffix(sPath);
+    const QString sStem = sPath.left(sPath.size() - sSuffix.size()) + QLatin1Char('_');
+    if (sPath.isEmpty() || !sCurrent.startsWith(sStem) || !sCurrent.endsWith(sSuffix))
+        return false;
+    const QString sNumber = sCurrent.mid(sStem.size(), sCurrent.size() - sStem.size() - sSuffix.size());
+    return !sNumber.isEmpty() && std::all_of(sNumber.cbegin(), sNumber.cend(), [](QChar c) { return c.isDigit(); });
+}
+}  // namespace
+
 QVX_Settings::QVX_Settings()
     : QObject(nullptr), m_sExportName(QStringLiteral("export")),
       m_sAutoStoreFileName(QStringLiteral("autostore")),
@@ -266,7 +305,7 @@ void QVX_Settings::vResetDataPaths()
     m_sExportName = QStringLiteral("export");
     m_sLastImportName.clear();
     m_sDataFilePath = m_sWorkingDir + QLatin1String("data") + QLatin1String(kszDataExtension);
-    m_sTempFilePath = m_sWorkingDir + QLatin1String("temp") + QLatin1String(kszDataExtension);
+    m_sTempFilePath = sFreeTempPath(m_sWorkingDir + QLatin1String("temp") + QLatin1String(kszDataExtension));
     m_bUseTmpFile = true;
     m_bUseContinFiles = false;
     m_lFileType = QVX_File::kFormatNative;
@@ -570,7 +609,7 @@ uint32_t QVX_Settings::dwMatchSetupDevice(const SetupDeviceEntry& oEntry, const 
             if (dwPass == 0) {
                 // The name comes from a setup file: no longer than a
                 // card name may be.
-                poDevice->m_sName = oEntry.sUserName.left(64);
+                poDevice->m_sName = oEntry.sUserName.left(QVX_Device::kMaxUserNameLength);
                 break;
             }
         }
@@ -777,6 +816,10 @@ void QVX_Settings::vRemoveFileChannel(QVX_FileChannel* poChannel)
         return;
     Q_EMIT sigRemoveChannel(poChannel);
     Q_EMIT sigRemoveFileChannel(poChannel);
+    // The data file's record outlives its channels (it is kept by path):
+    // its slot must not keep pointing at the deleted channel.
+    if (QVX_File* poFile = poChannel->poGetFile())
+        poFile->vRemoveChannel(poChannel);
     delete poChannel;
 }
 
@@ -1267,9 +1310,11 @@ void QVX_Settings::vSetDataFilePath(QString& sPath)
 
 void QVX_Settings::vSetTempFilePath(const QString& sPath)
 {
-    m_sTempFilePath = sPath;
+    // The path this run already writes its temporary data to stays.
+    const QString sFree = bTempPathOf(m_sTempFilePath, sPath) ? m_sTempFilePath : sFreeTempPath(sPath);
+    m_sTempFilePath = sFree;
     if (m_poTempFile)
-        m_poTempFile->vSetPath(sPath);
+        m_poTempFile->vSetPath(sFree);
 }
 
 QString QVX_Settings::sGetDataFileName() const

@@ -18,6 +18,7 @@
 
 #include "displays/qvx_displaycolorpalettes.h"
 #include "settings/qvx_internalsettingint.h"
+#include "settings/qvx_printsettings.h"
 #include "settings/setupfile/programsettingssetup.h"
 #include "settings/recentimportentry.h"
 
@@ -68,35 +69,6 @@ public:
     // Engine internal settings holding the interpolation factors.
     static constexpr int32_t kIdInterpolationFactor = 17;
     static constexpr int32_t kIdInterpolationResolutionFactor = 21;
-
-    // Print and image export options (user-settings group "PrintSettings").
-    struct PrintSettings
-    {
-        int32_t lSelection = 0;
-        bool bPrintTitle = true;
-        bool bPrintFooter = true;
-        bool bBlackWhite = true;
-        bool bChannelNames = false;
-        bool bGrid = true;
-        bool bTriggerLevels = false;
-        bool bChannelUnits = false;
-        bool bCursor = true;
-        bool bCursorValues = true;
-        bool bComments = true;
-        bool bLandscape = false;
-        int32_t lImageQuality = 50;
-        uint32_t dwPaperSize = 0;
-        uint32_t dwPixelWidth = 800;
-        uint32_t dwPixelHeight = 800;
-        uint32_t dwColorPaletteIdx = 0;
-        uint32_t dwPdfOrientation = 0;
-        QString sPrinterName;
-        QString sImageFileType = QStringLiteral("PNG");
-        QString sSpare1;
-        QString sSpare2;
-        QString sTitle;
-        QString sFooter;
-    };
 
     // Report editor options (user-settings group "ReportSettings").
     struct ReportEditorSettings
@@ -185,7 +157,8 @@ public:
     bool bGetUseMemoryFile2() const { return m_bUseMemoryFile2; }
     // Called when a project is closed: the data folder and its copies back
     // to the application's data folder, "temp.qvxdat" without a time stamp
-    // and the storage options of a fresh start. Creates no folder.
+    // (or "temp_1.qvxdat", ... while a file of that name is there) and the
+    // storage options of a fresh start. Creates no folder.
     void vResetDataPaths();
 
     // The current project (not owned); null without one.
@@ -383,7 +356,7 @@ public:
     // new ones without asking.
     bool m_bImportKeepExisting = false;
 
-    PrintSettings m_oPrintSettings;
+    QVX_PrintSettings m_oPrintSettings;
     ReportEditorSettings m_oReportEditorSettings;
 
     // Colour palettes by display kind: analog and X-Y, digital, FFT,
@@ -499,8 +472,9 @@ public:
     void vAddDigitalBus(QVX_Channel* poBus);
     void vReserveFileChannelId(int32_t lId);
     void vResetFileChannelId();
-    // Deletes the channel when it is in the list (after the signals); drops
-    // it from the export list in any case.
+    // Deletes the channel when it is in the list (after the signals), and
+    // empties its slot in its data file's record; drops it from the export
+    // list in any case.
     void vRemoveFileChannel(QVX_FileChannel* poChannel);
     void vRemoveChannel(QVX_Channel* poChannel);
 
@@ -590,6 +564,9 @@ public:
     // writing the result back into an lvalue argument.
     void vSetDataFilePath(QString& sPath);
     void vSetDataFilePath(const QString& sPath);
+    // A new path whose file exists already is made free with "_1", "_2",
+    // ... before the extension: a temporary file never writes over (and the
+    // close never deletes) a file that was there.
     void vSetTempFilePath(const QString& sPath);
     QString sGetDataFileName() const;
     QString sGetTempFileName() const;

@@ -2,14 +2,20 @@
 #include "settings/qvx_settingsfiletext.h"
 
 #include <QDataStream>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QPoint>
 #include <QRect>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSize>
+#include <QStorageInfo>
 #include <QStringList>
 #include <QVariant>
+#include <QtDebug>
 
 namespace {
 
@@ -216,6 +222,41 @@ bool bWriteWithoutDiskSync(QSettings &roFile)
     roFile.clear();
     roFile.sync();
     return bOk;
+}
+
+QString sTemporaryPattern(const QString &sTarget)
+{
+    const QFileInfo oTarget(sTarget);
+    return oTarget.absolutePath() + QStringLiteral("/.") + oTarget.fileName() + QStringLiteral(".XXXXXX");
+}
+
+int lRemoveStaleTemporaries(const QString &sTarget)
+{
+    const QFileInfo oTarget(sTarget);
+    if (oTarget.fileName().isEmpty())
+        return 0;
+    // ".<name>." and the six letters or digits QTemporaryFile puts in.
+    const QRegularExpression oPattern(QStringLiteral("^\\.") + QRegularExpression::escape(oTarget.fileName())
+                                      + QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    const QDateTime oBefore = QDateTime::currentDateTime().addSecs(-60);
+    int lRemoved = 0;
+    const QFileInfoList loFiles =
+        QDir(oTarget.absolutePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Unsorted);
+    for (const QFileInfo &roFile : loFiles) {
+        if (!oPattern.match(roFile.fileName()).hasMatch() || roFile.lastModified() >= oBefore)
+            continue;
+        if (QFile::remove(roFile.absoluteFilePath())) {
+            qInfo().noquote() << "Removed" << roFile.absoluteFilePath() << "that an unfinished save left";
+            ++lRemoved;
+        }
+    }
+    return lRemoved;
+}
+
+bool bDiskFull(const QString &sFolder, qint64 llNeeded)
+{
+    const QStorageInfo oStorage(sFolder);
+    return oStorage.isValid() && oStorage.bytesAvailable() < llNeeded;
 }
 
 }  // namespace QVX_SettingsFileText

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 class QSettings;
 
@@ -27,5 +28,18 @@ QByteArray oIniText(const QSettings &roFile);
 /// nothing of its own later. False when the file could not be written
 /// whole (nothing is then promised of its contents).
 bool bWriteWithoutDiskSync(QSettings &roFile);
+
+/// A settings file is saved into a hidden temporary beside it, which is
+/// renamed over it once complete: this is the temporary's pattern for
+/// QTemporaryFile, "." + the file name + ".XXXXXX" in the file's folder.
+QString sTemporaryPattern(const QString &sTarget);
+/// Removes the temporaries of sTarget's pattern that a save killed before
+/// its rename left behind: those last written more than a minute ago (a
+/// save under way in another instance is younger). The next save or open
+/// of the file calls it. Returns how many went.
+int lRemoveStaleTemporaries(const QString &sTarget);
+/// True when a write of llNeeded bytes into sFolder failed for want of
+/// space: its file system has fewer bytes free.
+bool bDiskFull(const QString &sFolder, qint64 llNeeded);
 
 }  // namespace QVX_SettingsFileText

@@ -74,15 +74,15 @@ QString QVX_JobCalcFIR::sDefaultBaseName(int32_t lFilterType)
 {
     switch (lFilterType)
     {
-        case 0:
+        case FIR_LOWPASS:
             return QStringLiteral("FIR_LP");
-        case 1:
+        case FIR_HIGHPASS:
             return QStringLiteral("FIR_HP");
-        case 2:
+        case FIR_BANDPASS:
             return QStringLiteral("FIR_BP");
-        case 3:
+        case FIR_BANDSTOP:
             return QStringLiteral("FIR_BS");
-        case 4:
+        case FIR_USERDEFINED:
             return QStringLiteral("FIR_CUS");
         default:
             return QStringLiteral("FIR");
@@ -112,7 +112,10 @@ void QVX_JobCalcFIR::vSetupResultChannels(QVX_CalcJob* poTemplate, int32_t lInde
     m_dwOrder = poOther->m_dwOrder;
     m_dCutOffLow = poOther->m_dCutOffLow;
     m_dCutOffHigh = poOther->m_dCutOffHigh;
-    m_oCoefficients.vAssign(poOther->m_oCoefficients);
+    // A copy of the template's record, assigned: this record keeps which of
+    // its sets the filter reads.
+    const QVX_FIRCoefficients oCopy(poOther->m_oCoefficients);
+    m_oCoefficients = oCopy;
     m_lWindow = poOther->m_lWindow;
     m_lFilterType = poOther->m_lFilterType;
     m_bDelayCorrection = poOther->m_bDelayCorrection;
@@ -185,9 +188,11 @@ uint32_t QVX_JobCalcFIR::dwCalculateSignal()
         if (std::fabs(dSum) < kMinGainSum)
             qInfo("%s: the coefficients sum to %g, gain correction left out", qUtf8Printable(sGetJobName()), dSum);
         else if (dSum != 1.0)
-            m_oCoefficients.vScale(dSum);
+            m_oCoefficients.vDivideBy(dSum);
     }
-    const std::vector<double> vdCoefficients = m_oCoefficients.vdGetWorking();
+    std::vector<double> vdCoefficients(m_oCoefficients.dwGetCount());
+    for (uint32_t i = 0; i < m_oCoefficients.dwGetCount(); ++i)
+        vdCoefficients[i] = *m_oCoefficients.pdGetCoefficient(i);
 
     const std::vector<std::vector<ComputedSource*>> vvGroups = vvGroupByFile(voComputed);
     if (const uint32_t dwErr = dwAssignResultFiles(poResult, vvGroups))

@@ -9,8 +9,8 @@
 #include "calculation/jobs/qvx_firhistory.h"
 #include "calculation/jobs/qvx_jobcalcsignal.h"
 
-// Job type 29, "FIR Filter": passes each analog source through the stored
-// working coefficients, causally (output n from inputs n, n - 1, ...; the
+// Job type 29, "FIR Filter": passes each analog source through the record's
+// coefficients in use, causally (output n from inputs n, n - 1, ...; the
 // samples before the area count as zero), summing in doubles and
 // saturating to the source's 16- or 32-bit samples (truncated toward zero,
 // NaN gives 0). The design of the coefficients is the settings dialog's;
@@ -22,8 +22,12 @@ class QVX_JobCalcFIR : public QVX_JobCalcSignal
     Q_OBJECT
 
 public:
-    // The design dialog's largest order: a stored order above it is refused.
+    // The largest stored order: one above it is refused (it sizes the
+    // coefficient set). The design dialog's order box ends below it.
     static constexpr uint32_t kMaxOrder = 65535;
+    // The display types whose displays the dialog offers (analog, digital,
+    // FFT, histogram, spread).
+    static constexpr int32_t kDisplayTypeMask = 31;
     // Below this the coefficients' sum counts as zero (a high-pass or
     // band-stop design): gain correction leaves them alone.
     static constexpr double kMinGainSum = 1e-9;
@@ -90,7 +94,7 @@ private:
     double m_dCutOffLow = 0.25;
     double m_dCutOffHigh = 0.26;
     int32_t m_lWindow = 5;
-    int32_t m_lFilterType = 0;
+    int32_t m_lFilterType = FIR_LOWPASS;
     bool m_bDelayCorrection = true;
     bool m_bGainCorrection = true;
     QVX_FIRCoefficients m_oCoefficients;

@@ -184,9 +184,15 @@ uint32_t QVX_PlugInLibrary::dwLoad(const QString& sPath)
         return kErrPlugIn;
     }
     m_lVersion = lVersion;
-    // A negative number is no interface version: serving it the long
-    // records would be a guess.
-    if (lVersion > QVX_PLUGIN_INTERFACE_VERSION || lVersion < 0) {
+    // A negative number is no interface version at all: the file is no
+    // valid plug-in (serving it the long records would be a guess), and no
+    // newer program would take it either.
+    if (lVersion < 0) {
+        vLog(QStringLiteral("PlugIn %1: invalid interface version %2").arg(sPath).arg(lVersion));
+        vClearEntryPoints();
+        return kErrNotLoaded;
+    }
+    if (lVersion > QVX_PLUGIN_INTERFACE_VERSION) {
         vLog(QStringLiteral("PlugIn %1: interface version %2 not served").arg(sPath).arg(lVersion));
         vClearEntryPoints();
         return kErrVersion;

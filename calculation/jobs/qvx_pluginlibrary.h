@@ -36,9 +36,10 @@ public:
 
     /// Loads the plug-in file at sPath: 0, or 0x1100001D when the file is no
     /// shared object of this machine (checked before the loader sees it) or
-    /// the loader refuses it, 0x1100001E when an entry point is missing,
-    /// 0x1100001F for an interface version the host does not serve (above 4
-    /// or negative), 0x11000020 when getPlugInVersion throws. Until the
+    /// the loader refuses it or its interface version is negative (no valid
+    /// plug-in), 0x1100001E when an entry point is missing, 0x1100001F for
+    /// an interface version above 4, 0x11000020 when getPlugInVersion
+    /// throws. Until the
     /// version is accepted no other entry point is called. A failed load
     /// keeps the library open until the record loads another file.
     uint32_t dwLoad(const QString& sPath);

@@ -11,17 +11,16 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QTextStream>
+#include <QVector>
 
 #include "automation/qvx_debuglog.h"
 #include "automation/qvx_errortexts.h"
 #include "calculation/jobs/qvx_jobplugin.h"
 #include "calculation/jobs/qvx_pluginlibrary.h"
+#include "calculation/jobs/qvx_pluginprobe.h"
 #include "settings/qvx_settings.h"
 
 namespace {
-
-// Icon data beyond this is not decoded.
-constexpr int32_t kMaxIconBytes = 16 * 1024 * 1024;
 
 const QString sDefaultGroup = QStringLiteral("PlugIns");
 
@@ -155,6 +154,15 @@ QVX_PlugInManager::FileStamp QVX_PlugInManager::oStampOf(const QString &sPath)
     return oStamp;
 }
 
+void QVX_PlugInManager::vWriteCrashMarker(const QString &sPath, const FileStamp &roStamp) const
+{
+    QFile oMarker(sMarkerPath());
+    if (oMarker.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        oMarker.write(QStringLiteral("%1\t%2\t%3\n").arg(roStamp.llSize).arg(roStamp.llModified).arg(sPath).toUtf8());
+        oMarker.close();
+    }
+}
+
 // Lines of "size<TAB>modified<TAB>path".
 static void vReadStamps(const QString &sFile, QMap<QString, QPair<qint64, qint64>> &rmapOut)
 {
@@ -225,41 +233,33 @@ void QVX_PlugInManager::vShowLoadError(const QString &sFileName, uint32_t dwErro
     oBox.exec();
 }
 
-QVX_PlugInManager::ScanEntry QVX_PlugInManager::oProbe(const QString &sPath, const FileStamp &roStamp)
+void QVX_PlugInManager::vProbe(const QList<QPair<QString, FileStamp>> &loFiles)
 {
-    ScanEntry oEntry;
-    oEntry.oStamp = roStamp;
-    // Written before the loader runs the file's code and removed once its
-    // questions are answered: only a crash inside the plug-in leaves it.
-    {
-        QFile oMarker(sMarkerPath());
-        if (oMarker.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-            oMarker.write(QStringLiteral("%1\t%2\t%3\n").arg(roStamp.llSize).arg(roStamp.llModified).arg(sPath).toUtf8());
-            oMarker.close();
-        }
+    QStringList lsPaths;
+    for (const auto &roFile : loFiles)
+        lsPaths << roFile.first;
+    const QHash<QString, QVX_PlugInProbe::Result> mapResults = QVX_PlugInProbe::mapProbe(lsPaths);
+    for (const auto &roFile : loFiles) {
+        const QVX_PlugInProbe::Result oResult = mapResults.value(roFile.first);
+        ScanEntry oEntry;
+        oEntry.oStamp = roFile.second;
+        oEntry.dwError = oResult.dwError;
+        oEntry.sNote = oResult.sNote;
+        oEntry.sName = oResult.sName;
+        oEntry.sGroup = oResult.sGroup;
+        oEntry.baIcon = oResult.baIcon;
+        m_mapScanCache.insert(roFile.first, oEntry);
     }
-    QVX_PlugInLibrary oProbe;
-    oEntry.dwError = oProbe.dwLoad(sPath);
-    if (oEntry.dwError == 0) {
-        uint32_t dwGroup = 0;
-        uint32_t dwName = 0;
-        oEntry.sGroup = oProbe.sGetGroupName(&dwGroup);
-        oEntry.sName = oProbe.sGetPlugInName(&dwName);
-        PlugInProperties oProperties = {};
-        const uint32_t dwProperties = oProbe.dwGetProperties(QVX_PLUGIN_NO_INSTANCE, &oProperties);
-        oEntry.dwError = dwGroup ? dwGroup : dwName ? dwName : dwProperties;
-        // The icon bytes belong to the plug-in: copied before it is closed.
-        if (oEntry.dwError == 0 && oProperties.pbyIcon && oProperties.lIconSize > 0
-            && oProperties.lIconSize <= kMaxIconBytes)
-            oEntry.baIcon = QByteArray(reinterpret_cast<const char *>(oProperties.pbyIcon), oProperties.lIconSize);
-    }
-    oProbe.vUnload();
-    QFile::remove(sMarkerPath());
-    return oEntry;
 }
 
 void QVX_PlugInManager::vScanPlugIns(bool bReportErrors)
 {
+    // The wait for the tests lets events through; a menu rebuilt meanwhile
+    // keeps the actions it has.
+    if (m_bScanning) {
+        vLog(QStringLiteral("PlugIn scan: a scan is running; the plug-in menus stay as they are"));
+        return;
+    }
     const QString sFolder = m_poSettings->sGetPlugInsDir();
     if (!QFileInfo(sFolder).isDir()) {
         QMessageBox oBox(QMessageBox::Critical, QObject::tr("Plug-In directory does not exist"),
@@ -269,44 +269,69 @@ void QVX_PlugInManager::vScanPlugIns(bool bReportErrors)
         oBox.exec();
         return;
     }
-    vClearActions();
+    m_bScanning = true;
 
+    // Which files there are, and which of them have not been tested as
+    // they are now: those are tested together, each in its own child.
+    struct Candidate {
+        QString sFileName;
+        QString sCompleteBaseName;
+        QString sPath;  // empty: refused by the folder confinement
+        FileStamp oStamp;
+    };
+    QVector<Candidate> voCandidates;
+    QList<QPair<QString, FileStamp>> loToTest;
     const QFileInfoList loFiles =
         QDir(sFolder).entryInfoList(QStringList(QLatin1Char('*') + kExtension), QDir::Files, QDir::Unsorted);
-    bool bSkipListChanged = false;
     for (const QFileInfo &roFile : loFiles) {
-        const QString sFileName = roFile.fileName();
-        const QString sPath = sConfinePlugInPath(sFolder, sFileName);
+        Candidate oCandidate;
+        oCandidate.sFileName = roFile.fileName();
+        oCandidate.sCompleteBaseName = roFile.completeBaseName();
+        oCandidate.sPath = sConfinePlugInPath(sFolder, oCandidate.sFileName);
+        if (!oCandidate.sPath.isEmpty()) {
+            oCandidate.oStamp = oStampOf(oCandidate.sPath);
+            auto itCached = m_mapScanCache.constFind(oCandidate.sPath);
+            const bool bSkipped = m_mapSkipped.contains(oCandidate.sPath)
+                                  && m_mapSkipped.value(oCandidate.sPath) == oCandidate.oStamp;
+            if (!bSkipped && (itCached == m_mapScanCache.constEnd() || !(itCached.value().oStamp == oCandidate.oStamp)))
+                loToTest.append(qMakePair(oCandidate.sPath, oCandidate.oStamp));
+        }
+        voCandidates.append(oCandidate);
+    }
+    vProbe(loToTest);
+
+    vClearActions();
+    bool bSkipListChanged = false;
+    for (const Candidate &roCandidate : qAsConst(voCandidates)) {
+        const QString &sFileName = roCandidate.sFileName;
+        const QString &sPath = roCandidate.sPath;
         if (sPath.isEmpty()) {
             vLog(QStringLiteral("PlugIn scan: %1 leaves the plug-in folder or is no regular file").arg(sFileName));
             if (bReportErrors)
                 vShowLoadError(sFileName, QVX_PlugInLibrary::kErrNotLoaded);
             continue;
         }
-        const FileStamp oStamp = oStampOf(sPath);
         auto itSkipped = m_mapSkipped.find(sPath);
         if (itSkipped != m_mapSkipped.end()) {
-            if (itSkipped.value() == oStamp) {
+            if (itSkipped.value() == roCandidate.oStamp) {
                 if (bReportErrors)
-                    vShowLoadError(sFileName, QVX_PlugInLibrary::kErrPlugIn,
-                                   QStringLiteral("The program ended while it loaded this file; the file is skipped "
-                                                  "until it changes."));
+                    vShowLoadError(sFileName, QVX_PlugInLibrary::kErrPlugIn, sSkippedNote());
                 continue;
             }
             m_mapSkipped.erase(itSkipped);
             bSkipListChanged = true;
         }
-        auto itCached = m_mapScanCache.find(sPath);
-        if (itCached == m_mapScanCache.end() || !(itCached.value().oStamp == oStamp))
-            itCached = m_mapScanCache.insert(sPath, oProbe(sPath, oStamp));
+        const auto itCached = m_mapScanCache.constFind(sPath);
+        if (itCached == m_mapScanCache.constEnd())
+            continue;
         const ScanEntry &roEntry = itCached.value();
         if (roEntry.dwError != 0) {
             if (bReportErrors)
-                vShowLoadError(sFileName, roEntry.dwError);
+                vShowLoadError(sFileName, roEntry.dwError, roEntry.sNote);
             continue;
         }
         // A plug-in without a name is still offered, under its file name.
-        const QString sText = roEntry.sName.isEmpty() ? roFile.completeBaseName() : roEntry.sName;
+        const QString sText = roEntry.sName.isEmpty() ? roCandidate.sCompleteBaseName : roEntry.sName;
         QAction *poAction = new QAction(sText, nullptr);
         poAction->setData(sPath);
         if (!roEntry.baIcon.isEmpty()) {
@@ -318,6 +343,12 @@ void QVX_PlugInManager::vScanPlugIns(bool bReportErrors)
     }
     if (bSkipListChanged)
         vWriteSkipList();
+    m_bScanning = false;
+}
+
+QString QVX_PlugInManager::sSkippedNote()
+{
+    return QStringLiteral("The program ended while it loaded this file; the file is skipped until it changes.");
 }
 
 // --- selecting -------------------------------------------------------------
@@ -343,7 +374,28 @@ uint32_t QVX_PlugInManager::dwSelectPlugIn(const QString &sPath)
         vLog(QStringLiteral("PlugIn %1: not a plug-in file of the plug-in folder").arg(sPath));
         return QVX_PlugInLibrary::kErrNotLoaded;
     }
+    // Loaded into the program only as the test found it: tested now when
+    // no test of the file as it is now is known, refused when the test
+    // failed or an earlier load ended the program.
+    const FileStamp oStamp = oStampOf(sConfined);
+    if (m_mapSkipped.contains(sConfined) && m_mapSkipped.value(sConfined) == oStamp) {
+        vLog(QStringLiteral("PlugIn %1: skipped, an earlier load ended the program").arg(sConfined));
+        return QVX_PlugInLibrary::kErrPlugIn;
+    }
+    auto itCached = m_mapScanCache.constFind(sConfined);
+    if (itCached == m_mapScanCache.constEnd() || !(itCached.value().oStamp == oStamp)) {
+        vProbe({qMakePair(sConfined, oStamp)});
+        itCached = m_mapScanCache.constFind(sConfined);
+    }
+    if (itCached == m_mapScanCache.constEnd())
+        return QVX_PlugInLibrary::kErrNotLoaded;
+    if (itCached.value().dwError != 0)
+        return itCached.value().dwError;
+    // The marker stays only when the load ends the program: the next start
+    // then skips the file.
+    vWriteCrashMarker(sConfined, oStamp);
     const uint32_t dwError = m_poCurrent->dwLoad(sConfined);
+    QFile::remove(sMarkerPath());
     if (dwError != 0)
         return dwError;
     m_mapLibraries.insert(sPath, m_poCurrent);

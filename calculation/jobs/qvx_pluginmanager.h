@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPair>
 #include <QSet>
 #include <QString>
 
@@ -23,11 +24,15 @@ class QVX_Settings;
 ///
 /// Only the configured plug-in folder is read, and only files directly in
 /// it whose names end in ".qvxplugl64" and that are shared objects of this
-/// machine are opened. A scan opens each file at most once while it stays
-/// unchanged (by size and modification time). Before a file is opened the
-/// scan leaves its name in a marker in the program data folder: a marker
-/// that a crashed scan left behind makes later starts skip that file, with
-/// a message, until the file changes.
+/// machine are opened. The scan never opens a file in the program itself:
+/// each is tested in a short-lived child run (QVX_PlugInProbe), at most
+/// once while it stays unchanged (by size and modification time), so a
+/// plug-in that crashes or hangs while it is opened or asked takes only
+/// that child down. Only a file whose test passed is loaded into the
+/// program (when a job selects it). Before that load the manager leaves the
+/// file's name in a marker in the program data folder: a marker that a
+/// crashed load left behind makes later starts skip that file, with a
+/// message, until the file changes.
 ///
 /// One object per main window: created by poGetInstance, deleted by
 /// vDeleteInstance; everything runs on the GUI thread, without a lock.
@@ -49,7 +54,9 @@ public:
 
     /// Makes the library of the plug-in file sPath current, loading it
     /// unless an earlier select did: 0 or the load's error code. sPath must
-    /// lie directly in the plug-in folder (else 0x1100001D).
+    /// lie directly in the plug-in folder (else 0x1100001D), and its test
+    /// must pass (run now when the file was not tested as it is now; its
+    /// error code otherwise).
     uint32_t dwSelectPlugIn(const QString &sPath);
     /// Selects the plug-in folder's file sFileName (a bare name: one with a
     /// "/" or ".." is refused with 0x1100001D) and checks that the plug-in
@@ -106,6 +113,7 @@ private:
         QString sName;
         QString sGroup;
         QByteArray baIcon;
+        QString sNote;  // what became of a test that gave no answer
     };
 
     void vClearActions();
@@ -113,11 +121,15 @@ private:
     QString sSkipListPath() const;
     void vTakeOverCrashMarker();
     void vWriteSkipList() const;
-    ScanEntry oProbe(const QString &sPath, const FileStamp &roStamp);
+    // Tests the files in child runs and enters the results in the cache.
+    void vProbe(const QList<QPair<QString, FileStamp>> &loFiles);
+    void vWriteCrashMarker(const QString &sPath, const FileStamp &roStamp) const;
+    static QString sSkippedNote();
     void vShowLoadError(const QString &sFileName, uint32_t dwError, const QString &sNote = QString()) const;
     static FileStamp oStampOf(const QString &sPath);
 
     bool m_bCurrentValid = false;
+    bool m_bScanning = false;
     QVX_Settings *m_poSettings = nullptr;
     QVX_PlugInLibrary *m_poCurrent = nullptr;
     // Selected libraries by canonical path; they stay loaded.

@@ -1,274 +1,698 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/calculation/qvx_dlgcalcfir.h"
 
-#include <QBoxLayout>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
-#include <QFormLayout>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
+#include <QPair>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShowEvent>
 #include <QSpinBox>
+#include <QSplitter>
+#include <QTimer>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 #include "calculation/calcgroupentry.h"
-#include "settings/qvx_channel.h"
-#include "calculation/qvx_commoncalc.h"
-#include "settings/qvx_fileaichannel.h"
+#include "calculation/jobs/qvx_fftcalc.h"
 #include "calculation/jobs/qvx_fircoefficients.h"
 #include "calculation/jobs/qvx_jobcalcfir.h"
+#include "calculation/qvx_unitvalue.h"
+#include "dialogs/calculation/qvx_dlgcalcchannelproperties.h"
+#include "dialogs/calculation/qvx_dlgcalcsignaldest.h"
+#include "dialogs/calculation/qvx_dlgfircoeffedit.h"
+#include "dialogs/channels/qvx_dlgcheckedchannellist.h"
+#include "displays/qvx_basedisplay.h"
+#include "displays/qvx_basedisplaycontrol.h"
+#include "displays/qvx_displaycontrol.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_filechannel.h"
+#include "settings/qvx_settingclk.h"
+#include "settings/qvx_settings.h"
+#include "widgets/qvx_clockcombospinbox.h"
 
 namespace {
-// A windowed sinc low pass of Order + 1 taps at the cut-off fraction,
-// scaled to unit gain at 0 Hz.
-std::vector<double> vdLowPass(uint32_t dwOrder, double dCutOff, int32_t lWindow)
+QGroupBox* poGroup(QWidget* poParent, const char* pszName, const QString& sTitle)
 {
-    std::vector<double> vd(size_t(dwOrder) + 1);
-    for (uint32_t k = 0; k <= dwOrder; ++k)
-    {
-        const double dX = M_PI * dCutOff * (2.0 * k - double(dwOrder));
-        vd[k] = 2 * k == dwOrder ? 1.0 : std::sin(dX) / dX;
-    }
-    QVX_CommonCalc::vWindow(vd.data(), vd.data() + vd.size(), lWindow);
-    double dSum = 0.0;
-    for (double d : vd)
-        dSum += d;
-    if (dSum != 0.0)
-        for (double& rd : vd)
-            rd /= dSum;
-    return vd;
+    auto* po = new QGroupBox(sTitle, poParent);
+    po->setObjectName(QLatin1String(pszName));
+    return po;
 }
 
-// Amplitude response of the taps at a frequency fraction.
-double dGain(const std::vector<double>& vd, double dFraction)
+template <typename T, typename V>
+void vCompareAndWrite(T* pValue, V newValue, bool* pbChanged)
 {
-    double dRe = 0.0, dIm = 0.0;
-    for (size_t k = 0; k < vd.size(); ++k)
-    {
-        dRe += vd[k] * std::cos(2.0 * M_PI * dFraction * double(k));
-        dIm -= vd[k] * std::sin(2.0 * M_PI * dFraction * double(k));
+    if (pValue && *pValue != static_cast<T>(newValue)) {
+        *pValue = static_cast<T>(newValue);
+        *pbChanged = true;
     }
-    return std::hypot(dRe, dIm);
+}
+
+// Shows the wait cursor while a design runs.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+QVX_FileChannel* poFileOf(QVX_Channel* poChannel)
+{
+    return poChannel ? poChannel->poGetFileChannel() : nullptr;
 }
 }  // namespace
 
-std::vector<double> QVX_DlgCalcFIR::vdDesign(int32_t lType, uint32_t dwOrder, double dLow, double dHigh,
-                                             int32_t lWindow)
-{
-    switch (lType)
-    {
-        case 0:
-            return vdLowPass(dwOrder, dLow, lWindow);
-        case 1:
-        {
-            if (dwOrder % 2)
-                ++dwOrder;
-            std::vector<double> vd = vdLowPass(dwOrder, dLow, lWindow);
-            for (double& rd : vd)
-                rd = -rd;
-            vd[dwOrder / 2] += 1.0;
-            const double dNyquist = dGain(vd, 0.5);
-            if (dNyquist > 0.0)
-                for (double& rd : vd)
-                    rd /= dNyquist;
-            return vd;
-        }
-        case 2:
-        {
-            const std::vector<double> vdUpper = vdLowPass(dwOrder, std::max(dLow, dHigh), lWindow);
-            const std::vector<double> vdLower = vdLowPass(dwOrder, std::min(dLow, dHigh), lWindow);
-            std::vector<double> vd(vdUpper.size());
-            for (size_t k = 0; k < vd.size(); ++k)
-                vd[k] = vdUpper[k] - vdLower[k];
-            const double dCentre = dGain(vd, (dLow + dHigh) / 2.0);
-            if (dCentre > 0.0)
-                for (double& rd : vd)
-                    rd /= dCentre;
-            return vd;
-        }
-        default:
-            return {};
-    }
-}
-
 QVX_DlgCalcFIR::QVX_DlgCalcFIR(const QString& sTitle, QWidget* poParent) : QVX_DlgSignalCalcBase(sTitle, poParent)
 {
-    auto* poRows = new QFormLayout();
-    m_poType = new QComboBox(this);
-    m_poType->setObjectName(QStringLiteral("poComboFilterType"));
-    m_poType->addItem(tr("Low pass"), 0);
-    m_poType->addItem(tr("High pass"), 1);
-    m_poType->addItem(tr("Band pass"), 2);
-    m_poType->addItem(tr("Band stop"), 3);
-    m_poType->addItem(tr("Custom coefficients"), 4);
-    poRows->addRow(tr("Filter type"), m_poType);
-    m_poOrder = new QSpinBox(this);
-    m_poOrder->setObjectName(QStringLiteral("poSpinOrder"));
-    m_poOrder->setRange(1, int(QVX_JobCalcFIR::kMaxOrder));
-    m_poOrder->setValue(63);
-    poRows->addRow(tr("Filter order"), m_poOrder);
-    m_poWindow = new QComboBox(this);
-    m_poWindow->setObjectName(QStringLiteral("poComboWindow"));
-    const char* const apszWindows[] = {"Rectangle", "Triangle", "Cosine", "Sine",
-                                       "Hanning",   "Hamming",  "Blackman", "Blackman-Harris"};
-    for (int i = 0; i < 8; ++i)
-        m_poWindow->addItem(tr(apszWindows[i]), i);
+    setObjectName(QStringLiteral("QVX_DlgCalcFIR"));
+    resize(433, 546);
+    setSizeGripEnabled(true);
+    auto* poForm = poGetFormArea();
+    auto* poFormLayout = static_cast<QBoxLayout*>(poForm->layout());
+
+    m_poChannelProperties = new QVX_DlgCalcChannelProperties(poForm);
+    m_poChannelProperties->setObjectName(QStringLiteral("poDlgCalcChannelProperties"));
+    poFormLayout->insertWidget(0, m_poChannelProperties);
+
+    auto* poSplitter = new QSplitter(Qt::Horizontal, poForm);
+    poSplitter->setObjectName(QStringLiteral("poSplitter"));
+    poSplitter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_poGroupSource = new QGroupBox(poSplitter);
+    m_poGroupSource->setObjectName(QStringLiteral("poGroupSource"));
+    m_poGroupSource->setMinimumWidth(120);
+    auto* poSourceLayout = new QVBoxLayout(m_poGroupSource);
+    poSourceLayout->setSpacing(2);
+    poSourceLayout->setContentsMargins(2, 2, 2, 2);
+    m_poChannelList = new QVX_DlgCheckedChannelList(m_poGroupSource);
+    m_poChannelList->setObjectName(QStringLiteral("poDlgCheckedChannelList"));
+    poSourceLayout->addWidget(m_poChannelList);
+    poSplitter->addWidget(m_poGroupSource);
+
+    auto* poRight = new QWidget(poSplitter);
+    poRight->setObjectName(QStringLiteral("poWidgetSplitterRightSide"));
+    auto* poRightLayout = new QVBoxLayout(poRight);
+    poRightLayout->setContentsMargins(0, 0, 0, 0);
+    m_poScrollArea = new QScrollArea(poRight);
+    m_poScrollArea->setObjectName(QStringLiteral("poScrollArea"));
+    m_poScrollArea->setFrameShape(QFrame::NoFrame);
+    m_poScrollArea->setWidgetResizable(true);
+    m_poScrollArea->setMinimumWidth(100);
+    poRightLayout->addWidget(m_poScrollArea);
+    m_poHelpLabel = new QLabel(poRight);
+    m_poHelpLabel->setObjectName(QStringLiteral("poHelpLabel"));
+    m_poHelpLabel->setStyleSheet(QStringLiteral("color: red"));
+    m_poHelpLabel->setWordWrap(true);
+    m_poHelpLabel->setMinimumHeight(26);
+    poRightLayout->addWidget(m_poHelpLabel);
+    poSplitter->addWidget(poRight);
+    poFormLayout->insertWidget(1, poSplitter, 1);
+    poSplitter->setStretchFactor(1, 1);
+    poSplitter->setSizes({140, 290});
+
+    auto* poContents = new QWidget();
+    poContents->setObjectName(QStringLiteral("poScrollAreaWidgetContents"));
+    auto* poContentLayout = new QVBoxLayout(poContents);
+    poContentLayout->setSpacing(2);
+    poContentLayout->setContentsMargins(2, 2, 2, 2);
+
+    // The destination moves into the scroll area.
+    auto* poGroupDest = poGroup(poContents, "poGroupDest", QString());
+    auto* poDestLayout = new QVBoxLayout(poGroupDest);
+    poDestLayout->setSpacing(2);
+    poDestLayout->setContentsMargins(2, 2, 2, 2);
+    poDestLayout->addWidget(poGetDestWidget());
+    poContentLayout->addWidget(poGroupDest);
+
+    auto* poGroupType = poGroup(poContents, "groupBox", tr("Filter type"));
+    auto* poTypeLayout = new QHBoxLayout(poGroupType);
+    m_poType = new QComboBox(poGroupType);
+    m_poType->setObjectName(QStringLiteral("poComboBoxType"));
+    // Band stop (3) is the job's only: no design is offered for it.
+    const QPair<QString, int32_t> aoTypes[] = {{tr("Low pass"), FIR_LOWPASS},
+                                               {tr("High pass"), FIR_HIGHPASS},
+                                               {tr("Band pass"), FIR_BANDPASS},
+                                               {tr("User defined"), FIR_USERDEFINED}};
+    for (const auto& roType : aoTypes)
+        m_poType->addItem(roType.first, roType.second);
+    m_poEdit = new QPushButton(tr("Edit coefficients"), poGroupType);
+    m_poEdit->setObjectName(QStringLiteral("poButtonEditCoefficients"));
+    poTypeLayout->addWidget(m_poType, 1);
+    poTypeLayout->addWidget(m_poEdit);
+    poContentLayout->addWidget(poGroupType);
+
+    m_poGroupCutOff = poGroup(poContents, "poGroupBoxBorderFreq", tr("Cutoff frequency"));
+    auto* poCutOffLayout = new QGridLayout(m_poGroupCutOff);
+    m_poFreqLow = new QVX_ClockComboSpinBox(m_poGroupCutOff);
+    m_poFreqLow->setObjectName(QStringLiteral("poClkComboCutOffFreq"));
+    m_poFreqLow->setMinimumHeight(18);
+    m_poFreqLow->setToolTip(
+        tr("Enter the cutoff frequency for the selected filter. For band pass enter the lower cutoff frequency."));
+    m_poFreqHigh = new QVX_ClockComboSpinBox(m_poGroupCutOff);
+    m_poFreqHigh->setObjectName(QStringLiteral("poClkComboCutOffFreqHigh"));
+    m_poFreqHigh->setMinimumHeight(18);
+    m_poFreqHigh->setEnabled(false);
+    m_poFreqHigh->setToolTip(tr("Enter the high cutoff frequency."));
+    for (QVX_ClockComboSpinBox* po : {m_poFreqLow, m_poFreqHigh}) {
+        po->vSetInputKind(1);
+        po->slModusChanged(0);
+    }
+    m_poRatioLow = new QDoubleSpinBox(m_poGroupCutOff);
+    m_poRatioLow->setObjectName(QStringLiteral("poSpinBoxFgLow"));
+    m_poRatioLow->setRange(0.01, 0.5);
+    m_poRatioLow->setDecimals(2);
+    m_poRatioLow->setValue(0.25);
+    m_poRatioLow->setToolTip(tr("Enter the ratio of cutoff frequency / sample rate."));
+    m_poRatioHigh = new QDoubleSpinBox(m_poGroupCutOff);
+    m_poRatioHigh->setObjectName(QStringLiteral("poSpinBoxFgHigh"));
+    m_poRatioHigh->setRange(0.01, 0.5);
+    m_poRatioHigh->setSingleStep(0.01);
+    m_poRatioHigh->setDecimals(2);
+    m_poRatioHigh->setValue(0.25);
+    m_poRatioHigh->setEnabled(false);
+    m_poRatioHigh->setToolTip(tr("Enter the ratio of high cutoff frequency / sample rate."));
+    for (QDoubleSpinBox* po : {m_poRatioLow, m_poRatioHigh})
+        po->setKeyboardTracking(false);
+    poCutOffLayout->addWidget(m_poFreqLow, 0, 0);
+    poCutOffLayout->addWidget(m_poFreqHigh, 0, 1);
+    poCutOffLayout->addWidget(m_poRatioLow, 1, 0);
+    poCutOffLayout->addWidget(m_poRatioHigh, 1, 1);
+    poContentLayout->addWidget(m_poGroupCutOff);
+
+    m_poGroupOrder = poGroup(poContents, "poGroupBoxOrder", tr("Order"));
+    auto* poOrderLayout = new QVBoxLayout(m_poGroupOrder);
+    m_poOrder = new QSpinBox(m_poGroupOrder);
+    m_poOrder->setObjectName(QStringLiteral("poSpinBoxOrder"));
+    m_poOrder->setRange(1, kMaxOrder);
+    m_poOrder->setSingleStep(1);
+    poOrderLayout->addWidget(m_poOrder);
+    poContentLayout->addWidget(m_poGroupOrder);
+
+    auto* poGroupResponse = poGroup(poContents, "poGroupBoxFrequencyResponse", tr("Frequency response"));
+    auto* poResponseLayout = new QVBoxLayout(poGroupResponse);
+    m_poPlot = new QLabel(tr("TextLabel"), poGroupResponse);
+    m_poPlot->setObjectName(QStringLiteral("poLabelFrequencyResponse"));
+    m_poPlot->setMinimumSize(100, 100);
+    m_poPlot->setMaximumHeight(100);
+    m_poPlot->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_poPlot->installEventFilter(this);
+    poResponseLayout->addWidget(m_poPlot);
+    poContentLayout->addWidget(poGroupResponse);
+
+    m_poGroupWindow = poGroup(poContents, "poGroupBoxWindow", tr("Window"));
+    auto* poWindowLayout = new QVBoxLayout(m_poGroupWindow);
+    m_poWindow = new QComboBox(m_poGroupWindow);
+    m_poWindow->setObjectName(QStringLiteral("poComboBoxWindow"));
+    // The index is the window of QVX_CommonCalc::vWindow.
+    for (const char* psz : {QT_TR_NOOP("Rectangle"), QT_TR_NOOP("Triangle"), QT_TR_NOOP("Cosine"), QT_TR_NOOP("Sine"),
+                            QT_TR_NOOP("Hanning"), QT_TR_NOOP("Hamming"), QT_TR_NOOP("Blackman"),
+                            QT_TR_NOOP("Blackman-Harris")})
+        m_poWindow->addItem(tr(psz));
     m_poWindow->setCurrentIndex(5);
-    poRows->addRow(tr("Window"), m_poWindow);
-    m_poLow = new QDoubleSpinBox(this);
-    m_poLow->setObjectName(QStringLiteral("poSpinCutOffLow"));
-    m_poLow->setDecimals(3);
-    poRows->addRow(tr("Cut-off frequency"), m_poLow);
-    m_poHigh = new QDoubleSpinBox(this);
-    m_poHigh->setObjectName(QStringLiteral("poSpinCutOffHigh"));
-    m_poHigh->setDecimals(3);
-    poRows->addRow(tr("Upper cut-off frequency"), m_poHigh);
-    m_poDelay = new QCheckBox(tr("Delay correction"), this);
-    m_poDelay->setObjectName(QStringLiteral("poCheckDelayCorrection"));
-    m_poDelay->setChecked(true);
-    poRows->addRow(m_poDelay);
-    m_poGain = new QCheckBox(tr("Gain correction"), this);
-    m_poGain->setObjectName(QStringLiteral("poCheckGainCorrection"));
-    m_poGain->setChecked(true);
-    poRows->addRow(m_poGain);
-    m_poCount = new QLabel(this);
-    m_poCount->setObjectName(QStringLiteral("poLabelCoefficients"));
-    poRows->addRow(tr("Coefficients"), m_poCount);
-    static_cast<QBoxLayout*>(poGetFormArea()->layout())->insertLayout(0, poRows);
-    vSetSampleRate(1.0);
-    // The job's defaults, as fractions of the rate.
-    m_poLow->setValue(0.25);
-    m_poHigh->setValue(0.26);
-    connect(m_poType, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int) { slUpdateGui(); });
-    slUpdateGui();
+    m_poWindow->setToolTip(tr("Select the window function to scale the time domain signal"));
+    m_poWindow->setWhatsThis(tr("The window function allows you to scale the input time domain signal to avoid false "
+                                "FFT results by fractions of periods"));
+    poWindowLayout->addWidget(m_poWindow);
+    poContentLayout->addWidget(m_poGroupWindow);
+
+    auto* poGroupCorrections = poGroup(poContents, "groupBox_2", tr("Corrections"));
+    auto* poCorrectionLayout = new QVBoxLayout(poGroupCorrections);
+    m_poDelay = new QCheckBox(tr("Enable delay correction"), poGroupCorrections);
+    m_poDelay->setObjectName(QStringLiteral("poCheckBoxEnableDelayCorrection"));
+    m_poDelay->setToolTip(
+        tr("When enabled, Quvex6 will correct the delay (with respect to the original signal) caused by the filter."));
+    m_poGain = new QCheckBox(tr("Enable DC gain correction"), poGroupCorrections);
+    m_poGain->setObjectName(QStringLiteral("poCheckBoxEnableGainCorrection"));
+    m_poGain->setToolTip(tr("When enabled, Quvex6 will correct the gain caused by the filter."));
+    poCorrectionLayout->addWidget(m_poDelay);
+    poCorrectionLayout->addWidget(m_poGain);
+    poContentLayout->addWidget(poGroupCorrections);
+
+    poContentLayout->addWidget(poGetCommonSettings());
+    poContentLayout->addStretch();
+    m_poScrollArea->setWidget(poContents);
+
+    connect(m_poChannelList, &QVX_DlgCheckedChannelList::sigSelectedChannelsChanged, this,
+            &QVX_DlgCalcFIR::slUpdateGui);
+    connect(m_poType, qOverload<int>(&QComboBox::currentIndexChanged), this, &QVX_DlgCalcFIR::slTypeChanged);
+    connect(m_poEdit, &QPushButton::clicked, this, &QVX_DlgCalcFIR::slShowEditDialog);
+    // The area choice takes part in the Ok rule with the sources and the
+    // design, instead of switching the button by itself.
+    disconnect(poGetCommonSettings(), &QVX_DlgCalcCommonSettings::sigSetupOK, poGetOkButton(), &QWidget::setEnabled);
+    connect(poGetCommonSettings(), &QVX_DlgCalcCommonSettings::sigSetupOK, this, [this](bool bOk) {
+        m_bSetupOk = bOk;
+        vUpdateOkButton();
+    });
+    connect(m_poChannelProperties, &QVX_DlgCalcChannelProperties::sigChNameChanged, this,
+            &QVX_DlgCalcBase::sigChNameChanged);
+    connect(m_poChannelProperties, &QVX_DlgCalcChannelProperties::sigChColorChanged, this,
+            &QVX_DlgCalcBase::sigChColorChanged);
+    connect(m_poChannelProperties, &QVX_DlgCalcChannelProperties::sigSetCustomUnit, this,
+            &QVX_DlgCalcBase::sigSetCustomUnit);
+    poGetOkButton()->setEnabled(false);
+    sHelpDocument = QStringLiteral("setupcalcfir.html");
 }
 
 QVX_DlgCalcFIR::~QVX_DlgCalcFIR() = default;
 
-void QVX_DlgCalcFIR::vSetSampleRate(double dRate)
+void QVX_DlgCalcFIR::vSetChannelLists(std::vector<QVX_Channel*> vpoAvailable, std::vector<QVX_Channel*>* pvpoSelected,
+                                      bool bSelectable)
 {
-    const double dLow = m_poLow->value() / m_dRate;
-    const double dHigh = m_poHigh->value() / m_dRate;
-    m_dRate = dRate > 0.0 ? dRate : 1.0;
-    // Without a source rate the cut-offs are fractions of it.
-    const QString sSuffix = m_dRate == 1.0 ? QString::fromUtf8(" \u00d7 fs") : QStringLiteral(" Hz");
-    for (QDoubleSpinBox* po : {m_poLow, m_poHigh})
-    {
-        po->setRange(0.0, m_dRate / 2.0);
-        po->setSuffix(sSuffix);
+    if (!pvpoSelected)
+        return;
+    m_pvpoSelected = pvpoSelected;
+    m_poChannelList->vSetChannelLists(vpoAvailable, pvpoSelected, bSelectable);
+    if (!pvpoSelected->empty()) {
+        QVX_FileChannel* poFile = poFileOf(pvpoSelected->front());
+        QVX_Settings* poSettings = QVX_Settings::poGetExistingInstance();
+        if (poFile) {
+            // The rate of the stored samples, which the job filters (never
+            // the rate of an interpolated display): the choosers show, read
+            // and range over it, so a ratio shown and read back stays.
+            m_dEntryRate = poFile->dGetSampleRate(false);
+            m_dHalfSampleRate = 0.5 * m_dEntryRate;
+        } else if (QVX_SettingClk* poClock = poSettings ? poSettings->poGetMasterClkSetting() : nullptr) {
+            m_dHalfSampleRate = 0.5 * poClock->dGetSampleRate();
+        }
+        for (QVX_ClockComboSpinBox* po : {m_poFreqLow, m_poFreqHigh}) {
+            po->slModusChanged(0);
+            if (poFile)
+                po->setClockRange(1.0, m_dHalfSampleRate);
+        }
     }
-    m_poLow->setValue(dLow * m_dRate);
-    m_poHigh->setValue(dHigh * m_dRate);
+    slUpdateGui();
 }
 
-void QVX_DlgCalcFIR::vSetFilter(uint32_t* pdwOrder, double* pdLow, double* pdHigh, int32_t* plWindow,
-                                int32_t* plType, bool* pbDelay, bool* pbGain, QVX_FIRCoefficients* poCoefficients)
+bool QVX_DlgCalcFIR::bFrequencyEntry() const
+{
+    return m_dEntryRate > 0.0;
+}
+
+double QVX_DlgCalcFIR::dLowRatio() const
+{
+    return bFrequencyEntry() ? m_poFreqLow->dGetValue() / m_dEntryRate : m_poRatioLow->value();
+}
+
+double QVX_DlgCalcFIR::dHighRatio() const
+{
+    return bFrequencyEntry() ? m_poFreqHigh->dGetValue() / m_dEntryRate : m_poRatioHigh->value();
+}
+
+int32_t QVX_DlgCalcFIR::lCurrentType() const
+{
+    return m_poType->currentData().toInt();
+}
+
+void QVX_DlgCalcFIR::vSetOrder(uint32_t* pdwOrder)
 {
     m_pdwOrder = pdwOrder;
+    if (!pdwOrder)
+        return;
+    m_poOrder->setValue(int(std::min<uint32_t>(*pdwOrder, uint32_t(kMaxOrder))));
+    // The step rule acts before the design.
+    connect(m_poOrder, &QSpinBox::editingFinished, this, &QVX_DlgCalcFIR::slForceSpinBoxStepSize);
+    connect(m_poOrder, &QSpinBox::editingFinished, this, &QVX_DlgCalcFIR::slCalcCoefficients);
+}
+
+void QVX_DlgCalcFIR::vSetCutOffFrequencies(double* pdLow, double* pdHigh)
+{
     m_pdLow = pdLow;
     m_pdHigh = pdHigh;
-    m_plWindow = plWindow;
-    m_plType = plType;
-    m_pbDelay = pbDelay;
-    m_pbGain = pbGain;
-    m_poCoefficients = poCoefficients;
-    if (pdwOrder)
-        m_poOrder->setValue(int(std::max<uint32_t>(1, *pdwOrder)));
+    const bool bFrequency = bFrequencyEntry();
+    const bool bBand = lCurrentType() == FIR_BANDPASS || lCurrentType() == FIR_BANDSTOP;
+    m_poFreqLow->setVisible(bFrequency);
+    m_poFreqHigh->setVisible(bFrequency);
+    m_poRatioLow->setVisible(!bFrequency);
+    m_poRatioHigh->setVisible(!bFrequency);
+    m_poRatioLow->setEnabled(!bFrequency);
+    m_poRatioHigh->setEnabled(!bFrequency && bBand);
+    m_poFreqLow->setEnabled(bFrequency);
+    m_poFreqHigh->setEnabled(bFrequency && bBand);
+    if (!bFrequency) {
+        if (pdLow)
+            m_poRatioLow->setValue(*pdLow);
+        if (pdHigh)
+            m_poRatioHigh->setValue(*pdHigh);
+        // Typed ratios design as the choosers do (keyboard tracking is off:
+        // once per finished entry).
+        for (QDoubleSpinBox* po : {m_poRatioLow, m_poRatioHigh})
+            connect(po, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &QVX_DlgCalcFIR::slCalcCoefficients);
+        return;
+    }
     if (pdLow)
-        m_poLow->setValue(*pdLow * m_dRate);
+        m_poFreqLow->slSetClockValue(*pdLow * m_dEntryRate);
     if (pdHigh)
-        m_poHigh->setValue(*pdHigh * m_dRate);
-    if (plWindow)
-        m_poWindow->setCurrentIndex(std::max(0, m_poWindow->findData(*plWindow)));
-    if (plType)
-        m_poType->setCurrentIndex(std::max(0, m_poType->findData(*plType)));
+        m_poFreqHigh->slSetClockValue(*pdHigh * m_dEntryRate);
+    for (QVX_ClockComboSpinBox* po : {m_poFreqLow, m_poFreqHigh}) {
+        connect(po, &QVX_ClockComboSpinBox::sigClockValueChanged, this, &QVX_DlgCalcFIR::slCalcCoefficients);
+        connect(po, &QVX_ClockComboSpinBox::sigClockValueIncreased, this, &QVX_DlgCalcFIR::slCalcCoefficients);
+        connect(po, &QVX_ClockComboSpinBox::sigClockValueDecreased, this, &QVX_DlgCalcFIR::slCalcCoefficients);
+    }
+}
+
+void QVX_DlgCalcFIR::vSetCoefficients(QVX_FIRCoefficients* poCoefficients)
+{
+    m_poCoefficients = poCoefficients;
+}
+
+void QVX_DlgCalcFIR::vSetWindow(int32_t* plWindow)
+{
+    m_plWindow = plWindow;
+    if (!plWindow)
+        return;
+    if (*plWindow >= 0 && *plWindow < m_poWindow->count())
+        m_poWindow->setCurrentIndex(*plWindow);
+    connect(m_poWindow, qOverload<int>(&QComboBox::currentIndexChanged), this, &QVX_DlgCalcFIR::slCalcCoefficients);
+}
+
+void QVX_DlgCalcFIR::vSetFilterType(int32_t* plType)
+{
+    m_plType = plType;
+    if (!plType)
+        return;
+    const int iIndex = m_poType->findData(*plType);
+    if (iIndex >= 0)
+        m_poType->setCurrentIndex(iIndex);
+}
+
+void QVX_DlgCalcFIR::vSetDelayCorrection(bool* pbDelay)
+{
+    m_pbDelay = pbDelay;
     if (pbDelay)
         m_poDelay->setChecked(*pbDelay);
+}
+
+void QVX_DlgCalcFIR::vSetGainCorrection(bool* pbGain)
+{
+    m_pbGain = pbGain;
     if (pbGain)
         m_poGain->setChecked(*pbGain);
-    slUpdateGui();
+}
+
+void QVX_DlgCalcFIR::vSetJobRunning(bool bRunning)
+{
+    QVX_DlgSignalCalcBase::vSetJobRunning(bRunning);
+    if (!bRunning) {
+        m_poChannelProperties->hide();
+        return;
+    }
+    m_poGroupSource->hide();
+    poGetDestWidget()->vShowDestChName(false);
+    m_poChannelProperties->vpoChannels.clear();
+    if (m_pvpoSelected)
+        for (QVX_Channel* poChannel : *m_pvpoSelected)
+            if (QVX_FileChannel* poFile = poFileOf(poChannel))
+                m_poChannelProperties->vpoChannels.push_back(poFile);
+    m_poChannelProperties->vUpdateChannels();
+}
+
+void QVX_DlgCalcFIR::vUpdateOkButton()
+{
+    const bool bSources = m_pvpoSelected && !m_pvpoSelected->empty();
+    poGetOkButton()->setEnabled(bSources && m_bSetupOk && m_bDesignOk);
 }
 
 void QVX_DlgCalcFIR::slUpdateGui()
 {
-    const int lType = m_poType->currentData().toInt();
-    m_poHigh->setEnabled(lType == 2 || lType == 3);
-    const bool bDesigned = lType <= 2;
-    m_poOrder->setEnabled(lType != 4);
-    m_poWindow->setEnabled(bDesigned);
-    m_poLow->setEnabled(lType != 4);
-    const uint32_t dwCount = m_poCoefficients ? m_poCoefficients->dwGetCount() : 0;
-    m_poCount->setText(bDesigned ? tr("designed on Start") : QString::number(dwCount));
+    vUpdateOkButton();
+}
+
+void QVX_DlgCalcFIR::slForceSpinBoxStepSize()
+{
+    const int lStep = m_poOrder->singleStep();
+    const int lOrder = m_poOrder->value();
+    if (lStep > 1 && lOrder % lStep != 0)
+        m_poOrder->setValue((lOrder + lStep) / lStep * lStep);
+}
+
+void QVX_DlgCalcFIR::slTypeChanged(int lIndex)
+{
+    const int32_t lType = m_poType->itemData(lIndex).toInt();
+    if (lType == FIR_USERDEFINED) {
+        // Hand-made coefficients: nothing to design from.
+        m_poGroupCutOff->setEnabled(false);
+        m_poGroupOrder->setEnabled(false);
+        m_poGroupWindow->setEnabled(false);
+        return;
+    }
+    const bool bBand = lType == FIR_BANDPASS || lType == FIR_BANDSTOP;
+    m_poFreqHigh->setEnabled(bBand && bFrequencyEntry());
+    m_poRatioHigh->setEnabled(bBand && !bFrequencyEntry());
+    if (lType == FIR_HIGHPASS) {
+        // A high pass needs a centre tap: even orders only.
+        if (m_poOrder->value() % 2)
+            m_poOrder->setValue(m_poOrder->value() + 1);
+        m_poOrder->setSingleStep(2);
+    } else {
+        m_poOrder->setSingleStep(1);
+    }
+    m_poGroupCutOff->setEnabled(true);
+    m_poGroupOrder->setEnabled(true);
+    m_poGroupWindow->setEnabled(true);
+    slCalcCoefficients();
+}
+
+void QVX_DlgCalcFIR::slCalcCoefficients()
+{
+    const WaitCursor oWait;
+    // An order typed but not yet left obeys the step rule too.
+    slForceSpinBoxStepSize();
+    const int32_t lOrder = m_poOrder->value();
+    const int32_t lWindow = m_poWindow->currentIndex();
+    bool bOk = true;
+    if (m_poCoefficients) {
+        switch (lCurrentType()) {
+            case FIR_LOWPASS:
+                bOk = m_poCoefficients->bDesignLowPass(lOrder, lWindow, dLowRatio());
+                break;
+            case FIR_HIGHPASS:
+                bOk = m_poCoefficients->bDesignHighPass(lOrder, lWindow, dLowRatio());
+                break;
+            case FIR_BANDPASS:
+                bOk = m_poCoefficients->bDesignBandPass(lOrder, lWindow, dLowRatio(), dHighRatio());
+                break;
+            default:
+                break;
+        }
+    }
+    m_bDesignOk = bOk;
+    vUpdateOkButton();
+    m_poEdit->setEnabled(bOk);
+    const QString sHelp =
+        bOk ? QString()
+            : tr("Could not calculate a set of coefficients that match the cutoff frequency.\nMaybe try another "
+                 "(higher) filter order?");
+    if (m_poHelpLabel->text() != sHelp)
+        m_poHelpLabel->setText(sHelp);
+    // A failed design keeps the picture of the last good one.
+    if (bOk)
+        vPlotFrequencyResponse();
+}
+
+void QVX_DlgCalcFIR::slShowEditDialog()
+{
+    QVX_DlgFIRCoeffEdit oEditor(m_poCoefficients, this);
+    if (oEditor.exec() != QDialog::Accepted || !oEditor.bChanged)
+        return;
+    m_bEdited = true;
+    m_poType->setCurrentIndex(m_poType->count() - 1);
+    vPlotFrequencyResponse();
+}
+
+std::vector<double> QVX_DlgCalcFIR::vdResponseDb(const std::vector<double>& vdTaps)
+{
+    // One value cannot give a response.
+    if (vdTaps.size() < 2)
+        return {};
+    size_t M = 2;
+    while (M * 2 <= vdTaps.size())
+        M *= 2;
+    std::vector<double> vdRe(vdTaps.begin(), vdTaps.begin() + std::ptrdiff_t(M));
+    std::vector<double> vdIm(M, 0.0);
+    vFFTRadix2(vdRe, vdIm.data());
+    const size_t K = M / 2;
+    std::vector<double> vdPoints(K);
+    for (size_t i = 0; i < K; ++i)
+        vdPoints[i] = std::hypot(vdRe[i], vdIm[i]) + (i == 0 ? 0.0 : std::hypot(vdRe[M - i], vdIm[M - i]));
+    double dRef = 0.0;
+    for (size_t i = K <= 4 ? 0 : 5; i < K; ++i)
+        dRef = std::max(dRef, vdPoints[i]);
+    if (!(dRef > 0.0) || !std::isfinite(dRef))
+        return {};
+    for (double& rd : vdPoints)
+        rd = 20.0 * std::log10(rd / dRef);
+    return vdPoints;
+}
+
+void QVX_DlgCalcFIR::vPlotFrequencyResponse()
+{
+    const int W = m_poPlot->width();
+    const int H = m_poPlot->height();
+    if (W < 60 || H < 30)
+        return;
+    QImage oImage(W, H, QImage::Format_RGB32);
+    oImage.fill(Qt::black);
+    QPainter oPainter(&oImage);
+    oPainter.setPen(Qt::gray);
+    oPainter.drawRect(QRect(QPoint(40, 10), QPoint(W - 11, H - 11)));
+
+    const std::vector<double> vdDb =
+        vdResponseDb(m_poCoefficients ? m_poCoefficients->vdGetDesigned() : std::vector<double>());
+    if (!vdDb.empty()) {
+        const double K = double(vdDb.size());
+        QPolygon oCurve;
+        for (size_t i = 0; i < vdDb.size(); ++i) {
+            // A zero lies far below the frame, where a finite floor keeps
+            // the pixel position a number.
+            const double dDb = std::max(-1000.0, vdDb[i]);
+            const int x = i == 0 ? 40 : int((W - 50) * double(i) / K + 40 + 0.5);
+            const int y = int((dDb / -100.0) * (H - 20) + 10);
+            oCurve << QPoint(x, y);
+        }
+        oPainter.setPen(Qt::white);
+        oPainter.drawPolyline(oCurve);
+    }
+
+    // The cut-off markers; in ratio entry at the ratios' places.
+    QPen oMarker(Qt::red, 1, Qt::DashLine);
+    oPainter.setPen(oMarker);
+    auto fnMarker = [&](double dFraction) {
+        if (!std::isfinite(dFraction))
+            return;
+        const int x = int(std::clamp(dFraction, -1.0, 2.0) * (W - 50) + 40);
+        oPainter.drawLine(x, 10, x, H - 10);
+    };
+    if (bFrequencyEntry()) {
+        fnMarker(m_poFreqLow->dGetValue() / m_dHalfSampleRate);
+        if (m_poFreqHigh->isEnabled())
+            fnMarker(m_poFreqHigh->dGetValue() / m_dHalfSampleRate);
+    } else {
+        fnMarker(m_poRatioLow->value() / 0.5);
+        if (m_poRatioHigh->isEnabled())
+            fnMarker(m_poRatioHigh->value() / 0.5);
+    }
+
+    oPainter.setPen(Qt::white);
+    oPainter.drawText(1, 10, QStringLiteral("0 dB"));
+    oPainter.drawText(1, H - 10, QStringLiteral("-100 dB"));
+    oPainter.drawText(40, H - 1, QStringLiteral("0 Hz"));
+    const QString sHalf = QVX_UnitValue(QVX_UnitValue::UNIT_HZ, 3, m_dHalfSampleRate).sGetDisplayText();
+    const QRect oBounds = oPainter.fontMetrics().boundingRect(sHalf);
+    oPainter.drawText(W - (oBounds.right() - oBounds.left()) - 6, H - 1, sHalf);
+    oPainter.end();
+    m_poPlot->setPixmap(QPixmap::fromImage(oImage));
+}
+
+void QVX_DlgCalcFIR::slStartButton()
+{
+    if (lCurrentType() != FIR_USERDEFINED) {
+        slCalcCoefficients();
+        if (!m_bDesignOk)
+            return;
+    }
+    QVX_DlgSignalCalcBase::slStartButton();
 }
 
 void QVX_DlgCalcFIR::vApplyOwnSettings(bool* pbChanged)
 {
-    const int32_t lType = m_poType->currentData().toInt();
-    uint32_t dwOrder = uint32_t(m_poOrder->value());
-    if (lType == 1 && dwOrder % 2)
-        ++dwOrder;
-    const double dLow = m_poLow->value() / m_dRate;
-    const double dHigh = m_poHigh->value() / m_dRate;
-    const int32_t lWindow = m_poWindow->currentData().toInt();
-    auto fnWrite = [pbChanged](auto* p, auto value) {
-        if (p && *p != value)
-        {
-            *p = value;
+    const int32_t lType = lCurrentType();
+    vCompareAndWrite(m_plType, lType, pbChanged);
+    if (m_poCoefficients && (m_poCoefficients->bIsValid() || (lType == FIR_USERDEFINED && m_bEdited))) {
+        // Hand edits of a running job's set count as a change: its results
+        // are computed again.
+        const std::vector<double> vdBefore = m_poCoefficients->vdGetInUse();
+        m_poCoefficients->vApplyDesign();
+        if (m_poCoefficients->vdGetInUse() != vdBefore && lType == FIR_USERDEFINED)
             *pbChanged = true;
-        }
-    };
-    fnWrite(m_plType, lType);
-    fnWrite(m_plWindow, lWindow);
-    fnWrite(m_pdLow, dLow);
-    fnWrite(m_pdHigh, dHigh);
-    fnWrite(m_pbDelay, m_poDelay->isChecked());
-    fnWrite(m_pbGain, m_poGain->isChecked());
-    if (m_poCoefficients)
-    {
-        const std::vector<double> vdDesigned = vdDesign(lType, dwOrder, dLow, dHigh, lWindow);
-        if (!vdDesigned.empty() && vdDesigned != m_poCoefficients->vdGetWorking())
-        {
-            m_poCoefficients->vSetDesigned(vdDesigned);
-            m_poCoefficients->vApplyDesigned();
-            m_poCoefficients->vSetChanged(true);
-            *pbChanged = true;
-        }
-        // Custom coefficients give the order.
-        if (lType == 4 && m_poCoefficients->dwGetCount() > 0)
-            dwOrder = m_poCoefficients->dwGetCount() - 1;
     }
-    fnWrite(m_pdwOrder, dwOrder);
+    uint32_t dwOrder = uint32_t(m_poOrder->value());
+    // Hand-made coefficients give the order (an empty set order 0).
+    if (lType == FIR_USERDEFINED && m_poCoefficients)
+        dwOrder = std::max<uint32_t>(m_poCoefficients->dwGetCount(), 1) - 1;
+    vCompareAndWrite(m_pdwOrder, dwOrder, pbChanged);
+    vCompareAndWrite(m_pdLow, dLowRatio(), pbChanged);
+    vCompareAndWrite(m_pdHigh, dHighRatio(), pbChanged);
+    vCompareAndWrite(m_plWindow, m_poWindow->currentIndex(), pbChanged);
+    vCompareAndWrite(m_pbDelay, m_poDelay->isChecked(), pbChanged);
+    vCompareAndWrite(m_pbGain, m_poGain->isChecked(), pbChanged);
+}
+
+void QVX_DlgCalcFIR::showEvent(QShowEvent* poEvent)
+{
+    slCalcCoefficients();
+    poGetOkButton()->setFocus(Qt::OtherFocusReason);
+    QVX_DlgSignalCalcBase::showEvent(poEvent);
+    // The scroll bars are known once the shown dialog has been laid out.
+    QTimer::singleShot(0, this, [this] { vFitToContent(m_poScrollArea); });
+}
+
+bool QVX_DlgCalcFIR::eventFilter(QObject* poWatched, QEvent* poEvent)
+{
+    // The picture follows the label's width.
+    if (poWatched == m_poPlot && poEvent->type() == QEvent::Resize)
+        vPlotFrequencyResponse();
+    return QVX_DlgSignalCalcBase::eventFilter(poWatched, poEvent);
 }
 
 bool QVX_DlgCalcFIR::bRunForJob(QVX_JobCalcFIR* poJob, CalcGroupEntry* poGroup)
 {
+    // The job runs this under its lock, its destination set and its edit
+    // fields in place.
+    QVector<DisplayEntry> voDisplays;
+    if (QVX_DisplayControl* poDisplays = QVX_DisplayControl::poGetInstance())
+        for (QVX_BaseDisplay* poDisplay : poDisplays->getDisplayList(QVX_JobCalcFIR::kDisplayTypeMask)) {
+            if (!poDisplay)
+                continue;
+            DisplayEntry oEntry;
+            oEntry.sName = poDisplay->sGetTitle();
+            oEntry.lId = poDisplay->lDisplayId;
+            oEntry.lType = poDisplay->getDisplayType();
+            oEntry.bShowsCursors = poDisplay->poControl && poDisplay->poControl->bCursorMode;
+            voDisplays.append(oEntry);
+        }
     QVX_DlgCalcFIR oDialog(QCoreApplication::translate("QVX_JobCalcFIR", "FIR"));
-    oDialog.vSetAddToDisplays(poJob->bIsNewJob() ? poJob->pbAddToDisplays() : nullptr);
+    QVX_Settings* poSettings = QVX_Settings::poGetExistingInstance();
+    // Without a request the job's own sources are shown.
+    std::vector<QVX_Channel*> vpoOwn = poJob->vpoGetSources();
+    std::vector<QVX_Channel*>* pvpoSelected = poGroup ? &poGroup->vpoRequestedChannels : &vpoOwn;
+    std::vector<QVX_Channel*> vpoAvailable;
+    if (poJob->bIsNewJob()) {
+        oDialog.vSetAddToDisplays(poJob->pbAddToDisplays());
+        if (poSettings)
+            vpoAvailable = poSettings->oGetAnalogChannels(true);
+    } else {
+        oDialog.vSetAddToDisplays(nullptr);
+        vpoAvailable = *pvpoSelected;
+    }
+    oDialog.vSetChannelLists(vpoAvailable, pvpoSelected, poSettings && poSettings->m_bChannelListSelectable);
     oDialog.vSetDestPath(poJob->psDestPath());
     oDialog.vSetDestChBaseName(poJob->psDestChBaseName());
     oDialog.vSetJobRunning(poJob->bIsRunning());
+    oDialog.vSetDisplayList(voDisplays);
     oDialog.vSetCalcArea(poJob->lGetCalcArea());
     oDialog.vSetDisplay(poJob->lGetDisplayId(), poJob->lGetDisplayType());
     oDialog.vSetLoop(poJob->bIsLoopMode());
     oDialog.vSetUseTmpFile(poJob->pbUseTmpFile());
     oDialog.vSetAutoStore(poJob->pbAutoStore());
-    // The cut-offs are shown in Hz of the first source.
-    std::vector<QVX_Channel*> vpoSources = poJob->vpoGetSources();
-    if (vpoSources.empty() && poGroup)
-        vpoSources = poGroup->vpoRequestedChannels;
-    for (QVX_Channel* poSource : vpoSources)
-    {
-        QVX_FileChannel* poFile = poSource ? poSource->poGetFileAIChannel() : nullptr;
-        if (poFile && poFile->dGetSampleRate(true) > 0.0)
-        {
-            oDialog.vSetSampleRate(poFile->dGetSampleRate(true));
-            break;
-        }
-    }
-    oDialog.vSetFilter(poJob->pdwOrder(), poJob->pdCutOffLow(), poJob->pdCutOffHigh(), poJob->plWindow(),
-                       poJob->plFilterType(), poJob->pbDelayCorrection(), poJob->pbGainCorrection(),
-                       poJob->poCoefficients());
+    oDialog.vSetOrder(poJob->pdwOrder());
+    oDialog.vSetCutOffFrequencies(poJob->pdCutOffLow(), poJob->pdCutOffHigh());
+    oDialog.vSetCoefficients(poJob->poCoefficients());
+    oDialog.vSetWindow(poJob->plWindow());
+    oDialog.vSetFilterType(poJob->plFilterType());
+    oDialog.vSetDelayCorrection(poJob->pbDelayCorrection());
+    oDialog.vSetGainCorrection(poJob->pbGainCorrection());
     connect(&oDialog, &QVX_DlgCalcBase::sigSetCalcArea, poJob, &QVX_CalcJob::slSetCalcArea);
     connect(&oDialog, &QVX_DlgCalcBase::sigSetDisplay, poJob, &QVX_CalcJob::slSetDisplay);
     connect(&oDialog, &QVX_DlgCalcBase::sigSetLoop, poJob, &QVX_CalcJob::slSetLoop);

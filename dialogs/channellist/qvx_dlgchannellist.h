@@ -82,8 +82,11 @@ public:
     void vClear();
     void vBuildSkeleton();
     // Deletes the rows of these channels (found by pointer), with their child
-    // rows; with bRemoveFromDisplays the removed channels are then announced
-    // with sigRemoveChFromDisplays. Empty groups and nodes hide afterwards.
+    // rows; with bRemoveFromDisplays (the channels leave the program) the
+    // removed channels are then announced with sigRemoveChFromDisplays, and
+    // an imported file whose last channel row went with sigNoChLeftForFile
+    // (its engine file is closed then). Empty groups and nodes hide
+    // afterwards.
     void vRemoveChannels(std::vector<QVX_Channel *> *pvpoChannels, bool bRemoveFromDisplays);
     void vHideEmptyRows();
     // The bus row (under "Digital Input" for card lines, else under the
@@ -191,13 +194,6 @@ public:
     std::vector<QVX_Channel *> oGetSelectedChannels();
     void vDeselectAll();
     void vUncheckDIActions();
-    // One setting of the selected analog channels, compared channel by
-    // channel for the menu: rbSame stays set while every channel has the
-    // first one's value; a channel without the setting clears both flags.
-    static void vCompareBool(bool bFirst, bool bValue, bool &rbValue, bool &rbSame, bool &rbAvailable,
-                             bool bApplicable);
-    static void vCompareInt(bool bFirst, int32_t lValue, int32_t &rlValue, bool &rbSame, bool &rbAvailable,
-                            bool bApplicable);
     // Enables in "Calculation" the job types that take this channel (null:
     // none does); a group none of whose types take it is disabled.
     void vFillCalculationMenu(QVX_Channel *poChannel);
@@ -541,7 +537,6 @@ private:
     QMenu *poNewSubMenu(QMenu *poParent, const QString &sTitle);
     void vClearBuiltMenu(QMenu *poMenu);
     void vSetKeepInLoopSilently(bool bChecked);
-    static bool bOffersIdentify(const QVX_Device *poCard);
     // The analog, digital or bus row showing a calculation's channel.
     QVX_TreeChannelItem *poFindCalcRow(QVX_Channel *poChannel) const;
     void vDrawCalcProgress(QVX_TreeChannelItem *poItem, uint32_t dwProgress);

@@ -7,6 +7,7 @@
 #include <QActionGroup>
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -525,6 +526,7 @@ void QVX_DlgChannelList::vRemoveChannels(std::vector<QVX_Channel *> *pvpoChannel
     if (!pvpoChannels)
         return;
     std::vector<QVX_Channel *> vpoRemoved;
+    QSet<QVX_File *> setImportedFiles;
     for (QVX_Channel *poChannel : *pvpoChannels) {
         if (!poChannel)
             continue;
@@ -532,6 +534,7 @@ void QVX_DlgChannelList::vRemoveChannels(std::vector<QVX_Channel *> *pvpoChannel
         switch (poChannel->dwGetType()) {
         case QVX_Channel::kTypeDevDI:
         case QVX_Channel::kTypeFileDI: pvoRows = &vpoDIChannelItems; break;
+        case QVX_Channel::kTypeDevAI:
         case QVX_Channel::kTypeFileAI:
         case QVX_Channel::kTypeAvFileAI: pvoRows = &vpoAIChannelItems; break;
         case QVX_Channel::kTypeDigitalBus: pvoRows = &vpoBusItems; break;
@@ -543,9 +546,27 @@ void QVX_DlgChannelList::vRemoveChannels(std::vector<QVX_Channel *> *pvpoChannel
             continue;
         vDeleteRow(*it);
         vpoRemoved.push_back(poChannel);
+        // A card channel's file channel holds the card's data, which the
+        // card keeps.
+        QVX_FileChannel *poFileChannel = poChannel->poToDeviceChannel() ? nullptr : poChannel->poGetFileChannel();
+        QVX_File *poFile = poFileChannel ? poFileChannel->poGetFile() : nullptr;
+        if (poFile && (poFileChannel->bIsImported() || poFile->bIsImported()))
+            setImportedFiles.insert(poFile);
     }
-    if (bRemoveFromDisplays)
+    if (bRemoveFromDisplays) {
         Q_EMIT sigRemoveChFromDisplays(&vpoRemoved);
+        // An imported file stays open in the engine while it has channels;
+        // once its last row went it is announced as the delete command
+        // does, so that importing it again finds it closed.
+        for (const std::vector<QVX_TreeChannelItem *> *pvo : {&vpoAIChannelItems, &vpoDIChannelItems})
+            for (const QVX_TreeChannelItem *poRow : *pvo) {
+                QVX_FileChannel *poFile = poRow->poChannel ? poRow->poChannel->poGetFileChannel() : nullptr;
+                if (poFile && poFile->poGetFile())
+                    setImportedFiles.remove(poFile->poGetFile());
+            }
+        for (QVX_File *poFile : qAsConst(setImportedFiles))
+            Q_EMIT sigNoChLeftForFile(poFile);
+    }
     vHideEmptyRows();
 }
 

@@ -11,6 +11,7 @@
 
 #include "project/qvx_project.h"
 #include "settings/qvx_settings.h"
+#include "dialogs/channellist/qvx_channelcolumnstate.h"
 #include "dialogs/channellist/qvx_treechannelitem.h"
 
 namespace {
@@ -124,23 +125,5 @@ void QVX_DlgChannelList::vSetDialogState(const ChannelDialogState &ro)
 void QVX_DlgChannelList::vApplyColumnState(int lColumn, int32_t lSavedWidth, int32_t lDefaultWidth,
                                            QAction *poAction)
 {
-    // A negative width from a damaged setup file keeps the column as it is.
-    if (lSavedWidth < 0)
-        return;
-    if (lSavedWidth == 0) {
-        setColumnHidden(lColumn, true);
-        setColumnWidth(lColumn, lDefaultWidth);
-        if (poAction)
-            poAction->setChecked(false);
-        return;
-    }
-    // A hidden column reports width 0, so its width is set while shown.
-    const bool bHidden = isColumnHidden(lColumn);
-    if (bHidden)
-        setColumnHidden(lColumn, false);
-    setColumnWidth(lColumn, lSavedWidth);
-    if (bHidden)
-        setColumnHidden(lColumn, true);
-    else if (poAction)
-        poAction->setChecked(true);
+    vApplyChannelColumnState(this, lColumn, lSavedWidth, lDefaultWidth, poAction);
 }

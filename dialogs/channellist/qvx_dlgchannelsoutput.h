@@ -10,56 +10,66 @@
 #include <cstdint>
 
 class QVX_Channel;
+class QVX_DevAIChannel;
 class QVX_DevAOChannel;
 class QVX_DevDIChannel;
 class QVX_DevDOChannel;
 class QVX_Device;
+class QVX_DlgChannelListOutput;
 class QVX_SettingObject;
 class QVX_Settings;
 class QVX_CalculationControl;
 
-// Page of the "Output Channels" dock: the output channels of the generator cards and what they replay.
-// The page is empty until its subsystem is built: the dock shows it without
-// any setting, and its slots change nothing.
+// Page of the "Output Channels" dock: the output channel tree
+// (QVX_DlgChannelListOutput) of the generator and digital output cards and
+// the signals they replay. The page owns the tree, relays its signals under
+// the same names so that the main window connects to the page only, and
+// forwards the channel announcements of the settings and the acquisition
+// control to it. GUI thread.
 class QVX_DlgChannelsOutput : public QVX_SetupDialog
 {
     Q_OBJECT
 
 public:
-    QVX_DlgChannelsOutput(QVX_Settings *poSettings, QVX_CalculationControl *poCalcControl, QWidget *poParent = nullptr, Qt::WindowFlags oFlags = Qt::WindowFlags());
+    // The calculation control is not used by the page.
+    QVX_DlgChannelsOutput(QVX_Settings *poSettings, QVX_CalculationControl *poCalcControl, QWidget *poParent = nullptr,
+                          Qt::WindowFlags oFlags = Qt::WindowFlags());
 
-    // Keeps its texts: nothing on the page is translated at run time.
-    void retranslate();
+    // Sets the tree's texts again after a language change.
+    void vRetranslate();
 
-    // The output tree's view state; the empty page has no tree and answers
-    // the state of a setup without one.
+    // The tree's layout for the hardware setup file, and back; the caller
+    // runs slUpdate after applying one.
     OutputChannelSetup oGetDialogState() const;
-    // Takes a stored view state; the empty page has nothing to apply it to.
     void vSetDialogState(const OutputChannelSetup &oState);
 
+    QVX_DlgChannelListOutput *poChannelListOutput = nullptr;
+
 public Q_SLOTS:
+    void slClear();
     void slUpdate();
-    // Channels to replay on the outputs (not owned); nothing is assigned yet.
+    void slAddChannel(QVX_Channel *poChannel);
+    void slSetChannelValid(QVX_Channel *poChannel, bool bState);
+    void slUpdateAssignedCh(QVX_Channel *poChannel);
+    // Channels about to be deleted leave the outputs (vector not owned).
+    void slRemoveChFromOutput(std::vector<QVX_Channel *> *pvpoChannels);
+    void slDisableCorrespondAOCh(std::vector<QVX_DevAIChannel *> *pvpoChannels);
+    void slDisableCorrespondDOCh(std::vector<QVX_DevDIChannel *> *pvpoChannels);
+    // Channels to replay on the outputs, in order (not owned).
     void slAssignToOutput(std::vector<QVX_Channel *> *pvpoChannels);
-    // Channel list changes; the empty page shows none of them.
-    void slSetChannelValid(QVX_Channel *, bool) {}
-    void slUpdateDOChEnableStates() {}
-    void slAddChannel(QVX_Channel *) {}
-    void slClear() {}
-    void slUpdateAssignedCh(QVX_Channel *) {}
-    void slRemoveChFromOutput(std::vector<QVX_Channel *> *) {}
-    void slDisableCorrespondDOCh(std::vector<QVX_DevDIChannel *> *) {}
+    void slUpdateDOChEnableStates();
 
 Q_SIGNALS:
+    // The tree's signals, relayed (sigRelayKeyEvent and
+    // sigNotifySettingsChanged are the page base's).
     void sigChNameChanged(QVX_Channel *poChannel);
     void sigChEnableStatesChanged();
-    void sigMultiPurposeChanged(uint32_t dwLine, QVX_SettingObject *poSetting);
+    void sigUpdateGuiElements(bool bInitSettings);
     void sigDevAOChSettingsChanged(QVX_DevAOChannel *poChannel);
     void sigDevDOChSettingsChanged(QVX_DevDOChannel *poChannel);
-    void sigUpdateGuiElements(bool bInitSettings);
-    void sigEnableCardIDIndicator(QVX_Device *poDevice, bool bEnable);
     void sigDisableCorrespondDICh(std::vector<QVX_DevDOChannel *> *pvpoChannels);
-    void sigNotifySettingsChanged();
+    void sigEnableCardIDIndicator(QVX_Device *poDevice, bool bEnable);
+    void sigMultiPurposeChanged(uint32_t dwLine, QVX_SettingObject *poSetting);
 
 protected:
     // Key presses the page does not use go to the main window (sigRelayKeyEvent).

@@ -1,55 +1,70 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/project/qvx_dlgprojectaddfile.h"
 
-#include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QLineEdit>
-#include <QPushButton>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 
+#include "dialogs/project/qvx_dlgprojectsave.h"
 #include "project/projectdata.h"
+#include "settings/qvx_settings.h"
+#include "ui_qvx_dlgprojectaddfile.h"
 
 QVX_DlgProjectAddFile::QVX_DlgProjectAddFile(int32_t lKind, const ProjectData& oRecord, QWidget* poParent)
-    : QVX_Dialog(poParent), m_sFolder(oRecord.sGetFolder() + QStringLiteral("templates/")),
-      m_bHasFolder(!oRecord.sGetFolder().isEmpty())
+    : QVX_Dialog(poParent), poUi(new Ui::DlgProjectAddFile), m_lKind(lKind)
 {
-    Q_UNUSED(lKind)
-    setObjectName(QStringLiteral("QVX_DlgProjectAddFile"));
-    setWindowTitle(tr("Save Template to Project"));
-    auto* poLayout = new QFormLayout(this);
-    m_poName = new QLineEdit(this);
-    m_poName->setObjectName(QStringLiteral("leName"));
-    m_poName->setText(oRecord.sGetName());
-    poLayout->addRow(tr("Template name:"), m_poName);
-    auto* poButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    m_poOk = poButtons->button(QDialogButtonBox::Ok);
-    connect(poButtons, &QDialogButtonBox::accepted, this, &QVX_DlgProjectAddFile::accept);
-    connect(poButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    poLayout->addRow(poButtons);
-    connect(m_poName, &QLineEdit::textChanged, this, &QVX_DlgProjectAddFile::vUpdateOk);
-    vUpdateOk();
+    poUi->setupUi(this);
+    if (m_lKind == 0) {
+        if (!oRecord.sGetFolder().isEmpty())
+            m_sFolder = oRecord.sGetFolder() + QStringLiteral("templates/");
+        m_sSuffix = QStringLiteral(".xml");
+        setWindowTitle(tr("Save Template to Project"));
+        poUi->poLabelFileName->setText(tr("Template file name:"));
+    }
+    if (!m_sFolder.isEmpty() && !QFileInfo(m_sFolder).isDir())
+        QDir().mkpath(m_sFolder);
+    connect(poUi->poButtonOk, &QPushButton::clicked, this, &QVX_DlgProjectAddFile::slAccept);
+    connect(poUi->poButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(poUi->poButtonBrowse, &QPushButton::clicked, this, &QVX_DlgProjectAddFile::slButtonBrowse);
+    connect(poUi->poLineEditFileName, &QLineEdit::textChanged, this, &QVX_DlgProjectAddFile::slFileNameChanged);
+    poUi->poButtonOk->setEnabled(false);
 }
 
-QString QVX_DlgProjectAddFile::sChosenName() const
+QVX_DlgProjectAddFile::~QVX_DlgProjectAddFile() = default;
+
+void QVX_DlgProjectAddFile::slFileNameChanged()
 {
-    QString sName = m_poName->text().trimmed();
-    if (sName.isEmpty() || sName == QLatin1String(".") || sName == QLatin1String("..") ||
-        sName.contains(QLatin1Char('/')) || sName.contains(QLatin1Char('\\')))
-        return QString();
-    if (!sName.endsWith(QLatin1String(".xml")))
-        sName += QLatin1String(".xml");
-    return sName;
+    // A name with a folder part would put the file outside the project's
+    // folder; without that folder there is nowhere to store it.
+    poUi->poButtonOk->setEnabled(QVX_DlgProjectSave::bValidName(poUi->poLineEditFileName->text()) &&
+                                 QFileInfo(m_sFolder).isDir());
 }
 
-void QVX_DlgProjectAddFile::vUpdateOk()
+void QVX_DlgProjectAddFile::slAccept()
 {
-    m_poOk->setEnabled(m_bHasFolder && !sChosenName().isEmpty());
-}
-
-void QVX_DlgProjectAddFile::accept()
-{
-    const QString sName = sChosenName();
-    if (sName.isEmpty())
+    const QString sName = poUi->poLineEditFileName->text();
+    if (!QVX_DlgProjectSave::bValidName(sName) || m_sFolder.isEmpty())
         return;
-    sResult = m_sFolder + sName;
-    QVX_Dialog::accept();
+    m_sResult = m_sFolder + sName;
+    if (!m_sResult.endsWith(m_sSuffix, Qt::CaseSensitive))
+        m_sResult += m_sSuffix;
+    const QFileInfo oTarget(m_sResult);
+    if ((oTarget.exists() || oTarget.isSymLink()) &&
+        QMessageBox::question(this, tr("Overwrite File"), tr("File already exists. Overwrite existing file ?"),
+                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+        m_sResult.clear();
+        return;
+    }
+    accept();
+}
+
+void QVX_DlgProjectAddFile::slButtonBrowse()
+{
+    // The chooser itself asks before it names an existing file.
+    m_sResult = QFileDialog::getSaveFileName(this, tr("Select report template file name"),
+                                             QVX_Settings::poGetInstance()->sGetTemplateDir(),
+                                             tr("Report templates (*.xml)"));
+    if (!m_sResult.isEmpty())
+        accept();
 }

@@ -3,35 +3,47 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <memory>
+
 #include "widgets/qvx_dialog.h"
 
 struct ProjectData;
-class QLineEdit;
-class QPushButton;
 
-// Asks for the name under which a file is saved into the project. Kind 0,
-// the only kind so far: a report template in the project's "templates/"
-// folder (".xml" is appended when the name lacks it). A name with a folder
-// part, "." or ".." cannot be accepted. Modal, GUI thread.
+namespace Ui {
+class DlgProjectAddFile;
+}
+
+// Asks for the name under which a file is stored in the project and gives
+// back its full path; the caller writes the file. Kind 0, the only kind: a
+// report template (".xml") in the "templates/" folder of the project, which
+// the dialog creates when it is missing. "Browse..." chooses a path outside
+// the project instead and accepts at once. Modal, GUI thread.
 class QVX_DlgProjectAddFile : public QVX_Dialog
 {
     Q_OBJECT
 
 public:
+    // Only the record's file path is read, in the constructor.
     QVX_DlgProjectAddFile(int32_t lKind, const ProjectData& oRecord, QWidget* poParent = nullptr);
+    ~QVX_DlgProjectAddFile() override;
 
-    // The chosen path once accepted; empty before.
-    QString sResult;
+    // The path once the dialog was accepted; empty before.
+    const QString& sGetResult() const { return m_sResult; }
 
-    void accept() override;
+    // The form; its object names are those of the widgets.
+    std::unique_ptr<Ui::DlgProjectAddFile> poUi;
+
+public Q_SLOTS:
+    void slAccept();
+    void slFileNameChanged();
+    void slButtonBrowse();
 
 private:
-    void vUpdateOk();
-    QString sChosenName() const;
-
+    int32_t m_lKind = 0;
+    // The project's folder for the kind, ending in "/"; empty without a
+    // project file.
     QString m_sFolder;
-    // Without a project folder there is nowhere to save to.
-    bool m_bHasFolder = false;
-    QLineEdit* m_poName = nullptr;
-    QPushButton* m_poOk = nullptr;
+    QString m_sSuffix;
+    QString m_sResult;
 };

@@ -3,45 +3,51 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <memory>
+
 #include "widgets/qvx_dialog.h"
 
 struct ProjectData;
-class QCheckBox;
-class QLineEdit;
-class QPushButton;
 
-// Asks for the name and location under which a project (or, in template
-// mode, a project template ".qvxprj" / ".qvxprt") is saved. The record is
-// the caller's and outlives the dialog; it changes only on acceptance: its
-// file path (location + name + "/" + name + ".qvxprj", or location + name +
-// ".qvxprt" for a template) through ProjectData::vSetFilePath, bSaveData
-// from the "Include current data" box when the box is shown (options 2),
-// and bTemporary cleared. An existing target is replaced only after the
-// user said Yes. Modal, GUI thread.
+namespace Ui {
+class DlgProjectSave;
+}
+
+// Asks for the name and the location under which a project, or in template
+// mode a project template (".qvxprt"), is saved. It saves nothing: the
+// caller runs it with exec() and, once it was accepted, saves at the path
+// the record then holds. The record is the caller's and outlives the
+// dialog; it changes only on acceptance: its file path (location + name +
+// "/" + name + ".qvxprj", or location + name + ".qvxprt") through
+// ProjectData::vSetFilePath, bSaveData from "Include current data" when the
+// box is shown, and bTemporary cleared. An existing project folder or
+// template is replaced only after the user said Yes. Modal, GUI thread.
 class QVX_DlgProjectSave : public QVX_Dialog
 {
     Q_OBJECT
 
 public:
-    QVX_DlgProjectSave(ProjectData* poRecord, int32_t lOptions, bool bTemplate, QWidget* poParent = nullptr);
+    // Of lFlags only the value 2 counts: the include-data box is shown.
+    QVX_DlgProjectSave(ProjectData* poRecord, int32_t lFlags, bool bTemplate, QWidget* poParent = nullptr);
+    ~QVX_DlgProjectSave() override;
 
-    // The path the acceptance chose (also left in the record).
-    const QString& sGetChosenPath() const { return m_sChosenPath; }
-    // True when the name can be used as a folder and file name: not empty,
-    // not "." or "..", no "/" or "\" and no NUL.
+    // True when the name can be one folder and file name inside the chosen
+    // location: not empty, not "." or "..", no "/", "\" or NUL. Blanks are
+    // a name like any other.
     static bool bValidName(const QString& sName);
+
+    // The form; its object names are those of the widgets.
+    std::unique_ptr<Ui::DlgProjectSave> poUi;
 
 public Q_SLOTS:
     void slAccept();
+    void slSelectProjectLocation();
+    void slCheckFormSettings();
 
 private:
-    void vBrowse();
-
     ProjectData* m_poRecord = nullptr;
     bool m_bTemplate = false;
-    QString m_sChosenPath;
-    QLineEdit* poLineEditName = nullptr;
-    QLineEdit* poLineEditLocation = nullptr;
-    QCheckBox* poCheckBoxIncludeData = nullptr;
-    QPushButton* poButtonOk = nullptr;
+    // The name label's own text, without the mark of a missing name.
+    QString m_sNameLabel;
 };

@@ -1,103 +1,120 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/project/qvx_dlgprojectzip.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
+#include <QIcon>
+#include <QMessageBox>
 
-QVX_DlgProjectZip::QVX_DlgProjectZip(QWidget* poParent) : QVX_Dialog(poParent)
+#include "ui_qvx_dlgprojectzip.h"
+
+namespace {
+const QString kArchiveSuffix = QStringLiteral(".qvxprz");
+}  // namespace
+
+QVX_DlgProjectZip::QVX_DlgProjectZip(QWidget* poParent) : QVX_Dialog(poParent), poUi(new Ui::DlgProjectZip)
 {
-    setObjectName(QStringLiteral("QVX_DlgProjectZip"));
-    auto* poLayout = new QGridLayout(this);
-    m_poArchive = new QLabel(this);
-    m_poArchive->setObjectName(QStringLiteral("lbArchive"));
-    m_poArchive->hide();
-    poLayout->addWidget(m_poArchive, 0, 0, 1, 3);
-    m_poPathLabel = new QLabel(this);
-    poLayout->addWidget(m_poPathLabel, 1, 0);
-    m_poPath = new QLineEdit(this);
-    m_poPath->setObjectName(QStringLiteral("lePath"));
-    m_poPath->setMinimumWidth(360);
-    poLayout->addWidget(m_poPath, 1, 1);
-    m_poBrowse = new QPushButton(tr("Browse..."), this);
-    m_poBrowse->setObjectName(QStringLiteral("pbBrowse"));
-    poLayout->addWidget(m_poBrowse, 1, 2);
-    m_poIncludeData = new QCheckBox(tr("Include data files"), this);
-    m_poIncludeData->setObjectName(QStringLiteral("cbIncludeData"));
-    poLayout->addWidget(m_poIncludeData, 2, 1, 1, 2);
-    m_poCompressionLabel = new QLabel(tr("Compression:"), this);
-    poLayout->addWidget(m_poCompressionLabel, 3, 0);
-    m_poCompression = new QComboBox(this);
-    m_poCompression->setObjectName(QStringLiteral("cbCompression"));
-    const char* const apszLevels[] = {QT_TR_NOOP("Auto"), QT_TR_NOOP("None"),  QT_TR_NOOP("Very low"),
-                                      QT_TR_NOOP("Low"),  QT_TR_NOOP("Medium"), QT_TR_NOOP("High"),
-                                      QT_TR_NOOP("Very High")};
-    for (int i = 0; i < 7; ++i)
-        m_poCompression->addItem(tr(apszLevels[i]), i);
-    poLayout->addWidget(m_poCompression, 3, 1, 1, 2);
-    auto* poButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(poButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(poButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    poLayout->addWidget(poButtons, 4, 0, 1, 3);
-    connect(m_poBrowse, &QPushButton::clicked, this, &QVX_DlgProjectZip::vBrowse);
-    vSetZipMode(QString(), true);
+    poUi->setupUi(this);
+    // The entry's data is what the caller hands to the zip job.
+    for (int i = 0; i < poUi->poComboBoxCompressionLevel->count(); ++i)
+        poUi->poComboBoxCompressionLevel->setItemData(i, i, Qt::UserRole);
+    poUi->poComboBoxCompressionLevel->setCurrentIndex(0);
+    connect(poUi->poButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QVX_DlgProjectZip::~QVX_DlgProjectZip() = default;
+
+void QVX_DlgProjectZip::vDisconnectMode()
+{
+    disconnect(m_oAcceptConnection);
+    disconnect(m_oBrowseConnection);
 }
 
 void QVX_DlgProjectZip::vSetZipMode(const QString& sArchive, bool bShowIncludeData)
 {
-    m_bZipMode = true;
+    vDisconnectMode();
     setWindowTitle(tr("Zip Project"));
-    m_poArchive->hide();
-    m_poPathLabel->setText(tr("Zip file:"));
-    m_poPath->setText(QDir::toNativeSeparators(sArchive));
-    m_poIncludeData->setChecked(true);
-    m_poIncludeData->setVisible(bShowIncludeData);
-    m_poCompressionLabel->show();
-    m_poCompression->show();
+    setWindowIcon(QIcon(QStringLiteral(":/resources/images/zip_project.png")));
+    poUi->poLabelPath->setText(tr("Zip project file path:"));
+    poUi->poLineEditPath->setReadOnly(true);
+    poUi->poLineEditPath->setText(QDir::toNativeSeparators(sArchive));
+    poUi->poCheckBoxIncludeData->setChecked(true);
+    poUi->poCheckBoxIncludeData->setVisible(bShowIncludeData);
+    poUi->poGroupBoxCompression->show();
+    poUi->poButtonZip->setText(tr("Zip"));
+    m_oAcceptConnection = connect(poUi->poButtonZip, &QPushButton::clicked, this, &QDialog::accept);
+    m_oBrowseConnection =
+        connect(poUi->poButtonSelectPath, &QPushButton::clicked, this, &QVX_DlgProjectZip::slSelectZipFile);
+    adjustSize();
 }
 
 void QVX_DlgProjectZip::vSetUnzipMode(const QString& sArchive)
 {
-    m_bZipMode = false;
+    vDisconnectMode();
     setWindowTitle(tr("Unzip Project"));
-    m_poArchive->setText(tr("Zip file: %1").arg(QDir::toNativeSeparators(sArchive)));
-    m_poArchive->show();
-    m_poPathLabel->setText(tr("Unzip to folder:"));
-    m_poPath->setText(QDir::toNativeSeparators(QFileInfo(sArchive).absolutePath()));
-    m_poIncludeData->hide();
-    m_poCompressionLabel->hide();
-    m_poCompression->hide();
+    setWindowIcon(QIcon(QStringLiteral(":/resources/images/unzip_project.png")));
+    poUi->poLabelPath->setText(tr("Unzip Folder:"));
+    poUi->poLineEditPath->setReadOnly(false);
+    const QFileInfo oArchive(sArchive);
+    poUi->poLineEditPath->setText(
+        QDir::toNativeSeparators(oArchive.absolutePath() + QLatin1Char('/') + oArchive.completeBaseName()));
+    poUi->poCheckBoxIncludeData->hide();
+    poUi->poGroupBoxCompression->hide();
+    poUi->poButtonZip->setText(tr("Unzip"));
+    m_oAcceptConnection =
+        connect(poUi->poButtonZip, &QPushButton::clicked, this, &QVX_DlgProjectZip::slCheckUnzipFolder);
+    m_oBrowseConnection =
+        connect(poUi->poButtonSelectPath, &QPushButton::clicked, this, &QVX_DlgProjectZip::slSelectUnzipFolder);
+    // Without the hidden rows the dialog is lower.
+    adjustSize();
 }
 
 QString QVX_DlgProjectZip::sGetPath() const
 {
-    return m_poPath->text();
+    return QDir::fromNativeSeparators(poUi->poLineEditPath->text());
 }
 
 bool QVX_DlgProjectZip::bIncludeData() const
 {
-    return m_poIncludeData->isChecked();
+    return poUi->poCheckBoxIncludeData->isChecked();
 }
 
 int32_t QVX_DlgProjectZip::lGetCompression() const
 {
-    return m_poCompression->currentData().toInt();
+    const QComboBox* poLevels = poUi->poComboBoxCompressionLevel;
+    return poLevels->itemData(poLevels->currentIndex(), Qt::UserRole).toInt();
 }
 
-void QVX_DlgProjectZip::vBrowse()
+void QVX_DlgProjectZip::slSelectZipFile()
 {
-    const QString sCurrent = QDir::fromNativeSeparators(m_poPath->text());
-    const QString sChosen =
-        m_bZipMode ? QFileDialog::getSaveFileName(this, tr("Select zip project file name"), sCurrent,
-                                                  tr("Zip Project (*%1)").arg(QStringLiteral(".qvxprz")))
-                   : QFileDialog::getExistingDirectory(this, tr("Select folder to unzip to"), sCurrent);
+    // The chooser asks itself before an existing file is replaced; the name
+    // is taken as chosen, without a suffix added.
+    const QString sChosen = QFileDialog::getSaveFileName(this, tr("Select zip project file name"), sGetPath(),
+                                                         tr("Zip Project (*%1)").arg(kArchiveSuffix));
     if (!sChosen.isEmpty())
-        m_poPath->setText(QDir::toNativeSeparators(sChosen));
+        poUi->poLineEditPath->setText(QDir::toNativeSeparators(sChosen));
+}
+
+void QVX_DlgProjectZip::slSelectUnzipFolder()
+{
+    const QString sPath = sGetPath();
+    // The chooser can open inside the proposed folder only when it exists;
+    // one made for that alone goes again (only while it stays empty).
+    const bool bCreated = !sPath.isEmpty() && !QFileInfo(sPath).isDir() && QDir().mkdir(sPath);
+    const QString sChosen =
+        QFileDialog::getExistingDirectory(this, tr("Select Unzip Project Folder"), sPath, QFileDialog::ShowDirsOnly);
+    if (bCreated)
+        QDir().rmdir(sPath);
+    if (!sChosen.isEmpty())
+        poUi->poLineEditPath->setText(QDir::toNativeSeparators(sChosen));
+}
+
+void QVX_DlgProjectZip::slCheckUnzipFolder()
+{
+    if (QFileInfo(sGetPath()).isDir() &&
+        QMessageBox::question(this, tr("Overwrite"), tr("Project folder already exists. Overwrite existing project ?"),
+                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    accept();
 }

@@ -1,49 +1,60 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QMetaObject>
 #include <QString>
+
+#include <cstdint>
+#include <memory>
 
 #include "widgets/qvx_dialog.h"
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+namespace Ui {
+class DlgProjectZip;
+}
 
-// Asks where a project archive is written (zip mode: the archive path,
-// whether the data files go in, and the compression) or where an archive is
-// unpacked (unzip mode: the folder). Paths are shown with native
-// separators; the caller converts what it reads back. Modal, GUI thread.
+// One dialog, two modes, set once before exec(): in zip mode it confirms the
+// archive (".qvxprz") the open project is packed into, whether its data go
+// along and how hard it is compressed; in unzip mode it asks for the folder
+// an archive is unpacked into, and asks before an existing folder is used.
+// It packs and unpacks nothing: the caller reads the answers after an
+// accepted exec() and runs its own job. Paths are shown with native
+// separators and read back with "/". Modal, GUI thread.
 class QVX_DlgProjectZip : public QVX_Dialog
 {
     Q_OBJECT
 
 public:
     explicit QVX_DlgProjectZip(QWidget* poParent = nullptr);
+    ~QVX_DlgProjectZip() override;
 
-    // "Zip Project": the field holds the archive path; the include-data box
-    // is ticked and shown when bShowIncludeData.
+    // "Zip Project": the archive path, read-only; "Include data" ticked and
+    // shown exactly when bShowIncludeData; "Zip" accepts without checks.
     void vSetZipMode(const QString& sArchive, bool bShowIncludeData);
-    // "Unzip Project": the field holds the folder to unpack into, at first
-    // the folder of the archive.
+    // "Unzip Project": the folder named like the archive beside it, which
+    // the user may change; "Unzip" asks first when that folder exists.
     void vSetUnzipMode(const QString& sArchive);
 
-    // The field as typed (native separators).
+    // The path field with "/" separators: the archive (zip mode) or the
+    // folder to unpack into (unzip mode), as typed or chosen.
     QString sGetPath() const;
     bool bIncludeData() const;
-    // The compression entry's item data: 0 "Auto" ... 6 "Very High".
+    // The item data of the current compression entry: 0 "Auto", 1 "None",
+    // 2 "Very low" ... 6 "Very High".
     int32_t lGetCompression() const;
 
-private:
-    void vBrowse();
+    // The form; its object names are those of the widgets.
+    std::unique_ptr<Ui::DlgProjectZip> poUi;
 
-    bool m_bZipMode = true;
-    QLabel* m_poArchive = nullptr;
-    QLabel* m_poPathLabel = nullptr;
-    QLineEdit* m_poPath = nullptr;
-    QPushButton* m_poBrowse = nullptr;
-    QCheckBox* m_poIncludeData = nullptr;
-    QLabel* m_poCompressionLabel = nullptr;
-    QComboBox* m_poCompression = nullptr;
+public Q_SLOTS:
+    void slSelectZipFile();
+    void slSelectUnzipFolder();
+    void slCheckUnzipFolder();
+
+private:
+    // Drops what an earlier mode connected to the two buttons.
+    void vDisconnectMode();
+
+    QMetaObject::Connection m_oAcceptConnection;
+    QMetaObject::Connection m_oBrowseConnection;
 };

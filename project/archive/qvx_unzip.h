@@ -48,7 +48,9 @@ public:
 
     // Extracts every entry. On any result but 0 the target is left exactly
     // as it was: what this call created is removed and replaced files are
-    // put back.
+    // put back. An archive with an entry name that is absolute, holds a ".."
+    // component or a backslash, or names the same path as another entry is
+    // refused (17) before anything is written.
     int extractTo(const QString& sFolder, int iOptions = ExtractPaths);
     int extractTo(const QDir& oFolder, int iOptions = ExtractPaths);
 

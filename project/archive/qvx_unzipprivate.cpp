@@ -156,6 +156,7 @@ void UnzipPrivate::dropState()
 {
     poEntries.reset();
     oSkipped.clear();
+    oDuplicates.clear();
     poDevice = nullptr;
     delete poArchiveFile;
     poArchiveFile = nullptr;
@@ -360,6 +361,8 @@ int UnzipPrivate::readCentralRecord(int& iRecords)
     }
     if (!poEntries)
         poEntries.reset(new QMap<QString, Entry>);
+    if (poEntries->contains(sName) && !oDuplicates.contains(sName))
+        oDuplicates.append(sName);
     poEntries->insert(sName, oEntry);
     return 0;
 }
@@ -580,17 +583,37 @@ int UnzipPrivate::inflateData(Entry& oEntry, uint32_t uiSize, int iFd, uint32_t&
     return iZ == Z_STREAM_END ? 0 : 10;
 }
 
-// Refusals that must come before anything is written: unsafe names, entries
-// that are not plain files or folders, and more data than the target takes.
+// Refusals that must come before anything is written: unsafe names (an
+// absolute path, a ".." component or a backslash, which this program never
+// writes and which would name another place than they seem to), names that
+// two entries share (also once cleaned), entries that are not plain files or
+// folders, and more data than the target takes.
 int UnzipPrivate::checkEntriesBeforeExtract(const QString& sBase, int iOptions)
 {
+    if (!oDuplicates.isEmpty()) {
+        qDebug().noquote() << QStringLiteral("Entry name used twice: %1").arg(oDuplicates.first());
+        return 17;
+    }
     int64_t iTotal = 0;
+    QSet<QString> oCleanNames;
     for (auto it = poEntries->cbegin(); it != poEntries->cend(); ++it) {
         const QString& sName = it.key();
-        if (sName.contains(QChar(0)) || sName.size() > kMaxNameBytes || oCleanParts(sName).isEmpty()) {
+        const QStringList oParts = oCleanParts(sName);
+        if (sName.contains(QChar(0)) || sName.size() > kMaxNameBytes || oParts.isEmpty()
+            || sName.startsWith(QLatin1Char('/')) || sName.contains(QLatin1Char('\\'))
+            || sName.split(QLatin1Char('/')).contains(QStringLiteral(".."))) {
             qDebug().noquote() << QStringLiteral("Unsafe entry name: %1").arg(sName);
             return 17;
         }
+        // A folder entry and the files below it share their first parts;
+        // only two entries of one kind naming one path collide.
+        const QString sClean =
+            oParts.join(QLatin1Char('/')) + (sName.endsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString());
+        if (oCleanNames.contains(sClean)) {
+            qDebug().noquote() << QStringLiteral("Entry name used twice: %1").arg(sName);
+            return 17;
+        }
+        oCleanNames.insert(sClean);
         if (bIsUnixSpecial(it.value())) {
             qDebug().noquote() << QStringLiteral("Entry is not a plain file: %1").arg(sName);
             return 17;

@@ -52,6 +52,9 @@ public:
     // Names of the central records the reader passed over (method, missing
     // name, version), in directory order.
     QStringList oSkipped;
+    // Names that stand in more than one central record: the entry table
+    // keeps only one of them, so an extraction refuses the archive.
+    QStringList oDuplicates;
     QIODevice* poDevice = nullptr;
     QFile* poArchiveFile = nullptr;
     uint32_t uiCentralOffset = 0;

@@ -10,17 +10,35 @@
 
 #include <cstring>
 
+namespace {
+
+// The read under way (GUI thread only).
+QVX_SetupFileLimits::BadCount g_oBadCount;
+
+}  // namespace
+
 uint32_t QVX_SetupFileLimits::dwCapCount(qint64 llCount, uint32_t dwCap, const QString& sWhat)
 {
-    if (llCount < 0) {
-        qWarning().noquote() << "Setup file:" << sWhat << "has the count" << llCount << "- read as 0";
-        return 0;
+    if (llCount >= 0 && llCount <= static_cast<qint64>(dwCap))
+        return static_cast<uint32_t>(llCount);
+    qWarning().noquote() << "Setup file:" << sWhat << "has the count" << llCount << "outside 0 ..." << dwCap
+                         << "- the file is refused";
+    if (!g_oBadCount.bFound()) {
+        g_oBadCount.sKey = sWhat;
+        g_oBadCount.llValue = llCount;
+        g_oBadCount.dwCap = dwCap;
     }
-    if (llCount > static_cast<qint64>(dwCap)) {
-        qWarning().noquote() << "Setup file:" << sWhat << "has the count" << llCount << "- cut to" << dwCap;
-        return dwCap;
-    }
-    return static_cast<uint32_t>(llCount);
+    return llCount < 0 ? 0 : dwCap;
+}
+
+void QVX_SetupFileLimits::vStartRead()
+{
+    g_oBadCount = BadCount();
+}
+
+QVX_SetupFileLimits::BadCount QVX_SetupFileLimits::oBadCount()
+{
+    return g_oBadCount;
 }
 
 namespace {
@@ -90,6 +108,19 @@ bool bFixedKind(uint32_t dwType)
     return std::find(std::begin(adw), std::end(adw), dwType) != std::end(adw);
 }
 
+// A colour (type 67) in the stream form the settings library reads (that
+// of its first stream version, without a null flag): after the type word
+// the colour-model byte (0 invalid, 1 RGB, 2 HSV, 3 CMYK, 4 HSL, 5 extended
+// RGB) and five 16-bit words. A model byte beyond them would be taken as a
+// model the library does not have, and cut data leaves the model unset.
+constexpr uint32_t kColour = 67;
+constexpr int kColourBytes = 4 + 1 + 5 * 2;
+
+bool bWholeColour(const QByteArray& baHead)
+{
+    return baHead.size() >= kColourBytes && static_cast<unsigned char>(baHead.at(4)) <= 5;
+}
+
 }  // namespace
 
 bool QVX_SetupFileLimits::bSafeTaggedValues(const QByteArray& baText, const QString& sWhat)
@@ -131,6 +162,8 @@ bool QVX_SetupFileLimits::bSafeTaggedValues(const QByteArray& baText, const QStr
                 sWhy = QStringLiteral("a picture of %1 x %2 pixels").arg(dwBigEndian(baHead, 24)).arg(dwBigEndian(baHead, 28));
         } else if (!bFixedKind(dwType)) {
             sWhy = QStringLiteral("a value of kind %1").arg(dwType);
+        } else if (dwType == kColour && !bWholeColour(baHead)) {
+            sWhy = QStringLiteral("a colour of an unknown spec or with cut data");
         }
         if (!sWhy.isEmpty()) {
             qWarning().noquote() << "Setup file" << sWhat << "holds" << sWhy << "in line"

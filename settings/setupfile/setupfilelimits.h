@@ -8,11 +8,13 @@
 
 // Caps on every count a setup file gives its readers, and on the file
 // itself. A setup file is outside input (it may come from anywhere, by
-// drop or command line): a count above its cap is cut to the cap with a
-// log line, so that a damaged or hostile file can neither make a reader
-// loop over billions of absent groups nor allocate without end. Each cap
-// is a real limit of the program. Every setup group reader takes its caps
-// from here.
+// drop or command line): a count that is negative or above its cap makes
+// the whole file refused (the first such count is kept for the message),
+// so that a damaged or hostile file can neither make a reader loop over
+// billions of absent groups nor allocate without end, nor load in part.
+// The reader itself goes on with the count cut to [0, cap]. Each cap is a
+// real limit of the program. Every setup group reader takes its caps from
+// here.
 namespace QVX_SetupFileLimits {
 constexpr uint32_t kMaxCards = 288;             // device slots of the engine; cards and per-card blocks
 constexpr uint32_t kMaxAnalogChannels = 256;    // analog channels of one card
@@ -35,8 +37,23 @@ constexpr qint64 kMaxFileBytes = 32LL * 1024 * 1024;
 constexpr int kMaxPictureSide = 16384;
 
 // The count cut to [0, dwCap]; a count that was cut leaves a log line
-// naming sWhat. Counts are read as 64-bit so that no value wraps.
+// naming sWhat and, when it is the first of the read, is kept as the
+// read's bad count. Counts are read as 64-bit so that no value wraps.
 uint32_t dwCapCount(qint64 llCount, uint32_t dwCap, const QString& sWhat);
+
+// The first count of a read that was negative or past its cap: its key
+// ("Group/Key", or the key alone at the top level), its value and its cap.
+struct BadCount {
+    QString sKey;
+    qint64 llValue = 0;
+    uint32_t dwCap = 0;
+    bool bFound() const { return !sKey.isEmpty(); }
+};
+// Starts a read of a setup file: forgets the bad count of the last one.
+// Reads run on the GUI thread, one at a time.
+void vStartRead();
+// The first bad count since vStartRead (none: bFound() is false).
+BadCount oBadCount();
 
 // The settings library decodes a file's tagged binary values ("@Variant(")
 // by itself, a whole group at a time, as soon as any key of that group is
@@ -45,9 +62,9 @@ uint32_t dwCapCount(qint64 llCount, uint32_t dwCap, const QString& sWhat);
 // (lists, vectors, polygons, containers of further values), and a picture
 // decodes into as many pixels as its header names. True when every tagged
 // value of the text is of a kind of fixed or chunked size (numbers, texts,
-// byte arrays, dates, rectangles, sizes, points, fonts, colours) or a null
-// picture or a PNG picture of at most kMaxPictureSide pixels on either side
-// - the values this program writes. Else false, with a log line naming the
+// byte arrays, dates, rectangles, sizes, points, fonts, whole colours of a
+// known spec) or a null picture or a PNG picture of at most kMaxPictureSide
+// pixels on either side - the values this program writes. Else false, with a log line naming the
 // line of the first value that is not. Called before a settings object
 // opens a setup file.
 bool bSafeTaggedValues(const QByteArray& baText, const QString& sWhat);

@@ -126,6 +126,7 @@ void SetupRecord::vWriteSetup(QSettings& oFile, bool bWriteHardware) const
 
 void SetupRecord::vReadSetup(QSettings& oFile)
 {
+    QVX_SetupFileLimits::vStartRead();
     QVX_Settings* poSettings = QVX_Settings::poGetInstance();
     SetupReadContext oContext{oFile, oFile.childGroups(),
                               oFile.value(QStringLiteral("SetupFileVersion"), 0u).toUInt(),
@@ -154,6 +155,7 @@ void SetupRecord::vReadSetup(QSettings& oFile)
         if (oFamily.fnRead)
             oFamily.fnRead(*this, oContext);
     }
+    oBadCount = QVX_SetupFileLimits::oBadCount();
 }
 
 bool SetupRecord::bCheckFileVersion(QSettings& oFile)
@@ -162,28 +164,48 @@ bool SetupRecord::bCheckFileVersion(QSettings& oFile)
     return lVersion <= static_cast<int>(QVX_Settings::kSetupFileVersion);
 }
 
+namespace {
+// The number that starts at the name's first decimal digit; bOk false when
+// the text from there on is not a number (or too large).
+int lGroupNumber(const QString& sName, bool* pbOk = nullptr)
+{
+    for (int i = 0; i < sName.size(); ++i) {
+        if (sName.at(i).isDigit() && sName.at(i).unicode() < 128) {
+            const QString sNumber = sName.mid(i);
+            bool bOk = std::all_of(sNumber.cbegin(), sNumber.cend(),
+                                   [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+            const int lNumber = bOk ? sNumber.toInt(&bOk, 10) : 0;
+            if (pbOk)
+                *pbOk = bOk;
+            return bOk ? lNumber : 0;
+        }
+    }
+    if (pbOk)
+        *pbOk = false;
+    return 0;
+}
+}  // namespace
+
 QStringList SetupRecord::oGetNumberedGroups(const QStringList& lsTopGroups, const QString& sKind)
 {
     const QRegularExpression oPattern(QRegularExpression::escape(sKind) + QStringLiteral("[0-9]+"));
     QStringList lsFound;
     for (const QString& sGroup : lsTopGroups) {
-        if (oPattern.match(sGroup).hasMatch())
-            lsFound.append(sGroup);
+        if (!oPattern.match(sGroup).hasMatch())
+            continue;
+        // A name with more after its number (ImportedFile3x) has no place
+        // in the order; it would sort as 0, before the real first group.
+        bool bNumber = false;
+        lGroupNumber(sGroup, &bNumber);
+        if (!bNumber) {
+            qWarning().noquote() << "Setup file: group" << sGroup << "has no number at its end; it is ignored";
+            continue;
+        }
+        lsFound.append(sGroup);
     }
     std::stable_sort(lsFound.begin(), lsFound.end(), &SetupRecord::bGroupNumberLess);
     return lsFound;
 }
-
-namespace {
-int lGroupNumber(const QString& sName)
-{
-    for (int i = 0; i < sName.size(); ++i) {
-        if (sName.at(i).isDigit() && sName.at(i).unicode() < 128)
-            return sName.mid(i).toInt(nullptr, 10);  // not a number (or too large): 0
-    }
-    return 0;
-}
-}  // namespace
 
 bool SetupRecord::bGroupNumberLess(const QString& sLeft, const QString& sRight)
 {

@@ -32,6 +32,7 @@
 #include "settings/setupfile/qvx_fftdisplaysetup.h"
 #include "settings/setupfile/qvx_spreaddisplaysetup.h"
 #include "qvxe_structs.h"
+#include "settings/setupfile/setupfilelimits.h"
 #include "settings/setupfile/setuplistentry.h"
 #include "settings/setupfile/timestamptablesetup.h"
 #include "settings/setupfile/triggerdialogsetup.h"
@@ -117,6 +118,9 @@ struct SetupRecord
     /// The direct driver access list that travels beside the setup: outside
     /// a project its full path, as the reader resolved it.
     QString sDirectDriverAccessFile;
+    /// The first count of the last read that was negative or past its cap
+    /// (none: bFound() is false). The load refuses such a file whole.
+    QVX_SetupFileLimits::BadCount oBadCount;
 
     /// Empties every list (the six display lists, the device, per-card, channel, bus, bar-range,
     /// imported-file, calculation and sync lists, the info panel's display
@@ -130,12 +134,14 @@ struct SetupRecord
     /// are left out (viewer mode).
     void vWriteSetup(QSettings& oFile, bool bWriteHardware) const;
     /// Fills the cleared record from the top-level keys and every built
-    /// group family. Never fails: what is absent keeps its default.
+    /// group family. Never fails: what is absent keeps its default; a count
+    /// out of bounds is read cut to its cap and noted in oBadCount.
     void vReadSetup(QSettings& oFile);
     /// True when the file is not newer than this program's setup files.
     static bool bCheckFileVersion(QSettings& oFile);
     /// The names of lsTopGroups that hold sKind followed by digits
-    /// (anywhere), in ascending order of their number.
+    /// (anywhere) and end in their number, in ascending order of it; a
+    /// name with more after the number is left out with a log line.
     static QStringList oGetNumberedGroups(const QStringList& lsTopGroups, const QString& sKind);
     /// Orders group names by the number that starts at their first digit.
     static bool bGroupNumberLess(const QString& sLeft, const QString& sRight);

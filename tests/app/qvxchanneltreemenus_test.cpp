@@ -5,8 +5,8 @@
 // the analog channel menu, whose "Input Range" lists the digitizer's ranges
 // with the current one checked; choosing another range and then "± 1.00 V"
 // from it changes the Range column, the input and the card's stored setup
-// (read back from the engine); the export entries and "Assign to Output
-// ..." stand disabled. The card row's menu offers "Demo Waveform" with
+// (read back from the engine); the export entries stand disabled, "Assign
+// to Output ..." is no longer held back. The card row's menu offers "Demo Waveform" with
 // "Sine" checked and no "Identify Device (LED)"; a right click on line 0 of
 // SN100002 opens the digital channel menu. A range chosen during a Loop
 // marks the setup changed in the run ("Export" not offered) until the
@@ -184,7 +184,6 @@ void vCheckMenus(QVX_MainWindow *poWindow)
     vChooseRange(poTree, poInput0, QString::fromUtf8("± 5.00 V"), true);
     vChooseRange(poTree, poInput0, QString::fromUtf8("± 1.00 V"), false);
 
-    bool bAssignDisabled = false;
     poTree->setCurrentItem(poCard);
     QString sWaveform;
     bool bIdentify = true;
@@ -202,10 +201,9 @@ void vCheckMenus(QVX_MainWindow *poWindow)
     poTree->setCurrentItem(poLine0);
     QMenu *poLineMenu = poRightClick(poTree, poLine0, [&](QMenu *) {});
     vCheck(poLineMenu == poTree->poMenuDIChannel, "line 0 opened another menu than the digital channel menu");
-    // The output page takes no signals yet: whatever a build wants.
+    // The output tree takes the signals: the entry follows what a menu build wants.
     poTree->poActAssignToOutput->setEnabled(true);
-    bAssignDisabled = !poTree->poActAssignToOutput->isEnabled();
-    vCheck(bAssignDisabled, "\"Assign to Output ...\" can be enabled");
+    vCheck(poTree->poActAssignToOutput->isEnabled(), "\"Assign to Output ...\" is still held back");
     vChangeDuringRun(poWindow, poTree, poInput0);
 }
 

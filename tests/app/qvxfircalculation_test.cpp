@@ -6,7 +6,8 @@
 // order 64, cut-off at a twentieth of the rate) answering its dialog as the
 // user does, and waits for the result's data and its announcement to the
 // displays. The result must equal scipy's lfilter of the job's taps over
-// the acquired samples (truncated), keep the sine's amplitude and be
+// the acquired samples (truncated), its taps be the dialog's design (-3 dB
+// at the cut-off, by scipy's freqz), keep the sine's amplitude and be
 // shifted by the filter delay. Then the input is exported through the
 // control's starters to WAVE (read back with Python's wave and scipy) and
 // to a native file, which is converted to ASCII (read back with csv).
@@ -26,6 +27,7 @@
 #include "tests/guisupport/qvxfilesamples.h"
 #include "tests/guisupport/qvxprogramrow.h"
 #include "tests/guisupport/qvxoracle.h"
+#include "widgets/qvx_clockcombospinbox.h"
 
 #include <QAction>
 
@@ -77,13 +79,17 @@ void vCheckFIR(QVX_FileAIChannel* poSource, const QString& sName)
     }
     const QVector<double> vdSource = vdReadFileSamples(poSource);
     const QVector<double> vdResult = vdReadFileSamples(poResult);
-    const std::vector<double> vdTaps = poJob->roCoefficients().vdGetWorking();
+    const std::vector<double> vdTaps = poJob->roCoefficients().vdGetInUse();
     vCheck(int(vdTaps.size()) == kOrder + 1, QString("%1 taps").arg(vdTaps.size()));
     QVX_Oracle oOracle("fir_app");
     vCheck(!vdSource.isEmpty() && oOracle.bWriteDoubles("x.f64", vdSource) &&
                oOracle.bWriteDoubles("taps.f64", vdOf(vdTaps)) && oOracle.bWriteDoubles("values.f64", vdResult) &&
                oOracle.bRun("fir_filter.py", {"check", "int16"}),
            sName + ": " + oOracle.sGetReport());
+    // The dialog's design: -3 dB at the cut-off asked for.
+    QVX_Oracle oDesign("fir_app_design");
+    vCheck(oDesign.bWriteDoubles("taps.f64", vdOf(vdTaps)) && oDesign.bRun("fir_filter.py", {"response", "low", "0.05"}),
+           "the design: " + oDesign.sGetReport());
     // The sine passes: its amplitude stays (past the filter's start-up).
     double dSourcePeak = 0.0, dResultPeak = 0.0;
     for (int i = kOrder; i < vdSource.size(); ++i) {
@@ -191,10 +197,17 @@ void vRequest(QVX_MainWindow* poWindow)
     const double dRate = poInput->poGetFileAIChannel()->dGetSampleRate(true);
     using A = QVX_DialogAnswerer;
     {
-        A oAnswer("QVX_DlgCalcFIR", A::actAll({A::actSetField("poComboFilterType", "Low pass"),
-                                               A::actSetField("poSpinOrder", kOrder),
-                                               A::actSetField("poSpinCutOffLow", dRate / 20.0),
-                                               A::actSetField("poCheckBoxLoop", false), A::actClickText("Start")}));
+        A oAnswer("QVX_DlgCalcFIR",
+                  A::actAll({A::actSetField("poComboBoxType", "Low pass"), A::actSetField("poSpinBoxOrder", kOrder),
+                             [dRate](QWidget* poDialog) {
+                                 // The cut-off in Hz of the acquired input.
+                                 auto* poCutOff = poDialog->findChild<QVX_ClockComboSpinBox*>("poClkComboCutOffFreq");
+                                 if (!poCutOff || poCutOff->isHidden())
+                                     return false;
+                                 poCutOff->slSetClockValue(dRate / 20.0);
+                                 return true;
+                             },
+                             A::actSetField("poCheckBoxLoop", false), A::actClickText("Start")}));
         poControl->slDoCalculation(kFIRType, {poInput});
         vCheck(oAnswer.bAnswered(), "the FIR dialog: " + oAnswer.sGetFailure());
     }

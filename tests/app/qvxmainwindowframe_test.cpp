@@ -206,9 +206,11 @@ void QVX_MainWindowFrameTest::tFrameByCards_data()
     QTest::addColumn<QStringList>("lsLanguage");
     QTest::addColumn<QStringList>("lsExpected");
 
+    // The file select tool bar waits hidden in its place while the data goes to the
+    // cache, as it does by default.
     const QStringList lsTopRow = {
         QStringLiteral("toolbar:ControlToolBar=shown 4"), QStringLiteral("toolbar:FileToolBar=shown 4"),
-        QStringLiteral("toolbar:WinToolBar=shown 4"), QStringLiteral("toolbar:FileSelectToolBar=shown 4 break"),
+        QStringLiteral("toolbar:WinToolBar=shown 4"), QStringLiteral("toolbar:FileSelectToolBar=hidden 4 break"),
         QStringLiteral("toolbar:ADisplayToolBar=hidden 2"), QStringLiteral("toolbar:DDisplayToolBar=hidden 2"),
         QStringLiteral("toolbar:FFTDisplayToolBar=hidden 2"), QStringLiteral("toolbar:HistogramDisplayToolBar=hidden 2"),
         QStringLiteral("toolbar:SpreadDisplayToolBar=hidden 2"), QStringLiteral("toolbar:XYDisplayToolBar=hidden 2")};

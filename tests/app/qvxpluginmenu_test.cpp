@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Plug-ins in the real window: the program's start-up scans its plug-in
-// folder (a broken plug-in gets its box, naming the file), and "&New" offers
+// folder (a broken plug-in gets its box, naming the file; one that crashes
+// as it is loaded takes down only its test run), and "&New" offers
 // the test plug-in in a sub-menu named after its group, enabled once the
 // calculations are released; choosing it starts a plug-in job on the
 // sources chosen in its dialog.
@@ -32,7 +33,9 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QVX_PlugInMenuTest : public QObject
 {
@@ -53,6 +56,8 @@ void QVX_PlugInMenuTest::initTestCase()
     const QString sPlugIns = sHome + "/QVX_ApplicationData/plugins";
     QVERIFY(bInstallTestPlugIn("gain4", sPlugIns));
     QVERIFY(bInstallTestPlugIn("nosetcustom", sPlugIns));
+    // Its initialiser crashes whatever process loads it.
+    QVERIFY(bInstallTestPlugIn("initcrash", sPlugIns));
     vStartPlugInTrace(sHome + "/trace.txt");
 }
 
@@ -61,19 +66,40 @@ void QVX_PlugInMenuTest::startupAndNewMenu()
     StartFlags oFlags;
     oFlags.lSerialNumber = 100000;
     QStringList lsStart;
-    QVX_DialogAnswerer oBox("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
+    // One box per file that cannot be offered, in the folder's order: each
+    // answerer makes the one for the next box before it clicks.
+    constexpr int kBoxes = 2;
+    std::vector<std::unique_ptr<QVX_DialogAnswerer>> vpoBoxes;
+    std::function<QVX_DialogAnswerer::Action()> fnAnswer = [&]() -> QVX_DialogAnswerer::Action {
+        return [&](QWidget* poDialog) {
+            if (vpoBoxes.size() < size_t(kBoxes))
+                vpoBoxes.push_back(std::make_unique<QVX_DialogAnswerer>("QMessageBox", fnAnswer()));
+            return QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Ok);
+        };
+    };
+    vpoBoxes.push_back(std::make_unique<QVX_DialogAnswerer>("QMessageBox", fnAnswer()));
     std::unique_ptr<QVX_MainWindow> poWindow =
         std::make_unique<QVX_MainWindow>(lsStart, QStringList(), 0, &oFlags, false);
     QVERIFY(oFlags.bContinue);
     QCOMPARE(QVX_Settings::poGetInstance()->sGetPlugInsDir(),
              QString(QVX_TEST_TMPDIR) + "/qvxpluginmenu/QVX_ApplicationData/plugins/");
     poWindow->show();
-    // The delayed start-up's scan.
-    QTRY_VERIFY_WITH_TIMEOUT(oBox.bAnswered(), 30000);
-    QVERIFY2(oBox.bAnswered(), qPrintable(oBox.sGetFailure()));
-    QCOMPARE(oBox.sGetTitle(), QString("Plug-In initialization error"));
-    QCOMPARE(oBox.sGetText(), QString("Plug-In file \"nosetcustom.qvxplugl64\" could not be loaded.\n\n"
-                                      "Error: \"PlugIn function entry point not found\"\n"));
+    // The delayed start-up's scan; the crashing plug-in took down only its
+    // test run.
+    QTRY_VERIFY_WITH_TIMEOUT(vpoBoxes.size() == size_t(kBoxes) && vpoBoxes.back()->bAnswered(), 30000);
+    QStringList lsBoxes;
+    for (const auto& poBox : vpoBoxes) {
+        QVERIFY2(poBox->bAnswered(), qPrintable(poBox->sGetFailure()));
+        QCOMPARE(poBox->sGetTitle(), QString("Plug-In initialization error"));
+        lsBoxes << poBox->sGetText();
+    }
+    lsBoxes.sort();
+    QCOMPARE(lsBoxes, QStringList({"Plug-In file \"initcrash.qvxplugl64\" could not be loaded.\n\n"
+                                   "Error: \"PlugIn error\"\n"
+                                   "The plug-in ended its test without an answer (it crashed).\n",
+                                   "Plug-In file \"nosetcustom.qvxplugl64\" could not be loaded.\n\n"
+                                   "Error: \"PlugIn function entry point not found\"\n"}));
+    QVERIFY(poWindow->isVisible());
 
     // The menu is rebuilt each time it opens, without boxes and without
     // opening the unchanged files again.

@@ -64,6 +64,17 @@
 // chosen, its settings dialog opens (quvex6_plugindialog.png).
 // With "outputmode" it starts on the demo generator and floats the "Output
 // Mode" dock in FIFO Single (quvex6_outputmode_<platform>.png).
+// With "outputtree" it starts on the demo generator, opens a data file,
+// drops its first channel from the "Input Channels" dock onto the
+// generator's output 0 in the "Output Channels" dock and saves the window
+// with that dock beside it and the dock alone as
+// quvex6_outputtree_<platform>.png and quvex6_outputtree_dock_<platform>.png,
+// checking that the output shows and holds the signal.
+// With "outputmenu" it starts on the demo generator, right-clicks analog
+// output 0 in the "Output Channels" dock and saves the open output menu
+// with its "Output" sub-menu over the window as
+// quvex6_outputmenu_<platform>.png, checking the entries the demo output
+// offers and that its amplitude is the checked choice.
 // With "pulsegen" it starts on a demo digitizer with pulse generators and
 // floats the "Pulse Generator" dock in its signal view with PG0 at 1 kHz
 // (quvex6_pulsegen_<platform>.png).
@@ -115,6 +126,43 @@
 // setters and saves the window with the "Info" dock beside it
 // (quvex6_cursors_<platform>.png), checking that the dock's cursor rows
 // show the cursors' values.
+// With "print" it acquires once with Singleshot and opens File → "Print" on
+// "Analog Display(0)": the print dialog over the window with its preview of
+// the run (quvex6_print_<platform>.png), checking that the preview shows the
+// first input's trace.
+// With "filesettings" it chooses "Store always to file" in the "File
+// Settings" dialog of the "File settings..." command, then opens the dialog
+// again on its "Location" tab over the window, whose "File Select Toolbar"
+// now shows the data file, and saves quvex6_filesettings_<platform>.png (the
+// screen) and quvex6_filesettings_dialog_<platform>.png.
+// With "exportdialog" it acquires once with Singleshot and opens the ASCII
+// export dialog over the window for the card's four inputs, as the export
+// commands open it, switches it to "User defined" and saves the screen as
+// quvex6_exportdialog_<platform>.png and the dialog as
+// quvex6_exportdialog_dialog_<platform>.png, checking the listed channels
+// and the range boxes.
+// With "projectsettings" it gives the open project two project properties
+// fields and opens the project settings dialog on its "Project Properties
+// Designer" in edit mode, as the information page's "Edit Form..." does,
+// saving quvex6_projectsettings_<platform>.png (the screen) and
+// quvex6_projectsettings_dialog_<platform>.png.
+// With "projectdocks" the open project gets three data files (and a
+// companion file of one), an acquisition properties form with values for one
+// file and a project properties form; the "Project Navigator" and "Project
+// Properties" docks float beside the window, the mouse rests on that file's
+// entry, and the screen is saved as quvex6_projectdocks_<platform>.png, each
+// dock as quvex6_projectdocks_navigator_<platform>.png and
+// quvex6_projectdocks_infos_<platform>.png.
+// With "projectzip" it creates a project with one run's data and zips it
+// through the zip dialog, saved as quvex6_projectzip_<platform>.png, checks
+// the archive with Python's zipfile, and shows the unzip dialog of it
+// (quvex6_projectunzip_<platform>.png).
+// With "welcome" the program starts with the welcome dialog on, over a home
+// with two recent projects (the second locked by another user) and one
+// template; "New Project from Template" is chosen, and the screen with the
+// dialog over the window (quvex6_welcome_<platform>.png) and the dialog
+// alone (quvex6_welcome_dialog_<platform>.png) are saved before Cancel
+// lets the default project open.
 // Exit code 0 when every check holds.
 #include "dialogs/trigger/qvx_analogcomptriginfodisplay.h"
 #include "displays/analog/qvx_analogdisplay.h"
@@ -133,6 +181,7 @@
 #include "displays/qvx_syncdispcontrol.h"
 #include "dialogs/channels/qvx_dlgsetupaichannel.h"
 #include "dialogs/channels/qvx_dlgsetupaochannel.h"
+#include "dialogs/channellist/qvx_dlgchannellistoutput.h"
 #include "dialogs/channels/qvx_dlgsetupdochannel.h"
 #include "settings/qvx_devaochannel.h"
 #include "settings/qvx_devdochannel.h"
@@ -188,6 +237,7 @@
 #include "calculation/qvx_jobcontrol.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include "qvx_mainwindow.h"
@@ -210,6 +260,13 @@
 #include "dialogs/channellist/qvx_dlgchannellist.h"
 #include "dialogs/channellist/qvx_dlgchannels.h"
 #include "dialogs/channellist/qvx_treechannelitem.h"
+#include "calculation/qvx_calculationdata.h"
+#include "dialogs/channels/qvx_dlgselectedchannellist.h"
+#include "dialogs/storage/qvx_dlgexportchannel.h"
+#include "dialogs/storage/qvx_dlgfilesettings.h"
+#include "dialogs/project/qvx_dlgprojectstartup.h"
+#include "dialogs/storage/qvx_dlgselectfile.h"
+#include "widgets/qvx_lineeditnativepath.h"
 #include "tests/guisupport/qvxapptesthome.h"
 
 #include <QAbstractButton>
@@ -226,9 +283,11 @@
 #include <QTableWidget>
 #include <QFile>
 #include <QDir>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QSpinBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include "calculation/calcresultset.h"
@@ -279,6 +338,8 @@ bool g_bChannelInfo = false;
 bool g_bOutChannel = false;
 bool g_bPerCard = false;
 bool g_bOutputMode = false;
+bool g_bOutputTree = false;
+bool g_bOutputMenu = false;
 bool g_bChannelTree = false;
 bool g_bChannelValid = false;
 bool g_bTreeMenu = false;
@@ -290,6 +351,7 @@ bool g_bComments = false;
 bool g_bChannelPanel = false;
 bool g_bNewMenu = false;
 bool g_bFFTDialog = false;
+bool g_bFIRDialog = false;
 bool g_bFFTDisplay = false;
 bool g_bHistogramDisplay = false;
 bool g_bXYDisplay = false;
@@ -302,10 +364,19 @@ bool g_bPlugInMenu = false;
 bool g_bBarChart = false;
 bool g_bInfoDock = false;
 bool g_bCursors = false;
+bool g_bPrint = false;
 bool g_bCalcValues = false;
 bool g_bDigitalDisplay = false;
 bool g_bDigitalWindow = false;
 bool g_bProjectRoad = false;
+bool g_bFileSettings = false;
+bool g_bExportDialog = false;
+bool g_bProjectSettings = false;
+bool g_bProjectDocks = false;
+bool g_bProjectZip = false;
+bool g_bWelcome = false;
+bool g_bWelcomeShown = false;
+QString g_sWelcomeWork;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -345,16 +416,19 @@ void vCheckFrame(QVX_MainWindow *poWindow, const QPixmap &oPicture)
         lsMenus << poMenu->text();
     vCheck(lsMenus == QStringList({"&File", "&New", "&Hardware", "&Settings", "&Windows", "Help (&?)"}),
            "the menu bar shows " + lsMenus.join(", "));
-    for (const char *pszBar : {"ControlToolBar", "FileToolBar", "WinToolBar", "FileSelectToolBar"}) {
+    for (const char *pszBar : {"ControlToolBar", "FileToolBar", "WinToolBar"}) {
         QToolBar *poBar = poWindow->findChild<QToolBar *>(pszBar);
         vCheck(poBar && poBar->isVisible(), QString("the tool bar %1 is not visible").arg(pszBar));
     }
+    // The data goes to the cache at first: the file select tool bar waits hidden.
+    QToolBar *poFileSelect = poWindow->findChild<QToolBar *>("FileSelectToolBar");
+    vCheck(poFileSelect && poFileSelect->isHidden(), "the tool bar FileSelectToolBar is not waiting hidden");
     for (const char *pszDock : {"Clock", "Input Mode", "Trigger", "Info", "Input Channels", "Preview"}) {
         // The analog preview belongs to analog cards.
         if ((g_bDICalcChannel || g_bTrigPattern || g_bDigitalDisplay || g_bDigitalWindow) && QByteArray(pszDock) == "Preview")
             continue;
         // A generator alone has the "Output Mode" dock instead.
-        if (g_bOutputMode && QByteArray(pszDock) == "Input Mode")
+        if ((g_bOutputMode || g_bOutputTree || g_bOutputMenu) && QByteArray(pszDock) == "Input Mode")
             pszDock = "Output Mode";
         QDockWidget *poDock = poWindow->findChild<QDockWidget *>(pszDock);
         vCheck(poDock && !poDock->isHidden(), QString("the dock %1 is not shown").arg(pszDock));
@@ -770,6 +844,45 @@ void vShowCursors(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
     });
 }
 
+// File → "Print" as the user opens it; the dialog is saved once its
+// preview holds the run, then cancelled.
+void vShowPrintDialog(QVX_MainWindow *poWindow)
+{
+    const QColor oTrace = QVX_Settings::poGetInstance()->poGetDevice(0)->poGetAIChannel(0)->oGetColor();
+    auto *poAnswer = new QVX_DialogAnswerer("QVX_DlgPrint", [oTrace](QWidget *poDialog) {
+        // The colours of the display, not black and white, in the preview.
+        if (auto *poBW = poDialog->findChild<QCheckBox *>("poCheckBoxBW"))
+            poBW->click();
+        auto *poPreview = poDialog->findChild<QLabel *>("poLabelPreview");
+        QElapsedTimer oClock;
+        oClock.start();
+        int lTrace = 0;
+        while (poPreview && oClock.elapsed() < 10000) {
+            QEventLoop oPaints;
+            QTimer::singleShot(200, &oPaints, &QEventLoop::quit);
+            oPaints.exec();
+            const QImage oShown = poPreview->pixmap(Qt::ReturnByValue).toImage();
+            lTrace = 0;
+            for (int y = 0; y < oShown.height(); y += 2)
+                for (int x = 0; x < oShown.width(); x += 2)
+                    lTrace += oShown.pixelColor(x, y) == oTrace ? 1 : 0;
+            if (lTrace > 50 && oShown.size() == poPreview->size())
+                break;
+        }
+        vCheck(poDialog->windowTitle() == "Print: Analog Display(0)", "the dialog is titled " + poDialog->windowTitle());
+        vCheck(lTrace > 50, QString("the preview shows %1 points of the first input's trace").arg(lTrace));
+        vSavePicture(oScreenOr(poDialog), "print");
+        return QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
+    });
+    poAnswer->setParent(poWindow);
+    QTimer::singleShot(0, poWindow, [poWindow, poAnswer] {
+        poWindow->poActFilePrint->trigger();
+        vCheck(poAnswer->bAnswered(), "the print dialog: " + poAnswer->sGetFailure());
+        g_bChecked = true;
+        poWindow->close();
+    });
+}
+
 void vRunAcquisition(QVX_MainWindow *poWindow)
 {
     QVX_DisplayControl *poDisplays = QVX_DisplayControl::poGetInstance();
@@ -823,6 +936,8 @@ void vRunAcquisition(QVX_MainWindow *poWindow)
                     vShowPreview(poWindow, poShown);
                 else if (poShown && g_bCursors)
                     vShowCursors(poWindow, poShown);
+                else if (poShown && g_bPrint)
+                    vShowPrintDialog(poWindow);
                 else
                     poWindow->close();
             });
@@ -1697,6 +1812,85 @@ void vShowFFTDialog(QVX_MainWindow *poWindow)
             poWindow->close();
         });
         poResultTimer->start(50);
+    });
+    poTimer->start(50);
+}
+
+// One Singleshot, then "&New" -> "FIR Filter" with nothing selected: the
+// FIR dialog opens on the acquired inputs with its cut-off in Hz and the response of its design drawn; a lower cut-off
+// and a higher order redraw it. Saved over the main window, then cancelled.
+// How long the dialog took to come is printed, not asserted.
+void vShowFIRDialog(QVX_MainWindow *poWindow)
+{
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    poWindow->poActStartSingle->trigger();
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto *poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow]() {
+        QVX_Device *poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+        QVX_DevAIChannel *poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
+        const bool bDone = !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
+                           !poWindow->poActStartSingle->isChecked() && poInput && poInput->poGetFileAIChannel() &&
+                           poInput->poGetFileAIChannel()->bIsDataValid();
+        if (!bDone) {
+            if (poClock->elapsed() > kAcquisitionBoundMs) {
+                poTimer->stop();
+                g_lsFailures.append("the Singleshot did not end within the bound");
+                poWindow->close();
+            }
+            return;
+        }
+        poTimer->stop();
+        QAction *poFIR = nullptr;
+        for (QAction *poEntry : poWindow->poMenuNew->actions())
+            if (QMenu *poGroup = poEntry->menu())
+                for (QAction *poCalc : poGroup->actions()) {
+                    const auto it = poWindow->mapCalcShortNameToJobType.constFind(poCalc->data().toString());
+                    if (it != poWindow->mapCalcShortNameToJobType.constEnd() && it.value() == 29)
+                        poFIR = poCalc;
+                }
+        vCheck(poFIR && poFIR->isEnabled(), "\"&New\" offers no FIR entry");
+        if (!poFIR || !poFIR->isEnabled()) {
+            poWindow->close();
+            return;
+        }
+        auto poOpened = std::make_shared<QElapsedTimer>();
+        auto *poAnswer = new QVX_DialogAnswerer("QVX_DlgCalcFIR", [poOpened](QWidget *poDialog) {
+            std::printf("the FIR dialog came %lld ms after the menu entry\n", static_cast<long long>(poOpened->elapsed()));
+            auto *poOk = poDialog->findChild<QPushButton *>("poButtonStart");
+            auto *poCutOff = poDialog->findChild<QVX_ClockComboSpinBox *>("poClkComboCutOffFreq");
+            auto *poOrder = poDialog->findChild<QSpinBox *>("poSpinBoxOrder");
+            auto *poPlot = poDialog->findChild<QLabel *>("poLabelFrequencyResponse");
+            vCheck(poDialog->isVisible(), "the FIR dialog is not on screen");
+            vCheck(poOk && poOk->text() == "Start" && poOk->isEnabled(), "the FIR dialog's Ok does not read Start");
+            vCheck(poCutOff && poCutOff->isVisible(), "the FIR dialog shows no cut-off in Hz");
+            vCheck(poPlot && !poPlot->pixmap(Qt::ReturnByValue).isNull(), "the FIR dialog draws no response");
+            if (!poCutOff || !poOrder || !poPlot)
+                return false;
+            const QImage oBefore = poPlot->pixmap(Qt::ReturnByValue).toImage();
+            // The user's edits: the curve follows.
+            poCutOff->slSetClockValue(poCutOff->dGetValue() / 4.0);
+            poOrder->setValue(200);
+            Q_EMIT poOrder->editingFinished();
+            vCheck(poPlot->pixmap(Qt::ReturnByValue).toImage() != oBefore, "the response did not follow the edits");
+            vCheck(poDialog->findChild<QLabel *>("poHelpLabel")->text().isEmpty(), "the design failed");
+            QEventLoop oPaints;
+            QTimer::singleShot(500, &oPaints, &QEventLoop::quit);
+            oPaints.exec();
+            vSavePicture(oScreenOr(poDialog), "firdialog");
+            return QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
+        });
+        poAnswer->setParent(poWindow);
+        // The dialog runs modally from the menu entry; it is over when the
+        // entry returns.
+        QTimer::singleShot(0, poWindow, [poFIR, poOpened, poAnswer, poWindow] {
+            poOpened->start();
+            poFIR->trigger();
+            vCheck(poAnswer->bAnswered(), "the FIR dialog: " + poAnswer->sGetFailure());
+            g_bChecked = true;
+            poWindow->close();
+        });
     });
     poTimer->start(50);
 }
@@ -2831,7 +3025,7 @@ void vShowPlugInMenu(QVX_MainWindow *poWindow)
 // default project, then checks and closes it; gives up after a bound.
 // Writes a small native data file of two sine channels through the engine;
 // the path, or an empty text when the engine refused.
-QString sWriteDataFile(const QString &sPath)
+QString sWriteDataFile(const QString &sPath, int64_t llLen = 256)
 {
     QVX_Settings *poSettings = QVX_Settings::poGetInstance();
     QVX_File oFile(0, sPath, QVX_File::kFormatNative);
@@ -2840,7 +3034,7 @@ QString sWriteDataFile(const QString &sPath)
     oFirst.vSetName("pressure");
     oSecond.vSetName("flow");
     for (QVX_FileAIChannel *po : {&oFirst, &oSecond}) {
-        po->vSetLen(256);
+        po->vSetLen(llLen);
         po->vSetSampleRate(1e6);
     }
     // One generator code and parameter block per channel.
@@ -2854,6 +3048,118 @@ QString sWriteDataFile(const QString &sPath)
         || oAccess.closeFile(&oFile) != 0)
         return QString();
     return oFile.sGetPath();
+}
+
+// The "Output Channels" dock with the first channel of an opened data file
+// dropped from the "Input Channels" dock onto output 0; then the window
+// closes.
+void vShowOutputTree(QVX_MainWindow *poWindow)
+{
+    const QString sFiles = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_outputtree_files";
+    QDir(sFiles).removeRecursively();
+    QDir().mkpath(sFiles);
+    const QString sPath = sWriteDataFile(sFiles + "/replay.qvxdat", 8192);
+    vCheck(!sPath.isEmpty(), "the data file could not be written");
+    const QStringList lsPaths{sPath};
+    const uint32_t dwResult = poWindow->openDataFiles(&lsPaths);
+    vCheck(dwResult == 0, QString("the import gave 0x%1").arg(dwResult, 8, 16, QChar('0')));
+    QTimer::singleShot(500, poWindow, [poWindow]() {
+        auto *poInput = poWindow->findChild<QVX_DlgChannelList *>("poChannelList");
+        auto *poOutput = poWindow->findChild<QVX_DlgChannelListOutput *>("poChannelListOutput");
+        QDockWidget *poDock = poWindow->findChild<QDockWidget *>("Output Channels");
+        QVX_Channel *poSignal = QVX_Settings::poGetInstance()->poGetChannelByName("pressure");
+        QVX_TreeChannelItem *poSource = poInput && poSignal ? poInput->poFindRow(poSignal) : nullptr;
+        if (!poDock || !poOutput || !poSource || poOutput->vpoAOChannelItems.size() != 2) {
+            g_lsFailures.append("the output tree, its two outputs or the opened channel's row is missing");
+            poWindow->close();
+            return;
+        }
+        vFloatBeside(poWindow, poDock, 260);
+        QByteArray ay;
+        QMimeData oMime;
+        oMime.setData(poInput->sBuildDragData({poSource}, ay), ay);
+        QVX_TreeChannelItem *poRow = poOutput->vpoAOChannelItems[0];
+        const QPoint oAt = poOutput->visualItemRect(poRow).center();
+        QDragEnterEvent oEnter(oAt, Qt::CopyAction, &oMime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(poOutput->viewport(), &oEnter);
+        QDragMoveEvent oMove(oAt, Qt::CopyAction, &oMime, Qt::LeftButton, Qt::NoModifier);
+        oMove.setAccepted(oEnter.isAccepted());
+        QApplication::sendEvent(poOutput->viewport(), &oMove);
+        QDropEvent oDrop(oAt, Qt::CopyAction, &oMime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(poOutput->viewport(), &oDrop);
+        auto *poOut0 = static_cast<QVX_DevAOChannel *>(poRow->poChannel);
+        vCheck(oDrop.isAccepted(), "the output tree refused the drop");
+        vCheck(poRow->text(1) == "pressure", "output 0 shows \"" + poRow->text(1) + "\"");
+        vCheck(poOut0->poGetAssignedChannel() == poSignal->poGetFileAIChannel(), "output 0 holds another signal");
+        vCheck(poRow->bValid && poOut0->bIsEnabled(), "output 0 is not valid and on after the drop");
+        vCheck(poOutput->vpoAOChannelItems[1]->text(1).isEmpty(), "output 1 shows a signal");
+        QTimer::singleShot(400, poWindow, [poWindow, poDock]() {
+            vSavePicture(oScreenOr(poWindow), QStringLiteral("outputtree"));
+            vSavePicture(poDock->grab(), QStringLiteral("outputtree_dock"));
+            poWindow->close();
+        });
+    });
+}
+
+// A right click on analog output 0 of the "Output Channels" dock: its menu
+// is saved open, with "Output" opened, then closed.
+void vShowOutputMenu(QVX_MainWindow *poWindow)
+{
+    auto *poTree = poWindow->findChild<QVX_DlgChannelListOutput *>("poChannelListOutput");
+    QTreeWidgetItem *poRow = poTree && !poTree->vpoAOChannelItems.empty() ? poTree->vpoAOChannelItems[0] : nullptr;
+    vCheck(poRow != nullptr, "analog output 0 has no row");
+    if (!poRow) {
+        poWindow->close();
+        return;
+    }
+    poTree->scrollToItem(poRow);
+    // On the output's name, as a user clicks it.
+    const QPoint oAt(poTree->header()->sectionViewportPosition(0) + poTree->header()->sectionSize(0) / 2,
+                     poTree->visualItemRect(poRow).center().y());
+    // The right press selects the row the menu is for.
+    QTest::mousePress(poTree->viewport(), Qt::RightButton, Qt::NoModifier, oAt);
+    QTest::mouseRelease(poTree->viewport(), Qt::RightButton, Qt::NoModifier, oAt);
+    QTimer::singleShot(600, poWindow, [poTree]() {
+        auto *poMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        vCheck(poMenu == poTree->poMenuAO, "the right click opened no analog output menu");
+        if (!poMenu) {
+            g_lsFailures.append("no menu to close");
+            return;
+        }
+        QStringList lsEntries;
+        QAction *poOutput = nullptr;
+        for (QAction *poAction : poMenu->actions()) {
+            if (poAction->isSeparator() || !poAction->isVisible())
+                continue;
+            lsEntries << poAction->text();
+            if (poAction->text() == "Output" && poAction->menu())
+                poOutput = poAction;
+        }
+        const QStringList lsWanted{"Enable", "Disable", "Output", "Offset", "Stop Level", "Settings ...",
+                                   "Show Report Template Name", "Show"};
+        vCheck(lsEntries == lsWanted, "the output menu offers " + lsEntries.join(", "));
+        vCheck(poOutput != nullptr, "the menu has no \"Output\"");
+        if (poOutput)
+            poMenu->setActiveAction(poOutput);
+        QTimer::singleShot(800, poMenu, [poTree, poMenu, poOutput]() {
+            QMenu *poSub = poOutput ? poOutput->menu() : nullptr;
+            QString sChecked;
+            for (QAction *poAction : poSub ? poSub->actions() : QList<QAction *>())
+                if (poAction->isChecked())
+                    sChecked = poAction->text();
+            const QString sShown = poTree->vpoAOChannelItems[0]->text(QVX_DlgChannelListOutput::kColAmplitude);
+            vCheck(!sChecked.isEmpty() && sChecked == sShown,
+                   "\"Output\" checks \"" + sChecked + "\", the row shows \"" + sShown + "\"");
+            vCheck(poSub && poSub->isVisible(), "\"Output\" did not open");
+            vSavePicture(oScreenOr(poMenu), "outputmenu");
+            if (poSub)
+                poSub->close();
+            poMenu->close();
+        });
+    });
+    QContextMenuEvent oEvent(QContextMenuEvent::Mouse, oAt, poTree->viewport()->mapToGlobal(oAt));
+    QApplication::sendEvent(poTree->viewport(), &oEvent);
+    poWindow->close();
 }
 
 // The "Input Channels" dock after the start on two cards and one import,
@@ -2950,9 +3256,9 @@ void vShowProjectRoad(QVX_MainWindow *poWindow)
     {
         QVX_DialogAnswerer oSettings(
             "QVX_DlgProjectSettings",
-            QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poLineEditName", "P1"),
-                                        QVX_DialogAnswerer::actSetField("poLineEditLocation", sWork),
-                                        QVX_DialogAnswerer::actSetField("poRadioAlwaysSave", true),
+            QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poLineEditProjectName", "P1"),
+                                        QVX_DialogAnswerer::actSetField("poLineEditProjectLocation", sWork),
+                                        QVX_DialogAnswerer::actSetField("poRadioButtonSaveCacheDataAlways", true),
                                         QVX_DialogAnswerer::actClickText("Ok")}));
         vCheck(poProject->bNewProject(4) == 0 && oSettings.bAnswered(), "the new project P1 was not created");
     }
@@ -2973,11 +3279,15 @@ void vShowProjectRoad(QVX_MainWindow *poWindow)
     vCheck(poProject->bIsTemporary(), "closing P1 did not bring the temporary project back");
     vCheck(poProject->dwOpenProject(sWork + "/P1/P1.qvxprj") == 0, "P1 does not open again");
     {
-        QVX_DialogAnswerer oSave("QVX_DlgProjectSave",
-                                 QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poLineEditName", "P2"),
-                                                             QVX_DialogAnswerer::actSetField("poLineEditLocation", sWork),
-                                                             QVX_DialogAnswerer::actClick(QDialogButtonBox::Ok)}));
-        vCheck(poProject->dwSaveProjectAs() == 0 && oSave.bAnswered(), "saving as P2 failed");
+        // The location is chosen with "...", as the field takes no typing.
+        QVX_DialogAnswerer oSave("QVX_DlgProjectSave", [&sWork](QWidget *poDialog) {
+            QVX_DialogAnswerer oChooser("QFileDialog", QVX_DialogAnswerer::actSelectFile(sWork));
+            if (!QVX_DialogAnswerer::bClickText(poDialog, "...") || !oChooser.bAnswered())
+                return false;
+            return QVX_DialogAnswerer::bSetField(poDialog, "poLineEditProjectName", "P2") &&
+                   QVX_DialogAnswerer::bClickText(poDialog, "Ok");
+        });
+        vCheck(poProject->dwSaveProjectAs() == 0 && oSave.bAnswered(), "saving as P2 failed: " + oSave.sGetFailure());
     }
     const QString sTitle = QVX_Settings::poGetInstance()->sGetProgramTitle() + QStringLiteral("     [P2]");
     vCheck(poWindow->windowTitle().startsWith(sTitle), "the window is titled \"" + poWindow->windowTitle() + "\"");
@@ -2985,6 +3295,294 @@ void vShowProjectRoad(QVX_MainWindow *poWindow)
         vSavePicture(oScreenOr(poWindow), QStringLiteral("project"));
         poWindow->close();
     });
+}
+
+// With "filesettings": "Store always to file" chosen in the storage dialog,
+// then the dialog shown again on "Location" over the window with the file
+// select tool bar; the window closes after the pictures.
+void vShowFileSettings(QVX_MainWindow *poWindow)
+{
+    QToolBar *poBar = poWindow->findChild<QToolBar *>("FileSelectToolBar");
+    {
+        QVX_DialogAnswerer oChoose("QVX_DlgFileSettings", [](QWidget *poWidget) {
+            auto *poDialog = qobject_cast<QVX_DlgFileSettings *>(poWidget);
+            poDialog->poTabWidget->setCurrentIndex(2);
+            QCoreApplication::processEvents();
+            QTest::mouseClick(poDialog->poRadioButtonFile, Qt::LeftButton, Qt::NoModifier,
+                              QPoint(8, poDialog->poRadioButtonFile->height() / 2));
+            return poDialog->poRadioButtonFile->isChecked()
+                   && QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Ok);
+        });
+        poWindow->poActSetFileSettings->trigger();
+        vCheck(oChoose.bAnswered(), "the storage dialog was not answered: " + oChoose.sGetFailure());
+    }
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    vCheck(!poSettings->bGetUseTmpFile() && !poSettings->bGetUseContinFiles(), "\"Store always to file\" was not stored");
+    vCheck(poBar && poBar->isVisible(), "the file select tool bar is not shown");
+    auto *poChooser = poBar ? poBar->findChild<QVX_DlgSelectFile *>() : nullptr;
+    vCheck(poChooser && poChooser->poLineEditFileName->text() == poSettings->sGetDataFileName(),
+           "the tool bar does not name the data file");
+    QVX_DialogAnswerer oShow("QVX_DlgFileSettings", [poWindow](QWidget *poWidget) {
+        auto *poDialog = qobject_cast<QVX_DlgFileSettings *>(poWidget);
+        vCheck(poDialog->poTabWidget->currentIndex() == 2, "the dialog did not open on \"Location\"");
+        QTest::qWait(600);
+        vSavePicture(oScreenOr(poWindow), QStringLiteral("filesettings"));
+        vSaveDialog(poDialog, QStringLiteral("filesettings_dialog"), QStringLiteral("File Settings"));
+        vCheck(poDialog->poRadioButtonFile->isChecked() && poDialog->poGroupFileSettings->isEnabled(),
+               "the dialog does not show \"Store always to file\"");
+        vCheck(poDialog->poLineEditFilePath->path() == QVX_Settings::poGetInstance()->sGetDataFilePath(),
+               "the dialog does not show the data file");
+        return QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Cancel);
+    });
+    poWindow->poActSetFileSettings->trigger();
+    vCheck(oShow.bAnswered(), "the storage dialog was not shown again: " + oShow.sGetFailure());
+    poWindow->close();
+}
+
+// With "exportdialog": after one Singleshot the ASCII export dialog over
+// the window for the card's inputs, in "User defined"; the window closes
+// after the pictures.
+void vShowExportDialog(QVX_MainWindow *poWindow)
+{
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    QVX_Device *poCard = poSettings->poGetDevice(0);
+    if (!poCard || !poCard->poGetAIChannel(3)) {
+        g_lsFailures.append("the demo card has fewer than four analog inputs");
+        poWindow->close();
+        return;
+    }
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    poWindow->poActStartSingle->trigger();
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto *poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow, poCard]() {
+        bool bDone = !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
+                     !poWindow->poActStartSingle->isChecked();
+        for (uint32_t i = 0; i < 4 && bDone; ++i)
+            bDone = poCard->poGetAIChannel(i)->poGetFileAIChannel() &&
+                    poCard->poGetAIChannel(i)->poGetFileAIChannel()->bIsDataValid();
+        if (!bDone) {
+            if (poClock->elapsed() > kAcquisitionBoundMs) {
+                poTimer->stop();
+                g_lsFailures.append("the run did not end within the bound");
+                poWindow->close();
+            }
+            return;
+        }
+        poTimer->stop();
+        // As the export commands open it: the proposed name, every display,
+        // the window's calculation data.
+        QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+        auto *psPath = new QString(poSettings->sGetExportDir() + poSettings->sGetExportName() +
+                                   QVX_Settings::sGetFormatExtension(4));
+        auto *pvpoChannels = new std::vector<QVX_Channel *>();
+        for (uint32_t i = 0; i < 4; ++i)
+            pvpoChannels->push_back(poCard->poGetAIChannel(i));
+        auto *ploDisplays = new QList<QVX_BaseDisplay *>();
+        poWindow->slGetDisplayList(ploDisplays);
+        auto *poDialog = new QVX_DlgExportChannel(4, psPath, pvpoChannels, ploDisplays,
+                                                  poWindow->findChild<QVX_CalculationData *>(), poWindow);
+        poDialog->show();
+        poDialog->poLengthComboBox->setCurrentIndex(poDialog->poLengthComboBox->findText("User defined"));
+        QTimer::singleShot(600, poWindow, [=]() {
+            vSavePicture(oScreenOr(poWindow), QStringLiteral("exportdialog"));
+            vSaveDialog(poDialog, QStringLiteral("exportdialog_dialog"), QStringLiteral("Export channels to ASCII"));
+            auto *poRows = poDialog->poChannelList->findChild<QListWidget *>("poListWidget");
+            vCheck(poRows && poRows->count() == 4, "the dialog does not list the four inputs");
+            const int64_t llLen = poCard->poGetAIChannel(0)->poGetFileAIChannel()->qwGetLen(true);
+            vCheck(poDialog->poComboSpinBoxFrom->isEnabled() && poDialog->poComboSpinBoxLength->isEnabled(),
+                   "\"User defined\" does not offer the range boxes");
+            vCheck(poDialog->llGetLength() > 0 && poDialog->llGetLength() <= llLen,
+                   QString("the range holds %1 of %2 samples").arg(poDialog->llGetLength()).arg(llLen));
+            delete poDialog;
+            delete ploDisplays;
+            delete pvpoChannels;
+            delete psPath;
+            poWindow->close();
+        });
+    });
+    poTimer->start(20);
+}
+
+// With "projectsettings": the open project's two project properties fields
+// on the designer page of its settings dialog, in edit mode; Cancel, then
+// the window closes.
+void vShowProjectSettings(QVX_MainWindow *poWindow)
+{
+    QVX_Project *poProject = poWindow->poGetProject();
+    ProjectData &oData = poProject->oGetData();
+    ProjectInfoField oCustomer;
+    oCustomer.vSetLabelText(QStringLiteral("Customer"));
+    oCustomer.bMandatory = true;
+    ProjectInfoField oBatch;
+    oBatch.lTypeId = ProjectInfoField::kSpinBox;
+    oBatch.vSetLabelText(QStringLiteral("Batch No."));
+    oBatch.sRange = QStringLiteral("0;1000;1;7");
+    oData.oProjectInfoFields = {oCustomer, oBatch};
+    QVX_DialogAnswerer oShow("QVX_DlgProjectSettings", [poWindow](QWidget *poWidget) {
+        auto *poDialog = qobject_cast<QDialog *>(poWidget);
+        auto *poTabs = poWidget->findChild<QTabWidget *>(QStringLiteral("poTabWidget"));
+        auto *poEditForm = poWidget->findChild<QPushButton *>(QStringLiteral("poButtonEditInfoForm"));
+        QTest::qWait(600);
+        vSavePicture(oScreenOr(poWindow), QStringLiteral("projectsettings"));
+        vSaveDialog(poDialog, QStringLiteral("projectsettings_dialog"), QStringLiteral("Project Settings"));
+        vCheck(poTabs && poTabs->currentIndex() == 4, "the dialog did not open on \"Project Properties Designer\"");
+        vCheck(poEditForm && poEditForm->isChecked() && poEditForm->isVisible(), "\"Edit Info Form\" is not checked");
+        int lEdit = 0;
+        for (QPushButton *po : poTabs ? poTabs->widget(4)->findChildren<QPushButton *>() : QList<QPushButton *>())
+            lEdit += po->text() == QLatin1String("Edit") && po->isVisible() ? 1 : 0;
+        vCheck(lEdit == 2, QString("the designer shows %1 fields in edit mode").arg(lEdit));
+        return QVX_DialogAnswerer::bClickText(poWidget, QStringLiteral("Cancel"));
+    });
+    poProject->slCallSettingsDialog(4, true);
+    vCheck(oShow.bAnswered(), "the project settings dialog was not shown: " + oShow.sGetFailure());
+    poWindow->close();
+}
+
+// With "projectdocks": the open project's data files in the navigator, the
+// mouse on one entry, and its info forms in the information page, both docks
+// floating beside the window; then the window closes.
+void vShowProjectDocks(QVX_MainWindow *poWindow)
+{
+    QVX_Project *poProject = poWindow->poGetProject();
+    ProjectData &oData = poProject->oGetData();
+    const QString sFolder = QDir::homePath() + QStringLiteral("/docks/Bench/");
+    QDir().mkpath(sFolder + QStringLiteral("data"));
+    oData.bTemporary = false;
+    oData.vSetFilePath(sFolder + QStringLiteral("Bench.qvxprj"));
+    ProjectInfoField oOperator;
+    oOperator.vSetLabelText(QStringLiteral("Operator"));
+    ProjectInfoField oBatch;
+    oBatch.lTypeId = ProjectInfoField::kSpinBox;
+    oBatch.vSetLabelText(QStringLiteral("Batch No."));
+    oBatch.sRange = QStringLiteral("0;1000;1;0");
+    ProjectInfoField oCustomer;
+    oCustomer.vSetLabelText(QStringLiteral("Customer"));
+    oCustomer.sValue = QStringLiteral("ACME Labs");
+    oData.oFileInfoFields = {oOperator, oBatch};
+    oData.oProjectInfoFields = {oCustomer};
+    oData.oDataFiles.clear();
+    const struct
+    {
+        const char *pcName;
+        qint64 llBytes;
+    } aoFiles[] = {{"run.qvxdat", 1234567}, {"run_TS.qvxdat", 4096}, {"shot.wav", 88244}, {"noise.bin", 524288}};
+    for (const auto &oFile : aoFiles) {
+        QFile oOut(sFolder + QStringLiteral("data/") + QLatin1String(oFile.pcName));
+        vCheck(oOut.open(QIODevice::WriteOnly) && oOut.resize(oFile.llBytes), "a data file could not be written");
+        oData.oDataFiles.append({oOut.fileName(), {}});
+    }
+    oData.oDataFiles.first().oValues = {{QStringLiteral("Operator"), QStringLiteral("Eve")},
+                                        {QStringLiteral("BatchNo"), QStringLiteral("17")}};
+    oData.oFileInfoFields[0].sValue = QStringLiteral("Eve");
+    oData.oFileInfoFields[1].sValue = QStringLiteral("17");
+    Q_EMIT poProject->sigUpdateNavigator();
+    Q_EMIT poProject->sigUpdateProjectInfos();
+
+    poWindow->showNormal();
+    poWindow->setGeometry(0, 0, 1280, 900);
+    auto *poNavigatorDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Project Navigator"));
+    auto *poInfosDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Project Properties"));
+    if (!poNavigatorDock || !poInfosDock) {
+        g_lsFailures.append("no project docks");
+        poWindow->close();
+        return;
+    }
+    int lTop = 40;
+    for (QDockWidget *poDock : {poNavigatorDock, poInfosDock}) {
+        poDock->setFloating(true);
+        poDock->setGeometry(1290, lTop, 600, 420);
+        poDock->show();
+        lTop += 460;
+    }
+    auto *poList = poNavigatorDock->findChild<QListWidget *>(QStringLiteral("poListWidgetFiles"));
+    auto *poInfo = poNavigatorDock->findChild<QTextEdit *>(QStringLiteral("poTextEditFileInfo"));
+    QStringList lsEntries;
+    for (int i = 0; poList && i < poList->count(); ++i)
+        lsEntries << poList->item(i)->text();
+    vCheck(lsEntries == QStringList({"noise", "run", "shot"}), "the navigator lists " + lsEntries.join(", "));
+    QTimer::singleShot(600, poWindow, [poWindow, poList, poInfo, poNavigatorDock, poInfosDock]() {
+        const QList<QListWidgetItem *> loRun = poList->findItems(QStringLiteral("run"), Qt::MatchExactly);
+        if (!loRun.isEmpty())
+            QTest::mouseMove(poList->viewport(), poList->visualItemRect(loRun.first()).center());
+        QTimer::singleShot(600, poWindow, [poWindow, poInfo, poNavigatorDock, poInfosDock]() {
+            vCheck(poInfo && poInfo->toPlainText().contains(QStringLiteral("Eve")),
+                   "the hovered entry's information does not show its values");
+            vSavePicture(oScreenOr(poWindow), QStringLiteral("projectdocks"));
+            vSavePicture(poNavigatorDock->grab(), QStringLiteral("projectdocks_navigator"));
+            vSavePicture(poInfosDock->grab(), QStringLiteral("projectdocks_infos"));
+            poWindow->close();
+        });
+    });
+}
+
+// With "projectzip": a new project Z with one Singleshot's data, then
+// "Zip Project" as its command runs it: the archive chosen in the save
+// chooser, the zip dialog over the window saved as
+// quvex6_projectzip_<platform>.png and answered "Zip"; the archive must
+// hold the project file and the data. Unzipping it shows the unzip dialog
+// (quvex6_projectunzip_<platform>.png), answered Cancel.
+void vShowProjectZip(QVX_MainWindow *poWindow)
+{
+    QVX_Project *poProject = poWindow->poGetProject();
+    const QString sWork = QDir::homePath() + QStringLiteral("/zipwork");
+    QDir().mkpath(sWork);
+    {
+        QVX_DialogAnswerer oSettings(
+            "QVX_DlgProjectSettings",
+            QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poLineEditProjectName", "Z"),
+                                        QVX_DialogAnswerer::actSetField("poLineEditProjectLocation", sWork),
+                                        QVX_DialogAnswerer::actSetField("poRadioButtonSaveCacheDataAlways", true),
+                                        QVX_DialogAnswerer::actClickText("Ok")}));
+        vCheck(poProject->bNewProject(4) == 0 && oSettings.bAnswered(), "the new project Z was not created");
+    }
+    bool bReady = false;
+    const QMetaObject::Connection oReady =
+        QObject::connect(poWindow->poGetControl(), &QVX_Control::sigDataReady, [&bReady]() { bReady = true; });
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    vCheck(QTest::qWaitFor([poWindow]() { return poWindow->poActStartSingle->isEnabled(); }, 20000),
+           "Singleshot cannot start");
+    poWindow->poActStartSingle->trigger();
+    vCheck(QTest::qWaitFor([&]() { return bReady && !poWindow->poGetControl()->bIsHardwareBusy(); }, 30000),
+           "the Singleshot run did not end");
+    QObject::disconnect(oReady);
+    vCheck(poProject->dwSaveProject() == 0 && QFileInfo(sWork + "/Z/data/Z.qvxdat").isFile(),
+           "Z was not saved with its data");
+
+    const QString sArchive = sWork + QStringLiteral("/Z.qvxprz");
+    {
+        QVX_DialogAnswerer oChooser("QFileDialog", QVX_DialogAnswerer::actSelectFile(sArchive));
+        QVX_DialogAnswerer oZip("QVX_DlgProjectZip", [poWindow](QWidget *poDialog) {
+            QTest::qWait(300);
+            vSavePicture(oScreenOr(poDialog), QStringLiteral("projectzip"));
+            vCheck(poDialog->windowTitle() == QLatin1String("Zip Project"),
+                   "the zip dialog is titled \"" + poDialog->windowTitle() + "\"");
+            Q_UNUSED(poWindow)
+            return QVX_DialogAnswerer::bClickText(poDialog, "Zip");
+        });
+        vCheck(poProject->dwZipProject() == 0 && oZip.bAnswered(), "zipping Z failed: " + oZip.sGetFailure());
+    }
+    QProcess oList;
+    oList.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1])\nassert z.testzip() is None\n"
+                                "print(' '.join(sorted(z.namelist())))\n"),
+                 sArchive});
+    oList.waitForFinished(30000);
+    const QString sNames = QString::fromUtf8(oList.readAllStandardOutput()).trimmed();
+    vCheck(oList.exitCode() == 0 && sNames.split(' ').contains("Z.qvxprj") && sNames.split(' ').contains("data/Z.qvxdat"),
+           "the archive holds \"" + sNames + "\"");
+    {
+        QVX_DialogAnswerer oUnzip("QVX_DlgProjectZip", [](QWidget *poDialog) {
+            QTest::qWait(300);
+            vSavePicture(oScreenOr(poDialog), QStringLiteral("projectunzip"));
+            return QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
+        });
+        vCheck(poProject->sUnzipProject(sArchive).isEmpty() && oUnzip.bAnswered(),
+               "the unzip dialog was not shown and cancelled: " + oUnzip.sGetFailure());
+    }
+    poWindow->close();
 }
 
 // With "calcvalues": after one Singleshot the effective value started from
@@ -3070,8 +3668,69 @@ void vShowCalcValues(QVX_MainWindow *poWindow)
     poTimer->start(50);
 }
 
+// With "welcome": the welcome dialog of the start-up, with "New Project
+// from Template" chosen, saved over the window; Cancel then lets the
+// default project open.
+bool bShowWelcome(QWidget *poWidget)
+{
+    auto *poDialog = qobject_cast<QVX_DlgProjectStartup *>(poWidget);
+    if (!poDialog)
+        return false;
+    g_bWelcomeShown = true;
+    vCheck(qobject_cast<QVX_MainWindow *>(poDialog->parentWidget()) != nullptr,
+           "the welcome dialog is not over the main window");
+    auto *poStart = poDialog->findChild<QListWidget *>("poListWidget");
+    auto *poRecent = poDialog->findChild<QListWidget *>("poListWidgetRecent");
+    auto *poTemplates = poDialog->findChild<QListWidget *>("poListWidgetTemplates");
+    if (!poStart || !poRecent || !poTemplates || poStart->count() != 3)
+        return false;
+    QStringList lsRecent;
+    for (int i = 0; i < poRecent->count(); ++i)
+        lsRecent << poRecent->item(i)->text();
+    vCheck(lsRecent == QStringList({"Alpha.qvxprj", "Beta.qvxprj"}), "the recent list shows " + lsRecent.join(", "));
+    vCheck(poRecent->count() == 2 && poRecent->item(1)->foreground().color() == QColor(Qt::lightGray)
+               && poRecent->item(1)->toolTip() == "Project is locked by another user",
+           "the locked project is not marked");
+    vCheck(poTemplates->count() == 1 && poTemplates->item(0)->text() == "Demo", "the template list is not \"Demo\"");
+    QListWidgetItem *poFromTemplate = poStart->item(1);
+    QTest::mouseClick(poStart->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      poStart->visualItemRect(poFromTemplate).center());
+    vCheck(poTemplates->isVisible(), "the template list is not shown beside \"New Project from Template\"");
+    auto *poDescription = poDialog->findChild<QTextEdit *>("poTextEditDescription");
+    vCheck(poDescription && poDescription->toPlainText() == "Create a new project from a template ...",
+           "the description does not follow \"New Project from Template\"");
+    QTest::qWait(600);
+    vSavePicture(oScreenOr(poDialog), QStringLiteral("welcome"));
+    vSaveDialog(poDialog, QStringLiteral("welcome_dialog"), QStringLiteral("Welcome"));
+    return QVX_DialogAnswerer::bClickText(poDialog, QStringLiteral("Cancel"));
+}
+
+// Two recent projects with their descriptions, the second with a fresh lock
+// file of another user, and one template in the projects folder.
+void vPrepareWelcomeHome(const QString &sDir)
+{
+    g_sWelcomeWork = sDir + "/work";
+    const QStringList lsProjects = {g_sWelcomeWork + "/Alpha/Alpha.qvxprj", g_sWelcomeWork + "/Beta/Beta.qvxprj",
+                                    g_sWelcomeWork + "/Beta/~lock.Beta.qvxprj#",
+                                    sDir + "/QVX_ApplicationData/projects/Demo.qvxprt"};
+    for (const QString &sPath : lsProjects) {
+        QDir().mkpath(QFileInfo(sPath).absolutePath());
+        QFile oFile(sPath);
+        if (!oFile.open(QIODevice::WriteOnly) || oFile.write(sPath.endsWith('#') ? "other_host" : "[General]\n") < 0)
+            g_lsFailures.append("could not write " + sPath);
+    }
+    QSettings oStore("Halvaro GmbH", "Quvex6");
+    oStore.setValue("ShowProjectWelcomeDlg", 1);
+    oStore.setValue("Recent Files/Config0", lsProjects.at(0));
+    oStore.setValue("Recent Files/ProjectInfo0", "Line scan of the demo digitizer, 4 channels");
+    oStore.setValue("Recent Files/Config1", lsProjects.at(1));
+    oStore.setValue("Recent Files/ProjectInfo1", "Shared bench project");
+}
+
 void vStartWatching()
 {
+    if (g_bWelcome)
+        (new QVX_DialogAnswerer("QVX_DlgProjectStartup", &bShowWelcome, 60000))->setParent(qApp);
     // Goes with the last copy of the polling slot.
     auto poClock = std::make_shared<QElapsedTimer>();
     poClock->start();
@@ -3117,6 +3776,10 @@ void vStartWatching()
                     vShowPerCardTable(poWindow);
                 else if (g_bOutputMode)
                     vShowOutputModeDock(poWindow);
+                else if (g_bOutputTree)
+                    vShowOutputTree(poWindow);
+                else if (g_bOutputMenu)
+                    vShowOutputMenu(poWindow);
                 else if (g_bPulseGen)
                     vShowPulseGenDock(poWindow);
                 else if (g_bChannelTree)
@@ -3141,6 +3804,8 @@ void vStartWatching()
                     vShowDigitalDisplay(poWindow);
                 else if (g_bFFTDialog || g_bFFTDisplay)
                     vShowFFTDialog(poWindow);
+                else if (g_bFIRDialog)
+                    vShowFIRDialog(poWindow);
                 else if (g_bHistogramDisplay)
                     vShowHistogramDisplay(poWindow);
                 else if (g_bXYDisplay)
@@ -3155,6 +3820,16 @@ void vStartWatching()
                     vShowDigitalWindow(poWindow);
                 else if (g_bProjectRoad)
                     vShowProjectRoad(poWindow);
+                else if (g_bFileSettings)
+                    vShowFileSettings(poWindow);
+                else if (g_bExportDialog)
+                    vShowExportDialog(poWindow);
+                else if (g_bProjectSettings)
+                    vShowProjectSettings(poWindow);
+                else if (g_bProjectDocks)
+                    vShowProjectDocks(poWindow);
+                else if (g_bProjectZip)
+                    vShowProjectZip(poWindow);
                 else
                     poWindow->close();
             });
@@ -3186,7 +3861,8 @@ int main(int argc, char *argv[])
     g_bChannelPanel = argc > 1 && QByteArray(argv[1]) == "channelpanel";
     g_bPreview = argc > 1 && QByteArray(argv[1]) == "preview";
     g_bCursors = argc > 1 && QByteArray(argv[1]) == "cursors";
-    g_bAcquisition = g_bContextMenu || g_bComments || g_bChannelPanel || g_bPreview || g_bCursors ||
+    g_bPrint = argc > 1 && QByteArray(argv[1]) == "print";
+    g_bAcquisition = g_bContextMenu || g_bComments || g_bChannelPanel || g_bPreview || g_bCursors || g_bPrint ||
                      (argc > 1 && QByteArray(argv[1]) == "acquisition");
     g_bAIChannel = argc > 1 && QByteArray(argv[1]) == "aichannel";
     g_bTrigDialog = argc > 1 && QByteArray(argv[1]) == "trigdialog";
@@ -3196,6 +3872,7 @@ int main(int argc, char *argv[])
     g_bClockTable = argc > 1 && QByteArray(argv[1]) == "clocktable";
     g_bNewMenu = argc > 1 && QByteArray(argv[1]) == "newmenu";
     g_bFFTDialog = argc > 1 && QByteArray(argv[1]) == "fftdialog";
+    g_bFIRDialog = argc > 1 && QByteArray(argv[1]) == "firdialog";
     g_bFFTDisplay = argc > 1 && QByteArray(argv[1]) == "fftdisplay";
     g_bHistogramDisplay = argc > 1 && QByteArray(argv[1]) == "histogramdisplay";
     g_bXYDisplay = argc > 1 && QByteArray(argv[1]) == "xydisplay";
@@ -3211,6 +3888,8 @@ int main(int argc, char *argv[])
     g_bOutChannel = argc > 1 && QByteArray(argv[1]) == "outchannel";
     g_bPerCard = argc > 1 && QByteArray(argv[1]) == "percard";
     g_bOutputMode = argc > 1 && QByteArray(argv[1]) == "outputmode";
+    g_bOutputTree = argc > 1 && QByteArray(argv[1]) == "outputtree";
+    g_bOutputMenu = argc > 1 && QByteArray(argv[1]) == "outputmenu";
     g_bPulseGen = argc > 1 && QByteArray(argv[1]) == "pulsegen";
     g_bChannelTree = argc > 1 && QByteArray(argv[1]) == "channeltree";
     g_bChannelValid = argc > 1 && QByteArray(argv[1]) == "channelvalid";
@@ -3223,6 +3902,12 @@ int main(int argc, char *argv[])
     g_bDigitalDisplay = argc > 1 && QByteArray(argv[1]) == "digitaldisplay";
     g_bDigitalWindow = argc > 1 && QByteArray(argv[1]) == "digitalwindow";
     g_bProjectRoad = argc > 1 && QByteArray(argv[1]) == "project";
+    g_bFileSettings = argc > 1 && QByteArray(argv[1]) == "filesettings";
+    g_bExportDialog = argc > 1 && QByteArray(argv[1]) == "exportdialog";
+    g_bProjectSettings = argc > 1 && QByteArray(argv[1]) == "projectsettings";
+    g_bProjectDocks = argc > 1 && QByteArray(argv[1]) == "projectdocks";
+    g_bProjectZip = argc > 1 && QByteArray(argv[1]) == "projectzip";
+    g_bWelcome = argc > 1 && QByteArray(argv[1]) == "welcome";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
@@ -3244,7 +3929,10 @@ int main(int argc, char *argv[])
     {
         QSettings oStore("Halvaro GmbH", "Quvex6");
         oStore.setValue("ShowStartDlg", 0);
+        oStore.setValue("ShowProjectWelcomeDlg", 0);
     }
+    if (g_bWelcome)
+        vPrepareWelcomeHome(sDir);
 
     if (g_bClockTable) {
         // Two demo digitizers of one sync group, both in use.
@@ -3273,7 +3961,7 @@ int main(int argc, char *argv[])
     char szSerial[] = "-sn100000";
     if (g_bDICalcChannel || g_bTrigPattern || g_bDigitalDisplay || g_bDigitalWindow)
         szSerial[8] = '2';
-    else if (g_bOutputMode)
+    else if (g_bOutputMode || g_bOutputTree || g_bOutputMenu)
         szSerial[8] = '1';  // the demo generator
     QByteArray abWave;
     if (g_bXYDisplay) {
@@ -3304,12 +3992,15 @@ int main(int argc, char *argv[])
 
     if (lResult != 0)
         g_lsFailures.append(QString("the program ended with %1").arg(lResult));
+    if (g_bWelcome && !g_bWelcomeShown)
+        g_lsFailures.append("the welcome dialog did not open at start-up");
     if (!g_bChecked && g_lsFailures.isEmpty())
         g_lsFailures.append("the window was never checked");
     for (const QString &sFailure : qAsConst(g_lsFailures))
         std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
     if (g_lsFailures.isEmpty())
-        std::printf(g_bAcquisition  ? "PASS: one Singleshot run is drawn in the analog display\n"
+        std::printf(g_bPrint        ? "PASS: the print dialog previews the run of \"Analog Display(0)\"\n"
+                : g_bAcquisition  ? "PASS: one Singleshot run is drawn in the analog display\n"
                     : g_bAIChannel  ? "PASS: the analog input setup dialog shows one and several channels\n"
                     : g_bTrigDialog ? "PASS: the channel trigger dialog shows the positive edge over the window\n"
                     : g_bTrigPattern ? "PASS: the trigger dock shows the digital card's pattern\n"
@@ -3324,6 +4015,8 @@ int main(int argc, char *argv[])
                     : g_bChannelInfo ? "PASS: the channel information and the checked channel list are shown\n"
                     : g_bPerCard    ? "PASS: the input mode dock shows the per-card table of two cards\n"
                     : g_bOutputMode ? "PASS: the output mode dock shows FIFO Single\n"
+                    : g_bOutputTree ? "PASS: the output channel dock shows the dropped signal on output 0\n"
+                    : g_bOutputMenu ? "PASS: the right click on output 0 opens its menu with the amplitudes\n"
                     : g_bPulseGen   ? "PASS: the pulse generator dock shows PG0 at 1 kHz\n"
                     : g_bChannelTree ? "PASS: the input channel dock shows both cards and the imported file\n"
                     : g_bChannelValid ? "PASS: the input channel dock shows the four inputs valid after a Singleshot\n"
@@ -3336,6 +4029,7 @@ int main(int argc, char *argv[])
                     : g_bCalcValues ? "PASS: the Info dock shows the effective values under the acquired inputs\n"
                     : g_bDigitalDisplay ? "PASS: the demo digital card's lines and a hex bus are drawn\n"
                     : g_bFFTDialog ? "PASS: the FFT dialog from \"&New\" lists the inputs, reads Start and computes\n"
+                    : g_bFIRDialog ? "PASS: the FIR dialog from \"&New\" draws its response, which follows cut-off and order\n"
                     : g_bFFTDisplay ? "PASS: \"FFT Display(0)\" shows the spectra on a log axis with harmonic cursors\n"
                     : g_bHistogramDisplay ? "PASS: \"Histogram Display(0)\" shows the sine's counts as bars\n"
                     : g_bXYDisplay        ? "PASS: \"X-Y Display(0)\" draws sine against cosine as a circle\n"
@@ -3344,6 +4038,12 @@ int main(int argc, char *argv[])
                     : g_bSingleValue ? "PASS: the single-value dialog opens its cross level setup; Effective is 0.8 of the range / sqrt 2\n"
                     : g_bDigitalWindow ? "PASS: \"Digital Display(0)\" draws the run and jumps to the next rising edge\n"
                     : g_bProjectRoad ? "PASS: P1 created, acquired into, saved, reopened and saved as P2\n"
+                    : g_bFileSettings ? "PASS: \"Store always to file\" shows the file select tool bar under the storage dialog\n"
+                    : g_bExportDialog ? "PASS: the ASCII export dialog lists the four inputs with their range\n"
+                    : g_bProjectSettings ? "PASS: the project settings dialog shows the two project fields in edit mode\n"
+                    : g_bProjectDocks ? "PASS: the project docks list three data files and the hovered file's values\n"
+                    : g_bProjectZip ? "PASS: Z zipped with its data through the zip dialog; the unzip dialog shown\n"
+                    : g_bWelcome ? "PASS: the welcome dialog opens at start-up with the recent projects and the template\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }

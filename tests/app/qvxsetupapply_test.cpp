@@ -181,6 +181,7 @@ private Q_SLOTS:
     void restoreTable_data();
     void restoreTable();
     void floatingDisplayComesBackFloating();
+    void importOutsideProjectFolder_data();
     void importOutsideProjectFolder();
     void resultFilesOutsideProject_data();
     void resultFilesOutsideProject();
@@ -445,13 +446,15 @@ void QVX_SetupApplyTest::roundTrip()
     // window into the screen (the window the test starts is wider than the
     // offscreen screen) and with it the displays into the narrower display
     // area, and the cards take their timestamp blocks as the driver keeps
-    // them; everything else comes back as saved.
+    // them; the project docks' splitters, never laid out in their hidden
+    // docks, save no pane sizes until a restore has given them some;
+    // everything else comes back as saved.
     const QString sSecond = m_sFiles + "second.qvxcfg";
     m_poWindow->vWriteSetupFile(sSecond, false);
     const SetupRecord oSecond = m_poWindow->roRecord();
     const QString sFirstLoad = sFirstDifference(oSaved, oSecond);
     const QStringList lsMayDiffer{"analog displays", "FFT displays", "digital displays", "program settings",
-                                  "timestamps", "main dialog"};
+                                  "timestamps", "main dialog", "splitters"};
     for (const QString &sPart : sFirstLoad.split(", ", Qt::SkipEmptyParts))
         QVERIFY2(lsMayDiffer.contains(sPart), qPrintable("differing parts: " + sFirstLoad));
     QCOMPARE(oSecond.oMainDialogState.voDisplayTypes, oSaved.oMainDialogState.voDisplayTypes);
@@ -756,30 +759,45 @@ void QVX_SetupApplyTest::floatingDisplayComesBackFloating()
     QCOMPARE(poTop->size(), QSize(420, 300));
 }
 
+// A stored import named through the project's import folder: one that
+// climbs out of it is refused, one that is missing there gets the import's
+// own message.
+void QVX_SetupApplyTest::importOutsideProjectFolder_data()
+{
+    QTest::addColumn<QString>("sStored");
+    QTest::addColumn<QString>("sBoxPart");
+    QTest::newRow("way up") << "QVX_PRJ_IMPORT_DIR/../../escaped.wav" << "not inside the project's import folder";
+    QTest::newRow("missing inside") << "QVX_PRJ_IMPORT_DIR/gone.wav" << "file not found";
+}
+
 void QVX_SetupApplyTest::importOutsideProjectFolder()
 {
+    QFETCH(QString, sStored);
+    QFETCH(QString, sBoxPart);
     QVX_Project *poProject = m_poWindow->poGetProject();
     QVERIFY(poProject && poProject->bIsOpen());
     const QString sImport = poProject->oGetData().sGetImportFolder();
     QVERIFY(QDir().mkpath(sImport));
     // A real file beside the project folder, named through the placeholder
-    // with a way up, and a placeholder that is not at the start.
+    // with a way up.
     const QString sEscaped = QDir::cleanPath(sImport + "/../../escaped.wav");
     QFile::remove(sEscaped);
     QVERIFY(QFile::copy(sWriteWave("escaped.wav", {"Escaped"}), sEscaped));
+    QFile::remove(sImport + "gone.wav");
     m_poWindow->vGather();
     SetupRecord &r = m_poWindow->roRecord();
-    SetupListEntry oEscape;
-    oEscape.sFileName = "QVX_PRJ_IMPORT_DIR/../../escaped.wav";
-    oEscape.dwFileType = QVX_File::kFormatWave;
-    oEscape.vlChIds = {0x4900};
-    r.voImportedFileSetups = {oEscape};
+    SetupListEntry oEntry;
+    oEntry.sFileName = sStored;
+    oEntry.dwFileType = QVX_File::kFormatWave;
+    oEntry.vlChIds = {0x4900};
+    r.voImportedFileSetups = {oEntry};
     {
         QVX_DialogAnswerer oAnswer("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
         m_poWindow->dwApply();
         QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
         QCOMPARE(oAnswer.eGetIcon(), QMessageBox::Critical);
-        QVERIFY2(oAnswer.sGetText().contains("escaped.wav"), qPrintable(oAnswer.sGetText()));
+        QVERIFY2(oAnswer.sGetText().contains(QFileInfo(sStored).fileName()), qPrintable(oAnswer.sGetText()));
+        QVERIFY2(oAnswer.sGetText().contains(sBoxPart), qPrintable(oAnswer.sGetText()));
     }
     QVERIFY(!m_poSettings->poGetChannelByName("Escaped"));
     QVERIFY(!m_poSettings->poGetChannelById(0x4900));

@@ -13,6 +13,7 @@
 #include "project/qvx_project.h"
 #include "qvx_runquvex6.h"
 #include "settings/qvx_settings.h"
+#include "settings/setupfile/setuprecord.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 
@@ -23,6 +24,8 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
+#include <QDateTime>
+#include <QStorageInfo>
 #include <QtTest>
 #include "tests/support/qvx_testpaths.h"
 
@@ -70,6 +73,19 @@ QByteArray oWithout(QByteArray oBytes, const QByteArray &sKey)
     return aoKept.join('\n');
 }
 
+// The file with its first line that starts with sKey replaced by sLine.
+QByteArray oReplaced(const QByteArray &oBytes, const QByteArray &sKey, const QByteArray &sLine)
+{
+    QByteArrayList aoLines = oBytes.split('\n');
+    for (QByteArray &oLine : aoLines) {
+        if (oLine.startsWith(sKey)) {
+            oLine = sLine;
+            break;
+        }
+    }
+    return aoLines.join('\n');
+}
+
 // Answers any message box with its first of Ok, No, Yes.
 QVX_DialogAnswerer::Action actDismiss()
 {
@@ -93,6 +109,7 @@ private Q_SLOTS:
     void init();
     void loadTable_data();
     void loadTable();
+    void handEditedFile();
     void maximisedWindowShownNormal();
     void unsavedChangesPolicy_data();
     void unsavedChangesPolicy();
@@ -100,6 +117,7 @@ private Q_SLOTS:
     void saveWithoutPathAsks();
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
+    void staleTemporariesGo();
     void savedFileOutsideReader();
     void startSerialsAreBounded();
     void accessListBesideSetup_data();
@@ -189,7 +207,19 @@ void QVX_SetupFilesTest::loadTable_data()
     QTest::newRow("no state, debug") << "nostate" << true << 0u << "" << "" << true << false;
     QTest::newRow("missing, debug") << "missing" << true << 0u << sTitle << sFailed << false << false;
     QTest::newRow("does not parse") << "broken" << false << 0u << sTitle << sFailed << false << false;
-    QTest::newRow("40 MiB") << "huge" << false << 0u << sTitle << sFailed << false << false;
+    QTest::newRow("40 MiB") << "huge" << false << 0u << sTitle
+                            << sFailed + "\n\nThe file is larger than 33554432 bytes." << false << false;
+    // A count outside its bounds refuses the whole file, naming the count;
+    // nothing of the window or the setup changes.
+    QTest::newRow("negative count") << "negcount" << false << 0u << sTitle
+                                    << sFailed + "\n\nThe count NrAISet is -1, outside 0 to 288." << false << false;
+    QTest::newRow("count past its cap")
+        << "bigcount" << false << 0u << sTitle
+        << sFailed + "\n\nThe count AISettings0/NrChannels is 300, outside 0 to 256." << false << false;
+    // A colour the settings library would read as a spec it does not have,
+    // or from cut data.
+    QTest::newRow("colour spec 9") << "colourspec" << false << 0u << sTitle << sFailed << false << false;
+    QTest::newRow("colour cut") << "colourcut" << false << 0u << sTitle << sFailed << false << false;
     // An apply error is told, and the load completes.
     QTest::newRow("apply error") << "saved" << false << 0x1100001Du << "*" << "" << true << true;
 }
@@ -222,14 +252,27 @@ void QVX_SetupFilesTest::loadTable()
         QVERIFY(bWriteAll(sPath, "[General\n" + oSaved));
     else if (sKind == "huge")
         QVERIFY(bWriteAll(sPath, oSaved + "\n[Padding]\n" + QByteArray(40 * 1024 * 1024, 'x') + "=1\n"));
+    else if (sKind == "negcount")
+        QVERIFY(bWriteAll(sPath, oReplaced(oSaved, "NrAISet=", "NrAISet=-1")));
+    else if (sKind == "bigcount")
+        QVERIFY(bWriteAll(sPath, oReplaced(oSaved, "NrChannels=", "NrChannels=300")));
+    else if (sKind == "colourspec")
+        QVERIFY(bWriteAll(sPath, oReplaced(oSaved, "ChColor0=",
+                                           "ChColor0=@Variant(\\0\\0\\0\\x43\\t\\xff\\xff\\0\\0\\xff\\xff\\xff\\xff\\0\\0)")));
+    else if (sKind == "colourcut")
+        QVERIFY(bWriteAll(sPath, oReplaced(oSaved, "ChColor0=", "ChColor0=@Variant(\\0\\0\\0\\x43\\x1\\xff\\xff)")));
+    if (sKind.startsWith("colour") || sKind.endsWith("count"))
+        QVERIFY2(oReadAll(sPath) != oSaved, "the case's key is not in the saved file");
 
     m_poSettings->m_bDebugMode = bDebug;
     m_poWindow->dwApplyResult = dwApply;
     const QStringList lsRecentBefore = m_poSettings->lsGetRecentConfigs();
 
-    // The version box is kept as the user sees it, for review.
-    QVX_DialogAnswerer oBox("QMessageBox", sKind != "v5016" ? actDismiss() : [](QWidget *poDialog) {
-        poDialog->grab().save(QString(QVX_TEST_TMPDIR) + "/qvxsetupfiles_versionmismatch.png");
+    // The version and count boxes are kept as the user sees them, for review.
+    const bool bKeep = sKind == "v5016" || sKind == "negcount";
+    QVX_DialogAnswerer oBox("QMessageBox", !bKeep ? actDismiss() : [sKind](QWidget *poDialog) {
+        poDialog->grab().save(QString(QVX_TEST_TMPDIR) + "/qvxsetupfiles_"
+                              + (sKind == "v5016" ? "versionmismatch" : "badcount") + ".png");
         return QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Ok);
     });
     m_poWindow->vLoadSetupFile(sPath, true);
@@ -263,6 +306,25 @@ void QVX_SetupFilesTest::loadTable()
         QVERIFY2(m_poWindow->windowTitle().contains("     [before"), qPrintable(m_poWindow->windowTitle()));
         QCOMPARE(m_poSettings->lsGetRecentConfigs(), lsRecentBefore);
     }
+}
+
+// A setup file edited by hand: raw UTF-8 text reads as UTF-8 (the program's
+// own files hold only escapes), and a numbered group with more after its
+// number is left out with a log line rather than read as the first one.
+void QVX_SetupFilesTest::handEditedFile()
+{
+    const QString sPath = m_sDir + "/handedited.qvxcfg";
+    const QByteArray oTitle = QStringLiteral("Größe in µV").toUtf8();
+    QVERIFY(bWriteAll(sPath, oReadAll(m_sSaved) + "\n[AnalogDisplay9]\nDisplayTitle=" + oTitle
+                                 + "\n\n[ImportedFile3x]\nFileName=/nowhere/x.wav\nFileType=17\n"));
+    QTest::ignoreMessage(QtWarningMsg, "Setup file: group ImportedFile3x has no number at its end; it is ignored");
+    m_poWindow->vLoadSetupFile(sPath, false);
+    QCOMPARE(m_poWindow->lApplied, 1);
+    const SetupRecord *poRecord = m_poWindow->poGetSetupRecord();
+    QVERIFY(!poRecord->voAnalogDisplays.isEmpty());
+    QCOMPARE(poRecord->voAnalogDisplays.last().sTitle, QStringLiteral("Größe in µV"));
+    for (const SetupListEntry &oEntry : poRecord->voImportedFileSetups)
+        QVERIFY(oEntry.sFileName != "/nowhere/x.wav");
 }
 
 // A maximised window takes the stored normal geometry of a setup saved
@@ -363,63 +425,126 @@ void QVX_SetupFilesTest::saveWithoutPathAsks()
 }
 
 // A save that cannot write keeps the old file whole and tells the user;
-// path and title stay. Two ways to fail: a folder that refuses the new
-// file, and a file that is cut short (the settings library reports no
-// error for that one by itself).
+// path and title stay. Three ways to fail: a folder that refuses the new
+// file, a file that is cut short (the settings library reports no error for
+// that one by itself), and a full disk, which is told as such.
 void QVX_SetupFilesTest::failedSaveKeepsOldFile_data()
 {
-    QTest::addColumn<bool>("bReadOnlyFolder");
-    QTest::newRow("read-only folder") << true;
-    QTest::newRow("cut short") << false;
+    QTest::addColumn<QString>("sKind");
+    QTest::addColumn<QString>("sWhy");
+    const QString sProtected = "Check if file is write-protected.";
+    QTest::newRow("read-only folder") << "readonly" << sProtected;
+    QTest::newRow("cut short") << "cut" << sProtected;
+    QTest::newRow("full disk") << "full" << "QVXEng: disk is full (0x00030012)";
 }
 
 void QVX_SetupFilesTest::failedSaveKeepsOldFile()
 {
-    QFETCH(bool, bReadOnlyFolder);
-    if (bReadOnlyFolder && ::geteuid() == 0)
+    QFETCH(QString, sKind);
+    QFETCH(QString, sWhy);
+    if (sKind == "readonly" && ::geteuid() == 0)
         QSKIP("root writes into read-only folders");
     const QString sFolder = m_sDir + "/readonly";
+    // A small file system of its own for the full disk, unmounted whatever
+    // the case's outcome.
+    struct Mount {
+        QString sPath;
+        ~Mount()
+        {
+            if (!sPath.isEmpty())
+                QProcess::execute("umount", {sPath});
+        }
+    } oMount;
     QDir(sFolder).removeRecursively();
     QVERIFY(QDir().mkpath(sFolder));
+    if (sKind == "full") {
+        if (::geteuid() != 0 || QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", sFolder}) != 0)
+            QSKIP("no small file system can be mounted here (needs root)");
+        oMount.sPath = sFolder;
+    }
     const QString sPath = sFolder + "/old.qvxcfg";
     const QByteArray oOld = "[General]\nSetupFileVersion=5015\n[AnalogDisplay5]\nTitle=old\n";
     QVERIFY(bWriteAll(sPath, oOld));
+    if (sKind == "full") {
+        // All but a few hundred bytes taken: the window state alone is longer.
+        const qint64 llFree = QStorageInfo(sFolder).bytesAvailable();
+        QVERIFY(llFree > 1024);
+        QFile oFiller(sFolder + "/filler");
+        QVERIFY(oFiller.open(QIODevice::WriteOnly));
+        QVERIFY(oFiller.write(QByteArray(int(llFree - 300), 'f')) > 0);
+        oFiller.close();
+    }
 
     rlimit oLimit{};
     QCOMPARE(::getrlimit(RLIMIT_FSIZE, &oLimit), 0);
     const rlimit oSaved = oLimit;
     void (*pfnOld)(int) = nullptr;
-    if (bReadOnlyFolder) {
+    if (sKind == "readonly") {
         QVERIFY(QFile::setPermissions(sFolder, QFile::ReadOwner | QFile::ExeOwner));
-    } else {
+    } else if (sKind == "cut") {
         pfnOld = std::signal(SIGXFSZ, SIG_IGN);
         oLimit.rlim_cur = 200;  // the window state alone is longer
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &oLimit), 0);
     }
     QVX_DialogAnswerer oBox("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
     m_poWindow->vWriteSetupFile(sPath, true);
-    if (bReadOnlyFolder) {
+    if (sKind == "readonly") {
         QVERIFY(QFile::setPermissions(sFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    } else {
+    } else if (sKind == "cut") {
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &oSaved), 0);
         std::signal(SIGXFSZ, pfnOld);
     }
     QVERIFY2(oBox.bAnswered(), qPrintable(oBox.sGetFailure()));
     QCOMPARE(oBox.sGetTitle(), QStringLiteral("Error writing setup"));
-    QCOMPARE(oBox.sGetText(), "Could not access setup file\n" + sPath + "\nfor writing.\nCheck if file is write-protected.");
+    QCOMPARE(oBox.sGetText(), "Could not access setup file\n" + sPath + "\nfor writing.\n" + sWhy);
     QCOMPARE(oReadAll(sPath), oOld);
-    QCOMPARE(QDir(sFolder).entryList(QDir::Files | QDir::Hidden), QStringList({"old.qvxcfg"}));
+    QStringList lsLeft = QDir(sFolder).entryList(QDir::Files | QDir::Hidden);
+    lsLeft.removeAll("filler");
+    QCOMPARE(lsLeft, QStringList({"old.qvxcfg"}));
     QCOMPARE(m_poSettings->sGetSetupFilePath(), m_sBefore);
     // (The shown dock of the case's start may mark the setup changed.)
     QVERIFY2(m_poWindow->windowTitle().contains("     [before"), qPrintable(m_poWindow->windowTitle()));
 
     // Writable again, the new file replaces the old one whole: none of its
     // surplus display groups is left.
+    QFile::remove(sFolder + "/filler");
     m_poWindow->vWriteSetupFile(sPath, true);
     const QByteArray oNew = oReadAll(sPath);
     QVERIFY(oNew.contains("MainWindowState="));
     QVERIFY(!oNew.contains("AnalogDisplay5"));
     QCOMPARE(m_poSettings->sGetSetupFilePath(), sPath);
+}
+
+// A save killed before its rename leaves its hidden temporary: the next
+// save or load of that file removes those older than a minute, and keeps a
+// younger one (a save under way elsewhere) and those of other files.
+void QVX_SetupFilesTest::staleTemporariesGo()
+{
+    const QString sFolder = m_sDir + "/stale";
+    QDir(sFolder).removeRecursively();
+    QVERIFY(QDir().mkpath(sFolder));
+    const QString sPath = sFolder + "/s.qvxcfg";
+    auto vMake = [&sFolder](const QString &sName, int lAgeSeconds) {
+        QFile oFile(sFolder + "/" + sName);
+        QVERIFY(oFile.open(QIODevice::WriteOnly));
+        oFile.write("[General]\nMainWindowState=@ByteArray(cut");
+        QVERIFY(oFile.flush());
+        QVERIFY(oFile.setFileTime(QDateTime::currentDateTime().addSecs(-lAgeSeconds), QFileDevice::FileModificationTime));
+    };
+    vMake(".s.qvxcfg.Ab12Cd", 3600);
+    vMake(".s.qvxcfg.young1", 0);
+    vMake(".t.qvxcfg.Ab12Cd", 3600);
+    vMake(".s.qvxcfg.short", 3600);
+    m_poWindow->vWriteSetupFile(sPath, false);
+    QStringList lsLeft = QDir(sFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    lsLeft.removeAll("s.qvxcfg.dda");  // the register list beside the setup
+    QCOMPARE(lsLeft, QStringList({".s.qvxcfg.short", ".s.qvxcfg.young1", ".t.qvxcfg.Ab12Cd", "s.qvxcfg"}));
+
+    vMake(".s.qvxcfg.Zz9999", 120);
+    m_poWindow->vLoadSetupFile(sPath, false);
+    QCOMPARE(m_poSettings->sGetSetupFilePath(), sPath);
+    QVERIFY(!QFile::exists(sFolder + "/.s.qvxcfg.Zz9999"));
+    QVERIFY(QFile::exists(sFolder + "/.s.qvxcfg.young1"));
 }
 
 // Python's configparser reads a saved file, with the top-level keys in

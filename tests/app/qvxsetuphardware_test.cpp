@@ -16,16 +16,23 @@
 #include "qvx_mainwindow.h"
 #include "qvx_runquvex6.h"
 #include "settings/qvx_settingclk.h"
+#include "settings/qvx_settingmem.h"
 #include "settings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
 #include "settings/qvx_settingtrigger.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/guisupport/qvxsetuppagefixture.h"
+#include "dialogs/hardware/qvx_dlgmodesettings.h"
 #include "settings/setupfile/setupblock.h"
 #include "settings/setupfile/setuprecord.h"
 
+#include "qvxe_interface.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QDockWidget>
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
@@ -73,6 +80,7 @@ private Q_SLOTS:
     void savedSettingsReturn();
     void channelsAndBusReturn();
     void moreChannelsThanRecords();
+    void memoryComesBackAsStored();
 
 private:
     // The window on the demo cards the driver setup file of the home names
@@ -457,6 +465,57 @@ void QVX_SetupHardwareTest::moreChannelsThanRecords()
         QVERIFY2(!poDevice->poGetAIChannel(k)->bIsEnabled(), qPrintable(QString::number(k)));
     // The bus's lines are on a card that is not here: no bus is made.
     QCOMPARE(m_poSettings->dwGetNumDigitalBuses(), 0u);
+}
+
+// The memory of Standard Single (the demo digitizer's own: 16384 samples,
+// post trigger 8192, pretrigger 8192 from the rest, segment 4096) comes back
+// as stored also when the card was in Multiple Recording as the setup was
+// loaded, where post trigger and pretrigger must fit into a segment.
+void QVX_SetupHardwareTest::memoryComesBackAsStored()
+{
+    vResetAppProgramSettings();
+    QFile::remove(m_sDir + "/.krvm_drv/krvm_drv.conf");
+    QVERIFY(bOpenWindow(100000));
+    QVX_SettingMode* poMode = m_poSettings->poGetSettingMode();
+    QVX_SettingMem* poMem = m_poSettings->poGetMemSetting(0);
+    QVERIFY(poMode && poMem);
+    QCOMPARE(poMode->dwMode, 0x1u);
+    QCOMPARE(poMem->llMemSize, 16384LL);
+    QCOMPARE(poMem->llPostTrigger, 8192LL);
+    QCOMPARE(poMem->llSegmentSize, 4096LL);
+    const QString sSaved = m_sDir + "/memory.qvxcfg";
+    m_poWindow->vWriteSetupFile(sSaved, false);
+
+    // Multiple Recording through the "Input Mode" page.
+    auto* poDock = m_poWindow->findChild<QDockWidget*>(QStringLiteral("Input Mode"));
+    QVERIFY(poDock);
+    auto* poPage = qobject_cast<QVX_DlgModeSettings*>(poDock->widget());
+    QVERIFY(poPage);
+    auto* poCombo = QVX_SetupPageFixture::poChild<QComboBox>(poPage, "poComboBoxMode");
+    const int lMulti = poCombo->findData(0x2u);
+    QVERIFY(lMulti >= 0);
+    poCombo->setCurrentIndex(lMulti);
+    Q_EMIT poCombo->activated(lMulti);
+    QTRY_COMPARE(poMode->dwMode, 0x2u);
+    // The page fits post trigger and pretrigger into the segment (16 and 4080).
+    QVERIFY2(poMem->llPostTrigger + poMem->dwPretrigger <= poMem->llSegmentSize,
+             qPrintable(QString("post %1, pre %2, segment %3")
+                            .arg(poMem->llPostTrigger)
+                            .arg(poMem->dwPretrigger)
+                            .arg(poMem->llSegmentSize)));
+
+    m_poWindow->vLoadSetupFile(sSaved, false);
+    QCOMPARE(m_poSettings->sGetSetupFilePath(), sSaved);
+    QCOMPARE(poMode->dwMode, 0x1u);
+    QCOMPARE(poMem->llMemSize, 16384LL);
+    QCOMPARE(poMem->llPostTrigger, 8192LL);
+    QCOMPARE(poMem->llMemSize - poMem->llPostTrigger, 8192LL);
+    QCOMPARE(poMem->dwPretrigger, 8192u);
+    QCOMPARE(poMem->llSegmentSize, 4096LL);
+    ST_QVXE_MEMSET stCard{};
+    QCOMPARE(QVXHW_GetCurrentSetup(m_poSettings->poGetEngine(), 0, QVXE_SID_MEMSET, 0, &stCard, sizeof(stCard)), 0u);
+    QCOMPARE(stCard.dwPostL, 8192u);
+    QCOMPARE(stCard.dwSegmentL, 4096u);
 }
 
 QTEST_MAIN(QVX_SetupHardwareTest)

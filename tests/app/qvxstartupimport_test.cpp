@@ -3,7 +3,8 @@
 // (runQuvex6) on the demo digitizer: a WAVE file made by sox and a pure
 // binary file named on the command line, a CSV file through "File" ->
 // "Import" -> "ASCII", a broken WAVE file and a file of no data kind. Each file goes through the
-// "Basic file setup" dialog the engine asks for; the imported samples and
+// "Basic file setup" dialog the engine asks for (a WAVE file kept in a setup
+// again when the setup is loaded); the imported samples and
 // the time axis are checked against Python's own readers of the same file.
 // Nothing here installs a question or a hook the program does not install.
 // The dialog and the imported channel on the display are saved as
@@ -127,6 +128,7 @@ int lRun(const QString &sRow, const QStringList &lsArgs)
     QSettings oStore(QStringLiteral("Halvaro GmbH"), QStringLiteral("Quvex6"));
     oStore.clear();
     oStore.setValue("ShowStartDlg", 0);
+    oStore.setValue("ShowProjectWelcomeDlg", 0);
     oStore.sync();
     return lRunQuvex6(lsArgs);
 }
@@ -173,8 +175,9 @@ QVector<QVX_FileAIChannel *> voImported(const QString &sPath)
     QVX_File *poFile = QVX_Settings::poGetInstance()->poFindFileStorage(sPath);
     if (!poFile)
         return vo;
+    // A removed channel leaves an empty slot.
     for (QVX_FileChannel *poChannel : poFile->voGetChannels())
-        if (QVX_FileAIChannel *poAI = poChannel->poGetFileAIChannel())
+        if (QVX_FileAIChannel *poAI = poChannel ? poChannel->poGetFileAIChannel() : nullptr)
             vo.append(poAI);
     return vo;
 }
@@ -448,6 +451,64 @@ void vUnknownKind()
     vCheck(lResult == 0, QString("exit code %1").arg(lResult));
 }
 
+// A header-less WAVE file among a setup's imported files: loading the
+// setup reads it again, through the same "Basic file setup" question, and
+// the channel comes back; a stored import whose file has gone says so with
+// the import's own message.
+void vWaveInSetup()
+{
+    const QString sWave = g_sDir + "/files/stored.wav";
+    const QString sSetup = g_sDir + "/files/stored.qvxcfg";
+    abPython("import wave,struct\n"
+             "w=wave.open('" + sWave + "','wb'); w.setnchannels(1); w.setsampwidth(2); w.setframerate(2000)\n"
+             "w.writeframes(struct.pack('<500h',*[(i*13)%900-450 for i in range(500)])); w.close()\n");
+    static bool s_bSeen = false;
+    static QString s_sBox;
+    // Records the text of the next message box and closes it.
+    const auto poWatchBox = [](int lBoundMs) {
+        s_sBox.clear();
+        auto *poBox = new QVX_DialogAnswerer(
+            "QMessageBox",
+            [](QWidget *poDialog) {
+                s_sBox = qobject_cast<QMessageBox *>(poDialog)->text();
+                return QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Ok);
+            },
+            lBoundMs);
+        poBox->setParent(qApp);
+        return poBox;
+    };
+    g_fnOnStart = [] { poAnswerSetup(QString(), {}, &s_bSeen); };
+    g_fnOnReady = [sWave, sSetup, poWatchBox](QVX_MainWindow *poWindow) {
+        vCheck(bWaitFor([sWave] { return voImported(sWave).size() == 1; }), "the WAVE file was not imported");
+        const QString sName = voImported(sWave).isEmpty() ? QString() : voImported(sWave).at(0)->sGetName();
+        poWindow->vWriteSetupFile(sSetup, false);
+
+        s_bSeen = false;
+        poAnswerSetup(QString(), {}, &s_bSeen);
+        QVX_DialogAnswerer *poBox = poWatchBox(2000);
+        poWindow->vLoadSetupFile(sSetup, false);
+        vCheck(bWaitFor([sWave] { return voImported(sWave).size() == 1; }, 10000),
+               "the setup's WAVE file was not read again: " + s_sBox);
+        vCheck(s_bSeen, "the \"Basic file setup\" dialog was not shown for the setup's file");
+        vCheck(s_sBox.isEmpty(), "box: " + s_sBox);
+        vCheck(!voImported(sWave).isEmpty() && voImported(sWave).at(0)->sGetName() == sName,
+               "the channel did not come back as " + sName);
+        delete poBox;
+
+        // The file has gone: the import's own message names it.
+        QFile::rename(sWave, sWave + ".away");
+        poBox = poWatchBox(30000);
+        poWindow->vLoadSetupFile(sSetup, false);
+        vCheck(bWaitFor([] { return !s_sBox.isEmpty(); }, 10000), "no box for the missing file");
+        vCheck(s_sBox.contains(sWave) && s_sBox.contains("file not found"), "box: " + s_sBox);
+        vCheck(voImported(sWave).isEmpty(), "channels of a missing file");
+        delete poBox;
+        QFile::rename(sWave + ".away", sWave);
+        poWindow->close();
+    };
+    const int lResult = lRun("WAVE in a setup", {"-sn100000", sWave});
+    vCheck(lResult == 0, QString("exit code %1").arg(lResult));
+}
 } // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(vOnApplication)
@@ -468,10 +529,11 @@ int main(int, char *[])
     vCsvThroughTheMenu();
     vBrokenWave();
     vUnknownKind();
+    vWaveInSetup();
 
     for (const QString &sFailure : qAsConst(g_lsFailures))
         std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
     if (g_lsFailures.isEmpty())
-        std::printf("PASS: WAVE, pure binary, CSV and a broken file through the program's start-up\n");
+        std::printf("PASS: WAVE, pure binary, CSV, a broken file and a setup's WAVE file through the program's start-up\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }

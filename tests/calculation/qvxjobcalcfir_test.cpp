@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The FIR filter job: the filter against scipy (firwin taps, lfilter,
+// The FIR coefficient record: its kernel, the cut-off searches and the band
+// pass (a table of cases; the low and high pass against scipy's freqz) and
+// its copy, count and correction rules. The FIR filter job: the filter
+// against scipy (firwin taps, lfilter,
 // truncation and clipping) over seeded random and full-scale inputs cut
 // into blocks of different lengths; the job on the headless stage (small
 // exact cases, saturation, gain and delay correction, naming, a source
@@ -13,7 +16,9 @@
 #include <limits>
 #include <random>
 
+#include "calculation/jobs/qvx_fircoefficients.h"
 #include "calculation/jobs/qvx_jobcalcfir.h"
+#include "calculation/qvx_commoncalc.h"
 #include "tests/calculation/qvxjobfixture.h"
 #include "tests/guisupport/qvxoracle.h"
 
@@ -94,6 +99,12 @@ class QvxJobCalcFIRTest : public QObject
 
 private Q_SLOTS:
     void cleanup() { vEndStage(); }
+    void lowPassKernel();
+    void designs_data();
+    void designs();
+    void designsAgainstScipy_data();
+    void designsAgainstScipy();
+    void recordRules();
     void filterAgainstScipy_data();
     void filterAgainstScipy();
     void wideSamplesSaturate();
@@ -131,7 +142,9 @@ private:
                                          QVX_JobControl::poGetInstance()->lNewJobId(), 1);
         poJob->vSetSettings(m_oStage.poGetSettings());
         poJob->vSetSourceChannels(vpoSources);
-        poJob->roCoefficients().vSetCoefficients(vdTaps);
+        poJob->roCoefficients().vSetCount(uint32_t(vdTaps.size()));
+        for (size_t i = 0; i < vdTaps.size(); ++i)
+            poJob->roCoefficients().vSetCoefficient(uint32_t(i), vdTaps[i]);
         poJob->vSetOrder(vdTaps.empty() ? 0 : uint32_t(vdTaps.size() - 1));
         poJob->vSetGainCorrection(bGain);
         return poJob;
@@ -165,6 +178,187 @@ private:
     QVX_JobFixture m_oStage;
     QVector<QVX_CalcJob*> m_voRun;
 };
+
+void QvxJobCalcFIRTest::lowPassKernel()
+{
+    std::vector<double> vd;
+    // N = 2 at a quarter of the rate, no window: 1 and 2/pi, normalised.
+    QVERIFY(QVX_FIRCoefficients::bLowPassKernel(2, 0, 0.25, vd));
+    QCOMPARE(vd.size(), size_t(3));
+    QVERIFY(std::fabs(vd[0] - 0.28005) < 5e-6 && std::fabs(vd[1] - 0.43990) < 5e-6 && vd[2] == vd[0]);
+    // (2j - N) x even: exactly 0; the centre exactly 1 before the
+    // normalisation (here the only value left).
+    QVERIFY(QVX_FIRCoefficients::bLowPassKernel(4, 0, 1.0, vd));
+    QCOMPARE(vd, std::vector<double>({0.0, 0.0, 1.0, 0.0, 0.0}));
+    // (2j - N) x = +-1 is odd: sin(pi) / pi as computed, not 0.
+    QVERIFY(QVX_FIRCoefficients::bLowPassKernel(4, 0, 0.25, vd));
+    QVERIFY(vd[0] != 0.0 && std::fabs(vd[0]) < 1e-16 && vd[0] == vd[4]);
+    // Windowed (Hamming), the N + 1 values sum to 1.
+    QVERIFY(QVX_FIRCoefficients::bLowPassKernel(64, 5, 0.1, vd));
+    QVERIFY(std::fabs(std::accumulate(vd.begin(), vd.end(), 0.0) - 1.0) < 1e-12);
+    // An odd order at a cut-off of 0 sums to exactly 0: refused, never
+    // divided; the design fails and leaves the set in use alone.
+    QVERIFY(!QVX_FIRCoefficients::bLowPassKernel(3, 0, 0.0, vd));
+    for (double d : vd)
+        QVERIFY(std::isfinite(d));
+    QVX_FIRCoefficients oRecord;
+    oRecord.vSetCount(2);
+    oRecord.vSetCoefficient(0, 0.5);
+    oRecord.vSetCoefficient(1, 0.5);
+    QVERIFY(!oRecord.bDesignLowPass(3, 0, 0.0));
+    QVERIFY(!oRecord.bIsValid());
+    QCOMPARE(oRecord.vdGetInUse(), std::vector<double>({0.5, 0.5}));
+}
+
+void QvxJobCalcFIRTest::designs_data()
+{
+    QTest::addColumn<int>("iType");
+    QTest::addColumn<int>("iOrder");
+    QTest::addColumn<int>("iWindow");
+    QTest::addColumn<double>("dLow");
+    QTest::addColumn<double>("dHigh");
+    QTest::addColumn<bool>("bResult");
+    // Rows of the low-pass search, the high-pass checks and the band pass.
+    QTest::newRow("low pass 7, Hamming: first candidate") << 0 << 7 << 5 << 0.1 << 0.0 << true;
+    QTest::newRow("low pass 63, Hamming") << 0 << 63 << 5 << 0.1 << 0.0 << true;
+    QTest::newRow("low pass 200, Blackman") << 0 << 200 << 6 << 0.05 << 0.0 << true;
+    QTest::newRow("low pass, cut-off 0") << 0 << 64 << 5 << 0.0 << 0.0 << false;
+    QTest::newRow("high pass 64, Hamming") << 1 << 64 << 5 << 0.2 << 0.0 << true;
+    QTest::newRow("high pass 100, rectangle") << 1 << 100 << 0 << 0.3 << 0.0 << true;
+    QTest::newRow("high pass, odd order") << 1 << 63 << 5 << 0.2 << 0.0 << false;
+    QTest::newRow("high pass, Hanning") << 1 << 64 << 4 << 0.2 << 0.0 << false;
+    QTest::newRow("band pass 100, Hamming") << 2 << 100 << 5 << 0.1 << 0.2 << true;
+    QTest::newRow("band pass upside down") << 2 << 50 << 6 << 0.3 << 0.1 << true;
+}
+
+void QvxJobCalcFIRTest::designs()
+{
+    QFETCH(int, iType);
+    QFETCH(int, iOrder);
+    QFETCH(int, iWindow);
+    QFETCH(double, dLow);
+    QFETCH(double, dHigh);
+    QFETCH(bool, bResult);
+    QVX_FIRCoefficients oRecord;
+    oRecord.vSetCount(3);
+    oRecord.vSetCoefficient(1, 1.0);
+    const bool bDesigned = iType == FIR_LOWPASS    ? oRecord.bDesignLowPass(iOrder, iWindow, dLow)
+                           : iType == FIR_HIGHPASS ? oRecord.bDesignHighPass(iOrder, iWindow, dLow)
+                                                   : oRecord.bDesignBandPass(iOrder, iWindow, dLow, dHigh);
+    QCOMPARE(bDesigned, bResult);
+    QCOMPARE(oRecord.bIsValid(), bResult);
+    // A design never touches the set in use.
+    QCOMPARE(oRecord.vdGetInUse(), std::vector<double>({0.0, 1.0, 0.0}));
+    if (!bResult)
+        return;
+    const std::vector<double>& vd = oRecord.vdGetDesigned();
+    QCOMPARE(int(vd.size()), iOrder + 1);
+    if (iType == FIR_LOWPASS)
+        QVERIFY(std::fabs(std::accumulate(vd.begin(), vd.end(), 0.0) - 1.0) < 1e-12);
+    if (iType == FIR_HIGHPASS) {
+        double dAlternating = 0.0;
+        for (size_t n = 0; n < vd.size(); ++n)
+            dAlternating += n % 2 ? -vd[n] : vd[n];
+        QVERIFY(std::fabs(dAlternating - 1.0) < 1e-12);
+    }
+    if (iType == FIR_BANDPASS) {
+        // The windowed difference of the two kernels times its own
+        // amplitude at the centre.
+        std::vector<double> vdL, vdH;
+        QVERIFY(QVX_FIRCoefficients::bLowPassKernel(iOrder, iWindow, dLow, vdL));
+        QVERIFY(QVX_FIRCoefficients::bLowPassKernel(iOrder, iWindow, dHigh, vdH));
+        std::vector<double> vdDiff(vd.size());
+        for (size_t n = 0; n < vd.size(); ++n)
+            vdDiff[n] = vdH[n] - vdL[n];
+        QVX_CommonCalc::vWindow(vdDiff.data(), vdDiff.data() + vdDiff.size(), iWindow);
+        const double dGain = QVX_FIRCoefficients::dAmplitude(vdDiff, (dLow + dHigh) / 2.0);
+        for (size_t n = 0; n < vd.size(); ++n)
+            QVERIFY2(std::fabs(vd[n] - vdDiff[n] * dGain) < 1e-15, qPrintable(QString("tap %1").arg(n)));
+        // Passes its band with a gain of the centre's amplitude squared.
+        QVERIFY(QVX_FIRCoefficients::dAmplitude(vd, (dLow + dHigh) / 2.0) > 0.0);
+    }
+    if (QByteArray(QTest::currentDataTag()).contains("first candidate")) {
+        // Close enough at once: the kernel itself, no search.
+        std::vector<double> vdKernel;
+        QVERIFY(QVX_FIRCoefficients::bLowPassKernel(iOrder, iWindow, dLow, vdKernel));
+        QCOMPARE(vd, vdKernel);
+    }
+}
+
+void QvxJobCalcFIRTest::designsAgainstScipy_data()
+{
+    QTest::addColumn<QString>("sKind");
+    QTest::addColumn<int>("iOrder");
+    QTest::addColumn<int>("iWindow");
+    QTest::addColumn<double>("dCutOff");
+    QTest::newRow("low pass 63, Hamming, 0.1") << "low" << 63 << 5 << 0.1;
+    QTest::newRow("low pass 256, Hamming, 0.02") << "low" << 256 << 5 << 0.02;
+    QTest::newRow("low pass 31, rectangle, 0.3") << "low" << 31 << 0 << 0.3;
+    QTest::newRow("high pass 64, Hamming, 0.2") << "high" << 64 << 5 << 0.2;
+    QTest::newRow("high pass 500, rectangle, 0.05") << "high" << 500 << 0 << 0.05;
+}
+
+void QvxJobCalcFIRTest::designsAgainstScipy()
+{
+    QFETCH(QString, sKind);
+    QFETCH(int, iOrder);
+    QFETCH(int, iWindow);
+    QFETCH(double, dCutOff);
+    QVX_FIRCoefficients oRecord;
+    QVERIFY(sKind == "low" ? oRecord.bDesignLowPass(iOrder, iWindow, dCutOff)
+                           : oRecord.bDesignHighPass(iOrder, iWindow, dCutOff));
+    const std::vector<double>& vd = oRecord.vdGetDesigned();
+    QVX_Oracle oOracle(QStringLiteral("fir_design_%1_%2").arg(sKind).arg(iOrder));
+    QVERIFY(oOracle.bWriteDoubles("taps.f64", QVector<double>(vd.begin(), vd.end())));
+    QVERIFY2(oOracle.bRun("fir_filter.py", {"response", sKind, QString::number(dCutOff, 'g', 17)}),
+             qPrintable(oOracle.sGetReport()));
+}
+
+void QvxJobCalcFIRTest::recordRules()
+{
+    QVX_FIRCoefficients oNew;
+    QCOMPARE(oNew.dwGetCount(), 0u);
+    QCOMPARE(oNew.dGetSum(), 0.0);
+    QCOMPARE(&oNew.vdGetActive(), &oNew.vdGetInUse());
+    QVERIFY(!oNew.bIsValid());
+
+    // The DC correction divides the set in use (the set the filter reads).
+    QVX_FIRCoefficients oRecord;
+    QVERIFY(oRecord.bDesignHighPass(64, 5, 0.2));
+    QVERIFY(oRecord.bDesignLowPass(32, 5, 0.2));
+    oRecord.vApplyDesign();
+    for (uint32_t i = 0; i < oRecord.dwGetCount(); ++i)
+        *oRecord.pdGetCoefficient(i) *= 3.0;
+    oRecord.vDivideBy(oRecord.dGetSum());
+    QCOMPARE(oRecord.vdGetInUse(), oRecord.vdGetCorrected());
+    QVERIFY(std::fabs(oRecord.dGetSum() - 1.0) < 1e-12);
+    QCOMPARE(*oRecord.pdGetCoefficient(16), oRecord.vdGetInUse()[16]);
+
+    // A copy reads its own set in use; assignment keeps the target's.
+    const QVX_FIRCoefficients oCopy(oRecord);
+    QCOMPARE(&oCopy.vdGetActive(), &oCopy.vdGetInUse());
+    QCOMPARE(oCopy.vdGetInUse(), oRecord.vdGetInUse());
+    QCOMPARE(oCopy.vdGetDesigned(), oRecord.vdGetDesigned());
+    QVERIFY(oCopy.bIsValid());
+    QVX_FIRCoefficients oTarget;
+    oTarget = oCopy;
+    QCOMPARE(&oTarget.vdGetActive(), &oTarget.vdGetInUse());
+    QCOMPARE(oTarget.vdGetCorrected(), oRecord.vdGetCorrected());
+
+    // vSetCount resizes both sets, new values 0.
+    QVX_FIRCoefficients oSized;
+    oSized.vSetCount(7);
+    for (uint32_t i = 0; i < 7; ++i)
+        oSized.vSetCoefficient(i, 1.0 + i);
+    oSized.vSetCount(3);
+    oSized.rvdDesigned().resize(7, 9.0);
+    oSized.vSetCount(5);
+    QCOMPARE(oSized.vdGetInUse(), std::vector<double>({1.0, 2.0, 3.0, 0.0, 0.0}));
+    QCOMPARE(oSized.vdGetDesigned(), std::vector<double>({1.0, 2.0, 3.0, 9.0, 9.0}));
+    // Beyond the count nothing is written.
+    oSized.vSetCoefficient(5, 4.0);
+    QCOMPARE(oSized.dwGetCount(), 5u);
+}
 
 void QvxJobCalcFIRTest::filterAgainstScipy_data()
 {
@@ -341,9 +535,9 @@ void QvxJobCalcFIRTest::gainCorrection()
     // {1, 1} becomes {0.5, 0.5}; a second run leaves it so.
     QVX_JobCalcFIR* poJob = poNewJob({poSource}, {1.0, 1.0}, true);
     QCOMPARE(dwRun(poJob), 0u);
-    QCOMPARE(poJob->roCoefficients().vdGetWorking(), std::vector<double>({0.5, 0.5}));
+    QCOMPARE(poJob->roCoefficients().vdGetInUse(), std::vector<double>({0.5, 0.5}));
     QCOMPARE(dwRun(poJob), 0u);
-    QCOMPARE(poJob->roCoefficients().vdGetWorking(), std::vector<double>({0.5, 0.5}));
+    QCOMPARE(poJob->roCoefficients().vdGetInUse(), std::vector<double>({0.5, 0.5}));
     QVERIFY(bCheck("fir_gain_mean", vdSource(0), {0.5, 0.5},
                    vdReadResult(m_oStage.hGetEngine(), poJob->poPairedResult(poSource->lGetChID())), "int16"));
     // A high pass sums to zero: its taps are used as they are, not blown
@@ -351,7 +545,7 @@ void QvxJobCalcFIRTest::gainCorrection()
     const std::vector<double> vdHigh{-0.25, 0.5, -0.25};
     QVX_JobCalcFIR* poHigh = poNewJob({poSource}, vdHigh, true);
     QCOMPARE(dwRun(poHigh), 0u);
-    QCOMPARE(poHigh->roCoefficients().vdGetWorking(), vdHigh);
+    QCOMPARE(poHigh->roCoefficients().vdGetInUse(), vdHigh);
     QVERIFY(bCheck("fir_gain_high", vdSource(0), vdHigh,
                    vdReadResult(m_oStage.hGetEngine(), poHigh->poPairedResult(poSource->lGetChID())), "int16"));
 }
@@ -518,7 +712,7 @@ void QvxJobCalcFIRTest::storedSettings()
     // The whole map back into a job over the same source.
     QVX_JobCalcFIR* poReloaded = poNewJob({poSource}, {});
     QVERIFY(poReloaded->bLoadSettings(map));
-    QCOMPARE(poReloaded->roCoefficients().vdGetWorking(), std::vector<double>({0.1, 0.2, 0.3, 0.4}));
+    QCOMPARE(poReloaded->roCoefficients().vdGetInUse(), std::vector<double>({0.1, 0.2, 0.3, 0.4}));
     QCOMPARE(poReloaded->lGetFilterType(), 4);
     QVERIFY(poReloaded->bGetDelayCorrection());
     QVX_FileAIChannel* poResult = poReloaded->poPairedResult(poSource->lGetChID());
@@ -540,7 +734,7 @@ void QvxJobCalcFIRTest::copiesAndDuplicates()
     QVX_JobCalcFIR oCopy(QStringLiteral("FIR Filter"), nullptr, -1, 0);
     oCopy.vSetupResultChannels(poTemplate, 2, 3);
     QCOMPARE(oCopy.sGetDestFilePath(), QStringLiteral("QVX_PRJ_CALC_DIR/fir.result_2.qvxdat"));
-    QCOMPARE(oCopy.roCoefficients().vdGetWorking(), std::vector<double>({0.5, 0.5}));
+    QCOMPARE(oCopy.roCoefficients().vdGetInUse(), std::vector<double>({0.5, 0.5}));
     QCOMPARE(oCopy.lGetFilterType(), 1);
     QVERIFY(!oCopy.bGetDelayCorrection());
     QVX_JobCalcFIR oSingle(QStringLiteral("FIR Filter"), nullptr, -1, 0);
@@ -550,7 +744,7 @@ void QvxJobCalcFIRTest::copiesAndDuplicates()
     auto* poFir = qobject_cast<QVX_JobCalcFIR*>(poDuplicate.get());
     QVERIFY(poFir);
     QCOMPARE(poFir->vpoGetSources(), poTemplate->vpoGetSources());
-    QCOMPARE(poFir->roCoefficients().vdGetWorking(), std::vector<double>({0.5, 0.5}));
+    QCOMPARE(poFir->roCoefficients().vdGetInUse(), std::vector<double>({0.5, 0.5}));
     QVERIFY(poFir->sGetResultFileName() != poTemplate->sGetResultFileName());
     delete poTemplate;
 }

@@ -773,7 +773,9 @@ void QvxSignalJobsTest::resultFilesTakeTheSourceValue()
     if (sJob == "fir")
     {
         auto* poJob = poNewJob<QVX_JobCalcFIR>({poA, poB});
-        poJob->roCoefficients().vSetCoefficients({0.5, 0.5});
+        poJob->roCoefficients().vSetCount(2);
+        poJob->roCoefficients().vSetCoefficient(0, 0.5);
+        poJob->roCoefficients().vSetCoefficient(1, 0.5);
         poJob->vSetOrder(1);
         QCOMPARE(dwRun(fnPrepare(poJob)), 0u);
         QVERIFY(poResultOf(poJob, poA) && poResultOf(poJob, poB));

@@ -5,7 +5,8 @@
 // byte does not fit. Every output format, into an empty folder and with -w
 // over a good set of an earlier conversion. Whatever fails, the folder ends
 // as it was, byte for byte: the input, an older output and its side files;
-// nothing the run created stays behind.
+// nothing the run created stays behind. An output named through a symbolic
+// link is refused and the link's target stays untouched.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -297,5 +298,66 @@ INSTANTIATE_TEST_SUITE_P(Inputs, ConvFailedInput,
                                            SInputRow{"binary_without_header", "plain.bin", std::string(4000, '\3')},
                                            SInputRow{"wave_that_is_text", "notes.wav", "RIFF, but no WAVE\n"}),
                          [](const ::testing::TestParamInfo<SInputRow>& o) { return std::string(o.param.pszName); });
+
+}  // namespace
+
+namespace {
+
+// An output named through a symbolic link to a file (or one whose header
+// beside it is one) is refused with a clear line: the converter never writes
+// through a link into the file it points at, with or without -w, and never
+// creates the target of a dangling one. (A link to a device is written to:
+// the round-trip test's full disk is a link to /dev/full.)
+struct SLinkRow {
+  const char* pszName;
+  const char* pszFormat;
+  const char* pszOutput;  // the name -o gives
+  const char* pszLink;    // the link that lies in the folder
+  bool bTargetExists;
+  bool bOverwrite;
+};
+
+void PrintTo(const SLinkRow& o, std::ostream* po) { *po << o.pszName; }
+
+class ConvLinkedOutput : public ::testing::TestWithParam<SLinkRow> {};
+
+TEST_P(ConvLinkedOutput, RefusedAndTargetUntouched) {
+  const SLinkRow& roRow = GetParam();
+  setenv("QVX_KRVM_LIBRARY", "none", 1);
+  setenv("HOME", QVX_TEST_TMPDIR, 1);
+  const fs::path oBase = fs::path(QVX_TEST_TMPDIR) / "convfail_link" / roRow.pszName;
+  fs::remove_all(oBase);
+  const fs::path oDir = oBase / "out";
+  const fs::path oElsewhere = oBase / "elsewhere";
+  fs::create_directories(oDir);
+  fs::create_directories(oElsewhere);
+  std::string sText;
+  for (int i = 0; i < 1000; ++i) sText += std::to_string(i % 200 - 100) + "\n";
+  std::ofstream(oBase / "in.txt") << sText;
+  const fs::path oTarget = oElsewhere / "precious.dat";
+  if (roRow.bTargetExists) std::ofstream(oTarget) << "precious\n";
+  fs::create_symlink(oTarget, oDir / roRow.pszLink);
+  const Listing oBefore = oList(oDir);
+  const Listing oElsewhereBefore = oList(oElsewhere);
+
+  std::vector<std::string> vsArgs = {"-q", "-i", (oBase / "in.txt").string(), "-f", roRow.pszFormat,
+                                     "-o", (oDir / roRow.pszOutput).string()};
+  if (roRow.bOverwrite) vsArgs.insert(vsArgs.begin(), "-w");
+  const SRunResult oRun = oRunConverter(vsArgs);
+  EXPECT_EQ(oRun.nExit, 1);
+  EXPECT_EQ(oRun.sErr, "Opening output file failed: " + (oDir / roRow.pszLink).string() + " is a symbolic link\n");
+  EXPECT_TRUE(fs::is_symlink(oDir / roRow.pszLink));
+  EXPECT_EQ(sNames(oList(oElsewhere)), sNames(oElsewhereBefore));
+  EXPECT_TRUE(oList(oElsewhere) == oElsewhereBefore);
+  EXPECT_EQ(sNames(oList(oDir), false), sNames(oBefore, false));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, ConvLinkedOutput,
+    ::testing::Values(SLinkRow{"output_is_a_link", "ascii", "out.txt", "out.txt", true, false},
+                      SLinkRow{"output_is_a_link_with_w", "qvx", "out.qvxdat", "out.qvxdat", true, true},
+                      SLinkRow{"output_is_a_dangling_link", "wave", "out.wav", "out.wav", false, false},
+                      SLinkRow{"header_is_a_link", "bin", "out.bin", "out_binheader.txt", true, true}),
+    [](const ::testing::TestParamInfo<SLinkRow>& o) { return std::string(o.param.pszName); });
 
 }  // namespace

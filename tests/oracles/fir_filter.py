@@ -13,7 +13,17 @@
                                truncation, so one step either way passes
                                there (and only there); a NaN sum gives 0
   delay ORDER SAMPLES          group delay of "taps.f64" in the pass band
-                               equals ORDER / 2 and the job's SAMPLES"""
+                               equals ORDER / 2 and the job's SAMPLES
+  response KIND CUTOFF         "taps.f64" is a symmetric KIND (low, high)
+                               filter of unit gain in its pass band (0 Hz,
+                               half the rate) whose |H| at CUTOFF (a
+                               fraction of the rate), from scipy's freqz, is
+                               1/sqrt(2) within 0.1
+  spectrum M                   "plot.f64" holds 20 log10 of |X[i]| +
+                               |X[M - i]| over the first M / 2 bins of the
+                               FFT of the first M taps of "taps.f64",
+                               relative to the largest of bins 5 and up
+                               (of all bins when there are at most four)"""
 import os
 import sys
 
@@ -59,6 +69,24 @@ elif command == "delay":
     w, gd = signal.group_delay((taps, [1.0]), w=np.linspace(0.01, 0.2, 16), fs=1.0)
     oracle.compare(gd, np.full(gd.shape, order / 2.0), rtol=0.0, atol=1e-6, what="group delay")
     oracle.compare([samples], [order / 2.0], rtol=0.0, atol=1e-9, what="job delay")
+    oracle.ok()
+elif command == "response":
+    kind, cutoff = sys.argv[3], float(sys.argv[4])
+    taps = oracle.read("taps.f64")
+    oracle.compare(taps, taps[::-1], rtol=0.0, atol=1e-15, what="symmetry")
+    _, h = signal.freqz(taps, [1.0], worN=[cutoff, 0.0 if kind == "low" else 0.5], fs=1.0)
+    oracle.compare([abs(h[0])], [1.0 / np.sqrt(2.0)], rtol=0.0, atol=0.1, what="|H| at the cut-off")
+    oracle.compare([abs(h[1])], [1.0], rtol=0.0, atol=1e-9, what="pass-band gain")
+    oracle.ok()
+elif command == "spectrum":
+    m = int(sys.argv[3])
+    taps = oracle.read("taps.f64")[:m]
+    plot = oracle.read("plot.f64")
+    x = np.abs(np.fft.fft(taps)) / m
+    k = m // 2
+    mag = x[:k] + np.concatenate(([0.0], x[m - 1:m - k:-1]))
+    ref = mag.max() if k <= 4 else mag[5:].max()
+    oracle.compare(plot, 20.0 * np.log10(mag / ref), rtol=0.0, atol=1e-9, what="response")
     oracle.ok()
 else:
     print("unknown command %s" % command)

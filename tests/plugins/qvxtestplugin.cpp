@@ -11,6 +11,11 @@
 //   QVX_TP_MODE            the properties' mode (default 1; 2: no results)
 //   QVX_TP_FLAGS           the properties' flags (default 0)
 //   QVX_TP_CRASH_NAME      getPlugInName kills the process
+//   QVX_TP_CRASH_INIT      the initialiser (run by the loader) crashes
+//   QVX_TP_CRASH_VERSION   getPlugInVersion crashes
+//   QVX_TP_HANG_VERSION    getPlugInVersion sleeps for four minutes
+//   QVX_TP_CRASH_ON_ENV    the initialiser crashes while the environment
+//                          variable QVX_TESTPLUGIN_CRASH is set
 // Each entry point appends its name to the file named by the environment
 // variable QVX_TESTPLUGIN_LOG (when set), the initialiser "init", so a test
 // sees which code of the plug-in ran. A few extra exports (qvxTest*) let a
@@ -54,6 +59,13 @@ void vTrace(const char *pszWhat)
 __attribute__((constructor)) void vInit()
 {
     vTrace("init");
+#ifdef QVX_TP_CRASH_INIT
+    std::raise(SIGSEGV);
+#endif
+#ifdef QVX_TP_CRASH_ON_ENV
+    if (std::getenv("QVX_TESTPLUGIN_CRASH"))
+        std::raise(SIGKILL);
+#endif
 }
 
 struct Instance {
@@ -147,6 +159,12 @@ QVX_TP_EXPORT void deletePlugInInstance(int32_t lInstance)
 QVX_TP_EXPORT int32_t getPlugInVersion(void)
 {
     vTrace("getPlugInVersion");
+#ifdef QVX_TP_CRASH_VERSION
+    std::raise(SIGSEGV);
+#endif
+#ifdef QVX_TP_HANG_VERSION
+    std::this_thread::sleep_for(std::chrono::minutes(4));
+#endif
     return QVX_TP_VERSION;
 }
 

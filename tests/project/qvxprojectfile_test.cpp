@@ -13,6 +13,7 @@
 #include "qvxe_structs.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -326,6 +327,19 @@ void QvxProjectFileTest::failedSaveKeepsTheOlderFile()
     QFile oFile(sPath);
     QVERIFY(oFile.open(QIODevice::ReadOnly));
     QCOMPARE(oFile.readAll(), oOld);
+    QCOMPARE(QDir(m_sDir + "/Old").entryList(QDir::Files | QDir::Hidden), QStringList{"Old.qvxprj"});
+
+    // What a save killed before its rename leaves goes with the next save,
+    // once it is older than any save under way.
+    const QString sLeft = m_sDir + "/Old/.Old.qvxprj.Ab12Cd";
+    vTouch(sLeft, "[General]\nDescr");
+    {
+        QFile oLeft(sLeft);
+        QVERIFY(oLeft.open(QIODevice::ReadWrite));
+        QVERIFY(oLeft.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    oProject.oGetData().sDescription = "new";
+    QVERIFY(oProject.bWriteProjectFileAt(sPath));
     QCOMPARE(QDir(m_sDir + "/Old").entryList(QDir::Files | QDir::Hidden), QStringList{"Old.qvxprj"});
 }
 

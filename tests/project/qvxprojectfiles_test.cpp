@@ -41,6 +41,7 @@
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace ArchiveTest;
@@ -52,6 +53,16 @@ QStringList lsFilesIn(const QString& sFolder)
 {
     QStringList ls = QDir(sFolder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     return ls;
+}
+
+// An immutable (root, who ignores permissions) or read-only folder: no
+// entry can be added.
+void vLockFolder(const QString& sPath, bool bLock)
+{
+    if (::geteuid() == 0)
+        oRun(QStringLiteral("chattr"), {bLock ? QStringLiteral("+i") : QStringLiteral("-i"), sPath});
+    else
+        ::chmod(QFile::encodeName(sPath).constData(), bLock ? 0555 : 0755);
 }
 
 // Limits the size of files this process writes (the signal that would end
@@ -396,13 +407,13 @@ void QvxProjectFilesTest::zipCommand()
         QList<int> liLevels;
         QVX_DialogAnswerer oZip("QVX_DlgProjectZip", [&](QWidget* poDialog) {
             sTitle = poDialog->windowTitle();
-            sShown = poDialog->findChild<QLineEdit*>("lePath")->text();
-            auto* poInclude = poDialog->findChild<QCheckBox*>("cbIncludeData");
+            sShown = poDialog->findChild<QLineEdit*>("poLineEditPath")->text();
+            auto* poInclude = poDialog->findChild<QCheckBox*>("poCheckBoxIncludeData");
             bInclude = poInclude->isChecked() && !poInclude->isHidden();
-            auto* poLevels = poDialog->findChild<QComboBox*>("cbCompression");
+            auto* poLevels = poDialog->findChild<QComboBox*>("poComboBoxCompressionLevel");
             for (int i = 0; i < poLevels->count(); ++i)
                 liLevels << poLevels->itemData(i).toInt();
-            return QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Ok);
+            return QVX_DialogAnswerer::bClickText(poDialog, "Zip");
         });
         QCOMPARE(m_poProject->dwZipProject(), 0u);
         QVERIFY2(oZip.bAnswered(), qPrintable(oZip.sGetFailure()));
@@ -434,9 +445,9 @@ void QvxProjectFilesTest::zipCommand()
         const QString sLean = m_sWork + "/out/lean.qvxprz";
         QVX_DialogAnswerer oSave("QFileDialog", QVX_DialogAnswerer::actSelectFile(sLean));
         QVX_DialogAnswerer oZip("QVX_DlgProjectZip", [](QWidget* poDialog) {
-            poDialog->findChild<QCheckBox*>("cbIncludeData")->setChecked(false);
-            poDialog->findChild<QComboBox*>("cbCompression")->setCurrentIndex(1);
-            return QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Ok);
+            poDialog->findChild<QCheckBox*>("poCheckBoxIncludeData")->setChecked(false);
+            poDialog->findChild<QComboBox*>("poComboBoxCompressionLevel")->setCurrentIndex(1);
+            return QVX_DialogAnswerer::bClickText(poDialog, "Zip");
         });
         QCOMPARE(m_poProject->dwZipProject(), 0u);
         QVERIFY2(oZip.bAnswered(), qPrintable(oZip.sGetFailure()));
@@ -450,53 +461,56 @@ void QvxProjectFilesTest::zipCommand()
         QCOMPARE(oStored.sOutput, QStringLiteral("P.qvxprj 0\nsetups/P.qvxcfg 0\n"));
     }
 
-    // A job that cannot write its archive: 4 ("Zip error.").
+    // A job that cannot write its archive: 4 ("Zip error."), nothing left.
     {
-        QVERIFY(bWriteFile(m_sWork + "/afile", "x"));
-        const QString sBad = m_sWork + "/afile/P.qvxprz";
-        QVX_DialogAnswerer oSave("QFileDialog", [sBad](QWidget* poDialog) {
-            // The dialog itself would refuse a folder that is a file: the
-            // path is typed into the zip dialog instead.
-            Q_UNUSED(sBad)
-            return QVX_DialogAnswerer::actSelectFile(QString(QVX_TEST_TMPDIR) + "/qvxprojectfiles/unused.qvxprz")(
-                poDialog);
-        });
-        QVX_DialogAnswerer oZip("QVX_DlgProjectZip",
-                                QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("lePath", sBad),
-                                                            QVX_DialogAnswerer::actClick(QDialogButtonBox::Ok)}));
-        QCOMPARE(m_poProject->dwZipProject(), 4u);
+        const QString sLocked = m_sWork + "/locked";
+        QVERIFY(QDir().mkpath(sLocked));
+        vLockFolder(sLocked, true);
+        QVX_DialogAnswerer oSave("QFileDialog", QVX_DialogAnswerer::actSelectFile(sLocked + "/P.qvxprz"));
+        QVX_DialogAnswerer oZip("QVX_DlgProjectZip", QVX_DialogAnswerer::actClickText("Zip"));
+        const uint32_t dwResult = m_poProject->dwZipProject();
+        vLockFolder(sLocked, false);
+        QCOMPARE(dwResult, 4u);
         QVERIFY2(oZip.bAnswered(), qPrintable(oZip.sGetFailure()));
-        QVERIFY(!QFileInfo::exists(QString(QVX_TEST_TMPDIR) + "/qvxprojectfiles/unused.qvxprz"));
+        QCOMPARE(QDir(sLocked).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 }
 
 // Unpacking: into "~qvx_temp" of the chosen folder, which keeps its other
-// files in every case; an earlier "~qvx_temp" goes only when the user says
-// so; nothing of a failed unpack stays.
+// files in every case; the dialog asks before it takes a folder that
+// exists, and an earlier "~qvx_temp" goes only when the new one is
+// complete; nothing of a failed unpack stays.
 void QvxProjectFilesTest::unzip_data()
 {
     QTest::addColumn<QString>("sArchive");  // own, symlink, noproject, empty, rejected
     QTest::addColumn<bool>("bEarlier");     // an earlier "~qvx_temp" is there
-    QTest::addColumn<int>("iReplace");      // the answer to the replace question, 0 none asked
+    QTest::addColumn<QString>("sSub");      // typed: the chosen folder + this
+    QTest::addColumn<int>("iReplace");      // the answer to "Overwrite", 0 none asked
     QTest::addColumn<bool>("bProject");     // a project file comes back
 
-    QTest::newRow("own archive") << "own" << false << 0 << true;
-    QTest::newRow("own archive over an earlier one, replaced") << "own" << true << int(QMessageBox::Yes) << true;
-    QTest::newRow("own archive, the earlier one kept") << "own" << true << int(QMessageBox::No) << false;
-    QTest::newRow("archive with a link entry") << "symlink" << false << 0 << false;
-    QTest::newRow("archive without a project file") << "noproject" << false << 0 << false;
-    QTest::newRow("no archive path") << "empty" << false << 0 << false;
-    QTest::newRow("dialog cancelled") << "rejected" << true << 0 << false;
+    const int Yes = QMessageBox::Yes;
+    QTest::newRow("own archive") << "own" << false << "" << Yes << true;
+    QTest::newRow("own archive into a new folder") << "own" << false << "/new" << 0 << true;
+    QTest::newRow("own archive over an earlier one") << "own" << true << "" << Yes << true;
+    QTest::newRow("own archive, No to overwrite") << "own" << true << "" << int(QMessageBox::No) << false;
+    QTest::newRow("archive with a link entry") << "symlink" << false << "" << Yes << false;
+    QTest::newRow("archive with a link entry over an earlier one") << "symlink" << true << "" << Yes << false;
+    QTest::newRow("archive without a project file") << "noproject" << false << "" << Yes << false;
+    QTest::newRow("no archive path") << "empty" << false << "" << 0 << false;
+    QTest::newRow("dialog cancelled") << "rejected" << true << "" << 0 << false;
 }
 
 void QvxProjectFilesTest::unzip()
 {
     QFETCH(QString, sArchive);
     QFETCH(bool, bEarlier);
+    QFETCH(QString, sSub);
     QFETCH(int, iReplace);
     QFETCH(bool, bProject);
     // The folder the user picks holds files of its own.
     const QString sChosen = m_sWork + "/chosen";
+    const QString sInto = sChosen + sSub;
+    const QString sUnpacked = (sSub.isEmpty() ? QString() : sSub.mid(1) + "/") + "~qvx_temp";
     QVERIFY(bWriteFile(sChosen + "/keep.txt", "mine"));
     QVERIFY(bWriteFile(sChosen + "/sub/keep2.txt", "mine too"));
     if (bEarlier)
@@ -520,43 +534,52 @@ void QvxProjectFilesTest::unzip()
     const QMap<QString, QByteArray> oChosenBefore = oSnapshot(sChosen);
 
     QString sShown;
-    QString sTitle;
+    QString sQuestion;
+    bool bStayedOpen = false;
     QVX_DialogAnswerer oDialog("QVX_DlgProjectZip", [&](QWidget* poDialog) {
-        sTitle = poDialog->windowTitle();
-        sShown = poDialog->findChild<QLineEdit*>("lePath")->text();
+        sShown = poDialog->findChild<QLineEdit*>("poLineEditPath")->text();
         if (sArchive == "rejected")
             return QVX_DialogAnswerer::actReject()(poDialog);
-        return QVX_DialogAnswerer::bSetField(poDialog, "lePath", QDir::toNativeSeparators(sChosen)) &&
-               QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Ok);
+        if (!QVX_DialogAnswerer::bSetField(poDialog, "poLineEditPath", QDir::toNativeSeparators(sInto)))
+            return false;
+        std::unique_ptr<QVX_DialogAnswerer> poQuestion;
+        if (iReplace)
+            poQuestion = std::make_unique<QVX_DialogAnswerer>("QMessageBox", [&](QWidget* poBox) {
+                sQuestion = poBox->windowTitle() + " | " + qobject_cast<QMessageBox*>(poBox)->text();
+                return QVX_DialogAnswerer::actClick(QMessageBox::StandardButton(iReplace))(poBox);
+            });
+        if (!QVX_DialogAnswerer::bClickText(poDialog, "Unzip"))
+            return false;
+        if (iReplace == QMessageBox::No) {
+            bStayedOpen = poDialog->isVisible() &&
+                          poDialog->findChild<QLineEdit*>("poLineEditPath")->text() == QDir::toNativeSeparators(sInto);
+            return QVX_DialogAnswerer::actReject()(poDialog);
+        }
+        return !poQuestion || poQuestion->bAnswered();
     }, sArchive == "empty" ? 300 : QVX_DialogAnswerer::lDefaultBoundMs);
-    QVX_DialogAnswerer oReplace(
-        "QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::StandardButton(iReplace ? iReplace : QMessageBox::No)),
-        iReplace ? QVX_DialogAnswerer::lDefaultBoundMs : 300);
     const QString sResult = m_poProject->sUnzipProject(sPath);
 
     if (sArchive == "empty") {
         QVERIFY(!oDialog.poGetDialog() && oDialog.sGetTitle().isEmpty());
     } else {
         QVERIFY2(oDialog.bAnswered(), qPrintable(oDialog.sGetFailure()));
-        QCOMPARE(sTitle, QStringLiteral("Unzip Project"));
-        QCOMPARE(sShown, QDir::toNativeSeparators(QFileInfo(sPath).absolutePath()));
+        QCOMPARE(oDialog.sGetTitle(), QStringLiteral("Unzip Project"));
+        const QFileInfo oArchive(sPath);
+        QCOMPARE(sShown, QDir::toNativeSeparators(oArchive.absolutePath() + "/" + oArchive.completeBaseName()));
     }
-    if (iReplace) {
-        QVERIFY2(oReplace.bAnswered(), qPrintable(oReplace.sGetFailure()));
-        QCOMPARE(oReplace.sGetTitle(), QStringLiteral("Unpacked project exists"));
-        QCOMPARE(oReplace.sGetText(), "Replace the project unpacked earlier in " + sChosen + "/~qvx_temp?");
-    } else {
-        QVERIFY2(!oReplace.poGetDialog() && oReplace.sGetTitle().isEmpty(), qPrintable(oReplace.sGetText()));
-    }
-    QCOMPARE(sResult, bProject ? sChosen + "/~qvx_temp/P.qvxprj" : QString());
+    QCOMPARE(sQuestion, iReplace ? QStringLiteral("Overwrite | Project folder already exists. Overwrite existing project ?")
+                                 : QString());
+    QCOMPARE(bStayedOpen, iReplace == QMessageBox::No);
+    QCOMPARE(sResult, bProject ? sInto + "/~qvx_temp/P.qvxprj" : QString());
 
     // The chosen folder: its own files as they were; the earlier unpacked
-    // project gone only when it was replaced; no staging folder left.
+    // project gone only when a new one took its place; no staging folder
+    // left.
     QMap<QString, QByteArray> oChosenAfter = oSnapshot(sChosen);
     QMap<QString, QByteArray> oUnpacked;
     for (auto it = oChosenAfter.begin(); it != oChosenAfter.end();) {
-        if (it.key().startsWith("~qvx_temp")) {
-            oUnpacked.insert(it.key(), it.value());
+        if (it.key().startsWith(sUnpacked)) {
+            oUnpacked.insert(it.key().mid(sUnpacked.size() - 9), it.value());
             it = oChosenAfter.erase(it);
         } else {
             ++it;
@@ -572,9 +595,11 @@ void QvxProjectFilesTest::unzip()
             ++it;
         }
     }
+    if (!sSub.isEmpty())
+        oChosenAfter.remove(sSub.mid(1));
     QCOMPARE(oChosenAfter, oOwnBefore);
     if (bProject) {
-        const QString sDiff = sCompareTrees(m_sProject, sChosen + "/~qvx_temp/", false);
+        const QString sDiff = sCompareTrees(m_sProject, sInto + "/~qvx_temp/", false);
         QVERIFY2(sDiff.isEmpty(), qPrintable(sDiff));
     } else {
         QCOMPARE(oUnpacked, oEarlier);
@@ -908,16 +933,16 @@ void QvxProjectFilesTest::reportTemplate()
         QString sTitle;
         QVX_DialogAnswerer oAdd("QVX_DlgProjectAddFile", [&sTitle](QWidget* poDialog) {
             sTitle = poDialog->windowTitle();
-            return QVX_DialogAnswerer::bSetField(poDialog, "leName", "Weekly") &&
-                   QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Ok);
+            return QVX_DialogAnswerer::bSetField(poDialog, "poLineEditFileName", "Weekly") &&
+                   QVX_DialogAnswerer::bClickText(poDialog, "Ok");
         });
         QCOMPARE(m_poProject->sExecAddFileDialog(), m_sProject + "templates/Weekly.xml");
         QVERIFY2(oAdd.bAnswered(), qPrintable(oAdd.sGetFailure()));
         QCOMPARE(sTitle, QStringLiteral("Save Template to Project"));
         QVX_DialogAnswerer oRefused("QVX_DlgProjectAddFile", [](QWidget* poDialog) {
             // A name with a folder part cannot be accepted.
-            return QVX_DialogAnswerer::bSetField(poDialog, "leName", "../up") &&
-                   !poDialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled() &&
+            return QVX_DialogAnswerer::bSetField(poDialog, "poLineEditFileName", "../up") &&
+                   !poDialog->findChild<QPushButton*>("poButtonOk")->isEnabled() &&
                    QVX_DialogAnswerer::actReject()(poDialog);
         });
         QCOMPARE(m_poProject->sExecAddFileDialog(), QString());
@@ -927,8 +952,8 @@ void QvxProjectFilesTest::reportTemplate()
         QString sTitle;
         QVX_DialogAnswerer oGet("QVX_DlgProjectGetFile", [&sTitle](QWidget* poDialog) {
             sTitle = poDialog->windowTitle();
-            return QVX_DialogAnswerer::actPickRow("lwFiles", 1)(poDialog) &&
-                   QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Ok);
+            return QVX_DialogAnswerer::actPickRow("poListWidgetFiles", 1)(poDialog) &&
+                   QVX_DialogAnswerer::bClickText(poDialog, "Ok");
         });
         // Listed by name: inside.xml, P.xml.
         QCOMPARE(m_poProject->sExecGetFileDialog(), m_sProject + "templates/P.xml");

@@ -8,6 +8,8 @@
 // recorded on another card, with the restart after demo cards; and
 // reopening calculation results with their ids and colours.
 #include "settings/qvx_channel.h"
+#include "dialogs/channellist/qvx_treechannelitem.h"
+#include "dialogs/channellist/qvx_dlgchannellist.h"
 #include "interface/qvx_control.h"
 #include "interface/qvx_dataaccessinterface.h"
 #include "settings/qvx_device.h"
@@ -556,10 +558,33 @@ void QvxProjectOpenTest::dataFiles()
     }
     QCOMPARE(m_poProject->dwOpenProject(sPath), 0u);
     QCOMPARE(m_poProject->oGetData().sCurrentFile, m_poProject->oGetData().oDataFiles.first().sPath);
+    // The closed project's file took its channels along, from the settings
+    // and from the "Input Channels" tree.
+    const QString sFirstName = QFileInfo(m_poProject->oGetData().sCurrentFile).completeBaseName() == "first"
+                                   ? QStringLiteral("FirstCh")
+                                   : QStringLiteral("SecondCh");
+    const QString sOtherName = sFirstName == "FirstCh" ? QStringLiteral("SecondCh") : QStringLiteral("FirstCh");
+    auto* poTree = m_poWindow->findChild<QVX_DlgChannelList*>("poChannelList");
+    QVERIFY(poTree);
+    auto lsTreeFiles = [poTree] {
+        QStringList ls;
+        for (const QVX_TreeChannelItem* poNode : poTree->oFileNodes)
+            ls << QFileInfo(poNode->sFilePath).fileName();
+        ls.sort();
+        return ls;
+    };
+    QVERIFY(m_poSettings->poGetChannelByName(sFirstName));
+    QVERIFY2(!m_poSettings->poGetChannelByName(sOtherName), qPrintable(sOtherName));
+    QTRY_COMPARE(lsTreeFiles(), QStringList{QFileInfo(m_poProject->oGetData().sCurrentFile).fileName()});
+
+    // Closed: none of its files' channels stays.
+    m_poProject->vCloseAllProjectData();
+    QVERIFY(!m_poSettings->poGetChannelByName("FirstCh"));
+    QVERIFY(!m_poSettings->poGetChannelByName("SecondCh"));
+    QTRY_COMPARE(lsTreeFiles(), QStringList());
 
     // A data file that does not open ends the open with its code: no
     // project, no lock.
-    m_poProject->vCloseAllProjectData();
     vTouch(sData + "broken.wav", "RIFF-not-really");
     QFile::remove(sFirst);
     QFile::remove(sSecond);
@@ -814,6 +839,10 @@ void QvxProjectOpenTest::demoCardsRestart()
     oFlags.sProjectPath = sRestartPath;
     oFlags.bRestarted = true;
     QStringList lsStart;
+    // While the window cannot open project files itself, its open of the
+    // restart path fails and the start-up falls back to the welcome
+    // dialog, which the user cancels.
+    QVX_DialogAnswerer oWelcome("QVX_DlgProjectStartup", QVX_DialogAnswerer::actClickText("Cancel"));
     m_poWindow = std::make_unique<QVX_MainWindow>(lsStart, QStringList(), 0, &oFlags, false);
     QVERIFY(oFlags.bContinue);
     m_poWindow->show();

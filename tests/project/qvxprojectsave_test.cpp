@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QImage>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
@@ -63,12 +64,28 @@ ino_t inode(const QString& sPath)
     return ::stat(QFile::encodeName(sPath).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
-// The answers to the save dialog: name, location, Ok.
-QVX_DialogAnswerer::Action actSaveAs(const QString& sName, const QString& sLocation)
+// The answers to the save dialog: the location chosen with "...", the
+// name, Ok; with bOverwrite Yes to replacing the project folder (or the
+// template) of that name.
+QVX_DialogAnswerer::Action actSaveAs(const QString& sName, const QString& sLocation, bool bOverwrite = false)
 {
-    return QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poLineEditName", sName),
-                                       QVX_DialogAnswerer::actSetField("poLineEditLocation", sLocation),
-                                       QVX_DialogAnswerer::actClick(QDialogButtonBox::Ok)});
+    return [=](QWidget* poDialog) {
+        auto* poBrowse = poDialog->findChild<QPushButton*>("poButtonSelectProjectLocation");
+        if (!poBrowse)
+            return false;
+        {
+            QVX_DialogAnswerer oChooser("QFileDialog", QVX_DialogAnswerer::actSelectFile(sLocation));
+            poBrowse->click();
+            if (!oChooser.bAnswered())
+                return false;
+        }
+        if (!QVX_DialogAnswerer::bSetField(poDialog, "poLineEditProjectName", sName))
+            return false;
+        std::unique_ptr<QVX_DialogAnswerer> poYes;
+        if (bOverwrite)
+            poYes = std::make_unique<QVX_DialogAnswerer>("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Yes));
+        return QVX_DialogAnswerer::bClickText(poDialog, "Ok") && (!poYes || poYes->bAnswered());
+    };
 }
 
 // Python's zipfile: the archive's names (sorted), after testzip found no
@@ -262,9 +279,9 @@ bool QvxProjectSaveTest::bSingleshot(bool bInMemory, const QString& sPath)
 uint32_t QvxProjectSaveTest::dwNewProject(const QString& sName, int32_t lType, const QString& sButton)
 {
     QVX_DialogAnswerer oSettings("QVX_DlgProjectSettings",
-                                 QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poLineEditName", sName),
-                                                             QVX_DialogAnswerer::actSetField("poLineEditLocation", m_sWork),
-                                                             QVX_DialogAnswerer::actSetField("poRadioAlwaysSave", true),
+                                 QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poLineEditProjectName", sName),
+                                                             QVX_DialogAnswerer::actSetField("poLineEditProjectLocation", m_sWork),
+                                                             QVX_DialogAnswerer::actSetField("poRadioButtonSaveCacheDataAlways", true),
                                                              QVX_DialogAnswerer::actClickText("Ok")}));
     std::unique_ptr<QVX_DialogAnswerer> poBox;
     if (!sButton.isEmpty())
@@ -334,6 +351,10 @@ void QvxProjectSaveTest::mainRoad()
     QVERIFY(m_poProject->bIsOpen());
     QVERIFY(!m_poProject->bIsTemporary());
     QVERIFY(oOpen.count() >= 1 && oOpen.last().at(0).toBool());
+    // The settings dialog's Ok moved the storage folders into the project.
+    QCOMPARE(m_poSettings->sGetWorkingDir(), m_sWork + "/P1/data/");
+    QCOMPARE(m_poSettings->sGetExportDir(), m_sWork + "/P1/export/");
+    QVERIFY(m_poSettings->sGetDataFilePath().startsWith(m_sWork + "/P1/data/"));
     // Its data files (none) were taken over: the temporary folder is gone.
     QVERIFY(!QFileInfo::exists(sTemporary));
     for (const char* pszKey : {"Operator", "Batch"}) {
@@ -465,6 +486,36 @@ void QvxProjectSaveTest::mainRoad()
     // No staging folder is left beside the new project.
     QCOMPARE(QDir(m_sWork).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
              (QStringList{"P1", "P2", "P3", "T1.qvxprt"}));
+
+    // 7. Zip P3 with its data, unzip the archive into a new folder: the
+    // unpacked project opens with the acquired samples.
+    const QString sArchive = m_sWork + "/P3.qvxprz";
+    {
+        QVX_DialogAnswerer oChoose("QFileDialog", QVX_DialogAnswerer::actSelectFile(sArchive));
+        QVX_DialogAnswerer oZip("QVX_DlgProjectZip", QVX_DialogAnswerer::actClickText("Zip"));
+        QCOMPARE(m_poProject->dwZipProject(), 0u);
+        QVERIFY2(oZip.bAnswered(), qPrintable(oZip.sGetFailure()));
+    }
+    const QStringList lsZipped = lsZipNames(sArchive);
+    for (const char* pszName : {"P3.qvxprj", "setups/P3.qvxcfg", "data/P3.qvxdat"})
+        QVERIFY2(lsZipped.contains(pszName), qPrintable(lsZipped.join(' ')));
+    QString sUnpacked;
+    {
+        QVX_DialogAnswerer oUnzip(
+            "QVX_DlgProjectZip",
+            QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poLineEditPath", m_sWork + "/unpacked"),
+                                        QVX_DialogAnswerer::actClickText("Unzip")}));
+        sUnpacked = m_poProject->sUnzipProject(sArchive);
+        QVERIFY2(oUnzip.bAnswered(), qPrintable(oUnzip.sGetFailure()));
+    }
+    QCOMPARE(sUnpacked, m_sWork + "/unpacked/~qvx_temp/P3.qvxprj");
+    {
+        const StrayBoxes oBoxes;
+        QCOMPARE(m_poProject->dwOpenProject(sUnpacked), 0u);
+    }
+    QCOMPARE(m_poProject->oGetData().sFilePath, sUnpacked);
+    QCOMPARE(m_poProject->oGetData().sLocation, m_sWork + "/unpacked/");
+    QCOMPARE(oSamples(m_sWork + "/unpacked/~qvx_temp/data/P3.qvxdat").mid(0, oAcquired.size()), oAcquired);
 }
 
 // Save and save as by storage mode, by bStored and by target: what lies on
@@ -513,7 +564,7 @@ void QvxProjectSaveTest::saveAndSaveAs()
         dwResult = m_poProject->dwSaveProject();
     } else {
         QVX_DialogAnswerer oSave("QVX_DlgProjectSave", sAction == "cancel" ? QVX_DialogAnswerer::actReject()
-                                                         : actSaveAs(sAction == "same" ? "S" : "S2", m_sWork));
+                                                         : actSaveAs(sAction == "same" ? "S" : "S2", m_sWork, sAction == "same"));
         dwResult = m_poProject->dwSaveProjectAs();
         QVERIFY2(oSave.bAnswered(), qPrintable(oSave.sGetFailure()));
     }
@@ -827,9 +878,9 @@ void QvxProjectSaveTest::templatesFromOutside_data()
 
     QTest::newRow("our template") << "ours" << 0u << true;
     QTest::newRow("renamed template") << "renamed" << 2u << true;
-    // The reader keeps a climbing name inside the target ("x"): unpacked,
-    // but no project file of the name, so the open fails.
-    QTest::newRow("entry ../x") << "dotdot" << 2u << true;
+    // An archive with a climbing name is refused before anything is
+    // unpacked.
+    QTest::newRow("entry ../x") << "dotdot" << 13u << false;
     QTest::newRow("symlink entry") << "symlink" << 13u << false;
     QTest::newRow("damaged entry") << "flipcrc" << 13u << false;
 }

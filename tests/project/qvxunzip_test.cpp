@@ -100,12 +100,16 @@ void QvxUnzipTest::hostileArchives_data()
     QTest::addColumn<qint64>("limit");
     QTest::addColumn<bool>("linkInTarget");
     using L = QList<int>;
-    // Names are cleaned into the target.
-    QTest::newRow("../x") << "dotdot" << 0 << L{0} << "x" << qint64(0) << false;
-    QTest::newRow("/abs") << "abs" << 0 << L{0} << "abs" << qint64(0) << false;
-    QTest::newRow("a/../../x") << "climb" << 0 << L{0} << "x" << qint64(0) << false;
+    // An empty component is cleaned into the target.
     QTest::newRow("a//b") << "doubleslash" << 0 << L{0} << "a/b" << qint64(0) << false;
-    // Refused before anything is written.
+    // Refused before anything is written: names that would name another
+    // place than they seem to, or a place another entry names too.
+    QTest::newRow("../x") << "dotdot" << 0 << L{17} << "" << qint64(0) << false;
+    QTest::newRow("/abs") << "abs" << 0 << L{17} << "" << qint64(0) << false;
+    QTest::newRow("a/../../x") << "climb" << 0 << L{17} << "" << qint64(0) << false;
+    QTest::newRow("a\\..\\x") << "backslash" << 0 << L{17} << "" << qint64(0) << false;
+    QTest::newRow("a.txt twice") << "duplicate" << 0 << L{17} << "" << qint64(0) << false;
+    QTest::newRow("b/c and b/./c") << "dupclean" << 0 << L{17} << "" << qint64(0) << false;
     QTest::newRow("NUL in a name") << "nul" << 0 << L{17} << "" << qint64(0) << false;
     QTest::newRow("symbolic link entry") << "symlink" << 0 << L{17} << "" << qint64(0) << false;
     QTest::newRow("link in the target") << "doubleslash" << 0 << L{17} << "" << qint64(0) << true;
@@ -206,7 +210,8 @@ void QvxUnzipTest::cutAtEveryByte()
     QCOMPARE(oSnapshot(sDir + "/target"), oBefore);
 }
 
-// Records patched in the central directory of an archive of ours.
+// Records patched in the central directory of an archive of ours: skipped
+// ones, and a name given twice.
 void QvxUnzipTest::skippedRecordsAndDuplicates()
 {
     const QString sDir = sFreshDir(QStringLiteral("skips"));
@@ -240,9 +245,11 @@ void QvxUnzipTest::skippedRecordsAndDuplicates()
     UnZip oUnzip;
     QCOMPARE(oUnzip.open(sDir + "/a.zip"), 0);
     QCOMPARE(oUnzip.fileList(), QStringList{"b.txt"});
-    QCOMPARE(oUnzip.extractTo(sDir + "/out"), 0);
-    QCOMPARE(oSnapshot(sDir + "/out").keys(), QStringList{"b.txt"});
-    QCOMPARE(oReadFile(sDir + "/out/b.txt"), oReadFile(sDir + "/src/e.txt"));
+    // The table keeps one of the two b.txt; which one the archive meant is
+    // unknown, so it is not extracted at all.
+    QTest::ignoreMessage(QtDebugMsg, "Entry name used twice: b.txt");
+    QCOMPARE(oUnzip.extractTo(sDir + "/out"), 17);
+    QVERIFY(oSnapshot(sDir + "/out").isEmpty());
 }
 
 void QvxUnzipTest::password()

@@ -193,7 +193,8 @@ def patch_entry(data, name, local_field, central_field, fmt, value):
     raise KeyError(name)
 
 
-HOSTILE_NAMES = {"dotdot": "../x", "abs": "/abs", "climb": "a/../../x", "doubleslash": "a//b"}
+HOSTILE_NAMES = {"dotdot": "../x", "abs": "/abs", "climb": "a/../../x", "doubleslash": "a//b",
+                 "backslash": "a\\..\\x", "duplicate": "a.txt", "dupclean": "b/./c"}
 
 
 def hostile(kind, out):
@@ -204,7 +205,9 @@ def hostile(kind, out):
     buf = io.BytesIO()
     with zipfile.ZipFile(buf, "w", zipfile.ZIP_DEFLATED) as z:
         z.writestr("a.txt", good)
-        if kind in ("dotdot", "abs", "climb", "doubleslash"):
+        if kind == "dupclean":
+            z.writestr("b/c", b"first\n")
+        if kind in HOSTILE_NAMES:
             # zipfile cleans names it is given: a placeholder of the same
             # length is written and replaced in the bytes below.
             z.writestr(zipfile.ZipInfo("n" * len(HOSTILE_NAMES[kind])), b"inside\n")
@@ -226,7 +229,7 @@ def hostile(kind, out):
             if kind == "truncated-cd":
                 z.writestr("z2.bin", text)
     data = bytearray(buf.getvalue())
-    if kind in ("dotdot", "abs", "climb", "doubleslash"):
+    if kind in HOSTILE_NAMES:
         name = HOSTILE_NAMES[kind].encode()
         data = bytearray(bytes(data).replace(b"n" * len(name), name))
     elif kind == "nul":

@@ -129,7 +129,7 @@ void QVX_SettingsTest::firstStartDefaults()
     QCOMPARE(po->m_dwStreamModePreviewCalc, 1u);
     QCOMPARE(po->m_dwStreamModePreviewCalcUser, 1u);
     QCOMPARE(po->m_oPrintSettings.lImageQuality, 50);
-    QCOMPARE(po->m_oPrintSettings.dwPixelWidth, 800u);
+    QCOMPARE(po->m_oPrintSettings.lPixelWidth, 800);
     QCOMPARE(po->m_oPrintSettings.sImageFileType, QString("PNG"));
     QVERIFY(po->m_oPrintSettings.bBlackWhite && !po->m_oPrintSettings.bLandscape);
     QCOMPARE(po->m_oReportEditorSettings.dGridSize, 5.0);

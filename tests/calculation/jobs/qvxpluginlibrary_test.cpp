@@ -76,7 +76,7 @@ void QVX_PlugInLibraryTest::load_data()
     QTest::newRow("version 1") << sTestPlugInPath("gain1") << 0u << 1 << lsAccepted;
     QTest::newRow("version 0, served like 3") << sTestPlugInPath("version0") << 0u << 0 << lsAccepted;
     QTest::newRow("version 5") << sTestPlugInPath("version5") << 0x1100001Fu << 5 << lsAccepted;
-    QTest::newRow("version -1") << sTestPlugInPath("versionneg") << 0x1100001Fu << -1 << lsAccepted;
+    QTest::newRow("version -1, no valid plug-in") << sTestPlugInPath("versionneg") << 0x1100001Du << -1 << lsAccepted;
     QTest::newRow("no deletePlugInInstance") << sTestPlugInPath("nodelete") << 0x1100001Eu << 0
                                              << QStringList{"init"};
     QTest::newRow("no setCustomSettings") << sTestPlugInPath("nosetcustom") << 0x1100001Eu << 0

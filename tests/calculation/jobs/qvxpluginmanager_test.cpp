@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The plug-in manager over the program's own test plug-ins: which files of
-// the plug-in folder a scan opens (once while they stay unchanged), its
-// groups and error boxes, selecting by path and by a setup's file name, the
-// folder confinement, and the marker that keeps a crashing plug-in from
-// stopping every later start.
+// the plug-in folder a scan tests (in child runs of the program, once while
+// they stay unchanged), its groups and error boxes, hostile plug-ins that
+// crash or hang, selecting by path and by a setup's file name, the folder
+// confinement, and the marker that keeps a plug-in that crashes the program
+// from stopping every later start.
 #include "calculation/jobs/qvx_pluginlibrary.h"
 #include "calculation/jobs/qvx_pluginmanager.h"
 #include "settings/qvx_settings.h"
@@ -145,23 +146,33 @@ void QVX_PlugInManagerTest::groupsAndActions()
 }
 
 // A plug-in that cannot be offered: the box at start-up names it and its
-// error, a menu rebuild shows none, and neither offers it.
+// error, a menu rebuild shows none, and neither offers it. The program itself
+// never loads it, not even when a job asks for it by path: plug-ins that
+// crash or hang as they are opened or asked take only their test run down.
 void QVX_PlugInManagerTest::startupBoxes_data()
 {
     QTest::addColumn<QString>("sVariant");
     QTest::addColumn<QString>("sError");
-    QTest::newRow("no setCustomSettings") << "nosetcustom" << "PlugIn function entry point not found";
-    QTest::newRow("no deletePlugInInstance") << "nodelete" << "PlugIn function entry point not found";
-    QTest::newRow("version 5") << "version5" << "Quvex6 version is too old to handle this plug-in";
-    QTest::newRow("version -1") << "versionneg" << "Quvex6 version is too old to handle this plug-in";
-    QTest::newRow("throwing entry point") << "throws" << "PlugIn error";
-    QTest::newRow("text file") << "" << "PlugIn could not be loaded";
+    QTest::addColumn<QString>("sNote");
+    const QString sCrashed = "The plug-in ended its test without an answer (it crashed).\n";
+    QTest::newRow("no setCustomSettings") << "nosetcustom" << "PlugIn function entry point not found" << "";
+    QTest::newRow("no deletePlugInInstance") << "nodelete" << "PlugIn function entry point not found" << "";
+    QTest::newRow("version 5") << "version5" << "Quvex6 version is too old to handle this plug-in" << "";
+    QTest::newRow("version -1") << "versionneg" << "PlugIn could not be loaded" << "";
+    QTest::newRow("throwing entry point") << "throws" << "PlugIn error" << "";
+    QTest::newRow("text file") << "" << "PlugIn could not be loaded" << "";
+    QTest::newRow("initialiser crashes") << "initcrash" << "PlugIn error" << sCrashed;
+    QTest::newRow("version query crashes") << "versioncrash" << "PlugIn error" << sCrashed;
+    QTest::newRow("name query kills") << "crashes" << "PlugIn error" << sCrashed;
+    QTest::newRow("version query hangs")
+        << "versionhang" << "PlugIn error" << "The plug-in did not answer within 5 s; its test was stopped.\n";
 }
 
 void QVX_PlugInManagerTest::startupBoxes()
 {
     QFETCH(QString, sVariant);
     QFETCH(QString, sError);
+    QFETCH(QString, sNote);
     const QString sDir = sFolder("boxes");
     QString sFile = sVariant + ".qvxplugl64";
     if (sVariant.isEmpty()) {
@@ -172,12 +183,13 @@ void QVX_PlugInManagerTest::startupBoxes()
     } else {
         QVERIFY(bInstallTestPlugIn(sVariant, sDir));
     }
+    const QString sPath = QFileInfo(sDir + sFile).canonicalFilePath();
 
     QVX_DialogAnswerer oBox("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
     m_poManager->vScanPlugIns(true);
     QVERIFY2(oBox.bAnswered(), qPrintable(oBox.sGetFailure()));
     QCOMPARE(oBox.sGetTitle(), kBoxTitle);
-    QCOMPARE(oBox.sGetText(), sBoxText(sFile, sError));
+    QCOMPARE(oBox.sGetText(), sBoxText(sFile, sError) + sNote);
     QCOMPARE(oBox.eGetIcon(), QMessageBox::Critical);
     QVERIFY(m_poManager->mapGroupActions.isEmpty());
 
@@ -185,6 +197,11 @@ void QVX_PlugInManagerTest::startupBoxes()
     m_poManager->vScanPlugIns(false);
     QVERIFY(!oNoBox.bAnswered());
     QVERIFY(m_poManager->mapGroupActions.isEmpty());
+
+    // A select gets the test's answer and loads nothing.
+    QVERIFY(m_poManager->dwSelectPlugIn(sPath) != 0);
+    QVERIFY(!m_poManager->poGetCurrentPlugIn());
+    QVERIFY(!pvTestPlugInExport(sPath, "getPlugInVersion"));
 }
 
 void QVX_PlugInManagerTest::missingFolderKeepsGroups()
@@ -223,7 +240,7 @@ void QVX_PlugInManagerTest::unchangedFilesOpenOnce()
 }
 
 // A selected library is loaded once and stays loaded, also across scans
-// that open the same file.
+// that find the same file; a file not tested yet is tested first.
 void QVX_PlugInManagerTest::selectKeepsLibraries()
 {
     const QString sDir = sFolder("select");
@@ -233,14 +250,17 @@ void QVX_PlugInManagerTest::selectKeepsLibraries()
     QCOMPARE(m_poManager->dwSelectPlugIn(sPath), 0u);
     QVX_PlugInLibrary* poFirst = m_poManager->poGetCurrentPlugIn();
     QVERIFY(poFirst);
+    QVERIFY(pvTestPlugInExport(sPath, "qvxTestHostCards"));
+    // Once in the test run, once in the program.
+    QCOMPARE(lCountInTrace("init"), 2);
     QCOMPARE(m_poManager->dwSelectPlugIn(sPath), 0u);
     QCOMPARE(m_poManager->poGetCurrentPlugIn(), poFirst);
-    QCOMPARE(lCountInTrace("init"), 1);
+    QCOMPARE(lCountInTrace("init"), 2);
 
     m_poManager->vScanPlugIns(false);
-    QVERIFY(pvTestPlugInExport(sPath, "qvxTestHostCards"));
+    QCOMPARE(sGroups(m_poManager), QString("Filters[Gain x2]"));
     QCOMPARE(poFirst->sGetPlugInName(), QString("Gain x2"));
-    QCOMPARE(lCountInTrace("init"), 1);
+    QCOMPARE(lCountInTrace("init"), 2);
 
     // A failed select leaves nothing current.
     QVERIFY(bInstallTestPlugIn("version5", sDir));
@@ -309,23 +329,27 @@ void QVX_PlugInManagerTest::confinement()
     QCOMPARE(sResult, sExpected.isEmpty() ? QString() : QFileInfo(sDir + sExpected).canonicalFilePath());
 }
 
-// A scan that died inside a plug-in (here in a child process) leaves its
-// marker; the next start skips that file with its box until the file
-// changes.
+// A plug-in that passed its test but ended the program as the program
+// loaded it (here in a forked copy of this process) leaves the marker; the
+// next start skips that file with its box until the file changes.
 void QVX_PlugInManagerTest::crashedScanSkipsFile()
 {
     const QString sDir = sFolder("crash");
-    QVERIFY(bInstallTestPlugIn("crashes", sDir));
+    QVERIFY(bInstallTestPlugIn("crashonenv", sDir));
+    const QString sPath = QFileInfo(sDir + "crashonenv.qvxplugl64").canonicalFilePath();
+    m_poManager->vScanPlugIns(false);
+    QCOMPARE(sGroups(m_poManager), QString("Filters[Crash on env]"));
     const pid_t lChild = fork();
     QVERIFY(lChild >= 0);
     if (lChild == 0) {
-        QVX_PlugInManager::poGetInstance()->vScanPlugIns(false);
+        qputenv("QVX_TESTPLUGIN_CRASH", "1");
+        QVX_PlugInManager::poGetInstance()->dwSelectPlugIn(sPath);
         _exit(0);
     }
     int lStatus = 0;
     QCOMPARE(waitpid(lChild, &lStatus, 0), lChild);
     QVERIFY(WIFSIGNALED(lStatus));
-    QCOMPARE(lCountInTrace("init"), 1);
+    const int lInits = lCountInTrace("init");
 
     // The next start of the program.
     QVX_PlugInManager::vDeleteInstance();
@@ -336,23 +360,24 @@ void QVX_PlugInManagerTest::crashedScanSkipsFile()
         QCOMPARE(oBox.bAnswered(), bReport);
         if (bReport) {
             QCOMPARE(oBox.sGetTitle(), kBoxTitle);
-            QVERIFY2(oBox.sGetText().startsWith(sBoxText("crashes.qvxplugl64", "PlugIn error")),
+            QVERIFY2(oBox.sGetText().startsWith(sBoxText("crashonenv.qvxplugl64", "PlugIn error")),
                      qPrintable(oBox.sGetText()));
         }
         QVERIFY(m_poManager->mapGroupActions.isEmpty());
-        QCOMPARE(lCountInTrace("init"), 1);
     }
-    // Still skipped at the start after that one.
+    QCOMPARE(m_poManager->dwSelectPlugIn(sPath), 0x11000020u);
+    QVERIFY(!pvTestPlugInExport(sPath, "getPlugInVersion"));
+    // Still skipped at the start after that one, and never opened again.
     QVX_PlugInManager::vDeleteInstance();
     m_poManager = QVX_PlugInManager::poGetInstance();
     m_poManager->vScanPlugIns(false);
-    QCOMPARE(lCountInTrace("init"), 1);
+    QCOMPARE(lCountInTrace("init"), lInits);
 
-    // A new file of that name is probed again.
-    QVERIFY(bInstallTestPlugIn("gain4", sDir, "crashes.qvxplugl64"));
+    // A new file of that name is tested again.
+    QVERIFY(bInstallTestPlugIn("gain4", sDir, "crashonenv.qvxplugl64"));
     m_poManager->vScanPlugIns(false);
     QCOMPARE(sGroups(m_poManager), QString("Filters[Gain x2]"));
-    QCOMPARE(lCountInTrace("init"), 2);
+    QCOMPARE(lCountInTrace("init"), lInits + 1);
 }
 
 // A plug-in folder that a loaded user settings file names is used only

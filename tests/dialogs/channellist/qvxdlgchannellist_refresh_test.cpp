@@ -372,27 +372,42 @@ void QvxDlgChannelListRefreshTest::digitalEnableMasks()
     ro.vRemoveChannels(&vpoBus, false);
 }
 
-// The last channel of an imported file takes its node along and "Import"
-// hides once it has no node left; "Calculation" hides exactly when every
-// child is hidden.
+// The last channel of an imported file takes its node along, announces the
+// file as left without channels when the channels leave the program (not
+// when its rows only move), and "Import" hides once it has no node left;
+// "Calculation" hides exactly when every child is hidden. A card analog
+// input's row goes like any other.
 void QvxDlgChannelListRefreshTest::lastFileChannelTakesNode()
 {
     QVX_DlgChannelList &ro = *m_poTree;
-    const QString sPath = m_poFix->file("imp")->poGetFile()->sGetPath();
+    QVX_File *poImported = m_poFix->file("imp")->poGetFile();
+    const QString sPath = poImported->sGetPath();
     QVERIFY(ro.oFileNodes.contains(sPath));
     Item *poNode = ro.oFileNodes.value(sPath);
     ro.poCurrentItem = poNode;
     QSignalSpy oRemoved(&ro, &QVX_DlgChannelList::sigRemoveChFromDisplays);
+    QList<QVX_File *> lpoNoChannel;
+    QObject oListening;
+    connect(&ro, &QVX_DlgChannelList::sigNoChLeftForFile, &oListening,
+            [&lpoNoChannel](QVX_File *po) { lpoNoChannel << po; });
     std::vector<QVX_Channel *> vpo{m_poFix->ch("imp")};
     ro.vRemoveChannels(&vpo, true);
     QCOMPARE(oRemoved.count(), 1);
+    QCOMPARE(lpoNoChannel, QList<QVX_File *>{poImported});
     QVERIFY(!ro.oFileNodes.contains(sPath));
     QVERIFY(!ro.poCurrentItem);
     QVERIFY(!ro.poItemImportGroup->isHidden());
     vpo = {m_poFix->ch("nodata"), m_poFix->ch("digfile"), m_poFix->ch("fft")};
     ro.vRemoveChannels(&vpo, false);
+    QCOMPARE(lpoNoChannel.size(), 1);
     QVERIFY(ro.poItemImportGroup->isHidden());
     QVERIFY(ro.oFileNodes.isEmpty());
+
+    QVERIFY(ro.poFindRow(m_poFix->ch("ai0")));
+    vpo = {m_poFix->ch("ai0")};
+    ro.vRemoveChannels(&vpo, true);
+    QVERIFY(!ro.poFindRow(m_poFix->ch("ai0")));
+    QCOMPARE(lpoNoChannel.size(), 1);
 
     // "Calculation": a shown child keeps it, all children hidden hide it.
     Item *poCalc = ro.poItemCalcGroup;

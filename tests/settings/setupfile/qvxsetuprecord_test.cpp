@@ -316,7 +316,10 @@ void QVX_SetupRecordTest::versionCheck()
 void QVX_SetupRecordTest::numberedGroupsInNumberOrder()
 {
     const QStringList lsGroups = {"AnalogDisplay10", "FFTDisplay0", "AnalogDisplay2", "AnalogDisplay",
-                                  "OldAnalogDisplay3", "AnalogDisplay1", "analogdisplay4", "DeviceSettings0"};
+                                  "OldAnalogDisplay3", "AnalogDisplay1", "analogdisplay4", "DeviceSettings0",
+                                  "AnalogDisplay3x"};
+    // More after the number has no place in the order (it read as 0).
+    QTest::ignoreMessage(QtWarningMsg, "Setup file: group AnalogDisplay3x has no number at its end; it is ignored");
     QCOMPARE(SetupRecord::oGetNumberedGroups(lsGroups, "AnalogDisplay"),
              QStringList({"AnalogDisplay1", "AnalogDisplay2", "OldAnalogDisplay3", "AnalogDisplay10"}));
     QCOMPARE(SetupRecord::oGetNumberedGroups(lsGroups, "FFTDisplay"), QStringList({"FFTDisplay0"}));
@@ -330,18 +333,27 @@ void QVX_SetupRecordTest::countsAreCapped_data()
     QTest::addColumn<qint64>("llCount");
     QTest::addColumn<uint32_t>("dwCap");
     QTest::addColumn<uint32_t>("dwExpected");
-    QTest::newRow("below") << qint64(3) << QVX_SetupFileLimits::kMaxCards << 3u;
-    QTest::newRow("at cap") << qint64(288) << QVX_SetupFileLimits::kMaxCards << 288u;
-    QTest::newRow("4e9 cards") << qint64(4000000000LL) << QVX_SetupFileLimits::kMaxCards << 288u;
-    QTest::newRow("4e9 lines") << qint64(4000000000LL) << QVX_SetupFileLimits::kMaxDigitalChannels << 1024u;
-    QTest::newRow("negative") << qint64(-1) << QVX_SetupFileLimits::kMaxListEntries << 0u;
+    QTest::addColumn<bool>("bRefused");  // the read notes it, and the load refuses the file
+    QTest::newRow("below") << qint64(3) << QVX_SetupFileLimits::kMaxCards << 3u << false;
+    QTest::newRow("at cap") << qint64(288) << QVX_SetupFileLimits::kMaxCards << 288u << false;
+    QTest::newRow("4e9 cards") << qint64(4000000000LL) << QVX_SetupFileLimits::kMaxCards << 288u << true;
+    QTest::newRow("4e9 lines") << qint64(4000000000LL) << QVX_SetupFileLimits::kMaxDigitalChannels << 1024u << true;
+    QTest::newRow("negative") << qint64(-1) << QVX_SetupFileLimits::kMaxListEntries << 0u << true;
 }
 
 void QVX_SetupRecordTest::countsAreCapped()
 {
     QFETCH(qint64, llCount);
     QFETCH(uint32_t, dwCap);
-    QTEST(QVX_SetupFileLimits::dwCapCount(llCount, dwCap, QStringLiteral("count")), "dwExpected");
+    QFETCH(bool, bRefused);
+    QVX_SetupFileLimits::vStartRead();
+    QTEST(QVX_SetupFileLimits::dwCapCount(llCount, dwCap, QStringLiteral("Group/Count")), "dwExpected");
+    // A second bad count does not replace the first.
+    QVX_SetupFileLimits::dwCapCount(-5, dwCap, QStringLiteral("Other"));
+    const QVX_SetupFileLimits::BadCount oBad = QVX_SetupFileLimits::oBadCount();
+    QCOMPARE(oBad.sKey, bRefused ? QString("Group/Count") : QString("Other"));
+    QCOMPARE(oBad.llValue, bRefused ? llCount : qint64(-5));
+    QCOMPARE(oBad.dwCap, dwCap);
 }
 
 QTEST_GUILESS_MAIN(QVX_SetupRecordTest)

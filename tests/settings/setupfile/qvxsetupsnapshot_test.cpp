@@ -267,6 +267,27 @@ void QVX_SetupSnapshotTest::applyWithoutProject()
     o.sWorkingDirectory = "/no/such/work";
     po->vApplySetupSnapshot(o);
     QCOMPARE(po->sGetWorkingDir(), sOwn + "/");
+
+    // A folder that holds a "temp.qvxdat" (and a "temp_1.qvxdat") of the
+    // user's: the temporary data file takes the next free name.
+    QTemporaryDir oUser;
+    for (const char* pszName : {"/temp.qvxdat", "/temp_1.qvxdat"}) {
+        QFile oFile(oUser.path() + pszName);
+        QVERIFY(oFile.open(QIODevice::WriteOnly));
+        oFile.write("the user's own data");
+    }
+    o.sWorkingDirectory = oUser.path();
+    po->vApplySetupSnapshot(o);
+    QCOMPARE(po->sGetTempFilePath(), oUser.path() + "/temp_2.qvxdat");
+    QCOMPARE(po->poGetTempFile()->sGetPath(), oUser.path() + "/temp_2.qvxdat");
+    // Applied again, also once its file was written, it keeps the path it
+    // has (no new file each time).
+    {
+        QFile oOwn(oUser.path() + "/temp_2.qvxdat");
+        QVERIFY(oOwn.open(QIODevice::WriteOnly));
+    }
+    po->vApplySetupSnapshot(o);
+    QCOMPARE(po->sGetTempFilePath(), oUser.path() + "/temp_2.qvxdat");
 }
 
 void QVX_SetupSnapshotTest::engineSettings_data()

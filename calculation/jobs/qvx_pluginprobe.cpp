@@ -1,0 +1,277 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "calculation/jobs/qvx_pluginprobe.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTimer>
+
+#include <cerrno>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <dlfcn.h>
+#include <sys/prctl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include "automation/qvx_debuglog.h"
+#include "calculation/jobs/qvx_pluginlibrary.h"
+
+namespace {
+
+// Icon data beyond this is not taken.
+constexpr int32_t kMaxIconBytes = 16 * 1024 * 1024;
+// A child's whole output: the answer with the largest icon, and room for
+// what the plug-in itself may print before it.
+constexpr qint64 kMaxOutputBytes = 24 * 1024 * 1024;
+// Children running at once.
+constexpr int kParallel = 8;
+
+const QByteArray kHead = QByteArrayLiteral("QVX-PLUGIN-PROBE 1\n");
+
+void vLog(const QString& sLine)
+{
+    QVX_DebugLog::poGetInstance()->vWriteMessage(sLine);
+}
+
+// The answer a child writes: a head line, then "key value" lines (texts
+// and the icon in base 64), then "end".
+QByteArray baAnswer(const QVX_PlugInProbe::Result& roResult)
+{
+    QByteArray ba = kHead;
+    ba += "error " + QByteArray::number(roResult.dwError, 16) + '\n';
+    ba += "version " + QByteArray::number(roResult.lVersion) + '\n';
+    ba += "group " + roResult.sGroup.toUtf8().toBase64() + '\n';
+    ba += "name " + roResult.sName.toUtf8().toBase64() + '\n';
+    ba += "icon " + roResult.baIcon.toBase64() + '\n';
+    ba += "end\n";
+    return ba;
+}
+
+// The last complete answer in a child's output.
+bool bReadAnswer(const QByteArray& baOutput, QVX_PlugInProbe::Result& roResult)
+{
+    const int lStart = baOutput.lastIndexOf(kHead);
+    if (lStart < 0)
+        return false;
+    const QList<QByteArray> lLines = baOutput.mid(lStart + kHead.size()).split('\n');
+    QHash<QByteArray, QByteArray> mapValues;
+    bool bEnd = false;
+    for (const QByteArray& baLine : lLines) {
+        if (baLine == "end") {
+            bEnd = true;
+            break;
+        }
+        const int lSpace = baLine.indexOf(' ');
+        if (lSpace <= 0)
+            return false;
+        mapValues.insert(baLine.left(lSpace), baLine.mid(lSpace + 1));
+    }
+    bool bError = false;
+    bool bVersion = false;
+    roResult.dwError = mapValues.value("error").toUInt(&bError, 16);
+    roResult.lVersion = mapValues.value("version").toInt(&bVersion);
+    if (!bEnd || !bError || !bVersion)
+        return false;
+    roResult.sGroup = QString::fromUtf8(QByteArray::fromBase64(mapValues.value("group")));
+    roResult.sName = QString::fromUtf8(QByteArray::fromBase64(mapValues.value("name")));
+    roResult.baIcon = QByteArray::fromBase64(mapValues.value("icon"));
+    if (roResult.baIcon.size() > kMaxIconBytes)
+        roResult.baIcon.clear();
+    return true;
+}
+
+bool bWriteAll(int iFd, const QByteArray& ba)
+{
+    const char* p = ba.constData();
+    qint64 n = ba.size();
+    while (n > 0) {
+        const ssize_t lDone = ::write(iFd, p, static_cast<size_t>(n));
+        if (lDone < 0 && errno == EINTR)
+            continue;
+        if (lDone <= 0)
+            return false;
+        p += lDone;
+        n -= lDone;
+    }
+    return true;
+}
+
+// One child and what it has said so far.
+struct Child {
+    QString sPath;
+    std::unique_ptr<QProcess> poProcess;
+    QByteArray baOutput;
+    bool bTimedOut = false;
+    bool bTooLong = false;
+    bool bDone = false;
+};
+
+}  // namespace
+
+int QVX_PlugInProbe::lRunChild(const char* pszPath)
+{
+    // A child whose parent went away must not linger in a plug-in's wait.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    Result oResult;
+    QVX_PlugInLibrary oLibrary;
+    const QString sPath = QFile::decodeName(pszPath);
+    oResult.dwError = oLibrary.dwLoad(sPath);
+    oResult.lVersion = oLibrary.lGetVersion();
+    if (oResult.dwError == 0) {
+        uint32_t dwGroup = 0;
+        uint32_t dwName = 0;
+        oResult.sGroup = oLibrary.sGetGroupName(&dwGroup);
+        oResult.sName = oLibrary.sGetPlugInName(&dwName);
+        PlugInProperties oProperties = {};
+        const uint32_t dwProperties = oLibrary.dwGetProperties(QVX_PLUGIN_NO_INSTANCE, &oProperties);
+        oResult.dwError = dwGroup ? dwGroup : dwName ? dwName : dwProperties;
+        if (oResult.dwError == 0 && oProperties.pbyIcon && oProperties.lIconSize > 0
+            && oProperties.lIconSize <= kMaxIconBytes)
+            oResult.baIcon =
+                QByteArray(reinterpret_cast<const char*>(oProperties.pbyIcon), oProperties.lIconSize);
+    }
+    if (!bWriteAll(STDOUT_FILENO, baAnswer(oResult)))
+        return 1;
+    // The plug-in's exit code (its destructors, atexit handlers) is never
+    // run: it could still crash or hang after the answer.
+    ::_exit(0);
+}
+
+QString QVX_PlugInProbe::sProgram()
+{
+    static const QString kName = QStringLiteral("Quvex6");
+    if (QCoreApplication::instance()) {
+        const QFileInfo oRunning(QCoreApplication::applicationFilePath());
+        if (oRunning.fileName() == kName && oRunning.isExecutable())
+            return oRunning.absoluteFilePath();
+    }
+    Dl_info oInfo = {};
+    if (::dladdr(reinterpret_cast<void*>(&QVX_PlugInProbe::sProgram), &oInfo) == 0 || !oInfo.dli_fname)
+        return QString();
+    const QString sLibraryDir = QFileInfo(QFile::decodeName(oInfo.dli_fname)).absolutePath();
+    for (const QString& sCandidate : {sLibraryDir + QLatin1Char('/') + kName,
+                                      sLibraryDir + QStringLiteral("/../../bin/") + kName}) {
+        const QFileInfo oCandidate(sCandidate);
+        if (oCandidate.isFile() && oCandidate.isExecutable())
+            return oCandidate.canonicalFilePath();
+    }
+    return QString();
+}
+
+QHash<QString, QVX_PlugInProbe::Result> QVX_PlugInProbe::mapProbe(const QStringList& lsPaths)
+{
+    QHash<QString, Result> mapResults;
+    if (lsPaths.isEmpty())
+        return mapResults;
+    const QString sProgramPath = sProgram();
+    if (sProgramPath.isEmpty() || !QCoreApplication::instance()) {
+        vLog(QStringLiteral("PlugIn scan: no Quvex6 program found to test the plug-ins in"));
+        for (const QString& sPath : lsPaths) {
+            Result oResult;
+            oResult.dwError = QVX_PlugInLibrary::kErrNotLoaded;
+            oResult.sNote = QStringLiteral("The plug-in could not be tested: the program Quvex6 was not found.");
+            mapResults.insert(sPath, oResult);
+        }
+        return mapResults;
+    }
+
+    std::vector<std::unique_ptr<Child>> vpoChildren;
+    for (const QString& sPath : lsPaths) {
+        auto poChild = std::make_unique<Child>();
+        poChild->sPath = sPath;
+        vpoChildren.push_back(std::move(poChild));
+    }
+    QEventLoop oLoop;
+    size_t nNext = 0;
+    int lRunning = 0;
+    size_t nDone = 0;
+
+    auto vFinish = [&](Child& roChild) {
+        if (roChild.bDone)
+            return;
+        roChild.bDone = true;
+        --lRunning;
+        ++nDone;
+        if (roChild.poProcess)
+            roChild.baOutput += roChild.poProcess->readAllStandardOutput();
+        Result oResult;
+        const QString sFile = QFileInfo(roChild.sPath).fileName();
+        if (roChild.bTimedOut) {
+            oResult.dwError = QVX_PlugInLibrary::kErrPlugIn;
+            oResult.sNote = QStringLiteral("The plug-in did not answer within %1 s; its test was stopped.")
+                                .arg(kTimeLimitMs / 1000);
+            vLog(QStringLiteral("PlugIn scan: %1 did not answer in time").arg(roChild.sPath));
+        } else if (roChild.poProcess && roChild.poProcess->error() == QProcess::FailedToStart) {
+            oResult.dwError = QVX_PlugInLibrary::kErrNotLoaded;
+            oResult.sNote = QStringLiteral("The plug-in could not be tested: %1 did not start.").arg(sProgramPath);
+            vLog(QStringLiteral("PlugIn scan: %1 did not start to test %2").arg(sProgramPath, roChild.sPath));
+        } else if (roChild.bTooLong || !bReadAnswer(roChild.baOutput, oResult)) {
+            oResult = Result();
+            oResult.dwError = QVX_PlugInLibrary::kErrPlugIn;
+            oResult.sNote = QStringLiteral("The plug-in ended its test without an answer (it crashed).");
+            vLog(QStringLiteral("PlugIn scan: %1 ended its test without an answer (exit %2, status %3)")
+                     .arg(roChild.sPath)
+                     .arg(roChild.poProcess ? roChild.poProcess->exitCode() : -1)
+                     .arg(roChild.poProcess ? static_cast<int>(roChild.poProcess->exitStatus()) : -1));
+        } else if (oResult.dwError != 0) {
+            vLog(QStringLiteral("PlugIn scan: %1 refused, code 0x%2").arg(sFile).arg(oResult.dwError, 0, 16));
+        }
+        mapResults.insert(roChild.sPath, oResult);
+    };
+
+    std::function<void()> vStartMore;
+    vStartMore = [&]() {
+        while (lRunning < kParallel && nNext < vpoChildren.size()) {
+            Child& roChild = *vpoChildren[nNext++];
+            ++lRunning;
+            roChild.poProcess = std::make_unique<QProcess>();
+            QProcess* poProcess = roChild.poProcess.get();
+            poProcess->setProgram(sProgramPath);
+            poProcess->setArguments({QString::fromLatin1(kOption), roChild.sPath});
+            poProcess->setStandardInputFile(QProcess::nullDevice());
+            poProcess->setStandardErrorFile(QProcess::nullDevice());
+            Child* poChild = &roChild;
+            QObject::connect(poProcess, &QProcess::readyReadStandardOutput, poProcess, [poChild, poProcess] {
+                poChild->baOutput += poProcess->readAllStandardOutput();
+                if (poChild->baOutput.size() > kMaxOutputBytes && !poChild->bTooLong) {
+                    poChild->bTooLong = true;
+                    poProcess->kill();
+                }
+            });
+            QObject::connect(poProcess, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), poProcess,
+                             [&, poChild] {
+                                 vFinish(*poChild);
+                                 vStartMore();
+                                 if (nDone == vpoChildren.size())
+                                     oLoop.quit();
+                             });
+            QObject::connect(poProcess, &QProcess::errorOccurred, poProcess, [&, poChild](QProcess::ProcessError e) {
+                if (e != QProcess::FailedToStart)
+                    return;
+                vFinish(*poChild);
+                vStartMore();
+                if (nDone == vpoChildren.size())
+                    oLoop.quit();
+            });
+            QTimer::singleShot(kTimeLimitMs, poProcess, [poChild, poProcess] {
+                if (poChild->bDone)
+                    return;
+                poChild->bTimedOut = true;
+                poProcess->kill();
+            });
+            poProcess->start(QIODevice::ReadOnly);
+        }
+    };
+    vStartMore();
+    // The wait has an end: every child is killed at its time limit. The
+    // processes are deleted only after it, when none of their signals is
+    // being delivered any more.
+    if (nDone < vpoChildren.size())
+        oLoop.exec(QEventLoop::ExcludeUserInputEvents);
+    return mapResults;
+}

@@ -1,0 +1,268 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The output step of the print and export dialog: the printed or PDF page
+// (title, the display's picture, one line per cursor, footer), the image
+// file and the clipboard picture, then the options written back.
+#include "dialogs/display/qvx_dlgprint.h"
+
+#include "ui_qvx_dlgprint.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSaveFile>
+
+#include "calculation/analogdisplayinfo.h"
+#include "calculation/digitaldisplayinfo.h"
+#include "calculation/fftdisplayinfo.h"
+#include "calculation/histogramdisplayinfo.h"
+#include "calculation/qvx_calculationdata.h"
+#include "calculation/spreaddisplayinfo.h"
+#include "calculation/xydisplayinfo.h"
+#include "dialogs/panels/qvx_dlginfotree.h"
+#include "displays/qvx_basedisplay.h"
+#include "settings/qvx_settings.h"
+
+namespace {
+
+// Page layout in device pixels of the printable area (the printer works
+// at screen resolution); y values are text base lines.
+constexpr int kTitleBaseLine = 20;
+constexpr int kTopWithTitle = 35;
+constexpr int kTopWithoutTitle = 15;
+constexpr double kPictureHeightShare = 0.8;
+constexpr int kFirstLineGap = 20;
+constexpr int kLineStep = 20;
+
+QString sCursorLine(int lCursor, const QString &sFirst, const QString &sSecond)
+{
+    return QStringLiteral("Cursor ") + QLatin1Char(lCursor == 0 ? 'A' : 'B') + QStringLiteral(" : ") + sFirst +
+           QStringLiteral(", ") + sSecond;
+}
+
+// x and y of both cursors of an analog-family record; FFT and histogram
+// records give their y in the second unit the info panel shows.
+QStringList lsAnalogLines(const AnalogDisplayInfo &roInfo, bool bSecondUnit)
+{
+    QStringList lsLines;
+    for (int i = 0; i < 2; ++i) {
+        const AnalogCursorInfo &roCursor = roInfo.aoCursor[i];
+        lsLines << sCursorLine(i, roCursor.oX.sGetDisplayText(),
+                               bSecondUnit ? sFormatCursorYValue(roInfo, i) : roCursor.oY.sGetDisplayText());
+    }
+    return lsLines;
+}
+
+} // namespace
+
+QStringList QVX_DlgPrint::lsCursorLines() const
+{
+    const QCheckBox *poCursor = m_poUi->poCheckBoxShowCursor;
+    QVX_CalculationData *poData = m_poDisplay ? m_poDisplay->poGetCalcData() : nullptr;
+    if (!poData || !poCursor->isEnabled() || !poCursor->isChecked())
+        return {};
+    const int lId = m_poDisplay->lDisplayId;
+    switch (m_poDisplay->getDisplayType()) {
+    case 0:
+        if (const AnalogDisplayInfo *po = poData->poGetAnalogDisplayInfo(lId))
+            return lsAnalogLines(*po, false);
+        break;
+    case 1:
+        if (const DigitalDisplayInfo *po = poData->poGetDigitalDisplayInfo(lId)) {
+            QStringList lsLines;
+            for (int i = 0; i < 2; ++i)
+                lsLines << sCursorLine(i, po->aoCursor[i].oTime.sGetDisplayText(),
+                                       po->aoCursor[i].oLevel.sGetDisplayText());
+            return lsLines;
+        }
+        break;
+    case 2:
+        if (const FFTDisplayInfo *po = poData->poGetFFTDisplayInfo(lId))
+            return lsAnalogLines(*po, true);
+        break;
+    case 3:
+        if (const HistogramDisplayInfo *po = poData->poGetHistogramDisplayInfo(lId))
+            return lsAnalogLines(*po, true);
+        break;
+    case 4:
+        if (const SpreadDisplayInfo *po = poData->poGetSpreadDisplayInfo(lId))
+            return lsAnalogLines(*po, false);
+        break;
+    case 5:
+        if (const XYDisplayInfo *po = poData->poGetXYDisplayInfo(lId))
+            return lsAnalogLines(*po, false);
+        break;
+    default:
+        break;
+    }
+    return {};
+}
+
+bool QVX_DlgPrint::bComposePage(QPrinter *poPrinter)
+{
+    const Ui::DlgPrint &u = *m_poUi;
+    const QRect oArea = poPrinter->pageLayout().paintRectPixels(poPrinter->resolution());
+    const QPixmap oPicture =
+        m_poDisplay ? m_poDisplay->printContent(oArea.width(), static_cast<int>(kPictureHeightShare * oArea.height()),
+                                                dwGetPrintOptions())
+                    : QPixmap();
+    const QStringList lsLines = lsCursorLines();
+
+    QPainter oPainter;
+    if (!oPainter.begin(poPrinter))
+        return false;
+    QFont oFont = oPainter.font();
+    int lTop = kTopWithoutTitle;
+    if (u.poCheckBoxTitle->isChecked()) {
+        oFont.setPointSize(20);
+        oFont.setWeight(75);
+        oPainter.setFont(oFont);
+        oPainter.drawText(0, kTitleBaseLine, u.poLineEditTitle->text());
+        lTop = kTopWithTitle;
+    }
+    oPainter.drawPixmap(0, lTop, oPicture);
+    oFont.setPointSize(14);
+    oFont.setWeight(50);
+    oPainter.setFont(oFont);
+    int y = oPicture.height() + kFirstLineGap + lTop;
+    for (const QString &sLine : lsLines) {
+        if (sLine.isEmpty())
+            continue;
+        oPainter.drawText(0, y, sLine);
+        y += kLineStep;
+    }
+    if (u.poCheckBoxFooter->isChecked()) {
+        oFont.setPointSize(12);
+        oFont.setWeight(50);
+        oPainter.setFont(oFont);
+        const QRect oNow = poPrinter->pageLayout().paintRectPixels(poPrinter->resolution());
+        oPainter.drawText(0, oNow.height(), u.poLineEditFooter->text());
+    }
+    // Ending the painter finishes the print job or writes the PDF file.
+    return oPainter.end();
+}
+
+bool QVX_DlgPrint::bSaveImage()
+{
+    const Ui::DlgPrint &u = *m_poUi;
+    if (!m_poDisplay)
+        return false;
+    const QPixmap oPicture =
+        m_poDisplay->printContent(u.poSpinBoxWidth->value(), u.poSpinBoxHeight->value(), dwGetPrintOptions());
+    const QString sType = u.poComboBoxType->currentText();
+    if (oPicture.isNull() || sType.isEmpty())
+        return false;
+    QSaveFile oFile(m_sImagePath + QLatin1Char('.') + sType.toLower());
+    if (!oFile.open(QIODevice::WriteOnly))
+        return false;
+    if (!oPicture.toImage().save(&oFile, sType.toLatin1().constData(), u.poSpinBoxQuality->value())) {
+        oFile.cancelWriting();
+        return false;
+    }
+    return oFile.commit();
+}
+
+void QVX_DlgPrint::slPrint() { slPrint(m_poPrinter.get()); }
+
+void QVX_DlgPrint::slPrint(QPrinter *poPrinter)
+{
+    const Ui::DlgPrint &u = *m_poUi;
+    if (!poPrinter)
+        return;
+    switch (m_lMode) {
+    case PRINT_MODE_IMAGE:
+        if (!bSaveImage())
+            QMessageBox::critical(this, QStringLiteral("Save image failed"),
+                                  QStringLiteral("Could not save image to selected path"), QMessageBox::Ok);
+        break;
+    case PRINT_MODE_PDF: {
+        // An empty name would switch the printer back to the print system
+        // and print on paper instead.
+        bool bWritten = !m_sPdfPath.isEmpty();
+        if (bWritten) {
+            poPrinter->setOutputFormat(QPrinter::PdfFormat);
+            poPrinter->setOutputFileName(m_sPdfPath);
+            poPrinter->setPageOrientation(u.poComboBoxPdfOrient->currentData().toInt() == 1 ? QPageLayout::Landscape
+                                                                                           : QPageLayout::Portrait);
+            bWritten = bComposePage(poPrinter);
+        }
+        if (!bWritten) {
+            // The user may choose another path: the dialog stays, nothing is stored.
+            QMessageBox::critical(this, tr("Create PDF failed"),
+                                  tr("Could not write the PDF file \"%1\".").arg(QDir::toNativeSeparators(m_sPdfPath)),
+                                  QMessageBox::Ok);
+            return;
+        }
+        break;
+    }
+    case PRINT_MODE_PRINTER:
+        // After a failed PDF output the dialog's printer still writes to
+        // that file; the printer target prints on the print system again.
+        if (poPrinter == m_poPrinter.get() && poPrinter->outputFormat() == QPrinter::PdfFormat &&
+            !poPrinter->printerName().isEmpty())
+            poPrinter->setOutputFileName(QString());
+        if (!bComposePage(poPrinter)) {
+            QMessageBox::critical(this, tr("Print failed"),
+                                  tr("Could not print on the printer \"%1\".").arg(poPrinter->printerName()),
+                                  QMessageBox::Ok);
+            return;
+        }
+        break;
+    case PRINT_MODE_CLIPBOARD:
+        if (m_poDisplay)
+            QGuiApplication::clipboard()->setPixmap(
+                m_poDisplay->printContent(u.poSpinBoxWidth->value(), u.poSpinBoxHeight->value(), dwGetPrintOptions()),
+                QClipboard::Clipboard);
+        break;
+    default:
+        break;
+    }
+    vStoreOptions(poPrinter);
+    accept();
+}
+
+void QVX_DlgPrint::slPrintPreview()
+{
+    // The preview draws the page only: the dialog neither stores nor closes.
+    QPrintPreviewDialog oPreview(m_poPrinter.get(), this);
+    connect(&oPreview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *poPrinter) {
+        bComposePage(poPrinter);
+    });
+    oPreview.exec();
+}
+
+void QVX_DlgPrint::vStoreOptions(QPrinter *poPrinter)
+{
+    const Ui::DlgPrint &u = *m_poUi;
+    QVX_PrintSettings &o = m_oPrintSettings;
+    o.lSelection = static_cast<int32_t>(dwIndexFromMode(m_lMode));
+    o.sPrinterName = poPrinter->printerName();
+    o.lImageQuality = u.poSpinBoxQuality->value();
+    o.lColorPaletteIdx = u.poComboBoxColorPalette->currentIndex();
+    o.lPdfOrientation = u.poComboBoxPdfOrient->currentData().toInt();
+    o.sImageFileType = u.poComboBoxType->currentText();
+    // The checked states as such, also of a disabled or hidden box.
+    o.bBlackWhite = u.poCheckBoxBW->isChecked();
+    o.bChannelNames = u.poCheckBoxShowChNames->isChecked();
+    o.bPrintTitle = u.poCheckBoxTitle->isChecked();
+    o.bPrintFooter = u.poCheckBoxFooter->isChecked();
+    o.bGrid = u.poCheckBoxShowGrid->isChecked();
+    o.bTriggerLevels = u.poCheckBoxShowTriggerLevel->isChecked();
+    o.bChannelUnits = u.poCheckBoxShowChannelUnits->isChecked();
+    o.bCursor = u.poCheckBoxShowCursor->isChecked();
+    o.bComments = u.poCheckBoxShowComments->isChecked();
+    o.bCursorValues = u.poCheckBoxShowCursorValues->isChecked();
+    o.lPixelWidth = u.poSpinBoxWidth->value();
+    o.lPixelHeight = u.poSpinBoxHeight->value();
+    const QPageLayout oLayout = poPrinter->pageLayout();
+    o.bLandscape = oLayout.orientation() == QPageLayout::Landscape;
+    o.lPaperSize = static_cast<int32_t>(oLayout.pageSize().id());
+    o.sTitle = u.poLineEditTitle->text();
+    o.sFooter = u.poLineEditFooter->text();
+    o.sImagePath = m_sImagePath;
+    o.sPdfPath = m_sPdfPath;
+    m_poSettings->m_oPrintSettings = o;
+}

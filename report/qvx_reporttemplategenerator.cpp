@@ -1,0 +1,381 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "report/qvx_reporttemplategenerator.h"
+
+#include <QLineF>
+#include <QMessageBox>
+#include <QPen>
+#include <QPointF>
+#include <QSaveFile>
+#include <QSizeF>
+#include <QWidget>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+
+#include "report/qvx_papersizes.h"
+#include "report/qvx_reporttemplatedata.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_settings.h"
+
+namespace {
+
+QString sBoolToText(bool b)
+{
+    return b ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// XML 1.0 has no form for most control characters or a lone surrogate: they
+// are left out, so that one stray character in a title or a path does not
+// make the whole file unreadable.
+QString sXmlSafe(const QString& s)
+{
+    QString sOut;
+    sOut.reserve(s.size());
+    for (int i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+            sOut += c;
+            sOut += s.at(++i);
+            continue;
+        }
+        const ushort u = c.unicode();
+        if (c.isSurrogate() || u == 0xFFFE || u == 0xFFFF || (u < 0x20 && u != '\t' && u != '\n' && u != '\r'))
+            continue;
+        sOut += c;
+    }
+    return sOut;
+}
+
+// The position, size (left out for 0 x 0 when bSizeOptional) and border of a
+// box element.
+void vWriteBox(QXmlStreamWriter& oXml, const QPointF& oPos, const QSizeF& oSize, int32_t lBorder, bool bSizeOptional)
+{
+    oXml.writeAttribute(QStringLiteral("pos"), QVX_ReportTemplateGenerator::sPointToText(oPos));
+    if (!bSizeOptional || oSize.width() != 0 || oSize.height() != 0)
+        oXml.writeAttribute(QStringLiteral("size"), QVX_ReportTemplateGenerator::sSizeToText(oSize));
+    oXml.writeAttribute(QStringLiteral("border"), QString::number(lBorder));
+}
+
+// A "&" that starts no entity or character reference and a "<" that starts
+// no tag, comment or declaration are plain characters in HTML ("R&D",
+// "a < b") but end XML: they are escaped before the HTML is read as XML.
+QString sEscapeStrayMarks(const QString& s)
+{
+    QString sOut;
+    sOut.reserve(s.size());
+    const int n = s.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = s.at(i);
+        if (c == QLatin1Char('&')) {
+            int j = i + 1;
+            bool bReference = false;
+            if (j < n && s.at(j) == QLatin1Char('#')) {
+                ++j;
+                const bool bHex = j < n && s.at(j) == QLatin1Char('x');
+                if (bHex)
+                    ++j;
+                const int lDigits = j;
+                const auto bDigit = [bHex](QChar d) {
+                    const ushort u = d.unicode();
+                    return (u >= '0' && u <= '9') || (bHex && (u | 0x20) >= 'a' && (u | 0x20) <= 'f');
+                };
+                while (j < n && bDigit(s.at(j)))
+                    ++j;
+                bReference = j > lDigits && j < n && s.at(j) == QLatin1Char(';');
+            } else {
+                const int lName = j;
+                while (j < n && (s.at(j).isLetterOrNumber() || s.at(j) == QLatin1Char('_') ||
+                                 s.at(j) == QLatin1Char('-') || s.at(j) == QLatin1Char('.')))
+                    ++j;
+                bReference = j > lName && s.at(lName).isLetter() && j < n && s.at(j) == QLatin1Char(';');
+            }
+            sOut += bReference ? QStringLiteral("&") : QStringLiteral("&amp;");
+        } else if (c == QLatin1Char('<')) {
+            const QChar d = i + 1 < n ? s.at(i + 1) : QChar();
+            const bool bTag = d.isLetter() || d == QLatin1Char('_') || d == QLatin1Char(':') ||
+                              d == QLatin1Char('/') || d == QLatin1Char('!') || d == QLatin1Char('?');
+            sOut += bTag ? QStringLiteral("<") : QStringLiteral("&lt;");
+        } else {
+            sOut += c;
+        }
+    }
+    return sOut;
+}
+
+// Copies a text's HTML into the open "text" element as elements and
+// character data. The HTML is first made closer to XML ("<br>" closed, the
+// two characters "\n" dropped, line feeds turned into blanks, which HTML
+// reads alike, stray "&" and "<" escaped). A whole document (one starting
+// with an XML or document type declaration) is read as it is; anything else
+// is a fragment, read inside an element of its own, so that several
+// paragraphs or plain text in a row are well-formed too. Where it stops
+// being well-formed XML, the rest of it is written as character data, so
+// no character is lost; the elements opened here are closed again, so the
+// file stays well-formed.
+void vCopyHtml(QXmlStreamWriter& oXml, const QString& sHtml)
+{
+    QString s = sHtml;
+    s.replace(QLatin1String("<br>"), QLatin1String("<br/>"));
+    s.remove(QLatin1String("\\n"));
+    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    s = sEscapeStrayMarks(s);
+
+    const QString sStart = s.trimmed().left(9).toLower();
+    const bool bFragment = !sStart.startsWith(QLatin1String("<?xml")) && sStart != QLatin1String("<!doctype");
+    const QString sWrapStart = QStringLiteral("<qvx-fragment>");
+    const qint64 qwPrefix = bFragment ? sWrapStart.size() : 0;
+    QXmlStreamReader oReader(bFragment ? sWrapStart + s + QStringLiteral("</qvx-fragment>") : s);
+    int lDepth = 0;  // of the reader, the fragment's own element included
+    int lOpen = 0;   // elements opened here
+    // The reader reads ahead past the end of character data; the end of a
+    // tag is exact. Character data is held back until the next tag, so an
+    // error drops it here and the rest, taken from the end of the last
+    // tag, carries it.
+    qint64 qwLastTagEnd = 0;
+    QStringList lsPending;
+    const auto vFlush = [&]() {
+        for (const QString& rs : lsPending)
+            oXml.writeCharacters(rs);
+        lsPending.clear();
+    };
+    while (!oReader.atEnd()) {
+        const QXmlStreamReader::TokenType eToken = oReader.readNext();
+        if (oReader.hasError())
+            break;
+        switch (eToken) {
+        case QXmlStreamReader::StartElement:
+            vFlush();
+            if (!bFragment || lDepth > 0) {
+                oXml.writeCurrentToken(oReader);
+                ++lOpen;
+            }
+            ++lDepth;
+            qwLastTagEnd = oReader.characterOffset() - qwPrefix;
+            break;
+        case QXmlStreamReader::EndElement:
+            vFlush();
+            --lDepth;
+            if (!bFragment || lDepth > 0) {
+                oXml.writeEndElement();
+                --lOpen;
+            }
+            qwLastTagEnd = oReader.characterOffset() - qwPrefix;
+            break;
+        case QXmlStreamReader::Characters:
+            if (!oReader.isWhitespace())
+                lsPending << oReader.text().toString();
+            break;
+        default:
+            // The document type, comments, processing instructions and
+            // unresolved entity references are not copied.
+            break;
+        }
+    }
+    if (oReader.hasError()) {
+        lsPending.clear();
+        const QString sRest = sXmlSafe(s.mid(static_cast<int>(std::max<qint64>(qwLastTagEnd, 0))));
+        if (!sRest.trimmed().isEmpty())
+            oXml.writeCharacters(sRest);
+    } else {
+        vFlush();
+    }
+    for (; lOpen > 0; --lOpen)
+        oXml.writeEndElement();
+}
+
+}  // namespace
+
+QVX_ReportTemplateGenerator::QVX_ReportTemplateGenerator(QObject* poParent)
+    : QObject(poParent),
+      sHeaderText(QStringLiteral("<p align=\"left\" style=\"font-weight:bold;\">Generated by Quvex6</p>")),
+      sFooterText(
+          QStringLiteral("<p align=\"right\" style=\"font-weight:bold;\">Info.CurrentPage / Info.TotalPages</p>"))
+{
+}
+
+QVX_ReportTemplateGenerator::QVX_ReportTemplateGenerator(const QList<QVX_BaseDisplay*>& lpoDisplaysIn,
+                                                         QObject* poParent)
+    : QVX_ReportTemplateGenerator(poParent)
+{
+    lpoDisplays = lpoDisplaysIn;
+    const QStringList lsProperties{QStringLiteral("Path"),   QStringLiteral("InputRange"),
+                                   QStringLiteral("Termination"), QStringLiteral("Filter"),
+                                   QStringLiteral("Offset"), QStringLiteral("Type")};
+    const QVX_Settings* poSettings = QVX_Settings::poGetInstance();
+    int lChannel = 0;
+    for (uint32_t dwDevice = 0; dwDevice < poSettings->dwGetDeviceCount(); ++dwDevice) {
+        const QVX_Device* poDevice = poSettings->poGetDevice(dwDevice);
+        if (!poDevice)
+            continue;
+        for (int i = 0; i < poDevice->m_voAIChannels.size(); ++i)
+            oChannelProperties.insert(QStringLiteral("AnalogCh#%1").arg(lChannel++), lsProperties);
+    }
+}
+
+QVX_ReportTemplateGenerator::~QVX_ReportTemplateGenerator() = default;
+
+bool QVX_ReportTemplateGenerator::vWriteTemplate(const QVX_ReportTemplateData& oTemplate, const QString& sPath)
+{
+    QSaveFile oFile(sPath);
+    bool bOk = oFile.open(QIODevice::WriteOnly | QIODevice::Text);
+    if (bOk) {
+        QXmlStreamWriter oXml(&oFile);
+        oXml.setAutoFormatting(true);
+        oXml.setAutoFormattingIndent(4);
+        oXml.setCodec("UTF-8");
+        oXml.writeStartDocument();
+        oXml.writeStartElement(QStringLiteral("report"));
+
+        oXml.writeStartElement(QStringLiteral("metadata"));
+        oXml.writeTextElement(QStringLiteral("title"), sXmlSafe(oTemplate.sTitle));
+        oXml.writeTextElement(QStringLiteral("creator"), sXmlSafe(oTemplate.sCreator));
+        oXml.writeEndElement();
+
+        oXml.writeStartElement(QStringLiteral("paper"));
+        oXml.writeTextElement(QStringLiteral("size"),
+                              oTemplate.lPaperSizeId == kCustomPaperSizeId
+                                  ? sSizeToText(QSizeF(oTemplate.dCustomWidth, oTemplate.dCustomHeight))
+                                  : sPaperSizeToText(oTemplate.lPaperSizeId));
+        oXml.writeTextElement(QStringLiteral("orientation"), oTemplate.lOrientation == 0 ? QStringLiteral("portrait")
+                                                                                          : QStringLiteral("landscape"));
+        oXml.writeEndElement();
+
+        oXml.writeStartElement(QStringLiteral("margin"));
+        oXml.writeAttribute(QStringLiteral("mirror"), sBoolToText(oTemplate.bMirror));
+        oXml.writeTextElement(QStringLiteral("left"), sNumberToText(oTemplate.dLeftMargin));
+        oXml.writeTextElement(QStringLiteral("right"), sNumberToText(oTemplate.dRightMargin));
+        oXml.writeTextElement(QStringLiteral("top"), sNumberToText(oTemplate.dTopMargin));
+        oXml.writeTextElement(QStringLiteral("bottom"), sNumberToText(oTemplate.dBottomMargin));
+        oXml.writeEndElement();
+
+        const int32_t lPages = oTemplate.loPages.size();
+        for (int32_t lArea = QVX_ReportTemplateData::kHeader; lArea < lPages; ++lArea) {
+            if (lArea < 0) {
+                const QVX_ReportHeaderFooterData& ro =
+                    lArea == QVX_ReportTemplateData::kHeader ? oTemplate.oHeader : oTemplate.oFooter;
+                oXml.writeStartElement(lArea == QVX_ReportTemplateData::kHeader ? QStringLiteral("header")
+                                                                               : QStringLiteral("footer"));
+                oXml.writeAttribute(QStringLiteral("height"), sNumberToText(ro.dHeight));
+                oXml.writeAttribute(QStringLiteral("mirror"), sBoolToText(ro.bMirror));
+            } else {
+                oXml.writeStartElement(QStringLiteral("page"));
+            }
+            const int32_t lDisplays = static_cast<int32_t>(oTemplate.dwGetNumDisplays(lArea));
+            for (int32_t i = 0; i < lDisplays; ++i)
+                vWriteDisplay(oXml, *oTemplate.poGetDisplayConst(lArea, i));
+            const int32_t lTexts = static_cast<int32_t>(oTemplate.dwGetNumTexts(lArea));
+            for (int32_t i = 0; i < lTexts; ++i) {
+                const QVX_ReportTextData& ro = *oTemplate.poGetTextConst(lArea, i);
+                vWriteText(oXml, QPointF(ro.dX, ro.dY), QSizeF(ro.dWidth, ro.dHeight), ro.lBorder, ro.sText,
+                           ro.lRotation);
+            }
+            const int32_t lImages = static_cast<int32_t>(oTemplate.dwGetNumImages(lArea));
+            for (int32_t i = 0; i < lImages; ++i) {
+                const QVX_ReportImageData& ro = *oTemplate.poGetImageConst(lArea, i);
+                vWriteImage(oXml, QPointF(ro.dX, ro.dY), QSizeF(ro.dWidth, ro.dHeight), ro.lBorder, ro.sFilePath,
+                            ro.lRotation);
+            }
+            const int32_t lLines = static_cast<int32_t>(oTemplate.dwGetNumLines(lArea));
+            for (int32_t i = 0; i < lLines; ++i)
+                vWriteLine(oXml, oTemplate.poGetLineConst(lArea, i)->oPen, oTemplate.getLineEndPoints(lArea, i));
+            oXml.writeEndElement();
+        }
+
+        oXml.writeEndElement();
+        oXml.writeEndDocument();
+        // A write error (a full disk) shows in the stream or in the commit;
+        // only a commit puts the new file in place of the old one.
+        bOk = !oXml.hasError() && oFile.commit();
+    }
+    if (!bOk) {
+        oFile.cancelWriting();
+        QMessageBox::critical(qobject_cast<QWidget*>(parent()), tr("Could not open file"),
+                              tr("Could not open report template file for writing."));
+    }
+    return bOk;
+}
+
+void QVX_ReportTemplateGenerator::vWriteDisplay(QXmlStreamWriter& oXml, const QVX_ReportDisplayData& o)
+{
+    oXml.writeStartElement(QStringLiteral("display"));
+    vWriteBox(oXml, QPointF(o.dX, o.dY), QSizeF(o.dWidth, o.dHeight), o.lBorder, false);
+    oXml.writeAttribute(QStringLiteral("palette"), QString::number(o.lPalette));
+    oXml.writeAttribute(QStringLiteral("blackwhite"), sBoolToText(o.bBlackWhite));
+    oXml.writeAttribute(QStringLiteral("cursors"), sBoolToText(o.bShowCursors));
+    oXml.writeAttribute(QStringLiteral("comments"), sBoolToText(o.bShowComments));
+    oXml.writeAttribute(QStringLiteral("grid"), sBoolToText(o.bShowGrid));
+    oXml.writeAttribute(QStringLiteral("channelnames"), sBoolToText(o.bShowChannelNames));
+    oXml.writeAttribute(QStringLiteral("cursorvalues"), sBoolToText(o.bShowCursorValues));
+    oXml.writeAttribute(QStringLiteral("triggerlevels"), sBoolToText(o.bShowTriggerLevels));
+    oXml.writeAttribute(QStringLiteral("channelunits"), sBoolToText(o.bShowChannelUnits));
+    oXml.writeAttribute(QStringLiteral("datalinewidth"), QString::number(o.lDataLineWidth));
+    oXml.writeAttribute(QStringLiteral("cursorlinewidth"), QString::number(o.lCursorLineWidth));
+    oXml.writeAttribute(QStringLiteral("gridlinewidth"), QString::number(o.lGridLineWidth));
+    oXml.writeAttribute(QStringLiteral("commentlinewidth"), QString::number(o.lCommentLineWidth));
+    oXml.writeAttribute(QStringLiteral("rotatecontent"), QString::number(o.lRotation));
+    oXml.writeCharacters(sXmlSafe(o.sDisplayName));
+    oXml.writeEndElement();
+}
+
+void QVX_ReportTemplateGenerator::vWriteText(QXmlStreamWriter& oXml, const QPointF& oPos, const QSizeF& oSize,
+                                             int32_t lBorder, const QString& sHtml, int32_t lRotation)
+{
+    oXml.writeStartElement(QStringLiteral("text"));
+    vWriteBox(oXml, oPos, oSize, lBorder, true);
+    oXml.writeAttribute(QStringLiteral("rotatecontent"), QString::number(lRotation));
+    vCopyHtml(oXml, sHtml);
+    oXml.writeEndElement();
+}
+
+void QVX_ReportTemplateGenerator::vWriteImage(QXmlStreamWriter& oXml, const QPointF& oPos, const QSizeF& oSize,
+                                              int32_t lBorder, const QString& sFilePath, int32_t lRotation)
+{
+    oXml.writeStartElement(QStringLiteral("image"));
+    vWriteBox(oXml, oPos, oSize, lBorder, true);
+    oXml.writeAttribute(QStringLiteral("rotatecontent"), QString::number(lRotation));
+    oXml.writeCharacters(sXmlSafe(sFilePath));
+    oXml.writeEndElement();
+}
+
+void QVX_ReportTemplateGenerator::vWriteLine(QXmlStreamWriter& oXml, const QPen& oPen, const QLineF& oLine)
+{
+    oXml.writeEmptyElement(oLine.y1() != oLine.y2() ? QStringLiteral("vr") : QStringLiteral("hr"));
+    oXml.writeAttribute(QStringLiteral("pos"), sPointToText(oLine.p1()));
+    oXml.writeAttribute(QStringLiteral("length"), sNumberToText(oLine.length()));
+    oXml.writeAttribute(QStringLiteral("width"), QString::number(oPen.width()));
+    oXml.writeAttribute(QStringLiteral("style"), sPenStyleToText(oPen));
+}
+
+QString QVX_ReportTemplateGenerator::sPaperSizeToText(int32_t lPaperSizeId)
+{
+    return sGetPaperSizeName(lPaperSizeId).toLower();
+}
+
+QString QVX_ReportTemplateGenerator::sNumberToText(double dValue)
+{
+    // QString::number ignores the locale; adding 0 turns -0 into 0.
+    return QString::number(dValue + 0.0, 'g', 6);
+}
+
+QString QVX_ReportTemplateGenerator::sPointToText(const QPointF& oPoint)
+{
+    return sNumberToText(oPoint.x()) + QLatin1Char(',') + sNumberToText(oPoint.y());
+}
+
+QString QVX_ReportTemplateGenerator::sSizeToText(const QSizeF& oSize)
+{
+    return sNumberToText(oSize.width()) + QLatin1Char('x') + sNumberToText(oSize.height());
+}
+
+QString QVX_ReportTemplateGenerator::sPenStyleToText(const QPen& oPen)
+{
+    switch (oPen.style()) {
+    case Qt::DashLine:
+        return QStringLiteral("dash");
+    case Qt::DotLine:
+        return QStringLiteral("dot");
+    default:
+        return QStringLiteral("solid");
+    }
+}
