@@ -110,6 +110,9 @@ class Unit:
         self.macros = []
         self.alone = False
         self.using = False
+        # Alias name -> the type it names: Q_DECLARE_METATYPE of two aliases
+        # of one type in two units is one specialisation defined twice.
+        self.aliases = {}
         text = strip(open(path, encoding='utf-8', errors='replace').read())
         code = []
         seen_define = False
@@ -171,7 +174,8 @@ class Unit:
                 continue
             if not decl and MACRO_CALL.match(t) and i + 1 < len(toks) and toks[i + 1] == '(':
                 end = self.skip_group(i + 1, '(', ')')
-                self.add(path, t + '(' + ' '.join(toks[i + 2:end - 1]) + ')')
+                args = ' '.join(toks[i + 2:end - 1])
+                self.add(path, t + '(' + self.aliases.get(args, args) + ')')
                 # TEST(...) { ... }: the macro's body goes with it.
                 if end < len(toks) and toks[end] == '{':
                     end = self.skip_group(end, '{', '}')
@@ -295,6 +299,7 @@ class Unit:
                 self.using = True
             elif len(head) > 2 and head[2] == '=':
                 self.add(path, head[1])
+                self.aliases[head[1]] = ' '.join(head[3:])
             elif IDENT.match(head[-1]):
                 # "using ns::name;" brings the name in.
                 self.add(path, head[-1])
@@ -307,6 +312,8 @@ class Unit:
             idents = [t for t in head if IDENT.match(t) and t not in KEYWORDS]
             if idents:
                 self.add(path, idents[-1])
+                if head[-1] == idents[-1]:
+                    self.aliases[idents[-1]] = ' '.join(head[1:-1])
             return
         if any(t in ('class', 'struct', 'union', 'enum') for t in head[:2]) and '{}' not in head:
             return  # a forward declaration
@@ -341,6 +348,8 @@ class Cache:
     """What the scan found in each file, kept between configure runs beside
     the batches and used while a file's time and size stay the same."""
     FIELDS = ('names', 'external', 'functions', 'macros', 'alone', 'using')
+    # Bumped when the scan finds more, so that older entries are read again.
+    VERSION = 2
 
     def __init__(self, path):
         self.path = path
@@ -355,7 +364,7 @@ class Cache:
 
     def unit(self, path):
         st = os.stat(path)
-        stamp = [st.st_mtime_ns, st.st_size]
+        stamp = [st.st_mtime_ns, st.st_size, self.VERSION]
         entry = self.entries.get(path)
         if entry and entry['stamp'] == stamp:
             u = Unit.__new__(Unit)
@@ -437,6 +446,12 @@ def batches(out_dir, batch, base, root, files, program, wrap, cache):
             text = ['// Generated at configure time by tools/unity_batches.py: these units',
                     '// compiled as one. Should two of them clash after an edit, configure',
                     '// the build again (cmake build) and the batches are packed anew.']
+            # GCC spares a unit's own file the warning about a class whose
+            # member's type lies in an anonymous namespace (such a class is
+            # defined once); its members here are included files.
+            text.append('#if defined(__GNUC__) && !defined(__clang__)')
+            text.append('#pragma GCC diagnostic ignored "-Wsubobject-linkage"')
+            text.append('#endif')
             if wrap:
                 text.append('#include "%s"' % wrap)
             for u in b:
