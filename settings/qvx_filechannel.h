@@ -151,8 +151,10 @@ public:
     {
         return dGetSegmentTrigTimeForMode(dwSegment, m_dwFlags);
     }
-    // Time of a scaled sample index; -1 outside the data. pdwSegment, when
-    // given, receives the segment of the sample where one applies.
+    // Time of a scaled sample index in microseconds, where the displays draw
+    // it: the sample offset and dGetXOffset included, so qwGetSampleIndex
+    // gives the index back. -1 outside the data. pdwSegment, when given,
+    // receives the segment of the sample where one applies.
     double dGetSampleTime(int64_t qwSample, uint32_t* pdwSegment = nullptr) const;
     // Scaled sample index of a time; -1 when no segment holds the time or
     // the time cannot be converted (zero period, infinite or NaN values).
