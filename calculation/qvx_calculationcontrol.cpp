@@ -4,7 +4,9 @@
 #include "calculation/jobs/qvx_pluginmanager.h"
 #include "calculation/qvx_jobtypeid.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QMessageBox>
 #include <QThread>
 
 #include <algorithm>
@@ -202,12 +204,34 @@ void QVX_CalculationControl::slRemoveChannelFromJobs(QVX_Channel *poChannel)
     }
 }
 
+void QVX_CalculationControl::vTellSourcesNeeded(int lJobTypeId) const
+{
+    // Which kinds of channel the type takes, from its registered prototype.
+    const QVX_CalcJob *poPrototype = m_poJobControl->poGetJobTypePrototype(lJobTypeId);
+    const uint32_t dwTypes = poPrototype ? poPrototype->dwGetSupportedChannelTypes() : 0;
+    const bool bAnalog = dwTypes & (QVX_Channel::kTypeDevAI | QVX_Channel::kTypeFileAI | QVX_Channel::kTypeAvFileAI);
+    const bool bDigital =
+        dwTypes & (QVX_Channel::kTypeDevDI | QVX_Channel::kTypeFileDI | QVX_Channel::kTypeDigitalBus);
+    const QString sKinds = bAnalog && bDigital ? tr("analog or digital channels")
+                           : bDigital          ? tr("digital channels")
+                                               : tr("analog channels");
+    QMessageBox::information(nullptr, QCoreApplication::translate("QVX_CalcJob", "No valid source channels"),
+                             tr("\"%1\" needs source channels to calculate with: %2.\nSelect them in the "
+                                "\"Input Channels\" list, or acquire or import data first.")
+                                 .arg(m_poJobControl->sGetJobTypeName(lJobTypeId), sKinds),
+                             QMessageBox::Ok);
+}
+
 void QVX_CalculationControl::slDoCalculation(int lJobTypeId, std::vector<QVX_Channel *> vpoCalcChannels)
 {
     CalcGroupEntry oGroup;
     oGroup.vInit();
-    if (m_poJobControl->bJobTypeNeedsSources(lJobTypeId) && vpoCalcChannels.empty())
+    // Without a channel there is nothing to calculate: the user learns
+    // which channels the calculation takes instead of seeing nothing.
+    if (m_poJobControl->bJobTypeNeedsSources(lJobTypeId) && vpoCalcChannels.empty()) {
+        vTellSourcesNeeded(lJobTypeId);
         return;
+    }
     if (m_poJobControl->bIsMultiSourceJobType(lJobTypeId)) {
         QVX_CalcJob *poJob = poCreateCalcJob(lJobTypeId, vpoCalcChannels, true);
         if (!poJob)
@@ -226,6 +250,8 @@ void QVX_CalculationControl::slDoCalculation(int lJobTypeId, std::vector<QVX_Cha
     oGroup.vpoRequestedChannels = vpoCalcChannels;
     if (poTemplate->bExecSettingsDialog(&oGroup)) {
         vpoCalcChannels = oGroup.vpoRequestedChannels;
+        if (vpoCalcChannels.empty() && m_poJobControl->bJobTypeNeedsSources(lJobTypeId))
+            vTellSourcesNeeded(lJobTypeId);
         const int iCount = int(vpoCalcChannels.size());
         const bool bGrouped = poTemplate->lGetJobKind() == 1 && iCount > 1;
         QVector<QVX_CalcJob *> voJobs;

@@ -87,7 +87,8 @@ public Q_SLOTS:
     /// Starts a calculation of the job type on the channels (not owned):
     /// one job over all channels for a multi-source type (its dialog starts
     /// it), otherwise a template whose settings dialog decides, then one
-    /// job per chosen channel, grouped when they make result channels.
+    /// job per chosen channel, grouped when they make result channels. A
+    /// type that needs channels and gets none says which it takes.
     void slDoCalculation(int lJobTypeId, std::vector<QVX_Channel *> vpoCalcChannels);
     // Makes the plug-in at the path current (loading it on first use) and
     // requests a plug-in job on the channels; a plug-in that cannot be
@@ -117,6 +118,9 @@ private Q_SLOTS:
 private:
     void vConnectJob(QVX_CalcJob *poJob, bool bClone);
     void vRemoveJob(QVX_CalcJob *poJob, QSet<int32_t> &roSeen);
+    // The information box of a request without channels for a type that
+    // needs them: the kinds of channel it takes.
+    void vTellSourcesNeeded(int lJobTypeId) const;
 
     int32_t m_lGroupCounter = 0;
     QVX_Control *m_poControl = nullptr;
