@@ -137,6 +137,17 @@ void QVX_CalculationControl::vRemoveJob(QVX_CalcJob *poJob)
     slWakeUpJobThreads();
 }
 
+bool QVX_CalculationControl::bKeptByUser(const QVX_CalcJob *poJob)
+{
+    // The channel list marks the results the user keeps when their source
+    // goes (the dependency question answered No) as detached.
+    if (!poJob || poJob->vpoGetResultChannels().empty())
+        return false;
+    const std::vector<QVX_FileChannel *> &vpoResults = poJob->vpoGetResultChannels();
+    return std::all_of(vpoResults.begin(), vpoResults.end(),
+                       [](const QVX_FileChannel *po) { return po && po->bIsDetached(); });
+}
+
 void QVX_CalculationControl::vRemoveJob(QVX_CalcJob *poJob, QSet<int32_t> &roSeen)
 {
     if (!poJob || roSeen.contains(poJob->lGetJobId()))
@@ -154,9 +165,12 @@ void QVX_CalculationControl::vRemoveJob(QVX_CalcJob *poJob, QSet<int32_t> &roSee
     QVector<int32_t> vlDependants;
     for (const QVX_Job *poDepend : poJob->voGetDependJobs())
         vlDependants << poDepend->lGetJobId();
-    for (int32_t lId : vlDependants)
-        if (!roSeen.contains(lId))
-            vRemoveJob(qobject_cast<QVX_CalcJob *>(m_poJobControl->poGetJob(lId)), roSeen);
+    for (int32_t lId : vlDependants) {
+        QVX_CalcJob *poDepend = qobject_cast<QVX_CalcJob *>(m_poJobControl->poGetJob(lId));
+        if (roSeen.contains(lId) || bKeptByUser(poDepend))
+            continue;
+        vRemoveJob(poDepend, roSeen);
+    }
     if (!poJob->bIsLoopMode())
         m_poJobControl->bDeleteJob(poJob->lGetJobId());
 }

@@ -43,9 +43,10 @@ public:
     /// when none is left). Null for a type the job control cannot make.
     QVX_CalcJob *poCreateCalcJob(int32_t lJobTypeId, const std::vector<QVX_Channel *> &vpoChannels,
                                  bool bCheckSources);
-    /// Removes the job and, depth first, every job depending on it; a job
-    /// in the loop is deleted by the job control once its thread has ended.
-    /// Each job is visited once, so a dependency cycle ends.
+    /// Removes the job and, depth first, every job depending on it, except
+    /// a dependant whose results the user kept (all detached); a job in the
+    /// loop is deleted by the job control once its thread has ended. Each
+    /// job is visited once, so a dependency cycle ends.
     void vRemoveJob(QVX_CalcJob *poJob);
     /// Connects a job the channel list duplicated (its messages, colour and
     /// custom-unit changes are not relayed), adds it, prepares and starts it.
@@ -118,6 +119,9 @@ private Q_SLOTS:
 private:
     void vConnectJob(QVX_CalcJob *poJob, bool bClone);
     void vRemoveJob(QVX_CalcJob *poJob, QSet<int32_t> &roSeen);
+    // A dependant whose result channels the user kept detached: it stays
+    // when the job it depends on goes.
+    static bool bKeptByUser(const QVX_CalcJob *poJob);
     // The information box of a request without channels for a type that
     // needs them: the kinds of channel it takes.
     void vTellSourcesNeeded(int lJobTypeId) const;
