@@ -763,8 +763,12 @@ uint32_t QVXEFileASCII::dwWriteLines(uint32_t dwSamples)
             if (dwRefFlags & QVXE_CHFLAG_FREQUENCY)
                 dX = dFreqStep * static_cast<double>(s + qwDelta);
             else if (dwRefFlags & QVXE_CHFLAG_XAXIS2)
+                // A count channel's x is its code: the bins count from the
+                // lowest code, half the table below 0. Half of the channel,
+                // not of this block: a table longer than a block would
+                // otherwise shift by half a block per block.
                 dX = static_cast<int32_t>(static_cast<uint32_t>(s) + static_cast<uint32_t>(qwDelta) -
-                                          (dwSamples >> 1));
+                                          static_cast<uint32_t>(qwLen >> 1));
             else
                 dX = (static_cast<double>(s) + static_cast<double>(qwDelta) - static_cast<double>(qwTrigPos)) /
                      dRate;
