@@ -281,6 +281,12 @@ public:
     void vSetDataKind(int32_t lKind) { m_lDataKind = lKind; }
     double dGetFullScaleFactor() const { return m_dFullScaleFactor; }
     void vSetFullScaleFactor(double dFactor) { m_dFullScaleFactor = dFactor; }
+    // Of a spectrum: what turns the root-sum-square of a tone's bins into
+    // the tone's level, the window's energy over its amplitude correction
+    // when the spectrum is amplitude corrected (1 for the rectangle, for an
+    // energy-corrected spectrum and for one of unknown window).
+    double dGetToneLevelFactor() const { return m_dToneLevelFactor; }
+    void vSetToneLevelFactor(double dFactor) { m_dToneLevelFactor = dFactor; }
     // A calculation still means to fill this channel; cleared when its
     // producing job gives it up. Any thread.
     bool bIsDataExpected() const { return m_bDataExpected; }
@@ -380,6 +386,7 @@ protected:
     std::atomic<bool> m_bDataExpected{false};
     int32_t m_lDataKind = 0;
     double m_dFullScaleFactor = 1.0;
+    double m_dToneLevelFactor = 1.0;
     mutable QMutex m_oJobRangeMutex;
     QMap<int32_t, int64_t> m_mapJobStartSample;
     QMap<int32_t, int64_t> m_mapJobEndSample;
