@@ -21,6 +21,7 @@
 #include "calculation/jobs/qvx_pluginmanager.h"
 #include "project/qvx_project.h"
 #include "automation/qvx_remotecontrol.h"
+#include "report/qvx_reportformulareferences.h"
 #include "qvx_runquvex6.h"
 #include "settings/qvx_settings.h"
 #include "qvx_splashpointer.h"
@@ -74,6 +75,14 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
     poSetupRecord = new SetupRecord();
     poDisplayControl = QVX_DisplayControl::poGetInstance();
     setAttribute(Qt::WA_AcceptDrops);
+    // Formulas' "Calculation." and "Display." references resolve through the
+    // report's text variables over this window's displays, before any setup
+    // or project can make a formula job.
+    QVX_ReportFormulaReferences::poGetInstance()->vActivate([this] {
+        QList<QVX_BaseDisplay *> lpoDisplays;
+        slGetDisplayList(&lpoDisplays);
+        return lpoDisplays;
+    });
 
     // 2.-3.
     // Pictures on the dock separators, drawn by a style of the window's own
@@ -352,6 +361,8 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
 
 QVX_MainWindow::~QVX_MainWindow()
 {
+    // Formulas of jobs that run on find no display and no job any more.
+    QVX_ReportFormulaReferences::poGetInstance()->vDeactivate();
     // The widget teardown below hides the display windows, and the area
     // reports each activation change: this window's own part is gone by then.
     if (poMdiArea)

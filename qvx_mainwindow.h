@@ -938,9 +938,6 @@ private:
     bool bFileInfoQueryPassed();
     // The generator this window wired last; a new one (or none) needs wiring.
     QPointer<QDialog> poEasyGeneratorWired;
-    // The project navigator follows the job control's "all jobs ready" while
-    // this connection is live.
-    QMetaObject::Connection m_oNavigatorJobsReady;
     // ---- end of the runs block ----
 
     // ---- Panels: dock panel connections (qvx_mainwindow_panels.cpp) ----

@@ -561,6 +561,11 @@ void QVX_MainWindow::slProjectOpen(bool bState)
 void QVX_MainWindow::slUpdateProjectInfos()
 {
     if (poProject->bIsOpen() && poProject->bHasProjectInfos()) {
+        // The page's forms write typed values into the record's own lists.
+        if (poDlgProjectInfos) {
+            poDlgProjectInfos->vSetProjectInfoFields(&poProject->oGetData().oProjectInfoFields);
+            poDlgProjectInfos->vSetFileInfoFields(&poProject->oGetData().oFileInfoFields);
+        }
         if (poDockProjectInfos)
             poDockProjectInfos->show();
         poActShowWinProjectInfo->setEnabled(true);

@@ -7,6 +7,8 @@
 #include "project/qvx_project.h"
 #include "settings/qvx_settings.h"
 
+#include <memory>
+
 bool QVX_MainWindow::bExitStoreAvailable(ExitStore eStore) const
 {
     // A store whose command is still pending does not exist yet: it is
@@ -85,18 +87,18 @@ bool QVX_MainWindow::bApplyExitOptions()
     if (!bAskSetup && !bAskProject && !bAskUserFile)
         return true;
 
-    QVX_DlgExitSettings *poDialog = bProjectOpen ? new QVX_DlgExitSettings(bAskUserFile, poProject, this)
-                                                 : new QVX_DlgExitSettings(bAskUserFile, bAskSetup, this);
-    const int lResult = poDialog->exec();
-    const int32_t lUserChoice = poDialog->lGetUserFileChoice();
-    const int32_t lSetupChoice = poDialog->lGetSetupChoice();
-    const int32_t lProjectChoice = poDialog->lGetProjectChoice();
-    const bool bRemember = poDialog->bRememberChoice();
-    delete poDialog;
-    if (lResult == 0)
+    // The project form only when the project is asked about: a project
+    // box whose answer were not carried out would mislead.
+    std::unique_ptr<QVX_DlgExitSettings> poDialog =
+        bAskProject ? std::make_unique<QVX_DlgExitSettings>(bAskUserFile, poProject, this)
+                    : std::make_unique<QVX_DlgExitSettings>(bAskUserFile, bAskSetup, this);
+    if (poDialog->exec() != QDialog::Accepted)
         return false;
-    if (lResult != 1)
-        return true;
+    const int32_t lUserChoice = poDialog->lGetUserFileSave();
+    const int32_t lSetupChoice = poDialog->lGetConfigFileSave();
+    const int32_t lProjectChoice = poDialog->lGetProjectFileSave();
+    const bool bRemember = poDialog->bRememberChoice();
+    poDialog.reset();
 
     // A store the user chose that fails (or whose save-as is cancelled)
     // keeps the window open: closing again lets the user choose otherwise.
@@ -105,6 +107,7 @@ bool QVX_MainWindow::bApplyExitOptions()
             if (!bExitStore(ExitStore::UserFile, lUserChoice))
                 return false;
         }
+        // After No the remembered choice is 0: never save.
         if (bRemember)
             poSettings->vSetUserFileSave(static_cast<uint32_t>(lUserChoice));
     }

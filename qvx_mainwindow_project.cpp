@@ -2,6 +2,8 @@
 // Project commands and opening dropped files.
 #include "qvx_mainwindow.h"
 
+#include "dialogs/project/qvx_dlgprojectstartup.h"
+
 void QVX_MainWindow::slOpenProjectTemplate(QString rsTemplatePath)
 {
     Q_UNUSED(rsTemplatePath)
@@ -25,7 +27,14 @@ bool QVX_MainWindow::bOpenProject(const QString &sPath)
 
 bool QVX_MainWindow::bExecProjectStartupDialog()
 {
-    // The project start-up dialog does not exist yet; false makes the
-    // caller open the default project.
+    auto *poDialog = new QVX_DlgProjectStartup(this);
+    poDlgProjectStartup = poDialog;
+    connect(poDialog, &QVX_DlgProjectStartup::sigLoadRecentProject, this, &QVX_MainWindow::slFileLoadRecentFile);
+    connect(poDialog, &QVX_DlgProjectStartup::sigUseTemplate, this, &QVX_MainWindow::slOpenProjectTemplate);
+    poDialog->exec();
+    if (poDlgProjectStartup)
+        poDlgProjectStartup->deleteLater();
+    // The commands behind the choices open no project yet: whatever was
+    // chosen, false makes the caller open the default project.
     return false;
 }

@@ -24,7 +24,6 @@
 #include "dialogs/project/qvx_dlgprojectnavigator.h"
 #include "dialogs/storage/qvx_dlgselectfile.h"
 #include "widgets/qvx_dockwidget.h"
-#include "calculation/qvx_jobcontrol.h"
 #include "project/qvx_project.h"
 #include "settings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
@@ -393,10 +392,8 @@ void QVX_MainWindow::vApplyGUIState(int32_t lState)
         vChooser(false);
         vFileRows(false, true);
         // The navigator's file list stays off for the whole loop.
-        if (poDlgProjectNavigator) {
-            disconnect(m_oNavigatorJobsReady);
-            poDlgProjectNavigator->setEnabled(false);
-        }
+        if (poDlgProjectNavigator)
+            poDlgProjectNavigator->vSetListEnabled(false);
         break;
     case 6:
         slEnableHwActions(false, false, true);
@@ -406,12 +403,8 @@ void QVX_MainWindow::vApplyGUIState(int32_t lState)
         vEnable(poActForceTrigger, true);
         vShow(poActAbortHardware, true);
         vChooser(false);
-        if (poDlgProjectNavigator && poJobControl) {
-            disconnect(m_oNavigatorJobsReady);
-            m_oNavigatorJobsReady = connect(poJobControl, &QVX_JobControl::sigAllJobsReady, poDlgProjectNavigator,
-                                            &QWidget::setEnabled);
-            poDlgProjectNavigator->setEnabled(poJobControl->bAllJobsReady());
-        }
+        if (poDlgProjectNavigator)
+            poDlgProjectNavigator->vSetListEnabled(true);
         break;
     case 8:
         slEnableHwActions(false, false, true);

@@ -265,11 +265,17 @@ if(TARGET qvxgui)
   # digital card after one run, with an edge jump; fftdisplay: the FFT's
   # spectra in the real FFT display on a log axis with harmonic cursors;
   # filesettings: the storage dialog on "Location" over the window with the
-  # file select tool bar.
+  # file select tool bar; exportdialog: the ASCII export dialog over the
+  # window after one run, in "User defined".
   # projectzip: the zip and unzip dialogs of a demo project.
   # firdialog: the FIR dialog from "&New" with its frequency response.
   # print: File → "Print" over the window, previewing one run.
-  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree print)
+  # welcome: the welcome dialog of the start-up with two recent projects,
+  # one locked, and a template.
+  # file select tool bar; projectsettings: the project settings dialog on its
+  # project properties designer in edit mode; projectdocks: the project
+  # navigator with a hovered entry and the information page, floating.
+  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree print welcome exportdialog projectsettings projectdocks)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # The channel tree's open and copy commands as the desktop sees them: a
@@ -286,6 +292,10 @@ if(TARGET qvxgui)
   # "Open target directory" of the data file chooser reaches a stub opener
   # on PATH only through a desktop's services.
   qvx_add_xvfb_test(dialogs.qvxdlgselectfile_test.desktop qvxdlgselectfile_test dialogs openTargetDirectory)
+  # "Open project location" of the welcome dialog's recent list, likewise.
+  qvx_add_xvfb_test(dialogs.qvxprojectstartexit_test.desktop qvxprojectstartexit_test dialogs openProjectLocation)
+  # The navigator's "Open Folder..." the same way.
+  qvx_add_xvfb_test(dialogs_project.qvxprojectdocks_test.desktop qvxprojectdocks_test dialogs_project openFolder)
   # The trigger pictogram sheet as a desktop draws it.
   qvx_add_xvfb_test(dialogs.qvxtrigpictogramsheet_test.xvfb qvxtrigpictogramsheet_test dialogs)
 endif()

@@ -93,8 +93,9 @@ uint32_t QVX_Control::importPureBinaryFile(const QString& sPath, bool bAsk, bool
 
 namespace {
 // Options of an export target that sets one word of its format block:
-// word 0 for most formats, word 2 where the first eight bytes hold the
-// import callback (WAVE, pure binary).
+// word 0 for most formats, word 1 for the native writer's sorting word,
+// word 2 where the first eight bytes hold the import callback (WAVE, pure
+// binary).
 // The command-line converter's defaults for text targets.
 constexpr uint32_t kDefaultAsciiSetup = 0x01010202;
 constexpr uint8_t kDefaultAsciiDecimals = 3;
@@ -141,8 +142,9 @@ uint32_t QVX_Control::startExportJob(const QString& sPath, std::vector<QVX_Chann
                                      int64_t llSamples, bool bInterpolated, QVX_ExportJob** ppoJob,
                                      uint32_t dwFlags)
 {
+    // The native writer reads its sorting word behind the first one.
     return dwStartExport(kFormatNative, sPath, pvoChannels, llFirst, llSamples, bInterpolated, ppoJob,
-                         fnSetFormatWord(0, dwFlags));
+                         fnSetFormatWord(1, dwFlags));
 }
 
 uint32_t QVX_Control::startMatlabExportJob(const QString& sPath, std::vector<QVX_Channel*>* pvoChannels,
@@ -157,17 +159,15 @@ uint32_t QVX_Control::startASCIIExportJob(const QString& sPath, std::vector<QVX_
                                           int64_t llFirst, int64_t llSamples, bool bInterpolated,
                                           QVX_ExportJob** ppoJob, uint32_t dwOption, uint8_t byOption)
 {
-    // The record rebuilds the ASCII block from its own fields whenever the
-    // block is fetched: the byte option is its value option.
+    // The byte option is the number of digits after the decimal mark, the
+    // writer's precision byte behind the value option (which the record
+    // fills in itself).
     return dwStartExport(kFormatAscii, sPath, pvoChannels, llFirst, llSamples, bInterpolated, ppoJob,
                          [dwOption, byOption](QVX_File& roFile) {
                              if (ST_QVXE_OPENPARAM* poBlock = roFile.poGetFormatSettings()) {
                                  poBlock->adwFormat[0] = dwOption;
-                                 // Without decimals the values would be
-                                 // written as whole volts.
-                                 poBlock->abFormat[8] = kDefaultAsciiDecimals;
+                                 poBlock->abFormat[8] = byOption;
                              }
-                             roFile.vSetAsciiValueOption(byOption);
                          });
 }
 

@@ -207,10 +207,16 @@ QList<ProjectData::DataFileEntry> ProjectData::oGetSortedDataFiles(int32_t lOrde
             return a.sTime < b.sTime;
         return a.sBase < b.sBase;
     });
+    // One file per key: of files with the same base name (and time), the
+    // last of the stored list, which the stable sort leaves last among them.
     QList<DataFileEntry> oSorted;
     oSorted.reserve(oKeyed.size());
-    for (const Keyed& o : oKeyed)
+    for (int i = 0; i < oKeyed.size(); ++i) {
+        const Keyed& o = oKeyed.at(i);
+        if (i + 1 < oKeyed.size() && oKeyed.at(i + 1).sTime == o.sTime && oKeyed.at(i + 1).sBase == o.sBase)
+            continue;
         oSorted.append(*o.poEntry);
+    }
     return oSorted;
 }
 

@@ -86,7 +86,8 @@ struct ProjectData
     void vMigrateFileInfoKeys();
     // 0 the list as stored; 1 by base name (the file name up to its first
     // "."), plain character order; 2 by modification time (local time to the
-    // second), then by base name. Equal keys keep the list order.
+    // second), then by base name. 1 and 2 give one file per key: of files
+    // with an equal key the last of the stored list.
     QList<DataFileEntry> oGetSortedDataFiles(int32_t lOrder) const;
 
     // --- Project file ---

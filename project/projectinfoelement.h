@@ -34,6 +34,9 @@ public:
     // The text field still shows its default text in italics.
     bool bIsDefaultShown() const { return bDefaultShown; }
     QLabel* poGetLabel() const { return poLabel; }
+    // The field's label text as defined (the label widget may show it with
+    // the asterisk).
+    const QString& sGetLabelText() const { return sLabel; }
 
     // A tool tip that shows sText literally, markup included; empty stays
     // empty.

@@ -919,6 +919,73 @@ static_assert(sizeof(ST_QVXE_OPENPARAM) == 32, "ST_QVXE_OPENPARAM layout");
 static_assert(offsetof(ST_QVXE_OPENPARAM, abFormat) == 8, "open parameters: format part");
 static_assert(offsetof(ST_QVXE_OPENPARAM, pvImportCallback) == 24, "open parameters: callback");
 
+// ---- option words of the export formats ----
+// One bit layout wherever the words occur: the writers read them from the
+// open-parameter record, the GUI's export dialog and the converter's "-f"
+// parameters compose them, the settings and setup files keep them.
+// Sorting word (bits 0-3) of the native, pure binary and WAVE writers: the
+// arrangement of the channels' samples in the file (native: word at offset
+// 12; pure binary and WAVE: word at offset 16).
+inline constexpr uint32_t QVXE_SORTING_MASK = 0xF;
+inline constexpr uint32_t QVXE_SORTING_AUTO = 0;
+inline constexpr uint32_t QVXE_SORTING_SPLIT = 1;
+inline constexpr uint32_t QVXE_SORTING_LINEAR = 2;
+inline constexpr uint32_t QVXE_SORTING_ALTERNATING = 3;
+// ASCII setup word (offset 8; the precision, digits after the decimal mark,
+// is the byte at offset 16).
+inline constexpr uint32_t QVXE_ASCII_VALUES_MASK = 0xF;
+inline constexpr uint32_t QVXE_ASCII_VALUES_Y = 0x1;      // value columns only
+inline constexpr uint32_t QVXE_ASCII_VALUES_XY = 0x2;     // x column, then the values
+inline constexpr uint32_t QVXE_ASCII_VALUES_IY = 0x4;     // index column, then the values
+inline constexpr uint32_t QVXE_ASCII_VALUES_IXY = 0x8;    // index, x, then the values
+inline constexpr uint32_t QVXE_ASCII_COL_MASK = 0xFF00;
+inline constexpr uint32_t QVXE_ASCII_COL_FIXED = 0x100;   // cells right-aligned in 15 characters
+inline constexpr uint32_t QVXE_ASCII_COL_SPACE = 0x200;
+inline constexpr uint32_t QVXE_ASCII_COL_TAB = 0x400;
+inline constexpr uint32_t QVXE_ASCII_COL_COMMA = 0x800;   // written ", "
+inline constexpr uint32_t QVXE_ASCII_COL_SEMICOLON = 0x1000;
+inline constexpr uint32_t QVXE_ASCII_COL_COLON = 0x2000;
+inline constexpr uint32_t QVXE_ASCII_FORMAT_MASK = 0xFF0000;
+inline constexpr uint32_t QVXE_ASCII_FORMAT_DOT = 0x10000;
+inline constexpr uint32_t QVXE_ASCII_FORMAT_COMMA = 0x20000;  // German conventions
+inline constexpr uint32_t QVXE_ASCII_FORMAT_SIGNED = 0x40000;
+inline constexpr uint32_t QVXE_ASCII_FORMAT_HEX = 0x100000;
+inline constexpr uint32_t QVXE_ASCII_FORMAT_SCIENT = 0x200000;
+inline constexpr uint32_t QVXE_ASCII_FORMAT_BIN = 0x400000;
+inline constexpr uint32_t QVXE_ASCII_FORMAT_OCT = 0x800000;
+inline constexpr uint32_t QVXE_ASCII_WRAP_MASK = 0xF000000;
+inline constexpr uint32_t QVXE_ASCII_WRAP_LF = 0x1000000;
+inline constexpr uint32_t QVXE_ASCII_WRAP_CR = 0x2000000;
+inline constexpr uint32_t QVXE_ASCII_WRAP_CRLF = 0x4000000;
+inline constexpr uint32_t QVXE_ASCII_ANALOG_DATA = 0x10000000;
+inline constexpr uint32_t QVXE_ASCII_DIGITAL_DATA = 0x20000000;
+inline constexpr uint32_t QVXE_ASCII_HEADER = 0x40000000;  // a column header block comes first
+// VCD word (offset 8): bits 0-3 time-domain analog channels, bits 4-7
+// digital channels.
+inline constexpr uint32_t QVXE_VCD_ANALOG_MASK = 0xF;
+inline constexpr uint32_t QVXE_VCD_ANALOG_WIRE = 0x1;
+inline constexpr uint32_t QVXE_VCD_ANALOG_INTEGER = 0x2;
+inline constexpr uint32_t QVXE_VCD_DIGITAL_MASK = 0xF0;
+inline constexpr uint32_t QVXE_VCD_DIGITAL_BIT = 0x10;
+inline constexpr uint32_t QVXE_VCD_DIGITAL_GROUPS = 0x20;
+// MAT word (offset 8).
+inline constexpr uint32_t QVXE_MAT_Y_MASK = 0x3;
+inline constexpr uint32_t QVXE_MAT_Y_RAW = 0x1;
+inline constexpr uint32_t QVXE_MAT_Y_VOLTAGE = 0x2;
+inline constexpr uint32_t QVXE_MAT_TIME_VECTORS = 0x4;
+inline constexpr uint32_t QVXE_MAT_UNIT_MASK = 0xF0;
+inline constexpr uint32_t QVXE_MAT_UNIT_MILLIVOLT = 0x10;
+inline constexpr uint32_t QVXE_MAT_UNIT_VOLT = 0x20;
+inline constexpr uint32_t QVXE_MAT_UNIT_OWN = 0x40;       // the channel's own unit
+inline constexpr uint32_t QVXE_MAT_TIME_MASK = 0xF00;
+inline constexpr uint32_t QVXE_MAT_TIME_NS = 0x100;
+inline constexpr uint32_t QVXE_MAT_TIME_US = 0x200;
+inline constexpr uint32_t QVXE_MAT_TIME_MS = 0x400;
+inline constexpr uint32_t QVXE_MAT_TIME_S = 0x800;
+inline constexpr uint32_t QVXE_MAT_STAMPS_MASK = 0xF000;
+inline constexpr uint32_t QVXE_MAT_STAMPS_COUNTS = 0x1000;  // counter values
+inline constexpr uint32_t QVXE_MAT_STAMPS_TIME = 0x2000;    // microseconds
+
 // ---- import parameters ----
 // What a reader asks its caller for when a file does not describe its data
 // (pure binary, WAVE or ASCII without their header files). One record per

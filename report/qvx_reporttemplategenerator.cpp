@@ -11,6 +11,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 #include "report/qvx_papersizes.h"
 #include "report/qvx_reporttemplatedata.h"
 #include "settings/qvx_device.h"
@@ -55,21 +57,77 @@ void vWriteBox(QXmlStreamWriter& oXml, const QPointF& oPos, const QSizeF& oSize,
     oXml.writeAttribute(QStringLiteral("border"), QString::number(lBorder));
 }
 
+// A "&" that starts no entity or character reference and a "<" that starts
+// no tag, comment or declaration are plain characters in HTML ("R&D",
+// "a < b") but end XML: they are escaped before the HTML is read as XML.
+QString sEscapeStrayMarks(const QString& s)
+{
+    QString sOut;
+    sOut.reserve(s.size());
+    const int n = s.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = s.at(i);
+        if (c == QLatin1Char('&')) {
+            int j = i + 1;
+            bool bReference = false;
+            if (j < n && s.at(j) == QLatin1Char('#')) {
+                ++j;
+                const bool bHex = j < n && s.at(j) == QLatin1Char('x');
+                if (bHex)
+                    ++j;
+                const int lDigits = j;
+                const auto bDigit = [bHex](QChar d) {
+                    const ushort u = d.unicode();
+                    return (u >= '0' && u <= '9') || (bHex && (u | 0x20) >= 'a' && (u | 0x20) <= 'f');
+                };
+                while (j < n && bDigit(s.at(j)))
+                    ++j;
+                bReference = j > lDigits && j < n && s.at(j) == QLatin1Char(';');
+            } else {
+                const int lName = j;
+                while (j < n && (s.at(j).isLetterOrNumber() || s.at(j) == QLatin1Char('_') ||
+                                 s.at(j) == QLatin1Char('-') || s.at(j) == QLatin1Char('.')))
+                    ++j;
+                bReference = j > lName && s.at(lName).isLetter() && j < n && s.at(j) == QLatin1Char(';');
+            }
+            sOut += bReference ? QStringLiteral("&") : QStringLiteral("&amp;");
+        } else if (c == QLatin1Char('<')) {
+            const QChar d = i + 1 < n ? s.at(i + 1) : QChar();
+            const bool bTag = d.isLetter() || d == QLatin1Char('_') || d == QLatin1Char(':') ||
+                              d == QLatin1Char('/') || d == QLatin1Char('!') || d == QLatin1Char('?');
+            sOut += bTag ? QStringLiteral("<") : QStringLiteral("&lt;");
+        } else {
+            sOut += c;
+        }
+    }
+    return sOut;
+}
+
 // Copies a text's HTML into the open "text" element as elements and
 // character data. The HTML is first made closer to XML ("<br>" closed, the
 // two characters "\n" dropped, line feeds turned into blanks, which HTML
-// reads alike). Where it stops being well-formed XML, the rest of it is
-// written as character data, so no character is lost; the elements opened
-// here are closed again, so the file stays well-formed.
+// reads alike, stray "&" and "<" escaped). A whole document (one starting
+// with an XML or document type declaration) is read as it is; anything else
+// is a fragment, read inside an element of its own, so that several
+// paragraphs or plain text in a row are well-formed too. Where it stops
+// being well-formed XML, the rest of it is written as character data, so
+// no character is lost; the elements opened here are closed again, so the
+// file stays well-formed.
 void vCopyHtml(QXmlStreamWriter& oXml, const QString& sHtml)
 {
     QString s = sHtml;
     s.replace(QLatin1String("<br>"), QLatin1String("<br/>"));
     s.remove(QLatin1String("\\n"));
     s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    s = sEscapeStrayMarks(s);
 
-    QXmlStreamReader oReader(s);
-    int lOpen = 0;
+    const QString sStart = s.trimmed().left(9).toLower();
+    const bool bFragment = !sStart.startsWith(QLatin1String("<?xml")) && sStart != QLatin1String("<!doctype");
+    const QString sWrapStart = QStringLiteral("<qvx-fragment>");
+    const qint64 qwPrefix = bFragment ? sWrapStart.size() : 0;
+    QXmlStreamReader oReader(bFragment ? sWrapStart + s + QStringLiteral("</qvx-fragment>") : s);
+    int lDepth = 0;  // of the reader, the fragment's own element included
+    int lOpen = 0;   // elements opened here
     // The reader reads ahead past the end of character data; the end of a
     // tag is exact. Character data is held back until the next tag, so an
     // error drops it here and the rest, taken from the end of the last
@@ -88,15 +146,21 @@ void vCopyHtml(QXmlStreamWriter& oXml, const QString& sHtml)
         switch (eToken) {
         case QXmlStreamReader::StartElement:
             vFlush();
-            oXml.writeCurrentToken(oReader);
-            ++lOpen;
-            qwLastTagEnd = oReader.characterOffset();
+            if (!bFragment || lDepth > 0) {
+                oXml.writeCurrentToken(oReader);
+                ++lOpen;
+            }
+            ++lDepth;
+            qwLastTagEnd = oReader.characterOffset() - qwPrefix;
             break;
         case QXmlStreamReader::EndElement:
             vFlush();
-            oXml.writeEndElement();
-            --lOpen;
-            qwLastTagEnd = oReader.characterOffset();
+            --lDepth;
+            if (!bFragment || lDepth > 0) {
+                oXml.writeEndElement();
+                --lOpen;
+            }
+            qwLastTagEnd = oReader.characterOffset() - qwPrefix;
             break;
         case QXmlStreamReader::Characters:
             if (!oReader.isWhitespace())
@@ -110,7 +174,7 @@ void vCopyHtml(QXmlStreamWriter& oXml, const QString& sHtml)
     }
     if (oReader.hasError()) {
         lsPending.clear();
-        const QString sRest = sXmlSafe(s.mid(static_cast<int>(qwLastTagEnd)));
+        const QString sRest = sXmlSafe(s.mid(static_cast<int>(std::max<qint64>(qwLastTagEnd, 0))));
         if (!sRest.trimmed().isEmpty())
             oXml.writeCharacters(sRest);
     } else {

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the program's own start-up pictures: the logo icon (also as the
-desktop icon theme's PNG files), the two dock separator grips, the
-card-status button and the channel description note. Pure Python (zlib and
+desktop icon theme's PNG files), the welcome dialog's logo frame, the two
+dock separator grips, the card-status button and the channel description
+note. Pure Python (zlib and
 struct),
 so the pictures can be made again on any machine:
 
@@ -89,6 +90,40 @@ def logo(x, y):
     return tuple(round(top[k] + (bottom[k] - top[k]) * y) for k in range(3)) + (255,)
 
 
+def logo_frame(width, height):
+    """The tall picture beside the welcome dialog's lists: the logo tile on a
+    dark panel, above a sine and a square trace running downwards."""
+
+    tile = 96.0
+
+    def shade(x, y):
+        px, py = x * width, y * height
+        # The logo tile near the top, drawn by the icon's own shading.
+        left, top = (width - tile) / 2, 26.0
+        if left <= px < left + tile and top <= py < top + tile:
+            c = logo((px - left) / tile, (py - top) / tile)
+            if c is not None:
+                return c
+        # Faint grid under the traces.
+        if py > 150 and (abs((px % 20) - 10) < 0.5 or abs(((py - 150) % 20) - 10) < 0.5):
+            return (44, 74, 90, 255)
+        if 160 < py < height - 14:
+            t = (py - 160) / (height - 174)
+            sine = width * (0.68 + 0.2 * math.exp(-1.4 * t) * math.sin(2 * math.pi * 2.5 * t))
+            if abs(px - sine) < 1.6:
+                return (64, 150, 210, 255)
+            low, high = width * 0.14, width * 0.36
+            square = low if int(t * 6) % 2 == 0 else high
+            step = abs((t * 6) - round(t * 6)) * (height - 174) / 6
+            if abs(px - square) < 1.2 or (step < 1.2 and 0.02 < t < 0.98 and low <= px <= high):
+                return (232, 146, 40, 255)
+        k = y
+        top_c, bottom_c = (30, 58, 72), (14, 34, 46)
+        return tuple(round(top_c[i] + (bottom_c[i] - top_c[i]) * k) for i in range(3)) + (255,)
+
+    return shade
+
+
 def grip(horizontal):
     def shade(x, y):
         u, v = (x, y) if horizontal else (y, x)
@@ -141,6 +176,8 @@ def main():
     # The same logo for the desktop's icon theme, which takes PNG files.
     for size in (16, 32):
         write("icons/halvaro-Quvex6-%d.png" % size, png_bytes(size, size, render(size, size, logo)))
+    # Fills the sunken 161 x 391 frame of the welcome dialog inside its border.
+    write("images/logo_frame.png", png_bytes(159, 389, render(159, 389, logo_frame(159, 389), samples=3)))
     write("images/separator-horizontal.png", png_bytes(18, 6, render(18, 6, grip(True))))
     write("images/separator-vertical.png", png_bytes(6, 18, render(6, 18, grip(False))))
     write("images/detailedcardstatus.png", png_bytes(16, 16, render(16, 16, card_status)))

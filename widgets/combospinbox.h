@@ -47,6 +47,9 @@ public:
     /// bActive false disables the entry; with bShowInactiveText it then shows
     /// "not used". bActive true enables it and shows the remembered text.
     void setActive(bool bActive, bool bShowInactiveText);
+    /// The text setActive(false, true) shows ("not used" until set; may be
+    /// empty). Takes effect at the next setActive.
+    void vSetInactiveText(const QString &sText) { m_sInactiveText = sText; }
 
     bool bIsComboMode() const { return m_bComboMode; }
     bool bIsInactive() const { return m_bInactive; }

@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +16,12 @@
 #include "project/projectinfofield.h"
 
 namespace {
+// Texts of the form; those the class sets in code use tr().
+QString sForm(const char* pcText)
+{
+    return QCoreApplication::translate("DlgDefineProjectField", pcText);
+}
+
 template <typename T>
 T* poNamed(T* po, const char* pszName)
 {
@@ -63,7 +70,7 @@ QVX_DlgDefineProjectField::QVX_DlgDefineProjectField(ProjectInfoField* poField, 
 void QVX_DlgDefineProjectField::vBuildForm()
 {
     setObjectName(QStringLiteral("DlgDefineProjectField"));
-    setWindowTitle(tr("Add Element"));
+    setWindowTitle(sForm("Add Element"));
     setSizeGripEnabled(true);
     auto* poMain = new QVBoxLayout(this);
     auto* poForm = new QFormLayout();
@@ -74,49 +81,55 @@ void QVX_DlgDefineProjectField::vBuildForm()
     const char* const apszKinds[] = {"Text Line", "Text Area", "Spinbox", "Combobox"};
     for (int i = 0; i < 4; ++i)
         poComboBoxType->addItem(QLatin1String(apszKinds[i]), i);
-    poForm->addRow(poNamed(new QLabel(tr("Type:"), this), "poLabelType"), poComboBoxType);
-    poCheckBoxMandatory = poNamed(new QCheckBox(tr("Mandatory"), this), "poCheckBoxMandatory");
+    poForm->addRow(poNamed(new QLabel(sForm("Type:"), this), "poLabelType"), poComboBoxType);
+    poCheckBoxMandatory = poNamed(new QCheckBox(sForm("Mandatory"), this), "poCheckBoxMandatory");
     poForm->addRow(poCheckBoxMandatory);
-    poLabel = poNamed(new QLabel(tr("Label:"), this), "poLabel");
+    poLabel = poNamed(new QLabel(sForm("Label:"), this), "poLabel");
     poLineEditLabel = poNamed(new QLineEdit(this), "poLineEditLabel");
     poForm->addRow(poLabel, poLineEditLabel);
-    poLabelDefaultField = poNamed(new QLabel(tr("Default Text:"), this), "poLabelDefaultField");
+    poLabelDefaultField = poNamed(new QLabel(sForm("Default Text:"), this), "poLabelDefaultField");
     poLineEditDefaultField = poNamed(new QLineEdit(this), "poLineEditDefaultField");
     poForm->addRow(poLabelDefaultField, poLineEditDefaultField);
-    poLabelDefaultArea = poNamed(new QLabel(tr("Default Text:"), this), "poLabelDefaultArea");
+    poLabelDefaultArea = poNamed(new QLabel(sForm("Default Text:"), this), "poLabelDefaultArea");
     poTextEditDefaultArea = poNamed(new QTextEdit(this), "poTextEditDefaultArea");
     poTextEditDefaultArea->setAcceptRichText(false);
     poForm->addRow(poLabelDefaultArea, poTextEditDefaultArea);
-    poLabelItems = poNamed(new QLabel(tr("Items:"), this), "poLabelItems");
+    poLabelItems = poNamed(new QLabel(sForm("Items:"), this), "poLabelItems");
     poTextEditItems = poNamed(new QTextEdit(this), "poTextEditItems");
     poTextEditItems->setAcceptRichText(false);
     poForm->addRow(poLabelItems, poTextEditItems);
     poTextEditToolTip = poNamed(new QTextEdit(this), "poTextEditToolTip");
     poTextEditToolTip->setAcceptRichText(false);
-    poForm->addRow(poNamed(new QLabel(tr("ToolTip:"), this), "poLabelToolTip"), poTextEditToolTip);
-    poLabelMin = poNamed(new QLabel(tr("Minimum:"), this), "poLabelMin");
+    poForm->addRow(poNamed(new QLabel(sForm("ToolTip:"), this), "poLabelToolTip"), poTextEditToolTip);
+    poLabelMin = poNamed(new QLabel(sForm("Minimum:"), this), "poLabelMin");
     poSpinBoxMin = poNumberBox(this, "poSpinBoxMin", -999999998, 0);
     poForm->addRow(poLabelMin, poSpinBoxMin);
-    poLabelMax = poNamed(new QLabel(tr("Maximum:"), this), "poLabelMax");
+    poLabelMax = poNamed(new QLabel(sForm("Maximum:"), this), "poLabelMax");
     poSpinBoxMax = poNumberBox(this, "poSpinBoxMax", -999999998, 999999999);
     poForm->addRow(poLabelMax, poSpinBoxMax);
-    poLabelStep = poNamed(new QLabel(tr("Stepsize:"), this), "poLabelStep");
+    poLabelStep = poNamed(new QLabel(sForm("Stepsize:"), this), "poLabelStep");
     poSpinBoxStep = poNumberBox(this, "poSpinBoxStep", 1, 1);
     poForm->addRow(poLabelStep, poSpinBoxStep);
-    poLabelDefault = poNamed(new QLabel(tr("Default Value:"), this), "poLabelDefault");
+    poLabelDefault = poNamed(new QLabel(sForm("Default Value:"), this), "poLabelDefault");
     poSpinBoxDefault = poNumberBox(this, "poSpinBoxDefault", -999999998, 0);
     poForm->addRow(poLabelDefault, poSpinBoxDefault);
-    poLabelDefaultItem = poNamed(new QLabel(tr("Default Item:"), this), "poLabelDefaultItem");
+    poLabelDefaultItem = poNamed(new QLabel(sForm("Default Item:"), this), "poLabelDefaultItem");
     poComboBoxDefaultItem = poNamed(new QComboBox(this), "poComboBoxDefaultItem");
     poForm->addRow(poLabelDefaultItem, poComboBoxDefaultItem);
 
     auto* poButtons = new QHBoxLayout();
     poButtons->addStretch();
-    poButtonAdd = poNamed(new QPushButton(tr("Add"), this), "poButtonAdd");
-    poButtonCancel = poNamed(new QPushButton(tr("Cancel"), this), "poButtonCancel");
+    poButtonAdd = poNamed(new QPushButton(sForm("Add"), this), "poButtonAdd");
+    poButtonCancel = poNamed(new QPushButton(sForm("Cancel"), this), "poButtonCancel");
     poButtons->addWidget(poButtonAdd);
     poButtons->addWidget(poButtonCancel);
     poMain->addLayout(poButtons);
+
+    QWidget* const apoOrder[] = {poLineEditLabel, poTextEditDefaultArea, poLineEditDefaultField,
+                                       poTextEditToolTip, poButtonAdd, poButtonCancel, poComboBoxType,
+                                       poCheckBoxMandatory};
+    for (size_t i = 1; i < sizeof(apoOrder) / sizeof(apoOrder[0]); ++i)
+        setTabOrder(apoOrder[i - 1], apoOrder[i]);
 }
 
 void QVX_DlgDefineProjectField::vLoad()
@@ -172,17 +185,37 @@ void QVX_DlgDefineProjectField::slTypeChanged(int lIndex)
     }
 }
 
+void QVX_DlgDefineProjectField::vSetUsedKeys(const QStringList& lsKeys)
+{
+    m_lsUsedKeys = lsKeys;
+    slCheckFormSettings();
+}
+
 void QVX_DlgDefineProjectField::slCheckFormSettings()
 {
-    const bool bEmpty = poLineEditLabel->text().isEmpty();
-    if (bEmpty) {
+    const QString sLabel = poLineEditLabel->text();
+    const QString sKey = ProjectInfoField::sKeyOf(sLabel);
+    // The key names the field's values in every data file and in report
+    // templates: an empty one names nothing, a shared one mixes two fields.
+    QString sWhy;
+    if (!sLabel.isEmpty() && sKey.isEmpty())
+        sWhy = tr("The label needs a character other than blanks and points.");
+    else if (!sKey.isEmpty() && m_lsUsedKeys.contains(sKey))
+        sWhy = tr("Another field of this form has the key \"%1\" (the label without blanks and points).").arg(sKey);
+    const bool bRefused = sKey.isEmpty() || !sWhy.isEmpty();
+    if (bRefused) {
         poLabel->setTextFormat(Qt::RichText);
         poLabel->setText(m_sLabelCaption.toHtmlEscaped() + QStringLiteral("<span style=\"color:red;\">*</span>"));
     } else {
         poLabel->setTextFormat(Qt::AutoText);
         poLabel->setText(m_sLabelCaption);
     }
-    poButtonAdd->setEnabled(!bEmpty);
+    for (QWidget* po : {static_cast<QWidget*>(poLabel), static_cast<QWidget*>(poLineEditLabel),
+                        static_cast<QWidget*>(poButtonAdd)}) {
+        if (po->toolTip() != sWhy)
+            po->setToolTip(sWhy);
+    }
+    poButtonAdd->setEnabled(!bRefused);
 }
 
 void QVX_DlgDefineProjectField::slUpdateDefaultSpinBox()

@@ -17,8 +17,10 @@ class QTextEdit;
 // Defines one field of a project's info forms. The record is the caller's
 // (a copy it keeps only when the dialog was accepted): an empty label means
 // a new field, otherwise the field is being changed. "Add" ("Ok" for a
-// changed field) writes every member of the record and accepts; Cancel
-// leaves the record untouched. GUI thread.
+// changed field) writes every member of the record, the value emptied, and
+// accepts; it stays disabled while the label gives no key (empty, or only
+// blanks and points) or the key of another field of the form. Cancel,
+// Escape and the close control leave the record untouched. GUI thread.
 class QVX_DlgDefineProjectField : public QVX_Dialog
 {
     Q_OBJECT
@@ -26,8 +28,10 @@ class QVX_DlgDefineProjectField : public QVX_Dialog
 public:
     QVX_DlgDefineProjectField(ProjectInfoField* poField, QWidget* poParent = nullptr);
 
-    // The keys of the form's other fields, for refusing a key used twice.
-    void vSetUsedKeys(const QStringList& lsKeys) { m_lsUsedKeys = lsKeys; }
+    // The keys of the form's other fields: a label whose key is one of them
+    // keeps "Add" disabled, as the per-file values of two fields with one
+    // key would overwrite each other.
+    void vSetUsedKeys(const QStringList& lsKeys);
     const QStringList& lsGetUsedKeys() const { return m_lsUsedKeys; }
 
 public Q_SLOTS:

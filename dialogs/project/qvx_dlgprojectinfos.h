@@ -3,11 +3,26 @@
 #define QVX_DLGPROJECTINFOS_H
 
 #include <QByteArray>
+#include <QPointer>
+#include <QVector>
 #include <QWidget>
 
-// Page of the "Project Properties" dock: the information fields of the open project and of its current data file.
-// The page is empty until its subsystem is built: the dock shows it without
-// any setting, and its slots change nothing.
+#include "project/projectinfofield.h"
+
+class QAction;
+class QMenu;
+class QScrollArea;
+class QSplitter;
+class QVX_ProjectInfoWidget;
+
+// Page of the "Project Properties" dock: the open project's two info forms
+// one above the other, the project properties form (one value per project)
+// and the acquisition properties form (the current data file's values). The
+// forms write typed values into the lists they show, which belong to the
+// project's record, and the page reports each change. Its context menu asks
+// for the form's designer in the project settings dialog ("Edit Form...")
+// and shows a field's report template name. A form area is shown only while
+// its list has fields. GUI thread only.
 class QVX_DlgProjectInfos : public QWidget
 {
     Q_OBJECT
@@ -15,19 +30,48 @@ class QVX_DlgProjectInfos : public QWidget
 public:
     explicit QVX_DlgProjectInfos(QWidget *poParent = nullptr);
 
-    // Empties the page, as when no project is open.
+    // The project properties fields to show (borrowed: the list must outlive
+    // the form's use of it), built without edit mode.
+    void vSetProjectInfoFields(QVector<ProjectInfoField> *poFields);
+    // The same for the acquisition properties fields.
+    void vSetFileInfoFields(QVector<ProjectInfoField> *poFields);
+    // Empties both forms, as when the project closes; the areas keep their
+    // visibility.
     void vClear();
 
-    // The saved state of the page's splitter; the empty page has none and
-    // answers an empty state.
+    // The saved state of the page's splitter.
     QByteArray vSaveSplitterState() const;
-    // Restores a saved splitter state; the empty page has nothing to restore.
     void vRestoreSplitterState(const QByteArray &oState);
 
 Q_SIGNALS:
+    // Tab 3 (acquisition properties) or 4 (project properties) of the
+    // project settings dialog, in edit mode.
     void sigCallSettingsDialog(int lTabIndex, bool bEditMode);
     void sigProjectInfosChanged();
     void sigFileInfosChanged();
+
+public Q_SLOTS:
+    void slEditForm();
+    void slShowReportName();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *poEvent) override;
+
+private:
+    QSplitter *poSplitter = nullptr;
+    QScrollArea *poScrollAreaProjectInfos = nullptr;
+    QWidget *poScrollAreaProjectInfosWidgetContents = nullptr;
+    QVX_ProjectInfoWidget *poWidgetProjectInfos = nullptr;
+    QScrollArea *poScrollAreaFileInfos = nullptr;
+    QWidget *poScrollAreaFileInfosWidgetContents = nullptr;
+    QVX_ProjectInfoWidget *poWidgetFileInfos = nullptr;
+    QAction *m_poActEditForm = nullptr;
+    QAction *m_poActShowReportName = nullptr;
+    QMenu *m_poMenu = nullptr;
+    int m_lTabIndex = 4;
+    // The widget under the mouse at the last context menu; the forms are
+    // rebuilt while a menu may run, so it can go.
+    QPointer<QWidget> m_poMenuWidget;
 };
 
 #endif

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/storage/qvx_storageformatpage.h"
 
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
@@ -101,6 +102,10 @@ QVX_StorageFormatPage::QVX_StorageFormatPage(QWidget* poParent) : QWidget(poPare
         sTr("Switch display between input of the number of samples and input of the time value"));
     poSplitLayout->addWidget(poButtonSampleToTime, 4, 3);
     poSplitLayout->setColumnStretch(4, 1);
+    poButtonGroupSplit = new QButtonGroup(poGroupSplit);
+    poButtonGroupSplit->setObjectName(QStringLiteral("poButtonGroupSplit"));
+    for (QRadioButton* poRadio : {poRadioButtonSplitDisable, poRadioButtonSplitSize, poRadioButtonSplitSamples})
+        poButtonGroupSplit->addButton(poRadio);
     poLayout->addWidget(poGroupSplit);
     poLayout->addStretch(1);
 }

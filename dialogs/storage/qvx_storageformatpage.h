@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class QButtonGroup;
 class QComboBox;
 class QDoubleSpinBox;
 class QGroupBox;
@@ -59,6 +60,8 @@ public:
     QLabel* poLabelMaxFileSamples;
     QVX_MemComboSpinBox* poComboSpinBoxFileSizeSamples;
     SplitButton* poButtonSampleToTime;
+    // The three split radio buttons; its buttonClicked tells a click on any.
+    QButtonGroup* poButtonGroupSplit;
 
 private:
     bool m_bHasClock = false;

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include <algorithm>
+
 #include "automation/qvx_diskspace.h"
 #include "calculation/qvx_commoncalc.h"
 #include "settings/qvx_settingclk.h"
@@ -36,6 +38,17 @@ QString QVX_StorageRules::sCacheRadioText(const QVX_Settings* poSettings)
            + sTr(" MiS per channel, otherwise data is stored to temporary file)");
 }
 
+QString QVX_StorageRules::sCacheToolTip(const QVX_Settings* poSettings)
+{
+    const QVX_SettingMode* poMode = poSettings->poGetSettingMode();
+    if (poMode && poMode->bIsFifoMode())
+        return sTr("Streaming mode is activated. Data will be stored to file.");
+    const QString sMiB = QString::number(std::max<int64_t>(0, poSettings->llGetRawDataCacheSize()) / 1048576);
+    return sTr("Data is stored temporarily to cache") + QStringLiteral(" (") + sMiB + QStringLiteral(" MiBytes) ")
+           + sTr("to speed up display. If total data size is >") + QLatin1Char(' ') + sMiB
+           + QStringLiteral(" MiBytes ") + sTr("data is stored to a temporary file.");
+}
+
 QString QVX_StorageRules::sFreeSpaceText(const QString& sPath, bool* pbRead)
 {
     int64_t llFreeKiB = 0;
@@ -60,6 +73,15 @@ QString QVX_StorageRules::sWithFormatExtension(const QString& sPath, int32_t lFo
     if (lDot < lNameStart)
         return sPath + sExtension;
     return sPath.left(lDot) + sExtension;
+}
+
+QString QVX_StorageRules::sNameWithFormatExtension(const QString& sName, int32_t lFormat)
+{
+    if (lFormat != kFormatNative && lFormat != kFormatBinary && lFormat != kFormatWave)
+        return sName;
+    const QString sExtension = QVX_Settings::sGetFormatExtension(lFormat);
+    const int lDot = sName.indexOf(QLatin1Char('.'));
+    return (lDot < 0 ? sName : sName.left(lDot)) + sExtension;
 }
 
 void QVX_StorageRules::vShowStoreLocationChanged()

@@ -30,6 +30,9 @@ public:
     // The cache's capacity per channel in MiS, rounded down (0 without a
     // cache setting).
     static uint64_t qwCacheMiSamplesPerChannel(const QVX_Settings* poSettings);
+    // The tool tip of that choice: the streaming note in a FIFO mode, else
+    // the cache's size in MiB (rounded down), of which it speaks twice.
+    static QString sCacheToolTip(const QVX_Settings* poSettings);
 
     // "Available hard disk space: " and the free space of the file system
     // that holds sPath, which must exist (a data file not written yet has
@@ -43,6 +46,12 @@ public:
     // touched. Formats other than native, pure binary and WAVE leave the path
     // as it is.
     static QString sWithFormatExtension(const QString& sPath, int32_t lFormat);
+    // A bare file name (no folders) made the format's file: its base name,
+    // the text before its first ".", followed by the format's extension, so
+    // "my.run.qvxdat" becomes "my.wav" for WAVE. Formats other than native,
+    // pure binary and WAVE leave the name as it is. The project's
+    // acquisition file settings name their data file by this rule.
+    static QString sNameWithFormatExtension(const QString& sName, int32_t lFormat);
 
     // Tells the user, in an information box without parent, that "Store to
     // cache" was left for "Store always to file" because the chosen format

@@ -33,39 +33,40 @@
 
 #include "qvxe_file_ondisk.h"
 #include "qvxe_writebehind.h"
+#include "qvxe_structs.h"
 
 class QVXEFormatHost;
 
 class QVXEFileASCII : public QVXEFileOnDisk {
 public:
-    // ---- the ASCII setup word ----
-    static constexpr uint32_t kValuesMask = 0xF;
-    static constexpr uint32_t kValuesY = 0x1;    // value columns only
-    static constexpr uint32_t kValuesXY = 0x2;   // x column, then the values
-    static constexpr uint32_t kValuesIY = 0x4;   // index column, then the values
-    static constexpr uint32_t kValuesIXY = 0x8;  // index, x, then the values
-    static constexpr uint32_t kColMask = 0xFF00;
-    static constexpr uint32_t kColFixed = 0x100;  // cells right-aligned in 15 characters
-    static constexpr uint32_t kColSpace = 0x200;
-    static constexpr uint32_t kColTab = 0x400;
-    static constexpr uint32_t kColComma = 0x800;  // written ", "
-    static constexpr uint32_t kColSemicolon = 0x1000;
-    static constexpr uint32_t kColColon = 0x2000;
-    static constexpr uint32_t kFormatMask = 0xFF0000;
-    static constexpr uint32_t kFormatDot = 0x10000;
-    static constexpr uint32_t kFormatComma = 0x20000;  // German conventions
-    static constexpr uint32_t kFormatSigned = 0x40000;
-    static constexpr uint32_t kFormatHex = 0x100000;
-    static constexpr uint32_t kFormatScient = 0x200000;
-    static constexpr uint32_t kFormatBin = 0x400000;
-    static constexpr uint32_t kFormatOct = 0x800000;
-    static constexpr uint32_t kWrapMask = 0xF000000;
-    static constexpr uint32_t kWrapLF = 0x1000000;
-    static constexpr uint32_t kWrapCR = 0x2000000;
-    static constexpr uint32_t kWrapCRLF = 0x4000000;
-    static constexpr uint32_t kAnalogData = 0x10000000;
-    static constexpr uint32_t kDigitalData = 0x20000000;
-    static constexpr uint32_t kHeader = 0x40000000;  // a column header block comes first
+    // ---- the ASCII setup word (qvxe_structs.h) ----
+    static constexpr uint32_t kValuesMask = QVXE_ASCII_VALUES_MASK;
+    static constexpr uint32_t kValuesY = QVXE_ASCII_VALUES_Y;
+    static constexpr uint32_t kValuesXY = QVXE_ASCII_VALUES_XY;
+    static constexpr uint32_t kValuesIY = QVXE_ASCII_VALUES_IY;
+    static constexpr uint32_t kValuesIXY = QVXE_ASCII_VALUES_IXY;
+    static constexpr uint32_t kColMask = QVXE_ASCII_COL_MASK;
+    static constexpr uint32_t kColFixed = QVXE_ASCII_COL_FIXED;
+    static constexpr uint32_t kColSpace = QVXE_ASCII_COL_SPACE;
+    static constexpr uint32_t kColTab = QVXE_ASCII_COL_TAB;
+    static constexpr uint32_t kColComma = QVXE_ASCII_COL_COMMA;
+    static constexpr uint32_t kColSemicolon = QVXE_ASCII_COL_SEMICOLON;
+    static constexpr uint32_t kColColon = QVXE_ASCII_COL_COLON;
+    static constexpr uint32_t kFormatMask = QVXE_ASCII_FORMAT_MASK;
+    static constexpr uint32_t kFormatDot = QVXE_ASCII_FORMAT_DOT;
+    static constexpr uint32_t kFormatComma = QVXE_ASCII_FORMAT_COMMA;
+    static constexpr uint32_t kFormatSigned = QVXE_ASCII_FORMAT_SIGNED;
+    static constexpr uint32_t kFormatHex = QVXE_ASCII_FORMAT_HEX;
+    static constexpr uint32_t kFormatScient = QVXE_ASCII_FORMAT_SCIENT;
+    static constexpr uint32_t kFormatBin = QVXE_ASCII_FORMAT_BIN;
+    static constexpr uint32_t kFormatOct = QVXE_ASCII_FORMAT_OCT;
+    static constexpr uint32_t kWrapMask = QVXE_ASCII_WRAP_MASK;
+    static constexpr uint32_t kWrapLF = QVXE_ASCII_WRAP_LF;
+    static constexpr uint32_t kWrapCR = QVXE_ASCII_WRAP_CR;
+    static constexpr uint32_t kWrapCRLF = QVXE_ASCII_WRAP_CRLF;
+    static constexpr uint32_t kAnalogData = QVXE_ASCII_ANALOG_DATA;
+    static constexpr uint32_t kDigitalData = QVXE_ASCII_DIGITAL_DATA;
+    static constexpr uint32_t kHeader = QVXE_ASCII_HEADER;
 
     // Factory of the format registry (file type 4).
     static uint32_t dwCreate(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,

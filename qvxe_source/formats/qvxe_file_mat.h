@@ -25,20 +25,22 @@
 #include <vector>
 
 #include "qvxe_file_export.h"
+#include "qvxe_structs.h"
 
 class QVXEFileMatlab : public QVXEFileExportFormat<QVXEFileMatlab> {
 public:
-    static constexpr uint32_t kYRaw = 0x1;
-    static constexpr uint32_t kYVoltage = 0x2;
-    static constexpr uint32_t kTimeVectors = 0x4;
-    static constexpr uint32_t kUnitMask = 0xF0;
-    static constexpr uint32_t kUnitVolt = 0x20;
-    static constexpr uint32_t kUnitOwn = 0x40;
-    static constexpr uint32_t kTimeNs = 0x100;
-    static constexpr uint32_t kTimeMs = 0x400;
-    static constexpr uint32_t kTimeS = 0x800;
-    static constexpr uint32_t kStampsMask = 0xF000;
-    static constexpr uint32_t kStampsTime = 0x2000;
+    // The parameter word's values (qvxe_structs.h).
+    static constexpr uint32_t kYRaw = QVXE_MAT_Y_RAW;
+    static constexpr uint32_t kYVoltage = QVXE_MAT_Y_VOLTAGE;
+    static constexpr uint32_t kTimeVectors = QVXE_MAT_TIME_VECTORS;
+    static constexpr uint32_t kUnitMask = QVXE_MAT_UNIT_MASK;
+    static constexpr uint32_t kUnitVolt = QVXE_MAT_UNIT_VOLT;
+    static constexpr uint32_t kUnitOwn = QVXE_MAT_UNIT_OWN;
+    static constexpr uint32_t kTimeNs = QVXE_MAT_TIME_NS;
+    static constexpr uint32_t kTimeMs = QVXE_MAT_TIME_MS;
+    static constexpr uint32_t kTimeS = QVXE_MAT_TIME_S;
+    static constexpr uint32_t kStampsMask = QVXE_MAT_STAMPS_MASK;
+    static constexpr uint32_t kStampsTime = QVXE_MAT_STAMPS_TIME;
     // Largest element (the bytes behind its 8-byte tag) the export writes.
     static constexpr uint64_t kMaxElementBytes = 2000000000;
     // Longest variable name the analysis tools accept.

@@ -947,10 +947,10 @@ uint32_t QVXEFileQVXStream::dwWriteCardBlock(uint32_t dwCard, const ST_QVXE_BLOC
     const uint32_t dwA = dwPopCount(m_aadwAMask[dwCard], 8);
     const uint32_t dwD = dwPopCount(m_aadwDMask[dwCard], 32);
     uint32_t dwType = 0;
-    switch (m_dwFormatParam & 0xF) {
-    case 1: dwType = QVXE_RAW_SPLIT; break;
-    case 2: dwType = QVXE_RAW_PLAIN; break;
-    case 3: dwType = QVXE_RAW_CARDORDER; break;
+    switch (m_dwFormatParam & QVXE_SORTING_MASK) {
+    case QVXE_SORTING_SPLIT: dwType = QVXE_RAW_SPLIT; break;
+    case QVXE_SORTING_LINEAR: dwType = QVXE_RAW_PLAIN; break;
+    case QVXE_SORTING_ALTERNATING: dwType = QVXE_RAW_CARDORDER; break;
     default: break;
     }
     if (dwA && dwD) {

@@ -34,13 +34,15 @@
 #include <vector>
 
 #include "qvxe_file_export.h"
+#include "qvxe_structs.h"
 
 class QVXEFileVCD : public QVXEFileExportFormat<QVXEFileVCD> {
 public:
-    static constexpr uint32_t kAnalogWire = 1;
-    static constexpr uint32_t kAnalogInteger = 2;
-    static constexpr uint32_t kDigitalBit = 0x10;
-    static constexpr uint32_t kDigitalGroups = 0x20;
+    // The parameter word's values (qvxe_structs.h).
+    static constexpr uint32_t kAnalogWire = QVXE_VCD_ANALOG_WIRE;
+    static constexpr uint32_t kAnalogInteger = QVXE_VCD_ANALOG_INTEGER;
+    static constexpr uint32_t kDigitalBit = QVXE_VCD_DIGITAL_BIT;
+    static constexpr uint32_t kDigitalGroups = QVXE_VCD_DIGITAL_GROUPS;
     // Digital channels of one card beyond which groups are used.
     static constexpr uint32_t kMaxSingleIds = 94;
 

@@ -80,10 +80,10 @@ void QVXEFileSet::vSetCardOffsets(uint32_t dwCard, uint64_t qwFirst)
 uint32_t QVXEFileSet::dwArrangementFlags(uint32_t dwCard, uint32_t dwAutomatic) const
 {
     uint32_t dwType = dwAutomatic;
-    switch (m_dwFormatParam & 0xF) {
-    case 1: dwType = QVXE_RAW_SPLIT; break;
-    case 2: dwType = QVXE_RAW_PLAIN; break;
-    case 3: dwType = QVXE_RAW_CARDORDER; break;
+    switch (m_dwFormatParam & QVXE_SORTING_MASK) {
+    case QVXE_SORTING_SPLIT: dwType = QVXE_RAW_SPLIT; break;
+    case QVXE_SORTING_LINEAR: dwType = QVXE_RAW_PLAIN; break;
+    case QVXE_SORTING_ALTERNATING: dwType = QVXE_RAW_CARDORDER; break;
     default: break;
     }
     if (dwGetCardChannelCount(dwCard, 0) && dwGetCardChannelCount(dwCard, 1)) {

@@ -61,6 +61,7 @@ void QVX_MainWindowTest::init()
     QSettings oStore("Halvaro GmbH", "Quvex6");
     oStore.clear();
     oStore.setValue("ShowStartDlg", 0);
+    oStore.setValue("ShowProjectWelcomeDlg", 0);
     // A close neither stores nor asks about the setup (the exit options
     // have a test of their own).
     oStore.setValue("ConfigFileSave", 0);
@@ -86,6 +87,8 @@ QVX_MainWindow *QVX_MainWindowTest::poBuild(StartFlags &oFlags)
 
 void QVX_MainWindowTest::construction()
 {
+    // As a first start finds it: the welcome dialog is on.
+    QSettings("Halvaro GmbH", "Quvex6").remove("ShowProjectWelcomeDlg");
     StartFlags oFlags;
     QVX_MainWindow *poWindow = poBuild(oFlags);
     QVERIFY(oFlags.bContinue);
@@ -97,10 +100,19 @@ void QVX_MainWindowTest::construction()
     QVERIFY(qobject_cast<QVX_MdiArea *>(poWindow->centralWidget()));
     QVERIFY(poWindow->bShowWelcomeDialog);
 
-    // The delayed start-up opens the default project once the event loop
-    // has run for 100 ms, not before.
+    // The delayed start-up runs the welcome dialog over the window once the
+    // event loop has run for 100 ms; after Cancel it opens the default
+    // project, not before.
+    bool bProjectBehind = true;
+    QVX_DialogAnswerer oWelcome("QVX_DlgProjectStartup", [&](QWidget *poDialog) {
+        bProjectBehind = poWindow->poGetProject()->bIsOpen();
+        return poDialog->parentWidget() == poWindow && poDialog->windowTitle() == "Welcome"
+               && QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
+    });
     QVERIFY(!poWindow->poGetProject()->bIsOpen());
     QTRY_VERIFY(poWindow->poGetProject()->bIsOpen());
+    QVERIFY2(oWelcome.bAnswered(), qPrintable(oWelcome.sGetFailure()));
+    QVERIFY(!bProjectBehind);
     QVERIFY(poWindow->poGetProject()->bIsTemporary());
     QVERIFY(poWindow->poGetProject()->oGetData().sFilePath.endsWith("/~unknown/~unknown.qvxprj"));
 }

@@ -89,6 +89,7 @@ void QVX_MainWindowHelpTest::init()
     QSettings oStore("Halvaro GmbH", "Quvex6");
     oStore.clear();
     oStore.setValue("ShowStartDlg", 0);
+    oStore.setValue("ShowProjectWelcomeDlg", 0);
     oStore.sync();
     m_oCatcher.loUrls.clear();
     QVX_Documentation::vSetDocumentationFolder(m_sDir + "/doc/");

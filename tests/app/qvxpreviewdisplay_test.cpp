@@ -114,6 +114,7 @@ int lRun(const QString &sRow, const QStringList &lsArgs)
     QSettings oStore(QStringLiteral("Halvaro GmbH"), QStringLiteral("Quvex6"));
     oStore.clear();
     oStore.setValue("ShowStartDlg", 0);
+    oStore.setValue("ShowProjectWelcomeDlg", 0);
     oStore.sync();
     return lRunQuvex6(lsArgs);
 }

@@ -135,6 +135,7 @@ void vResetStore(bool bShowStartDlg)
     QSettings o = oStore();
     o.clear();
     o.setValue("ShowStartDlg", bShowStartDlg ? 1 : 0);
+    o.setValue("ShowProjectWelcomeDlg", 0);
     o.sync();
 }
 
@@ -190,7 +191,10 @@ void vStartError()
 void vRestart()
 {
     vResetStore(false);
-    g_fnOnStart = nullptr;
+    // The second pass opens the project of the first; while the window
+    // cannot open project files yet, that open fails and the start-up
+    // falls back to the welcome dialog, which the user cancels.
+    g_fnOnStart = []() { vAnswer("QVX_DlgProjectStartup", QVX_DialogAnswerer::actClickText("Cancel")); };
     g_fnOnReady = [](QVX_MainWindow *poWindow) {
         if (g_oWatch.lWindowsShown == 1)
             poWindow->bRestart = true;

@@ -130,10 +130,34 @@
 // again on its "Location" tab over the window, whose "File Select Toolbar"
 // now shows the data file, and saves quvex6_filesettings_<platform>.png (the
 // screen) and quvex6_filesettings_dialog_<platform>.png.
+// With "exportdialog" it acquires once with Singleshot and opens the ASCII
+// export dialog over the window for the card's four inputs, as the export
+// commands open it, switches it to "User defined" and saves the screen as
+// quvex6_exportdialog_<platform>.png and the dialog as
+// quvex6_exportdialog_dialog_<platform>.png, checking the listed channels
+// and the range boxes.
+// With "projectsettings" it gives the open project two project properties
+// fields and opens the project settings dialog on its "Project Properties
+// Designer" in edit mode, as the information page's "Edit Form..." does,
+// saving quvex6_projectsettings_<platform>.png (the screen) and
+// quvex6_projectsettings_dialog_<platform>.png.
+// With "projectdocks" the open project gets three data files (and a
+// companion file of one), an acquisition properties form with values for one
+// file and a project properties form; the "Project Navigator" and "Project
+// Properties" docks float beside the window, the mouse rests on that file's
+// entry, and the screen is saved as quvex6_projectdocks_<platform>.png, each
+// dock as quvex6_projectdocks_navigator_<platform>.png and
+// quvex6_projectdocks_infos_<platform>.png.
 // With "projectzip" it creates a project with one run's data and zips it
 // through the zip dialog, saved as quvex6_projectzip_<platform>.png, checks
 // the archive with Python's zipfile, and shows the unzip dialog of it
 // (quvex6_projectunzip_<platform>.png).
+// With "welcome" the program starts with the welcome dialog on, over a home
+// with two recent projects (the second locked by another user) and one
+// template; "New Project from Template" is chosen, and the screen with the
+// dialog over the window (quvex6_welcome_<platform>.png) and the dialog
+// alone (quvex6_welcome_dialog_<platform>.png) are saved before Cancel
+// lets the default project open.
 // Exit code 0 when every check holds.
 #include "dialogs/trigger/qvx_analogcomptriginfodisplay.h"
 #include "displays/analog/qvx_analogdisplay.h"
@@ -208,6 +232,7 @@
 #include "calculation/qvx_jobcontrol.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include "qvx_mainwindow.h"
@@ -230,7 +255,11 @@
 #include "dialogs/channellist/qvx_dlgchannellist.h"
 #include "dialogs/channellist/qvx_dlgchannels.h"
 #include "dialogs/channellist/qvx_treechannelitem.h"
+#include "calculation/qvx_calculationdata.h"
+#include "dialogs/channels/qvx_dlgselectedchannellist.h"
+#include "dialogs/storage/qvx_dlgexportchannel.h"
 #include "dialogs/storage/qvx_dlgfilesettings.h"
+#include "dialogs/project/qvx_dlgprojectstartup.h"
 #include "dialogs/storage/qvx_dlgselectfile.h"
 #include "widgets/qvx_lineeditnativepath.h"
 #include "tests/guisupport/qvxapptesthome.h"
@@ -335,7 +364,13 @@ bool g_bDigitalDisplay = false;
 bool g_bDigitalWindow = false;
 bool g_bProjectRoad = false;
 bool g_bFileSettings = false;
+bool g_bExportDialog = false;
+bool g_bProjectSettings = false;
+bool g_bProjectDocks = false;
 bool g_bProjectZip = false;
+bool g_bWelcome = false;
+bool g_bWelcomeShown = false;
+QString g_sWelcomeWork;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -3154,9 +3189,9 @@ void vShowProjectRoad(QVX_MainWindow *poWindow)
     {
         QVX_DialogAnswerer oSettings(
             "QVX_DlgProjectSettings",
-            QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poLineEditName", "P1"),
-                                        QVX_DialogAnswerer::actSetField("poLineEditLocation", sWork),
-                                        QVX_DialogAnswerer::actSetField("poRadioAlwaysSave", true),
+            QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poLineEditProjectName", "P1"),
+                                        QVX_DialogAnswerer::actSetField("poLineEditProjectLocation", sWork),
+                                        QVX_DialogAnswerer::actSetField("poRadioButtonSaveCacheDataAlways", true),
                                         QVX_DialogAnswerer::actClickText("Ok")}));
         vCheck(poProject->bNewProject(4) == 0 && oSettings.bAnswered(), "the new project P1 was not created");
     }
@@ -3237,6 +3272,184 @@ void vShowFileSettings(QVX_MainWindow *poWindow)
     poWindow->close();
 }
 
+// With "exportdialog": after one Singleshot the ASCII export dialog over
+// the window for the card's inputs, in "User defined"; the window closes
+// after the pictures.
+void vShowExportDialog(QVX_MainWindow *poWindow)
+{
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    QVX_Device *poCard = poSettings->poGetDevice(0);
+    if (!poCard || !poCard->poGetAIChannel(3)) {
+        g_lsFailures.append("the demo card has fewer than four analog inputs");
+        poWindow->close();
+        return;
+    }
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    poWindow->poActStartSingle->trigger();
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto *poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow, poCard]() {
+        bool bDone = !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
+                     !poWindow->poActStartSingle->isChecked();
+        for (uint32_t i = 0; i < 4 && bDone; ++i)
+            bDone = poCard->poGetAIChannel(i)->poGetFileAIChannel() &&
+                    poCard->poGetAIChannel(i)->poGetFileAIChannel()->bIsDataValid();
+        if (!bDone) {
+            if (poClock->elapsed() > kAcquisitionBoundMs) {
+                poTimer->stop();
+                g_lsFailures.append("the run did not end within the bound");
+                poWindow->close();
+            }
+            return;
+        }
+        poTimer->stop();
+        // As the export commands open it: the proposed name, every display,
+        // the window's calculation data.
+        QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+        auto *psPath = new QString(poSettings->sGetExportDir() + poSettings->sGetExportName() +
+                                   QVX_Settings::sGetFormatExtension(4));
+        auto *pvpoChannels = new std::vector<QVX_Channel *>();
+        for (uint32_t i = 0; i < 4; ++i)
+            pvpoChannels->push_back(poCard->poGetAIChannel(i));
+        auto *ploDisplays = new QList<QVX_BaseDisplay *>();
+        poWindow->slGetDisplayList(ploDisplays);
+        auto *poDialog = new QVX_DlgExportChannel(4, psPath, pvpoChannels, ploDisplays,
+                                                  poWindow->findChild<QVX_CalculationData *>(), poWindow);
+        poDialog->show();
+        poDialog->poLengthComboBox->setCurrentIndex(poDialog->poLengthComboBox->findText("User defined"));
+        QTimer::singleShot(600, poWindow, [=]() {
+            vSavePicture(oScreenOr(poWindow), QStringLiteral("exportdialog"));
+            vSaveDialog(poDialog, QStringLiteral("exportdialog_dialog"), QStringLiteral("Export channels to ASCII"));
+            auto *poRows = poDialog->poChannelList->findChild<QListWidget *>("poListWidget");
+            vCheck(poRows && poRows->count() == 4, "the dialog does not list the four inputs");
+            const int64_t llLen = poCard->poGetAIChannel(0)->poGetFileAIChannel()->qwGetLen(true);
+            vCheck(poDialog->poComboSpinBoxFrom->isEnabled() && poDialog->poComboSpinBoxLength->isEnabled(),
+                   "\"User defined\" does not offer the range boxes");
+            vCheck(poDialog->llGetLength() > 0 && poDialog->llGetLength() <= llLen,
+                   QString("the range holds %1 of %2 samples").arg(poDialog->llGetLength()).arg(llLen));
+            delete poDialog;
+            delete ploDisplays;
+            delete pvpoChannels;
+            delete psPath;
+            poWindow->close();
+        });
+    });
+    poTimer->start(20);
+}
+
+// With "projectsettings": the open project's two project properties fields
+// on the designer page of its settings dialog, in edit mode; Cancel, then
+// the window closes.
+void vShowProjectSettings(QVX_MainWindow *poWindow)
+{
+    QVX_Project *poProject = poWindow->poGetProject();
+    ProjectData &oData = poProject->oGetData();
+    ProjectInfoField oCustomer;
+    oCustomer.vSetLabelText(QStringLiteral("Customer"));
+    oCustomer.bMandatory = true;
+    ProjectInfoField oBatch;
+    oBatch.lTypeId = ProjectInfoField::kSpinBox;
+    oBatch.vSetLabelText(QStringLiteral("Batch No."));
+    oBatch.sRange = QStringLiteral("0;1000;1;7");
+    oData.oProjectInfoFields = {oCustomer, oBatch};
+    QVX_DialogAnswerer oShow("QVX_DlgProjectSettings", [poWindow](QWidget *poWidget) {
+        auto *poDialog = qobject_cast<QDialog *>(poWidget);
+        auto *poTabs = poWidget->findChild<QTabWidget *>(QStringLiteral("poTabWidget"));
+        auto *poEditForm = poWidget->findChild<QPushButton *>(QStringLiteral("poButtonEditInfoForm"));
+        QTest::qWait(600);
+        vSavePicture(oScreenOr(poWindow), QStringLiteral("projectsettings"));
+        vSaveDialog(poDialog, QStringLiteral("projectsettings_dialog"), QStringLiteral("Project Settings"));
+        vCheck(poTabs && poTabs->currentIndex() == 4, "the dialog did not open on \"Project Properties Designer\"");
+        vCheck(poEditForm && poEditForm->isChecked() && poEditForm->isVisible(), "\"Edit Info Form\" is not checked");
+        int lEdit = 0;
+        for (QPushButton *po : poTabs ? poTabs->widget(4)->findChildren<QPushButton *>() : QList<QPushButton *>())
+            lEdit += po->text() == QLatin1String("Edit") && po->isVisible() ? 1 : 0;
+        vCheck(lEdit == 2, QString("the designer shows %1 fields in edit mode").arg(lEdit));
+        return QVX_DialogAnswerer::bClickText(poWidget, QStringLiteral("Cancel"));
+    });
+    poProject->slCallSettingsDialog(4, true);
+    vCheck(oShow.bAnswered(), "the project settings dialog was not shown: " + oShow.sGetFailure());
+    poWindow->close();
+}
+
+// With "projectdocks": the open project's data files in the navigator, the
+// mouse on one entry, and its info forms in the information page, both docks
+// floating beside the window; then the window closes.
+void vShowProjectDocks(QVX_MainWindow *poWindow)
+{
+    QVX_Project *poProject = poWindow->poGetProject();
+    ProjectData &oData = poProject->oGetData();
+    const QString sFolder = QDir::homePath() + QStringLiteral("/docks/Bench/");
+    QDir().mkpath(sFolder + QStringLiteral("data"));
+    oData.bTemporary = false;
+    oData.vSetFilePath(sFolder + QStringLiteral("Bench.qvxprj"));
+    ProjectInfoField oOperator;
+    oOperator.vSetLabelText(QStringLiteral("Operator"));
+    ProjectInfoField oBatch;
+    oBatch.lTypeId = ProjectInfoField::kSpinBox;
+    oBatch.vSetLabelText(QStringLiteral("Batch No."));
+    oBatch.sRange = QStringLiteral("0;1000;1;0");
+    ProjectInfoField oCustomer;
+    oCustomer.vSetLabelText(QStringLiteral("Customer"));
+    oCustomer.sValue = QStringLiteral("ACME Labs");
+    oData.oFileInfoFields = {oOperator, oBatch};
+    oData.oProjectInfoFields = {oCustomer};
+    oData.oDataFiles.clear();
+    const struct
+    {
+        const char *pcName;
+        qint64 llBytes;
+    } aoFiles[] = {{"run.qvxdat", 1234567}, {"run_TS.qvxdat", 4096}, {"shot.wav", 88244}, {"noise.bin", 524288}};
+    for (const auto &oFile : aoFiles) {
+        QFile oOut(sFolder + QStringLiteral("data/") + QLatin1String(oFile.pcName));
+        vCheck(oOut.open(QIODevice::WriteOnly) && oOut.resize(oFile.llBytes), "a data file could not be written");
+        oData.oDataFiles.append({oOut.fileName(), {}});
+    }
+    oData.oDataFiles.first().oValues = {{QStringLiteral("Operator"), QStringLiteral("Eve")},
+                                        {QStringLiteral("BatchNo"), QStringLiteral("17")}};
+    oData.oFileInfoFields[0].sValue = QStringLiteral("Eve");
+    oData.oFileInfoFields[1].sValue = QStringLiteral("17");
+    Q_EMIT poProject->sigUpdateNavigator();
+    Q_EMIT poProject->sigUpdateProjectInfos();
+
+    poWindow->showNormal();
+    poWindow->setGeometry(0, 0, 1280, 900);
+    auto *poNavigatorDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Project Navigator"));
+    auto *poInfosDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Project Properties"));
+    if (!poNavigatorDock || !poInfosDock) {
+        g_lsFailures.append("no project docks");
+        poWindow->close();
+        return;
+    }
+    int lTop = 40;
+    for (QDockWidget *poDock : {poNavigatorDock, poInfosDock}) {
+        poDock->setFloating(true);
+        poDock->setGeometry(1290, lTop, 600, 420);
+        poDock->show();
+        lTop += 460;
+    }
+    auto *poList = poNavigatorDock->findChild<QListWidget *>(QStringLiteral("poListWidgetFiles"));
+    auto *poInfo = poNavigatorDock->findChild<QTextEdit *>(QStringLiteral("poTextEditFileInfo"));
+    QStringList lsEntries;
+    for (int i = 0; poList && i < poList->count(); ++i)
+        lsEntries << poList->item(i)->text();
+    vCheck(lsEntries == QStringList({"noise", "run", "shot"}), "the navigator lists " + lsEntries.join(", "));
+    QTimer::singleShot(600, poWindow, [poWindow, poList, poInfo, poNavigatorDock, poInfosDock]() {
+        const QList<QListWidgetItem *> loRun = poList->findItems(QStringLiteral("run"), Qt::MatchExactly);
+        if (!loRun.isEmpty())
+            QTest::mouseMove(poList->viewport(), poList->visualItemRect(loRun.first()).center());
+        QTimer::singleShot(600, poWindow, [poWindow, poInfo, poNavigatorDock, poInfosDock]() {
+            vCheck(poInfo && poInfo->toPlainText().contains(QStringLiteral("Eve")),
+                   "the hovered entry's information does not show its values");
+            vSavePicture(oScreenOr(poWindow), QStringLiteral("projectdocks"));
+            vSavePicture(poNavigatorDock->grab(), QStringLiteral("projectdocks_navigator"));
+            vSavePicture(poInfosDock->grab(), QStringLiteral("projectdocks_infos"));
+            poWindow->close();
+        });
+    });
+}
+
 // With "projectzip": a new project Z with one Singleshot's data, then
 // "Zip Project" as its command runs it: the archive chosen in the save
 // chooser, the zip dialog over the window saved as
@@ -3251,9 +3464,9 @@ void vShowProjectZip(QVX_MainWindow *poWindow)
     {
         QVX_DialogAnswerer oSettings(
             "QVX_DlgProjectSettings",
-            QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poLineEditName", "Z"),
-                                        QVX_DialogAnswerer::actSetField("poLineEditLocation", sWork),
-                                        QVX_DialogAnswerer::actSetField("poRadioAlwaysSave", true),
+            QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poLineEditProjectName", "Z"),
+                                        QVX_DialogAnswerer::actSetField("poLineEditProjectLocation", sWork),
+                                        QVX_DialogAnswerer::actSetField("poRadioButtonSaveCacheDataAlways", true),
                                         QVX_DialogAnswerer::actClickText("Ok")}));
         vCheck(poProject->bNewProject(4) == 0 && oSettings.bAnswered(), "the new project Z was not created");
     }
@@ -3388,8 +3601,69 @@ void vShowCalcValues(QVX_MainWindow *poWindow)
     poTimer->start(50);
 }
 
+// With "welcome": the welcome dialog of the start-up, with "New Project
+// from Template" chosen, saved over the window; Cancel then lets the
+// default project open.
+bool bShowWelcome(QWidget *poWidget)
+{
+    auto *poDialog = qobject_cast<QVX_DlgProjectStartup *>(poWidget);
+    if (!poDialog)
+        return false;
+    g_bWelcomeShown = true;
+    vCheck(qobject_cast<QVX_MainWindow *>(poDialog->parentWidget()) != nullptr,
+           "the welcome dialog is not over the main window");
+    auto *poStart = poDialog->findChild<QListWidget *>("poListWidget");
+    auto *poRecent = poDialog->findChild<QListWidget *>("poListWidgetRecent");
+    auto *poTemplates = poDialog->findChild<QListWidget *>("poListWidgetTemplates");
+    if (!poStart || !poRecent || !poTemplates || poStart->count() != 3)
+        return false;
+    QStringList lsRecent;
+    for (int i = 0; i < poRecent->count(); ++i)
+        lsRecent << poRecent->item(i)->text();
+    vCheck(lsRecent == QStringList({"Alpha.qvxprj", "Beta.qvxprj"}), "the recent list shows " + lsRecent.join(", "));
+    vCheck(poRecent->count() == 2 && poRecent->item(1)->foreground().color() == QColor(Qt::lightGray)
+               && poRecent->item(1)->toolTip() == "Project is locked by another user",
+           "the locked project is not marked");
+    vCheck(poTemplates->count() == 1 && poTemplates->item(0)->text() == "Demo", "the template list is not \"Demo\"");
+    QListWidgetItem *poFromTemplate = poStart->item(1);
+    QTest::mouseClick(poStart->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      poStart->visualItemRect(poFromTemplate).center());
+    vCheck(poTemplates->isVisible(), "the template list is not shown beside \"New Project from Template\"");
+    auto *poDescription = poDialog->findChild<QTextEdit *>("poTextEditDescription");
+    vCheck(poDescription && poDescription->toPlainText() == "Create a new project from a template ...",
+           "the description does not follow \"New Project from Template\"");
+    QTest::qWait(600);
+    vSavePicture(oScreenOr(poDialog), QStringLiteral("welcome"));
+    vSaveDialog(poDialog, QStringLiteral("welcome_dialog"), QStringLiteral("Welcome"));
+    return QVX_DialogAnswerer::bClickText(poDialog, QStringLiteral("Cancel"));
+}
+
+// Two recent projects with their descriptions, the second with a fresh lock
+// file of another user, and one template in the projects folder.
+void vPrepareWelcomeHome(const QString &sDir)
+{
+    g_sWelcomeWork = sDir + "/work";
+    const QStringList lsProjects = {g_sWelcomeWork + "/Alpha/Alpha.qvxprj", g_sWelcomeWork + "/Beta/Beta.qvxprj",
+                                    g_sWelcomeWork + "/Beta/~lock.Beta.qvxprj#",
+                                    sDir + "/QVX_ApplicationData/projects/Demo.qvxprt"};
+    for (const QString &sPath : lsProjects) {
+        QDir().mkpath(QFileInfo(sPath).absolutePath());
+        QFile oFile(sPath);
+        if (!oFile.open(QIODevice::WriteOnly) || oFile.write(sPath.endsWith('#') ? "other_host" : "[General]\n") < 0)
+            g_lsFailures.append("could not write " + sPath);
+    }
+    QSettings oStore("Halvaro GmbH", "Quvex6");
+    oStore.setValue("ShowProjectWelcomeDlg", 1);
+    oStore.setValue("Recent Files/Config0", lsProjects.at(0));
+    oStore.setValue("Recent Files/ProjectInfo0", "Line scan of the demo digitizer, 4 channels");
+    oStore.setValue("Recent Files/Config1", lsProjects.at(1));
+    oStore.setValue("Recent Files/ProjectInfo1", "Shared bench project");
+}
+
 void vStartWatching()
 {
+    if (g_bWelcome)
+        (new QVX_DialogAnswerer("QVX_DlgProjectStartup", &bShowWelcome, 60000))->setParent(qApp);
     // Goes with the last copy of the polling slot.
     auto poClock = std::make_shared<QElapsedTimer>();
     poClock->start();
@@ -3479,6 +3753,12 @@ void vStartWatching()
                     vShowProjectRoad(poWindow);
                 else if (g_bFileSettings)
                     vShowFileSettings(poWindow);
+                else if (g_bExportDialog)
+                    vShowExportDialog(poWindow);
+                else if (g_bProjectSettings)
+                    vShowProjectSettings(poWindow);
+                else if (g_bProjectDocks)
+                    vShowProjectDocks(poWindow);
                 else if (g_bProjectZip)
                     vShowProjectZip(poWindow);
                 else
@@ -3553,7 +3833,11 @@ int main(int argc, char *argv[])
     g_bDigitalWindow = argc > 1 && QByteArray(argv[1]) == "digitalwindow";
     g_bProjectRoad = argc > 1 && QByteArray(argv[1]) == "project";
     g_bFileSettings = argc > 1 && QByteArray(argv[1]) == "filesettings";
+    g_bExportDialog = argc > 1 && QByteArray(argv[1]) == "exportdialog";
+    g_bProjectSettings = argc > 1 && QByteArray(argv[1]) == "projectsettings";
+    g_bProjectDocks = argc > 1 && QByteArray(argv[1]) == "projectdocks";
     g_bProjectZip = argc > 1 && QByteArray(argv[1]) == "projectzip";
+    g_bWelcome = argc > 1 && QByteArray(argv[1]) == "welcome";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
@@ -3575,7 +3859,10 @@ int main(int argc, char *argv[])
     {
         QSettings oStore("Halvaro GmbH", "Quvex6");
         oStore.setValue("ShowStartDlg", 0);
+        oStore.setValue("ShowProjectWelcomeDlg", 0);
     }
+    if (g_bWelcome)
+        vPrepareWelcomeHome(sDir);
 
     if (g_bClockTable) {
         // Two demo digitizers of one sync group, both in use.
@@ -3635,6 +3922,8 @@ int main(int argc, char *argv[])
 
     if (lResult != 0)
         g_lsFailures.append(QString("the program ended with %1").arg(lResult));
+    if (g_bWelcome && !g_bWelcomeShown)
+        g_lsFailures.append("the welcome dialog did not open at start-up");
     if (!g_bChecked && g_lsFailures.isEmpty())
         g_lsFailures.append("the window was never checked");
     for (const QString &sFailure : qAsConst(g_lsFailures))
@@ -3679,7 +3968,11 @@ int main(int argc, char *argv[])
                     : g_bDigitalWindow ? "PASS: \"Digital Display(0)\" draws the run and jumps to the next rising edge\n"
                     : g_bProjectRoad ? "PASS: P1 created, acquired into, saved, reopened and saved as P2\n"
                     : g_bFileSettings ? "PASS: \"Store always to file\" shows the file select tool bar under the storage dialog\n"
+                    : g_bExportDialog ? "PASS: the ASCII export dialog lists the four inputs with their range\n"
+                    : g_bProjectSettings ? "PASS: the project settings dialog shows the two project fields in edit mode\n"
+                    : g_bProjectDocks ? "PASS: the project docks list three data files and the hovered file's values\n"
                     : g_bProjectZip ? "PASS: Z zipped with its data through the zip dialog; the unzip dialog shown\n"
+                    : g_bWelcome ? "PASS: the welcome dialog opens at start-up with the recent projects and the template\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }

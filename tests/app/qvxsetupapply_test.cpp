@@ -446,13 +446,15 @@ void QVX_SetupApplyTest::roundTrip()
     // window into the screen (the window the test starts is wider than the
     // offscreen screen) and with it the displays into the narrower display
     // area, and the cards take their timestamp blocks as the driver keeps
-    // them; everything else comes back as saved.
+    // them; the project docks' splitters, never laid out in their hidden
+    // docks, save no pane sizes until a restore has given them some;
+    // everything else comes back as saved.
     const QString sSecond = m_sFiles + "second.qvxcfg";
     m_poWindow->vWriteSetupFile(sSecond, false);
     const SetupRecord oSecond = m_poWindow->roRecord();
     const QString sFirstLoad = sFirstDifference(oSaved, oSecond);
     const QStringList lsMayDiffer{"analog displays", "FFT displays", "digital displays", "program settings",
-                                  "timestamps", "main dialog"};
+                                  "timestamps", "main dialog", "splitters"};
     for (const QString &sPart : sFirstLoad.split(", ", Qt::SkipEmptyParts))
         QVERIFY2(lsMayDiffer.contains(sPart), qPrintable("differing parts: " + sFirstLoad));
     QCOMPARE(oSecond.oMainDialogState.voDisplayTypes, oSaved.oMainDialogState.voDisplayTypes);

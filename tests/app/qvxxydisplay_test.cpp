@@ -102,6 +102,7 @@ int lRun(const QString &sRow, const QStringList &lsArgs)
     QSettings oStore(QStringLiteral("Halvaro GmbH"), QStringLiteral("Quvex6"));
     oStore.clear();
     oStore.setValue("ShowStartDlg", 0);
+    oStore.setValue("ShowProjectWelcomeDlg", 0);
     oStore.sync();
     QTimer::singleShot(0, &vOnApplication);
     const int lResult = lRunQuvex6(lsArgs);

@@ -64,6 +64,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_oDir.path());
+        QSettings("Halvaro GmbH", "Quvex6").setValue("ShowProjectWelcomeDlg", 0);
     }
     void cleanup() { QVX_SyncDispControl::deleteInstance(); }
 

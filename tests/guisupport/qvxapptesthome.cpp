@@ -26,7 +26,12 @@ bool bPrepareAppTestHome(const QString& sDir)
     qputenv("HOME", sDir.toLocal8Bit());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, sDir + "/config");
     vInitQuvex6Resources();
-    return true;
+    // The welcome dialog is the start-up's own question; the tests that
+    // want it switch it on.
+    QSettings oStore("Halvaro GmbH", "Quvex6");
+    oStore.setValue("ShowProjectWelcomeDlg", 0);
+    oStore.sync();
+    return oStore.status() == QSettings::NoError;
 }
 
 bool bPrepareDigitizerAndDigitalCards(const QString& sDir)
@@ -46,6 +51,7 @@ bool bPrepareDigitizerAndDigitalCards(const QString& sDir)
     oStore.setValue("Default Devices/Dev0", "Quaz.4440-x8 SN100000");
     oStore.setValue("Default Devices/Dev1", "Quaz.7510-x8 SN100002");
     oStore.setValue("ShowStartDlg", 0);
+    oStore.setValue("ShowProjectWelcomeDlg", 0);
     oStore.sync();
     return oStore.status() == QSettings::NoError;
 }
@@ -63,6 +69,7 @@ void vResetAppProgramSettings()
     QSettings oStore("Halvaro GmbH", "Quvex6");
     oStore.clear();
     oStore.setValue("ShowStartDlg", 0);
+    oStore.setValue("ShowProjectWelcomeDlg", 0);
     oStore.setValue("UserFileSave", 0);
     oStore.setValue("ConfigFileSave", 0);
     oStore.setValue("ProjectFileSave", 0);

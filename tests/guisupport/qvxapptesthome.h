@@ -11,7 +11,8 @@ class QVX_MainWindow;
 // The surroundings every main-window test starts from: sDir, emptied, is
 // HOME (with the simulated driver library's folder, so that it brings its
 // default demo cards) and the folder of the program's stored settings; the
-// program's resources are registered. False when the folder cannot be made.
+// program's resources are registered; the welcome dialog of the start-up is
+// off. False when the folder or the settings cannot be written.
 bool bPrepareAppTestHome(const QString& sDir);
 
 // The three default demo cards written out as the driver setup file of the

@@ -84,7 +84,7 @@ void QVX_ControlExportStartTest::exportStarters_data()
     QTest::addColumn<QString>("sName");
     QTest::addColumn<int>("lFormat");
     QTest::addColumn<int>("iWord");  // format word holding the option, -1 none
-    QTest::newRow("native: flags word") << "native" << "e1.qvxdat" << 1 << 0;
+    QTest::newRow("native: sorting word behind the first") << "native" << "e1.qvxdat" << 1 << 1;
     QTest::newRow("MAT: option word") << "mat" << "e2.mat" << 8 << 0;
     QTest::newRow("ASCII: option word and byte") << "ascii" << "e3.txt" << 4 << 0;
     QTest::newRow("WAVE: option after the callback") << "wave" << "e4.wav" << 17 << 2;
@@ -151,8 +151,12 @@ void QVX_ControlExportStartTest::exportStarters()
         ST_QVXE_OPENPARAM* poBlock = poTarget->poGetFormatSettings();
         QVERIFY(poBlock);
         QCOMPARE(poBlock->adwFormat[iWord], dwOption);
-        if (lFormat == 4)
-            QCOMPARE(poBlock->adwFormat[1], 3u);
+        // The byte option is the precision; the value option stays the
+        // record's.
+        if (lFormat == 4) {
+            QCOMPARE(poBlock->abFormat[8], uint8_t(3));
+            QCOMPARE(poBlock->adwFormat[1], 16u);
+        }
     }
 
     // Its failures reach the control's error report.

@@ -35,8 +35,9 @@
 namespace {
 constexpr uint32_t kDemoDigitizer = 100000;
 // Text layout of the exports: x column and values, blank-separated,
-// decimal dot, one line per sample.
+// decimal dot, one line per sample, three decimals.
 constexpr uint32_t kAsciiLayout = 0x01010202;
+constexpr uint8_t kAsciiDecimals = 3;
 // The sources' range: 1000 mV at 32767.
 const QString kVoltsPerCode = QString::number(1.0 / 32767, 'g', 17);
 constexpr double kRate = 1e6;
@@ -308,7 +309,7 @@ void QvxExportJobsTest::exportReadsBack()
     if (sFormat == "wav")
         dwStart = m_poControl->startWaveExportJob(sTarget, &voChannels, 10, 15000, false, &poJob, 0);
     else if (sFormat == "txt")
-        dwStart = m_poControl->startASCIIExportJob(sTarget, &voChannels, 10, 15000, false, &poJob, kAsciiLayout, 0);
+        dwStart = m_poControl->startASCIIExportJob(sTarget, &voChannels, 10, 15000, false, &poJob, kAsciiLayout, kAsciiDecimals);
     else if (sFormat == "bin")
         dwStart = m_poControl->startPureBinaryExportJob(sTarget, &voChannels, 10, 15000, false, &poJob, 0);
     else
@@ -379,7 +380,7 @@ void QvxExportJobsTest::abortMidRun()
         voChannels.push_back(rpo.get());
     // An ASCII export of 16 M values takes a while: aborted once it runs.
     QVX_ExportJob* poExport = nullptr;
-    QCOMPARE(m_poControl->startASCIIExportJob(m_sDir + "/aborted.txt", &voChannels, 0, 4000000, false, &poExport, kAsciiLayout, 0),
+    QCOMPARE(m_poControl->startASCIIExportJob(m_sDir + "/aborted.txt", &voChannels, 0, 4000000, false, &poExport, kAsciiLayout, kAsciiDecimals),
              0u);
     QObject oReceiver;
     int iDone = 0;
@@ -435,7 +436,7 @@ void QvxExportJobsTest::targetThatCannotBeFinished()
     std::vector<QVX_Channel*> voChannels{m_vpoChannels[0].get(), m_vpoChannels[1].get()};
     auto fnStart = [&](const QString& sPath, QVX_ExportJob** ppoJob) {
         return sFormat == "txt" ? m_poControl->startASCIIExportJob(sPath, &voChannels, 0, 300000, false, ppoJob,
-                                                                   kAsciiLayout, 0)
+                                                                   kAsciiLayout, kAsciiDecimals)
                                 : m_poControl->startExportJob(sPath, &voChannels, 0, 300000, false, ppoJob, 0);
     };
     // The whole target once, for its size.

@@ -217,9 +217,11 @@ void QvxProjectDataTest::sortByName_data()
     QTest::newRow("character order") << QStringList{"b.qvxdat", "A.qvxdat", "a.wav"}
                                      << QStringList{"A.qvxdat", "a.wav", "b.qvxdat"};
     QTest::newRow("base name up to the first dot")
-        << QStringList{"xa.qvxdat", "x.y.qvxdat", "x.qvxdat"} << QStringList{"x.y.qvxdat", "x.qvxdat", "xa.qvxdat"};
-    QTest::newRow("same base name, both listed") << QStringList{"m.wav", "l.qvxdat", "m.qvxdat"}
-                                                 << QStringList{"l.qvxdat", "m.wav", "m.qvxdat"};
+        << QStringList{"xa.qvxdat", "x.y.qvxdat", "x.qvxdat"} << QStringList{"x.qvxdat", "xa.qvxdat"};
+    // The navigator lists files by base name: one entry per name, the
+    // later file of the list.
+    QTest::newRow("same base name, the later one") << QStringList{"m.wav", "l.qvxdat", "m.qvxdat"}
+                                                   << QStringList{"l.qvxdat", "m.qvxdat"};
 }
 
 void QvxProjectDataTest::sortByName()
@@ -233,14 +235,15 @@ void QvxProjectDataTest::sortByName()
     QCOMPARE(lsNames(oData.oGetSortedDataFiles(0)), lsFiles);
 }
 
-// Order 2: by modification time to the second, within one second by base name.
+// Order 2: by modification time to the second, within one second by base
+// name; one file per time and base name, the later one of the list.
 void QvxProjectDataTest::sortByTime()
 {
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxprojectdata_sort";
     QDir(sDir).removeRecursively();
     QVERIFY(QDir().mkpath(sDir));
     const time_t tBase = 1700000000;
-    const QList<QPair<QString, int>> oFiles{{"new.qvxdat", 100}, {"m.wav", 10}, {"old.qvxdat", 0}, {"m.qvxdat", 10}};
+    const QList<QPair<QString, int>> oFiles{{"new.qvxdat", 100}, {"m.wav", 10}, {"old.qvxdat", 0}, {"m.qvxdat", 10}, {"a.qvxdat", 10}};
     ProjectData oData;
     for (const auto& o : oFiles) {
         const QString sPath = sDir + "/" + o.first;
@@ -251,7 +254,7 @@ void QvxProjectDataTest::sortByTime()
         QCOMPARE(::utime(QFile::encodeName(sPath).constData(), &stTimes), 0);
         oData.oDataFiles << ProjectData::DataFileEntry{sPath, {}};
     }
-    QCOMPARE(lsNames(oData.oGetSortedDataFiles(2)), (QStringList{"old.qvxdat", "m.wav", "m.qvxdat", "new.qvxdat"}));
+    QCOMPARE(lsNames(oData.oGetSortedDataFiles(2)), (QStringList{"old.qvxdat", "a.qvxdat", "m.qvxdat", "new.qvxdat"}));
 }
 
 void QvxProjectDataTest::migrate_data()

@@ -126,8 +126,8 @@ void QvxProjectGeneratorTest::generatorSignals()
     {
         QVX_DialogAnswerer oSettings(
             "QVX_DlgProjectSettings",
-            QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poLineEditName", "G"),
-                                        QVX_DialogAnswerer::actSetField("poLineEditLocation", sWork),
+            QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poLineEditProjectName", "G"),
+                                        QVX_DialogAnswerer::actSetField("poLineEditProjectLocation", sWork),
                                         QVX_DialogAnswerer::actClickText("Ok")}));
         QCOMPARE(m_poProject->bNewProject(4), 0u);
         QVERIFY2(oSettings.bAnswered(), qPrintable(oSettings.sGetFailure()));

@@ -839,6 +839,10 @@ void QvxProjectOpenTest::demoCardsRestart()
     oFlags.sProjectPath = sRestartPath;
     oFlags.bRestarted = true;
     QStringList lsStart;
+    // While the window cannot open project files itself, its open of the
+    // restart path fails and the start-up falls back to the welcome
+    // dialog, which the user cancels.
+    QVX_DialogAnswerer oWelcome("QVX_DlgProjectStartup", QVX_DialogAnswerer::actClickText("Cancel"));
     m_poWindow = std::make_unique<QVX_MainWindow>(lsStart, QStringList(), 0, &oFlags, false);
     QVERIFY(oFlags.bContinue);
     m_poWindow->show();

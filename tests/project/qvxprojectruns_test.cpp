@@ -324,7 +324,7 @@ void QvxProjectRunsTest::infoPageOpensTheDesigner()
             if (po->text() == "Edit" && po->isVisibleTo(poTabs))
                 ++lEditButtons;
         }
-        return QVX_DialogAnswerer::bSetField(poDialog, "poTextEditDescription", "from the page") &&
+        return QVX_DialogAnswerer::bSetField(poDialog, "poTextEditProjectDescription", "from the page") &&
                QVX_DialogAnswerer::bClickText(poDialog, "Ok");
     });
     Q_EMIT poPage->sigCallSettingsDialog(3, true);

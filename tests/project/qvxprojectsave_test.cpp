@@ -279,9 +279,9 @@ bool QvxProjectSaveTest::bSingleshot(bool bInMemory, const QString& sPath)
 uint32_t QvxProjectSaveTest::dwNewProject(const QString& sName, int32_t lType, const QString& sButton)
 {
     QVX_DialogAnswerer oSettings("QVX_DlgProjectSettings",
-                                 QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poLineEditName", sName),
-                                                             QVX_DialogAnswerer::actSetField("poLineEditLocation", m_sWork),
-                                                             QVX_DialogAnswerer::actSetField("poRadioAlwaysSave", true),
+                                 QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poLineEditProjectName", sName),
+                                                             QVX_DialogAnswerer::actSetField("poLineEditProjectLocation", m_sWork),
+                                                             QVX_DialogAnswerer::actSetField("poRadioButtonSaveCacheDataAlways", true),
                                                              QVX_DialogAnswerer::actClickText("Ok")}));
     std::unique_ptr<QVX_DialogAnswerer> poBox;
     if (!sButton.isEmpty())
@@ -351,6 +351,10 @@ void QvxProjectSaveTest::mainRoad()
     QVERIFY(m_poProject->bIsOpen());
     QVERIFY(!m_poProject->bIsTemporary());
     QVERIFY(oOpen.count() >= 1 && oOpen.last().at(0).toBool());
+    // The settings dialog's Ok moved the storage folders into the project.
+    QCOMPARE(m_poSettings->sGetWorkingDir(), m_sWork + "/P1/data/");
+    QCOMPARE(m_poSettings->sGetExportDir(), m_sWork + "/P1/export/");
+    QVERIFY(m_poSettings->sGetDataFilePath().startsWith(m_sWork + "/P1/data/"));
     // Its data files (none) were taken over: the temporary folder is gone.
     QVERIFY(!QFileInfo::exists(sTemporary));
     for (const char* pszKey : {"Operator", "Batch"}) {

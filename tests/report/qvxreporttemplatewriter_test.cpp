@@ -18,6 +18,7 @@
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxoracle.h"
+#include "tests/report/qvxreporttemplatesamples.h"
 #include "tests/support/qvx_testpaths.h"
 
 #include <QDir>
@@ -43,10 +44,6 @@ Q_DECLARE_METATYPE(TextForm)
 namespace {
 
 using Gen = QVX_ReportTemplateGenerator;
-constexpr int32_t kH = QVX_ReportTemplateData::kHeader;
-constexpr int32_t kF = QVX_ReportTemplateData::kFooter;
-// The natural size (QSizeF() would be -1 x -1).
-const QSizeF kNoSize(0, 0);
 
 // A value row of the oracle: the element's path, what to read, the value.
 QJsonArray oValue(const QString& sPath, const QString& sWhat, const QString& sValue = QString())
@@ -232,52 +229,7 @@ void QVX_ReportTemplateWriterTest::newTemplateExactly()
 void QVX_ReportTemplateWriterTest::everyElementInEveryArea()
 {
     TemplateCheck oCheck("report_areas");
-    QVX_ReportTemplateData o;
-    o.sTitle = "Test & <Report> µ";
-    o.dCustomWidth = 100.5;
-    o.dCustomHeight = 200;
-    o.vSetPaper(kCustomPaperSizeId, 1, true, 12.3456789, 10, 1e-5, 7);
-    o.oHeader.dHeight = 12.5;
-    o.oHeader.bMirror = true;
-    o.oFooter.dHeight = 15;
-    o.vInsertPage(0);
-    o.vInsertPage(1);
-    o.vAddLine(kH, QLineF(0, 5, 170, 5), QPen(Qt::black, 5));
-    o.vAddImage(kH, QPointF(150, 0), kNoSize, 0, "/pictures/logo µ.png");
-    o.vAddText(kH, QPointF(0, 0), kNoSize, 0, "<p align=\"left\">Head</p>");
-    o.vAddText(kF, QPointF(150, 10), QSizeF(20, 5), 1, "<p>Foot</p>");
-    o.vAddImage(kF, QPointF(1, 2), QSizeF(30, 10.5), 2, "/pictures/foot.png");
-    o.vAddLine(kF, QLineF(0, 1, 170, 1), QPen(Qt::black, 1, Qt::DashLine));
-    // Page 1: a line of length 0 on a vertical drawing, a dash-dot line,
-    // a display of size 0 x 0 and one with every option changed.
-    o.vAddLine(0, QLineF(50, 50, 50, 50), QPen(Qt::black, 2, Qt::DotLine));
-    o.poGetLine(0, 0)->lOrientation = 2;
-    o.vAddLine(0, QLineF(10, 20, 10, 90), QPen(Qt::black, 1, Qt::DashDotLine));
-    o.vAddText(0, QPointF(0, 60), kNoSize, 0, "<p>Page one</p>");
-    o.vAddDisplay(0, QPointF(0, 0), kNoSize, 0, "AnalogDisplay#1");
-    o.vAddDisplay(0, QPointF(0, 70), QSizeF(170, 50), 3, "FFTDisplay#2");
-    QVX_ReportDisplayData* poDisplay = o.poGetDisplay(0, 1);
-    poDisplay->lPalette = 1;
-    poDisplay->bBlackWhite = true;
-    poDisplay->bShowCursors = false;
-    poDisplay->bShowComments = false;
-    poDisplay->bShowGrid = false;
-    poDisplay->bShowTriggerLevels = true;
-    poDisplay->bShowChannelUnits = true;
-    poDisplay->bShowChannelNames = true;
-    poDisplay->bShowCursorValues = true;
-    poDisplay->lDataLineWidth = 2;
-    poDisplay->lCursorLineWidth = 3;
-    poDisplay->lGridLineWidth = 4;
-    poDisplay->lCommentLineWidth = 5;
-    poDisplay->lRotation = 90;
-    o.poGetText(0, 0)->lRotation = 270;
-    // Page 2: an image before a text in the lists, the other way in the file.
-    o.vAddImage(1, QPointF(5, 5), kNoSize, 0, "/pictures/page2.png");
-    o.vAddText(1, QPointF(5, 5.25), QSizeF(40, 10), 0, "<p>Page two</p>");
-    o.vAddLine(1, QLineF(0, 100, 0, 40), QPen(Qt::black, 1));
-    o.vAddDisplay(1, QPointF(1, 2), QSizeF(3, 4), 0, "X-YDisplay#3");
-
+    const QVX_ReportTemplateData o = oEveryElementTemplate();
     const QString sFile = oCheck.sPath("areas.xml");
     QVERIFY(Gen().vWriteTemplate(o, sFile));
     const QJsonArray aoValues = oValues({
@@ -381,9 +333,13 @@ void QVX_ReportTemplateWriterTest::htmlAsMarkup()
         // Not well-formed: from the end of the last good tag on, the rest is
         // character data inside the elements opened so far.
         {"<p>a<b>c</p>", "<p>\"a\"<b>\"c</p>\"</b></p>"},
+        // A "&" or "<" that starts no reference or tag is a character.
         {"a < b", "\"a < b\""},
-        {"<p>a & b</p>", "<p>\"a & b</p>\"</p>"},
-        {"<p>a</p><p>b</p>", "<p>\"a\"</p>\"<p>b</p>\""},
+        {"<p>a & b</p>", "<p>\"a & b\"</p>"},
+        {"R&D &amp; &#181; &#xb5;", "\"R&D & \xC2\xB5 \xC2\xB5\""},
+        // A fragment: paragraphs in a row, text around them.
+        {"<p>a</p><p>b</p>", "<p>\"a\"</p><p>\"b\"</p>"},
+        {"x <b>y</b> z", "\"x \"<b>\"y\"</b>\" z\""},
         {"<p>open", "<p>\"open\"</p>"},
         {"<BR>x", "<BR>\"x\"</BR>"},
         {"plain \xC2\xB5", "\"plain \xC2\xB5\""},

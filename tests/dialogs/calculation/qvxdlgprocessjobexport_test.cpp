@@ -168,7 +168,7 @@ void QvxDlgProcessJobExportTest::exportRuns()
         voChannels.push_back(rpo.get());
     const QString sTarget = m_sDir + (bAbort ? "/aborted.txt" : "/complete.txt");
     QVX_ExportJob* poExport = nullptr;
-    QCOMPARE(m_poControl->startASCIIExportJob(sTarget, &voChannels, 0, kSamples, false, &poExport, kAsciiLayout, 0),
+    QCOMPARE(m_poControl->startASCIIExportJob(sTarget, &voChannels, 0, kSamples, false, &poExport, kAsciiLayout, 3),
              0u);
     QPointer<QVX_Job> poGuard(poExport);
     QVX_DlgProcessJob oDialog(poExport, "Export", nullptr, QVX_DlgProcessJob::kKeepJob);
