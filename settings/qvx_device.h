@@ -25,6 +25,10 @@ class QVX_DevDOChannel;
 class QVX_Device
 {
 public:
+    // The longest user-given name a card keeps (setup files and the
+    // rename command cut longer ones).
+    static constexpr int kMaxUserNameLength = 64;
+
     QVX_Device();
 
     // Clears the selected flag, every number from the type through the

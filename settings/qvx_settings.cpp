@@ -609,7 +609,7 @@ uint32_t QVX_Settings::dwMatchSetupDevice(const SetupDeviceEntry& oEntry, const 
             if (dwPass == 0) {
                 // The name comes from a setup file: no longer than a
                 // card name may be.
-                poDevice->m_sName = oEntry.sUserName.left(64);
+                poDevice->m_sName = oEntry.sUserName.left(QVX_Device::kMaxUserNameLength);
                 break;
             }
         }

@@ -194,13 +194,6 @@ public:
     std::vector<QVX_Channel *> oGetSelectedChannels();
     void vDeselectAll();
     void vUncheckDIActions();
-    // One setting of the selected analog channels, compared channel by
-    // channel for the menu: rbSame stays set while every channel has the
-    // first one's value; a channel without the setting clears both flags.
-    static void vCompareBool(bool bFirst, bool bValue, bool &rbValue, bool &rbSame, bool &rbAvailable,
-                             bool bApplicable);
-    static void vCompareInt(bool bFirst, int32_t lValue, int32_t &rlValue, bool &rbSame, bool &rbAvailable,
-                            bool bApplicable);
     // Enables in "Calculation" the job types that take this channel (null:
     // none does); a group none of whose types take it is disabled.
     void vFillCalculationMenu(QVX_Channel *poChannel);
@@ -544,7 +537,6 @@ private:
     QMenu *poNewSubMenu(QMenu *poParent, const QString &sTitle);
     void vClearBuiltMenu(QMenu *poMenu);
     void vSetKeepInLoopSilently(bool bChecked);
-    static bool bOffersIdentify(const QVX_Device *poCard);
     // The analog, digital or bus row showing a calculation's channel.
     QVX_TreeChannelItem *poFindCalcRow(QVX_Channel *poChannel) const;
     void vDrawCalcProgress(QVX_TreeChannelItem *poItem, uint32_t dwProgress);

@@ -5,11 +5,6 @@
 // placeholder under which a row's setting appears in report templates.
 #include "dialogs/channellist/qvx_dlgchannellist.h"
 
-#include <QApplication>
-#include <QClipboard>
-#include <QMessageBox>
-#include <QPushButton>
-
 #include <memory>
 
 #include "settings/qvx_channel.h"
@@ -17,6 +12,7 @@
 #include "settings/qvx_devdichannel.h"
 #include "settings/qvx_device.h"
 #include "settings/qvx_digitalbus.h"
+#include "dialogs/channellist/qvx_channeltreecommands.h"
 #include "dialogs/channels/qvx_dlgchannelinfo.h"
 #include "dialogs/channellist/qvx_dlgcombinesignalstobus.h"
 #include "settings/qvx_filechannel.h"
@@ -176,15 +172,7 @@ QString QVX_DlgChannelList::sReportName(const QVX_TreeChannelItem *poItem, int l
     const uint32_t dwType = poChannel->dwGetType();
     if (dwType == QVX_Channel::kTypeDevAI || dwType == QVX_Channel::kTypeDevDI) {
         const bool bAnalog = dwType == QVX_Channel::kTypeDevAI;
-        QVX_DeviceChannel *poCardChannel = poChannel->poToDeviceChannel();
-        QVX_Device *poCard = poCardChannel->poGetDevice();
-        int32_t lNumber = poCardChannel->lGetChannelIndex();
-        for (uint32_t i = 0; i < poSettings->dwGetDeviceCount(); ++i) {
-            QVX_Device *poBefore = poSettings->poGetDevice(i);
-            if (!poBefore || poBefore == poCard)
-                break;
-            lNumber += bAnalog ? poBefore->m_voAIChannels.size() : poBefore->m_voDIChannels.size();
-        }
+        const int32_t lNumber = QVX_ChannelTreeCommands::lNumberAcrossCards(poSettings, poChannel->poToDeviceChannel());
         return (bAnalog ? QStringLiteral("AnalogCh#") : QStringLiteral("DigitalCh#")) + QString::number(lNumber) +
                QLatin1Char('.') + (bAnalog ? sAnalogSetting(lColumn) : sDigitalSetting(lColumn));
     }
@@ -221,12 +209,6 @@ QString QVX_DlgChannelList::sReportName(const QVX_TreeChannelItem *poItem, int l
 void QVX_DlgChannelList::slShowReportNameForSetting()
 {
     const QString sName = sReportName(poCurrentItem, currentColumn());
-    if (sName.isEmpty())
-        return;
-    QMessageBox oBox(QMessageBox::Information, tr("Report template name"), sName, QMessageBox::NoButton, this);
-    QPushButton *poCopy = oBox.addButton(tr("Copy to clipboard and Close"), QMessageBox::AcceptRole);
-    oBox.addButton(tr("Close"), QMessageBox::RejectRole);
-    oBox.exec();
-    if (oBox.clickedButton() == poCopy)
-        QApplication::clipboard()->setText(sName);
+    if (!sName.isEmpty())
+        QVX_ChannelTreeCommands::vShowReportName(this, sName);
 }

@@ -21,6 +21,7 @@
 #include "settings/qvx_fileaichannel.h"
 #include "settings/qvx_filechannel.h"
 #include "calculation/qvx_jobcontrol.h"
+#include "dialogs/channellist/qvx_channeltreecommands.h"
 #include "settings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
 #include "dialogs/channellist/qvx_treechannelitem.h"
@@ -182,24 +183,25 @@ bool QVX_DlgChannelList::vBuildAIChannelMenu(bool bCardRow)
     for (QVX_DevAIChannel *poChannel : vpoSelAIChannels) {
         const uint32_t dwPath = poChannel->dwGetPath();
         const uint32_t dwFlags = poChannel->dwGetInputFlags();
-        vCompareBool(bFirst, poChannel->bIsEnabled(), oEnable.bValue, oEnable.bSame, oEnable.bAvailable,
-                     oEnable.bAvailable);
-        vCompareInt(bFirst, int32_t(dwPath), oPath.lValue, oPath.bSame, oPath.bAvailable,
-                    oPath.bAvailable && poChannel->dwGetPathCount() > 1);
-        vCompareBool(bFirst, dwFlags & 0x1, oTerm.bValue, oTerm.bSame, oTerm.bAvailable,
-                     oTerm.bAvailable && poChannel->bIsTermAvailable(dwPath));
-        vCompareBool(bFirst, dwFlags & (0x4 | 0x400), oType.bValue, oType.bSame, oType.bAvailable,
-                     oType.bAvailable && poChannel->bIsDiffAvailable(dwPath));
-        vCompareBool(bFirst, dwFlags & 0x80, oCoupling.bValue, oCoupling.bSame, oCoupling.bAvailable,
-                     oCoupling.bAvailable && poChannel->bIsACAvailable(dwPath));
-        vCompareBool(bFirst, dwFlags & (0x100 | 0x800 | 0x20000), oBW.bValue, oBW.bSame, oBW.bAvailable,
-                     oBW.bAvailable && poChannel->bIsFilterAvailable(dwPath));
-        vCompareInt(bFirst, poChannel->lGetCurrentRangeMax(), oRange.lValue, oRange.bSame, oRange.bAvailable,
-                    oRange.bAvailable);
-        vCompareInt(bFirst, poChannel->lGetOffset(), oOffset.lValue, oOffset.bSame, oOffset.bAvailable,
-                    oOffset.bAvailable && poChannel->bIsOffsetAvailable(dwPath));
-        vCompareInt(bFirst, int32_t(poChannel->dwGetDigitalBits()), oBits.lValue, oBits.bSame, oBits.bAvailable,
-                    oBits.bAvailable && poChannel->bIsDigitalBitsAvailable(dwPath));
+        using Cmp = QVX_ChannelTreeCommands;
+        Cmp::vCompareBool(bFirst, poChannel->bIsEnabled(), oEnable.bValue, oEnable.bSame, oEnable.bAvailable,
+                          oEnable.bAvailable);
+        Cmp::vCompareInt(bFirst, int32_t(dwPath), oPath.lValue, oPath.bSame, oPath.bAvailable,
+                         oPath.bAvailable && poChannel->dwGetPathCount() > 1);
+        Cmp::vCompareBool(bFirst, dwFlags & 0x1, oTerm.bValue, oTerm.bSame, oTerm.bAvailable,
+                          oTerm.bAvailable && poChannel->bIsTermAvailable(dwPath));
+        Cmp::vCompareBool(bFirst, dwFlags & (0x4 | 0x400), oType.bValue, oType.bSame, oType.bAvailable,
+                          oType.bAvailable && poChannel->bIsDiffAvailable(dwPath));
+        Cmp::vCompareBool(bFirst, dwFlags & 0x80, oCoupling.bValue, oCoupling.bSame, oCoupling.bAvailable,
+                          oCoupling.bAvailable && poChannel->bIsACAvailable(dwPath));
+        Cmp::vCompareBool(bFirst, dwFlags & (0x100 | 0x800 | 0x20000), oBW.bValue, oBW.bSame, oBW.bAvailable,
+                          oBW.bAvailable && poChannel->bIsFilterAvailable(dwPath));
+        Cmp::vCompareInt(bFirst, poChannel->lGetCurrentRangeMax(), oRange.lValue, oRange.bSame, oRange.bAvailable,
+                         oRange.bAvailable);
+        Cmp::vCompareInt(bFirst, poChannel->lGetOffset(), oOffset.lValue, oOffset.bSame, oOffset.bAvailable,
+                         oOffset.bAvailable && poChannel->bIsOffsetAvailable(dwPath));
+        Cmp::vCompareInt(bFirst, int32_t(poChannel->dwGetDigitalBits()), oBits.lValue, oBits.bSame,
+                         oBits.bAvailable, oBits.bAvailable && poChannel->bIsDigitalBitsAvailable(dwPath));
         bFirst = false;
 
         // Ranges this channel's path does not have are not offered.
@@ -325,7 +327,7 @@ bool QVX_DlgChannelList::vBuildAIChannelMenu(bool bCardRow)
             vCheckDemoWaveformAction(int32_t(poCard->m_dwDemoWaveform));
             poMenu->addSeparator();
             poMenu->addMenu(poMenuDemoWaveform);
-        } else if (poCard && bOffersIdentify(poCard)) {
+        } else if (poCard && QVX_ChannelTreeCommands::bOffersIdentify(poCard)) {
             poMenu->addSeparator();
             poMenu->addAction(poActIdentifyDevice);
         }
@@ -379,12 +381,6 @@ bool QVX_DlgChannelList::vBuildAIChannelMenu(bool bCardRow)
     poActShowInPreview->setChecked(bAllPreview);
     vUpdatePlugInMenus();
     return bOthers;
-}
-
-bool QVX_DlgChannelList::bOffersIdentify(const QVX_Device *poCard)
-{
-    return (poCard->bIsQuazQuixSeries() || poCard->bIsQuopSeries() || poCard->bIsQuevSeries()) &&
-           !poCard->bIsRemote() && !poCard->bIsDemo();
 }
 
 bool QVX_DlgChannelList::vBuildDIChannelMenu(bool bCardRow)
@@ -494,7 +490,7 @@ bool QVX_DlgChannelList::vBuildDIChannelMenu(bool bCardRow)
     if (bCardRow) {
         poMenu->addAction(poActChangeDevName);
         QVX_Device *poCard = poCurrentItem ? poCurrentItem->poDevice : nullptr;
-        if (poCard && bOffersIdentify(poCard)) {
+        if (poCard && QVX_ChannelTreeCommands::bOffersIdentify(poCard)) {
             poMenu->addSeparator();
             poMenu->addAction(poActIdentifyDevice);
         }

@@ -251,36 +251,6 @@ void QVX_DlgChannelList::vUncheckDIActions()
             poAction->setChecked(false);
 }
 
-void QVX_DlgChannelList::vCompareBool(bool bFirst, bool bValue, bool &rbValue, bool &rbSame, bool &rbAvailable,
-                                      bool bApplicable)
-{
-    if (!bApplicable) {
-        rbValue = false;
-        rbSame = false;
-        rbAvailable = false;
-    } else if (bFirst) {
-        rbValue = bValue;
-        rbSame = true;
-    } else if (bValue != rbValue) {
-        rbSame = false;
-    }
-}
-
-void QVX_DlgChannelList::vCompareInt(bool bFirst, int32_t lValue, int32_t &rlValue, bool &rbSame,
-                                     bool &rbAvailable, bool bApplicable)
-{
-    if (!bApplicable) {
-        rlValue = 0;
-        rbSame = false;
-        rbAvailable = false;
-    } else if (bFirst) {
-        rlValue = lValue;
-        rbSame = true;
-    } else if (lValue != rlValue) {
-        rbSame = false;
-    }
-}
-
 void QVX_DlgChannelList::vFillCalculationMenu(QVX_Channel *poChannel)
 {
     if (!poJobControl)

@@ -8,12 +8,11 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QColorDialog>
-#include <QInputDialog>
-#include <QMessageBox>
 
 #include <algorithm>
 #include <set>
 
+#include "dialogs/channellist/qvx_channeltreecommands.h"
 #include "settings/qvx_devaichannel.h"
 #include "settings/qvx_devdichannel.h"
 #include "settings/qvx_device.h"
@@ -331,10 +330,8 @@ void QVX_DlgChannelList::slEnableCardIDIndicator()
     if (!poCurrentItem || !poCurrentItem->bIsCard || !poCurrentItem->poDevice)
         return;
     QVX_Device *poCard = poCurrentItem->poDevice;
-    Q_EMIT sigEnableCardIDIndicator(poCard, true);
-    QMessageBox::information(this, tr("LED identification active"),
-                             tr("The LED for ") + poCard->sGetName() + tr(" is blinking."), QMessageBox::Ok);
-    Q_EMIT sigEnableCardIDIndicator(poCard, false);
+    QVX_ChannelTreeCommands::vRunIdentifyBox(
+        this, poCard, [this, poCard](bool bOn) { Q_EMIT sigEnableCardIDIndicator(poCard, bOn); });
 }
 
 void QVX_DlgChannelList::slChangeChColor()
@@ -380,14 +377,8 @@ void QVX_DlgChannelList::slChangeDeviceName()
     if (!poCurrentItem || !poCurrentItem->poDevice ||
         (poCurrentItem->lType != TREEITEM_AI_CARD && poCurrentItem->lType != TREEITEM_DI_CARD))
         return;
-    QVX_Device *poCard = poCurrentItem->poDevice;
-    bool bOk = false;
-    const QString sText =
-        QInputDialog::getText(this, tr("Set Device Name"), poCard->sGetName(), QLineEdit::Normal,
-                              poCard->m_sName.isEmpty() ? poCard->sGetName() : poCard->m_sName, &bOk);
-    if (!bOk)
+    if (!QVX_ChannelTreeCommands::bAskDeviceName(this, poCurrentItem->poDevice))
         return;
-    poCard->m_sName = sText;
     vUpdate();
     Q_EMIT sigUpdateGuiElements(true);
 }

@@ -5,6 +5,7 @@
 #include "dialogs/channellist/qvx_dlgchannellistoutput.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
@@ -12,6 +13,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include "dialogs/channellist/qvx_channelcolumnstate.h"
 #include "dialogs/channellist/qvx_treechannelitem.h"
@@ -80,26 +83,21 @@ QVX_DlgChannelListOutput::QVX_DlgChannelListOutput(QVX_Settings *poSettings, QWi
 
     poMenuAO = new QMenu(this);
     poMenuDO = new QMenu(this);
-    poActRemoveAssignedData = new QAction(this);
-    connect(poActRemoveAssignedData, &QAction::triggered, this, &QVX_DlgChannelListOutput::slRemoveAssignedChannel);
-
-    QAction **appoShow[] = {&poActShowAssignedCh, &poActShowOutputLow,  &poActShowOutputHigh,
-                            &poActShowOutput,     &poActShowOffset,     &poActShowFilter,
-                            &poActShowOutputType, &poActShowStopLevel,  &poActShowEnableOutput};
-    void (QVX_DlgChannelListOutput::*apfnSlots[])(bool) = {
-        &QVX_DlgChannelListOutput::slShowAssignedCh, &QVX_DlgChannelListOutput::slShowOutputLow,
-        &QVX_DlgChannelListOutput::slShowOutputHigh, &QVX_DlgChannelListOutput::slShowOutput,
-        &QVX_DlgChannelListOutput::slShowOffset,     &QVX_DlgChannelListOutput::slShowFilter,
-        &QVX_DlgChannelListOutput::slShowOutputType, &QVX_DlgChannelListOutput::slShowStopLevel,
-        &QVX_DlgChannelListOutput::slShowEnableOutput};
-    for (size_t i = 0; i < std::size(appoShow); ++i) {
-        QAction *poAction = new QAction(this);
-        poAction->setCheckable(true);
-        poAction->setChecked(true);
-        connect(poAction, &QAction::toggled, this, apfnSlots[i]);
-        connect(poAction, &QAction::changed, this, &QVX_DlgChannelListOutput::sigNotifySettingsChanged);
-        *appoShow[i] = poAction;
+    QActionGroup **appoGroups[] = {&poGrpAOEnable,   &poGrpAOAmplitude, &poGrpAOOffset,     &poGrpAOFilter,
+                                   &poGrpAOOutputType, &poGrpAOStopLevel, &poGrpAOEnableMode, &poGrpDOEnable,
+                                   &poGrpDOLowLevel, &poGrpDOHighLevel, &poGrpDOOutputType, &poGrpDOStopLevel};
+    for (size_t i = 0; i < std::size(appoGroups); ++i) {
+        auto *poGroup = new QActionGroup(this);
+        poGroup->setExclusive(true);
+        // The first seven groups are the analog menu's.
+        if (i < 7)
+            connect(poGroup, &QActionGroup::triggered, this, &QVX_DlgChannelListOutput::slSetAOContextSelection);
+        else
+            connect(poGroup, &QActionGroup::triggered, this, &QVX_DlgChannelListOutput::slSetDOContextSelection);
+        *appoGroups[i] = poGroup;
     }
+    vCreateActions();
+    connect(poActIdentifyDevice, &QAction::triggered, this, &QVX_DlgChannelListOutput::slEnableCardIDIndicator);
     vRetranslate();
 
     header()->installEventFilter(this);
@@ -127,6 +125,23 @@ void QVX_DlgChannelListOutput::vRetranslate()
     for (size_t i = 0; i < std::size(apoShow); ++i)
         apoShow[i]->setText(tr(kapszActions[i]));
     poActRemoveAssignedData->setText(tr("Remove Assigned Data"));
+    const std::pair<QAction *, const char *> aoFixed[] = {
+        {poActAOEnable, QT_TR_NOOP("Enable")},
+        {poActAODisable, QT_TR_NOOP("Disable")},
+        {poActAOSingleEnded, QT_TR_NOOP("Single-ended")},
+        {poActAODifferential, QT_TR_NOOP("Differential")},
+        {poActAODoubleOut, QT_TR_NOOP("Double Out")},
+        {poActAOSettings, QT_TR_NOOP("Settings ...")},
+        {poActDOEnable, QT_TR_NOOP("Enable")},
+        {poActDODisable, QT_TR_NOOP("Disable")},
+        {poActDOSingleEnded, QT_TR_NOOP("Single-ended")},
+        {poActDODifferential, QT_TR_NOOP("Differential")},
+        {poActDOSettings, QT_TR_NOOP("Settings ...")},
+        {poActChangeDevName, QT_TR_NOOP("Change Device Name ...")},
+        {poActIdentifyDevice, QT_TR_NOOP("Identify Device (LED)")},
+        {poActShowReportName, QT_TR_NOOP("Show Report Template Name")}};
+    for (const auto &roFixed : aoFixed)
+        roFixed.first->setText(tr(roFixed.second));
     if (poAORoot)
         poAORoot->setText(kColChannels, tr("Analog Output"));
     if (poDORoot)
@@ -239,6 +254,12 @@ void QVX_DlgChannelListOutput::vAddAOChannel(QVX_DevAOChannel *poChannel)
         slShowStopLevel(true);
     if (poChannel->bIsEnableOutAvailable())
         slShowEnableOutput(true);
+
+    vRebuildAOAmplitudeActions(poChannel);
+    vAddAOOffsetActions(poChannel);
+    vAddAOFilterActions(poChannel);
+    vAddAOStopLevelActions(poChannel);
+    vAddAOEnableModeActions(poChannel);
 }
 
 void QVX_DlgChannelListOutput::vAddDOChannel(QVX_DevDOChannel *poChannel)
@@ -260,6 +281,9 @@ void QVX_DlgChannelListOutput::vAddDOChannel(QVX_DevDOChannel *poChannel)
         slShowOutputType(true);
     if (poChannel->bIsLevelAvailable())
         slShowStopLevel(true);
+    vAddDOLowLevelActions(poChannel);
+    vAddDOHighLevelActions(poChannel);
+    vAddDOStopLevelActions(poChannel);
     vUpdate();
 }
 
@@ -283,6 +307,13 @@ void QVX_DlgChannelListOutput::vUpdate()
         if (poCardRow->lState != (bAnyOn ? 1 : 2))
             poCardRow->vSetDevEnabled(bAnyOn);
     }
+    // The amplitude choices follow the last analog output; made from each
+    // row in turn they would end the same.
+    for (auto it = vpoAOChannelItems.rbegin(); it != vpoAOChannelItems.rend(); ++it)
+        if ((*it)->poChannel && (*it)->poChannel->poToDevAOChannel()) {
+            vRebuildAOAmplitudeActions((*it)->poChannel);
+            break;
+        }
     for (Item *poRow : vpoAOChannelItems) {
         QVX_DevAOChannel *poChannel = poRow->poChannel ? poRow->poChannel->poToDevAOChannel() : nullptr;
         if (!poChannel)
@@ -562,46 +593,4 @@ void QVX_DlgChannelListOutput::vApplyOutputChannelSetup(const OutputChannelSetup
         const QSignalBlocker oBlock(roColumn.second);
         vApplyChannelColumnState(this, lColumn, roColumn.first, kaColumns[lColumn].lDefaultWidth, roColumn.second);
     }
-}
-
-// ---- menus -----------------------------------------------------------
-
-QMenu *QVX_DlgChannelListOutput::poPrepareContextMenu(Item *poItem)
-{
-    poContextItem = poItem;
-    if (!poItem)
-        return nullptr;
-    QMenu *poMenu = nullptr;
-    switch (poItem->lType) {
-    case TREEITEM_AO_CHANNEL:
-    case TREEITEM_AO_CARD:
-        poMenu = poMenuAO;
-        break;
-    case TREEITEM_DO_CHANNEL:
-    case TREEITEM_DO_CARD:
-        poMenu = poMenuDO;
-        break;
-    default:
-        return nullptr;
-    }
-    poMenu->clear();
-    poMenu->addAction(poActRemoveAssignedData);
-    // Assignments stay as they are while a run replays them.
-    poActRemoveAssignedData->setEnabled(bIsEditable());
-    return poMenu;
-}
-
-void QVX_DlgChannelListOutput::contextMenuEvent(QContextMenuEvent *poEvent)
-{
-    QTreeWidgetItem *poAt = nullptr;
-    QPoint oGlobal = poEvent->globalPos();
-    if (poEvent->reason() == QContextMenuEvent::Keyboard) {
-        poAt = currentItem();
-        if (poAt)
-            oGlobal = viewport()->mapToGlobal(visualItemRect(poAt).center());
-    } else {
-        poAt = itemAt(poEvent->pos());
-    }
-    if (QMenu *poMenu = poPrepareContextMenu(dynamic_cast<Item *>(poAt)))
-        poMenu->exec(oGlobal);
 }

@@ -3,6 +3,7 @@
 #define QVX_DLGCHANNELLISTOUTPUT_H
 
 #include <QByteArray>
+#include <QMap>
 #include <QTreeWidget>
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "settings/setupfile/outputchannelsetup.h"
 
 class QAction;
+class QActionGroup;
 class QDragEnterEvent;
 class QDragLeaveEvent;
 class QDragMoveEvent;
@@ -21,6 +23,7 @@ class QMimeData;
 class QMenu;
 class QMouseEvent;
 class QTimer;
+class QWheelEvent;
 class QVX_Channel;
 class QVX_DevAIChannel;
 class QVX_DevAOChannel;
@@ -38,6 +41,10 @@ class QVX_TreeChannelItem;
 // Signals are assigned by drops onto a row, a card or a root and by lists
 // handed over by the input list and the easy generator; assigned signals
 // are dragged from output to output or out of the tree to remove them.
+// The context menus, the wheel over a column and the middle click change
+// the settings of the selected outputs; "Settings ..." and a double click
+// open the output setup dialogs; card rows are named and identified by
+// their LED; a cell tells its report template name.
 //
 // Rows point to channels of the application settings and own none of them;
 // an assignment is the output channel's own pointer to its signal, which
@@ -66,6 +73,32 @@ public:
     };
     // Interval of the drag timer that picks the drop target (ms).
     static constexpr int kDragTickMs = 100;
+    // One change of an analog output (vApplyAOSetting): the value is in mV
+    // for amplitude and offset, an index for the filter, a bit for stop
+    // level and output-enable mode; 0 for the others.
+    enum AOSetting : int32_t {
+        kAOEnable = 1,
+        kAODisable = 2,
+        kAOSingleEnded = 3,
+        kAODifferential = 4,
+        kAODoubleOut = 5,
+        kAOAmplitude = 6,
+        kAOOffset = 7,
+        kAOFilter = 8,
+        kAOStopLevel = 9,
+        kAOEnableMode = 10
+    };
+    // One change of a digital output (vApplyDOSetting); levels in mV, the
+    // stop level a bit.
+    enum DOSetting : int32_t {
+        kDOEnable = 1,
+        kDODisable = 2,
+        kDOSingleEnded = 3,
+        kDODifferential = 4,
+        kDOLowLevel = 5,
+        kDOHighLevel = 6,
+        kDOStopLevel = 7
+    };
 
     QVX_DlgChannelListOutput(QVX_Settings *poSettings, QWidget *poParent = nullptr);
 
@@ -126,8 +159,42 @@ public:
 
     // The header's "Show" menu for the outputs of the cards in use.
     void vFillShowMenu(QMenu *poMenu) const;
-    // The context menu of a row (null: none), built for the selection now.
+    // The context menu of a row (null: none), built for the selection now;
+    // the row becomes the context item.
     QMenu *poPrepareContextMenu(QVX_TreeChannelItem *poItem);
+    // The analog or digital menu for the outputs selected now: only the
+    // entries and choices every selected output can take, checked where
+    // all of them agree. bOnCard: opened on a card row.
+    void vBuildAOMenu(bool bOnCard);
+    void vBuildDOMenu(bool bOnCard);
+
+    // The value choices, extended from an output as it is added (other
+    // channels are ignored). The amplitude choices are made anew from each
+    // output; every other table keeps what earlier outputs added.
+    void vRebuildAOAmplitudeActions(QVX_Channel *poChannel);
+    void vAddAOOffsetActions(QVX_Channel *poChannel);
+    void vAddAOFilterActions(QVX_Channel *poChannel);
+    void vAddAOStopLevelActions(QVX_Channel *poChannel);
+    void vAddAOEnableModeActions(QVX_Channel *poChannel);
+    void vAddDOLowLevelActions(QVX_Channel *poChannel);
+    void vAddDOHighLevelActions(QVX_Channel *poChannel);
+    void vAddDOStopLevelActions(QVX_Channel *poChannel);
+
+    // One change of one output, with what it implies for the output's pair
+    // (analog: a differential or double output switches the pair off) or
+    // line group (digital stop level); the rows follow, and every output
+    // changed is announced with sigDevAOChSettingsChanged /
+    // sigDevDOChSettingsChanged.
+    void vApplyAOSetting(QVX_DevAOChannel *poChannel, int32_t lKind, int32_t lValue);
+    void vApplyDOSetting(QVX_DevDOChannel *poChannel, int32_t lKind, int32_t lValue);
+    // The row of the channel (by its id) shows it again, with its card
+    // row's check mark.
+    void vUpdateAORow(QVX_DevAOChannel *poChannel);
+    void vUpdateDORow(QVX_DevDOChannel *poChannel);
+
+    // The report template name of the row's setting in lColumn
+    // ("AnalogOutCh#5.Offset"); empty for rows other than outputs.
+    QString sReportName(const QVX_TreeChannelItem *poItem, int lColumn) const;
 
     // Channel drag data: big-endian 32-bit ids, one after the other.
     static QByteArray abEncodeIds(const std::vector<int32_t> &rvlIds);
@@ -166,10 +233,51 @@ public:
     std::vector<QVX_DevAOChannel *> vpoSelAOChannels;
     std::vector<QVX_DevDOChannel *> vpoSelDOChannels;
 
-    // Context menus of analog and digital rows.
+    // Context menus of analog and digital rows; their sub-menus are made
+    // anew by each build.
     QMenu *poMenuAO = nullptr;
     QMenu *poMenuDO = nullptr;
     QAction *poActRemoveAssignedData = nullptr;
+    QAction *poActAOEnable = nullptr;
+    QAction *poActAODisable = nullptr;
+    QAction *poActAOSingleEnded = nullptr;
+    QAction *poActAODifferential = nullptr;
+    QAction *poActAODoubleOut = nullptr;
+    QAction *poActAOSettings = nullptr;
+    QAction *poActDOEnable = nullptr;
+    QAction *poActDODisable = nullptr;
+    QAction *poActDOSingleEnded = nullptr;
+    QAction *poActDODifferential = nullptr;
+    QAction *poActDOSettings = nullptr;
+    // Card and channel rows of both menus.
+    QAction *poActChangeDevName = nullptr;
+    QAction *poActIdentifyDevice = nullptr;
+    QAction *poActShowReportName = nullptr;
+    // Exclusive groups: analog enable, amplitude, offset, filter, output
+    // type, stop level, output enable; digital enable, output low, output
+    // high, output type, stop level.
+    QActionGroup *poGrpAOEnable = nullptr;
+    QActionGroup *poGrpAOAmplitude = nullptr;
+    QActionGroup *poGrpAOOffset = nullptr;
+    QActionGroup *poGrpAOFilter = nullptr;
+    QActionGroup *poGrpAOOutputType = nullptr;
+    QActionGroup *poGrpAOStopLevel = nullptr;
+    QActionGroup *poGrpAOEnableMode = nullptr;
+    QActionGroup *poGrpDOEnable = nullptr;
+    QActionGroup *poGrpDOLowLevel = nullptr;
+    QActionGroup *poGrpDOHighLevel = nullptr;
+    QActionGroup *poGrpDOOutputType = nullptr;
+    QActionGroup *poGrpDOStopLevel = nullptr;
+    // The value choices by key, in key order: amplitude, offset and levels
+    // in mV, the filter index, stop-level and output-enable bits.
+    QMap<int32_t, QAction *> oAOAmplitudeActions;
+    QMap<int32_t, QAction *> oAOOffsetActions;
+    QMap<int32_t, QAction *> oAOFilterActions;
+    QMap<int32_t, QAction *> oAOStopLevelActions;
+    QMap<int32_t, QAction *> oAOEnableModeActions;
+    QMap<int32_t, QAction *> oDOLowLevelActions;
+    QMap<int32_t, QAction *> oDOHighLevelActions;
+    QMap<int32_t, QAction *> oDOStopLevelActions;
     // Column visibility, checkable; "Output" (the amplitude) is offered by
     // the analog menu, the others by the header menu.
     QAction *poActShowAssignedCh = nullptr;
@@ -208,6 +316,23 @@ public Q_SLOTS:
     void slShowEnableOutput(bool bState);
     // The selected outputs lose their signals.
     void slRemoveAssignedChannel();
+    // A choice of the analog or digital menu on the outputs collected when
+    // the menu was built.
+    void slSetAOContextSelection(QAction *poAction);
+    void slSetDOContextSelection(QAction *poAction);
+    // The output setup dialog on the collected outputs (read-only for the
+    // assignment while a run is active); afterwards the rows follow and the
+    // outputs are announced as changed.
+    void slSetupAOChannel();
+    void slSetupDOChannel();
+    // The context card row's user-given name; empty restores the
+    // type-and-serial name.
+    void slChangeDeviceName();
+    // The context card row's LED blinks while the message box is open.
+    void slEnableCardIDIndicator();
+    // The report template name of the context output row's setting in the
+    // current column, with an offer to copy it.
+    void slShowReportNameForSetting();
     // One tick of the drag timer: the row under the cursor becomes the
     // selected drop target.
     void slDragTimeout();
@@ -216,7 +341,9 @@ protected:
     bool eventFilter(QObject *poWatched, QEvent *poEvent) override;
     void mousePressEvent(QMouseEvent *poEvent) override;
     void mouseReleaseEvent(QMouseEvent *poEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent *poEvent) override;
     void mouseMoveEvent(QMouseEvent *poEvent) override;
+    void wheelEvent(QWheelEvent *poEvent) override;
     void keyPressEvent(QKeyEvent *poEvent) override;
     void keyReleaseEvent(QKeyEvent *poEvent) override;
     void contextMenuEvent(QContextMenuEvent *poEvent) override;
@@ -227,6 +354,15 @@ protected:
     void dropEvent(QDropEvent *poEvent) override;
 
 private:
+    void vCreateActions();
+    QAction *poNewChoice(QActionGroup *poGroup, QMap<int32_t, QAction *> &roTable, int32_t lKey,
+                         const QString &sText);
+    // The middle button on an output row switches that output.
+    void vMiddlePress(QVX_TreeChannelItem *poItem);
+    // One wheel step over the current column; false where the column has
+    // nothing to step, so the view scrolls.
+    bool bWheelAO(bool bForward, int lColumn, bool bNewState);
+    bool bWheelDO(bool bForward, int lColumn, bool bNewState, std::vector<uint32_t> &rvdwCards);
     QVX_TreeChannelItem *poRowAt(const QPoint &roViewportPos) const;
     QVX_TreeChannelItem *poEnsureRoot(bool bAnalog);
     QVX_TreeChannelItem *poEnsureCard(bool bAnalog, QVX_Device *poCard);
@@ -247,6 +383,12 @@ private:
     void vFillUpDO(int32_t lTargetKind, QVX_TreeChannelItem *poTarget, size_t nStart, size_t nNext);
     size_t nFirstPosition(const QVX_TreeChannelItem *poCardRow, bool bAnalog) const;
     static QString sDragFormat(const QMimeData *poMime);
+
+    // The output the amplitude choices were last made from: (minimum,
+    // maximum, step), so that a refresh makes them again only when they
+    // would differ.
+    int32_t m_alAmplitudeKey[3] = {0, 0, 0};
+    bool m_bAmplitudeKeySet = false;
 };
 
 #endif

@@ -72,6 +72,9 @@ void QVX_DlgChannelListOutput::mousePressEvent(QMouseEvent *poEvent)
         if (poItem)
             poItem->setSelected(true);
         break;
+    case Qt::MiddleButton:
+        vMiddlePress(poItem);
+        break;
     default:
         break;
     }

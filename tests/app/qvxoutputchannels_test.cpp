@@ -8,7 +8,8 @@
 // 0x11000012, with output 1 switched off it runs to its end and the card
 // took 8192 frames whose hash is the file's samples' hash. While a run
 // waits for its trigger the tree keeps its selection on left presses,
-// starts no drag and offers "Remove Assigned Data" disabled; deleted in the
+// starts no drag and offers "Remove Assigned Data" disabled, while its other
+// entries act and the setup dialog shows the assignment locked; deleted in the
 // input dock, the signal leaves its output. On the
 // generator and the digital I/O card, the input dock's "Assign to Output
 // ..." puts a digital data channel on digital output 0, and the tree's
@@ -338,6 +339,36 @@ void QvxOutputChannelsTest::dropAndReplay()
     QMenu *poMenu = po->poPrepareContextMenu(po->vpoAOChannelItems[0]);
     QVERIFY(poMenu && poMenu->actions().contains(po->poActRemoveAssignedData));
     QVERIFY(!po->poActRemoveAssignedData->isEnabled());
+    // The other entries act during the run: a right press selects output 0,
+    // its menu sets another amplitude, and "Settings ..." shows the output
+    // with its assignment locked.
+    QTest::mousePress(poViewport, Qt::RightButton, Qt::NoModifier, oRow0);
+    QTest::mouseRelease(poViewport, Qt::RightButton, Qt::NoModifier, oRow0);
+    poMenu = po->poPrepareContextMenu(po->vpoAOChannelItems[0]);
+    QMenu *poAmplitudes = nullptr;
+    for (QAction *poAction : poMenu->actions())
+        if (poAction->menu() && poAction->text() == "Output")
+            poAmplitudes = poAction->menu();
+    QVERIFY(poAmplitudes);
+    QAction *poOther = nullptr;
+    for (QAction *poAction : poAmplitudes->actions())
+        if (poAction->isVisible() && poAction->isEnabled() && !poAction->isChecked())
+            poOther = poAction;
+    QVERIFY(poOther);
+    poOther->trigger();
+    QCOMPARE(po->vpoAOChannelItems[0]->text(Tree::kColAmplitude), poOther->text());
+    QCOMPARE(poOut0->sGetOutputRangeText(), poOther->text());
+    {
+        bool bLocked = false;
+        QVX_DialogAnswerer oAnswer("QVX_DlgSetupAOChannel", [&bLocked](QWidget *poDialog) {
+            auto *poAssigned = poDialog->findChild<QWidget *>("poGroupAssigned");
+            bLocked = poAssigned && !poAssigned->isEnabled();
+            return QVX_DialogAnswerer::actReject()(poDialog);
+        });
+        po->poActAOSettings->trigger();
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+        QVERIFY(bLocked);
+    }
     poWindow->poGetControl()->slAbortHardware();
     QVERIFY(bWaitIdle());
     QVERIFY(po->bIsEditable());

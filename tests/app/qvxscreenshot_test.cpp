@@ -70,6 +70,11 @@
 // with that dock beside it and the dock alone as
 // quvex6_outputtree_<platform>.png and quvex6_outputtree_dock_<platform>.png,
 // checking that the output shows and holds the signal.
+// With "outputmenu" it starts on the demo generator, right-clicks analog
+// output 0 in the "Output Channels" dock and saves the open output menu
+// with its "Output" sub-menu over the window as
+// quvex6_outputmenu_<platform>.png, checking the entries the demo output
+// offers and that its amplitude is the checked choice.
 // With "pulsegen" it starts on a demo digitizer with pulse generators and
 // floats the "Pulse Generator" dock in its signal view with PG0 at 1 kHz
 // (quvex6_pulsegen_<platform>.png).
@@ -148,6 +153,13 @@
 // entry, and the screen is saved as quvex6_projectdocks_<platform>.png, each
 // dock as quvex6_projectdocks_navigator_<platform>.png and
 // quvex6_projectdocks_infos_<platform>.png.
+// With "easygenerator" it starts on the demo generator, switches on "Trigger
+// Enable" and opens "Hardware" -> "Easy Generator": the dialog on the page of
+// output 1 ("Rect" with its rectangle options) is saved as
+// quvex6_easygenerator_rect_<platform>.png; Start replays both outputs and
+// the screen with the running generator beside the window is saved as
+// quvex6_easygenerator_<platform>.png, checking the button reads "Stop" and
+// the card outputs the generated signals.
 // With "projectzip" it creates a project with one run's data and zips it
 // through the zip dialog, saved as quvex6_projectzip_<platform>.png, checks
 // the archive with Python's zipfile, and shows the unzip dialog of it
@@ -176,6 +188,8 @@
 #include "displays/qvx_syncdispcontrol.h"
 #include "dialogs/channels/qvx_dlgsetupaichannel.h"
 #include "dialogs/channels/qvx_dlgsetupaochannel.h"
+#include "dialogs/generator/qvx_dlgsignalgenerator.h"
+#include "dialogs/generator/qvx_dlgsignalgeneratorwaveformsetup.h"
 #include "dialogs/channellist/qvx_dlgchannellistoutput.h"
 #include "dialogs/channels/qvx_dlgsetupdochannel.h"
 #include "settings/qvx_devaochannel.h"
@@ -236,6 +250,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include "qvx_mainwindow.h"
+#include "report/qvx_reportgenerator.h"
+#include "report/qvx_reporttemplatedata.h"
+#include <QDesktopServices>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include "displays/barchart/barchartmodel.h"
 #include "displays/barchart/qvx_barchartdisplay.h"
 #include "displays/barchart/qvx_barchartdisplaythread.h"
@@ -334,6 +353,7 @@ bool g_bOutChannel = false;
 bool g_bPerCard = false;
 bool g_bOutputMode = false;
 bool g_bOutputTree = false;
+bool g_bOutputMenu = false;
 bool g_bChannelTree = false;
 bool g_bChannelValid = false;
 bool g_bTreeMenu = false;
@@ -359,6 +379,7 @@ bool g_bBarChart = false;
 bool g_bInfoDock = false;
 bool g_bCursors = false;
 bool g_bPrint = false;
+bool g_bReport = false;
 bool g_bCalcValues = false;
 bool g_bDigitalDisplay = false;
 bool g_bDigitalWindow = false;
@@ -371,6 +392,7 @@ bool g_bProjectZip = false;
 bool g_bWelcome = false;
 bool g_bWelcomeShown = false;
 QString g_sWelcomeWork;
+bool g_bEasyGenerator = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -422,7 +444,7 @@ void vCheckFrame(QVX_MainWindow *poWindow, const QPixmap &oPicture)
         if ((g_bDICalcChannel || g_bTrigPattern || g_bDigitalDisplay || g_bDigitalWindow) && QByteArray(pszDock) == "Preview")
             continue;
         // A generator alone has the "Output Mode" dock instead.
-        if ((g_bOutputMode || g_bOutputTree) && QByteArray(pszDock) == "Input Mode")
+        if ((g_bOutputMode || g_bOutputTree || g_bOutputMenu || g_bEasyGenerator) && QByteArray(pszDock) == "Input Mode")
             pszDock = "Output Mode";
         QDockWidget *poDock = poWindow->findChild<QDockWidget *>(pszDock);
         vCheck(poDock && !poDock->isHidden(), QString("the dock %1 is not shown").arg(pszDock));
@@ -877,6 +899,112 @@ void vShowPrintDialog(QVX_MainWindow *poWindow)
     });
 }
 
+// Catches the desktop's opening of the finished report.
+class ReportUrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> loUrls;
+
+public Q_SLOTS:
+    void slOpen(const QUrl &oUrl) { loUrls.append(oUrl); }
+};
+
+// Saves the screen once while the run's progress dialog reads page 2.
+class ReportProgressShot : public QObject
+{
+public:
+    bool bSaved = false;
+
+protected:
+    bool eventFilter(QObject *poObject, QEvent *poEvent) override
+    {
+        auto *poDialog = qobject_cast<QProgressDialog *>(poObject);
+        if (poDialog && poEvent->type() == QEvent::Show && !m_poDialog) {
+            m_poDialog = poDialog;
+            auto *poBar = poDialog->findChild<QProgressBar *>();
+            if (poBar)
+                connect(poBar, &QProgressBar::valueChanged, this, [this](int) {
+                    if (bSaved || !m_poDialog || !m_poDialog->labelText().startsWith("Generating report page 2/3"))
+                        return;
+                    bSaved = true;
+                    m_poDialog->repaint();
+                    vSavePicture(oScreenOr(m_poDialog->parentWidget()), "report_progress");
+                });
+        }
+        return false;
+    }
+
+private:
+    QPointer<QProgressDialog> m_poDialog;
+};
+
+// A three-page report of the run, made as the window's report run makes it
+// (the open displays, the project, the window as parent): the window with
+// the progress dialog over it, the "Value not found" box of an unknown
+// variable, and page 1 of the PDF as poppler draws it.
+void vShowReport(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
+{
+    QVX_ReportTemplateData oTemplate;
+    oTemplate.sTitle = "Run of Info.Card#0.SN";
+    oTemplate.oHeader.dHeight = 15;
+    oTemplate.vAddText(QVX_ReportTemplateData::kHeader, QPointF(0, 0), QSizeF(120, 10), 0,
+                       "<p>Generated by Quvex6</p>");
+    oTemplate.oFooter.dHeight = 12;
+    oTemplate.vAddText(QVX_ReportTemplateData::kFooter, QPointF(0, 0), QSizeF(60, 10), 0,
+                       "<p>Info.CurrentPage / Info.TotalPages</p>");
+    for (int i = 0; i < 3; ++i)
+        oTemplate.vInsertPage(i);
+    oTemplate.vAddDisplay(0, QPointF(0, 5), QSizeF(190, 110), 1, poDisplay->sGetReportName());
+    oTemplate.poGetDisplay(0, 0)->lPalette = 1;
+    oTemplate.poGetDisplay(0, 0)->lDataLineWidth = 6;
+    oTemplate.vAddText(0, QPointF(0, 125), QSizeF(190, 40), 0,
+                       "<p>Card Info.Card#0.SN</p><p>Input range AnalogCh#0.InputRange</p><p>Version Info.Version</p>");
+    oTemplate.vAddLine(1, QLineF(0, 20, 190, 20), QPen(Qt::black, 10));
+    oTemplate.vAddText(2, QPointF(20, 30), QSizeF(60, 12), 0, "<p>Info.Foo</p>");
+    oTemplate.vAddText(2, QPointF(20, 60), QSizeF(40, 10), 0, "<p style=\"font-size:6pt\">Turned by 90</p>");
+    oTemplate.poGetText(2, 1)->lRotation = 90;
+
+    const QString sPdf = g_sOutDir + "/quvex6_report_" + QGuiApplication::platformName() + ".pdf";
+    QFile::remove(sPdf);
+    ReportUrlCatcher oUrls;
+    QDesktopServices::setUrlHandler("file", &oUrls, "slOpen");
+    ReportProgressShot oShot;
+    qApp->installEventFilter(&oShot);
+    QVX_DialogAnswerer oValueBox("QMessageBox", [](QWidget *poBox) {
+        poBox->repaint();
+        vSavePicture(oScreenOr(poBox), "report_value");
+        return QVX_DialogAnswerer::actClick(QMessageBox::Ignore)(poBox);
+    });
+    {
+        QList<QVX_BaseDisplay *> lpoDisplays;
+        poWindow->slGetDisplayList(&lpoDisplays, 63);
+        QVX_ReportGenerator oGenerator(lpoDisplays, poWindow->poGetProject(), poWindow);
+        oGenerator.vGenerateReport(oTemplate, sPdf);
+    }
+    qApp->removeEventFilter(&oShot);
+    QDesktopServices::unsetUrlHandler("file");
+    vCheck(oShot.bSaved, "the progress dialog never read page 2 of 3");
+    vCheck(oValueBox.bAnswered() && oValueBox.sGetTitle() == "Value not found" &&
+               oValueBox.sGetText() == "No value found for\nInfo.Foo",
+           "the box of Info.Foo: " + oValueBox.sGetTitle() + " / " + oValueBox.sGetText() + " " +
+               oValueBox.sGetFailure());
+    vCheck(oUrls.loUrls == QList<QUrl>{QUrl::fromLocalFile(sPdf)}, "the finished report was not opened once");
+    const QString sPage = g_sOutDir + "/quvex6_report_page1_" + QGuiApplication::platformName();
+    const int lRendered =
+        QProcess::execute("pdftoppm", {"-r", "72", "-f", "1", "-l", "1", "-singlefile", "-png", sPdf, sPage});
+    vCheck(lRendered == 0, QString("pdftoppm could not draw page 1 (%1): install poppler-utils").arg(lRendered));
+    if (lRendered == 0) {
+        const QImage oPage(sPage + ".png");
+        vCheck(oPage.size() == QSize(595, 842) && !bOnePlainColour(oPage),
+               QString("page 1 is drawn %1 x %2").arg(oPage.width()).arg(oPage.height()));
+        std::printf("screenshot: %s.png\n", qPrintable(sPage));
+    }
+    g_bChecked = true;
+    poWindow->close();
+}
+
 void vRunAcquisition(QVX_MainWindow *poWindow)
 {
     QVX_DisplayControl *poDisplays = QVX_DisplayControl::poGetInstance();
@@ -932,6 +1060,8 @@ void vRunAcquisition(QVX_MainWindow *poWindow)
                     vShowCursors(poWindow, poShown);
                 else if (poShown && g_bPrint)
                     vShowPrintDialog(poWindow);
+                else if (poShown && g_bReport)
+                    vShowReport(poWindow, poShown);
                 else
                     poWindow->close();
             });
@@ -1259,6 +1389,53 @@ void vShowBarChart(QVX_MainWindow *poWindow)
         });
     });
     poTimer->start(100);
+}
+
+// "Hardware" -> "Easy Generator" on the demo generator: the page of output 1,
+// then the running generator beside the window.
+void vShowEasyGenerator(QVX_MainWindow *poWindow)
+{
+    poWindow->showNormal();
+    poWindow->setGeometry(0, 0, 1280, 900);
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    QAction *poEntry = poWindow->poActStartEasyGenerator;
+    vCheck(poEntry->isVisible() && poEntry->isEnabled(), "\"Easy Generator\" is not offered on the generator");
+    poEntry->trigger();
+    QVX_DlgSignalGenerator *poDlg = QVX_DlgSignalGenerator::poGetExistingInstance();
+    auto *poTabs = poDlg ? poDlg->findChild<QTabWidget *>(QStringLiteral("poTabWidget")) : nullptr;
+    if (!poTabs || poTabs->count() != 2) {
+        g_lsFailures.append("the easy generator did not open with the generator's two outputs");
+        poWindow->close();
+        return;
+    }
+    poDlg->move(1290, 40);
+    poTabs->setCurrentIndex(1);
+    QTimer::singleShot(500, poWindow, [poWindow, poDlg]() {
+        QVX_DlgSignalGeneratorWaveformSetup *poPage = poDlg->voGetPages().at(1);
+        vCheck(poPage->lGetWaveform() == 1 && poPage->poGroupWaveformOptions->title() == "Rectangle options" &&
+                   poPage->poSpinBoxHighLevelRatioRect->isVisible(),
+               "output 1 does not show the rectangle with its options");
+        vSavePicture(poDlg->grab(), QStringLiteral("easygenerator_rect"));
+        QTest::mouseClick(poDlg->poGetStartButton(), Qt::LeftButton);
+        auto poClock = std::make_shared<QElapsedTimer>();
+        poClock->start();
+        auto *poPoll = new QTimer(poWindow);
+        QObject::connect(poPoll, &QTimer::timeout, poWindow, [poWindow, poDlg, poPoll, poClock]() {
+            QVX_DevAOChannel *poOut = QVX_Settings::poGetInstance()->poGetDevice(0)->poGetAOChannel(1);
+            const bool bRunning = poDlg->poGetStartButton()->text() == "Stop" &&
+                                  poWindow->poGetControl()->bIsHardwareBusy() && poOut->poGetAssignedChannel();
+            if (!bRunning && poClock->elapsed() < kAcquisitionBoundMs)
+                return;
+            poPoll->stop();
+            vCheck(bRunning, "the easy generator did not start the card");
+            QTimer::singleShot(600, poWindow, [poWindow, poDlg]() {
+                vSavePicture(oScreenOr(poDlg), QStringLiteral("easygenerator"));
+                poDlg->close();
+                poWindow->close();
+            });
+        });
+        poPoll->start(50);
+    });
 }
 
 // Floats the "Output Mode" dock beside the window in FIFO Single and saves it.
@@ -3095,6 +3272,67 @@ void vShowOutputTree(QVX_MainWindow *poWindow)
     });
 }
 
+// A right click on analog output 0 of the "Output Channels" dock: its menu
+// is saved open, with "Output" opened, then closed.
+void vShowOutputMenu(QVX_MainWindow *poWindow)
+{
+    auto *poTree = poWindow->findChild<QVX_DlgChannelListOutput *>("poChannelListOutput");
+    QTreeWidgetItem *poRow = poTree && !poTree->vpoAOChannelItems.empty() ? poTree->vpoAOChannelItems[0] : nullptr;
+    vCheck(poRow != nullptr, "analog output 0 has no row");
+    if (!poRow) {
+        poWindow->close();
+        return;
+    }
+    poTree->scrollToItem(poRow);
+    // On the output's name, as a user clicks it.
+    const QPoint oAt(poTree->header()->sectionViewportPosition(0) + poTree->header()->sectionSize(0) / 2,
+                     poTree->visualItemRect(poRow).center().y());
+    // The right press selects the row the menu is for.
+    QTest::mousePress(poTree->viewport(), Qt::RightButton, Qt::NoModifier, oAt);
+    QTest::mouseRelease(poTree->viewport(), Qt::RightButton, Qt::NoModifier, oAt);
+    QTimer::singleShot(600, poWindow, [poTree]() {
+        auto *poMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        vCheck(poMenu == poTree->poMenuAO, "the right click opened no analog output menu");
+        if (!poMenu) {
+            g_lsFailures.append("no menu to close");
+            return;
+        }
+        QStringList lsEntries;
+        QAction *poOutput = nullptr;
+        for (QAction *poAction : poMenu->actions()) {
+            if (poAction->isSeparator() || !poAction->isVisible())
+                continue;
+            lsEntries << poAction->text();
+            if (poAction->text() == "Output" && poAction->menu())
+                poOutput = poAction;
+        }
+        const QStringList lsWanted{"Enable", "Disable", "Output", "Offset", "Stop Level", "Settings ...",
+                                   "Show Report Template Name", "Show"};
+        vCheck(lsEntries == lsWanted, "the output menu offers " + lsEntries.join(", "));
+        vCheck(poOutput != nullptr, "the menu has no \"Output\"");
+        if (poOutput)
+            poMenu->setActiveAction(poOutput);
+        QTimer::singleShot(800, poMenu, [poTree, poMenu, poOutput]() {
+            QMenu *poSub = poOutput ? poOutput->menu() : nullptr;
+            QString sChecked;
+            for (QAction *poAction : poSub ? poSub->actions() : QList<QAction *>())
+                if (poAction->isChecked())
+                    sChecked = poAction->text();
+            const QString sShown = poTree->vpoAOChannelItems[0]->text(QVX_DlgChannelListOutput::kColAmplitude);
+            vCheck(!sChecked.isEmpty() && sChecked == sShown,
+                   "\"Output\" checks \"" + sChecked + "\", the row shows \"" + sShown + "\"");
+            vCheck(poSub && poSub->isVisible(), "\"Output\" did not open");
+            vSavePicture(oScreenOr(poMenu), "outputmenu");
+            if (poSub)
+                poSub->close();
+            poMenu->close();
+        });
+    });
+    QContextMenuEvent oEvent(QContextMenuEvent::Mouse, oAt, poTree->viewport()->mapToGlobal(oAt));
+    QApplication::sendEvent(poTree->viewport(), &oEvent);
+    poWindow->close();
+}
+
 // The "Input Channels" dock after the start on two cards and one import,
 // with every column on; then the window closes.
 void vShowChannelTree(QVX_MainWindow *poWindow)
@@ -3711,6 +3949,8 @@ void vStartWatching()
                     vShowOutputModeDock(poWindow);
                 else if (g_bOutputTree)
                     vShowOutputTree(poWindow);
+                else if (g_bOutputMenu)
+                    vShowOutputMenu(poWindow);
                 else if (g_bPulseGen)
                     vShowPulseGenDock(poWindow);
                 else if (g_bChannelTree)
@@ -3761,6 +4001,8 @@ void vStartWatching()
                     vShowProjectDocks(poWindow);
                 else if (g_bProjectZip)
                     vShowProjectZip(poWindow);
+                else if (g_bEasyGenerator)
+                    vShowEasyGenerator(poWindow);
                 else
                     poWindow->close();
             });
@@ -3793,7 +4035,9 @@ int main(int argc, char *argv[])
     g_bPreview = argc > 1 && QByteArray(argv[1]) == "preview";
     g_bCursors = argc > 1 && QByteArray(argv[1]) == "cursors";
     g_bPrint = argc > 1 && QByteArray(argv[1]) == "print";
+    g_bReport = argc > 1 && QByteArray(argv[1]) == "report";
     g_bAcquisition = g_bContextMenu || g_bComments || g_bChannelPanel || g_bPreview || g_bCursors || g_bPrint ||
+                     g_bReport ||
                      (argc > 1 && QByteArray(argv[1]) == "acquisition");
     g_bAIChannel = argc > 1 && QByteArray(argv[1]) == "aichannel";
     g_bTrigDialog = argc > 1 && QByteArray(argv[1]) == "trigdialog";
@@ -3820,6 +4064,7 @@ int main(int argc, char *argv[])
     g_bPerCard = argc > 1 && QByteArray(argv[1]) == "percard";
     g_bOutputMode = argc > 1 && QByteArray(argv[1]) == "outputmode";
     g_bOutputTree = argc > 1 && QByteArray(argv[1]) == "outputtree";
+    g_bOutputMenu = argc > 1 && QByteArray(argv[1]) == "outputmenu";
     g_bPulseGen = argc > 1 && QByteArray(argv[1]) == "pulsegen";
     g_bChannelTree = argc > 1 && QByteArray(argv[1]) == "channeltree";
     g_bChannelValid = argc > 1 && QByteArray(argv[1]) == "channelvalid";
@@ -3838,6 +4083,7 @@ int main(int argc, char *argv[])
     g_bProjectDocks = argc > 1 && QByteArray(argv[1]) == "projectdocks";
     g_bProjectZip = argc > 1 && QByteArray(argv[1]) == "projectzip";
     g_bWelcome = argc > 1 && QByteArray(argv[1]) == "welcome";
+    g_bEasyGenerator = argc > 1 && QByteArray(argv[1]) == "easygenerator";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
@@ -3891,7 +4137,7 @@ int main(int argc, char *argv[])
     char szSerial[] = "-sn100000";
     if (g_bDICalcChannel || g_bTrigPattern || g_bDigitalDisplay || g_bDigitalWindow)
         szSerial[8] = '2';
-    else if (g_bOutputMode || g_bOutputTree)
+    else if (g_bOutputMode || g_bOutputTree || g_bOutputMenu || g_bEasyGenerator)
         szSerial[8] = '1';  // the demo generator
     QByteArray abWave;
     if (g_bXYDisplay) {
@@ -3930,6 +4176,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
     if (g_lsFailures.isEmpty())
         std::printf(g_bPrint        ? "PASS: the print dialog previews the run of \"Analog Display(0)\"\n"
+                : g_bReport       ? "PASS: a three-page report of the run is generated, asked about and opened\n"
                 : g_bAcquisition  ? "PASS: one Singleshot run is drawn in the analog display\n"
                     : g_bAIChannel  ? "PASS: the analog input setup dialog shows one and several channels\n"
                     : g_bTrigDialog ? "PASS: the channel trigger dialog shows the positive edge over the window\n"
@@ -3946,6 +4193,7 @@ int main(int argc, char *argv[])
                     : g_bPerCard    ? "PASS: the input mode dock shows the per-card table of two cards\n"
                     : g_bOutputMode ? "PASS: the output mode dock shows FIFO Single\n"
                     : g_bOutputTree ? "PASS: the output channel dock shows the dropped signal on output 0\n"
+                    : g_bOutputMenu ? "PASS: the right click on output 0 opens its menu with the amplitudes\n"
                     : g_bPulseGen   ? "PASS: the pulse generator dock shows PG0 at 1 kHz\n"
                     : g_bChannelTree ? "PASS: the input channel dock shows both cards and the imported file\n"
                     : g_bChannelValid ? "PASS: the input channel dock shows the four inputs valid after a Singleshot\n"
@@ -3973,6 +4221,9 @@ int main(int argc, char *argv[])
                     : g_bProjectDocks ? "PASS: the project docks list three data files and the hovered file's values\n"
                     : g_bProjectZip ? "PASS: Z zipped with its data through the zip dialog; the unzip dialog shown\n"
                     : g_bWelcome ? "PASS: the welcome dialog opens at start-up with the recent projects and the template\n"
+                    : g_bEasyGenerator ? "PASS: the easy generator shows output 1's rectangle and replays both outputs\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }
+
+#include "qvxscreenshot_test.moc"

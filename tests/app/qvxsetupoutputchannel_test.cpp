@@ -1,22 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The output channel setup dialogs in the program as Quvex6 starts (its own
-// start-up, its real window), once on the demo generator (analog output 0:
-// amplitude and stop level) and once on the demo digital I/O card (digital
-// output 0: stop level): what the dialog sets is what the engine stores for
-// the card (its setup, read back) and what the card is written when the
-// setup goes out (the simulated card's write log). The output tree that
-// opens the dialogs is not built yet; the test does what its setup commands
-// will do: run the dialog on the channel and hand the channel to the
-// acquisition control. While no run is going the control only stores a
+// start-up, its real window), opened from the "Output Channels" tree as the
+// user opens them: once on the demo generator ("Settings ..." of analog
+// output 0's menu: amplitude and stop level) and once on the demo digital
+// I/O card (a double click on digital output 0: stop level). What the
+// dialog sets is what the engine stores for the card (its setup, read back)
+// and what the card is written when the setup goes out (the simulated
+// card's write log). While no run is going the control only stores a
 // setup; the card takes it with the next setup write, which the test sends
-// with the program's setup command.
+// with the program's setup command. On the generator, "Identify Device
+// (LED)" of its card row switches the card's LED on while its box is open
+// and off when it is closed.
 #include "platform/krvm_sim/krvm_sim.h"
 #include "interface/qvx_control.h"
+#include "dialogs/channellist/qvx_dlgchannellistoutput.h"
+#include "dialogs/channellist/qvx_dlgchannelsoutput.h"
+#include "dialogs/channellist/qvx_treechannelitem.h"
 #include "settings/qvx_devaochannel.h"
 #include "settings/qvx_devdochannel.h"
 #include "settings/qvx_device.h"
-#include "dialogs/channels/qvx_dlgsetupaochannel.h"
-#include "dialogs/channels/qvx_dlgsetupdochannel.h"
 #include "interface/qvx_interface.h"
 #include "interface/qvx_interfacecontrol.h"
 #include "qvx_mainwindow.h"
@@ -27,6 +29,7 @@
 #include "qvxe_source/qvxe_structs.h"
 
 #include <QComboBox>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QtTest>
@@ -130,8 +133,13 @@ public:
 private Q_SLOTS:
     void initTestCase();
     void outputSetupReachesCard();
+    void ledWhileBoxOpen();
 
 private:
+    QVX_DlgChannelListOutput* poOutputTree() const
+    {
+        return m_poWindow->poDlgChannelsOutput ? m_poWindow->poDlgChannelsOutput->poChannelListOutput : nullptr;
+    }
     QVXE_HANDLE hEngine() const
     {
         return m_poWindow->poGetControl()->poGetInterface()->poGetControl()->poGetEngine();
@@ -154,7 +162,6 @@ void QvxSetupOutputChannelAppTest::initTestCase()
 
 void QvxSetupOutputChannelAppTest::vSetAnalogOutput(QVX_Device* poCard, std::vector<Expected>& rvoExpected)
 {
-    QVX_Settings* poSettings = QVX_Settings::poGetInstance();
     QVX_DevAOChannel* poChannel = poCard->poGetAOChannel(0);
     QVERIFY(poChannel);
     QVERIFY(poChannel->bIsStopLevelAvailable());
@@ -163,25 +170,34 @@ void QvxSetupOutputChannelAppTest::vSetAnalogOutput(QVX_Device* poCard, std::vec
     if (lWanted == poChannel->lGetOutputRange())
         lWanted -= poChannel->lGetAmplitudeStep();
     uint32_t dwStop = 0;
-    std::vector<QVX_DevAOChannel*> vpoChannels{poChannel};
-    auto* poDialog = new QVX_DlgSetupAOChannel(true, poSettings, &vpoChannels, m_poWindow);
-    QVX_DialogAnswerer oAnswer("QVX_DlgSetupAOChannel", [lWanted, &dwStop](QWidget* poShown) {
+    bool bEditable = false;
+    QVX_DialogAnswerer oAnswer("QVX_DlgSetupAOChannel", [lWanted, &dwStop, &bEditable](QWidget* poShown) {
         auto* poOutput = poShown->findChild<QSpinBox*>("poSpinBoxOutput");
         auto* poStop = poShown->findChild<QComboBox*>("poComboBoxStopLvl");
         auto* poOk = poShown->findChild<QPushButton*>("poButtonOk");
-        if (!poOutput || !poStop || !poOk)
+        auto* poAssigned = poShown->findChild<QWidget*>("poGroupAssigned");
+        if (!poOutput || !poStop || !poOk || !poAssigned)
             return false;
+        bEditable = poAssigned->isEnabled();
         poOutput->setValue(lWanted);
         dwStop = dwPickOther(poStop);
         poOk->click();
         return dwStop != 0;
     });
-    poDialog->exec();
-    delete poDialog;
+    // A click on the output's row, its menu, "Settings ...".
+    QVX_DlgChannelListOutput* poTree = poOutputTree();
+    QVERIFY(poTree && !poTree->vpoAOChannelItems.empty());
+    QVX_TreeChannelItem* poRow = poTree->vpoAOChannelItems[0];
+    QCOMPARE(poRow->poChannel, static_cast<QVX_Channel*>(poChannel));
+    QTest::mouseClick(poTree->viewport(), Qt::LeftButton, Qt::NoModifier, poTree->visualItemRect(poRow).center());
+    QMenu* poMenu = poTree->poPrepareContextMenu(poRow);
+    QVERIFY(poMenu && poMenu->actions().contains(poTree->poActAOSettings));
+    poTree->poActAOSettings->trigger();
     QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    QCOMPARE(oAnswer.sGetTitle(), "Setup AO channel : " + poChannel->sGetName());
+    QVERIFY(bEditable);
     QCOMPARE(poChannel->lGetOutputRange(), lWanted);
     QCOMPARE(poChannel->dwGetStopLevel(), dwStop);
-    m_poWindow->poGetControl()->slSetupDevAOChannel(poChannel);
 
     ST_QVXE_AOSET stSet{};
     const auto dwIndex = uint32_t(poChannel->lGetChannelIndex());
@@ -197,13 +213,10 @@ void QvxSetupOutputChannelAppTest::vSetAnalogOutput(QVX_Device* poCard, std::vec
 
 void QvxSetupOutputChannelAppTest::vSetDigitalOutput(QVX_Device* poCard, std::vector<Expected>& rvoExpected)
 {
-    QVX_Settings* poSettings = QVX_Settings::poGetInstance();
     QVX_DevDOChannel* poChannel = poCard->poGetDOChannel(0);
     QVERIFY(poChannel);
     QVERIFY(poChannel->bIsStopLevelAvailable());
     uint32_t dwStop = 0;
-    std::vector<QVX_DevDOChannel*> vpoChannels{poChannel};
-    auto* poDialog = new QVX_DlgSetupDOChannel(true, poSettings, &vpoChannels, m_poWindow);
     QVX_DialogAnswerer oAnswer("QVX_DlgSetupDOChannel", [&dwStop](QWidget* poShown) {
         auto* poStop = poShown->findChild<QComboBox*>("poComboBoxStopLvl");
         auto* poOk = poShown->findChild<QPushButton*>("poButtonOk");
@@ -213,11 +226,16 @@ void QvxSetupOutputChannelAppTest::vSetDigitalOutput(QVX_Device* poCard, std::ve
         poOk->click();
         return dwStop != 0;
     });
-    poDialog->exec();
-    delete poDialog;
+    // A double click on the line's row.
+    QVX_DlgChannelListOutput* poTree = poOutputTree();
+    QVERIFY(poTree && !poTree->vpoDOChannelItems.empty());
+    QVX_TreeChannelItem* poRow = poTree->vpoDOChannelItems[0];
+    QCOMPARE(poRow->poChannel, static_cast<QVX_Channel*>(poChannel));
+    const QPoint oAt = poTree->visualItemRect(poRow).center();
+    QTest::mouseClick(poTree->viewport(), Qt::LeftButton, Qt::NoModifier, oAt);
+    QTest::mouseDClick(poTree->viewport(), Qt::LeftButton, Qt::NoModifier, oAt);
     QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
     QCOMPARE(poChannel->dwGetStopLevel(), dwStop);
-    m_poWindow->poGetControl()->slSetupDevDOChannel(poChannel);
 
     ST_QVXE_DOSET stSet{};
     QCOMPARE(QVXHW_GetCurrentSetup(hEngine(), uint32_t(poChannel->lGetCardNumber()), QVXE_SID_DOSET,
@@ -264,6 +282,43 @@ void QvxSetupOutputChannelAppTest::outputSetupReachesCard()
     }
 }
 
+// The card row's LED command: the card's identification register is 1
+// while the box is open and 0 once it is closed. A demo card's menu does
+// not offer the entry (a demo card has no LED to blink), so the test runs
+// the command the entry triggers on the row the menu was opened for.
+void QvxSetupOutputChannelAppTest::ledWhileBoxOpen()
+{
+    QVX_Device* poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+    QVERIFY(poCard);
+    SimCardLog oLog;
+    const QString sNoLog = oLog.sStart(int(poCard->m_dwSerialNumber));
+    QVERIFY2(sNoLog.isEmpty(), qPrintable(sNoLog));
+    QVX_DlgChannelListOutput* poTree = poOutputTree();
+    QVERIFY(poTree);
+    QVX_TreeChannelItem* poCardRow = m_bAnalog ? poTree->vpoAOCardItems.at(0) : poTree->vpoDOCardItems.at(0);
+    QTest::mouseClick(poTree->viewport(), Qt::LeftButton, Qt::NoModifier, poTree->visualItemRect(poCardRow).center());
+    QMenu* poMenu = poTree->poPrepareContextMenu(poCardRow);
+    QVERIFY(poMenu && !poMenu->actions().contains(poTree->poActIdentifyDevice));
+    int64_t llWhileOpen = -1;
+    {
+        QVX_DialogAnswerer oAnswer("QMessageBox", [&oLog, &llWhileOpen](QWidget* poBox) {
+            const std::vector<KrvmSimWrite> vo = oLog.voWrites();
+            if (const KrvmSimWrite* poWrite = poLastWrite(vo, KRV_CARDIDENTIFICATION))
+                llWhileOpen = poWrite->llValue;
+            return QVX_DialogAnswerer::actClick(QMessageBox::Ok)(poBox);
+        });
+        poTree->slEnableCardIDIndicator();
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+        QCOMPARE(oAnswer.sGetTitle(), QStringLiteral("LED identification active"));
+    }
+    QCOMPARE(llWhileOpen, int64_t(1));
+    const std::vector<KrvmSimWrite> vo = oLog.voWrites();
+    const KrvmSimWrite* poLast = poLastWrite(vo, KRV_CARDIDENTIFICATION);
+    QVERIFY(poLast);
+    QCOMPARE(poLast->llValue, int64_t(0));
+    QCOMPARE(poLast->dwResult, 0u);
+}
+
 int main(int argc, char* argv[])
 {
     // One start per card, as a user starts the program on it.
@@ -274,8 +329,9 @@ int main(int argc, char* argv[])
         oRow.sName = bAnalog ? QStringLiteral("qvxsetupoutputchannel_generator")
                              : QStringLiteral("qvxsetupoutputchannel_digital");
         oRow.lsArgs = QStringList{bAnalog ? QStringLiteral("-sn100001") : QStringLiteral("-sn100002")};
-        oRow.sPass = bAnalog ? QStringLiteral("the analog output's setup reaches the demo generator")
-                             : QStringLiteral("the digital output's setup reaches the demo digital I/O card");
+        oRow.sPass = bAnalog
+                         ? QStringLiteral("the analog output's setup from the tree reaches the demo generator")
+                         : QStringLiteral("the digital output's setup from the tree reaches the demo digital I/O card");
         lFailed += qvxrow::lRunTests(&oTests, argc, argv, oRow);
     }
     return lFailed == 0 ? 0 : 1;

@@ -903,16 +903,24 @@ void QvxDlgChannelListOutputTest::removals()
     QCOMPARE(sAssigned(po->vpoDOChannelItems).section(',', 0, 3), QString("-,-,-,L3"));
     QCOMPARE(po->vpoAOChannelItems[0]->text(Tree::kColAssigned), QString());
 
-    // "Remove Assigned Data" on the selected card row: its outputs let go.
+    // "Remove Assigned Data" on the selected card row, offered once every
+    // output of the card holds a signal: its outputs let go.
     QTest::mouseClick(po->viewport(), Qt::LeftButton, Qt::NoModifier, oRowPos(po->vpoDOCardItems[0]));
     QMenu *poMenu = po->poPrepareContextMenu(po->vpoDOCardItems[0]);
     QVERIFY(poMenu);
+    QVERIFY(!poMenu->actions().contains(po->poActRemoveAssignedData));
+    QVX_FileDIChannel *poLine4 = poDigital("L4");
+    for (QVX_DevDOChannel *poOutput : poDio->m_voDOChannels)
+        if (!poOutput->poGetAssignedChannel())
+            poOutput->vSetAssignedChannel(poLine4);
+    po->vUpdate();
+    poMenu = po->poPrepareContextMenu(po->vpoDOCardItems[0]);
     QVERIFY(poMenu->actions().contains(po->poActRemoveAssignedData));
     QVERIFY(po->poActRemoveAssignedData->isEnabled());
     QSignalSpy oChanged(po, &Tree::sigNotifySettingsChanged);
     po->poActRemoveAssignedData->trigger();
     QCOMPARE(oChanged.count(), 1);
-    QCOMPARE(sAssigned(po->vpoDOChannelItems).section(',', 0, 3), QString("-,-,-,-"));
+    QVERIFY(!sAssigned(po->vpoDOChannelItems).contains('L'));
     QCOMPARE(sAssigned(po->vpoAOChannelItems), QString("-,-,-,B"));
     // Delete on the selected output row does the same.
     QTest::mouseClick(po->viewport(), Qt::LeftButton, Qt::NoModifier, oRowPos(po->vpoAOChannelItems[3]));
