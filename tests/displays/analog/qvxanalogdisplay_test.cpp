@@ -138,12 +138,10 @@ uint32_t QvxAnalogDisplayTest::dwStartCards()
     if (dwResult == 0) {
         m_poSettings->poGetMemSetting(0)->vSetMemSize(4096);
         m_poSettings->poGetMemSetting(0)->vSetPostTrigger(4096 - 1024);
-        // The card's top rate: input 0's tone then spans 1024 samples, so
-        // its trace is a smooth curve the checks can follow column by column.
         QVX_SettingClk* poClock = m_poSettings->poGetClkSetting(0);
         poClock->bSetRateSelected = true;
-        poClock->qwSampleRate = 80000000;
-        poClock->dEffSampleRate = 80000000.0;
+        poClock->qwSampleRate = 1000000;
+        poClock->dEffSampleRate = 1000000.0;
     }
     return dwResult;
 }
@@ -517,6 +515,11 @@ void QvxAnalogDisplayTest::setupRoundTrip()
 void QvxAnalogDisplayTest::singleRunShowsDemoSignal()
 {
     QCOMPARE(dwStartCards(), 0u);
+    // The card's top rate: input 0's tone then spans 1024 samples, so its
+    // trace is a smooth curve the checks can follow column by column.
+    QVX_SettingClk* poClock = m_poSettings->poGetClkSetting(0);
+    poClock->qwSampleRate = 80000000;
+    poClock->dEffSampleRate = 80000000.0;
     QPointer<QVX_AnalogDisplay> po = poOpenDisplayWithInputs();
     QVERIFY(QTest::qWaitForWindowExposed(po));
     QSignalSpy oDone(po.data(), &QVX_BaseDisplay::sigDisplayUpdateDone);
