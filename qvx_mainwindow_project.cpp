@@ -258,11 +258,14 @@ bool QVX_MainWindow::bOpenProject(const QString &sPath)
 
 void QVX_MainWindow::slFileLoadRecentFile(QString rsFilePath)
 {
+    const bool bProject = rsFilePath.endsWith(QLatin1String(".qvxprj")) || bIsArchive(rsFilePath);
+    if (!bProject && !rsFilePath.endsWith(QLatin1String(".qvxcfg")))
+        return;
     // The start-up dialog's choice replaces nothing of the user's yet.
     const bool bFromStartupDialog = qobject_cast<QVX_DlgProjectStartup *>(sender()) != nullptr;
     if (!bFromStartupDialog && !bAskSaveCurrentProject())
         return;
-    if (rsFilePath.endsWith(QLatin1String(".qvxprj")) || bIsArchive(rsFilePath))
+    if (bProject)
         bOpenProject(rsFilePath);
     else if (rsFilePath.endsWith(QLatin1String(".qvxcfg")))
         vLoadSetupFile(rsFilePath, true);

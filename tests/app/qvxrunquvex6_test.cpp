@@ -136,6 +136,7 @@ void vResetStore(bool bShowStartDlg)
     o.clear();
     o.setValue("ShowStartDlg", bShowStartDlg ? 1 : 0);
     o.setValue("ShowProjectWelcomeDlg", 0);
+    o.setValue("ProjectFileSave", 0);
     o.sync();
 }
 
