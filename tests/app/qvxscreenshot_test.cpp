@@ -153,6 +153,13 @@
 // entry, and the screen is saved as quvex6_projectdocks_<platform>.png, each
 // dock as quvex6_projectdocks_navigator_<platform>.png and
 // quvex6_projectdocks_infos_<platform>.png.
+// With "easygenerator" it starts on the demo generator, switches on "Trigger
+// Enable" and opens "Hardware" -> "Easy Generator": the dialog on the page of
+// output 1 ("Rect" with its rectangle options) is saved as
+// quvex6_easygenerator_rect_<platform>.png; Start replays both outputs and
+// the screen with the running generator beside the window is saved as
+// quvex6_easygenerator_<platform>.png, checking the button reads "Stop" and
+// the card outputs the generated signals.
 // With "projectzip" it creates a project with one run's data and zips it
 // through the zip dialog, saved as quvex6_projectzip_<platform>.png, checks
 // the archive with Python's zipfile, and shows the unzip dialog of it
@@ -181,6 +188,8 @@
 #include "displays/qvx_syncdispcontrol.h"
 #include "dialogs/channels/qvx_dlgsetupaichannel.h"
 #include "dialogs/channels/qvx_dlgsetupaochannel.h"
+#include "dialogs/generator/qvx_dlgsignalgenerator.h"
+#include "dialogs/generator/qvx_dlgsignalgeneratorwaveformsetup.h"
 #include "dialogs/channellist/qvx_dlgchannellistoutput.h"
 #include "dialogs/channels/qvx_dlgsetupdochannel.h"
 #include "settings/qvx_devaochannel.h"
@@ -241,6 +250,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include "qvx_mainwindow.h"
+#include "report/qvx_reportgenerator.h"
+#include "report/qvx_reporttemplatedata.h"
+#include <QDesktopServices>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include "displays/barchart/barchartmodel.h"
 #include "displays/barchart/qvx_barchartdisplay.h"
 #include "displays/barchart/qvx_barchartdisplaythread.h"
@@ -365,6 +379,7 @@ bool g_bBarChart = false;
 bool g_bInfoDock = false;
 bool g_bCursors = false;
 bool g_bPrint = false;
+bool g_bReport = false;
 bool g_bCalcValues = false;
 bool g_bDigitalDisplay = false;
 bool g_bDigitalWindow = false;
@@ -377,6 +392,7 @@ bool g_bProjectZip = false;
 bool g_bWelcome = false;
 bool g_bWelcomeShown = false;
 QString g_sWelcomeWork;
+bool g_bEasyGenerator = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -428,7 +444,7 @@ void vCheckFrame(QVX_MainWindow *poWindow, const QPixmap &oPicture)
         if ((g_bDICalcChannel || g_bTrigPattern || g_bDigitalDisplay || g_bDigitalWindow) && QByteArray(pszDock) == "Preview")
             continue;
         // A generator alone has the "Output Mode" dock instead.
-        if ((g_bOutputMode || g_bOutputTree || g_bOutputMenu) && QByteArray(pszDock) == "Input Mode")
+        if ((g_bOutputMode || g_bOutputTree || g_bOutputMenu || g_bEasyGenerator) && QByteArray(pszDock) == "Input Mode")
             pszDock = "Output Mode";
         QDockWidget *poDock = poWindow->findChild<QDockWidget *>(pszDock);
         vCheck(poDock && !poDock->isHidden(), QString("the dock %1 is not shown").arg(pszDock));
@@ -883,6 +899,112 @@ void vShowPrintDialog(QVX_MainWindow *poWindow)
     });
 }
 
+// Catches the desktop's opening of the finished report.
+class ReportUrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> loUrls;
+
+public Q_SLOTS:
+    void slOpen(const QUrl &oUrl) { loUrls.append(oUrl); }
+};
+
+// Saves the screen once while the run's progress dialog reads page 2.
+class ReportProgressShot : public QObject
+{
+public:
+    bool bSaved = false;
+
+protected:
+    bool eventFilter(QObject *poObject, QEvent *poEvent) override
+    {
+        auto *poDialog = qobject_cast<QProgressDialog *>(poObject);
+        if (poDialog && poEvent->type() == QEvent::Show && !m_poDialog) {
+            m_poDialog = poDialog;
+            auto *poBar = poDialog->findChild<QProgressBar *>();
+            if (poBar)
+                connect(poBar, &QProgressBar::valueChanged, this, [this](int) {
+                    if (bSaved || !m_poDialog || !m_poDialog->labelText().startsWith("Generating report page 2/3"))
+                        return;
+                    bSaved = true;
+                    m_poDialog->repaint();
+                    vSavePicture(oScreenOr(m_poDialog->parentWidget()), "report_progress");
+                });
+        }
+        return false;
+    }
+
+private:
+    QPointer<QProgressDialog> m_poDialog;
+};
+
+// A three-page report of the run, made as the window's report run makes it
+// (the open displays, the project, the window as parent): the window with
+// the progress dialog over it, the "Value not found" box of an unknown
+// variable, and page 1 of the PDF as poppler draws it.
+void vShowReport(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
+{
+    QVX_ReportTemplateData oTemplate;
+    oTemplate.sTitle = "Run of Info.Card#0.SN";
+    oTemplate.oHeader.dHeight = 15;
+    oTemplate.vAddText(QVX_ReportTemplateData::kHeader, QPointF(0, 0), QSizeF(120, 10), 0,
+                       "<p>Generated by Quvex6</p>");
+    oTemplate.oFooter.dHeight = 12;
+    oTemplate.vAddText(QVX_ReportTemplateData::kFooter, QPointF(0, 0), QSizeF(60, 10), 0,
+                       "<p>Info.CurrentPage / Info.TotalPages</p>");
+    for (int i = 0; i < 3; ++i)
+        oTemplate.vInsertPage(i);
+    oTemplate.vAddDisplay(0, QPointF(0, 5), QSizeF(190, 110), 1, poDisplay->sGetReportName());
+    oTemplate.poGetDisplay(0, 0)->lPalette = 1;
+    oTemplate.poGetDisplay(0, 0)->lDataLineWidth = 6;
+    oTemplate.vAddText(0, QPointF(0, 125), QSizeF(190, 40), 0,
+                       "<p>Card Info.Card#0.SN</p><p>Input range AnalogCh#0.InputRange</p><p>Version Info.Version</p>");
+    oTemplate.vAddLine(1, QLineF(0, 20, 190, 20), QPen(Qt::black, 10));
+    oTemplate.vAddText(2, QPointF(20, 30), QSizeF(60, 12), 0, "<p>Info.Foo</p>");
+    oTemplate.vAddText(2, QPointF(20, 60), QSizeF(40, 10), 0, "<p style=\"font-size:6pt\">Turned by 90</p>");
+    oTemplate.poGetText(2, 1)->lRotation = 90;
+
+    const QString sPdf = g_sOutDir + "/quvex6_report_" + QGuiApplication::platformName() + ".pdf";
+    QFile::remove(sPdf);
+    ReportUrlCatcher oUrls;
+    QDesktopServices::setUrlHandler("file", &oUrls, "slOpen");
+    ReportProgressShot oShot;
+    qApp->installEventFilter(&oShot);
+    QVX_DialogAnswerer oValueBox("QMessageBox", [](QWidget *poBox) {
+        poBox->repaint();
+        vSavePicture(oScreenOr(poBox), "report_value");
+        return QVX_DialogAnswerer::actClick(QMessageBox::Ignore)(poBox);
+    });
+    {
+        QList<QVX_BaseDisplay *> lpoDisplays;
+        poWindow->slGetDisplayList(&lpoDisplays, 63);
+        QVX_ReportGenerator oGenerator(lpoDisplays, poWindow->poGetProject(), poWindow);
+        oGenerator.vGenerateReport(oTemplate, sPdf);
+    }
+    qApp->removeEventFilter(&oShot);
+    QDesktopServices::unsetUrlHandler("file");
+    vCheck(oShot.bSaved, "the progress dialog never read page 2 of 3");
+    vCheck(oValueBox.bAnswered() && oValueBox.sGetTitle() == "Value not found" &&
+               oValueBox.sGetText() == "No value found for\nInfo.Foo",
+           "the box of Info.Foo: " + oValueBox.sGetTitle() + " / " + oValueBox.sGetText() + " " +
+               oValueBox.sGetFailure());
+    vCheck(oUrls.loUrls == QList<QUrl>{QUrl::fromLocalFile(sPdf)}, "the finished report was not opened once");
+    const QString sPage = g_sOutDir + "/quvex6_report_page1_" + QGuiApplication::platformName();
+    const int lRendered =
+        QProcess::execute("pdftoppm", {"-r", "72", "-f", "1", "-l", "1", "-singlefile", "-png", sPdf, sPage});
+    vCheck(lRendered == 0, QString("pdftoppm could not draw page 1 (%1): install poppler-utils").arg(lRendered));
+    if (lRendered == 0) {
+        const QImage oPage(sPage + ".png");
+        vCheck(oPage.size() == QSize(595, 842) && !bOnePlainColour(oPage),
+               QString("page 1 is drawn %1 x %2").arg(oPage.width()).arg(oPage.height()));
+        std::printf("screenshot: %s.png\n", qPrintable(sPage));
+    }
+    g_bChecked = true;
+    poWindow->close();
+}
+
 void vRunAcquisition(QVX_MainWindow *poWindow)
 {
     QVX_DisplayControl *poDisplays = QVX_DisplayControl::poGetInstance();
@@ -938,6 +1060,8 @@ void vRunAcquisition(QVX_MainWindow *poWindow)
                     vShowCursors(poWindow, poShown);
                 else if (poShown && g_bPrint)
                     vShowPrintDialog(poWindow);
+                else if (poShown && g_bReport)
+                    vShowReport(poWindow, poShown);
                 else
                     poWindow->close();
             });
@@ -1265,6 +1389,53 @@ void vShowBarChart(QVX_MainWindow *poWindow)
         });
     });
     poTimer->start(100);
+}
+
+// "Hardware" -> "Easy Generator" on the demo generator: the page of output 1,
+// then the running generator beside the window.
+void vShowEasyGenerator(QVX_MainWindow *poWindow)
+{
+    poWindow->showNormal();
+    poWindow->setGeometry(0, 0, 1280, 900);
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    QAction *poEntry = poWindow->poActStartEasyGenerator;
+    vCheck(poEntry->isVisible() && poEntry->isEnabled(), "\"Easy Generator\" is not offered on the generator");
+    poEntry->trigger();
+    QVX_DlgSignalGenerator *poDlg = QVX_DlgSignalGenerator::poGetExistingInstance();
+    auto *poTabs = poDlg ? poDlg->findChild<QTabWidget *>(QStringLiteral("poTabWidget")) : nullptr;
+    if (!poTabs || poTabs->count() != 2) {
+        g_lsFailures.append("the easy generator did not open with the generator's two outputs");
+        poWindow->close();
+        return;
+    }
+    poDlg->move(1290, 40);
+    poTabs->setCurrentIndex(1);
+    QTimer::singleShot(500, poWindow, [poWindow, poDlg]() {
+        QVX_DlgSignalGeneratorWaveformSetup *poPage = poDlg->voGetPages().at(1);
+        vCheck(poPage->lGetWaveform() == 1 && poPage->poGroupWaveformOptions->title() == "Rectangle options" &&
+                   poPage->poSpinBoxHighLevelRatioRect->isVisible(),
+               "output 1 does not show the rectangle with its options");
+        vSavePicture(poDlg->grab(), QStringLiteral("easygenerator_rect"));
+        QTest::mouseClick(poDlg->poGetStartButton(), Qt::LeftButton);
+        auto poClock = std::make_shared<QElapsedTimer>();
+        poClock->start();
+        auto *poPoll = new QTimer(poWindow);
+        QObject::connect(poPoll, &QTimer::timeout, poWindow, [poWindow, poDlg, poPoll, poClock]() {
+            QVX_DevAOChannel *poOut = QVX_Settings::poGetInstance()->poGetDevice(0)->poGetAOChannel(1);
+            const bool bRunning = poDlg->poGetStartButton()->text() == "Stop" &&
+                                  poWindow->poGetControl()->bIsHardwareBusy() && poOut->poGetAssignedChannel();
+            if (!bRunning && poClock->elapsed() < kAcquisitionBoundMs)
+                return;
+            poPoll->stop();
+            vCheck(bRunning, "the easy generator did not start the card");
+            QTimer::singleShot(600, poWindow, [poWindow, poDlg]() {
+                vSavePicture(oScreenOr(poDlg), QStringLiteral("easygenerator"));
+                poDlg->close();
+                poWindow->close();
+            });
+        });
+        poPoll->start(50);
+    });
 }
 
 // Floats the "Output Mode" dock beside the window in FIFO Single and saves it.
@@ -3856,6 +4027,8 @@ void vStartWatching()
                     vShowProjectDocks(poWindow);
                 else if (g_bProjectZip)
                     vShowProjectZip(poWindow);
+                else if (g_bEasyGenerator)
+                    vShowEasyGenerator(poWindow);
                 else
                     poWindow->close();
             });
@@ -3888,7 +4061,9 @@ int main(int argc, char *argv[])
     g_bPreview = argc > 1 && QByteArray(argv[1]) == "preview";
     g_bCursors = argc > 1 && QByteArray(argv[1]) == "cursors";
     g_bPrint = argc > 1 && QByteArray(argv[1]) == "print";
+    g_bReport = argc > 1 && QByteArray(argv[1]) == "report";
     g_bAcquisition = g_bContextMenu || g_bComments || g_bChannelPanel || g_bPreview || g_bCursors || g_bPrint ||
+                     g_bReport ||
                      (argc > 1 && QByteArray(argv[1]) == "acquisition");
     g_bAIChannel = argc > 1 && QByteArray(argv[1]) == "aichannel";
     g_bTrigDialog = argc > 1 && QByteArray(argv[1]) == "trigdialog";
@@ -3934,6 +4109,7 @@ int main(int argc, char *argv[])
     g_bProjectDocks = argc > 1 && QByteArray(argv[1]) == "projectdocks";
     g_bProjectZip = argc > 1 && QByteArray(argv[1]) == "projectzip";
     g_bWelcome = argc > 1 && QByteArray(argv[1]) == "welcome";
+    g_bEasyGenerator = argc > 1 && QByteArray(argv[1]) == "easygenerator";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
@@ -3989,7 +4165,7 @@ int main(int argc, char *argv[])
     char szSerial[] = "-sn100000";
     if (g_bDICalcChannel || g_bTrigPattern || g_bDigitalDisplay || g_bDigitalWindow)
         szSerial[8] = '2';
-    else if (g_bOutputMode || g_bOutputTree || g_bOutputMenu)
+    else if (g_bOutputMode || g_bOutputTree || g_bOutputMenu || g_bEasyGenerator)
         szSerial[8] = '1';  // the demo generator
     QByteArray abWave;
     if (g_bXYDisplay) {
@@ -4028,6 +4204,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
     if (g_lsFailures.isEmpty())
         std::printf(g_bPrint        ? "PASS: the print dialog previews the run of \"Analog Display(0)\"\n"
+                : g_bReport       ? "PASS: a three-page report of the run is generated, asked about and opened\n"
                 : g_bAcquisition  ? "PASS: one Singleshot run is drawn in the analog display\n"
                     : g_bAIChannel  ? "PASS: the analog input setup dialog shows one and several channels\n"
                     : g_bTrigDialog ? "PASS: the channel trigger dialog shows the positive edge over the window\n"
@@ -4072,6 +4249,9 @@ int main(int argc, char *argv[])
                     : g_bProjectDocks ? "PASS: the project docks list three data files and the hovered file's values\n"
                     : g_bProjectZip ? "PASS: Z zipped with its data through the zip dialog; the unzip dialog shown\n"
                     : g_bWelcome ? "PASS: the welcome dialog opens at start-up with the recent projects and the template\n"
+                    : g_bEasyGenerator ? "PASS: the easy generator shows output 1's rectangle and replays both outputs\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }
+
+#include "qvxscreenshot_test.moc"
