@@ -431,13 +431,13 @@ void QVX_MainWindowFrameTest::tPendingCommandsStayDisabled()
     QAction *poLoop = m_poWindow->poActSetRemoteSettings;
     poLoop->setEnabled(true);
     QVERIFY(!poLoop->isEnabled());
-    QVERIFY(!m_poWindow->poActFileProjectNew->isEnabled());
+    QVERIFY(!m_poWindow->poActSequenceStart->isEnabled());
     QVERIFY(m_poWindow->poActExit->isEnabled());
     QVERIFY(m_poWindow->poActShowWinClock->isEnabled());
     m_poWindow->vClearPendingCommands(QStringLiteral("settings"));
     QVERIFY(poLoop->isEnabled());
     QVERIFY(!m_poWindow->bIsPendingAction(poLoop));
-    QVERIFY(!m_poWindow->poActFileProjectNew->isEnabled());
+    QVERIFY(!m_poWindow->poActSequenceStart->isEnabled());
 }
 
 void QVX_MainWindowFrameTest::tRecentFiles()
@@ -461,7 +461,7 @@ void QVX_MainWindowFrameTest::tRecentFiles()
     m_poWindow->poMapperRecentFiles->map(loEntries.at(2));
     QCOMPARE(oMapped.size(), 1);
     QCOMPARE(oMapped.at(0).at(0).toString(), QStringLiteral("c.QVXPRJ"));
-    QVERIFY(!loEntries.at(0)->isEnabled());  // opening projects is pending
+    QVERIFY(loEntries.at(0)->isEnabled());
 }
 
 void QVX_MainWindowFrameTest::tRecentImports()

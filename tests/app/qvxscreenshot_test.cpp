@@ -3422,9 +3422,11 @@ void vShowInfoDock(QVX_MainWindow *poWindow)
     });
 }
 
-// The project road as the project commands drive it: a new project P1, one
-// Singleshot, save, close (the temporary project comes back), reopen, save
-// as P2; the window titled "     [P2]" is saved for review.
+// The project road through the File menu: a new project P1, one
+// Singleshot, "Save Project", "Close Project" (the temporary project comes
+// back), "Open Project / Setup..." of P1's file, "Save Project as..." P2;
+// the window titled "     [P2]" with the project navigator is saved for
+// review.
 void vShowProjectRoad(QVX_MainWindow *poWindow)
 {
     QVX_Project *poProject = poWindow->poGetProject();
@@ -3437,7 +3439,11 @@ void vShowProjectRoad(QVX_MainWindow *poWindow)
                                         QVX_DialogAnswerer::actSetField("poLineEditProjectLocation", sWork),
                                         QVX_DialogAnswerer::actSetField("poRadioButtonSaveCacheDataAlways", true),
                                         QVX_DialogAnswerer::actClickText("Ok")}));
-        vCheck(poProject->bNewProject(4) == 0 && oSettings.bAnswered(), "the new project P1 was not created");
+        // Whatever the start left unsaved in the default project is not kept.
+        QVX_DialogAnswerer oQuestion("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::No), 300);
+        poWindow->poActFileProjectNew->trigger();
+        vCheck(oSettings.bAnswered() && poProject->bIsOpen() && !poProject->bIsTemporary(),
+               "\"New Project...\" did not create P1: " + oSettings.sGetFailure());
     }
     bool bReady = false;
     const QMetaObject::Connection oReady =
@@ -3449,12 +3455,30 @@ void vShowProjectRoad(QVX_MainWindow *poWindow)
     vCheck(QTest::qWaitFor([&]() { return bReady && !poWindow->poGetControl()->bIsHardwareBusy(); }, 30000),
            "the Singleshot run did not end");
     QObject::disconnect(oReady);
-    vCheck(poProject->dwSaveProject() == 0 && QFileInfo(sWork + "/P1/data/P1.qvxdat").isFile(),
-           "P1 was not saved with its data");
-    poProject->vCloseAllProjectData();
-    poProject->vCreateTemporaryProject();
-    vCheck(poProject->bIsTemporary(), "closing P1 did not bring the temporary project back");
-    vCheck(poProject->dwOpenProject(sWork + "/P1/P1.qvxprj") == 0, "P1 does not open again");
+    vCheck(poWindow->poActFileProjectSave->isEnabled() && poWindow->poActFileProjectClose->isVisible(),
+           "P1 offers no \"Save Project\" or \"Close Project\"");
+    poWindow->poActFileProjectSave->trigger();
+    vCheck(QFileInfo(sWork + "/P1/data/P1.qvxdat").isFile(), "P1 was not saved with its data");
+    {
+        // Saved just now: the close asks nothing.
+        QVX_DialogAnswerer oNoQuestion("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Cancel), 300);
+        poWindow->poActFileProjectClose->trigger();
+        vCheck(!oNoQuestion.bAnswered(), "the close of a saved project asked " + oNoQuestion.sGetText());
+    }
+    vCheck(poProject->bIsOpen() && poProject->bIsTemporary(), "closing P1 did not bring the temporary project back");
+    vCheck(!poWindow->poActFileProjectClose->isVisible(), "the default project offers \"Close Project\"");
+    {
+        QVX_DialogAnswerer oChoose("QFileDialog", [&sWork](QWidget *poDialog) {
+            vCheck(poDialog->windowTitle() == QLatin1String("Choose project or setup file"),
+                   "the open dialog is titled " + poDialog->windowTitle());
+            return QVX_DialogAnswerer::actSelectFile(sWork + "/P1/P1.qvxprj")(poDialog);
+        });
+        poWindow->poActFileProjectOpen->trigger();
+        vCheck(oChoose.bAnswered(), "the open dialog was not answered: " + oChoose.sGetFailure());
+    }
+    vCheck(poProject->bIsOpen() && !poProject->bIsTemporary(), "P1 does not open again");
+    vCheck(poWindow->poActFileProjectClose->isVisible() && poWindow->poActFileProjectZip->isVisible(),
+           "the reopened P1 offers no \"Close Project\" or \"Zip Project...\"");
     {
         // The location is chosen with "...", as the field takes no typing.
         QVX_DialogAnswerer oSave("QVX_DlgProjectSave", [&sWork](QWidget *poDialog) {
@@ -3464,7 +3488,9 @@ void vShowProjectRoad(QVX_MainWindow *poWindow)
             return QVX_DialogAnswerer::bSetField(poDialog, "poLineEditProjectName", "P2") &&
                    QVX_DialogAnswerer::bClickText(poDialog, "Ok");
         });
-        vCheck(poProject->dwSaveProjectAs() == 0 && oSave.bAnswered(), "saving as P2 failed: " + oSave.sGetFailure());
+        poWindow->poActFileProjectSaveAs->trigger();
+        vCheck(oSave.bAnswered() && QFileInfo(sWork + "/P2/P2.qvxprj").isFile(),
+               "saving as P2 failed: " + oSave.sGetFailure());
     }
     const QString sTitle = QVX_Settings::poGetInstance()->sGetProgramTitle() + QStringLiteral("     [P2]");
     vCheck(poWindow->windowTitle().startsWith(sTitle), "the window is titled \"" + poWindow->windowTitle() + "\"");
@@ -4187,6 +4213,8 @@ int main(int argc, char *argv[])
         QSettings oStore("Halvaro GmbH", "Quvex6");
         oStore.setValue("ShowStartDlg", 0);
         oStore.setValue("ShowProjectWelcomeDlg", 0);
+        // The window's close stores no project and asks nothing about it.
+        oStore.setValue("ProjectFileSave", 0);
         if (g_bAdvancedControl)
             oStore.setValue("Settings/Advanced", "debug");
     }
