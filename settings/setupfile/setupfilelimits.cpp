@@ -110,9 +110,9 @@ bool bFixedKind(uint32_t dwType)
 
 // A colour (type 67) in the stream form the settings library reads (that
 // of its first stream version, without a null flag): after the type word
-// the spec byte (0 invalid, 1 RGB, 2 HSV, 3 CMYK, 4 HSL, 5 extended RGB)
-// and five 16-bit words. A spec byte beyond them would be taken as a spec
-// the library does not have, and cut data leaves the spec unset.
+// the colour-model byte (0 invalid, 1 RGB, 2 HSV, 3 CMYK, 4 HSL, 5 extended
+// RGB) and five 16-bit words. A model byte beyond them would be taken as a
+// model the library does not have, and cut data leaves the model unset.
 constexpr uint32_t kColour = 67;
 constexpr int kColourBytes = 4 + 1 + 5 * 2;
 
