@@ -2,8 +2,13 @@
 // The report editor's page items on a real scene: the eight handles and the
 // handle a press takes, the hover cursors and their one restore, the frames
 // a marked or bordered element shows, the hatched paper, and resizing with
-// the mouse (area edges, minimum size, Shift on corners, grid snapping).
+// the mouse (area edges, minimum size, Shift on corners, grid snapping);
+// a page built from a template: the order of its items, their geometry and
+// pictures, placeholders for what cannot be drawn, and the text-fit check.
 #include "report/qvx_reportdisplayitem.h"
+#include "report/qvx_reportpagebuilder.h"
+#include "report/qvx_reporttemplatedata.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 #include "report/qvx_reportimageitem.h"
 #include "report/qvx_reportlineitem.h"
 #include "report/qvx_reportpaperitem.h"
@@ -19,6 +24,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -91,6 +97,11 @@ private Q_SLOTS:
     void paperIsHatched();
     void resize_data();
     void resize();
+    void buildOrder_data();
+    void buildOrder();
+    void buildGeometry();
+    void placeholders();
+    void textFit();
 };
 
 void QVX_ReportItemsTest::typesAndFlags()
@@ -316,6 +327,216 @@ void QVX_ReportItemsTest::resize()
     const QRectF r = po->rect();
     QCOMPARE(po->oHandles[7].oRect.bottomRight(),
              QPoint(int(std::lround(r.right())) - 1, int(std::lround(r.bottom())) - 1));
+}
+
+namespace {
+
+constexpr int32_t kH = QVX_ReportTemplateData::kHeader;
+constexpr int32_t kF = QVX_ReportTemplateData::kFooter;
+
+// One letter per item: P paper, A area, g grid line, t d i l the element
+// kinds.
+QString sKinds(const QList<QGraphicsItem*>& lpo)
+{
+    QString s;
+    for (const QGraphicsItem* po : lpo) {
+        if (dynamic_cast<const QVX_ReportPaperItem*>(po))
+            s += 'P';
+        else if (po->type() == QGraphicsRectItem::Type)
+            s += 'A';
+        else if (po->type() == QGraphicsLineItem::Type)
+            s += 'g';
+        else
+            s += QString("?tdil").at(std::max(0, std::min(4, po->type() - QGraphicsItem::UserType)));
+    }
+    return s;
+}
+
+// Owns what a build returns.
+struct Build
+{
+    Build(const QVX_ReportTemplateData& o, int32_t lPage, const QVX_ReportPageView& oView)
+        : lpo(QVX_ReportPageBuilder::oBuildPageItems(o, lPage, oView, &oScene))
+    {
+        for (QGraphicsItem* po : lpo)
+            oScene.addItem(po);
+    }
+    QGraphicsItem* poElement(int32_t lArea, int lType, int32_t i) const
+    {
+        for (QGraphicsItem* po : lpo)
+            if (po->data(0).toBool() && po->data(1).toInt() == lArea && po->type() == lType &&
+                po->data(2).toInt() == i)
+                return po;
+        return nullptr;
+    }
+    QGraphicsScene oScene;
+    QList<QGraphicsItem*> lpo;
+};
+
+// Two pages; a header and a footer with elements of every kind they hold.
+QVX_ReportTemplateData oSample(double dHeader, double dFooter)
+{
+    QVX_ReportTemplateData o;
+    o.vInsertPage(0);
+    o.vInsertPage(1);
+    o.oHeader.dHeight = dHeader;
+    o.oFooter.dHeight = dFooter;
+    for (int32_t lArea : {kH, kF, 0}) {
+        o.vAddText(lArea, QPointF(10, 2), QSizeF(50, 8), 0, "<p>a</p>");
+        o.vAddImage(lArea, QPointF(1, 1), QSizeF(5, 5), 0, "/no/such.png");
+        o.vAddLine(lArea, QLineF(0, 1, 30, 1), QPen(Qt::black, 1));
+    }
+    o.vAddText(0, QPointF(0, 20), QSizeF(50, 8), 0, "<p>b</p>");
+    o.vAddDisplay(0, QPointF(0, 40), QSizeF(80, 40), 0, "AnalogDisplay#1");
+    return o;
+}
+
+}  // namespace
+
+void QVX_ReportItemsTest::buildOrder_data()
+{
+    QTest::addColumn<double>("dHeader");
+    QTest::addColumn<double>("dFooter");
+    QTest::addColumn<bool>("bGrid");
+    QTest::addColumn<QString>("sKinds");
+    QTest::newRow("header, footer, body") << 15.0 << 10.0 << false << "PAtilAtilAttdil";
+    QTest::newRow("no header, no footer") << 0.0 << 0.0 << false << "PAttdil";
+    QTest::newRow("footer only") << 0.0 << 10.0 << false << "PAtilAttdil";
+    // Spacing 40 mm: the 190 x 257 mm body gets 6 rows and 4 columns; the
+    // 15 mm header only its 4 columns.
+    QTest::newRow("grid after each area") << 15.0 << 0.0 << true << "PAggggtilAggggggggggttdil";
+}
+
+void QVX_ReportItemsTest::buildOrder()
+{
+    QFETCH(double, dHeader);
+    QFETCH(double, dFooter);
+    QFETCH(bool, bGrid);
+    QFETCH(QString, sKinds);
+    QVX_ReportPageView oView;
+    oView.bGridShow = bGrid;
+    oView.dGridSize = 40;
+    const Build o(oSample(dHeader, dFooter), 0, oView);
+    QCOMPARE(::sKinds(o.lpo), sKinds);
+    QCOMPARE(o.oScene.sceneRect(), QRectF(0, 0, 420, 594));
+    // Every element item knows its area, index and limits.
+    const QGraphicsItem* po = o.poElement(0, QVX_ReportTextItem::Type, 1);
+    QVERIFY(po);
+    const double dBodyTop = 10 + dHeader;
+    QCOMPARE(static_cast<const QVX_ReportBaseItem*>(po)->oLimitRect,
+             QRectF(20, 2 * dBodyTop, 380, 2 * (297 - 20 - dHeader - dFooter)));
+    QCOMPARE(po->pos(), QPointF(20, 2 * (dBodyTop + 20)));
+}
+
+void QVX_ReportItemsTest::buildGeometry()
+{
+    QVX_ReportTemplateData oTemplate = oSample(15, 10);
+    oTemplate.oHeader.bMirror = true;
+    oTemplate.poGetLine(0, 0)->oPen.setWidth(15);
+    oTemplate.vAddText(0, QPointF(5, 100), QSizeF(0, 0), 0, "<p>automatic</p>");
+    QTemporaryDir oDir;
+    const QString sImage = oDir.filePath("wide.png");
+    QImage oWide(600, 300, QImage::Format_RGB32);
+    oWide.fill(Qt::blue);
+    QVERIFY(oWide.save(sImage));
+    oTemplate.vAddImage(0, QPointF(0, 150), QSizeF(0, 0), 0, sImage);
+
+    for (double dZoom : {2.0, 0.5}) {
+        QVX_ReportPageView oView;
+        oView.dZoomFactor = dZoom;
+        const Build oFirst(oTemplate, 0, oView);
+        const Build oSecond(oTemplate, 1, oView);
+        const QString sAt = QStringLiteral(" at zoom %1").arg(dZoom);
+        // The mirrored header text: 190 - 10 - 50 = 130 mm on the second page.
+        QCOMPARE(oFirst.poElement(kH, QVX_ReportTextItem::Type, 0)->pos().x() / dZoom, 10.0 + 10);
+        QCOMPARE(oSecond.poElement(kH, QVX_ReportTextItem::Type, 0)->pos().x() / dZoom, 10.0 + 130);
+        // The footer's flag is clear.
+        QCOMPARE(oSecond.poElement(kF, QVX_ReportTextItem::Type, 0)->pos().x() / dZoom, 10.0 + 10);
+        // An automatic text takes the area's width.
+        const auto* poAuto = static_cast<QVX_ReportBaseItem*>(oFirst.poElement(0, QVX_ReportTextItem::Type, 2));
+        QCOMPARE(poAuto->rect().width(), std::round(190 * dZoom));
+        QVERIFY2(poAuto->rect().height() > 0, qPrintable(sAt));
+        // 600 x 300 pixels at 600 per inch.
+        const auto* poImage = static_cast<QVX_ReportBaseItem*>(oFirst.poElement(0, QVX_ReportImageItem::Type, 1));
+        QCOMPARE(poImage->rect().size(), QSizeF(std::round(25.4 * dZoom), std::round(12.7 * dZoom)));
+        QCOMPARE(poImage->oPixmap.toImage().pixelColor(2, 2), QColor(Qt::blue));
+        // Pen widths 1 and 15: one and two units thick at every zoom.
+        const auto* poThick = static_cast<QVX_ReportBaseItem*>(oFirst.poElement(0, QVX_ReportLineItem::Type, 0));
+        const auto* poThin = static_cast<QVX_ReportBaseItem*>(oFirst.poElement(kH, QVX_ReportLineItem::Type, 0));
+        QCOMPARE(poThick->rect().size(), QSizeF(std::trunc(30 * dZoom), 2));
+        QCOMPARE(poThin->rect().size(), QSizeF(std::trunc(30 * dZoom), 1));
+        QCOMPARE(poThin->pos(), QPointF(10, 11) * dZoom);
+    }
+
+    // A grid wider and higher than the area draws no line in it.
+    QVX_ReportPageView oView;
+    oView.bGridShow = true;
+    oView.dGridSize = 99.99;
+    oTemplate.vSetPaper(oTemplate.lPaperSizeId, 0, false, 60, 60, 10, 10);
+    QVERIFY(::sKinds(Build(oTemplate, 0, oView).lpo).startsWith("PAtilAtilAgg"));
+}
+
+void QVX_ReportItemsTest::placeholders()
+{
+    QVX_ReportTemplateData oTemplate = oSample(0, 0);
+    const Build o(oTemplate, 0, QVX_ReportPageView());
+    // No open display of that name, no such file: a white picture with a
+    // frame, of the element's size.
+    for (const auto& ro : {std::make_pair(int(QVX_ReportDisplayItem::Type), QSize(160, 80)),
+                           std::make_pair(int(QVX_ReportImageItem::Type), QSize(10, 10))}) {
+        const auto* po = static_cast<QVX_ReportBaseItem*>(o.poElement(0, ro.first, 0));
+        const QImage oImage = po->oPixmap.toImage();
+        QCOMPARE(oImage.size(), ro.second);
+        QCOMPARE(oImage.pixelColor(0, ro.second.height() / 3), QColor(Qt::black));
+        QCOMPARE(oImage.pixelColor(ro.second.width() / 2, 1), QColor(Qt::white));
+    }
+    // A file that is no picture is never decoded.
+    QTemporaryDir oDir;
+    const QString sFake = oDir.filePath("fake.png");
+    QFile oFile(sFake);
+    QVERIFY(oFile.open(QIODevice::WriteOnly));
+    oFile.write("not a picture");
+    oFile.close();
+    oTemplate.poGetImage(0, 0)->sFilePath = sFake;
+    const Build oFake(oTemplate, 0, QVX_ReportPageView());
+    QCOMPARE(static_cast<QVX_ReportBaseItem*>(oFake.poElement(0, QVX_ReportImageItem::Type, 0))->oPixmap.size(),
+             QSize(10, 10));
+}
+
+void QVX_ReportItemsTest::textFit()
+{
+    QVX_ReportTemplateData oTemplate;
+    oTemplate.vInsertPage(0);
+    oTemplate.vAddText(0, QPointF(0, 0), QSizeF(100, 40), 0, "<p>fits</p>");
+    oTemplate.vAddText(0, QPointF(0, 0), QSizeF(5, 3), 0, "<p>far too long for a small box</p>");
+    oTemplate.poGetText(0, 1)->lRotation = 90;
+    const QVX_ReportPageView oView;
+    // Large enough: no question.
+    QCOMPARE(QVX_ReportPageBuilder::oCheckTextFit(oTemplate, 0, 0, oView, nullptr), QSizeF(-1, -1));
+    {
+        QVX_DialogAnswerer oAnswer("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::No));
+        QCOMPARE(QVX_ReportPageBuilder::oCheckTextFit(oTemplate, 0, 1, oView, nullptr), QSizeF(-1, -1));
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+        QCOMPARE(oAnswer.sGetTitle(), QString("Text area too small"));
+    }
+    // Yes: the size the text needs. Turned by 90 degrees the element's width
+    // and height are the layout's height and width.
+    QSizeF aoNeeded[2];
+    for (int32_t lRotation : {0, 90}) {
+        QVX_ReportTextData& ro = *oTemplate.poGetText(0, 1);
+        ro.lRotation = lRotation;
+        ro.dWidth = lRotation ? 5 : 3;
+        ro.dHeight = lRotation ? 3 : 5;
+        QVX_DialogAnswerer oAnswer("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Yes));
+        aoNeeded[lRotation / 90] = QVX_ReportPageBuilder::oCheckTextFit(oTemplate, 0, 1, oView, nullptr);
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    }
+    QVERIFY(aoNeeded[0].width() > 3 && aoNeeded[0].height() > 5);
+    QCOMPARE(aoNeeded[1], aoNeeded[0].transposed());
+    // The needed size fits.
+    oTemplate.poGetText(0, 1)->dWidth = aoNeeded[1].width();
+    oTemplate.poGetText(0, 1)->dHeight = aoNeeded[1].height();
+    QCOMPARE(QVX_ReportPageBuilder::oCheckTextFit(oTemplate, 0, 1, oView, nullptr), QSizeF(-1, -1));
 }
 
 QTEST_MAIN(QVX_ReportItemsTest)
