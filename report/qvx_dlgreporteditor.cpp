@@ -559,7 +559,9 @@ void QVX_DlgReportEditor::slNewPage()
     poView->setBackgroundBrush(palette().window());
     poView->viewport()->setMouseTracking(true);
     poView->viewport()->installEventFilter(this);
-    auto* poScene = new QGraphicsScene(this);
+    // The scene goes with its view: a rebuild replaces both, and pictures
+    // of every page at every zoom would pile up under the editor.
+    auto* poScene = new QGraphicsScene(poView);
     poView->setScene(poScene);
     poScene->installEventFilter(this);
     poStackPages->addWidget(poView);

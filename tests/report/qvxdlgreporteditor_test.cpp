@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -216,6 +217,23 @@ void QVX_DlgReportEditorTest::zoom()
         QCOMPARE(poSpin->value(), 800);
         QTRY_COMPARE(poView(e)->scene()->sceneRect().width(), 210.0 * 16);
     }
+    // Alt and the wheel scroll sideways by one step.
+    QScrollBar* poBar = poView(e)->horizontalScrollBar();
+    poBar->setValue(poBar->maximum() / 2);
+    const int lBefore = poBar->value();
+    QWheelEvent oAlt(QPointF(20, 20), QPointF(), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::AltModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(poView(e)->viewport(), &oAlt);
+    QCOMPARE(poBar->value(), lBefore - poBar->singleStep());
+    QCOMPARE(p->dGetZoomFactor(), 16.0);
+
+    // The fits take the view's size against the A4 sheet in mm.
+    QGraphicsView* poPage = poView(e);
+    poAction(e, "poActZoomToFit")->trigger();
+    QCOMPARE(p->dGetZoomFactor(), int(std::min(poPage->height() / 297.0, poPage->width() / 210.0) * 50) / 50.0);
+    poAction(e, "poActZoomToFitX")->trigger();
+    QCOMPARE(p->dGetZoomFactor(), int(poPage->width() / 210.0 * 50) / 50.0);
+    QTRY_COMPARE(poView(e)->scene()->sceneRect().width(), 210 * p->dGetZoomFactor());
 }
 
 void QVX_DlgReportEditorTest::stateForTheNextEditor()
