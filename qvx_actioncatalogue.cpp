@@ -268,7 +268,7 @@ const std::vector<QVX_ActionCatalogue::ST_MainRow> &QVX_ActionCatalogue::voGetMa
         {nullptr, &QVX_MainWindow::poActStartEasyGenerator, "poActStartEasyGenerator",
          QT_TRANSLATE_NOOP("QVX_MainWindow", "Easy Generator"),
          nullptr, "://resources/images/easygenerator.png",
-         true, true, false, 0, "easy generator", &vWindowTriggered<&QVX_MainWindow::slStartEasyGenerator>},
+         true, true, false, 0, nullptr, &vWindowTriggered<&QVX_MainWindow::slStartEasyGenerator>},
         {nullptr, &QVX_MainWindow::poActCalibration, "poActCalibration",
          QT_TRANSLATE_NOOP("QVX_MainWindow", "Calibration"),
          nullptr, "://resources/images/calibration.png",

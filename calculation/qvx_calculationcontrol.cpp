@@ -270,7 +270,10 @@ void QVX_CalculationControl::slWakeUpJobThreads()
 void QVX_CalculationControl::slRestartJobsWithChannel(std::vector<QVX_Channel *> *pvpoChannels)
 {
     if (pvpoChannels) {
-        std::sort(pvpoChannels->begin(), pvpoChannels->end());
+        // The sender's list keeps its order (its positions are outputs):
+        // the comparison sorts a copy.
+        std::vector<QVX_Channel *> vpoChanged = *pvpoChannels;
+        std::sort(vpoChanged.begin(), vpoChanged.end());
         for (QVX_Job *poJob : m_poJobControl->voGetJobs()) {
             QVX_CalcJob *poCalc = qobject_cast<QVX_CalcJob *>(poJob);
             if (!poCalc)
@@ -278,8 +281,8 @@ void QVX_CalculationControl::slRestartJobsWithChannel(std::vector<QVX_Channel *>
             std::vector<QVX_Channel *> vpoSources = poCalc->vpoGetSources();
             std::sort(vpoSources.begin(), vpoSources.end());
             std::vector<QVX_Channel *> vpoShared;
-            std::set_intersection(vpoSources.begin(), vpoSources.end(), pvpoChannels->begin(),
-                                  pvpoChannels->end(), std::back_inserter(vpoShared));
+            std::set_intersection(vpoSources.begin(), vpoSources.end(), vpoChanged.begin(), vpoChanged.end(),
+                                  std::back_inserter(vpoShared));
             if (vpoShared.empty())
                 continue;
             poCalc->vSetCalculated(false);

@@ -145,7 +145,8 @@ void QVX_Control::vReportInterface(uint32_t dwResult)
 
 void QVX_Control::vResetGeneratorButton()
 {
-    QVX_DlgSignalGenerator* poDlg = QVX_DlgSignalGenerator::poGetInstance();
+    // Only a generator that is open follows: none is made for it.
+    QVX_DlgSignalGenerator* poDlg = QVX_DlgSignalGenerator::poGetExistingInstance();
     if (poDlg && poDlg->isVisible())
         poDlg->slUpdateStartButton(1);
 }

@@ -44,8 +44,16 @@ public:
     // channel position; null entries are skipped. The list owns the vectors,
     // not the channels.
     QList<QVector<QVX_Channel*>>& roGetJobChannels() { return m_lvoJobChannels; }
-    // The next job's waveforms, one per position of its channel vector.
+    // The next job's waveforms, one per channel of its file in the file's
+    // channel order: the non-null entries of its channel vector, in order
+    // (the engine numbers a file's channels as they are added, so a null
+    // entry takes no place in the file).
     void vAddWaveforms(const QVector<Waveform>& voWaveforms);
+    // Job i's waveform codes and records as handed over (the records stay
+    // the thread's; a generated job's are freed); empty out of range. Only
+    // while the thread is not working.
+    QVector<uint32_t> vdwGetJobCodes(int32_t i) const { return m_lvdwCodes.value(i); }
+    QVector<void*> vpvGetJobRecords(int32_t i) const { return m_lvpvParams.value(i); }
     // Bytes of job i: over its channels, samples times (bits + 7) / 8.
     int64_t llGetJobBytes(int32_t i) const;
 

@@ -40,6 +40,8 @@ public:
     int32_t lGetMaxAmplitude() const { return m_lMaxAmplitude; }
     // Further value i (0-6) of the record from byte 32; 0 outside.
     int32_t lGetInfoValueAt(uint32_t i) const;
+    // Bits of the output's converter (the information's second card word).
+    uint32_t dwGetResolution() const { return static_cast<uint32_t>(m_alInfo[4]); }
     uint32_t dwGetFeatures() const { return static_cast<uint32_t>(m_alInfo[5]); }
     void vSetFeatures(uint32_t dwFeatures) { m_alInfo[5] = static_cast<int32_t>(dwFeatures); }
     int32_t lGetEnableKind() const { return m_lEnableKind; }

@@ -153,6 +153,13 @@
 // entry, and the screen is saved as quvex6_projectdocks_<platform>.png, each
 // dock as quvex6_projectdocks_navigator_<platform>.png and
 // quvex6_projectdocks_infos_<platform>.png.
+// With "easygenerator" it starts on the demo generator, switches on "Trigger
+// Enable" and opens "Hardware" -> "Easy Generator": the dialog on the page of
+// output 1 ("Rect" with its rectangle options) is saved as
+// quvex6_easygenerator_rect_<platform>.png; Start replays both outputs and
+// the screen with the running generator beside the window is saved as
+// quvex6_easygenerator_<platform>.png, checking the button reads "Stop" and
+// the card outputs the generated signals.
 // With "projectzip" it creates a project with one run's data and zips it
 // through the zip dialog, saved as quvex6_projectzip_<platform>.png, checks
 // the archive with Python's zipfile, and shows the unzip dialog of it
@@ -181,6 +188,8 @@
 #include "displays/qvx_syncdispcontrol.h"
 #include "dialogs/channels/qvx_dlgsetupaichannel.h"
 #include "dialogs/channels/qvx_dlgsetupaochannel.h"
+#include "dialogs/generator/qvx_dlgsignalgenerator.h"
+#include "dialogs/generator/qvx_dlgsignalgeneratorwaveformsetup.h"
 #include "dialogs/channellist/qvx_dlgchannellistoutput.h"
 #include "dialogs/channels/qvx_dlgsetupdochannel.h"
 #include "settings/qvx_devaochannel.h"
@@ -383,6 +392,7 @@ bool g_bProjectZip = false;
 bool g_bWelcome = false;
 bool g_bWelcomeShown = false;
 QString g_sWelcomeWork;
+bool g_bEasyGenerator = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -434,7 +444,7 @@ void vCheckFrame(QVX_MainWindow *poWindow, const QPixmap &oPicture)
         if ((g_bDICalcChannel || g_bTrigPattern || g_bDigitalDisplay || g_bDigitalWindow) && QByteArray(pszDock) == "Preview")
             continue;
         // A generator alone has the "Output Mode" dock instead.
-        if ((g_bOutputMode || g_bOutputTree || g_bOutputMenu) && QByteArray(pszDock) == "Input Mode")
+        if ((g_bOutputMode || g_bOutputTree || g_bOutputMenu || g_bEasyGenerator) && QByteArray(pszDock) == "Input Mode")
             pszDock = "Output Mode";
         QDockWidget *poDock = poWindow->findChild<QDockWidget *>(pszDock);
         vCheck(poDock && !poDock->isHidden(), QString("the dock %1 is not shown").arg(pszDock));
@@ -1326,6 +1336,53 @@ void vShowBarChart(QVX_MainWindow *poWindow)
         });
     });
     poTimer->start(100);
+}
+
+// "Hardware" -> "Easy Generator" on the demo generator: the page of output 1,
+// then the running generator beside the window.
+void vShowEasyGenerator(QVX_MainWindow *poWindow)
+{
+    poWindow->showNormal();
+    poWindow->setGeometry(0, 0, 1280, 900);
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    QAction *poEntry = poWindow->poActStartEasyGenerator;
+    vCheck(poEntry->isVisible() && poEntry->isEnabled(), "\"Easy Generator\" is not offered on the generator");
+    poEntry->trigger();
+    QVX_DlgSignalGenerator *poDlg = QVX_DlgSignalGenerator::poGetExistingInstance();
+    auto *poTabs = poDlg ? poDlg->findChild<QTabWidget *>(QStringLiteral("poTabWidget")) : nullptr;
+    if (!poTabs || poTabs->count() != 2) {
+        g_lsFailures.append("the easy generator did not open with the generator's two outputs");
+        poWindow->close();
+        return;
+    }
+    poDlg->move(1290, 40);
+    poTabs->setCurrentIndex(1);
+    QTimer::singleShot(500, poWindow, [poWindow, poDlg]() {
+        QVX_DlgSignalGeneratorWaveformSetup *poPage = poDlg->voGetPages().at(1);
+        vCheck(poPage->lGetWaveform() == 1 && poPage->poGroupWaveformOptions->title() == "Rectangle options" &&
+                   poPage->poSpinBoxHighLevelRatioRect->isVisible(),
+               "output 1 does not show the rectangle with its options");
+        vSavePicture(poDlg->grab(), QStringLiteral("easygenerator_rect"));
+        QTest::mouseClick(poDlg->poGetStartButton(), Qt::LeftButton);
+        auto poClock = std::make_shared<QElapsedTimer>();
+        poClock->start();
+        auto *poPoll = new QTimer(poWindow);
+        QObject::connect(poPoll, &QTimer::timeout, poWindow, [poWindow, poDlg, poPoll, poClock]() {
+            QVX_DevAOChannel *poOut = QVX_Settings::poGetInstance()->poGetDevice(0)->poGetAOChannel(1);
+            const bool bRunning = poDlg->poGetStartButton()->text() == "Stop" &&
+                                  poWindow->poGetControl()->bIsHardwareBusy() && poOut->poGetAssignedChannel();
+            if (!bRunning && poClock->elapsed() < kAcquisitionBoundMs)
+                return;
+            poPoll->stop();
+            vCheck(bRunning, "the easy generator did not start the card");
+            QTimer::singleShot(600, poWindow, [poWindow, poDlg]() {
+                vSavePicture(oScreenOr(poDlg), QStringLiteral("easygenerator"));
+                poDlg->close();
+                poWindow->close();
+            });
+        });
+        poPoll->start(50);
+    });
 }
 
 // Floats the "Output Mode" dock beside the window in FIFO Single and saves it.
@@ -3891,6 +3948,8 @@ void vStartWatching()
                     vShowProjectDocks(poWindow);
                 else if (g_bProjectZip)
                     vShowProjectZip(poWindow);
+                else if (g_bEasyGenerator)
+                    vShowEasyGenerator(poWindow);
                 else
                     poWindow->close();
             });
@@ -3971,6 +4030,7 @@ int main(int argc, char *argv[])
     g_bProjectDocks = argc > 1 && QByteArray(argv[1]) == "projectdocks";
     g_bProjectZip = argc > 1 && QByteArray(argv[1]) == "projectzip";
     g_bWelcome = argc > 1 && QByteArray(argv[1]) == "welcome";
+    g_bEasyGenerator = argc > 1 && QByteArray(argv[1]) == "easygenerator";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
@@ -4024,7 +4084,7 @@ int main(int argc, char *argv[])
     char szSerial[] = "-sn100000";
     if (g_bDICalcChannel || g_bTrigPattern || g_bDigitalDisplay || g_bDigitalWindow)
         szSerial[8] = '2';
-    else if (g_bOutputMode || g_bOutputTree || g_bOutputMenu)
+    else if (g_bOutputMode || g_bOutputTree || g_bOutputMenu || g_bEasyGenerator)
         szSerial[8] = '1';  // the demo generator
     QByteArray abWave;
     if (g_bXYDisplay) {
@@ -4108,6 +4168,7 @@ int main(int argc, char *argv[])
                     : g_bProjectDocks ? "PASS: the project docks list three data files and the hovered file's values\n"
                     : g_bProjectZip ? "PASS: Z zipped with its data through the zip dialog; the unzip dialog shown\n"
                     : g_bWelcome ? "PASS: the welcome dialog opens at start-up with the recent projects and the template\n"
+                    : g_bEasyGenerator ? "PASS: the easy generator shows output 1's rectangle and replays both outputs\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }

@@ -162,9 +162,10 @@ void QVX_SignalGeneratorDataThreadTest::twoJobsIntoMemoryFiles()
     oThread.dwFileFlags = 0;
     oThread.roGetJobChannels().append({&oSine});
     oThread.vAddWaveforms({{QVXE_GEN_SINE, new ST_QVXE_GENSINE(stSine)}});
-    // Position 0 is empty: the level channel is channel 1 of its file.
+    // Position 0 is empty: the level channel is the file's only channel
+    // and takes the job's first waveform.
     oThread.roGetJobChannels().append({nullptr, &oLevel});
-    oThread.vAddWaveforms({{QVXE_GEN_LEVEL, new int16_t(0)}, {QVXE_GEN_LEVEL, new int16_t(321)}});
+    oThread.vAddWaveforms({{QVXE_GEN_LEVEL, new int16_t(321)}});
     QCOMPARE(oThread.llGetJobBytes(0), kLength * 2);
     QCOMPARE(oThread.llGetJobBytes(1), kLength * 2);
 
@@ -186,6 +187,8 @@ void QVX_SignalGeneratorDataThreadTest::twoJobsIntoMemoryFiles()
     QVERIFY(poFirst->dwGetMaxBlockSize() > 0);
 
     QCOMPARE(llFirstMismatch(poFirst, 0, QVXE_GEN_SINE, &stSine), -1);
+    const int16_t nLevel = 321;
+    QCOMPARE(llFirstMismatch(poSecond, 0, QVXE_GEN_LEVEL, &nLevel), -1);
 
     // A second pass with the same names overwrites the open files.
     oThread.clearTexts();
