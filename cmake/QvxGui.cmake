@@ -271,6 +271,8 @@ if(TARGET qvxgui)
   # projectzip: the zip and unzip dialogs of a demo project.
   # firdialog: the FIR dialog from "&New" with its frequency response.
   # print: File → "Print" over the window, previewing one run.
+  # report: a three-page report of one run, its progress dialog and the box of an
+  # unknown variable over the window, and page 1 as poppler draws it.
   # welcome: the welcome dialog of the start-up with two recent projects,
   # one locked, and a template.
   # file select tool bar; projectsettings: the project settings dialog on its
@@ -279,7 +281,7 @@ if(TARGET qvxgui)
   # easygenerator: the easy generator's page of output 1, then the running
   # generator beside the window on the demo generator.
   # reporteditor: File → "Edit Report Template" on a template with the run.
-  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree print welcome exportdialog projectsettings projectdocks outputmenu easygenerator reporteditor)
+  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree print welcome exportdialog projectsettings projectdocks outputmenu easygenerator report reporteditor)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # The channel tree's open and copy commands as the desktop sees them: a
