@@ -5,6 +5,7 @@
 #include "displays/qvx_basedisplayscreen.h"
 #include "report/qvx_papersizes.h"
 #include "report/qvx_reportdisplayitem.h"
+#include "report/qvx_reportgenerator.h"
 #include "report/qvx_reportimageitem.h"
 #include "report/qvx_reportlineitem.h"
 #include "report/qvx_reportpaperitem.h"
@@ -158,7 +159,7 @@ void PageBuild::vPlace(QVX_ReportBaseItem* po, int32_t lArea, int32_t i, const Q
 QGraphicsItem* PageBuild::poText(int32_t lArea, int32_t i) const
 {
     const QVX_ReportTextData& ro = *m_ro.poGetTextConst(lArea, i);
-    const QString t = sExpanded(ro.sText, m_ro, m_lPage, m_roView);
+    QString t = sExpanded(ro.sText, m_ro, m_lPage, m_roView);
     QTextDocument oDoc;
     oDoc.setDefaultFont(oTextFont());
     oDoc.setHtml(t);
@@ -176,8 +177,10 @@ QGraphicsItem* PageBuild::poText(int32_t lArea, int32_t i) const
         dLayoutH = Ph / kPixelsPerMM;
     }
     double x = ro.dX;
-    if (bMirrored(m_ro, lArea, m_lPage))
+    if (bMirrored(m_ro, lArea, m_lPage)) {
         x = m_oSize.width() - ro.dX - dLayoutW;
+        t = sMirrorHtmlAlignment(t);
+    }
 
     // Laid out at a quarter of the size and drawn four times as large.
     oDoc.setHtml(QStringLiteral("<html><body>") + t + QStringLiteral("</body></html>"));
@@ -219,10 +222,12 @@ QGraphicsItem* PageBuild::poDisplay(int32_t i) const
         if (poScreen) {
             // The element's look on the screen for the picture, then the
             // screen's own again.
+            const int lScale = poScreen->lGetYScaleWidth();
             const int lFont = poScreen->lGetAxisFontSize();
             const int lPalette = poScreen->lGetColorPaletteIndex();
             const int alWidths[] = {poScreen->lGetDataLineWidth(), poScreen->lGetCursorLineWidth(),
                                     poScreen->lGetGridLineWidth(), poScreen->lGetCommentLineWidth()};
+            poScreen->setYScaleWidth(static_cast<int>((lScale / 2) * m_d * 0.5));
             poScreen->setAxisFontSize(static_cast<int>((lFont / 2) * m_d * 0.5));
             poScreen->selectColorPalette(ro.lPalette, false);
             poScreen->setDataLineWidth(ro.lDataLineWidth, false);
@@ -230,6 +235,7 @@ QGraphicsItem* PageBuild::poDisplay(int32_t i) const
             poScreen->setGridLineWidth(ro.lGridLineWidth, false);
             poScreen->setCommentLineWidth(ro.lCommentLineWidth, false);
             oPicture = poDisplay->printContent(w, h, dwFlags);
+            poScreen->setYScaleWidth(lScale);
             poScreen->setAxisFontSize(lFont);
             poScreen->selectColorPalette(lPalette, false);
             poScreen->setDataLineWidth(alWidths[0], false);

@@ -912,9 +912,23 @@ void vShowReportEditor(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
         return poDialog->close();
     });
     poAnswer->setParent(poWindow);
-    QTimer::singleShot(0, poWindow, [poWindow, poAnswer] {
+    // The editor draws the display with the element's look and gives the
+    // screen its own back.
+    const auto sLook = [](const QVX_BaseDisplayScreen *po) {
+        return QStringList{QString::number(po->lGetYScaleWidth()), QString::number(po->lGetAxisFontSize()),
+                           QString::number(po->lGetColorPaletteIndex()), QString::number(po->lGetDataLineWidth()),
+                           QString::number(po->lGetCursorLineWidth()), QString::number(po->lGetGridLineWidth()),
+                           QString::number(po->lGetCommentLineWidth())}
+            .join(' ');
+    };
+    const QString sBefore = sLook(poDisplay->poScreen);
+    QPointer<QVX_AnalogDisplay> poShown(poDisplay);
+    QTimer::singleShot(0, poWindow, [poWindow, poAnswer, poShown, sLook, sBefore] {
         poWindow->poActEditReportTemplate->trigger();
         vCheck(poAnswer->bAnswered(), "the report editor: " + poAnswer->sGetFailure());
+        vCheck(poShown && sLook(poShown->poScreen) == sBefore,
+               "the display's screen reads " + (poShown ? sLook(poShown->poScreen) : QString()) + " after the editor, " +
+                   sBefore + " before");
         poWindow->close();
     });
 }
