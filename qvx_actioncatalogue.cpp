@@ -207,7 +207,7 @@ const std::vector<QVX_ActionCatalogue::ST_MainRow> &QVX_ActionCatalogue::voGetMa
         {nullptr, &QVX_MainWindow::poActEditReportTemplate, "poActEditReportTemplate",
          QT_TRANSLATE_NOOP("QVX_MainWindow", "Edit Report Template"),
          QT_TRANSLATE_NOOP("QVX_MainWindow", "Edit an existing report template"), ":/resources/images/editreporttemplate.png",
-         false, true, false, 0, "output", nullptr},
+         false, true, false, 0, nullptr, &vWindowTriggered<&QVX_MainWindow::slEditReportTemplate>},
         {nullptr, &QVX_MainWindow::poActNewAnalogDisplay, "poActNewAnalogDisplay",
          QT_TRANSLATE_NOOP("QVX_MainWindow", "Analog Display"),
          nullptr, ":/resources/images/analogdisplay.png",

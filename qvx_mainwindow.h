@@ -1330,6 +1330,9 @@ public Q_SLOTS:
     // (bit 0 analog ... bit 5 X-Y), in type order; the short form takes all.
     void slGetDisplayList(QList<QVX_BaseDisplay *> *ploDisplays, uint dwDisplayTypeMask);
     void slGetDisplayList(QList<QVX_BaseDisplay *> *ploDisplays);
+    // File -> "Edit Report Template": the report template editor, modal, over
+    // every open display.
+    void slEditReportTemplate();
     // Jump requests: the jump-to-position action (active analog, digital or
     // spread display), a position or an interval for a display of type 0 ... 4.
     void slScrollToPosition();
