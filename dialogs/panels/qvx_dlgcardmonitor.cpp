@@ -89,8 +89,8 @@ void QVX_DlgCardMonitor::vShutDown()
 
 void QVX_DlgCardMonitor::vSetupColumns()
 {
-    for (const char *pszName : {"Base", "Module", "Module B"})
-        m_poTree->addTopLevelItem(new QTreeWidgetItem(QStringList{tr(pszName), QString()}));
+    for (const QString &sName : {tr("Base"), tr("Module"), tr("Module B")})
+        m_poTree->addTopLevelItem(new QTreeWidgetItem(QStringList{sName, QString()}));
     m_poTree->topLevelItem(kTopBase)->setExpanded(true);
     m_poTree->topLevelItem(kTopModuleA)->setExpanded(true);
     m_poTree->topLevelItem(kTopModuleB)->setHidden(true);
