@@ -281,6 +281,7 @@
 #include "dialogs/channellist/qvx_treechannelitem.h"
 #include "calculation/qvx_calculationdata.h"
 #include "dialogs/channels/qvx_dlgselectedchannellist.h"
+#include "dialogs/storage/qvx_dlgadvancedqvxcontrol.h"
 #include "dialogs/storage/qvx_dlgexportchannel.h"
 #include "dialogs/storage/qvx_dlgfilesettings.h"
 #include "dialogs/project/qvx_dlgprojectstartup.h"
@@ -323,6 +324,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTableWidget>
+#include <QProgressBar>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -335,6 +337,7 @@
 #include <vector>
 #include "tests/support/qvx_testpaths.h"
 #include "tests/guisupport/qvxtestplugins.h"
+#include "tests/support/krvm_demo_signal.h"
 #include "settings/qvx_tsanannotate.h"
 
 namespace {
@@ -396,6 +399,8 @@ bool g_bProjectSettings = false;
 bool g_bProjectDocks = false;
 bool g_bProjectZip = false;
 bool g_bWelcome = false;
+bool g_bCalibration = false;
+bool g_bAdvancedControl = false;
 bool g_bWelcomeShown = false;
 QString g_sWelcomeWork;
 bool g_bEasyGenerator = false;
@@ -1933,7 +1938,8 @@ void vCheckEffectiveValue(QVX_MainWindow *poWindow)
         vCheck(poResults, "input 0 got no effective value within the bound");
         if (poResults && poData) {
             const double dEffective = dResultMilliVolts(poResults);
-            const double dExpected = 0.8 * poData->lGetRangeMax() / std::sqrt(2.0);
+            // The demo sine's amplitude in mV over √2, whatever the range.
+            const double dExpected = krvmdemo::dAmplitudeMv(0) / std::sqrt(2.0);
             std::printf("effective value of input 0: %.3f mV (expected %.3f mV)\n", dEffective, dExpected);
             vCheck(std::abs(dEffective - dExpected) < 0.005 * dExpected,
                    QString("input 0's effective value is %1 mV, not %2 mV").arg(dEffective).arg(dExpected));
@@ -3550,6 +3556,75 @@ void vShowFileSettings(QVX_MainWindow *poWindow)
     poWindow->close();
 }
 
+// With "calibration": Hardware → "Calibration" over the window on the demo
+// digitizer, after its calibration ran to the end; the window closes after
+// the pictures.
+void vShowCalibration(QVX_MainWindow *poWindow)
+{
+    QVX_DialogAnswerer oShow("QVX_DlgCalibrationClass", [poWindow](QWidget *poDialog) {
+        auto *poStart = poDialog->findChild<QPushButton *>("poStartButton");
+        auto *poText = poDialog->findChild<QTextEdit *>("poTextDisplay");
+        auto *poBar = poDialog->findChild<QProgressBar *>("poProgressSingleCard");
+        if (!poStart || !poText || !poBar)
+            return false;
+        poStart->click();
+        QElapsedTimer oClock;
+        oClock.start();
+        while (!poStart->isEnabled() && oClock.elapsed() < kAcquisitionBoundMs)
+            QTest::qWait(20);
+        vCheck(poText->toPlainText() == "Starting the automatic offset and gain calibration for Quaz.4440-x8 SN100000\n"
+                                        "Calibrating demo card\nCalibration done",
+               "the calibration shows: " + poText->toPlainText());
+        vCheck(poBar->value() == 100, "the card's bar ends at " + QString::number(poBar->value()));
+        QTest::qWait(300);
+        vSavePicture(oScreenOr(poWindow), QStringLiteral("calibration"));
+        vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("calibration_dialog"),
+                    QStringLiteral("Select card for calibration"));
+        return QVX_DialogAnswerer::bClickText(poDialog, QStringLiteral("Close"));
+    });
+    poWindow->poActCalibration->trigger();
+    vCheck(oShow.bAnswered(), "the calibration dialog was not shown: " + oShow.sGetFailure());
+    poWindow->close();
+}
+
+// With "advancedcontrol": the program in debug mode; a three-row register
+// list loaded into the "Advanced Control" dock and run once, so its READ
+// row shows the card's value; the window closes after the picture.
+void vShowAdvancedControl(QVX_MainWindow *poWindow)
+{
+    auto *poPanel = poWindow->findChild<QVX_DlgAdvancedQVXControl *>();
+    vCheck(poPanel != nullptr, "no \"Advanced Control\" panel in debug mode");
+    if (!poPanel) {
+        poWindow->close();
+        return;
+    }
+    const QString sList = QDir::homePath() + "/three.dda";
+    QFile oFile(sList);
+    vCheck(oFile.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+               oFile.write("[0][295130][32][WRITE][5000][TRUE][time-out]\n"
+                           "[0][295130][32][READ][TRUE][read back]\n"
+                           "[0][2030][64][READ][FALSE][serial, not run]\n") > 0,
+           "the list file could not be written");
+    oFile.close();
+    poPanel->slLoadDrvAccessFile(sList);
+    if (auto *poRun = poPanel->findChild<QPushButton *>("poButtonAccessDirect"))
+        poRun->click();
+    auto *poTable = poPanel->findChild<QTableWidget *>("poTableDirectDrvAccess");
+    auto *poValue = poTable ? qobject_cast<QLineEdit *>(poTable->cellWidget(1, 4)) : nullptr;
+    vCheck(poValue && poValue->text() == QStringLiteral("Read : 5000 (0x00001388)"),
+           "the READ row shows: " + (poValue ? poValue->text() : QStringLiteral("no row")));
+    QWidget *poDock = poPanel->parentWidget();
+    while (poDock && !qobject_cast<QDockWidget *>(poDock))
+        poDock = poDock->parentWidget();
+    if (poDock) {
+        poDock->show();
+        poDock->raise();
+    }
+    QTest::qWait(300);
+    vSavePicture((poDock ? poDock : poPanel)->grab(), QStringLiteral("advancedcontrol"));
+    poWindow->close();
+}
+
 // With "exportdialog": after one Singleshot the ASCII export dialog over
 // the window for the card's inputs, in "User defined"; the window closes
 // after the pictures.
@@ -4043,6 +4118,10 @@ void vStartWatching()
                     vShowProjectDocks(poWindow);
                 else if (g_bProjectZip)
                     vShowProjectZip(poWindow);
+                else if (g_bCalibration)
+                    vShowCalibration(poWindow);
+                else if (g_bAdvancedControl)
+                    vShowAdvancedControl(poWindow);
                 else if (g_bEasyGenerator)
                     vShowEasyGenerator(poWindow);
                 else
@@ -4126,6 +4205,8 @@ int main(int argc, char *argv[])
     g_bProjectDocks = argc > 1 && QByteArray(argv[1]) == "projectdocks";
     g_bProjectZip = argc > 1 && QByteArray(argv[1]) == "projectzip";
     g_bWelcome = argc > 1 && QByteArray(argv[1]) == "welcome";
+    g_bCalibration = argc > 1 && QByteArray(argv[1]) == "calibration";
+    g_bAdvancedControl = argc > 1 && QByteArray(argv[1]) == "advancedcontrol";
     g_bEasyGenerator = argc > 1 && QByteArray(argv[1]) == "easygenerator";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
@@ -4149,6 +4230,8 @@ int main(int argc, char *argv[])
         QSettings oStore("Halvaro GmbH", "Quvex6");
         oStore.setValue("ShowStartDlg", 0);
         oStore.setValue("ShowProjectWelcomeDlg", 0);
+        if (g_bAdvancedControl)
+            oStore.setValue("Settings/Advanced", "debug");
     }
     if (g_bWelcome)
         vPrepareWelcomeHome(sDir);
@@ -4265,6 +4348,8 @@ int main(int argc, char *argv[])
                     : g_bProjectDocks ? "PASS: the project docks list three data files and the hovered file's values\n"
                     : g_bProjectZip ? "PASS: Z zipped with its data through the zip dialog; the unzip dialog shown\n"
                     : g_bWelcome ? "PASS: the welcome dialog opens at start-up with the recent projects and the template\n"
+                    : g_bCalibration ? "PASS: the calibration dialog shows the demo digitizer's finished calibration\n"
+                    : g_bAdvancedControl ? "PASS: the Advanced Control dock shows a loaded register list with a read result\n"
                     : g_bEasyGenerator ? "PASS: the easy generator shows output 1's rectangle and replays both outputs\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
