@@ -115,6 +115,9 @@
 // window, starts the channel input preview with its menu entry, waits until
 // every input's bar shows data that changes with the demo signal and saves
 // quvex6_barchart_<platform>.png; stopping leaves the last bars.
+// With "cardmonitor" it floats the "Card Monitor" dock beside the window and
+// starts monitoring: quvex6_cardmonitor_<platform>.png with the demo card's
+// temperatures and supplies.
 // With "digitaldisplay" it starts on the digital I/O demo card, acquires
 // once with Singleshot and shows the card's eight input lines and a
 // hexadecimal bus over them in a scratch window with the digital screen and
@@ -255,12 +258,14 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTreeWidget>
 #include "qvx_mainwindow.h"
 #include "report/qvx_reportgenerator.h"
 #include "report/qvx_reporttemplatedata.h"
 #include <QDesktopServices>
 #include <QProgressBar>
 #include <QProgressDialog>
+#include "dialogs/panels/qvx_dlgcardmonitor.h"
 #include "displays/barchart/barchartmodel.h"
 #include "displays/barchart/qvx_barchartdisplay.h"
 #include "displays/barchart/qvx_barchartdisplaythread.h"
@@ -385,6 +390,7 @@ bool g_bSingleValue = false;
 bool g_bPulseGen = false;
 bool g_bPlugInMenu = false;
 bool g_bBarChart = false;
+bool g_bCardMonitor = false;
 bool g_bInfoDock = false;
 bool g_bCursors = false;
 bool g_bPrint = false;
@@ -1469,6 +1475,40 @@ void vShowBarChart(QVX_MainWindow *poWindow)
                    "the stop cleared the bars");
             poWindow->close();
         });
+    });
+    poTimer->start(100);
+}
+
+// Windows -> "Show Card Monitor", floated beside the window, and "Start
+// monitoring": saved once the demo digitizer's sensors show their values.
+void vShowCardMonitor(QVX_MainWindow *poWindow)
+{
+    auto *poDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Card Monitor"));
+    auto *poPage = poDock ? qobject_cast<QVX_DlgCardMonitor *>(poDock->widget()) : nullptr;
+    auto *poButton = poPage ? poPage->findChild<QPushButton *>(QStringLiteral("poPushButtonStartStop")) : nullptr;
+    auto *poTree = poPage ? poPage->findChild<QTreeWidget *>(QStringLiteral("poTreeWidget")) : nullptr;
+    if (!poButton || !poTree || !poWindow->poActShowWinCardMonitor->isEnabled()) {
+        g_lsFailures.append("no \"Card Monitor\" dock, or its menu entry is disabled");
+        poWindow->close();
+        return;
+    }
+    poWindow->poActShowWinCardMonitor->trigger();
+    vFloatBeside(poWindow, poDock, 420);
+    poButton->click();
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto *poTimer = new QTimer(poWindow);
+    QObject::connect(poTimer, &QTimer::timeout, poWindow, [=]() {
+        QTreeWidgetItem *poModule = poTree->topLevelItem(1);
+        const bool bFilled = poTree->topLevelItem(0)->childCount() == 4 && poModule->childCount() == 2 &&
+                             poModule->child(1)->text(1) == QString::fromUtf8("    43 \u00B0C");
+        if (!bFilled && poClock->elapsed() < kAcquisitionBoundMs)
+            return;
+        poTimer->stop();
+        vCheck(bFilled, "the card monitor did not show the demo card's sensors within the bound");
+        vCheck(poButton->text() == QLatin1String("Stop monitoring"), "the button does not read \"Stop monitoring\"");
+        vSavePicture(oScreenOr(poDock), QStringLiteral("cardmonitor"));
+        poWindow->close();
     });
     poTimer->start(100);
 }
@@ -4269,6 +4309,8 @@ void vStartWatching()
                     vShowBusDialog(poWindow);
                 else if (g_bBarChart)
                     vShowBarChart(poWindow);
+                else if (g_bCardMonitor)
+                    vShowCardMonitor(poWindow);
                 else if (g_bInfoDock)
                     vShowInfoDock(poWindow);
                 else if (g_bCalcValues)
@@ -4382,6 +4424,7 @@ int main(int argc, char *argv[])
     g_bCardCommands = argc > 1 && QByteArray(argv[1]) == "cardcommands";
     g_bBusDialog = argc > 1 && QByteArray(argv[1]) == "busdialog";
     g_bBarChart = argc > 1 && QByteArray(argv[1]) == "barchart";
+    g_bCardMonitor = argc > 1 && QByteArray(argv[1]) == "cardmonitor";
     g_bInfoDock = argc > 1 && QByteArray(argv[1]) == "infodock";
     g_bDigitalDisplay = argc > 1 && QByteArray(argv[1]) == "digitaldisplay";
     g_bDigitalWindow = argc > 1 && QByteArray(argv[1]) == "digitalwindow";
@@ -4519,6 +4562,7 @@ int main(int argc, char *argv[])
                     : g_bTreeDrag ? "PASS: inputs 0 and 1 dragged from the dock are drawn after a Singleshot\n"
                     : g_bBusDialog ? "PASS: lines 0-3 combined in the bus dialog give the row \"Bus\"\n"
                     : g_bBarChart   ? "PASS: the channel input preview shows moving bars of every input\n"
+                    : g_bCardMonitor ? "PASS: the card monitor shows the demo digitizer's sensors\n"
                     : g_bInfoDock   ? "PASS: the Info dock lists the analog and the FFT display\n"
                     : g_bCalcValues ? "PASS: the Info dock shows the effective values under the acquired inputs\n"
                     : g_bDigitalDisplay ? "PASS: the demo digital card's lines and a hex bus are drawn\n"
