@@ -426,7 +426,14 @@ void QVX_BaseDisplayControl::slTimeoutResize()
 {
     slScaleData();
     Q_EMIT sigScreenResized();
-    Q_EMIT sigNotifySettingsChanged();
+    // Only a size the screen had before and lost is a change to the project:
+    // the first layout of a display (a new one, or one a project just
+    // restored) marks nothing changed.
+    const QSize oSize(lScreenWidth, lScreenHeight);
+    const bool bChanged = oAnnouncedScreenSize.isValid() && oSize != oAnnouncedScreenSize;
+    oAnnouncedScreenSize = oSize;
+    if (bChanged)
+        Q_EMIT sigNotifySettingsChanged();
 }
 
 // --- channels and copies ---

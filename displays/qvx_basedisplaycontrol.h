@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -331,6 +332,9 @@ public:
     int32_t lJobId = -1;
     int32_t lScreenWidth = 0;
     int32_t lScreenHeight = 0;
+    // The screen size the last resize pass announced as a settings change;
+    // empty until the screen's first layout, which changes nothing the user set.
+    QSize oAnnouncedScreenSize;
     int32_t lScreenStartPosX = 0;
     int32_t lScreenStartPosY = 0;
     int32_t lZoomRectMode = 0;

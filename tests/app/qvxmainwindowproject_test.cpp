@@ -35,6 +35,7 @@ private Q_SLOTS:
     void failedOpen_data();
     void failedOpen();
     void zipProject();
+    void savedStaysSaved();
     void cleanupTestCase();
 
 private:
@@ -224,6 +225,25 @@ void QVX_MainWindowProjectTest::failedOpen()
     // marked again.
     QVERIFY(poWindow->poGetProject()->bIsOpen());
     QVERIFY(poWindow->bMarkChanges);
+}
+
+void QVX_MainWindowProjectTest::savedStaysSaved()
+{
+    // An opened, then saved project is unchanged until the user changes
+    // something: the displays' own layout passes after the open mark nothing.
+    QVX_MainWindow *poWindow = m_poWindow.get();
+    {
+        A oQuestion("QMessageBox", A::actClick(QMessageBox::No), 300);
+        QVERIFY(poWindow->bOpenProject(m_sFirst));
+    }
+    poWindow->bSetupFileCurrent = true;
+    poWindow->slAppSettingsChanged();
+    QVERIFY(!poWindow->bSetupUnchanged);
+    poWindow->poActFileProjectSave->trigger();
+    QVERIFY(poWindow->bSetupUnchanged);
+    QTest::qWait(1000);
+    QVERIFY(poWindow->bSetupUnchanged);
+    QVERIFY2(!poWindow->windowTitle().contains('*'), qPrintable(poWindow->windowTitle()));
 }
 
 void QVX_MainWindowProjectTest::zipProject()
