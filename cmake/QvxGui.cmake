@@ -270,6 +270,8 @@ if(TARGET qvxgui)
   # window after one run, in "User defined".
   # projectzip: the zip and unzip dialogs of a demo project.
   # firdialog: the FIR dialog from "&New" with its frequency response.
+  # integrationdialog: the integration dialog from "&New" after one Singleshot,
+  # then the single integration, decimation and moving average dialogs timed.
   # print: File → "Print" over the window, previewing one run.
   # welcome: the welcome dialog of the start-up with two recent projects,
   # one locked, and a template.
@@ -278,7 +280,7 @@ if(TARGET qvxgui)
   # navigator with a hovered entry and the information page, floating.
   # easygenerator: the easy generator's page of output 1, then the running
   # generator beside the window on the demo generator.
-  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree print welcome exportdialog projectsettings projectdocks outputmenu easygenerator)
+  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree print welcome exportdialog projectsettings projectdocks outputmenu easygenerator integrationdialog)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # The channel tree's open and copy commands as the desktop sees them: a
