@@ -272,7 +272,7 @@ const std::vector<QVX_ActionCatalogue::ST_MainRow> &QVX_ActionCatalogue::voGetMa
         {nullptr, &QVX_MainWindow::poActCalibration, "poActCalibration",
          QT_TRANSLATE_NOOP("QVX_MainWindow", "Calibration"),
          nullptr, "://resources/images/calibration.png",
-         true, true, false, 0, "settings", nullptr},
+         true, true, false, 0, nullptr, &vWindowTriggered<&QVX_MainWindow::slCalibration>},
         {&QVX_MainWindow::poActSetShortcuts, nullptr, "poActSetShortcuts",
          QT_TRANSLATE_NOOP("QVX_MainWindow", "Shortcuts ..."),
          nullptr, ":/resources/images/shortcut.png",

@@ -247,6 +247,8 @@ public Q_SLOTS:
     void slHelpOpenManual();
     // An information box on where program updates come from; no network access.
     void slCheckForUpdate();
+    // The calibration dialog over the window, modal, for this call only.
+    void slCalibration();
 
     // ---- Settings commands (qvx_mainwindow_settings.cpp) ----
     // The storage settings dialog over the window; once accepted the engine

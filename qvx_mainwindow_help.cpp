@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Help, update-check and card-status commands of the main window.
+// Help, update-check, calibration and card-status commands of the main window.
 #include "qvx_mainwindow.h"
 
 #include <QDialog>
@@ -9,6 +9,7 @@
 
 #include "interface/qvx_control.h"
 #include "dialogs/panels/qvx_dlgcardstatus.h"
+#include "dialogs/storage/qvx_dlgcalibration.h"
 #include "automation/qvx_documentation.h"
 
 void QVX_MainWindow::slHelpContents()
@@ -37,6 +38,12 @@ void QVX_MainWindow::slCheckForUpdate()
            "The hardware manual describes in its chapter on installing from the package repository how to "
            "add it."),
         QMessageBox::Ok);
+}
+
+void QVX_MainWindow::slCalibration()
+{
+    QVX_DlgCalibration oDialog(poInterface, this);
+    oDialog.exec();
 }
 
 void QVX_MainWindow::slVersionCheckFailed(const QString &sError)

@@ -292,12 +292,20 @@ uint32_t QVX_MainWindow::dwApplySetup()
     dwApplyProgramSettings();
     // 8., 9.
     vApplyWindowAndPageStates();
-    // 10. The cards, unless only files are viewed.
-    if (!poSettings->bIsViewer())
+    // 10. The cards, unless only files are viewed. The input mode page
+    // shows the memory they are given and keeps to it: its boxes tie post
+    // trigger and pretrigger to the segment and would change what the file
+    // stored.
+    const bool bCards = !poSettings->bIsViewer();
+    if (poDlgModeSettings)
+        poDlgModeSettings->vSetKeepMemory(bCards);
+    if (bCards)
         dwResult = poControl->applyHardwareSetup(r);
     // 11. The mode pages follow the cards just set.
-    if (poDlgModeSettings)
+    if (poDlgModeSettings) {
         poDlgModeSettings->vSetDialogState(r.oModeInputDialogState);
+        poDlgModeSettings->vSetKeepMemory(false);
+    }
     if (poDlgModeOutputSettings)
         poDlgModeOutputSettings->vSetDialogState(r.oModeOutputDialogState);
     // 12. - 14.

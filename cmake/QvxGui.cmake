@@ -273,6 +273,8 @@ if(TARGET qvxgui)
   # integrationdialog: the integration dialog from "&New" after one Singleshot,
   # then the single integration, decimation and moving average dialogs timed.
   # print: File → "Print" over the window, previewing one run.
+  # report: a three-page report of one run, its progress dialog and the box of an
+  # unknown variable over the window, and page 1 as poppler draws it.
   # welcome: the welcome dialog of the start-up with two recent projects,
   # one locked, and a template.
   # file select tool bar; projectsettings: the project settings dialog on its
@@ -280,7 +282,11 @@ if(TARGET qvxgui)
   # navigator with a hovered entry and the information page, floating.
   # easygenerator: the easy generator's page of output 1, then the running
   # generator beside the window on the demo generator.
-  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree print welcome exportdialog projectsettings projectdocks outputmenu easygenerator integrationdialog)
+  # calibration: Hardware → "Calibration" on the demo digitizer after its
+  # calibration ran to the end.
+  # advancedcontrol: the "Advanced Control" dock in debug mode with a loaded
+  # register list run once.
+  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree print welcome exportdialog projectsettings projectdocks outputmenu easygenerator report calibration advancedcontrol integrationdialog)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # The channel tree's open and copy commands as the desktop sees them: a

@@ -88,6 +88,10 @@ public:
     virtual void getCursorTexts(DISPLAY_CURSOR eCursor, QString& sX, QString& sY, bool bPrefixed);
     // Axis font size in points; the plot height follows.
     virtual void setAxisFontSize(int lPoints);
+    // Width in pixels of the Y-scale strip at the plot's left edge, which
+    // takes the Y-axis clicks (at least 0). Lays the plot out again (its
+    // width follows the widget and the extra Y-scale bands) and refreshes.
+    virtual void setYScaleWidth(int lWidth);
     virtual void setMenuActionVisible(SCREEN_CTXMENU_COMMAND eCmd, bool bVisible);
     // x value (display unit) to a pixel column, truncating toward zero.
     virtual int valueToPixelX(double dX) const;
@@ -354,6 +358,7 @@ public:
     // Distinct custom unit scalings of the channels drawn last (0: none).
     int lGetNumCustomScalings() const { return m_vpoYScalings.size(); }
     int lGetAxisFontSize() const { return m_lAxisFontSize; }
+    int lGetYScaleWidth() const { return m_lYScaleWidth; }
     int lGetZoomRectMode() const { return m_lZoomRectMode; }
     bool bIsScaleXMode() const { return m_bScaleXMode; }
     bool bIsScaleYMode() const { return m_bScaleYMode; }

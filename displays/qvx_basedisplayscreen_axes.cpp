@@ -70,6 +70,14 @@ void QVX_BaseDisplayScreen::setAxisFontSize(int lPoints)
     refresh();
 }
 
+void QVX_BaseDisplayScreen::setYScaleWidth(int lWidth)
+{
+    m_lYScaleWidth = std::max(0, lWidth);
+    // The refresh lays the plot out again (renderBackground) once the
+    // screen has been sized; before that the first resize does.
+    refresh();
+}
+
 void QVX_BaseDisplayScreen::layoutYScales()
 {
     m_vpoXScalings.clear();

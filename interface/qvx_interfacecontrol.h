@@ -64,6 +64,8 @@ public:
     static constexpr uint32_t kErrNoSetting = 0x11000006;    // "Setting Obj not valid"
     // The hardware scan's warning: synchronisation failed, cards work alone.
     static constexpr uint32_t kSyncFailed = 0x1000;
+    // The engine's code for a card this engine does not hold.
+    static constexpr uint32_t kErrDeviceNotLocked = 0x10003;
     // Engine setting "IgnoreSync".
     static constexpr uint32_t kSettingIgnoreSync = 10003;
     // Driver registers written directly.
@@ -167,7 +169,10 @@ public:
     // to cards by name, type and kind), then writes the mode.
     uint32_t applySetupRecord(const SetupRecord& oRecord);
     // Performs the settings' direct driver access list (only while its
-    // first control word is 0).
+    // first control word is 0), enabled entries in list order; a read stores
+    // its result in the entry. Runs nothing and answers kErrDeviceNotLocked
+    // when an enabled entry names no card in use; else the first failing
+    // access's code ends it. GUI thread.
     uint32_t applyDirectDriverAccess();
     // Demo cards only (0 without a call otherwise).
     uint32_t setDemoWaveform(QVX_Device* poDevice, int32_t lWaveform);

@@ -485,6 +485,14 @@ uint32_t QVX_InterfaceControl::applyDirectDriverAccess()
     DirectDriverAccessList* poList = poSettings->poGetDirectDriverAccessList();
     if (!poList || poList->dwFirstWord != 0 || poList->iGetCount() == 0)
         return 0;
+    // Registers are reached only on the cards this instance locked: an
+    // entry naming any other card stops the list before its first access.
+    for (int i = 0; i < poList->iGetCount(); ++i)
+    {
+        const DirectDriverAccessEntry* poEntry = poList->poGetEntry(i);
+        if (poEntry && poEntry->bActive && !poSettings->poGetDevice(poEntry->dwDevice))
+            return kErrDeviceNotLocked;
+    }
     bool bRead = false;
     uint32_t dwResult = 0;
     for (int i = 0; i < poList->iGetCount() && dwResult == 0; ++i)

@@ -553,6 +553,7 @@ uint32_t QVX_JobPlugIn::dwCalculateSignal()
     // for the whole run, its wait for the completion report included.
     QMutexLocker oJobLock(&roGetJobMutex());
     m_bRunComplete = false;
+    m_bAwaitingCardData = false;
     m_dwWriteError = 0;
     m_dProgress = 0.0;
     m_dwShownProgress = kNoProgressShown;
@@ -628,6 +629,7 @@ uint32_t QVX_JobPlugIn::dwCalculateSignal()
     if (mapGroups.empty()) {
         // Only card inputs not acquired yet: the result channels wait for
         // their data, but the displays may show them already.
+        m_bAwaitingCardData = true;
         vNoBlock();
         vAnnounce(std::vector<QVX_Channel*>(m_vpoResultChannels.begin(), m_vpoResultChannels.end()));
         return 0;
@@ -904,6 +906,16 @@ uint32_t QVX_JobPlugIn::dwWriteResults(const void* pvRecords, uint32_t dwCount, 
         vSetNewJob(false);
     }
     return 0;
+}
+
+void QVX_JobPlugIn::vFinishResultChannels()
+{
+    // Any job's end wakes every job thread, this job's own end included: a
+    // run on card inputs without data would lose its channels' busy mark
+    // at once or not, as the threads happened to meet.
+    if (m_bAwaitingCardData)
+        return;
+    QVX_CalcJob::vFinishResultChannels();
 }
 
 // --- settings, dialog and configurations --------------------------------------

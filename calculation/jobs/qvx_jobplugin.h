@@ -59,6 +59,9 @@ public:
     // plug-in's completion report, which the job's stop request or a
     // logged bound without progress also ends.
     uint32_t dwCalculateSignal() override;
+    // A later wake-up without new data (job thread): result channels that
+    // still wait for card inputs keep waiting; else as for every job.
+    void vFinishResultChannels() override;
     // The plug-in preparation step the calculation control runs once the
     // sources are set: creates the instance (dwInitialize).
     void vSetCommonSettings() override;
@@ -181,6 +184,8 @@ protected:
     std::atomic<bool> m_bRunComplete{true};
     std::atomic<uint32_t> m_dwWriteError{0};
     std::atomic<bool> m_bInfoPending{true};
+    // The last run found only card inputs not acquired yet.
+    std::atomic<bool> m_bAwaitingCardData{false};
     // The whole percent the result channels were last shown.
     static constexpr uint32_t kNoProgressShown = ~0u;
     std::atomic<uint32_t> m_dwShownProgress{kNoProgressShown};

@@ -446,6 +446,8 @@ void QVX_DlgModeSettings::vApplyMode()
             vSetupIndiv();
             if (m_lSampleToTimeIndiv != 0)
                 slSetSampleToTimeIndiv(m_lSampleToTimeIndiv);
+        } else if (poMem && m_bKeepMemory) {
+            vEnableByFlags(*poMem, o);
         } else if (poMem) {
             vWritePageValues(*poMem, o);
             // Every card takes the page's values, each within its own limits.

@@ -70,6 +70,9 @@ public:
     // Puts a stored state back into the controls (clamped by their ranges),
     // without running their value slots, then applies the mode once.
     void vSetDialogState(const ModeInputSetup &oState);
+    // On while a setup file gives the cards their memory: the page shows
+    // the memory settings and never writes its boxes into them.
+    void vSetKeepMemory(bool bKeep);
 
     // Per-card table: shapes it (rows, columns, empty right-aligned cells).
     void vSetTableDimensions(const QList<int> &llRowHeights, const QStringList &lsColumns, const QStringList &lsRows);
@@ -124,6 +127,8 @@ private:
     void vAskForTimestamps();
     // Puts the stored values into every stacked page and records the ratios.
     void vLoadPages();
+    // The current mode's boxes show the memory setting as it stands.
+    void vShowCurrentMemory();
     void vSetupSampleTimeButtons();
     void vTieSampleTimeDisplays();
     void vSetupTable();
@@ -151,6 +156,7 @@ private:
     QVX_SettingMode *m_poMode = nullptr;
     bool m_bSingleDevice = true;
     bool m_bIndividual = false;
+    bool m_bKeepMemory = false;
     uint32_t m_dwMode = 1;
     uint32_t m_dwPrevMode = 0;
     // Where the trigger sits in the memory (Standard Single) or segment, kept

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The acquisition mode page's state as a hardware setup file keeps it.
 #include <QDoubleSpinBox>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
 
 #include "dialogs/hardware/delegatetablewidgetmode.h"
 #include "dialogs/hardware/qvx_dlgmodesettings.h"
 #include "widgets/qvx_memcombospinbox.h"
+#include "settings/qvx_settingmem.h"
 #include "settings/qvx_settings.h"
 #include "ui_qvx_dlgmodesettings.h"
 
@@ -209,6 +211,46 @@ void QVX_DlgModeSettings::vSetDialogState(const ModeInputSetup &o)
         vSetRatio(m_dPreRatioSegmentFIFO, ui.poComboSpinBoxPreMultiFIFO->llGetValue(),
                   ui.poComboSpinBoxSegmentMultiFIFO->llGetValue());
 
+    // While a setup file is loaded, the cards were just given the memory of
+    // the same file: the current mode's boxes show it, and the page does
+    // not write its stored boxes back. They can be older than the memory (a
+    // mode or memory set without the page), and the boxes' clamping (post
+    // trigger = segment - pretrigger) would change what the file stored.
+    if (m_bKeepMemory)
+        vShowCurrentMemory();
     vConnectValueSignals(true);
     vApplyMode();
+}
+
+void QVX_DlgModeSettings::vSetKeepMemory(bool bKeep)
+{
+    m_bKeepMemory = bKeep;
+}
+
+void QVX_DlgModeSettings::vShowCurrentMemory()
+{
+    const QVX_SettingMem *poMem = poPageMem();
+    const int lPage = lModePage(m_dwMode);
+    if (!poMem || lPage < 0 || m_bIndividual)
+        return;
+    const PageBoxes o = oBoxesOf(lPage);
+    auto fnShow = [](QVX_MemComboSpinBox *po, int64_t llValue) {
+        if (!po)
+            return;
+        const QSignalBlocker oBlock(po);
+        po->slSetSampleValue(llValue);
+    };
+    const bool bFifo = lPage >= 5;
+    // The FIFO lengths start continuous whatever the memory holds.
+    if (!bFifo)
+        fnShow(o.poMem, poMem->llMemSize);
+    fnShow(o.poSegment, poMem->llSegmentSize);
+    fnShow(o.poPre, lPage == 0 ? poMem->llDerivedPre : int64_t(poMem->dwPretrigger));
+    fnShow(o.poPost, poMem->llPostTrigger);
+    // The standard pages count the segments in the memory.
+    if (auto *poLoop = qobject_cast<QDoubleSpinBox *>(o.poLoop); poLoop && o.poSegment && !bFifo &&
+                                                                  poMem->llSegmentSize > 0) {
+        const QSignalBlocker oBlock(poLoop);
+        poLoop->setValue(static_cast<double>(poMem->llMemSize / poMem->llSegmentSize));
+    }
 }

@@ -102,6 +102,17 @@ QVX_SpreadDisplayChannels::QVX_SpreadDisplayChannels(const QString& sName, QVX_S
     m_poTimerScale = new QTimer(this);
     m_poTimerScale->setSingleShot(true);
     connect(m_poTimerScale, &QTimer::timeout, this, &QVX_SpreadDisplayChannels::slTimerDataScale);
+    // The labels' geometry settles over several passes of the event loop
+    // (the label splitter, the outer splitter and the panel's layout each
+    // lay out in turn); a layout written in between would keep rows of
+    // labels not laid out yet.
+    m_poTimerGeometry = new QTimer(this);
+    m_poTimerGeometry->setSingleShot(true);
+    m_poTimerGeometry->setInterval(0);
+    connect(m_poTimerGeometry, &QTimer::timeout, this, &QVX_SpreadDisplayChannels::slSyncBandsToLabels);
+    m_poOuterSplitter->installEventFilter(this);
+    m_poSpacer->installEventFilter(this);
+    m_poLabelSplitter->installEventFilter(this);
     m_poActAddChannels = new QAction(tr("Add channels ..."), this);
     connect(m_poActAddChannels, &QAction::triggered, this, &QVX_SpreadDisplayChannels::slAddChannels);
     connect(m_poOuterSplitter, &QSplitter::splitterMoved, this, &QVX_SpreadDisplayChannels::slSplitterMoved);
@@ -164,6 +175,7 @@ QVX_ChannelLabel* QVX_SpreadDisplayChannels::createLabel(QVX_Channel* poChannel)
     connect(po, &QVX_ChannelLabel::sigSetOffsetZeroLine, this, &QVX_SpreadDisplayChannels::slSetOffsetZeroLine);
     connect(po, &QVX_ChannelLabel::sigInsertChannel, this, &QVX_SpreadDisplayChannels::sigInsertChannel);
     connect(this, &QVX_BaseDisplayChannels::sigCursorColorChanged, po, &QVX_ChannelLabel::slCursorColorChanged);
+    po->installEventFilter(this);
     vpoLabels.push_back(po);
     return po;
 }
@@ -272,9 +284,8 @@ void QVX_SpreadDisplayChannels::setButtonsShown(bool bShown)
 
 // --- band layout ---
 
-void QVX_SpreadDisplayChannels::updateChannelBands(bool bUpdateSpreadData, int lDelay_ms)
+std::vector<QVX_SpreadDisplayChannels::BandRows> QVX_SpreadDisplayChannels::voBandRowsFromLabels() const
 {
-    m_poScales->resetLayouts();
     const int S = m_poSpacer->geometry().bottom();
     const int T = m_poOuterSplitter->geometry().top();
     const int B = m_poOuterSplitter->geometry().bottom();
@@ -283,28 +294,42 @@ void QVX_SpreadDisplayChannels::updateChannelBands(bool bUpdateSpreadData, int l
     // plot (the axis font size plus 12): so they come back on the band
     // centres whatever the height of the button strip.
     const int lRange = B - T + 1 - (m_lLabelFontSize + 12);
-    int n = 0;
+    std::vector<BandRows> vo;
     for (int i = 0; i < m_poLabelSplitter->count(); ++i) {
         QVX_ChannelLabel* po = poUsedLabelAt(i);
         if (!po || po->isHidden())
             continue;
         const int t = po->geometry().top();
         const int b = po->geometry().bottom();
+        BandRows r;
+        r.poChannel = po->poGetChannel();
+        r.lChId = po->lGetChannelId();
+        r.lTop = S + t + kBandOffset;
+        r.lBottom = S + b + kBandOffset;
         // A panel without room puts every band on the grid's centre.
-        const int lZero = lRange > 0 ? static_cast<int>((S + t + kBandOffset + (b - t) / 2) / double(lRange)
-                                                        * m_lGridHeight)
-                                     : m_lGridHeight / 2;
-        QVX_Channel* poChannel = po->poGetChannel();
-        m_poScales->update(po->lGetChannelId(), [&](QVX_SpreadChannelScale& s) {
-            if (!s.poChannel)
-                s.poChannel = poChannel;
-            s.bShown = true;
-            s.lBandTop = S + t + kBandOffset;
-            s.lBandBottom = S + b + kBandOffset;
-            s.lZeroLinePos = lZero;
-        });
-        ++n;
+        r.lZeroLinePos = lRange > 0 ? static_cast<int>((S + t + kBandOffset + (b - t) / 2) / double(lRange)
+                                                       * m_lGridHeight)
+                                    : m_lGridHeight / 2;
+        vo.push_back(r);
     }
+    return vo;
+}
+
+void QVX_SpreadDisplayChannels::updateChannelBands(bool bUpdateSpreadData, int lDelay_ms)
+{
+    m_poScales->resetLayouts();
+    m_voWrittenRows = voBandRowsFromLabels();
+    for (const BandRows& r : m_voWrittenRows) {
+        m_poScales->update(r.lChId, [&](QVX_SpreadChannelScale& s) {
+            if (!s.poChannel)
+                s.poChannel = r.poChannel;
+            s.bShown = true;
+            s.lBandTop = r.lTop;
+            s.lBandBottom = r.lBottom;
+            s.lZeroLinePos = r.lZeroLinePos;
+        });
+    }
+    const int n = static_cast<int>(m_voWrittenRows.size());
     m_poButtons->poButtonRemoveChannel->setEnabled(n != 1);
     m_poButtons->poButtonAddChannel->setEnabled(n + m_lFirstShown != lLabelsInUse);
     Q_EMIT sigSetNrOfShownChannels(n);
@@ -313,6 +338,15 @@ void QVX_SpreadDisplayChannels::updateChannelBands(bool bUpdateSpreadData, int l
     else
         Q_EMIT sigScaleData();
     Q_EMIT sigUpdateCursorAreaMarker();
+}
+
+void QVX_SpreadDisplayChannels::slSyncBandsToLabels()
+{
+    // A handle being dragged lays the bands out on its release.
+    if (m_bSplitterMoved)
+        return;
+    if (voBandRowsFromLabels() != m_voWrittenRows)
+        updateChannelBands(false, 0);
 }
 
 bool QVX_SpreadDisplayChannels::bRefreshUserSettings()
@@ -473,6 +507,10 @@ void QVX_SpreadDisplayChannels::styleSplitterHandles()
 
 bool QVX_SpreadDisplayChannels::eventFilter(QObject* poWatched, QEvent* poEvent)
 {
+    // The labels and the splitters around them; the handles move with them.
+    if ((poEvent->type() == QEvent::Move || poEvent->type() == QEvent::Resize) &&
+        !qobject_cast<QSplitterHandle*>(poWatched))
+        m_poTimerGeometry->start();
     if (poEvent->type() == QEvent::MouseButtonRelease && qobject_cast<QSplitterHandle*>(poWatched)) {
         auto* poMouse = static_cast<QMouseEvent*>(poEvent);
         if (poMouse->button() == Qt::LeftButton) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 #include "displays/qvx_basedisplaychannels.h"
 
 class QAction;
@@ -48,7 +50,11 @@ public:
 
     // Lays the shown bands out into the table and asks the controller for
     // new data (after lUpdateDelay_ms) or, without bUpdateSpreadData, for a
-    // rescale of the kept points.
+    // rescale of the kept points. The table follows the labels' geometry
+    // on its own as well: once the labels move or change size (the
+    // splitter laid them out, the panel was resized, a splitter state was
+    // restored), the bands are laid out again with a rescale, coalesced
+    // after the change and never during a handle drag.
     void updateChannelBands(bool bUpdateSpreadData, int lUpdateDelay_ms);
     // How many bands fit, which are shown, and the band scroll bar.
     void computeVisualRange();
@@ -123,6 +129,20 @@ protected:
     void contextMenuEvent(QContextMenuEvent* poEvent) override;
 
 private:
+    // One shown band as its label's geometry places it.
+    struct BandRows
+    {
+        QVX_Channel* poChannel = nullptr;  // the label's, not owned
+        int lChId = -1;
+        int lTop = -1;
+        int lBottom = -1;
+        int lZeroLinePos = -1;
+        bool operator==(const BandRows& o) const
+        {
+            return lChId == o.lChId && lTop == o.lTop && lBottom == o.lBottom && lZeroLinePos == o.lZeroLinePos;
+        }
+    };
+
     // What a channel held before its labels were rebuilt.
     struct KeptState
     {
@@ -132,6 +152,10 @@ private:
         bool bSelected = false;
     };
 
+    std::vector<BandRows> voBandRowsFromLabels() const;
+    // Lays the bands out again when the labels' geometry no longer gives
+    // what was last written into the table.
+    void slSyncBandsToLabels();
     QVX_ChannelLabel* createLabel(QVX_Channel* poChannel);
     // Binds a reused or new label to the channel behind the last band in use.
     QVX_ChannelLabel* addLabel(QVX_Channel* poChannel);
@@ -179,4 +203,7 @@ private:
     QAction* m_poActAddChannels = nullptr;
     QTimer* m_poTimerData = nullptr;
     QTimer* m_poTimerScale = nullptr;
+    QTimer* m_poTimerGeometry = nullptr;
+    // The bands as the last layout wrote them into the table.
+    std::vector<BandRows> m_voWrittenRows;
 };

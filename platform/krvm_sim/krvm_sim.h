@@ -63,6 +63,10 @@
 //                                   (KRVM_REMOTE_MAPPED).
 //   QVX_KRVM_SIM_PLL_UNLOCKED=<k>[,...]
 //                                   card k reads KRV_PLL_ISLOCKED = 0.
+//   QVX_KRVM_SIM_CAL_NOINPUT=<k>[,...]
+//                                   card k's analog inputs also report
+//                                   KRVM_AI_AUTOCALOFFSNOIN (the automatic
+//                                   calibration wants the inputs free).
 //   QVX_KRVM_SIM_PACING=0           no pacing: acquisitions fill the buffer as
 //                                   fast as the reader gives space back,
 //                                   replays consume at once (default 1: at
@@ -77,6 +81,18 @@
 //                                   acquisition whose unread data exceeds it
 //                                   overruns; a paced replay whose card side
 //                                   runs dry underruns.
+//
+// CALIBRATION
+//   Analog inputs report KRVM_AI_AUTOCALOFFS | KRVM_AI_AUTOCALGAIN, analog
+//   outputs KRVM_AO_AUTOCALOFFS. krvm_dwCalibration on an analog card that
+//   is not armed or running calls the progress callback eleven times, with
+//   "Calibrating demo card" at 0, 10, ... 90 % and "Calibration done" at
+//   100 % (20 ms apart when paced); a callback answering true stops it with
+//   KRVERR_ABORT. Digital cards refuse it (KRVERR_NOTSUPPORTED). The
+//   calibration registers 51000 to 58999 take any value and read back what
+//   was written (0 before); writing KRV_ADJ_SAVE keeps their values as the
+//   card's EEPROM, writing KRV_ADJ_LOAD sets them back to those kept values
+//   (0 for one never kept). The EEPROM lives as long as the card is open.
 //
 // THE DEMO SIGNAL (acquisition)
 //   Sample n counts from 0 at the first sample of a run (the moment the

@@ -22,6 +22,9 @@ constexpr int kRangeCount = sizeof(g_alRanges) / sizeof(g_alRanges[0]);
 constexpr int64_t kAoAmpMin = 80, kAoAmpMax = 2500;                 // mV
 constexpr int64_t kAoOffsMin = -2500, kAoOffsMax = 2500;            // mV
 constexpr int64_t kExtLevelMin = -10000, kExtLevelMax = 10000;      // mV
+// The calibration registers (offset, gain and correction DACs, trigger
+// comparators, sample-rate corrections) that the EEPROM keeps.
+constexpr uint32_t kCalFirst = 51000, kCalEnd = 59000;
 constexpr uint32_t kExtModesOr = KRV_TM_POS | KRV_TM_NEG | KRV_TM_BOTH | KRV_TM_HIGH | KRV_TM_LOW |
                                  KRV_TM_REARM;
 constexpr uint32_t kExtModesAnd = KRV_TM_HIGH | KRV_TM_LOW;
@@ -330,7 +333,8 @@ bool Card::bReadIdentity(uint32_t dwRegister, int64_t& rll) const
     case KRV_READAIPATHCOUNT: rll = bAI ? 1 : 0; return true;
     case KRV_READAIFEATURES:
         rll = bAI ? (KRVM_AI_TERM | KRVM_AI_SE | KRVM_AI_OFFSPERCENT | KRVM_AI_OVERRANGEDETECT |
-                     KRVM_AI_DCCOUPLING | KRVM_AI_HIGHIMP)
+                     KRVM_AI_DCCOUPLING | KRVM_AI_HIGHIMP | KRVM_AI_AUTOCALOFFS | KRVM_AI_AUTOCALGAIN |
+                     (bIn(m_oKnobs.viCalNoInput, s.iIndex) ? KRVM_AI_AUTOCALOFFSNOIN : 0))
                   : 0;
         return true;
     case KRV_READIRCOUNT: rll = bAI ? kRangeCount : 0; return true;
@@ -340,7 +344,9 @@ bool Card::bReadIdentity(uint32_t dwRegister, int64_t& rll) const
     case KRV_TRIG_CH_AVAILMODES: rll = bDI ? (KRV_TM_HIGH | KRV_TM_LOW | KRV_TM_POS | KRV_TM_NEG) : 0; return true;
     case KRV_TRIG_CH_AVAILPULSEWIDTH: rll = 65535; return true;
     case KRV_READAOFEATURES:
-        rll = bAO ? (KRVM_AO_SE | KRVM_AO_PROGOFFSET | KRVM_AO_PROGGAIN | KRVM_AO_PROGSTOPLEVEL) : 0;
+        rll = bAO ? (KRVM_AO_SE | KRVM_AO_PROGOFFSET | KRVM_AO_PROGGAIN | KRVM_AO_PROGSTOPLEVEL |
+                     KRVM_AO_AUTOCALOFFS)
+                  : 0;
         return true;
     case KRV_READAOGAINMIN: rll = bAO ? kAoAmpMin : 0; return true;
     case KRV_READAOGAINMAX: rll = bAO ? kAoAmpMax : 0; return true;
@@ -598,6 +604,17 @@ uint32_t Card::dwSet(uint32_t dwRegister, int64_t llValue, uint32_t dwBits)
         llValue &= ~static_cast<int64_t>(KRV_TS_RESET | KRV_TS_RESET_WAITREFCLK);
     }
     m_oRegs[dwRegister] = llValue;
+    if (dwRegister == KRV_ADJ_SAVE || dwRegister == KRV_ADJ_LOAD) {
+        auto itFirst = m_oRegs.lower_bound(kCalFirst);
+        auto itEnd = m_oRegs.lower_bound(kCalEnd);
+        if (dwRegister == KRV_ADJ_SAVE) {
+            m_oEeprom.clear();
+            m_oEeprom.insert(itFirst, itEnd);
+        } else {
+            m_oRegs.erase(itFirst, itEnd);
+            m_oRegs.insert(m_oEeprom.begin(), m_oEeprom.end());
+        }
+    }
     return 0;
 }
 

@@ -143,6 +143,7 @@ Knobs oReadKnobs()
     o.oOpenErrors = oParseIndexList(std::getenv("QVX_KRVM_SIM_OPEN_ERROR"), KRVERR_CARDINUSE);
     o.viMapped = viIndices(std::getenv("QVX_KRVM_SIM_MAPPED"));
     o.viPllUnlocked = viIndices(std::getenv("QVX_KRVM_SIM_PLL_UNLOCKED"));
+    o.viCalNoInput = viIndices(std::getenv("QVX_KRVM_SIM_CAL_NOINPUT"));
     psz = std::getenv("QVX_KRVM_SIM_PACING");
     o.bPacing = !(psz && std::strcmp(psz, "0") == 0);
     psz = std::getenv("QVX_KRVM_SIM_FIFO_KB");

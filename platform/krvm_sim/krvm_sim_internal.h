@@ -38,6 +38,7 @@ struct Knobs {
     std::map<int, uint32_t> oOpenErrors;  // card index -> driver error
     std::vector<int> viMapped;
     std::vector<int> viPllUnlocked;
+    std::vector<int> viCalNoInput;  // QVX_KRVM_SIM_CAL_NOINPUT
     bool bPacing = true;
     uint64_t qwFifoBytes = 0;  // 0: the card memory
     // Card index -> one data wait that fails (QVX_KRVM_SIM_WAIT_ERROR).
@@ -179,6 +180,8 @@ private:
     bool m_bShutdown = false;
     bool m_bLogWrites = false;               // KRVSIM_WRITELOG
     std::vector<KrvmSimWrite> m_voWriteLog;  // guarded by m_oMutex
+    // The calibration values KRV_ADJ_SAVE stored and KRV_ADJ_LOAD brings back.
+    std::map<uint32_t, int64_t> m_oEeprom;
 
     // run (guarded by m_oMutex)
     RunState m_eState = RunState::Idle;

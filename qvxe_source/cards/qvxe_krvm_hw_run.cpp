@@ -206,6 +206,13 @@ uint32_t CKrvmHardware::dwCalibrate(uint32_t dwMode, uint64_t qwFirst, uint64_t 
     QVXEHwThreadBase* poThread = poGetThread();
     if (poThread == nullptr)
         return QVXE_ERR_NOT_IMPLEMENTED;
+    // The calibration runs on the card's transfer thread: while that thread
+    // serves a run (or an earlier calibration) the request would take the
+    // place of the run's next transfer loop.
+    if (!QVXEHwThreadBase::bIsIdleState(poThread->lGetState())) {
+        vLog(false, "KrvmHardware::dwCalibrate - the card is busy\n");
+        return QVXE_ERR_WAIT_NOT_FINISHED;
+    }
     CHWBase::dwCalibrate(dwMode, qwFirst, qwSecond);
     poThread->vSetWorkParams(dwWork, qwFirst, qwSecond);
     poThread->vRequestRun();

@@ -81,9 +81,16 @@ void vRequest(QVX_MainWindow* poWindow)
     // dialog's values into it: no job thread may have read the old ones.
     for (QVX_Job* poJob : QVX_JobControl::poGetInstance()->voGetJobs())
         vCheck(!poJob->bIsRunning(), "a job ran before the dialog's values were taken into it");
+    // The job marks its result valid, then hands it to the displays through
+    // the event queue.
     vPoll(
         poWindow, [] { return poValidResult("Calculate") != nullptr; },
-        [poWindow, poInput] { vFinish(poWindow, poInput); }, "the result was not computed within the bound");
+        [poWindow, poInput] {
+            vPoll(
+                poWindow, [] { return g_lsAnnounced.contains("Calculate"); },
+                [poWindow, poInput] { vFinish(poWindow, poInput); }, "the result was never announced to the displays");
+        },
+        "the result was not computed within the bound");
 }
 
 void vAcquire(QVX_MainWindow* poWindow)

@@ -443,9 +443,13 @@ void QvxDigitalDisplayTest::resizeAndHiddenRows()
     c->slShowData(true);
     QCOMPARE(s->dataIndexOfChannel(lId), 0);
 
+    // The screen takes its new size once the layout runs; the relayout
+    // follows only from the event loop, after the pause.
     QSignalSpy oRelayout(c, &QVX_DigitalDisplayControl::sigUpdateSplitterPos);
+    const QSize oOld = s->size();
     m_poDisplay->resize(m_poDisplay->width() + 40, m_poDisplay->height() + 30);
-    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QVERIFY(s->size() != oOld);
     QCOMPARE(oRelayout.count(), 0);
     QTRY_COMPARE(oRelayout.count(), 1);
 }

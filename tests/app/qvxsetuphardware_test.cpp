@@ -223,11 +223,18 @@ void QVX_SetupHardwareTest::savedSettingsReturn()
     QVERIFY(roAgain.voDeviceSetups.value(0) == oSaved.voDeviceSetups.value(0));
     QVERIFY(bSameSetupBlock(roAgain.oModeSetup, oSaved.oModeSetup));
     QVERIFY(roAgain.voTrigSetups.value(0) == oSaved.voTrigSetups.value(0));
-    // Memory and segment size return; post trigger and pretrigger are the
-    // card's own in Multiple Recording (it fits them into the segment when
-    // the mode is set, after the memory).
-    QCOMPARE(roAgain.voMemSetups.value(0).dwMemL, oSaved.voMemSetups.value(0).dwMemL);
-    QCOMPARE(roAgain.voMemSetups.value(0).dwSegmentL, oSaved.voMemSetups.value(0).dwSegmentL);
+    // The memory returns whole, although post trigger and pretrigger (8192
+    // each, set without the mode page) do not fit the segment of 4096: the
+    // mode page leaves them as the file stored them.
+    const ST_QVXE_MEMSET& stSavedMem = oSaved.voMemSetups.value(0);
+    QCOMPARE(stSavedMem.dwPostL, 8192u);
+    QCOMPARE(stSavedMem.dwPretrigger, 8192u);
+    QCOMPARE(stSavedMem.dwSegmentL, 4096u);
+    QVERIFY(bSameSetupBlock(roAgain.voMemSetups.value(0), stSavedMem));
+    QVX_SettingMem* poMem = m_poSettings->poGetMemSetting(0);
+    QCOMPARE(poMem->llPostTrigger, 8192LL);
+    QCOMPARE(poMem->dwPretrigger, 8192u);
+    QCOMPARE(poMem->llSegmentSize, 4096LL);
     QVERIFY(bSameSetupBlock(roAgain.voTimestampSetups.value(0), oSaved.voTimestampSetups.value(0)));
     QVERIFY(roAgain.voPulseGenSetups.value(0) == oSaved.voPulseGenSetups.value(0));
     ST_QVXE_CLKSET stAgain = roAgain.voClkSetups.value(0);

@@ -25,6 +25,7 @@
 #include "settings/qvx_settings.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxprogramrow.h"
+#include "tests/guisupport/qvxsimcardlog.h"
 #include "qvxe_source/qvxe_interface.h"
 #include "qvxe_source/qvxe_structs.h"
 
@@ -33,8 +34,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QtTest>
-
-#include <dlfcn.h>
 
 #include <vector>
 
@@ -50,69 +49,6 @@ uint32_t dwPickOther(QComboBox* poCombo)
             return poCombo->itemData(i).toUInt();
         }
     return 0;
-}
-
-// The write log of a demo card the engine holds open, reached through the
-// very library instance the engine loaded (never a second load, never a
-// second open).
-class SimCardLog
-{
-public:
-    ~SimCardLog()
-    {
-        if (m_hLibrary)
-            dlclose(m_hLibrary);  // only drops the reference taken here
-    }
-
-    // Finds the open card of serial number lSerial and starts its log; an
-    // empty text when it is so, otherwise what went wrong.
-    QString sStart(int lSerial)
-    {
-        m_hLibrary = dlopen("libkrvm_linux.so", RTLD_NOW | RTLD_NOLOAD);
-        if (!m_hLibrary)
-            return QStringLiteral("the engine has not loaded the driver library: %1").arg(dlerror());
-        using PfnFind = krvm_drv_handle (*)(const char*);
-        auto pfnFind = reinterpret_cast<PfnFind>(dlsym(m_hLibrary, "krvm_sim_hFindOpen"));
-        m_pfnSet = reinterpret_cast<decltype(m_pfnSet)>(dlsym(m_hLibrary, "krvm_dwSetParam_i64"));
-        m_pfnGet = reinterpret_cast<decltype(m_pfnGet)>(dlsym(m_hLibrary, "krvm_dwGetParam_i64"));
-        m_pfnGetPtr = reinterpret_cast<decltype(m_pfnGetPtr)>(dlsym(m_hLibrary, "krvm_dwGetParam_ptr"));
-        if (!pfnFind || !m_pfnSet || !m_pfnGet || !m_pfnGetPtr)
-            return QStringLiteral("the loaded driver library is not the simulated one");
-        const QByteArray aDevice = "/dev/krvm" + QByteArray::number(lSerial - int(KRVSIM_FIRST_SERIAL));
-        m_hCard = pfnFind(aDevice.constData());
-        if (!m_hCard)
-            return QStringLiteral("%1 is not open").arg(QString::fromLatin1(aDevice));
-        if (const uint32_t dwResult = m_pfnSet(m_hCard, KRVSIM_WRITELOG, 1))
-            return QStringLiteral("the log does not start: driver error %1").arg(dwResult);
-        return QString();
-    }
-
-    // The writes logged so far, oldest first.
-    std::vector<KrvmSimWrite> voWrites() const
-    {
-        int64_t llCount = 0;
-        if (!m_hCard || m_pfnGet(m_hCard, KRVSIM_WRITELOG, &llCount) != 0 || llCount <= 0)
-            return {};
-        std::vector<KrvmSimWrite> vo(static_cast<size_t>(llCount));
-        m_pfnGetPtr(m_hCard, KRVSIM_WRITELOG, vo.data(), vo.size() * sizeof(KrvmSimWrite));
-        return vo;
-    }
-
-private:
-    void* m_hLibrary = nullptr;
-    krvm_drv_handle m_hCard = nullptr;
-    uint32_t (*m_pfnSet)(krvm_drv_handle, uint32_t, int64_t) = nullptr;
-    uint32_t (*m_pfnGet)(krvm_drv_handle, uint32_t, int64_t*) = nullptr;
-    uint32_t (*m_pfnGetPtr)(krvm_drv_handle, uint32_t, void*, uint64_t) = nullptr;
-};
-
-// The last write of dwRegister in the log, or null.
-const KrvmSimWrite* poLastWrite(const std::vector<KrvmSimWrite>& vo, uint32_t dwRegister)
-{
-    for (auto it = vo.rbegin(); it != vo.rend(); ++it)
-        if (it->dwRegister == dwRegister)
-            return &*it;
-    return nullptr;
 }
 
 struct Expected {

@@ -77,16 +77,22 @@ void QvxSpreadBandsTest::bandsInTheWindow()
             k += poScales->value(po->lGetChID()).bShown ? 1 : 0;
         return k;
     };
+    auto bOneBelowTheOther = [&] {
+        int lPrev = -1;
+        for (QVX_Channel* po : vpo) {
+            const QVX_SpreadChannelScale s = poScales->value(po->lGetChID());
+            if (!s.bShown)
+                continue;
+            if (s.lZeroLinePos <= lPrev)
+                return false;
+            lPrev = s.lZeroLinePos;
+        }
+        return true;
+    };
     QTRY_COMPARE(lBandsInTable(), lShown);
     QTRY_COMPARE(poDisplay->poGetControl()->lGetShownBands(), lShown);
-    int lPrev = -1;
-    for (QVX_Channel* po : vpo) {
-        const QVX_SpreadChannelScale s = poScales->value(po->lGetChID());
-        if (!s.bShown)
-            continue;
-        QVERIFY(s.lZeroLinePos > lPrev);
-        lPrev = s.lZeroLinePos;
-    }
+    // The panel lays its labels out over several passes of the event loop.
+    QTRY_VERIFY(bOneBelowTheOther());
     QCOMPARE(poDisplay->poGetBandScrollBar()->isVisible(), lShown < n);
 
     const QString sShots = QString(QVX_TEST_TMPDIR) + "/screenshots";

@@ -763,11 +763,12 @@ void QvxJobConvertSignalTest::modeSwitchOfARunJob()
     QVX_DigitalBus* poBus = poConvert(3, QStringLiteral("sw"));
     QVERIFY(poBus);
     QVX_DlgCalcConvertDigitalToAnalog::vRegister();
-    // The dialog of a job that has run says "Ok".
+    // The accepting button says "Ok" while the job's thread still runs and
+    // "Start" once it has ended: which one depends on the scheduler.
     auto bSwitch = [](QVX_JobConvertDigitalToAnalog* poJob, bool bSingle) {
         QVX_DialogAnswerer oAnswer(QStringLiteral("QVX_DlgCalcConvertDigitalToAnalog"),
                                    QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField(QStringLiteral("poCheckSingleBit"), bSingle),
-                                                               QVX_DialogAnswerer::actClickText(QStringLiteral("Ok"))}));
+                                                               QVX_DialogAnswerer::actClick(QDialogButtonBox::Ok)}));
         return poJob->bExecSettingsDialog(nullptr) && oAnswer.bAnswered();
     };
     // Combined → single bit.
@@ -794,7 +795,7 @@ void QvxJobConvertSignalTest::modeSwitchOfARunJob()
     QVERIFY(bSwitch(poSingleJob, false));
     QVERIFY(std::none_of(vpoSingle.begin(), vpoSingle.end(), [](QVX_FileAIChannel* po) { return po->bIsDataValid(); }));
     QCOMPARE(oSingleUpdates.count(), 1);
-    bSwitch(poSingleJob, false);
+    QVERIFY(bSwitch(poSingleJob, false));
     QCOMPARE(oSingleUpdates.count(), 1);
 }
 

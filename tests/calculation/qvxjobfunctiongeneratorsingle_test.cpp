@@ -46,7 +46,9 @@ class QvxJobFunctionGeneratorSingleTest : public QObject
 private Q_SLOTS:
     void init()
     {
-        QVERIFY(m_oStage.bStart(QTest::currentTestFunction()));
+        // A case folder apart from the multi-channel generator's test, which
+        // has functions of the same names and may run at the same time.
+        QVERIFY(m_oStage.bStart(QStringLiteral("single_") + QTest::currentTestFunction()));
         m_poCarrier = m_oStage.poGetSettings()->poCreateGeneralResultsChannel();
     }
     void cleanup()

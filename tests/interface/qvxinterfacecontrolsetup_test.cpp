@@ -337,6 +337,26 @@ void QVX_InterfaceControlSetupTest::directDriverAccess()
     QCOMPARE(m_poControl->applyDirectDriverAccess(), 0u);
     QCOMPARE(oChanged.count(), 1);
     QCOMPARE(poRead->dwValue, int32_t(KRVM_DEMOWAVEFORM_TRIANGLE));
+
+    // An enabled entry for a card not in use: nothing runs, not even the
+    // entries before it; disabled, it is passed over.
+    poList->vClear();
+    poWrite = new DirectDriverAccessEntry();
+    poWrite->vInit(0, kDigitizer, 1, QVX_InterfaceControl::kRegDemoWaveform, 0, KRVM_DEMOWAVEFORM_RECT, false,
+                   true, QString());
+    poList->vAddEntry(poWrite);
+    auto* poStranger = new DirectDriverAccessEntry();
+    poStranger->vInit(1, m_poSettings->dwGetDeviceCount(), 0, QVX_InterfaceControl::kRegDemoWaveform, 0, 0,
+                      false, true, QString());
+    poList->vAddEntry(poStranger);
+    QCOMPARE(m_poControl->applyDirectDriverAccess(), QVX_InterfaceControl::kErrDeviceNotLocked);
+    poStranger->bActive = false;
+    poWrite->bActive = false;
+    poRead = new DirectDriverAccessEntry();
+    poRead->vInit(2, kDigitizer, 0, QVX_InterfaceControl::kRegDemoWaveform, 0, 0, false, true, QString());
+    poList->vAddEntry(poRead);
+    QCOMPARE(m_poControl->applyDirectDriverAccess(), 0u);
+    QCOMPARE(poRead->dwValue, int32_t(KRVM_DEMOWAVEFORM_TRIANGLE));
     poList->vClear();
 }
 

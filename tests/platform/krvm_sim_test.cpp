@@ -92,7 +92,8 @@ protected:
     {
         ASSERT_NE(g_oDrv.hLib, nullptr);
         for (const char* psz : {"QVX_KRVM_SIM_DRIVER_BUILD", "QVX_KRVM_SIM_OPEN_ERROR", "QVX_KRVM_SIM_MAPPED",
-                                "QVX_KRVM_SIM_PLL_UNLOCKED", "QVX_KRVM_SIM_PACING", "QVX_KRVM_SIM_FIFO_KB"})
+                                "QVX_KRVM_SIM_PLL_UNLOCKED", "QVX_KRVM_SIM_PACING", "QVX_KRVM_SIM_FIFO_KB",
+                                "QVX_KRVM_SIM_CAL_NOINPUT"})
             unsetenv(psz);
         // The setup file is read from HOME: an empty scratch home gives the default cards.
         m_sHome = std::string(QVX_TEST_TMPDIR) + "/krvm_sim_home_" +
@@ -619,6 +620,35 @@ TEST_F(KrvmSim, CalibrationReportsProgressAndCanBeStopped)
     EXPECT_EQ(s_vd.size(), 3u);
     EXPECT_EQ(g_oDrv.dwCalibration(h, 0x1234, 1, nullptr, nullptr, pfn), KRVERR_ACCESS);
     EXPECT_EQ(dwError(h), KRVERR_ACCESS);
+}
+
+// The analog cards offer their automatic calibration, an input card also
+// one that wants its inputs free when the knob says so; the calibration
+// registers keep what KRV_ADJ_SAVE stored until KRV_ADJ_LOAD brings it back.
+TEST_F(KrvmSim, CalibrationFeaturesAndEeprom)
+{
+    setenv("QVX_KRVM_SIM_CAL_NOINPUT", "0", 1);
+    krvm_drv_handle hIn = hOpen(0), hOut = hOpen(1), hDig = hOpen(2);
+    unsetenv("QVX_KRVM_SIM_CAL_NOINPUT");
+    ASSERT_TRUE(hIn && hOut && hDig);
+    const int64_t llAuto = KRVM_AI_AUTOCALOFFS | KRVM_AI_AUTOCALGAIN | KRVM_AI_AUTOCALOFFSNOIN;
+    EXPECT_EQ(llGet(hIn, KRV_READAIFEATURES) & llAuto, llAuto);
+    EXPECT_EQ(llGet(hOut, KRV_READAOFEATURES) & (KRVM_AO_AUTOCALOFFS | KRVM_AO_AUTOCALGAIN), KRVM_AO_AUTOCALOFFS);
+    EXPECT_EQ(llGet(hDig, KRV_READAIFEATURES), 0);
+
+    ASSERT_EQ(g_oDrv.dwSet64(hIn, 51000, 0x1234), 0u);
+    ASSERT_EQ(g_oDrv.dwSet64(hIn, 58999, -77), 0u);
+    ASSERT_EQ(g_oDrv.dwSet64(hIn, KRV_ADJ_SAVE, 0), 0u);
+    ASSERT_EQ(g_oDrv.dwSet64(hIn, 51000, 1), 0u);
+    ASSERT_EQ(g_oDrv.dwSet64(hIn, 52000, 2), 0u);
+    ASSERT_EQ(g_oDrv.dwSet64(hIn, 59000, 3), 0u);  // no calibration register
+    EXPECT_EQ(llGet(hIn, 51000), 1);
+    ASSERT_EQ(g_oDrv.dwSet64(hIn, KRV_ADJ_LOAD, 0), 0u);
+    EXPECT_EQ(llGet(hIn, 51000), 0x1234);
+    EXPECT_EQ(llGet(hIn, 58999), -77);
+    EXPECT_EQ(llGet(hIn, 52000), 0) << "never stored";
+    EXPECT_EQ(llGet(hIn, 59000), 3);
+    EXPECT_EQ(llGet(hOut, 51000), 0) << "every card has its own";
 }
 
 TEST_F(KrvmSim, KnobsSimulateBusyMappedUnlockedAndOldDriver)

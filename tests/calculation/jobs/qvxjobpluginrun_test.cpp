@@ -675,7 +675,16 @@ void QVX_JobPlugInRunTest::resultsToDisplays()
             });
     connect(poJob, &QVX_Job::sigErrorOccurred, &oReceiver,
             [&vdwErrors](unsigned int dwCode, unsigned int) { vdwErrors << dwCode; });
+    int lRuns = 0;
+    connect(poJob, &QVX_Job::sigJobDone, &oReceiver, [&lRuns](int) { ++lRuns; });
     QVERIFY(m_oFixture.bRun(poJob, 30000));
+    if (bCardInputs) {
+        // The job waits for its data: the next wake-up of the job threads
+        // (any job's end, this one's own included) runs it again, and its
+        // result channels keep waiting.
+        QVERIFY(QMetaObject::invokeMethod(QVX_JobControl::poGetInstance(), "slTimerWakeUpThreads"));
+        QTRY_VERIFY_WITH_TIMEOUT(lRuns >= 2, 10000);
+    }
     QCoreApplication::processEvents();
     QVERIFY(vdwErrors.isEmpty());
     QCOMPARE(lCountInTrace("processDataBlocks") > 0, !bCardInputs);

@@ -610,36 +610,30 @@ void QVX_DlgFileSettingsTest::freeSpace()
     QFETCH(QString, sFolder);
     if (!QFileInfo(sFolder).isDir() || !QFileInfo(sFolder).isWritable())
         QSKIP("the folder is not there to write into");
-    const QString sFile = sFolder + QStringLiteral("/qvxdlgfilesettings_space.qvxdat");
+    // /dev/shm is shared by every test run on the machine: the file is named
+    // after this process.
+    const QString sFile =
+        sFolder + QStringLiteral("/qvxdlgfilesettings_space_%1.qvxdat").arg(QCoreApplication::applicationPid());
     vTouch(sFile);
     QVX_Settings* poSettings = poFreshSettings(sMakeDir(QStringLiteral("space")) + QLatin1Char('/'));
     poSettings->vSetDataFilePath(sFile);
 
-    // Other programs write to the disk meanwhile: the label is compared with
-    // Python's figure once that figure is the same before and after; while
-    // the disk keeps changing, the label's number must lie between the two.
+    // Other programs write to the disk meanwhile. The label is compared with
+    // Python's figure read before and after the dialog read its own: the
+    // same text when both readings give the same text, else a number
+    // between the two. Space taken and given back in between (a build's
+    // temporary files) fits neither: then the reading is taken again.
     const QString sPrefix = QStringLiteral("Available hard disk space: ");
-    QString sExpected;
-    qint64 llLow = 0;
-    qint64 llHigh = 0;
-    std::unique_ptr<QVX_DlgFileSettings> poDialog;
-    for (int lTry = 0; lTry < 5 && sExpected.isEmpty(); ++lTry) {
-        const qint64 llBefore = llStatvfsKiB(sFile);
-        QVERIFY2(llBefore >= 0, "python3 could not read the free space");
-        poDialog = poOpen(poSettings);
-        const qint64 llAfter = llStatvfsKiB(sFile);
-        llLow = std::min(llBefore, llAfter);
-        llHigh = std::max(llBefore, llAfter);
-        if (QVX_CommonCalc::sByteSizeText(llBefore) == QVX_CommonCalc::sByteSizeText(llAfter))
-            sExpected = sPrefix + QVX_CommonCalc::sByteSizeText(llBefore);
-    }
-    const QString sLabel = poDialog->poLabelDiskSpace->text();
-    if (!sExpected.isEmpty()) {
-        QCOMPARE(sLabel, sExpected);
-    } else {
-        QVERIFY2(sLabel.startsWith(sPrefix), qPrintable(sLabel));
+    auto sMismatch = [&](const QString& sLabel, qint64 llBefore, qint64 llAfter) -> QString {
+        if (QVX_CommonCalc::sByteSizeText(llBefore) == QVX_CommonCalc::sByteSizeText(llAfter)) {
+            const QString sExpected = sPrefix + QVX_CommonCalc::sByteSizeText(llBefore);
+            return sLabel == sExpected ? QString() : sLabel + QStringLiteral(", not ") + sExpected;
+        }
+        if (!sLabel.startsWith(sPrefix))
+            return sLabel;
         const QStringList lsParts = sLabel.mid(sPrefix.size()).split(QLatin1Char(' '));
-        QCOMPARE(lsParts.size(), 2);
+        if (lsParts.size() != 2)
+            return sLabel;
         const double dFactor = lsParts.at(1) == QLatin1String("GiByte")   ? 1048576.0
                                : lsParts.at(1) == QLatin1String("TiByte") ? 1073741824.0
                                : lsParts.at(1) == QLatin1String("MiByte") ? 1024.0
@@ -647,11 +641,27 @@ void QVX_DlgFileSettingsTest::freeSpace()
         const double dShown = lsParts.at(0).toDouble() * dFactor;
         // One step of the shown precision either way.
         const double dStep = dFactor > 1024.0 ? 0.01 * dFactor : dFactor;
-        QVERIFY2(dShown >= double(llLow) - dStep && dShown <= double(llHigh) + dStep,
-                 qPrintable(QStringLiteral("%1 outside %2..%3 KiB").arg(sLabel).arg(llLow).arg(llHigh)));
+        const qint64 llLow = std::min(llBefore, llAfter);
+        const qint64 llHigh = std::max(llBefore, llAfter);
+        if (dShown >= double(llLow) - dStep && dShown <= double(llHigh) + dStep)
+            return QString();
+        return QStringLiteral("%1 outside %2..%3 KiB").arg(sLabel).arg(llLow).arg(llHigh);
+    };
+    std::unique_ptr<QVX_DlgFileSettings> poDialog;
+    QString sFailure;
+    for (int lTry = 0; lTry < 10; ++lTry) {
+        const qint64 llBefore = llStatvfsKiB(sFile);
+        QVERIFY2(llBefore >= 0, "python3 could not read the free space");
+        poDialog = poOpen(poSettings);
+        const qint64 llAfter = llStatvfsKiB(sFile);
+        QVERIFY2(llAfter >= 0, "python3 could not read the free space");
+        sFailure = sMismatch(poDialog->poLabelDiskSpace->text(), llBefore, llAfter);
+        if (sFailure.isEmpty())
+            break;
     }
+    QVERIFY2(sFailure.isEmpty(), qPrintable(sFailure));
     QFile::remove(sFile);
-    sExpected = sLabel;
+    const QString sExpected = poDialog->poLabelDiskSpace->text();
 
     // Typing a path leaves the label alone; only a drive-letter path is
     // looked at, and it has no free space here.

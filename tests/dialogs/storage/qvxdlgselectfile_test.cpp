@@ -198,11 +198,17 @@ void QVX_DlgSelectFileTest::projectFileName()
     QCOMPARE(poChooser->poLabelDir->text(), sDir + QStringLiteral("/p/data/"));
     QCOMPARE(poChooser->poLineEditFileName->text(), QStringLiteral("old.qvxdat"));
 
+    // The project's data folder exists: no question about it. A box that
+    // comes anyway is answered and fails the test rather than hanging it.
+    QVX_DialogAnswerer oNoQuestion(QStringLiteral("QMessageBox"), QVX_DialogAnswerer::actClick(QMessageBox::No));
+
     // Stored once, after the last keystroke; the signal carries the path as
     // typed, the settings have it with the format's extension.
     QSignalSpy oChanged(poChooser, &QVX_DlgSelectFile::sigFilePathChanged);
     vType(poChooser->poLineEditFileName, QStringLiteral("run1"));
-    QVERIFY(oChanged.wait(5000));
+    const bool bStored = oChanged.wait(5000);
+    QVERIFY2(!oNoQuestion.bAnswered(), qPrintable(oNoQuestion.sGetText()));
+    QVERIFY(bStored);
     QCOMPARE(oChanged.count(), 1);
     QCOMPARE(oChanged.at(0).at(0).toString(), sDir + QStringLiteral("/p/data/run1"));
     QCOMPARE(poSettings->sGetDataFilePath(), sDir + QStringLiteral("/p/data/run1.qvxdat"));
@@ -213,6 +219,7 @@ void QVX_DlgSelectFileTest::projectFileName()
     vType(poChooser->poLineEditFileName, QString());
     QVERIFY(!oChanged.wait(800));
     QCOMPARE(poSettings->sGetDataFilePath(), sDir + QStringLiteral("/p/data/run1.qvxdat"));
+    QVERIFY2(!oNoQuestion.bAnswered(), qPrintable(oNoQuestion.sGetText()));
 }
 
 void QVX_DlgSelectFileTest::typedPathAsksForFolder()

@@ -17,6 +17,7 @@
 #include <QSplitter>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -154,15 +155,29 @@ QVX_SpreadDisplay* QvxSpreadDisplayTest::poOpen(int lNumber, int lChannels)
     std::vector<QVX_Channel*> vpo = vpoInputs(lChannels);
     po->slAddChannels(&vpo, false);
     po->poGetScreen()->setVisibleArea(oArea(8));
-    // Each input in a band of its own, one below the other.
+    // Each input in a band of its own, one below the other, once the panel
+    // has laid its labels out: the labels fill the band splitter, which
+    // fills the panel, and the table holds each label's rows.
     const int n = int(vpo.size());
     if (!QTest::qWaitFor([&] { return po->poGetBands()->lGetShownCount() == n; }, 5000))
         return nullptr;
     auto bAllBands = [&] {
-        for (QVX_Channel* poCh : vpo)
-            if (!po->poGetChannelScales()->value(poCh->lGetChID()).bShown)
+        QVX_SpreadDisplayChannels* b = po->poGetBands();
+        if (b->poGetOuterSplitter()->height() != b->height())
+            return false;
+        int lNextTop = 0;
+        int lPrevBottom = -1;
+        for (QVX_Channel* poCh : vpo) {
+            const QVX_ChannelLabel* poLabel = b->poLabelOf(poCh->lGetChID());
+            const QVX_SpreadChannelScale e = po->poGetChannelScales()->value(poCh->lGetChID());
+            if (!poLabel || !poLabel->isVisible() || poLabel->height() <= 0 || poLabel->y() < lNextTop)
                 return false;
-        return true;
+            if (!e.bShown || e.lBandTop <= lPrevBottom || e.lBandBottom - e.lBandTop != poLabel->height() - 1)
+                return false;
+            lNextTop = poLabel->geometry().bottom() + 1;
+            lPrevBottom = e.lBandBottom;
+        }
+        return lNextTop == b->poGetLabelSplitter()->height();
     };
     return QTest::qWaitFor(bAllBands, 5000) ? po : nullptr;
 }
@@ -595,13 +610,15 @@ void QvxSpreadDisplayTest::zeroLinesBeforeData()
     QVERIFY(po);
     QVX_SpreadDisplayScreen* s = po->poGetScreen();
     QVX_Channel* poCh = vpoInputs(1)[0];
-    // The rows holding a dotted line in the channel's colour.
+    // The rows holding a dotted line in the channel's colour (the plot's
+    // last column lies one past the widget).
     auto vlLineRows = [&] {
         const QImage o = s->grab().toImage();
         QList<int> vl;
+        const int lEnd = std::min(o.width(), s->lGetPlotLeft() + s->lGetPlotWidth());
         for (int y = 0; y < o.height(); ++y) {
             int n = 0;
-            for (int x = s->lGetPlotLeft(); x < s->lGetPlotLeft() + s->lGetPlotWidth(); ++x)
+            for (int x = s->lGetPlotLeft(); x < lEnd; ++x)
                 n += QColor(o.pixel(x, y)) == poCh->oGetColor() ? 1 : 0;
             if (n > s->lGetPlotWidth() / 4)
                 vl.append(y);

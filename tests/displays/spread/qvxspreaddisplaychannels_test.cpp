@@ -85,6 +85,23 @@ struct Bands
         }
     }
     QVX_Channel* poCh(int lId) { return vpoChannels[size_t(lId - 11)].get(); }
+    // The splitter has laid the shown labels out, one below the other down
+    // to its bottom, and the table holds each shown label's band.
+    bool bLaidOut() const
+    {
+        int lNextTop = 0;
+        for (const auto& po : vpoChannels) {
+            const QVX_ChannelLabel* poLabel = poPanel->poLabelOf(po->lGetChID());
+            if (!poLabel || !poLabel->isVisible())
+                continue;
+            const QVX_SpreadChannelScale e = oScales.value(po->lGetChID());
+            if (poLabel->height() <= 0 || poLabel->y() < lNextTop || !e.bShown ||
+                e.lBandBottom - e.lBandTop != poLabel->height() - 1)
+                return false;
+            lNextTop = poLabel->geometry().bottom() + 1;
+        }
+        return lNextTop > 0 && lNextTop == poPanel->poGetLabelSplitter()->height();
+    }
     int lShownLabels() const { return poPanel->getChannelNames().size(); }
     bool bAddEnabled() const { return poPanel->poGetToolButtons()->poButtonAddChannel->isEnabled(); }
     bool bRemoveEnabled() const { return poPanel->poGetToolButtons()->poButtonRemoveChannel->isEnabled(); }
@@ -116,6 +133,7 @@ private Q_SLOTS:
     void buttonsShowTheirText();
     void bandPositions();
     void splitterRelease();
+    void bandsFollowLabelGeometry();
     void zeroLineOffset();
     void scaleSurvivesRemoval();
     void keepSelectedKeepsLock();
@@ -316,6 +334,42 @@ void QvxSpreadDisplayChannelsTest::splitterRelease()
     QCOMPARE(oSettings.count(), 1);
 }
 
+// The labels change geometry without a handle release: the table follows
+// them once they are laid out, with a rescale of the kept points.
+void QvxSpreadDisplayChannelsTest::bandsFollowLabelGeometry()
+{
+    Bands b(300);
+    b.vAdd(3);
+    QTRY_VERIFY(b.bLaidOut());
+    QSignalSpy oScale(b.poPanel, &QVX_SpreadDisplayChannels::sigScaleData);
+    const QVX_SpreadChannelScale oBefore = b.oScales.value(12);
+
+    // A stored splitter state with the first band 40 px taller, restored
+    // as a loaded setup restores it.
+    QSplitter* poSplit = b.poPanel->poGetLabelSplitter();
+    const QList<int> llOld = poSplit->sizes();
+    QList<int> ll = llOld;
+    ll[0] += 40;
+    ll[1] -= 40;
+    poSplit->setSizes(ll);
+    const QByteArray oState = poSplit->saveState();
+    poSplit->setSizes(llOld);
+    b.poPanel->restoreLabelSplitterState(oState, poSplit->count());
+    QTRY_COMPARE(b.oScales.value(12).lBandTop, oBefore.lBandTop + 40);
+    QVERIFY(b.bLaidOut());
+    QCOMPARE(b.oScales.value(12).lBandBottom, oBefore.lBandBottom);
+    QVERIFY(b.oScales.value(12).lZeroLinePos > oBefore.lZeroLinePos);
+    QVERIFY(!oScale.isEmpty());
+
+    // A taller window: the bands grow with their labels.
+    oScale.clear();
+    const int lBottom = b.oScales.value(13).lBandBottom;
+    b.oWindow.resize(140, 400);
+    QTRY_VERIFY(b.oScales.value(13).lBandBottom > lBottom);
+    QTRY_VERIFY(b.bLaidOut());
+    QVERIFY(!oScale.isEmpty());
+}
+
 void QvxSpreadDisplayChannelsTest::zeroLineOffset()
 {
     Bands b(300);
@@ -390,7 +444,7 @@ void QvxSpreadDisplayChannelsTest::scaleDialog()
 {
     Bands b(300);
     b.vAdd(2);
-    b.poPanel->updateChannelBands(false, 0);
+    QTRY_VERIFY(b.bLaidOut());
     const QVX_SpreadChannelScale oBefore = b.oScales.value(12);
     QSignalSpy oChanged(b.poPanel, &QVX_SpreadDisplayChannels::sigSpreadChSettingsChanged);
     {

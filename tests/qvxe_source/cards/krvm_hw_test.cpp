@@ -317,14 +317,15 @@ TEST_F(KrvmHw, DigitizerInformation)
 }
 
 // The generator: 2 outputs of 16 bits with programmable gain, offset and
-// stop level.
+// stop level, and the automatic offset calibration.
 TEST_F(KrvmHw, GeneratorInformation)
 {
     (void)poOpen(0);
     CKrvmHardware* po = poOpen(1);
     ASSERT_NE(po, nullptr);
     const auto stAO = stInfo<ST_QVXE_AOINFO>(po, QVXE_SID_AOINFO);
-    EXPECT_EQ(stAO.dwAOFlags, KRVM_AO_SE | KRVM_AO_PROGOFFSET | KRVM_AO_PROGGAIN | KRVM_AO_PROGSTOPLEVEL);
+    EXPECT_EQ(stAO.dwAOFlags,
+              KRVM_AO_SE | KRVM_AO_PROGOFFSET | KRVM_AO_PROGGAIN | KRVM_AO_PROGSTOPLEVEL | KRVM_AO_AUTOCALOFFS);
     EXPECT_EQ(stAO.lMinOutput, 80);
     EXPECT_EQ(stAO.lMaxOutput, 2500);
     EXPECT_EQ(stAO.dwOutputStep, 1u);

@@ -597,6 +597,30 @@ TEST_F(KrvmTransfer, CalibrationReportsTheDriverOutcome)
     }
 }
 
+// The calibration runs on the transfer thread: a card whose thread serves
+// a run refuses it (the run would otherwise lose its next transfer loop),
+// and takes it once the run has ended.
+TEST_F(KrvmTransfer, CalibrationWaitsForTheRun)
+{
+    KrvmTestCard* po = poOpen(0);
+    ASSERT_NE(po, nullptr);
+    ASSERT_EQ(po->dwApply(Geometry::oFifo(0x1, 4096, 0, 4096, 4096 * 8)), 0u);
+    vBindFile({{po, 0}});
+    ASSERT_EQ(dwStart(po, 0), 0u);  // armed: its trigger stays off
+    ST_QVXE_CALIBRATIONCMDSET oCmd{QVXE_CALCMD_RUN, 1, 0, 0};
+    EXPECT_EQ(po->dwCalibrationCommand(&oCmd), QVXE_ERR_WAIT_NOT_FINISHED);
+    ASSERT_EQ(dwCommand(po, QVXE_CMD_STOP), 0u);
+    ASSERT_TRUE(QVXEHwThreadBase::bIsIdleState(lWaitIdle(po)));
+    oCmd = ST_QVXE_CALIBRATIONCMDSET{QVXE_CALCMD_RUN, 1, 0, 0};
+    ASSERT_EQ(po->dwCalibrationCommand(&oCmd), 0u);
+    ST_QVXE_CALIBRATIONINFO oInfo{};
+    for (int i = 0; i < 2000 && oInfo.dwCalState != 3 && oInfo.dwCalState != 4; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(po->dwGetInfo(QVXE_SID_CALIBRATIONINFO, 0, &oInfo), 0u);
+    }
+    EXPECT_EQ(oInfo.dwCalState, 3u);
+}
+
 // ---- replays ----
 
 namespace {

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QItemDelegate>
+
+class QVX_DlgAdvancedDACTable;
+
+// The cell editor of a calibration DAC table: a DACSpinBox with the row's
+// range, step and radix. Opening it tells the table which register a change
+// writes; every change of its value commits at once (the cell first, then
+// the table's write).
+class DelegateDACTable : public QItemDelegate
+{
+    Q_OBJECT
+
+public:
+    explicit DelegateDACTable(QVX_DlgAdvancedDACTable *poTable);
+
+    QWidget *createEditor(QWidget *poParent, const QStyleOptionViewItem &oOption,
+                          const QModelIndex &oIndex) const override;
+    void setEditorData(QWidget *poEditor, const QModelIndex &oIndex) const override;
+    void setModelData(QWidget *poEditor, QAbstractItemModel *poModel, const QModelIndex &oIndex) const override;
+    void updateEditorGeometry(QWidget *poEditor, const QStyleOptionViewItem &oOption,
+                              const QModelIndex &oIndex) const override;
+
+public Q_SLOTS:
+    // Commits the sending editor.
+    void emitCommitData();
+
+private:
+    // The value the cell at oIndex shows.
+    int32_t lCellValue(const QModelIndex &oIndex) const;
+
+    QVX_DlgAdvancedDACTable *m_poTable = nullptr;
+};

@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QDateTime>
+#include <QImage>
+#include <QLine>
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QVector>
+
+#include <cstdint>
+#include <memory>
+
+class QLineF;
+class QPainter;
+class QPointF;
+class QPrinter;
+class QProgressDialog;
+class QRectF;
+class QSizeF;
+class QVX_BaseDisplay;
+class QVX_Project;
+class QVX_ReportTemplateData;
+struct QVX_ReportDisplayData;
+
+// Turns one report template into a PDF file: every page with the header and
+// the footer, the texts with their variables expanded, images, lines and
+// pictures of open displays, each element tested against its area and the
+// elements drawn before it. Questions are warning boxes (Abort ends the run,
+// Ignore goes on); a progress dialog, window-modal over the parent widget,
+// can cancel between elements. A finished file is opened with the desktop's
+// application for it.
+//
+// One generator serves one run: the caller constructs it with the open
+// displays and the project, calls vGenerateReport once and deletes it. GUI
+// thread only; the run processes pending events at every progress step.
+//
+// Geometry: template lengths are millimetres relative to their area; the
+// printer draws at 600 dots per inch during a run, and "pixels" below are
+// printer pixels at its current resolution (the screen's before a run).
+class QVX_ReportGenerator : public QObject
+{
+    Q_OBJECT
+
+public:
+    // lpoDisplays: the open displays (copied; a display closed during the
+    // run counts as missing). poProject may be null; not owned.
+    QVX_ReportGenerator(const QList<QVX_BaseDisplay*>& lpoDisplays, QVX_Project* poProject, QObject* poParent);
+    ~QVX_ReportGenerator() override;
+
+    // Writes the report of oTemplate to sOutputPath, or when that is empty to
+    // a new file "qvx_report_HHmmss.pdf" ("_1", "_2" ... before ".pdf" while
+    // the name is taken) in TMPDIR (else /tmp). The outcome is shown to the
+    // user; sGetOutputPath names the file written.
+    void vGenerateReport(const QVX_ReportTemplateData& oTemplate, const QString& sOutputPath);
+    const QString& sGetOutputPath() const { return m_sOutputPath; }
+
+    // Millimetres to pixels, truncated toward zero.
+    int32_t lMmToDevice(double dMm) const;
+    // Each coordinate rounded to the nearest pixel, halves upward.
+    QPoint oMmToDevicePoint(const QPointF& oMm) const;
+    QSize oMmToDeviceSize(const QSizeF& oMm) const;
+    QLine oMmToDeviceLine(const QLineF& oMm) const;
+    // Corner by the point and size by the size mapping: the rectangle
+    // covers left ... left + width - 1.
+    QRect oMmToDeviceRect(const QRectF& oMm) const;
+    double dDeviceToMm(double dPixels) const;
+    QPointF oDeviceToMmPoint(const QPointF& oPixels) const;
+
+    // The element operations of a run. Positions and sizes in millimetres
+    // relative to the area (0, 0, area width, area height); oOffset moves
+    // every pixel coordinate onto the page. bMirror places the element as
+    // far from the area's right edge as it lies from the left. False when
+    // the user chose Abort: the run ends.
+    bool bDrawTextElement(QPainter* poPainter, const QPointF& oPos, const QPoint& oOffset, const QSizeF& oSize,
+                          int32_t lBorder, const QString& sHtml, int32_t lRotation, const QRectF& oArea,
+                          bool bMirror);
+    bool bDrawImageElement(QPainter* poPainter, const QPointF& oPos, const QPoint& oOffset, const QSizeF& oSize,
+                           int32_t lBorder, const QString& sImagePath, int32_t lRotation, const QRectF& oArea,
+                           bool bMirror);
+    // oOptions carries the print options, palette and line widths.
+    bool bDrawDisplayElement(QPainter* poPainter, const QPointF& oPos, const QPoint& oOffset, const QSizeF& oSize,
+                             int32_t lBorder, const QString& sDisplayName, const QVX_ReportDisplayData& oOptions,
+                             const QRectF& oArea);
+    // The caller has set the line's pen.
+    bool bDrawLineElement(QPainter* poPainter, const QLineF& oLine, const QPoint& oOffset, const QRectF& oArea,
+                          bool bMirror);
+    // True when oRect shares a pixel with a rectangle of the current
+    // occupied list; an empty rectangle, or no current list, never does.
+    bool bCheckOverlap(const QRect& oRect) const;
+
+    // Creates sPath, or the first free one of sPath with "_1", "_2" ...
+    // before its ".pdf", as a new empty file of mode 0600 that no link
+    // leads to; returns its path, or an empty text when none could be made.
+    static QString sCreateNewFile(const QString& sPath);
+
+    // The printer's text layout runs at a quarter of its 600 dots per inch,
+    // drawn 4 times enlarged.
+    static constexpr int kTextScale = 4;
+    // The longest side of a display picture; larger elements are drawn
+    // from a picture of this size, enlarged.
+    static constexpr int kMaxDisplayPixels = 8192;
+    // Images larger on a side are not read.
+    static constexpr int kMaxImagePixels = 16384;
+
+private:
+    // The rule of every question: a warning box without parent, Abort and
+    // Ignore, no default. False for Abort.
+    bool bAskIgnore(const QString& sTitle, const QString& sText) const;
+    // The area test and the overlap test with registration; false for Abort.
+    bool bCheckPlace(const QRectF& oRect, const QPoint& oOffset, const QRectF& oArea, const QString& sAreaTitle,
+                     const QString& sAreaText, const QString& sOverlapText);
+    // A framed box with sText centred, in the painter's pen and font.
+    void vDrawPlaceholder(QPainter* poPainter, const QRect& oRect, const QString& sText);
+    void vDrawBorder(QPainter* poPainter, const QRect& oRect, int32_t lBorder) const;
+    // The displays still open.
+    QList<QVX_BaseDisplay*> lpoLiveDisplays() const;
+    bool bCancelled() const;
+    // Draws the elements of one area; false when the run must end (Abort).
+    bool bDrawArea(QPainter* poPainter, const QVX_ReportTemplateData& oTemplate, int32_t lArea,
+                   const QPoint& oOffset, const QRectF& oArea, bool bMirror);
+    // After an element: the progress value of the running page.
+    void vStepProgress();
+
+    QList<QPointer<QVX_BaseDisplay>> m_lpoDisplays;
+    QPointer<QVX_Project> m_poProject;
+    std::unique_ptr<QPrinter> m_poPrinter;
+    QProgressDialog* m_poProgress = nullptr;  // during a run only
+    // A device of 150 dots per inch that texts are laid out for.
+    QImage m_oTextLayoutDevice;
+
+    QVector<QRect> m_voHeaderRects;
+    QVector<QRect> m_voFooterRects;
+    QVector<QRect> m_voPageRects;
+    QVector<QRect>* m_pvoCurrentRects = nullptr;
+    bool m_bPlaceholder = false;
+    int32_t m_lTotalPages = 0;
+    int32_t m_lPageIndex = 0;
+    QDateTime m_oGenerationTime;
+    QDateTime m_oTemplateTime;
+    double m_dPageStep = 0;
+    double m_dPageProgress = 0;
+    QString m_sOutputPath;
+};
+
+// The HTML with left and right alignment exchanged (align="left" and
+// align="right", "text-align: left" and "text-align: right" with one blank;
+// case-sensitive); centred, justified and other spellings stay.
+QString sMirrorHtmlAlignment(const QString& sHtml);

@@ -1,0 +1,400 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The element operations of a report run: texts, images, display pictures
+// and lines, each tested against its area and the elements before it, and
+// the mirroring of HTML alignment.
+#include "report/qvx_reportgenerator.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLineF>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
+#include <QRectF>
+#include <QSizeF>
+#include <QTextDocument>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+
+#include "displays/qvx_basedisplay.h"
+#include "displays/qvx_basedisplayscreen.h"
+#include "project/qvx_project.h"
+#include "report/qvx_reportareadata.h"
+#include "report/qvx_reportvariables.h"
+
+namespace {
+
+// Bounds are inclusive; lengths are doubles, so a border computed as a sum
+// may miss by a rounding step.
+constexpr double kAreaTolerance = 1e-6;
+
+bool bInsideArea(const QRectF& oRect, const QRectF& oArea)
+{
+    return oRect.width() > 0 && oRect.height() > 0 && oRect.left() >= oArea.left() - kAreaTolerance &&
+           oRect.top() >= oArea.top() - kAreaTolerance &&
+           oRect.left() + oRect.width() <= oArea.left() + oArea.width() + kAreaTolerance &&
+           oRect.top() + oRect.height() <= oArea.top() + oArea.height() + kAreaTolerance;
+}
+
+bool bInsideArea(const QPointF& oPoint, const QRectF& oArea)
+{
+    return oPoint.x() >= oArea.left() - kAreaTolerance && oPoint.y() >= oArea.top() - kAreaTolerance &&
+           oPoint.x() <= oArea.left() + oArea.width() + kAreaTolerance &&
+           oPoint.y() <= oArea.top() + oArea.height() + kAreaTolerance;
+}
+
+QString sNumber(double d)
+{
+    return QString::number(d, 'g', 6);
+}
+
+bool bTurnedSideways(int32_t lRotation)
+{
+    return lRotation == 90 || lRotation == 270;
+}
+
+uint dwPrintOptions(const QVX_ReportDisplayData& o)
+{
+    return (o.bShowComments ? 0x01u : 0u) | (o.bShowCursors ? 0x02u : 0u) | (o.bShowCursorValues ? 0x04u : 0u) |
+           (o.bShowGrid ? 0x08u : 0u) | (o.bShowChannelNames ? 0x10u : 0u) | (o.bBlackWhite ? 0x20u : 0u) |
+           (o.bShowTriggerLevels ? 0x40u : 0u) | (o.bShowChannelUnits ? 0x80u : 0u);
+}
+
+// The print settings of a display element on its screen for as long as it
+// lives: the screen's own values come back on every way out.
+class ScreenPrintSettings
+{
+public:
+    ScreenPrintSettings(QVX_BaseDisplayScreen* poScreen, const QVX_ReportDisplayData& o) : m_poScreen(poScreen)
+    {
+        if (!poScreen)
+            return;
+        m_lYScaleWidth = poScreen->lGetYScaleWidth();
+        m_lAxisFontSize = poScreen->lGetAxisFontSize();
+        m_lPalette = poScreen->lGetColorPaletteIndex();
+        m_lDataLineWidth = poScreen->lGetDataLineWidth();
+        m_lCursorLineWidth = poScreen->lGetCursorLineWidth();
+        m_lGridLineWidth = poScreen->lGetGridLineWidth();
+        m_lCommentLineWidth = poScreen->lGetCommentLineWidth();
+        poScreen->setYScaleWidth(40);
+        poScreen->setAxisFontSize(40);
+        poScreen->selectColorPalette(o.lPalette, false);
+        poScreen->setDataLineWidth(o.lDataLineWidth, false);
+        poScreen->setCursorLineWidth(o.lCursorLineWidth, false);
+        poScreen->setGridLineWidth(o.lGridLineWidth, false);
+        poScreen->setCommentLineWidth(o.lCommentLineWidth, false);
+    }
+    ~ScreenPrintSettings()
+    {
+        if (!m_poScreen)
+            return;
+        m_poScreen->setCommentLineWidth(m_lCommentLineWidth, false);
+        m_poScreen->setGridLineWidth(m_lGridLineWidth, false);
+        m_poScreen->setCursorLineWidth(m_lCursorLineWidth, false);
+        m_poScreen->setDataLineWidth(m_lDataLineWidth, false);
+        m_poScreen->selectColorPalette(m_lPalette, false);
+        m_poScreen->setAxisFontSize(m_lAxisFontSize);
+        m_poScreen->setYScaleWidth(m_lYScaleWidth);
+    }
+    ScreenPrintSettings(const ScreenPrintSettings&) = delete;
+    ScreenPrintSettings& operator=(const ScreenPrintSettings&) = delete;
+
+private:
+    QPointer<QVX_BaseDisplayScreen> m_poScreen;
+    int m_lYScaleWidth = 0;
+    int m_lAxisFontSize = 0;
+    int m_lPalette = 0;
+    int m_lDataLineWidth = 0;
+    int m_lCursorLineWidth = 0;
+    int m_lGridLineWidth = 0;
+    int m_lCommentLineWidth = 0;
+};
+
+}  // namespace
+
+bool QVX_ReportGenerator::bAskIgnore(const QString& sTitle, const QString& sText) const
+{
+    return QMessageBox::warning(nullptr, sTitle, sText, QMessageBox::Abort | QMessageBox::Ignore,
+                                QMessageBox::NoButton) != QMessageBox::Abort;
+}
+
+bool QVX_ReportGenerator::bCheckOverlap(const QRect& oRect) const
+{
+    if (!m_pvoCurrentRects || oRect.isEmpty())
+        return false;
+    for (const QRect& oTaken : *m_pvoCurrentRects)
+        if (oTaken.intersects(oRect))
+            return true;
+    return false;
+}
+
+bool QVX_ReportGenerator::bCheckPlace(const QRectF& oRect, const QPoint& oOffset, const QRectF& oArea,
+                                      const QString& sAreaTitle, const QString& sAreaText,
+                                      const QString& sOverlapText)
+{
+    if (!bInsideArea(oRect, oArea) && !bAskIgnore(sAreaTitle, sAreaText))
+        return false;
+    if (m_pvoCurrentRects) {
+        const QRect oPixels = oMmToDeviceRect(oRect).translated(oOffset);
+        if (bCheckOverlap(oPixels) && !bAskIgnore(tr("Potential overlap"), sOverlapText))
+            return false;
+        m_pvoCurrentRects->append(oPixels);
+    }
+    return true;
+}
+
+void QVX_ReportGenerator::vDrawPlaceholder(QPainter* poPainter, const QRect& oRect, const QString& sText)
+{
+    poPainter->setBrush(Qt::NoBrush);
+    poPainter->drawRect(oRect);
+    poPainter->drawText(oRect, Qt::AlignCenter, sText);
+    m_bPlaceholder = true;
+}
+
+void QVX_ReportGenerator::vDrawBorder(QPainter* poPainter, const QRect& oRect, int32_t lBorder) const
+{
+    if (lBorder <= 0)
+        return;
+    poPainter->save();
+    poPainter->setPen(QPen(QBrush(Qt::black), lBorder, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    poPainter->setBrush(Qt::NoBrush);
+    poPainter->drawRect(oRect);
+    poPainter->restore();
+}
+
+bool QVX_ReportGenerator::bDrawTextElement(QPainter* poPainter, const QPointF& oPos, const QPoint& oOffset,
+                                           const QSizeF& oSize, int32_t lBorder, const QString& sHtml,
+                                           int32_t lRotation, const QRectF& oArea, bool bMirror)
+{
+    // A null text is the expanders' Abort: an element without text is empty.
+    QString sText = sHtml.isNull() ? QString(QLatin1String("")) : sHtml;
+    sText = sExpandDisplayMacros(sText, lpoLiveDisplays(), true, true);
+    if (!sText.isNull())
+        sText = sExpandChannelMacros(sText, true);
+    if (!sText.isNull())
+        sText = sExpandCalcValueMacros(sText, true);
+    if (!sText.isNull())
+        sText = sExpandInfoMacros(sText, m_oGenerationTime, m_oTemplateTime, m_lPageIndex, m_lTotalPages,
+                                  m_poProject, true);
+    if (sText.isNull())
+        return false;
+    const QString sDocument = QStringLiteral("<html><body>") + sText + QStringLiteral("</body></html>");
+
+    // Texts are laid out for a device of a quarter of the printer's
+    // resolution and drawn enlarged by that factor, so that point sizes come
+    // out true whatever the screen; measuring and drawing use the same
+    // layout, so a measured text fills exactly its rectangle.
+    QTextDocument oDocument;
+    oDocument.documentLayout()->setPaintDevice(&m_oTextLayoutDevice);
+    oDocument.setDefaultFont(poPainter->font());
+    oDocument.setHtml(sDocument);
+
+    double x = oPos.x();
+    const double y = oPos.y();
+    double w = oSize.width();
+    double h = oSize.height();
+    if (w == 0 && h == 0) {
+        w = oArea.width() - x;
+        const int lWidth = oMmToDeviceSize(QSizeF(w, 0)).width();
+        oDocument.setTextWidth(std::max(1.0, std::round(static_cast<double>(lWidth) / kTextScale)));
+        const QSizeF oLaid = oDocument.size() * kTextScale;
+        const QPointF oMm = oDeviceToMmPoint(QPointF(std::round(oLaid.width()), std::round(oLaid.height())));
+        // The layout's width is the page width given, which comes back from
+        // whole pixels a hair wider than the room to the right edge: it is
+        // held to that room, so the text that was made to fit does fit.
+        w = std::min(oMm.x(), w > 0 ? w : oArea.width());
+        h = std::min(oMm.y(), oArea.height());
+    }
+    const QSizeF oLayout = bTurnedSideways(lRotation) ? QSizeF(h, w) : QSizeF(w, h);
+    const QSize oDevice = oMmToDeviceSize(oLayout);
+    const QSizeF oPage(std::max(1.0, std::round(oDevice.width() / static_cast<double>(kTextScale))),
+                       std::max(1.0, std::round(oDevice.height() / static_cast<double>(kTextScale))));
+    oDocument.setPageSize(oPage);
+    if (bMirror) {
+        x = oArea.width() - x - w;
+        oDocument.setHtml(sMirrorHtmlAlignment(sDocument));
+    }
+
+    if (!bCheckPlace(QRectF(x, y, w, h), oOffset, oArea, tr("Text exceeds available area"),
+                     tr("Defined rectangle for\n\"%1\"\nviolates the given margins.").arg(sHtml),
+                     tr("Text at (%1,%2) overlaps with other element.").arg(sNumber(oPos.x()), sNumber(oPos.y()))))
+        return false;
+
+    const QPoint oTopLeft = oMmToDevicePoint(QPointF(x, y)) + oOffset;
+    const QSize oPixels = oMmToDeviceSize(QSizeF(w, h));
+    poPainter->save();
+    poPainter->translate(oTopLeft);
+    if (lRotation == 90)
+        poPainter->translate(oPixels.width(), 0);
+    else if (lRotation == 180)
+        poPainter->translate(oPixels.width(), oPixels.height());
+    else if (lRotation == 270)
+        poPainter->translate(0, oPixels.height());
+    poPainter->rotate(lRotation);
+    poPainter->scale(kTextScale, kTextScale);
+    // The first page of the layout is the element's rectangle: text that
+    // does not fit is cut there, never drawn over its neighbours. Black ink
+    // unless the text says otherwise, whatever the desktop's colours.
+    QAbstractTextDocumentLayout::PaintContext oContext;
+    oContext.clip = QRectF(QPointF(0, 0), oPage);
+    oContext.palette.setColor(QPalette::Text, Qt::black);
+    poPainter->setClipRect(oContext.clip, Qt::IntersectClip);
+    oDocument.documentLayout()->draw(poPainter, oContext);
+    poPainter->restore();
+    vDrawBorder(poPainter, QRect(oTopLeft, oPixels), lBorder);
+    return true;
+}
+
+bool QVX_ReportGenerator::bDrawImageElement(QPainter* poPainter, const QPointF& oPos, const QPoint& oOffset,
+                                            const QSizeF& oSize, int32_t lBorder, const QString& sImagePath,
+                                            int32_t lRotation, const QRectF& oArea, bool bMirror)
+{
+    QString sPath = sImagePath;
+    if (!QFileInfo::exists(sPath) && m_poProject && m_poProject->bIsOpen())
+        sPath = m_poProject->sGetTemplateResource(QFileInfo(sPath).fileName());
+
+    // Only the image plug-ins read the file; one too large to hold is not
+    // read at all.
+    QImage oImage;
+    if (!sPath.isEmpty()) {
+        QImageReader oReader(sPath);
+        const QSize oStored = oReader.size();
+        if (oStored.width() <= kMaxImagePixels && oStored.height() <= kMaxImagePixels)
+            oImage = oReader.read();
+    }
+    if (oImage.isNull() && !bAskIgnore(tr("Image not found"), tr("Could not open\n%1").arg(sImagePath)))
+        return false;
+
+    double x = oPos.x();
+    double w = oSize.width();
+    double h = oSize.height();
+    if (w == 0 && h == 0 && !oImage.isNull()) {
+        const QPointF oMm = oDeviceToMmPoint(QPointF(oImage.width(), oImage.height()));
+        w = oMm.x();
+        h = oMm.y();
+    }
+    if (bMirror)
+        x = oArea.width() - x - w;
+
+    const QRectF oRect(x, oPos.y(), w, h);
+    if (!bCheckPlace(oRect, oOffset, oArea, tr("Image exceeds available area"),
+                     tr("Defined rectangle for\n\"%1\"\nviolates the given margins.").arg(sImagePath),
+                     tr("Image at (%1,%2) overlaps with other element.").arg(sNumber(oPos.x()), sNumber(oPos.y()))))
+        return false;
+
+    const QRect oPixels = oMmToDeviceRect(oRect).translated(oOffset);
+    poPainter->save();
+    if (!oImage.isNull()) {
+        if (lRotation % 360 != 0)
+            oImage = oImage.transformed(QTransform().rotate(lRotation), Qt::FastTransformation);
+        poPainter->drawImage(oPixels, oImage);
+        vDrawBorder(poPainter, oPixels, lBorder);
+    } else {
+        vDrawPlaceholder(poPainter, oPixels, sImagePath);
+    }
+    poPainter->restore();
+    return true;
+}
+
+bool QVX_ReportGenerator::bDrawDisplayElement(QPainter* poPainter, const QPointF& oPos, const QPoint& oOffset,
+                                              const QSizeF& oSize, int32_t lBorder, const QString& sDisplayName,
+                                              const QVX_ReportDisplayData& oOptions, const QRectF& oArea)
+{
+    const QRectF oRect(oPos, oSize);
+    if (!bCheckPlace(oRect, oOffset, oArea, tr("Display exceeds available area"),
+                     tr("Defined rectangle for\n\"%1\"\nviolates the given margins.").arg(sDisplayName),
+                     tr("Display at (%1,%2) overlaps with other element.").arg(sNumber(oPos.x()), sNumber(oPos.y()))))
+        return false;
+
+    QVX_BaseDisplay* poDisplay = poFindDisplayByReportName(sDisplayName, lpoLiveDisplays());
+    if (!poDisplay) {
+        if (!bAskIgnore(tr("Display not found"), tr("%1 has not been found").arg(sDisplayName)))
+            return false;
+        poPainter->save();
+        vDrawPlaceholder(poPainter, oMmToDeviceRect(oRect).translated(oOffset), sDisplayName);
+        poPainter->restore();
+        return true;
+    }
+
+    const ScreenPrintSettings oPrintSettings(poDisplay->poScreen, oOptions);
+    const QSize oPixels = oMmToDeviceSize(oSize);
+    const QPoint oTopLeft = oMmToDevicePoint(oPos) + oOffset;
+    const int32_t lRotation = oOptions.lRotation;
+    poPainter->save();
+    if (lRotation == 0)
+        poPainter->translate(oTopLeft);
+    else if (lRotation == 90)
+        poPainter->translate(oTopLeft + QPoint(oPixels.width(), 0));
+    else if (lRotation == 180)
+        poPainter->translate(oTopLeft + QPoint(oPixels.width(), oPixels.height()));
+    else if (lRotation == 270)
+        poPainter->translate(oTopLeft + QPoint(0, oPixels.height()));
+    poPainter->rotate(lRotation);
+    const QSize oPicture = bTurnedSideways(lRotation) ? oPixels.transposed() : oPixels;
+    if (oPicture.width() > 0 && oPicture.height() > 0) {
+        // A large sheet would ask for a picture of gigabytes: past the
+        // limit it is drawn from a smaller one, enlarged.
+        const int lLonger = std::max(oPicture.width(), oPicture.height());
+        QSize oRender = oPicture;
+        if (lLonger > kMaxDisplayPixels) {
+            const double dShrink = static_cast<double>(kMaxDisplayPixels) / lLonger;
+            oRender = QSize(std::max(1, static_cast<int>(oPicture.width() * dShrink)),
+                            std::max(1, static_cast<int>(oPicture.height() * dShrink)));
+        }
+        const QPixmap oContent = poDisplay->printContent(oRender.width(), oRender.height(), dwPrintOptions(oOptions));
+        poPainter->drawPixmap(QRect(QPoint(0, 0), oPicture), oContent);
+    }
+    vDrawBorder(poPainter, QRect(QPoint(0, 0), oPicture), lBorder);
+    poPainter->restore();
+    return true;
+}
+
+bool QVX_ReportGenerator::bDrawLineElement(QPainter* poPainter, const QLineF& oLine, const QPoint& oOffset,
+                                           const QRectF& oArea, bool bMirror)
+{
+    QLineF oPlaced = oLine;
+    if (bMirror)
+        oPlaced = QLineF(oArea.width() - oLine.x1(), oLine.y1(), oArea.width() - oLine.x2(), oLine.y2());
+    if ((!bInsideArea(oPlaced.p1(), oArea) || !bInsideArea(oPlaced.p2(), oArea)) &&
+        !bAskIgnore(tr("Line exceeds available area"),
+                    tr("Line from (%1,%2) to (%3,%4) violates the given margins.")
+                        .arg(sNumber(oLine.x1()), sNumber(oLine.y1()), sNumber(oLine.x2()), sNumber(oLine.y2()))))
+        return false;
+    const QLine oPixels = oMmToDeviceLine(oPlaced).translated(oOffset);
+    if (m_pvoCurrentRects) {
+        // A horizontal line takes two pixel rows, a vertical one one column.
+        const QRect oTaken = QRect(oPixels.p1(), QPoint(oPixels.x2(), oPixels.y2() + 1)).normalized();
+        if (bCheckOverlap(oTaken) &&
+            !bAskIgnore(tr("Potential overlap"), tr("Line at (%1,%2) overlaps with other element.")
+                                                     .arg(sNumber(oLine.x1()), sNumber(oLine.y1()))))
+            return false;
+        m_pvoCurrentRects->append(oTaken);
+    }
+    poPainter->drawLine(oPixels);
+    return true;
+}
+
+QString sMirrorHtmlAlignment(const QString& sHtml)
+{
+    QString s = sHtml;
+    // Through a temporary name, so that the left side just turned right is
+    // not turned back.
+    const bool bLeft = s.contains(QLatin1String("align=\"left\""));
+    if (bLeft)
+        s.replace(QLatin1String("align=\"left\""), QLatin1String("align_temp=\"right\""));
+    if (s.contains(QLatin1String("align=\"right\"")))
+        s.replace(QLatin1String("align=\"right\""), QLatin1String("align=\"left\""));
+    if (bLeft)
+        s.replace(QLatin1String("align_temp"), QLatin1String("align"));
+    const bool bTextLeft = s.contains(QLatin1String("text-align: left"));
+    if (bTextLeft)
+        s.replace(QLatin1String("text-align: left"), QLatin1String("align_temp: right"));
+    if (s.contains(QLatin1String("text-align: right")))
+        s.replace(QLatin1String("text-align: right"), QLatin1String("text-align: left"));
+    if (bTextLeft)
+        s.replace(QLatin1String("align_temp"), QLatin1String("text-align"));
+    return s;
+}

@@ -1,0 +1,950 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Reports as the program generates them: Quvex6 starts on the demo
+// digitizer (its own start-up, its real window), analog display 1 shows
+// inputs 0 and 1, an "Average" job runs on input 0, one Singleshot. Each
+// report is made as the main window's report run makes it (the open
+// displays of mask 63, the project, the window as parent) and checked from
+// outside with poppler's tools (tests/oracles/report_pdf.py); the questions
+// are answered as a user answers them, the opened file is caught by a
+// handler of "file" URLs. The functions run in this order in one window.
+#include "calculation/calcresultset.h"
+#include "calculation/qvx_calcjob.h"
+#include "calculation/qvx_calculationcontrol.h"
+#include "calculation/qvx_calcvalueinfo.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "displays/qvx_basedisplay.h"
+#include "displays/qvx_basedisplaycontrol.h"
+#include "displays/qvx_basedisplayscreen.h"
+#include "interface/qvx_control.h"
+#include "project/qvx_project.h"
+#include "qvx_mainwindow.h"
+#include "report/qvx_reportgenerator.h"
+#include "report/qvx_reporttemplatedata.h"
+#include "report/qvx_reporttemplategenerator.h"
+#include "report/qvx_reporttemplateparser.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_device.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/guisupport/qvxoracle.h"
+#include "tests/guisupport/qvxprogramrow.h"
+#include "tests/support/qvx_testpaths.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <sys/stat.h>
+
+using Build = std::function<void(QVX_ReportTemplateData&)>;
+using Answers = QVector<QMessageBox::StandardButton>;
+Q_DECLARE_METATYPE(Build)
+Q_DECLARE_METATYPE(Answers)
+
+namespace {
+
+constexpr int kAverage = 5;
+const QString kPlaceholderBox = QStringLiteral(
+    "Report complete|The report has been generated, but some elements were replaced by placeholders.");
+
+QVX_DevAIChannel* poInput(int i)
+{
+    QVX_Device* poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+    return poCard ? poCard->poGetAIChannel(static_cast<uint32_t>(i)) : nullptr;
+}
+
+QString sScratch(const QString& sName)
+{
+    const QString sFolder = QString(QVX_TEST_TMPDIR) + QStringLiteral("/qvxreportgenerator");
+    QDir().mkpath(sFolder);
+    return sFolder + QLatin1Char('/') + sName;
+}
+
+// A one-page A4 template with margins of 10: the page body is 190 x 277.
+QVX_ReportTemplateData oOnePage()
+{
+    QVX_ReportTemplateData o;
+    o.vInsertPage(0);
+    return o;
+}
+
+}  // namespace
+
+// Catches the desktop's opening of files, as the desktop would get it.
+class QVX_UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> loUrls;
+
+public Q_SLOTS:
+    void slOpen(const QUrl& oUrl) { loUrls.append(oUrl); }
+};
+
+// Watches the run's progress dialog: the label at every value it takes,
+// and optionally presses its Cancel button once the label reads sCancelAt.
+class QVX_ProgressWatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QStringList lsSteps;  // "label|value"
+    QString sCancelAt;
+    bool bCancelled = false;
+
+protected:
+    bool eventFilter(QObject* poObject, QEvent* poEvent) override
+    {
+        auto* poDialog = qobject_cast<QProgressDialog*>(poObject);
+        if (poDialog && poEvent->type() == QEvent::Show && !m_poDialog) {
+            m_poDialog = poDialog;
+            auto* poBar = poDialog->findChild<QProgressBar*>();
+            connect(poBar, &QProgressBar::valueChanged, this, [this](int lValue) {
+                if (!m_poDialog)
+                    return;
+                lsSteps << m_poDialog->labelText() + QLatin1Char('|') + QString::number(lValue);
+                if (!bCancelled && !sCancelAt.isEmpty() && m_poDialog->labelText() == sCancelAt) {
+                    bCancelled = true;
+                    if (auto* poButton = m_poDialog->findChild<QPushButton*>())
+                        QTimer::singleShot(0, poButton, &QPushButton::click);
+                }
+            });
+        }
+        return false;
+    }
+
+private:
+    QPointer<QProgressDialog> m_poDialog;
+};
+
+// Answers the run's message boxes in order, each with its answer, through
+// one answerer per box; a box beyond the answers is answered with Abort
+// and counts as unexpected.
+class QVX_BoxChain
+{
+public:
+    explicit QVX_BoxChain(const Answers& veAnswers) : m_veAnswers(veAnswers) { vArm(0); }
+    // "title|text" of every box that came.
+    QStringList lsBoxes() const
+    {
+        QStringList ls;
+        for (const auto& po : m_vpoAnswerers)
+            if (!po->sGetTitle().isEmpty())
+                ls << po->sGetTitle() + QLatin1Char('|') + po->sGetText();
+        return ls;
+    }
+    // The buttons of box i.
+    QMessageBox::StandardButtons eButtons(int i) const { return m_veButtons.value(i); }
+    std::function<void(QMessageBox*)> fnOnBox;
+
+private:
+    void vArm(int i)
+    {
+        const QMessageBox::StandardButton eAnswer =
+            i < m_veAnswers.size() ? m_veAnswers[i] : QMessageBox::Abort;
+        m_vpoAnswerers.push_back(std::make_unique<QVX_DialogAnswerer>(
+            QStringLiteral("QMessageBox"), [this, i, eAnswer](QWidget* poDialog) {
+                auto* poBox = qobject_cast<QMessageBox*>(poDialog);
+                m_veButtons.resize(i + 1);
+                m_veButtons[i] = poBox ? poBox->standardButtons() : QMessageBox::StandardButtons();
+                if (fnOnBox && poBox)
+                    fnOnBox(poBox);
+                const bool bClicked = QVX_DialogAnswerer::actClick(eAnswer)(poDialog) ||
+                                      QVX_DialogAnswerer::actClick(QMessageBox::Ok)(poDialog);
+                vArm(i + 1);
+                return bClicked;
+            }));
+    }
+
+    Answers m_veAnswers;
+    QVector<QMessageBox::StandardButtons> m_veButtons;
+    std::vector<std::unique_ptr<QVX_DialogAnswerer>> m_vpoAnswerers;
+};
+
+class QVX_ReportGeneratorTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void emptyTemplateAndMapping();
+    void mapping_data();
+    void mapping();
+    void mirrorAlignment_data();
+    void mirrorAlignment();
+    void newFileNames();
+    void mainRoad();
+    void paperAndOrientation_data();
+    void paperAndOrientation();
+    void mirroredMargins();
+    void elementRules_data();
+    void elementRules();
+    void screenSettingsComeBack();
+    void imageFromTemplateResources();
+    void ends_data();
+    void ends();
+    void temporaryFile();
+
+private:
+    struct Outcome
+    {
+        QStringList lsBoxes;
+        QList<QUrl> loUrls;
+        QStringList lsSteps;
+        QString sPath;
+        QVector<QMessageBox::StandardButtons> veButtons;  // of each box
+    };
+    // Generates the report as the main window's report run does; fnOnBox
+    // sees each box before it is answered.
+    Outcome oGenerate(const QVX_ReportTemplateData& oTemplate, const QString& sOutput, const Answers& veAnswers,
+                      const QString& sCancelAt = QString(),
+                      const std::function<void(QMessageBox*)>& fnOnBox = nullptr);
+    QList<QVX_BaseDisplay*> lpoDisplays() const;
+    // Runs tests/oracles/report_pdf.py on sPdf with the expectations.
+    bool bPoppler(const QString& sCase, const QString& sPdf, QJsonObject oExpect, QString* psReport);
+
+    QVX_MainWindow* m_poWindow = nullptr;
+    QVX_BaseDisplay* m_poAnalog = nullptr;  // AnalogDisplay#1
+    QVX_CalcJob* m_poAverage = nullptr;
+    QVX_UrlCatcher m_oUrls;
+    QString m_sImage;  // a small PNG
+};
+
+QList<QVX_BaseDisplay*> QVX_ReportGeneratorTest::lpoDisplays() const
+{
+    QList<QVX_BaseDisplay*> lpo;
+    m_poWindow->slGetDisplayList(&lpo, 63);
+    return lpo;
+}
+
+QVX_ReportGeneratorTest::Outcome QVX_ReportGeneratorTest::oGenerate(const QVX_ReportTemplateData& oTemplate,
+                                                                    const QString& sOutput,
+                                                                    const Answers& veAnswers,
+                                                                    const QString& sCancelAt,
+                                                                    const std::function<void(QMessageBox*)>& fnOnBox)
+{
+    Outcome o;
+    m_oUrls.loUrls.clear();
+    QVX_ProgressWatcher oWatcher;
+    oWatcher.sCancelAt = sCancelAt;
+    qApp->installEventFilter(&oWatcher);
+    QVX_BoxChain oChain(veAnswers);
+    oChain.fnOnBox = fnOnBox;
+    {
+        QVX_ReportGenerator oGenerator(lpoDisplays(), m_poWindow->poGetProject(), m_poWindow);
+        oGenerator.vGenerateReport(oTemplate, sOutput);
+        o.sPath = oGenerator.sGetOutputPath();
+    }
+    qApp->removeEventFilter(&oWatcher);
+    o.lsBoxes = oChain.lsBoxes();
+    o.loUrls = m_oUrls.loUrls;
+    o.lsSteps = oWatcher.lsSteps;
+    for (int i = 0; i < o.lsBoxes.size(); ++i)
+        o.veButtons << oChain.eButtons(i);
+    return o;
+}
+
+bool QVX_ReportGeneratorTest::bPoppler(const QString& sCase, const QString& sPdf, QJsonObject oExpect,
+                                       QString* psReport)
+{
+    QVX_Oracle oOracle(sCase);
+    oExpect.insert(QStringLiteral("pdf"), sPdf);
+    QFile oFile(QDir(oOracle.sGetFolder()).filePath(QStringLiteral("expect.json")));
+    if (!oFile.open(QIODevice::WriteOnly) || oFile.write(QJsonDocument(oExpect).toJson()) <= 0) {
+        *psReport = QStringLiteral("could not write the expectations");
+        return false;
+    }
+    oFile.close();
+    const bool bOk = oOracle.bRun(QStringLiteral("report_pdf.py"));
+    *psReport = oOracle.sGetReport();
+    return bOk;
+}
+
+void QVX_ReportGeneratorTest::initTestCase()
+{
+    m_poWindow = qvxrow::poFindWindow();
+    QVERIFY(m_poWindow && poInput(0) && poInput(1));
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_oUrls, "slOpen");
+
+    QImage oImage(60, 40, QImage::Format_RGB32);
+    oImage.fill(QColor(200, 30, 30));
+    m_sImage = sScratch(QStringLiteral("block.png"));
+    QVERIFY(oImage.save(m_sImage, "PNG"));
+
+    // Analog display 1 from the window's "New" entry, with inputs 0 and 1.
+    QList<QVX_BaseDisplay*> lpoBefore = lpoDisplays();
+    m_poWindow->poActNewAnalogDisplay->trigger();
+    for (QVX_BaseDisplay* po : lpoDisplays())
+        if (!lpoBefore.contains(po))
+            m_poAnalog = po;
+    QVERIFY(m_poAnalog);
+    QCOMPARE(m_poAnalog->sGetReportName(), QStringLiteral("AnalogDisplay#1"));
+    std::vector<QVX_Channel*> vpoInputs{poInput(0), poInput(1)};
+    m_poAnalog->slAddChannels(&vpoInputs, false);
+
+    auto* poCalc = m_poWindow->findChild<QVX_CalculationControl*>();
+    QVERIFY(poCalc);
+    m_poAverage = poCalc->poCreateCalcJob(kAverage, {poInput(0)}, true);
+    QVERIFY(m_poAverage);
+    m_poAverage->vLinkPreJobs();
+    m_poAverage->bPrepareStart();
+    QVX_JobControl::poGetInstance()->vStartJobs();
+
+    // "Hardware" → "Trigger Enable", then "Singleshot", as the user runs it.
+    m_poWindow->poActToggleTriggerEnable->setChecked(true);
+    QTRY_VERIFY_WITH_TIMEOUT(m_poWindow->poActStartSingle->isEnabled(), 10000);
+    m_poWindow->poActStartSingle->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !m_poWindow->poActStartSingle->isChecked() && !m_poWindow->poGetControl()->bIsHardwareBusy(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(poInput(0)->poGetFileAIChannel() && poInput(0)->poGetFileAIChannel()->bIsDataValid(),
+                             10000);
+    QVX_FileChannel* poData = poInput(0)->poGetFileChannel();
+    QTRY_VERIFY_WITH_TIMEOUT(poData->poGetCalcValueInfo(m_poAverage->lGetJobId()) &&
+                                 poData->poGetCalcValueInfo(m_poAverage->lGetJobId())->poGetResults(),
+                             30000);
+    QVX_BaseDisplayControl* poControl = m_poAnalog->poControl;
+    QTRY_VERIFY_WITH_TIMEOUT(!poControl->bBusy && poControl->lCurCopy >= 0 &&
+                                 !poControl->vvoDataCopies[size_t(poControl->lCurCopy)].empty(),
+                             20000);
+}
+
+void QVX_ReportGeneratorTest::cleanupTestCase()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+// A template without pages completes its file and opens it; the printer
+// then works at 600 dots per inch, which the mapping rows below use.
+void QVX_ReportGeneratorTest::emptyTemplateAndMapping()
+{
+    const QString sPdf = sScratch(QStringLiteral("empty.pdf"));
+    QFile::remove(sPdf);
+    const Outcome o = oGenerate(QVX_ReportTemplateData(), sPdf, {});
+    QCOMPARE(o.lsBoxes, QStringList());
+    QCOMPARE(o.loUrls, QList<QUrl>{QUrl::fromLocalFile(sPdf)});
+    QString sReport;
+    QVERIFY2(bPoppler(QStringLiteral("report_empty"), sPdf, QJsonObject{{"pages", 1}}, &sReport),
+             qPrintable(sReport));
+}
+
+void QVX_ReportGeneratorTest::mapping_data()
+{
+    QTest::addColumn<QString>("sWhat");
+    QTest::addColumn<QVariant>("oResult");
+    QTest::addColumn<QVariant>("oExpected");
+    QVX_ReportGenerator oGenerator(lpoDisplays(), m_poWindow->poGetProject(), m_poWindow);
+    // The printer works at 600 dpi only during and after a run.
+    oGenerator.vGenerateReport(QVX_ReportTemplateData(), sScratch(QStringLiteral("mapping.pdf")));
+    m_oUrls.loUrls.clear();
+    QTest::newRow("an inch") << "lMmToDevice(25.4)" << QVariant(oGenerator.lMmToDevice(25.4)) << QVariant(600);
+    QTest::newRow("truncated") << "lMmToDevice(0.05)" << QVariant(oGenerator.lMmToDevice(0.05)) << QVariant(1);
+    QTest::newRow("toward zero") << "lMmToDevice(-0.05)" << QVariant(oGenerator.lMmToDevice(-0.05)) << QVariant(-1);
+    // 0.3175 mm is 7.5 pixels, -0.3175 mm -7.5: halves go upward.
+    QTest::newRow("point, halves up")
+        << "oMmToDevicePoint(0.3175, -0.3175)" << QVariant(oGenerator.oMmToDevicePoint(QPointF(0.3175, -0.3175)))
+        << QVariant(QPoint(8, -7));
+    QTest::newRow("size, halves up") << "oMmToDeviceSize(0.3175, 0.05)"
+                                     << QVariant(oGenerator.oMmToDeviceSize(QSizeF(0.3175, 0.05))) << QVariant(QSize(8, 1));
+    const QRect oRect = oGenerator.oMmToDeviceRect(QRectF(25.4, 50.8, 25.4, 12.7));
+    QTest::newRow("rectangle") << "oMmToDeviceRect(25.4, 50.8, 25.4, 12.7)" << QVariant(oRect)
+                               << QVariant(QRect(600, 1200, 600, 300));
+    QTest::newRow("rectangle's last column") << "right()" << QVariant(oRect.right()) << QVariant(1199);
+    QTest::newRow("line") << "oMmToDeviceLine" << QVariant(oGenerator.oMmToDeviceLine(QLineF(0, 0.3175, 25.4, 0.3175)))
+                          << QVariant(QLine(0, 8, 600, 8));
+    QTest::newRow("back to millimetres") << "dDeviceToMm(600)" << QVariant(oGenerator.dDeviceToMm(600))
+                                         << QVariant(25.4);
+    QTest::newRow("a pair back") << "oDeviceToMmPoint(300, 1200)"
+                                 << QVariant(oGenerator.oDeviceToMmPoint(QPointF(300, 1200))) << QVariant(QPointF(12.7, 50.8));
+}
+
+void QVX_ReportGeneratorTest::mapping()
+{
+    QFETCH(QString, sWhat);
+    QFETCH(QVariant, oResult);
+    QFETCH(QVariant, oExpected);
+    QVERIFY2(oResult == oExpected, qPrintable(sWhat + " = " + oResult.toString() + QStringLiteral(" (") +
+                                              QTest::toString(oResult) + QStringLiteral(")")));
+}
+
+void QVX_ReportGeneratorTest::mirrorAlignment_data()
+{
+    QTest::addColumn<QString>("sHtml");
+    QTest::addColumn<QString>("sMirrored");
+    QTest::newRow("both attribute forms")
+        << "<p align=\"left\">a</p><p align=\"right\">b</p><p align=\"left\">c</p>"
+        << "<p align=\"right\">a</p><p align=\"left\">b</p><p align=\"right\">c</p>";
+    QTest::newRow("style with one blank") << "<p style=\"text-align: left;\">a</p><p style=\"text-align: right;\">b</p>"
+                                          << "<p style=\"text-align: right;\">a</p><p style=\"text-align: left;\">b</p>";
+    QTest::newRow("only right") << "<p align=\"right\">b</p>" << "<p align=\"left\">b</p>";
+    QTest::newRow("centred and justified stay")
+        << "<p align=\"center\">a</p><p style=\"text-align: justify;\">b</p>"
+        << "<p align=\"center\">a</p><p style=\"text-align: justify;\">b</p>";
+    QTest::newRow("no blank after the colon stays") << "<p style=\"text-align:left;\">a</p>"
+                                                    << "<p style=\"text-align:left;\">a</p>";
+    QTest::newRow("case-sensitive") << "<p ALIGN=\"LEFT\">a</p>" << "<p ALIGN=\"LEFT\">a</p>";
+}
+
+void QVX_ReportGeneratorTest::mirrorAlignment()
+{
+    QFETCH(QString, sHtml);
+    QFETCH(QString, sMirrored);
+    QCOMPARE(sMirrorHtmlAlignment(sHtml), sMirrored);
+    QCOMPARE(sMirrorHtmlAlignment(sMirrored), sHtml);
+}
+
+// The temporary file is always new: a file or a link of its name is
+// passed over, never written through.
+void QVX_ReportGeneratorTest::newFileNames()
+{
+    const QString sFolder = sScratch(QStringLiteral("names"));
+    QDir(sFolder).removeRecursively();
+    QDir().mkpath(sFolder);
+    const auto sIn = [&](const QString& s) { return sFolder + QLatin1Char('/') + s; };
+    const auto vWrite = [](const QString& sPath, const QByteArray& ab) {
+        QFile o(sPath);
+        return o.open(QIODevice::WriteOnly) && o.write(ab) == ab.size();
+    };
+    const auto abRead = [](const QString& sPath) {
+        QFile o(sPath);
+        return o.open(QIODevice::ReadOnly) ? o.readAll() : QByteArray("<unreadable>");
+    };
+
+    QCOMPARE(QVX_ReportGenerator::sCreateNewFile(sIn("free.pdf")), sIn("free.pdf"));
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(sIn("free.pdf")).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, 0600u);
+    QCOMPARE(st.st_size, 0);
+
+    QVERIFY(vWrite(sIn("taken.pdf"), "someone's"));
+    QCOMPARE(QVX_ReportGenerator::sCreateNewFile(sIn("taken.pdf")), sIn("taken_1.pdf"));
+    QCOMPARE(abRead(sIn("taken.pdf")), QByteArray("someone's"));
+
+    // A link, dangling or not, is a taken name.
+    QVERIFY(vWrite(sIn("target.txt"), "target"));
+    QVERIFY(QFile::link(sIn("target.txt"), sIn("linked.pdf")));
+    QVERIFY(QFile::link(sIn("nowhere.txt"), sIn("linked_1.pdf")));
+    QCOMPARE(QVX_ReportGenerator::sCreateNewFile(sIn("linked.pdf")), sIn("linked_2.pdf"));
+    QCOMPARE(abRead(sIn("target.txt")), QByteArray("target"));
+    QVERIFY(!QFileInfo::exists(sIn("nowhere.txt")));
+
+    QCOMPARE(QVX_ReportGenerator::sCreateNewFile(sIn("no/such/folder.pdf")), QString());
+}
+
+void QVX_ReportGeneratorTest::mainRoad()
+{
+    // The template as a user keeps it: written to a file, read back.
+    QVX_ReportTemplateData oBuilt;
+    oBuilt.sTitle = QStringLiteral("Bench & Co: Info.Card#0.SN");
+    oBuilt.sCreator = QStringLiteral("Quvex6 Info.Version");
+    oBuilt.vSetPaper(0, 0, false, 15, 15, 15, 15);
+    oBuilt.oHeader.dHeight = 15;
+    oBuilt.vAddText(QVX_ReportTemplateData::kHeader, QPointF(0, 0), QSizeF(120, 10), 0,
+                    QStringLiteral("<p>Generated by Quvex6</p>"));
+    oBuilt.oFooter.dHeight = 12;
+    oBuilt.vAddText(QVX_ReportTemplateData::kFooter, QPointF(0, 0), QSizeF(60, 10), 0,
+                    QStringLiteral("<p>Info.CurrentPage / Info.TotalPages</p>"));
+    for (int i = 0; i < 3; ++i)
+        oBuilt.vInsertPage(i);
+    oBuilt.vAddDisplay(0, QPointF(0, 5), QSizeF(180, 100), 0, QStringLiteral("AnalogDisplay#1"));
+    oBuilt.poGetDisplay(0, 0)->lPalette = 1;
+    // Traces of a third of a millimetre, a point wide on the 72 dpi pictures.
+    oBuilt.poGetDisplay(0, 0)->lDataLineWidth = 8;
+    oBuilt.vAddText(0, QPointF(0, 115), QSizeF(180, 80), 0,
+                    QStringLiteral("<p>Serial Info.Card#0.SN</p><p>Range AnalogCh#0.InputRange</p>"
+                                   "<p>Display AnalogDisplay#1.Title</p><p>Mean AnalogCh#0.Average#0.y</p>"
+                                   "<p>Version Info.Version</p>"));
+    QPen oPen(Qt::black);
+    oPen.setWidth(10);
+    oBuilt.vAddLine(1, QLineF(0, 20, 150, 20), oPen);
+    oBuilt.vAddImage(1, QPointF(20, 40), QSizeF(50, 30), 0, m_sImage);
+    oBuilt.vAddText(2, QPointF(20, 30), QSizeF(40, 10), 0, QStringLiteral("<p style=\"font-size:6pt\">Turned text runs down the page</p>"));
+    oBuilt.poGetText(2, 0)->lRotation = 90;
+    const QString sTemplate = sScratch(QStringLiteral("road.xml"));
+    QVERIFY(QVX_ReportTemplateGenerator().vWriteTemplate(oBuilt, sTemplate));
+    QVX_ReportTemplateData oTemplate;
+    QVX_ReportTemplateParser oParser;
+    QVERIFY2(oParser.bReadTemplate(sTemplate, &oTemplate), qPrintable(oParser.sGetErrorText()));
+
+    const QString sPdf = sScratch(QStringLiteral("road.pdf"));
+    QFile::remove(sPdf);
+    const Outcome o = oGenerate(oTemplate, sPdf, {});
+    QCOMPARE(o.lsBoxes, QStringList());
+    QCOMPARE(o.loUrls, QList<QUrl>{QUrl::fromLocalFile(sPdf)});
+    QVERIFY(!o.lsSteps.isEmpty());
+    const auto sFirstLabel = [&] {
+        for (const QString& s : o.lsSteps)
+            if (!s.startsWith(QLatin1Char('|')))
+                return s.section(QLatin1Char('|'), 0, 0);
+        return QString();
+    };
+    QCOMPARE(sFirstLabel(), QStringLiteral("Generating report page 1/3"));
+    for (const char* psz : {"Generating report page 1/3|33", "Generating report page 2/3|66",
+                            "Generating report page 3/3|100"})
+        QVERIFY2(o.lsSteps.contains(QString::fromLatin1(psz)), qPrintable(o.lsSteps.join(", ")));
+
+    // What the page must say, from the program's own objects.
+    QVX_FileChannel* poData = poInput(0)->poGetFileChannel();
+    const QString sMean = poData->poGetCalcValueInfo(m_poAverage->lGetJobId())->poGetResults()->sGetValuesText();
+    QVERIFY(!sMean.isEmpty());
+    const QString sRange = poInput(0)->sGetRangeText();
+    const QString sVersion = QStringLiteral("6.5.15 build 24441");
+    // Points of a millimetre; page 1's display element and every element's
+    // rectangle on the 72 dpi pictures.
+    const auto oBox = [](double x, double y, double w, double h, double dGrow = 1.5) {
+        const double k = 72.0 / 25.4;
+        return QJsonArray{x * k - dGrow, y * k - dGrow, (x + w) * k + dGrow, (y + h) * k + dGrow};
+    };
+    const QJsonArray oHeader = oBox(15, 15, 120, 10);
+    const QJsonArray oFooter = oBox(15, 297 - 15 - 12, 60, 10);
+    const QColor oTrace = poInput(0)->oGetColor();
+    QJsonObject oExpect{
+        {"pages", 3},
+        // The PDF writer of the toolkit stores the sheet in whole points.
+        {"page_size", QJsonArray{595.28, 841.89, 0.5}},
+        {"title", "Bench & Co: 100000"},
+        {"creator", "Quvex6 " + sVersion},
+        {"page_texts", QJsonArray{QJsonArray{"Generated by Quvex6", "1 / 3", "100000", sRange, m_poAnalog->sGetTitle(),
+                                             sMean, sVersion},
+                                  QJsonArray{"Generated by Quvex6", "2 / 3"},
+                                  QJsonArray{"Generated by Quvex6", "3 / 3", "Turned"}}},
+        {"only_on_its_page", QJsonArray{"1 / 3", "2 / 3", "3 / 3"}},
+        {"absent", QJsonArray{"AnalogCh#", "Info.", "Display#"}},
+        {"fonts_embedded", true},
+        {"raster", QJsonObject{
+                       {"dpi", 72},
+                       {"size", QJsonArray{595, 842}},
+                       {"trace", QJsonObject{{"page", 1},
+                                             {"rect", oBox(15, 30 + 5, 180, 100, -2)},
+                                             {"rgb", QJsonArray{oTrace.red(), oTrace.green(), oTrace.blue()}},
+                                             {"tolerance", 48},
+                                             {"share", 0.5}}},
+                       {"elements", QJsonArray{QJsonArray{oHeader, oFooter, oBox(15, 30 + 5, 180, 100),
+                                                          oBox(15, 30 + 115, 180, 80)},
+                                               QJsonArray{oHeader, oFooter, oBox(15, 30 + 20 - 1, 150, 2),
+                                                          oBox(15 + 20, 30 + 40, 50, 30)},
+                                               QJsonArray{oHeader, oFooter, oBox(15 + 20, 30 + 30, 40, 10)}}}}},
+        // The turned text keeps its 40 x 10 mm: its lines run down, at
+        // most 10 mm long.
+        {"words_inside", QJsonObject{{"page", 3},
+                                     {"words", QJsonArray{"Turned", "text", "runs", "down", "the", "page"}},
+                                     {"rect", oBox(15 + 20, 30 + 30, 40, 10, 0.5)}}}};
+    QString sReport;
+    QVERIFY2(bPoppler(QStringLiteral("report_road"), sPdf, oExpect, &sReport), qPrintable(sReport));
+}
+
+void QVX_ReportGeneratorTest::paperAndOrientation_data()
+{
+    QTest::addColumn<int>("lPaper");
+    QTest::addColumn<int>("lOrientation");
+    QTest::addColumn<double>("dLineEnd");
+    QTest::addColumn<QStringList>("lsBoxes");
+    QTest::addColumn<QJsonArray>("oSize");
+    // Margins of 10: a line to the area's right edge is inside, a tenth of
+    // a millimetre further is not. The toolkit's PDF writer stores the sheet
+    // in whole points, so sizes of A4 come out to half a point.
+    const QString sOut = QStringLiteral("Line exceeds available area|Line from (0,5) to (%1,5) violates the given margins.");
+    QTest::newRow("Letter") << 2 << 0 << 195.9 << QStringList() << QJsonArray{612, 792, 0.01};
+    QTest::newRow("A4 landscape, the long side") << 0 << 1 << 277.0 << QStringList() << QJsonArray{841.89, 595.28, 0.5};
+    QTest::newRow("A4 landscape, beyond") << 0 << 1 << 277.1 << QStringList{sOut.arg("277.1")}
+                                          << QJsonArray{841.89, 595.28, 0.5};
+    QTest::newRow("custom 100 x 200") << 30 << 0 << 80.0 << QStringList() << QJsonArray{283.46, 566.93, 0.5};
+}
+
+void QVX_ReportGeneratorTest::paperAndOrientation()
+{
+    QFETCH(int, lPaper);
+    QFETCH(int, lOrientation);
+    QFETCH(double, dLineEnd);
+    QFETCH(QStringList, lsBoxes);
+    QFETCH(QJsonArray, oSize);
+    QVX_ReportTemplateData oTemplate = oOnePage();
+    oTemplate.vSetPaper(lPaper, lOrientation, false, 10, 10, 10, 10);
+    oTemplate.dCustomWidth = 100;
+    oTemplate.dCustomHeight = 200;
+    oTemplate.vAddLine(0, QLineF(0, 5, dLineEnd, 5), QPen(Qt::black));
+    const QString sPdf = sScratch(QStringLiteral("paper.pdf"));
+    const Outcome o = oGenerate(oTemplate, sPdf, Answers(lsBoxes.size(), QMessageBox::Ignore));
+    QCOMPARE(o.lsBoxes, lsBoxes);
+    QCOMPARE(o.loUrls.size(), 1);
+    QString sReport;
+    QVERIFY2(bPoppler(QStringLiteral("report_paper"), sPdf, QJsonObject{{"pages", 1}, {"page_size", oSize}}, &sReport),
+             qPrintable(sReport));
+}
+
+// With the mirror flag the second page exchanges its left and right
+// margins; a mirrored footer keeps its distance from the other edge.
+void QVX_ReportGeneratorTest::mirroredMargins()
+{
+    QVX_ReportTemplateData oTemplate;
+    oTemplate.vSetPaper(0, 0, true, 10, 30, 10, 10);
+    oTemplate.oHeader.dHeight = 12;
+    oTemplate.vAddText(QVX_ReportTemplateData::kHeader, QPointF(5, 0), QSizeF(60, 10), 0,
+                       QStringLiteral("<p>Headline</p>"));
+    oTemplate.oFooter.dHeight = 12;
+    oTemplate.oFooter.bMirror = true;
+    // 20 mm wide at x = 10 in an area of 170: at x = 140 when mirrored.
+    oTemplate.vAddText(QVX_ReportTemplateData::kFooter, QPointF(10, 0), QSizeF(20, 10), 0,
+                       QStringLiteral("<p>Foot</p>"));
+    for (int i = 0; i < 3; ++i)
+        oTemplate.vInsertPage(i);
+    const QString sPdf = sScratch(QStringLiteral("mirror.pdf"));
+    const Outcome o = oGenerate(oTemplate, sPdf, {});
+    QCOMPARE(o.lsBoxes, QStringList());
+    const double k = 72.0 / 25.4;
+    QJsonObject oExpect{
+        {"pages", 3},
+        {"bbox_x", QJsonArray{QJsonObject{{"word", "Headline"}, {"dx", QJsonArray{0, 20 * k, 0}}, {"tolerance", 0.5}},
+                              QJsonObject{{"word", "Foot"},
+                                          {"dx", QJsonArray{0, (30 + 140 - 10 - 10) * k, 0}},
+                                          {"tolerance", 0.5}}}}};
+    QString sReport;
+    QVERIFY2(bPoppler(QStringLiteral("report_mirror"), sPdf, oExpect, &sReport), qPrintable(sReport));
+}
+
+void QVX_ReportGeneratorTest::elementRules_data()
+{
+    QTest::addColumn<Build>("fnBuild");
+    QTest::addColumn<Answers>("veAnswers");
+    QTest::addColumn<QStringList>("lsBoxes");
+    QTest::addColumn<bool>("bOpened");
+    QTest::addColumn<QString>("sOnPage");  // a text pdftotext must find
+    const auto ign = QMessageBox::Ignore;
+    const auto ok = QMessageBox::Ok;
+    const auto abort = QMessageBox::Abort;
+    const QString sOverlap = QStringLiteral("Potential overlap|%1 at (%2) overlaps with other element.");
+    const QString sMargins = QStringLiteral("%1 exceeds available area|Defined rectangle for\n\"%2\"\nviolates the given margins.");
+
+    QTest::newRow("a 0 x 0 text reaches the area's right edge")
+        << Build([](QVX_ReportTemplateData& o) {
+               o.vAddText(0, QPointF(10, 20), QSizeF(0, 0), 0, QStringLiteral("<p>Hi</p>"));
+               // The last column of the area, then the first beyond it.
+               o.vAddLine(0, QLineF(189.95, 21, 189.95, 22), QPen(Qt::black));
+               o.vAddLine(0, QLineF(190, 21, 190, 22), QPen(Qt::black));
+           })
+        << Answers{ign} << QStringList{sOverlap.arg("Line", "189.95,21")} << true << "Hi";
+    QTest::newRow("a 0 x 0 text is as high as its lines")
+        << Build([](QVX_ReportTemplateData& o) {
+               o.vAddText(0, QPointF(10, 20), QSizeF(0, 0), 0, QStringLiteral("<p>one</p><p>two</p>"));
+               o.vAddLine(0, QLineF(10, 22, 30, 22), QPen(Qt::black));
+               o.vAddLine(0, QLineF(10, 40, 30, 40), QPen(Qt::black));
+           })
+        << Answers{ign} << QStringList{sOverlap.arg("Line", "10,22")} << true << "two";
+    QTest::newRow("a turned text keeps its footprint")
+        << Build([](QVX_ReportTemplateData& o) {
+               // Small enough that the word fits a line of 10 mm.
+               o.vAddText(0, QPointF(20, 30), QSizeF(40, 10), 0,
+                          QStringLiteral("<p style=\"font-size:6pt\">Turned</p>"));
+               o.poGetText(0, 0)->lRotation = 90;
+               o.vAddLine(0, QLineF(20.5, 40.5, 60, 40.5), QPen(Qt::black));
+               o.vAddLine(0, QLineF(20.5, 39.5, 60, 39.5), QPen(Qt::black));
+           })
+        << Answers{ign} << QStringList{sOverlap.arg("Line", "20.5,39.5")} << true << "Turned";
+    QTest::newRow("a text beyond the margins, Ignore")
+        << Build([](QVX_ReportTemplateData& o) {
+               o.vAddText(0, QPointF(160, 10), QSizeF(40, 10), 0, QStringLiteral("<p>Wide</p>"));
+           })
+        << Answers{ign} << QStringList{sMargins.arg("Text", "<p>Wide</p>")} << true << "Wide";
+    QTest::newRow("a text beyond the margins, Abort")
+        << Build([](QVX_ReportTemplateData& o) {
+               o.vAddText(0, QPointF(160, 10), QSizeF(40, 10), 0, QStringLiteral("<p>Wide</p>"));
+               o.vAddText(0, QPointF(0, 270), QSizeF(40, 10), 0, QStringLiteral("<p>Info.Foo</p>"));
+           })
+        << Answers{abort} << QStringList{sMargins.arg("Text", "<p>Wide</p>")} << false << "";
+    QTest::newRow("sharing an edge pixel overlaps, numbers of 6 digits")
+        << Build([](QVX_ReportTemplateData& o) {
+               o.vAddText(0, QPointF(0, 10), QSizeF(25.4, 10), 0, QStringLiteral("<p>a</p>"));
+               // Pixel 599, the last of the first text.
+               o.vAddText(0, QPointF(25.4 - 25.4 / 600, 10), QSizeF(10, 10), 0, QStringLiteral("<p>b</p>"));
+           })
+        << Answers{ign} << QStringList{sOverlap.arg("Text", "25.3577,10")} << true << "b";
+    QTest::newRow("abutting elements do not")
+        << Build([](QVX_ReportTemplateData& o) {
+               o.vAddText(0, QPointF(0, 10), QSizeF(25.4, 10), 0, QStringLiteral("<p>a</p>"));
+               o.vAddText(0, QPointF(25.4, 10), QSizeF(10, 10), 0, QStringLiteral("<p>b</p>"));
+           })
+        << Answers{} << QStringList{} << true << "b";
+    QTest::newRow("header: overlap on page 1 only, margins on every page")
+        << Build([](QVX_ReportTemplateData& o) {
+               o.vInsertPage(1);
+               o.vInsertPage(2);
+               o.oHeader.dHeight = 10;
+               o.vAddText(QVX_ReportTemplateData::kHeader, QPointF(0, 0), QSizeF(50, 5), 0, QStringLiteral("<p>A</p>"));
+               o.vAddText(QVX_ReportTemplateData::kHeader, QPointF(10, 0), QSizeF(50, 5), 0, QStringLiteral("<p>B</p>"));
+               o.vAddText(QVX_ReportTemplateData::kHeader, QPointF(100, 0), QSizeF(50, 12.5), 0,
+                          QStringLiteral("<p>C</p>"));
+           })
+        << Answers{ign, ign, ign, ign}
+        << QStringList{sOverlap.arg("Text", "10,0"), sMargins.arg("Text", "<p>C</p>"), sMargins.arg("Text", "<p>C</p>"),
+                       sMargins.arg("Text", "<p>C</p>")}
+        << true << "C";
+    QTest::newRow("a display that is not open, Ignore")
+        << Build([](QVX_ReportTemplateData& o) {
+               o.vAddDisplay(0, QPointF(10, 10), QSizeF(120, 60), 0, QStringLiteral("AnalogDisplay#9"));
+           })
+        << Answers{ign, ok}
+        << QStringList{"Display not found|AnalogDisplay#9 has not been found", kPlaceholderBox} << true
+        << "AnalogDisplay#9";
+    QTest::newRow("a display that is not open, Abort")
+        << Build([](QVX_ReportTemplateData& o) {
+               o.vAddDisplay(0, QPointF(10, 10), QSizeF(120, 60), 0, QStringLiteral("AnalogDisplay#9"));
+               o.vAddText(0, QPointF(0, 100), QSizeF(40, 10), 0, QStringLiteral("<p>Info.Foo</p>"));
+           })
+        << Answers{abort} << QStringList{"Display not found|AnalogDisplay#9 has not been found"} << false << "";
+    QTest::newRow("a display beyond the margins")
+        << Build([](QVX_ReportTemplateData& o) {
+               o.vAddDisplay(0, QPointF(100, 100), QSizeF(100, 50), 0, QStringLiteral("AnalogDisplay#1"));
+               o.vAddDisplay(0, QPointF(0, 200), QSizeF(100, 50), 0, QStringLiteral("AnalogDisplay#1"));
+               o.vAddDisplay(0, QPointF(99.5, 240), QSizeF(50, 30), 0, QStringLiteral("AnalogDisplay#1"));
+           })
+        << Answers{ign, ign}
+        << QStringList{sMargins.arg("Display", "AnalogDisplay#1"), sOverlap.arg("Display", "99.5,240")} << true << "";
+    QTest::newRow("a missing image of size 0 x 0 asks twice")
+        << Build([](QVX_ReportTemplateData& o) {
+               o.vAddImage(0, QPointF(10, 10), QSizeF(0, 0), 0, QStringLiteral("/nowhere/logo.png"));
+           })
+        << Answers{ign, ign, ok}
+        << QStringList{"Image not found|Could not open\n/nowhere/logo.png", sMargins.arg("Image", "/nowhere/logo.png"),
+                       kPlaceholderBox}
+        << true << "";
+    QTest::newRow("an image beyond 16384 pixels is not read")
+        << Build([](QVX_ReportTemplateData& o) {
+               o.vAddImage(0, QPointF(5, 10), QSizeF(180, 10), 0, sScratch(QStringLiteral("long.png")));
+           })
+        << Answers{ign, ok}
+        << QStringList{"Image not found|Could not open\n" + sScratch(QStringLiteral("long.png")), kPlaceholderBox}
+        << true << "long.png";
+    QTest::newRow("a line beyond the margins")
+        << Build([](QVX_ReportTemplateData& o) {
+               o.vAddLine(0, QLineF(0, 5, 200, 5), QPen(Qt::black));
+               o.vAddLine(0, QLineF(0, 10, 190, 10), QPen(Qt::black));
+           })
+        << Answers{ign} << QStringList{"Line exceeds available area|Line from (0,5) to (200,5) violates the given margins."}
+        << true << "";
+    QTest::newRow("an unresolved variable, Abort")
+        << Build([](QVX_ReportTemplateData& o) {
+               o.vAddText(0, QPointF(0, 10), QSizeF(40, 10), 0, QStringLiteral("<p>Info.Foo</p>"));
+               o.vAddText(0, QPointF(0, 30), QSizeF(40, 10), 0, QStringLiteral("<p>Info.Bar</p>"));
+           })
+        << Answers{abort} << QStringList{"Value not found|No value found for\nInfo.Foo"} << false << "";
+}
+
+void QVX_ReportGeneratorTest::elementRules()
+{
+    QFETCH(Build, fnBuild);
+    QFETCH(Answers, veAnswers);
+    QFETCH(QStringList, lsBoxes);
+    QFETCH(bool, bOpened);
+    QFETCH(QString, sOnPage);
+    if (!QFileInfo::exists(sScratch(QStringLiteral("long.png")))) {
+        QImage oLong(16385, 1, QImage::Format_Mono);
+        oLong.fill(0);
+        QVERIFY(oLong.save(sScratch(QStringLiteral("long.png")), "PNG"));
+    }
+    QVX_ReportTemplateData oTemplate = oOnePage();
+    fnBuild(oTemplate);
+    const QString sPdf = sScratch(QStringLiteral("rules.pdf"));
+    QFile::remove(sPdf);
+    const Outcome o = oGenerate(oTemplate, sPdf, veAnswers);
+    QVERIFY2(o.lsBoxes == lsBoxes, qPrintable(o.lsBoxes.join(" / ")));
+    QCOMPARE(o.loUrls, bOpened ? QList<QUrl>{QUrl::fromLocalFile(sPdf)} : QList<QUrl>());
+    if (!sOnPage.isEmpty()) {
+        QString sReport;
+        QVERIFY2(bPoppler(QStringLiteral("report_rules"), sPdf,
+                          QJsonObject{{"page_texts", QJsonArray{QJsonArray{sOnPage}}}}, &sReport),
+                 qPrintable(sReport));
+    }
+}
+
+// The screen's own settings are back after every display element, also
+// when the run ends with Abort.
+void QVX_ReportGeneratorTest::screenSettingsComeBack()
+{
+    QVX_BaseDisplayScreen* poScreen = m_poAnalog->poScreen;
+    QVERIFY(poScreen);
+    poScreen->setYScaleWidth(13);
+    poScreen->setAxisFontSize(11);
+    poScreen->selectColorPalette(0, true);
+    poScreen->setDataLineWidth(2, true);
+    poScreen->setCursorLineWidth(3, true);
+    poScreen->setGridLineWidth(4, true);
+    poScreen->setCommentLineWidth(5, true);
+    const auto lsValues = [poScreen] {
+        return QVector<int>{poScreen->lGetYScaleWidth(),    poScreen->lGetAxisFontSize(),
+                            poScreen->lGetColorPaletteIndex(), poScreen->lGetDataLineWidth(),
+                            poScreen->lGetCursorLineWidth(), poScreen->lGetGridLineWidth(),
+                            poScreen->lGetCommentLineWidth()};
+    };
+    const QVector<int> vlBefore = lsValues();
+    const int lPlotHeight = poScreen->lGetPlotHeight();
+
+    QVX_ReportTemplateData oTemplate = oOnePage();
+    for (int i = 0; i < 2; ++i) {
+        oTemplate.vAddDisplay(0, QPointF(0, 10 + 110 * i), QSizeF(190, 100), 0, QStringLiteral("AnalogDisplay#1"));
+        QVX_ReportDisplayData* po = oTemplate.poGetDisplay(0, i);
+        po->lPalette = 1;
+        po->lDataLineWidth = po->lCursorLineWidth = po->lGridLineWidth = po->lCommentLineWidth = 7;
+    }
+    // The second display overlaps the first; the text after them names no value.
+    oTemplate.poGetDisplay(0, 1)->dY = 100;
+    oTemplate.vAddText(0, QPointF(0, 250), QSizeF(50, 10), 0, QStringLiteral("<p>Info.Foo</p>"));
+    QVector<QVector<int>> vvlAtBoxes;
+    const Outcome o = oGenerate(oTemplate, sScratch(QStringLiteral("screen.pdf")),
+                                {QMessageBox::Ignore, QMessageBox::Abort}, QString(),
+                                [&](QMessageBox*) { vvlAtBoxes << lsValues(); });
+    QCOMPARE(o.lsBoxes, (QStringList{"Potential overlap|Display at (0,100) overlaps with other element.",
+                                     "Value not found|No value found for\nInfo.Foo"}));
+    QCOMPARE(vvlAtBoxes, (QVector<QVector<int>>{vlBefore, vlBefore}));
+    QCOMPARE(lsValues(), vlBefore);
+    QCOMPARE(poScreen->lGetPlotHeight(), lPlotHeight);
+    QVERIFY(o.loUrls.isEmpty());
+}
+
+// An image that is not at its stored path comes from the open project's
+// resources of the current template.
+void QVX_ReportGeneratorTest::imageFromTemplateResources()
+{
+    QVX_Project* poProject = m_poWindow->poGetProject();
+    QVERIFY(poProject && poProject->bIsOpen());
+    QVX_Settings* poSettings = QVX_Settings::poGetInstance();
+    const QString sOldTemplate = poSettings->sGetTemplateFilePath();
+    poSettings->vSetTemplateFilePath(sScratch(QStringLiteral("Lab Sheet.xml")));
+    const QString sResources = poProject->sGetProjectFolder() + QStringLiteral("templates/resources/Lab Sheet");
+    QVERIFY(QDir().mkpath(sResources));
+    QVERIFY(QFile::copy(m_sImage, sResources + QStringLiteral("/stamp.png")) ||
+            QFileInfo::exists(sResources + QStringLiteral("/stamp.png")));
+    QVX_ReportTemplateData oTemplate = oOnePage();
+    oTemplate.vAddImage(0, QPointF(10, 10), QSizeF(40, 30), 0, QStringLiteral("/moved/away/stamp.png"));
+    oTemplate.vAddImage(0, QPointF(10, 100), QSizeF(0, 0), 0, QStringLiteral("/moved/away/other.png"));
+    const QString sPdf = sScratch(QStringLiteral("resources.pdf"));
+    const Outcome o = oGenerate(oTemplate, sPdf, {QMessageBox::Ignore, QMessageBox::Ignore, QMessageBox::Ok});
+    poSettings->vSetTemplateFilePath(sOldTemplate);
+    // The other image is missing.
+    QCOMPARE(o.lsBoxes, (QStringList{"Image not found|Could not open\n/moved/away/other.png",
+                                     "Image exceeds available area|Defined rectangle for\n\"/moved/away/other.png\"\n"
+                                     "violates the given margins.",
+                                     kPlaceholderBox}));
+    const double k = 72.0 / 25.4;
+    const double dW = 40;
+    const double dH = 30;
+    QJsonObject oExpect{
+        {"raster", QJsonObject{{"dpi", 72},
+                               {"size", QJsonArray{595, 842}},
+                               {"trace", QJsonObject{{"page", 1},
+                                                     {"rect", QJsonArray{20 * k + 1, 20 * k + 1, (20 + dW) * k - 1,
+                                                                         (20 + dH) * k - 1}},
+                                                     {"rgb", QJsonArray{200, 30, 30}},
+                                                     {"tolerance", 24},
+                                                     {"share", 0.9}}}}}};
+    QString sReport;
+    QVERIFY2(bPoppler(QStringLiteral("report_resources"), sPdf, oExpect, &sReport), qPrintable(sReport));
+}
+
+void QVX_ReportGeneratorTest::ends_data()
+{
+    QTest::addColumn<QString>("sOutput");
+    QTest::addColumn<QString>("sCancelAt");
+    QTest::addColumn<QStringList>("lsBoxes");
+    QTest::addColumn<int>("eButtons");
+    QTest::newRow("Cancel in the progress dialog") << sScratch(QStringLiteral("cancel.pdf"))
+                                                   << "Generating report page 2/3" << QStringList() << 0;
+    QTest::newRow("a folder that does not exist")
+        << sScratch(QStringLiteral("no/such/folder/report.pdf")) << QString()
+        << QStringList{"Error|Could not open output file for painting."} << int(QMessageBox::Abort);
+    QTest::newRow("a file that cannot be written") << QStringLiteral("/dev/full") << QString()
+                                                   << QStringList{"Error|Could not write the report file."}
+                                                   << int(QMessageBox::Ok);
+}
+
+// Runs that end early open nothing and ask nothing more.
+void QVX_ReportGeneratorTest::ends()
+{
+    QFETCH(QString, sOutput);
+    QFETCH(QString, sCancelAt);
+    QFETCH(QStringList, lsBoxes);
+    QFETCH(int, eButtons);
+    QVX_ReportTemplateData oTemplate;
+    for (int i = 0; i < 3; ++i) {
+        oTemplate.vInsertPage(i);
+        for (int j = 0; j < 4; ++j)
+            oTemplate.vAddText(i, QPointF(0, 20 * j), QSizeF(60, 10), 0, QStringLiteral("<p>Info.CurrentPage</p>"));
+    }
+    // The run asks nothing else: a box beyond the expected ones is recorded.
+    const Outcome o = oGenerate(oTemplate, sOutput, Answers(lsBoxes.size(), QMessageBox::Abort), sCancelAt);
+    QCOMPARE(o.lsBoxes, lsBoxes);
+    if (!lsBoxes.isEmpty())
+        QCOMPARE(int(o.veButtons.value(0)), eButtons);
+    QVERIFY(o.loUrls.isEmpty());
+    if (!sCancelAt.isEmpty()) {
+        QVERIFY2(!o.lsSteps.contains("Generating report page 3/3|100"), qPrintable(o.lsSteps.join(", ")));
+        QVERIFY2(!o.lsSteps.contains("Generating report page 2/3|66"), qPrintable(o.lsSteps.join(", ")));
+    }
+}
+
+// An empty output path writes a new file in the temporary folder, never
+// through a file or link of the name it would take.
+void QVX_ReportGeneratorTest::temporaryFile()
+{
+    const QString sTmp = sScratch(QStringLiteral("tmp"));
+    QDir(sTmp).removeRecursively();
+    QVERIFY(QDir().mkpath(sTmp));
+    // The names of this second and the next few, taken: a file and a link.
+    const QTime oNow = QTime::currentTime();
+    QVERIFY(QFile::copy(m_sImage, sTmp + QStringLiteral("/victim.png")));
+    for (int s = 0; s < 5; ++s) {
+        const QString sStem = sTmp + QStringLiteral("/qvx_report_") + oNow.addSecs(s).toString("HHmmss");
+        QFile oFile(sStem + QStringLiteral(".pdf"));
+        QVERIFY(oFile.open(QIODevice::WriteOnly) && oFile.write("kept") == 4);
+        oFile.close();
+        QVERIFY(QFile::link(sTmp + QStringLiteral("/victim.png"), sStem + QStringLiteral("_1.pdf")));
+    }
+    const QByteArray abEnv = qgetenv("TMPDIR");
+    qputenv("TMPDIR", sTmp.toLocal8Bit());
+    const Outcome o = oGenerate(oOnePage(), QString(), {});
+    if (abEnv.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", abEnv);
+    QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(
+                                    QRegularExpression::escape(sTmp) + QStringLiteral("/qvx_report_\\d{6}_2\\.pdf")))
+                 .match(o.sPath)
+                 .hasMatch(),
+             qPrintable(o.sPath));
+    QCOMPARE(o.loUrls, QList<QUrl>{QUrl::fromLocalFile(o.sPath)});
+    QFile oVictim(sTmp + QStringLiteral("/victim.png"));
+    QVERIFY(oVictim.open(QIODevice::ReadOnly));
+    QVERIFY(QImage::fromData(oVictim.readAll()).size() == QSize(60, 40));
+    for (const QFileInfo& oInfo : QDir(sTmp).entryInfoList({"qvx_report_*.pdf"}, QDir::Files | QDir::System)) {
+        if (oInfo.isSymLink() || oInfo.filePath() == o.sPath)
+            continue;
+        QFile oFile(oInfo.filePath());
+        QVERIFY(oFile.open(QIODevice::ReadOnly));
+        QCOMPARE(oFile.readAll(), QByteArray("kept"));
+    }
+    QVERIFY(!(QFileInfo(o.sPath).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)));
+    QString sReport;
+    QVERIFY2(bPoppler(QStringLiteral("report_tmp"), o.sPath, QJsonObject{{"pages", 1}}, &sReport), qPrintable(sReport));
+}
+
+int main(int argc, char* argv[])
+{
+    QVX_ReportGeneratorTest oTests;
+    qvxrow::Row oRow;
+    oRow.sName = QStringLiteral("qvxreportgenerator");
+    oRow.sPass = QStringLiteral("reports of the real window's displays, jobs and cards come out as PDF files");
+    return qvxrow::lRunTests(&oTests, argc, argv, oRow);
+}
+
+#include "qvxreportgenerator_test.moc"
