@@ -4,7 +4,9 @@
 #include "calculation/jobs/qvx_pluginmanager.h"
 #include "calculation/qvx_jobtypeid.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QMessageBox>
 #include <QThread>
 
 #include <algorithm>
@@ -135,6 +137,17 @@ void QVX_CalculationControl::vRemoveJob(QVX_CalcJob *poJob)
     slWakeUpJobThreads();
 }
 
+bool QVX_CalculationControl::bKeptByUser(const QVX_CalcJob *poJob)
+{
+    // The channel list marks the results the user keeps when their source
+    // goes (the dependency question answered No) as detached.
+    if (!poJob || poJob->vpoGetResultChannels().empty())
+        return false;
+    const std::vector<QVX_FileChannel *> &vpoResults = poJob->vpoGetResultChannels();
+    return std::all_of(vpoResults.begin(), vpoResults.end(),
+                       [](const QVX_FileChannel *po) { return po && po->bIsDetached(); });
+}
+
 void QVX_CalculationControl::vRemoveJob(QVX_CalcJob *poJob, QSet<int32_t> &roSeen)
 {
     if (!poJob || roSeen.contains(poJob->lGetJobId()))
@@ -152,9 +165,12 @@ void QVX_CalculationControl::vRemoveJob(QVX_CalcJob *poJob, QSet<int32_t> &roSee
     QVector<int32_t> vlDependants;
     for (const QVX_Job *poDepend : poJob->voGetDependJobs())
         vlDependants << poDepend->lGetJobId();
-    for (int32_t lId : vlDependants)
-        if (!roSeen.contains(lId))
-            vRemoveJob(qobject_cast<QVX_CalcJob *>(m_poJobControl->poGetJob(lId)), roSeen);
+    for (int32_t lId : vlDependants) {
+        QVX_CalcJob *poDepend = qobject_cast<QVX_CalcJob *>(m_poJobControl->poGetJob(lId));
+        if (roSeen.contains(lId) || bKeptByUser(poDepend))
+            continue;
+        vRemoveJob(poDepend, roSeen);
+    }
     if (!poJob->bIsLoopMode())
         m_poJobControl->bDeleteJob(poJob->lGetJobId());
 }
@@ -202,12 +218,34 @@ void QVX_CalculationControl::slRemoveChannelFromJobs(QVX_Channel *poChannel)
     }
 }
 
+void QVX_CalculationControl::vTellSourcesNeeded(int lJobTypeId) const
+{
+    // Which kinds of channel the type takes, from its registered prototype.
+    const QVX_CalcJob *poPrototype = m_poJobControl->poGetJobTypePrototype(lJobTypeId);
+    const uint32_t dwTypes = poPrototype ? poPrototype->dwGetSupportedChannelTypes() : 0;
+    const bool bAnalog = dwTypes & (QVX_Channel::kTypeDevAI | QVX_Channel::kTypeFileAI | QVX_Channel::kTypeAvFileAI);
+    const bool bDigital =
+        dwTypes & (QVX_Channel::kTypeDevDI | QVX_Channel::kTypeFileDI | QVX_Channel::kTypeDigitalBus);
+    const QString sKinds = bAnalog && bDigital ? tr("analog or digital channels")
+                           : bDigital          ? tr("digital channels")
+                                               : tr("analog channels");
+    QMessageBox::information(nullptr, QCoreApplication::translate("QVX_CalcJob", "No valid source channels"),
+                             tr("\"%1\" needs source channels to calculate with: %2.\nSelect them in the "
+                                "\"Input Channels\" list, or acquire or import data first.")
+                                 .arg(m_poJobControl->sGetJobTypeName(lJobTypeId), sKinds),
+                             QMessageBox::Ok);
+}
+
 void QVX_CalculationControl::slDoCalculation(int lJobTypeId, std::vector<QVX_Channel *> vpoCalcChannels)
 {
     CalcGroupEntry oGroup;
     oGroup.vInit();
-    if (m_poJobControl->bJobTypeNeedsSources(lJobTypeId) && vpoCalcChannels.empty())
+    // Without a channel there is nothing to calculate: the user learns
+    // which channels the calculation takes instead of seeing nothing.
+    if (m_poJobControl->bJobTypeNeedsSources(lJobTypeId) && vpoCalcChannels.empty()) {
+        vTellSourcesNeeded(lJobTypeId);
         return;
+    }
     if (m_poJobControl->bIsMultiSourceJobType(lJobTypeId)) {
         QVX_CalcJob *poJob = poCreateCalcJob(lJobTypeId, vpoCalcChannels, true);
         if (!poJob)
@@ -226,6 +264,8 @@ void QVX_CalculationControl::slDoCalculation(int lJobTypeId, std::vector<QVX_Cha
     oGroup.vpoRequestedChannels = vpoCalcChannels;
     if (poTemplate->bExecSettingsDialog(&oGroup)) {
         vpoCalcChannels = oGroup.vpoRequestedChannels;
+        if (vpoCalcChannels.empty() && m_poJobControl->bJobTypeNeedsSources(lJobTypeId))
+            vTellSourcesNeeded(lJobTypeId);
         const int iCount = int(vpoCalcChannels.size());
         const bool bGrouped = poTemplate->lGetJobKind() == 1 && iCount > 1;
         QVector<QVX_CalcJob *> voJobs;

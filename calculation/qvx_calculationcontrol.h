@@ -43,9 +43,10 @@ public:
     /// when none is left). Null for a type the job control cannot make.
     QVX_CalcJob *poCreateCalcJob(int32_t lJobTypeId, const std::vector<QVX_Channel *> &vpoChannels,
                                  bool bCheckSources);
-    /// Removes the job and, depth first, every job depending on it; a job
-    /// in the loop is deleted by the job control once its thread has ended.
-    /// Each job is visited once, so a dependency cycle ends.
+    /// Removes the job and, depth first, every job depending on it, except
+    /// a dependant whose results the user kept (all detached); a job in the
+    /// loop is deleted by the job control once its thread has ended. Each
+    /// job is visited once, so a dependency cycle ends.
     void vRemoveJob(QVX_CalcJob *poJob);
     /// Connects a job the channel list duplicated (its messages, colour and
     /// custom-unit changes are not relayed), adds it, prepares and starts it.
@@ -87,7 +88,8 @@ public Q_SLOTS:
     /// Starts a calculation of the job type on the channels (not owned):
     /// one job over all channels for a multi-source type (its dialog starts
     /// it), otherwise a template whose settings dialog decides, then one
-    /// job per chosen channel, grouped when they make result channels.
+    /// job per chosen channel, grouped when they make result channels. A
+    /// type that needs channels and gets none says which it takes.
     void slDoCalculation(int lJobTypeId, std::vector<QVX_Channel *> vpoCalcChannels);
     // Makes the plug-in at the path current (loading it on first use) and
     // requests a plug-in job on the channels; a plug-in that cannot be
@@ -117,6 +119,12 @@ private Q_SLOTS:
 private:
     void vConnectJob(QVX_CalcJob *poJob, bool bClone);
     void vRemoveJob(QVX_CalcJob *poJob, QSet<int32_t> &roSeen);
+    // A dependant whose result channels the user kept detached: it stays
+    // when the job it depends on goes.
+    static bool bKeptByUser(const QVX_CalcJob *poJob);
+    // The information box of a request without channels for a type that
+    // needs them: the kinds of channel it takes.
+    void vTellSourcesNeeded(int lJobTypeId) const;
 
     int32_t m_lGroupCounter = 0;
     QVX_Control *m_poControl = nullptr;

@@ -76,6 +76,7 @@ if(QVX_GUI_SOURCES)
       <functional> <limits> <map> <memory> <mutex> <new> <set> <string> <utility> <vector>)
   target_precompile_headers(qvxgui PRIVATE ${QVX_GUI_PCH_HEADERS})
   target_compile_options(qvxgui PRIVATE ${QVX_PCH_COMPILE_OPTIONS})
+  qvx_unity(qvxgui ${QVX_UNITY_GUI_BATCH} ${CMAKE_SOURCE_DIR} ${QVX_GUI_SOURCES})
   # The undefined-behaviour checks of alignment, null pointers and object
   # sizes nearly double the GUI library's compile under the sanitizers;
   # what they find here the address sanitizer finds too (an overflow, a
@@ -118,7 +119,12 @@ if(TARGET qvxgui)
   target_compile_options(qvxgui_test_pch PRIVATE ${QVX_TEST_COMPILE_OPTIONS} ${QVX_PCH_COMPILE_OPTIONS})
   target_link_libraries(qvxgui_test_pch PRIVATE qvxgui Qt5::Test)
   target_precompile_headers(qvxgui_test_pch PRIVATE <QtTest> ${QVX_GUI_PCH_HEADERS})
-  if(QVX_GUI_TEST_SUPPORT)
+  if(QVX_TEST_OBJECTS_FROM)
+    # That tree's objects of these (cmake/QvxTests.cmake).
+    add_library(qvxgui_test_support INTERFACE)
+    target_link_libraries(qvxgui_test_support INTERFACE ${QVX_TEST_OBJECTS_FROM}/libqvxgui_test_support.a
+                                                        qvxgui Qt5::Test qvx_testpaths)
+  elseif(QVX_GUI_TEST_SUPPORT)
     add_library(qvxgui_test_support STATIC ${QVX_GUI_TEST_SUPPORT})
     target_precompile_headers(qvxgui_test_support REUSE_FROM qvxgui_test_pch)
     set_target_properties(qvxgui_test_support PROPERTIES AUTOMOC ON)
@@ -157,51 +163,109 @@ if(TARGET qvxgui)
   # Those of them labelled "threads": what that stage builds on a machine
   # with few cores, where the whole GUI under the sanitizer does not fit.
   add_custom_target(qvx_gui_thread_tests)
+  # One program per test folder (tests/guisupport/qvxtestprogram.h): the
+  # folder's test files, "<folder>_tests" with "/" written "_", and in
+  # build/bin a link named after each file that runs that file's test.
+  # CTest runs each file's test under the name it always had,
+  # "<folder>.<file>", and `--target <file>` builds its program. A file
+  # that defines functions with external linkage keeps a program of its own.
+  # QVX_GUI_TESTS=threads keeps only the tests labelled "threads" (the CI's
+  # sanitizer stage on a small machine).
+  set(QVX_GUI_TESTS all CACHE STRING "The GUI tests to build: all, or the label of those to keep")
+  set(QVX_GUI_TEST_DIRS)
   foreach(folder ${QVX_GUI_FOLDERS} app)
     file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*_test.cpp)
     foreach(src ${tests})
-      get_filename_component(name ${src} NAME_WE)
-      # The label is the test's folder below tests/, "/" written "_".
       get_filename_component(dir ${src} DIRECTORY)
       file(RELATIVE_PATH reldir ${CMAKE_SOURCE_DIR}/tests ${dir})
+      # The label is the test's folder below tests/, "/" written "_".
       string(REPLACE "/" "_" label ${reldir})
-      add_executable(${name} ${src})
-      add_dependencies(qvx_gui_tests ${name})
-      set_target_properties(${name} PROPERTIES AUTOMOC ON)
-      target_compile_options(${name} PRIVATE ${QVX_TEST_COMPILE_OPTIONS} ${QVX_PCH_COMPILE_OPTIONS})
-      target_precompile_headers(${name} REUSE_FROM qvxgui_test_pch)
-      # A test's own moc output is included by its source; the unit moc
-      # leaves beside it is then empty and needs no header loaded.
-      set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
-                                  PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-      target_link_libraries(${name} PRIVATE qvxgui Qt5::Test)
-      if(TARGET qvxgui_test_support)
-        target_link_libraries(${name} PRIVATE qvxgui_test_support)
-      endif()
-      if(TARGET krvm_linux)
-        add_dependencies(${name} krvm_linux)
-      endif()
-      if(TARGET qvx_test_plugins)
-        add_dependencies(${name} qvx_test_plugins)
-      endif()
-      target_link_libraries(${name} PRIVATE qvx_testpaths)
-      add_test(NAME ${label}.${name} COMMAND ${name} WORKING_DIRECTORY ${QVX_TEST_TMPDIR})
       # A test names further labels itself in a line "// ctest-labels: a;b"
       # (e.g. threads: worth running under tools/sanitize.sh tsan -L threads).
       file(STRINGS ${src} extra_labels REGEX "^// ctest-labels: " LIMIT_COUNT 1)
       string(REGEX REPLACE "^// ctest-labels: *" "" extra_labels "${extra_labels}")
-      set(labels "gui;${label}")
-      if(extra_labels)
-        string(APPEND labels ";${extra_labels}")
+      if(NOT QVX_GUI_TESTS STREQUAL "all" AND NOT QVX_GUI_TESTS IN_LIST extra_labels)
+        continue()
       endif()
-      if("threads" IN_LIST extra_labels)
-        add_dependencies(qvx_gui_thread_tests ${name})
+      get_filename_component(name ${src} NAME_WE)
+      set(QVX_TEST_LABELS_${name} "${extra_labels}")
+      if(NOT label IN_LIST QVX_GUI_TEST_DIRS)
+        list(APPEND QVX_GUI_TEST_DIRS ${label})
+        set(QVX_GUI_TESTS_IN_${label})
+      endif()
+      list(APPEND QVX_GUI_TESTS_IN_${label} ${src})
+    endforeach()
+  endforeach()
+  function(qvx_add_gui_test_program prog)
+    if(QVX_TEST_OBJECTS_FROM)
+      qvx_test_objects(objects ${prog})
+      add_executable(${prog} ${objects})
+    else()
+      add_executable(${prog} ${ARGN})
+      set_target_properties(${prog} PROPERTIES AUTOMOC ON)
+      target_compile_options(${prog} PRIVATE ${QVX_TEST_COMPILE_OPTIONS} ${QVX_PCH_COMPILE_OPTIONS})
+      target_precompile_headers(${prog} REUSE_FROM qvxgui_test_pch)
+      # A test's own moc output is included by its source; the unit moc
+      # leaves beside it is then empty and needs no header loaded.
+      set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${prog}_autogen/mocs_compilation.cpp
+                                  PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      # Every test unit is compiled through a generated one that includes
+      # tests/guisupport/qvxtestprogram.h first.
+      qvx_unity(${prog} ${QVX_UNITY_TEST_BATCH} ${CMAKE_SOURCE_DIR} ${ARGN}
+                WRAP tests/guisupport/qvxtestprogram.h)
+    endif()
+    add_dependencies(qvx_gui_tests ${prog})
+    target_link_libraries(${prog} PRIVATE qvxgui Qt5::Test qvxgui_test_support qvx_testpaths)
+    if(TARGET krvm_linux)
+      add_dependencies(${prog} krvm_linux)
+    endif()
+    if(TARGET qvx_test_plugins)
+      add_dependencies(${prog} qvx_test_plugins)
+    endif()
+  endfunction()
+  set(all_srcs)
+  foreach(label ${QVX_GUI_TEST_DIRS})
+    list(APPEND all_srcs ${QVX_GUI_TESTS_IN_${label}})
+  endforeach()
+  qvx_own_programs(all_own ${all_srcs})
+  foreach(label ${QVX_GUI_TEST_DIRS})
+    set(srcs ${QVX_GUI_TESTS_IN_${label}})
+    set(own ${srcs})
+    if(all_own)
+      list(REMOVE_ITEM srcs ${all_own})
+    endif()
+    if(srcs)
+      list(REMOVE_ITEM own ${srcs})
+    endif()
+    set(prog ${label}_tests)
+    if(srcs)
+      qvx_add_gui_test_program(${prog} ${srcs})
+    endif()
+    foreach(src ${srcs} ${own})
+      get_filename_component(name ${src} NAME_WE)
+      if(src IN_LIST own)
+        qvx_add_gui_test_program(${name} ${src})
+        set(QVX_TEST_PROGRAM_${name} ${name})
+        set(command ${name})
+      else()
+        set(QVX_TEST_PROGRAM_${name} ${prog})
+        set(command ${prog} ${name})
+        # build/bin/<name> runs it as its own program did, and
+        # `--target <name>` builds it.
+        add_custom_command(TARGET ${prog} POST_BUILD
+                           COMMAND ${CMAKE_COMMAND} -E create_symlink ${prog} ${CMAKE_BINARY_DIR}/bin/${name})
+        add_custom_target(${name})
+        add_dependencies(${name} ${prog})
+      endif()
+      if("threads" IN_LIST QVX_TEST_LABELS_${name})
+        add_dependencies(qvx_gui_thread_tests ${QVX_TEST_PROGRAM_${name}})
+      endif()
+      add_test(NAME ${label}.${name} COMMAND ${command} WORKING_DIRECTORY ${QVX_TEST_TMPDIR})
+      set(labels "gui;${label}")
+      if(QVX_TEST_LABELS_${name})
+        string(APPEND labels ";${QVX_TEST_LABELS_${name}}")
       endif()
       set(environment "QT_QPA_PLATFORM=offscreen" "FONTCONFIG_FILE=${QVX_TEST_FONTS}")
-      # Under the thread sanitizer, Qt's own code is not instrumented: its
-      # locks, semaphores and blocking queued calls order accesses where the
-      # sanitizer cannot see it, so memory touched only inside Qt is not
-      # looked at.
       list(APPEND environment ${QVX_SAN_TEST_ENV})
       # A program run once more on an X server (below) shares its scratch
       # folder with this run: the lock keeps the two apart.
@@ -215,9 +279,14 @@ if(TARGET qvxgui)
   # draws: the pictures stay in the build tree for review.
   find_program(QVX_XVFB_RUN xvfb-run)
   function(qvx_add_xvfb_test name target label)
-    if(TARGET ${target} AND QVX_XVFB_RUN)
+    if(QVX_TEST_PROGRAM_${target} AND QVX_XVFB_RUN)
+      set(prog ${QVX_TEST_PROGRAM_${target}})
+      set(command $<TARGET_FILE:${prog}>)
+      if(NOT prog STREQUAL target)
+        list(APPEND command ${target})
+      endif()
       add_test(NAME ${name}
-               COMMAND ${QVX_XVFB_RUN} -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:${target}> ${ARGN}
+               COMMAND ${QVX_XVFB_RUN} -a -s "-screen 0 1920x1080x24" ${command} ${ARGN}
                WORKING_DIRECTORY ${QVX_TEST_TMPDIR})
       set_tests_properties(${name} PROPERTIES LABELS "gui;${label};xvfb"
                            ENVIRONMENT "QT_QPA_PLATFORM=xcb;FONTCONFIG_FILE=${QVX_TEST_FONTS};${QVX_SAN_XVFB_ENV}")

@@ -9,6 +9,8 @@ function(qvx_add_test_plugin variant)
   add_library(qvxtp_${variant} MODULE ${CMAKE_SOURCE_DIR}/tests/plugins/qvxtestplugin.cpp)
   target_include_directories(qvxtp_${variant} PRIVATE ${CMAKE_SOURCE_DIR}/calculation/jobs)
   target_compile_definitions(qvxtp_${variant} PRIVATE ${ARGN})
+  # Test code, built as the test programs are (cmake/QvxTests.cmake).
+  target_compile_options(qvxtp_${variant} PRIVATE ${QVX_TEST_COMPILE_OPTIONS})
   target_link_libraries(qvxtp_${variant} PRIVATE Threads::Threads)
   set_target_properties(qvxtp_${variant} PROPERTIES PREFIX "" OUTPUT_NAME ${variant} SUFFIX ".qvxplugl64"
                         LIBRARY_OUTPUT_DIRECTORY ${QVX_TEST_PLUGIN_DIR} CXX_VISIBILITY_PRESET hidden)

@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Every tests/<folder>/<name>_test.cpp becomes one GoogleTest program that
+# The GoogleTest files tests/<folder>/<name>_test.cpp of the engine, the
+# converter and the driver library: one program per folder (below) that
 # links the engine (and the converter core when present). Direct-I/O tests
 # need a real disk file system, so their scratch folder lives in the build
 # tree, never in /tmp (which may be tmpfs).
@@ -13,7 +14,9 @@ set(QVX_TEST_TMPDIR ${CMAKE_BINARY_DIR}/testtmp)
 # get line tables only and lighter optimisation. Backtraces and breakpoints
 # by line still work; a Debug build gives their variables. The engine and
 # GUI code they test is built as everywhere else.
-set(QVX_TEST_COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
+# Frame pointers let the sanitizers' fast unwinder walk through test code
+# (below) into the test that called the code a report is about.
+set(QVX_TEST_COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>" -fno-omit-frame-pointer)
 # Under the sanitizers, the test programs' own code (the GoogleTest and
 # QtTest bodies and the test support) may be left uninstrumented: the
 # engine and GUI code they run keeps every check, and the test objects
@@ -23,6 +26,33 @@ option(QVX_SANITIZE_TEST_CODE "Under QVX_SANITIZE, instrument the test programs'
 if(QVX_SANITIZE AND NOT QVX_SANITIZE_TEST_CODE)
   list(APPEND QVX_TEST_COMPILE_OPTIONS -fno-sanitize=all)
 endif()
+# Uninstrumented, the test objects are those a plain build makes: with
+# QVX_TEST_OBJECTS_FROM=<a plain build tree, built>, this tree links each
+# test program from the objects of that tree's program of the same name
+# instead of compiling them again (the CI's sanitizer stage on a small
+# machine). That tree's test support libraries come with them.
+set(QVX_TEST_OBJECTS_FROM "" CACHE PATH "A built plain tree whose test objects the test programs link")
+if(QVX_TEST_OBJECTS_FROM AND (NOT QVX_SANITIZE OR QVX_SANITIZE_TEST_CODE))
+  message(FATAL_ERROR "QVX_TEST_OBJECTS_FROM: for QVX_SANITIZE=ON with QVX_SANITIZE_TEST_CODE=OFF")
+endif()
+# qvx_test_objects(<variable> <program>): the objects that tree linked into
+# <program>, as its build file names them.
+function(qvx_test_objects var prog)
+  execute_process(COMMAND ${CMAKE_MAKE_PROGRAM} -C ${QVX_TEST_OBJECTS_FROM} -t inputs bin/${prog}
+                  OUTPUT_VARIABLE inputs RESULT_VARIABLE failed)
+  string(REPLACE "\n" ";" inputs "${inputs}")
+  list(FILTER inputs INCLUDE REGEX "^CMakeFiles/${prog}\\.dir/.*\\.o$")
+  list(TRANSFORM inputs PREPEND ${QVX_TEST_OBJECTS_FROM}/)
+  foreach(obj ${inputs})
+    if(NOT EXISTS ${obj})
+      set(failed 1)
+    endif()
+  endforeach()
+  if(failed OR NOT inputs)
+    message(FATAL_ERROR "${prog}: no objects of it in ${QVX_TEST_OBJECTS_FROM} (build that tree first)")
+  endif()
+  set(${var} ${inputs} PARENT_SCOPE)
+endfunction()
 file(MAKE_DIRECTORY ${QVX_TEST_TMPDIR})
 
 # The scratch, program and source folders reach tests and benchmarks through
@@ -34,7 +64,12 @@ target_include_directories(qvx_testpaths PUBLIC ${CMAKE_SOURCE_DIR}/tests/suppor
 
 file(GLOB_RECURSE QVX_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*_test.cpp)
 file(GLOB QVX_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
-if(QVX_TEST_SUPPORT)
+if(QVX_TEST_SUPPORT AND QVX_TEST_OBJECTS_FROM)
+  add_library(qvx_test_support INTERFACE)
+  target_link_libraries(qvx_test_support INTERFACE ${QVX_TEST_OBJECTS_FROM}/libqvx_test_support.a
+                                                   qvxe GTest::gtest qvx_testpaths)
+  target_include_directories(qvx_test_support INTERFACE ${CMAKE_SOURCE_DIR}/tests/support)
+elseif(QVX_TEST_SUPPORT)
   add_library(qvx_test_support STATIC ${QVX_TEST_SUPPORT})
   target_include_directories(qvx_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests/support)
   target_link_libraries(qvx_test_support PUBLIC qvxe GTest::gtest qvx_testpaths)
@@ -58,42 +93,92 @@ target_precompile_headers(qvx_test_pch PRIVATE
                           <gtest/gtest.h> <algorithm> <atomic> <chrono> <cmath> <cstdio> <cstdlib> <cstring>
                           <fstream> <map> <memory> <random> <sstream> <string> <thread> <vector>)
 
+# One program per test folder, "<folder>_tests" with "/" written "_" (the
+# files of tests/qvxe_source/core make qvxe_source_core_tests): a folder's
+# GoogleTest files link into one program, whose tests CTest finds and runs
+# one by one under their own names, as before. A file that defines
+# functions with external linkage keeps a program of its own
+# (tests/guisupport/qvxtestprogram.h), and `--target <file>` builds the
+# program of a file.
+set(QVX_TEST_DIRS)
 foreach(src ${QVX_TEST_SOURCES})
-  get_filename_component(name ${src} NAME_WE)
   get_filename_component(dir ${src} DIRECTORY)
-  # The label is the top folder below tests/ (the engine's layer folders
-  # all carry "qvxe_source").
   file(RELATIVE_PATH reldir ${CMAKE_SOURCE_DIR}/tests ${dir})
-  string(REGEX REPLACE "/.*" "" folder "${reldir}")
   # The GUI folders' QtTest programs are registered by cmake/QvxGui.cmake.
   if(reldir MATCHES "^(settings|interface|widgets|displays|calculation|project|dialogs|report|automation|app|guisupport)(/|$)")
     continue()
   endif()
-  add_executable(${name} ${src})
-  target_compile_options(${name} PRIVATE ${QVX_TEST_COMPILE_OPTIONS} ${QVX_PCH_COMPILE_OPTIONS})
-  target_precompile_headers(${name} REUSE_FROM qvx_test_pch)
-  if(folder STREQUAL "qvxe_source" OR folder STREQUAL "converter")
-    add_dependencies(qvx_engine_tests ${name})
+  if(NOT reldir IN_LIST QVX_TEST_DIRS)
+    list(APPEND QVX_TEST_DIRS ${reldir})
+    set(QVX_TESTS_IN_${reldir})
   endif()
-  target_link_libraries(${name} PRIVATE qvxe GTest::gtest GTest::gtest_main GTest::gmock)
+  list(APPEND QVX_TESTS_IN_${reldir} ${src})
+endforeach()
+
+function(qvx_add_test_program prog folder)
+  if(QVX_TEST_OBJECTS_FROM)
+    qvx_test_objects(objects ${prog})
+    add_executable(${prog} ${objects})
+  else()
+    add_executable(${prog} ${ARGN})
+    target_compile_options(${prog} PRIVATE ${QVX_TEST_COMPILE_OPTIONS} ${QVX_PCH_COMPILE_OPTIONS})
+    target_precompile_headers(${prog} REUSE_FROM qvx_test_pch)
+    qvx_unity(${prog} ${QVX_UNITY_TEST_BATCH} ${CMAKE_SOURCE_DIR} ${ARGN})
+  endif()
+  if(folder STREQUAL "qvxe_source" OR folder STREQUAL "converter")
+    add_dependencies(qvx_engine_tests ${prog})
+  endif()
+  target_link_libraries(${prog} PRIVATE qvxe GTest::gtest GTest::gtest_main GTest::gmock)
   if(TARGET qvx_test_support)
-    target_link_libraries(${name} PRIVATE qvx_test_support)
+    target_link_libraries(${prog} PRIVATE qvx_test_support)
   endif()
   if(TARGET qvxconv)
-    target_link_libraries(${name} PRIVATE qvxconv)
+    target_link_libraries(${prog} PRIVATE qvxconv)
   endif()
   if(TARGET krvm_linux)
-    add_dependencies(${name} krvm_linux)
+    add_dependencies(${prog} krvm_linux)
   endif()
   if(TARGET quvexconvert)
-    add_dependencies(${name} quvexconvert)
+    add_dependencies(${prog} quvexconvert)
   endif()
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support ${QVXE_INTERNAL_DIRS})
-  target_link_libraries(${name} PRIVATE qvx_testpaths)
-  gtest_discover_tests(${name}
+  target_include_directories(${prog} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support ${QVXE_INTERNAL_DIRS})
+  target_link_libraries(${prog} PRIVATE qvx_testpaths)
+  gtest_discover_tests(${prog}
     WORKING_DIRECTORY ${QVX_TEST_TMPDIR}
     PROPERTIES LABELS ${folder}
     DISCOVERY_TIMEOUT 60)
+endfunction()
+
+set(all_srcs)
+foreach(reldir ${QVX_TEST_DIRS})
+  list(APPEND all_srcs ${QVX_TESTS_IN_${reldir}})
+endforeach()
+qvx_own_programs(all_own ${all_srcs})
+foreach(reldir ${QVX_TEST_DIRS})
+  # The label is the top folder below tests/ (the engine's layer folders
+  # all carry "qvxe_source").
+  string(REGEX REPLACE "/.*" "" folder "${reldir}")
+  set(srcs ${QVX_TESTS_IN_${reldir}})
+  set(own ${srcs})
+  if(all_own)
+    list(REMOVE_ITEM srcs ${all_own})
+  endif()
+  if(srcs)
+    list(REMOVE_ITEM own ${srcs})
+  endif()
+  string(REPLACE "/" "_" prog "${reldir}_tests")
+  if(srcs)
+    qvx_add_test_program(${prog} ${folder} ${srcs})
+  endif()
+  foreach(src ${srcs} ${own})
+    get_filename_component(name ${src} NAME_WE)
+    if(src IN_LIST own)
+      qvx_add_test_program(${name} ${folder} ${src})
+    else()
+      add_custom_target(${name})
+      add_dependencies(${name} ${prog})
+    endif()
+  endforeach()
 endforeach()
 
 # The engine's layer rule (qvxe_source/README.md): no unit includes a header

@@ -605,11 +605,13 @@ void QVX_DataRequestSettings::vMoveChannelId(int32_t lChId, int32_t lRefId, bool
     QVX_MutexLocker oLock(&m_oMutex);
     if (lChId == lRefId || m_alDisplayOrder.empty())
         return;
+    // A move that has nowhere to go leaves the order as it is: taking the
+    // channel out first would drop it from the display for good.
+    if (std::find(m_alDisplayOrder.begin(), m_alDisplayOrder.end(), lRefId) == m_alDisplayOrder.end())
+        return;
     auto it = std::find(m_alDisplayOrder.begin(), m_alDisplayOrder.end(), lChId);
     if (it != m_alDisplayOrder.end())
         m_alDisplayOrder.erase(it);
-    if (m_alDisplayOrder.empty())
-        return;
     vInsertChannelId(lChId, lRefId, bAfter);
 }
 

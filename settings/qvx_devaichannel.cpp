@@ -469,7 +469,9 @@ void QVX_DevAIChannel::vWriteTrigLevel(int32_t& rlLevel, double dMilliVolt) cons
     // A path without ranges has no level step: keep the raw level.
     if (dStep == 0.0 || std::isnan(dMilliVolt))
         return;
-    double dRaw = std::trunc((m_lOffset / 1000.0 + dMilliVolt) / dStep + 0.5);
+    // The nearest step, below zero as above it (a truncation of x + 0.5
+    // would move every negative level one step towards zero).
+    double dRaw = std::floor((m_lOffset / 1000.0 + dMilliVolt) / dStep + 0.5);
     const double dHalf = static_cast<double>(m_dwTrigLevelCount / 2);
     dRaw = std::max(-dHalf, std::min(dHalf, dRaw));
     rlLevel = lTruncate(dRaw);

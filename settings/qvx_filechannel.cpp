@@ -495,15 +495,19 @@ double QVX_FileChannel::dGetSampleTime(int64_t qwSample, uint32_t* pdwSegment) c
             const int64_t qwRest = qwSeg == 0 ? qwSample : qwSample - dwSeg * qwSeg;
             if (pdwSegment)
                 *pdwSegment = dwSeg;
-            return dGetSegmentStartTime(dwSeg) + qwRest * dPeriod + m_dXOffset;
+            // The sample offset and the x offset shift the samples as the
+            // displays draw them and as qwGetSampleIndex reads them back.
+            return dGetSegmentStartTime(dwSeg) + (qwRest + oScaled.qwSampleOffset) * dPeriod + dGetXOffset();
         }
         const double dRate = oScaled.dRate;
         if (!(dRate > 0.0) || !std::isfinite(dRate))
             return 0.0;
         const int64_t qwPost = oScaled.qwPost;
         const int64_t qwExtra = qwPost > qwLen ? qwPost - qwLen : 0;
-        return static_cast<double>(qwSample + qwExtra + oScaled.qwTrigDelay - oScaled.qwTrigPos) *
-               1000000.0 / dRate;
+        return static_cast<double>(qwSample + qwExtra + oScaled.qwTrigDelay + oScaled.qwSampleOffset -
+                                   oScaled.qwTrigPos) *
+                   1000000.0 / dRate +
+               dGetXOffset();
     }
     uint32_t dwSeg = 0;
     if (m_dwFlags & kFlagGated) {
@@ -545,8 +549,10 @@ int64_t QVX_FileChannel::qwGetSampleIndex(bool bUpper, double dTime) const
         dEnd = qwLen * dPeriod;
     }
     if (m_voSegments.isEmpty()) {
-        double dSteps = (dTime - m_dXOffset) / dPeriod;
-        dSteps += dTime >= 0.0 ? 0.5 : -0.5;
+        double dSteps = (dTime - dGetXOffset()) / dPeriod;
+        // Half away from zero by the sign of the steps, not of the time: an
+        // x offset puts times of samples before the trigger above 0.
+        dSteps += dSteps >= 0.0 ? 0.5 : -0.5;
         int64_t qwSteps = 0;
         if (!bToInt64(dSteps, qwSteps))
             return -1;

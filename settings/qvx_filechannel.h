@@ -151,8 +151,10 @@ public:
     {
         return dGetSegmentTrigTimeForMode(dwSegment, m_dwFlags);
     }
-    // Time of a scaled sample index; -1 outside the data. pdwSegment, when
-    // given, receives the segment of the sample where one applies.
+    // Time of a scaled sample index in microseconds, where the displays draw
+    // it: the sample offset and dGetXOffset included, so qwGetSampleIndex
+    // gives the index back. -1 outside the data. pdwSegment, when given,
+    // receives the segment of the sample where one applies.
     double dGetSampleTime(int64_t qwSample, uint32_t* pdwSegment = nullptr) const;
     // Scaled sample index of a time; -1 when no segment holds the time or
     // the time cannot be converted (zero period, infinite or NaN values).
@@ -279,6 +281,12 @@ public:
     void vSetDataKind(int32_t lKind) { m_lDataKind = lKind; }
     double dGetFullScaleFactor() const { return m_dFullScaleFactor; }
     void vSetFullScaleFactor(double dFactor) { m_dFullScaleFactor = dFactor; }
+    // Of a spectrum: what turns the root-sum-square of a tone's bins into
+    // the tone's level, the window's energy over its amplitude correction
+    // when the spectrum is amplitude corrected (1 for the rectangle, for an
+    // energy-corrected spectrum and for one of unknown window).
+    double dGetToneLevelFactor() const { return m_dToneLevelFactor; }
+    void vSetToneLevelFactor(double dFactor) { m_dToneLevelFactor = dFactor; }
     // A calculation still means to fill this channel; cleared when its
     // producing job gives it up. Any thread.
     bool bIsDataExpected() const { return m_bDataExpected; }
@@ -378,6 +386,7 @@ protected:
     std::atomic<bool> m_bDataExpected{false};
     int32_t m_lDataKind = 0;
     double m_dFullScaleFactor = 1.0;
+    double m_dToneLevelFactor = 1.0;
     mutable QMutex m_oJobRangeMutex;
     QMap<int32_t, int64_t> m_mapJobStartSample;
     QMap<int32_t, int64_t> m_mapJobEndSample;

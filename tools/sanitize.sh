@@ -5,7 +5,8 @@
 # ctest. QVX_SAN_DIR names another build folder, QVX_SAN_TARGET builds the
 # targets it lists (separated by blanks) instead of everything (the CI:
 # qvx_engine_tests and the archive reader's test); JOBS the number of build
-# and test jobs (4); QVX_SAN_CMAKE_ARGS more CMake options for the build folder.
+# jobs and, unless TEST_JOBS says otherwise, of test jobs (4);
+# QVX_SAN_CMAKE_ARGS more CMake options for the build folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
@@ -42,4 +43,4 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # plugins' library names (tools/lsan.supp); never a project function.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/tools/lsan.supp:print_suppressions=0}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-second_deadlock_stack=1}
-ctest -j "${JOBS:-4}" --timeout 900 --output-on-failure "$@"
+ctest -j "${TEST_JOBS:-${JOBS:-4}}" --timeout 900 --output-on-failure "$@"

@@ -176,6 +176,46 @@ const QRegularExpression& roConstantPattern()
     return s_o;
 }
 
+// The length of what the main loop reads as one token at the position: a
+// reference, a number or the longest keyword; 0 where none begins. The
+// preprocessing works on whole tokens with it, so a constant's name or
+// "sig" inside another token ("tan", a reference) stays as it stands.
+int iWholeTokenAt(const QString& F, int iPos)
+{
+    return qMax(sTokenAt(F, iPos, false).size(), sNumberAt(F, iPos).size());
+}
+
+// Replaces the name of a constant by its value wherever it stands as a
+// token of its own: not inside a longer keyword, number or name of another
+// constant of the formula (lsNames). A name as long as the keyword at its
+// place is taken as the name, as it always was; the definitions still in
+// the text keep their names.
+void vReplaceConstant(QString& F, const QString& sName, const QString& sValue, const QStringList& lsNames)
+{
+    for (int i = 0; i < F.size();)
+    {
+        const QRegularExpressionMatch oDefinition = roConstantPattern().match(
+            F, i, QRegularExpression::NormalMatch, QRegularExpression::AnchoredMatchOption);
+        if (oDefinition.hasMatch())
+        {
+            i = oDefinition.capturedEnd();
+            continue;
+        }
+        int iToken = iWholeTokenAt(F, i);
+        for (const QString& sOther : lsNames)
+            if (sOther.size() > iToken && sOther != sName &&
+                QStringRef(&F, i, qMin(sOther.size(), F.size() - i)) == sOther)
+                iToken = sOther.size();
+        if (QStringRef(&F, i, qMin(sName.size(), F.size() - i)) == sName && iToken <= sName.size())
+        {
+            F.replace(i, sName.size(), sValue);
+            i += sValue.size();
+            continue;
+        }
+        i += qMax(iToken, 1);
+    }
+}
+
 void vPreprocess(QString& F)
 {
     // 1. Blanks, tabs and line feeds go; other characters stay.
@@ -197,6 +237,9 @@ void vPreprocess(QString& F)
     }
 
     // 3. Constant definitions, replaced in the rest of the text.
+    QStringList lsNames;
+    for (QRegularExpressionMatchIterator it = roConstantPattern().globalMatch(F); it.hasNext();)
+        lsNames << it.next().captured(1);
     for (int iFrom = 0;;)
     {
         const QRegularExpressionMatch oMatch = roConstantPattern().match(F, iFrom);
@@ -210,7 +253,7 @@ void vPreprocess(QString& F)
             vFail(sTr(QT_TRANSLATE_NOOP("QVX_FormulaParser", "Cannot re-define pre-defined constants")));
         const int iAt = oMatch.capturedStart();
         F.remove(iAt, oMatch.capturedLength());
-        F.replace(sName, sValue);
+        vReplaceConstant(F, sName, sValue, lsNames);
         iFrom = iAt;
     }
 
@@ -223,20 +266,20 @@ void vPreprocess(QString& F)
             vFail(sTr(QT_TRANSLATE_NOOP("QVX_FormulaParser", "Incomplete constant definition")));
     }
 
-    // 5. "sig..." without an argument reads at x.
-    for (int iFrom = 0;;)
+    // 5. A signal function without an argument reads at x.
+    for (int i = 0; i < F.size();)
     {
-        const int j = F.indexOf(QLatin1String("sig"), iFrom);
-        if (j < 0)
-            break;
-        const int k = j + 4;
-        if (k >= F.size() || F[k] != QLatin1Char('('))
+        const int n = iWholeTokenAt(F, i);
+        const int k = i + n;
+        const QString sToken = F.mid(i, n);
+        if (sToken.startsWith(QLatin1String("sig")) && bIsUnaryFunction(sToken) &&
+            (k >= F.size() || F[k] != QLatin1Char('(')))
         {
-            F.insert(qMin(k, F.size()), QLatin1String("(x)"));
-            iFrom = j + 5;
+            F.insert(k, QLatin1String("(x)"));
+            i = k + 3;
+            continue;
         }
-        else
-            iFrom = j + 1;
+        i += qMax(n, 1);
     }
 
     // 6. and 7. Signs of numbers: "-N" becomes "(-N)", "+N" becomes "(N)".
@@ -306,6 +349,16 @@ private:
     bool m_bOperand = false;
     bool m_bOperator = false;
     bool m_bFunction = false;
+    // A whole value just ended (a number, an operand, a reference, ")" or a
+    // function call): what follows must be an operator, ")" or ",", except
+    // the implicit product of '2x'. Two values side by side ('(1)(2)',
+    // '2sin(x)') would leave two results for one formula.
+    bool m_bValueEnded = false;
+    void vCheckValueMayStart()
+    {
+        if (m_bValueEnded)
+            vFail(sTr(QT_TRANSLATE_NOOP("QVX_FormulaParser", "Operand missing for operator")));
+    }
 };
 
 // Converts the arguments of "if" (three) or of a two-argument function (two)
@@ -381,6 +434,11 @@ QString Converter::sRun()
             if (bIsOperatorOrFunction(sToken))
             {
                 const bool bAfterOpen = m_sLastToken == QLatin1String("(");
+                const bool bCall = sToken == QLatin1String("if") || bIsBinaryFunction(sToken) ||
+                                   bIsRandomFunction(sToken);
+                if (bCall || sToken == QLatin1String("(") || bIsUnaryFunction(sToken))
+                    vCheckValueMayStart();
+                bool bValueEnds = bCall || sToken == QLatin1String(")");
                 if (sToken == QLatin1String("if"))
                     iEnd = iFunctionWithArguments(sToken, iPos, 3);
                 else if (bIsBinaryFunction(sToken))
@@ -429,6 +487,7 @@ QString Converter::sRun()
                     vAppend(sConvertNumber(sNumber));
                     iEnd = iPos + sNumber.size() - 1;
                     m_bOperand = true;
+                    bValueEnds = true;
                 }
                 else
                 {
@@ -456,11 +515,15 @@ QString Converter::sRun()
                 }
                 m_bOperator = bIsBinaryOperator(sToken);
                 m_bFunction = bIsUnaryFunction(sToken);
+                m_bValueEnded = bValueEnds;
             }
             else if (bIsPredefinedOperand(sToken))
             {
                 if (m_bOperand)
                     vImplicitMultiplication();
+                else
+                    vCheckValueMayStart();
+                m_bValueEnded = true;
                 m_lsStack.append(sToken);
                 m_bOperand = true;
                 m_bOperator = false;
@@ -468,7 +531,9 @@ QString Converter::sRun()
             }
             else if (bIsReference(sToken))
             {
+                vCheckValueMayStart();
                 vCheckReference(sToken);
+                m_bValueEnded = true;
                 m_lsStack.append(sToken);
                 m_bOperand = true;
                 m_bOperator = false;
@@ -485,6 +550,9 @@ QString Converter::sRun()
                 vFail(sTr(QT_TRANSLATE_NOOP("QVX_FormulaParser", "Unknown number starting with ")) + F[iPos]);
             if (m_bOperand)
                 vImplicitMultiplication();
+            else
+                vCheckValueMayStart();
+            m_bValueEnded = true;
             vAppend(sConvertNumber(sNumber));
             iEnd = iPos + sNumber.size() - 1;
             m_bOperand = true;

@@ -321,10 +321,14 @@ void QVX_JobCalcDynamicParameters::vComplete(CalcProcessDataDynParam& roRecord, 
     if (N)
         roRecord.voHarmonics[0] = {};
 
-    double dLevel = 0.0;
+    // The fundamental's level from the energy of its window's bins above
+    // 1 % of its peak: a window spreads one tone over several bins, whose
+    // plain sum would count it two or three times.
+    double dEnergy = 0.0;
     for (const double A : roRecord.vdFundamentalWindow)
         if (A > 0.01 * P)
-            dLevel += A;
+            dEnergy += A * A;
+    const double dLevel = std::sqrt(dEnergy) * poChannel->dGetToneLevelFactor();
     const double F = poChannel->dGetFullScaleFactor();
     roRecord.dFundamentalLevel = oView.bLinear ? dLevel * 100.0 / (F * 1000.0) : dLevel * 100.0 / F;
 
@@ -441,12 +445,13 @@ void QVX_JobCalcDynamicParameters::vPublish(CalcProcessDataDynParam& roWork)
 {
     vPublishHarmonics(QStringLiteral("Dynamic parameters"), roWork, m_mapLines);
     const QString sDB = QStringLiteral("dB");
-    const QString sLSB = QStringLiteral("LSB");
+    const QString sBits = QStringLiteral("bit");
     vAddValue(QStringLiteral("THD:\t"), &roWork, sDB, 0, true, 2, roWork.dTHD);
     vAddValue(QStringLiteral("SNR:\t"), &roWork, sDB, 0, true, 2, roWork.dSNR);
     vAddValue(QStringLiteral("SINAD:\t"), &roWork, sDB, 0, true, 2, roWork.dSINAD);
-    vAddValue(QStringLiteral("ENOB (SINAD):\t"), &roWork, sLSB, 0, true, 2, roWork.dENOBsinad);
-    vAddValue(QStringLiteral("ENOB (SNR):\t"), &roWork, sLSB, 0, true, 2, roWork.dENOBsnr);
+    // Effective bits: a count, never scaled to "mbit".
+    vAddValue(QStringLiteral("ENOB (SINAD):\t"), &roWork, sBits, 0, false, 2, roWork.dENOBsinad);
+    vAddValue(QStringLiteral("ENOB (SNR):\t"), &roWork, sBits, 0, false, 2, roWork.dENOBsnr);
     vAddValueAtPos(QStringLiteral("SFDR excl:\t"), &roWork, roWork.llSFDRexclPos, sDB, 0, 2, roWork.dSFDRexcl);
     vAddValueAtPos(QStringLiteral("SFDR incl:\t"), &roWork, roWork.llSFDRinclPos, sDB, 0, 2, roWork.dSFDRincl);
 }

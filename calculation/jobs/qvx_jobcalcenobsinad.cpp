@@ -25,6 +25,6 @@ QVX_CalcJob* QVX_JobCalcENOBsinad::poCreateNew(int32_t lJobId) const
 
 void QVX_JobCalcENOBsinad::vPublish(CalcProcessDataDynParam& roWork)
 {
-    vAddValue(sGetLoopName(QStringLiteral("ENOB (SINAD)")) + QStringLiteral(":\t"), &roWork, QStringLiteral("LSB"), 1, true,
-              2, roWork.dENOBsinad);
+    vAddValue(sGetLoopName(QStringLiteral("ENOB (SINAD)")) + QStringLiteral(":\t"), &roWork, QStringLiteral("bit"), 1,
+              false, 2, roWork.dENOBsinad);
 }

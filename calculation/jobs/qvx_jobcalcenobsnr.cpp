@@ -25,6 +25,6 @@ QVX_CalcJob* QVX_JobCalcENOBsnr::poCreateNew(int32_t lJobId) const
 
 void QVX_JobCalcENOBsnr::vPublish(CalcProcessDataDynParam& roWork)
 {
-    vAddValue(sGetLoopName(QStringLiteral("ENOB (SNR)")) + QStringLiteral(":\t"), &roWork, QStringLiteral("LSB"), 1, true,
-              2, roWork.dENOBsnr);
+    vAddValue(sGetLoopName(QStringLiteral("ENOB (SNR)")) + QStringLiteral(":\t"), &roWork, QStringLiteral("bit"), 1,
+              false, 2, roWork.dENOBsnr);
 }

@@ -725,6 +725,12 @@ uint32_t QVX_JobCalcFFT::dwComputeSource(QVX_Channel* poSource, QVX_FileChannel*
         poChannel->vSetRawTrigLevel0(oExt.dMin);
         poChannel->vSetRawTrigLevel1(oExt.dMax);
         poChannel->vSetFullScaleFactor(dFullScale);
+        // A window spreads a tone over neighbouring bins; their energy
+        // gives its level back (amplitude-corrected bins hold the energy
+        // times the window's noise bandwidth).
+        poChannel->vSetToneLevelFactor(m_lCorrection == 0 ? dWindowEnergyFactor(m_lWindowType) /
+                                                                dWindowAmplitudeFactor(m_lWindowType)
+                                                          : 1.0);
         poChannel->vSetJobValue2(dFullScale);
         ChannelUnitScaling* poScaling = poChannel->poGetUnitScaling();
         poScaling->dTimeMinBase = 0.0;

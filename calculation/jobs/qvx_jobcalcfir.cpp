@@ -162,7 +162,9 @@ uint32_t QVX_JobCalcFIR::dwCalculateSignal()
         poResult->vSetXAxisType(poFile->lGetXAxisType());
         poResult->vSetYUnit(poFile->sGetYUnit());
         vPlaceAreaTrigger(poFile, poResult, llFirst, llLast, 1);
-        // The result's first sample is drawn where the source's area starts.
+        // The result's first sample is drawn where the source's area starts;
+        // the delay correction then moves it (a rerun finds the last shift).
+        poResult->vSetTimeShift(0.0);
         poResult->vSetXOffset(0.0);
         const double dSourceStart = poFile->dGetSampleTime(llFirst);
         const double dOwnStart = poResult->dGetSampleTime(0);

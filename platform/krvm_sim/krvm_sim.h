@@ -95,21 +95,43 @@
 //   (0 for one never kept). The EEPROM lives as long as the card is open.
 //
 // THE DEMO SIGNAL (acquisition)
-//   Sample n counts from 0 at the first sample of a run (the moment the
-//   trigger is first enabled after the start). Analog channel c of a card
-//   with resolution b bits:
-//     P = 1024 << (c % 4)                       period in samples
-//     k = n % P
-//     A = (2^(b-1) - 1) * (8 - c % 4) / 10      integer division
-//     sine (KRV_DEMOWAVEFORM = 1, default):  lround(A * sin(2 * pi * k / P))
+//   What a bench generator would feed each input: signals of a fixed
+//   frequency in Hz and amplitude in volts, sampled at the card's clock
+//   and quantised in the channel's input range, so a change of either
+//   shows in the samples as on a real card. Sample n counts from 0 at the
+//   first sample of a run (the moment the trigger is first enabled after
+//   the start). Analog channel c of a card with resolution b bits, sample
+//   rate fs (KRV_SAMPLERATE, whole Hz) and input range +-R mV
+//   (KRV_AMP0 + 100 * c; 1000 while never written):
+//     D = 1024, 2048, 4096, 12288 for c % 4 = 0, 1, 2, 3
+//     f = 80000000 / D                          Hz: 78125, 39062.5, 19531.25,
+//                                               6510.41666... Hz (at 80 MHz a
+//                                               period of D samples; the last
+//                                               is locked to no decimal clock)
+//     A = 100 * (8 - c % 4)                     mV: 800, 700, 600, 500 mV
+//     P = D * fs / gcd(D * fs, 80000000)       samples per repetition
+//     x = ((n mod P) * (80000000 / gcd(D * fs, 80000000)) mod P) / P
+//                                               phase n * f / fs in periods,
+//                                               0 <= x < 1, computed in
+//                                               whole numbers
+//     M = 2^(b-1) - 1                           full-scale code
+//     sine (KRV_DEMOWAVEFORM = 1, default):  v = A * sin(2 * pi * x)
 //                                            with pi = 3.14159265358979323846
-//     rect (2):      k < P/2 ? A : -A
-//     triangle (4):  x = k / P;  lround(A * (x < 0.25 ? 4x : x < 0.75 ? 2 - 4x : 4x - 4))
-//   Samples are little-endian signed integers of KRV_ZELMAINST_BYTESPERSAMPLE
+//     rect (2):      v = x < 0.5 ? A : -A
+//     triangle (4):  v = A * (x < 0.25 ? 4x : x < 0.75 ? 2 - 4x : 4x - 4)
+//     sample = lround(v / R * M), held to -M - 1 .. M (a signal beyond the
+//              range stays at the ends), all in double precision.
+//   The offset registers do not move the signal. Samples are
+//   little-endian signed integers of KRV_ZELMAINST_BYTESPERSAMPLE
 //   bytes (1 for 8-bit cards, else 2), one frame per sample holding the
 //   enabled channels in ascending order. Digital line c carries bit (c % 16)
 //   of n; a frame packs the enabled lines in ascending order, line of lowest
 //   number in bit 0 of the first byte.
+//
+// CHANNEL TRIGGER LEVELS
+//   KRV_READTRGLVLCOUNT reads 2^(b-1) - 1 on analog input cards (0 on the
+//   others): the levels KRV_TRIG_CH0_LEVEL0 + c and KRV_TRIG_CH0_LEVEL1 + c
+//   step by one sample code of the card's resolution b, 2 * R / 2^b mV.
 //
 // SYNCHRONISATION MODULE
 //   Its group is the carrier and every demo card with the carrier's

@@ -338,7 +338,7 @@ bool Card::bReadIdentity(uint32_t dwRegister, int64_t& rll) const
                   : 0;
         return true;
     case KRV_READIRCOUNT: rll = bAI ? kRangeCount : 0; return true;
-    case KRV_READTRGLVLCOUNT: rll = bAI ? 2 : 0; return true;
+    case KRV_READTRGLVLCOUNT: rll = bAI ? (int64_t(1) << (s.dwBits - 1)) - 1 : 0; return true;
     case KRV_TRIG_CH_AVAILMODESOR: rll = bAI ? kChModesOr : 0; return true;
     case KRV_TRIG_CH_AVAILMODESAND: rll = bAI ? kChModesAnd : 0; return true;
     case KRV_TRIG_CH_AVAILMODES: rll = bDI ? (KRV_TM_HIGH | KRV_TM_LOW | KRV_TM_POS | KRV_TM_NEG) : 0; return true;

@@ -113,8 +113,15 @@ uint32_t Card::dwCheckStartSetup()
     m_dwTsMode = dwTs & (KRV_TSMODE_STANDARD | KRV_TSMODE_STARTRESET);
     m_dwTsBytes = s.bWideTimestamps() ? 16 : 8;
     m_qwAbaDivider = static_cast<uint64_t>(std::max<int64_t>(1, llReg(KRV_ABADIVIDER)));
-    if (m_bRecording)
-        m_oPattern.vBuild(qwMask, s.dwBits, s.dwBytes, static_cast<uint32_t>(llReg(KRV_DEMOWAVEFORM)));
+    if (m_bRecording) {
+        // The signal as the card's clock and front ends see it.
+        std::vector<int64_t> vlRangeMv;
+        if (!s.bDigital())
+            for (uint32_t c = 0; c < s.dwChannels(); ++c)
+                vlRangeMv.push_back(llReg(KRV_AMP0 + 100 * c));
+        m_oPattern.vBuild(qwMask, s.dwBits, s.dwBytes, static_cast<uint32_t>(llReg(KRV_DEMOWAVEFORM)),
+                          static_cast<uint64_t>(std::max<int64_t>(1, llReg(KRV_SAMPLERATE))), vlRangeMv);
+    }
     return 0;
 }
 

@@ -719,14 +719,7 @@ uint32_t CHWBase::vRunCommand(ST_QVXE_CMDSET* pstCmd)
         case QVXE_CMD_DISABLETRIG:
             return dwCmdDisableTrigger(pstCmd);
         case QVXE_CMD_SETUP:
-            dwResult = dwCmdSetup(pstCmd);
-            // While the thread transfers only the changed parts are written.
-            // A failed setup write is the step's result: the second write
-            // must not turn it into success.
-            if (dwResult == QVXE_ERR_NONE &&
-                (poThread == nullptr || !poThread->bIsState(QVXEHwThreadBase::TRANSFER)))
-                dwResult = dwCmdWriteSetup(pstCmd);
-            return dwResult;
+            return dwRunSetup(pstCmd);
         case QVXE_CMD_RESETTIMESTAMP:
             return dwCmdResetTimestamp(pstCmd);
         case QVXE_CMD_WAITREADY:
@@ -739,6 +732,45 @@ uint32_t CHWBase::vRunCommand(ST_QVXE_CMDSET* pstCmd)
             return QVXE_ERR_NONE;
         }
     });
+}
+
+uint32_t CHWBase::dwWriteOwnSetup(ST_QVXE_CMDSET* pstCmd)
+{
+    uint32_t dwResult = dwCmdSetup(pstCmd);
+    // While the thread transfers only the changed parts are written. A
+    // failed setup write is the step's result: the second write must not
+    // turn it into success.
+    QVXEHwThreadBase* poThread = m_poThread.get();
+    if (dwResult == QVXE_ERR_NONE && (poThread == nullptr || !poThread->bIsState(QVXEHwThreadBase::TRANSFER)))
+        dwResult = dwCmdWriteSetup(pstCmd);
+    return dwResult;
+}
+
+uint32_t CHWBase::dwRunSetup(ST_QVXE_CMDSET* pstCmd)
+{
+    // The engine sends every command to one card. In a group the other
+    // cards that take part get their setups written as well, after this
+    // one as at a start: a setup changed on them would otherwise wait for
+    // the next start.
+    const uint32_t dwResult = dwWriteOwnSetup(pstCmd);
+    uint32_t dwMemberResult = QVXE_ERR_NONE;
+    if (m_dwGroupId != 0)
+        for (uint32_t i = 0; i < m_dwDeviceCount; ++i) {
+            CHWBase* poCard = m_ppoDevices[i];
+            if (poCard == nullptr || poCard == this || poCard->m_dwGroupId != m_dwGroupId ||
+                !poCard->bGetChannelSummary(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                            nullptr, nullptr, nullptr))
+                continue;
+            ST_QVXE_CMDSET stCopy = *pstCmd;
+            const uint32_t dwMember = poCard->dwWriteOwnSetup(&stCopy);
+            if (dwMember != QVXE_ERR_NONE) {
+                vLog(false, "CHWBase::vRunCommand - group member %d setup failed: %x\n", poCard->m_lDeviceIndex,
+                     dwMember);
+                if (dwMemberResult == QVXE_ERR_NONE)
+                    dwMemberResult = dwMember;
+            }
+        }
+    return dwResult != QVXE_ERR_NONE ? dwResult : dwMemberResult;
 }
 
 uint32_t CHWBase::dwRunReset(ST_QVXE_CMDSET* pstCmd, const ST_QVXE_CMDSET& stReceived)

@@ -570,6 +570,10 @@ private:
     // Step 1 of the dispatcher: reset this card (and, on a group master, the
     // active members with the whole record first).
     uint32_t dwRunReset(ST_QVXE_CMDSET* pstCmd, const ST_QVXE_CMDSET& stReceived);
+    // QVXE_CMD_SETUP: this card's setup, then that of the group's other
+    // cards that take part; the first failure is the result.
+    uint32_t dwRunSetup(ST_QVXE_CMDSET* pstCmd);
+    uint32_t dwWriteOwnSetup(ST_QVXE_CMDSET* pstCmd);
     // Frees the calibration message and forgets this card as calibration card.
     void vClearCalibration();
 

@@ -665,6 +665,10 @@ uint32_t QVXEFileASCII::dwWriteLines(uint32_t dwSamples)
     const uint64_t qwTrigPos = qwJoinHL(roRef.TrigPosH, roRef.TrigPosL);
     const uint64_t qwDelta = qwLen < qwPost ? qwPost - qwLen : 0;
     const uint32_t dwRefFlags = !m_oAChannels.empty() ? roRef.Flags : 0;
+    // The record's x offset (microseconds) moves the times as the program
+    // draws the channel: a filter's delay correction, a result that starts
+    // later than its source.
+    const double dXOffset = std::isfinite(roRef.XOffset) ? roRef.XOffset / 1e6 : 0.0;
     double dFreqStep = 0.0;
     if (dwRefFlags & QVXE_CHFLAG_FREQUENCY) {
         const double dInv = qwLen && roRef.Samplerate
@@ -763,11 +767,16 @@ uint32_t QVXEFileASCII::dwWriteLines(uint32_t dwSamples)
             if (dwRefFlags & QVXE_CHFLAG_FREQUENCY)
                 dX = dFreqStep * static_cast<double>(s + qwDelta);
             else if (dwRefFlags & QVXE_CHFLAG_XAXIS2)
+                // A count channel's x is its code: the bins count from the
+                // lowest code, half the table below 0. Half of the channel,
+                // not of this block: a table longer than a block would
+                // otherwise shift by half a block per block.
                 dX = static_cast<int32_t>(static_cast<uint32_t>(s) + static_cast<uint32_t>(qwDelta) -
-                                          (dwSamples >> 1));
+                                          static_cast<uint32_t>(qwLen >> 1));
             else
                 dX = (static_cast<double>(s) + static_cast<double>(qwDelta) - static_cast<double>(qwTrigPos)) /
-                     dRate;
+                         dRate +
+                     dXOffset;
             char* const pcText = bFixed ? acNum : pc;
             const size_t n = dwFormat == kFormatComma ? qvxnum::nFormatFixedGerman(pcText, dX, m_dwXDecimals)
                                                       : qvxnum::nFormatFixed(pcText, dX, m_dwXDecimals);

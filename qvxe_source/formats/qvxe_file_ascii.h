@@ -203,6 +203,9 @@ private:
                                 ST_QVXE_CHINFO* poD);
     uint32_t dwParseHeaderBlocks();
     uint32_t dwScanValueRange();
+    // The smallest and largest value of the analog cells of every data
+    // line; QVXE_ERR_DATA_FORMAT when no cell holds a readable value.
+    uint32_t dwScanValues(double* pdMin, double* pdMax);
     uint32_t dwSetChannelInfoRead(uint32_t dwIdx, uint32_t dwKind, const ST_QVXE_CHINFO* poInfo);
     uint32_t dwReadStamps(uint32_t dwCard, uint32_t dwStamp, QVXEBlockRawBase** ppoBlock, bool* pbDeleteAfterUse);
     // The block of card k at the request's position from the text lines

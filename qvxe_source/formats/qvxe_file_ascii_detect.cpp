@@ -180,6 +180,40 @@ uint32_t dwNotation(std::string_view sv)
     return r;
 }
 
+// Whether the first cells of the data lines from svFirst on (a view into
+// strData) rise at one step: at least three lines, the step positive and
+// every difference within a millionth of the whole rise of it.
+bool bEvenFirstColumn(const std::string& strData, std::string_view svFirst, uint32_t dwSep)
+{
+    constexpr size_t kLines = 64;
+    std::vector<double> vd;
+    std::vector<std::string_view> oCells;
+    size_t nPos = static_cast<size_t>(svFirst.data() - strData.data());
+    std::string_view svLine;
+    while (vd.size() < kLines && bNextLine(strData, nPos, svLine)) {
+        if (!bSampleLine(svLine))
+            continue;
+        // A line cut by the end of the window is not taken.
+        if (nPos >= strData.size() && strData.size() == 65536)
+            break;
+        vSplit<char>(svLine, dwSep == QVXEFileASCII::kColComma ? dwCommaMode(svLine) : dwSep, oCells);
+        double d = 0;
+        if (oCells.size() < 2 || !qvxnum::bParseDouble(oCells[0], &d) || !std::isfinite(d))
+            break;
+        vd.push_back(d);
+    }
+    if (vd.size() < 3)
+        return false;
+    const double dStep = (vd.back() - vd.front()) / static_cast<double>(vd.size() - 1);
+    if (!(dStep > 0))
+        return false;
+    const double dTolerance = 1e-6 * (vd.back() - vd.front());
+    for (size_t i = 1; i < vd.size(); ++i)
+        if (std::fabs(vd[i] - vd[i - 1] - dStep) > dTolerance)
+            return false;
+    return true;
+}
+
 uint32_t dwLeadFor(uint32_t dwValues)
 {
     return dwValues == QVXEFileASCII::kValuesIXY                                       ? 2
@@ -478,6 +512,16 @@ uint32_t QVXEFileASCII::dwDetectFormat()
         dwValues = kValuesIXY;
         h = 2;
     } else if (L[1] < L[0]) {
+        dwValues = kValuesXY;
+        h = 1;
+    }
+    // Columns of one notation (numpy's scientific numbers, plain decimals
+    // of equal width) say nothing by their text: a first column of
+    // fractions that runs at one step through the first lines is the x
+    // column all the same. (Whole numbers counting up are left alone: an
+    // index or a counter as likely as a time.)
+    if (h == 0 && m >= 2 && dwValues != kValuesIXY && (dwLast == kFormatScient || dwLast == kFormatDot) &&
+        bEvenFirstColumn(strData, svData, dwSep)) {
         dwValues = kValuesXY;
         h = 1;
     }

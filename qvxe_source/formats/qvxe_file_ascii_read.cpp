@@ -318,10 +318,23 @@ uint32_t QVXEFileASCII::dwOpenRead()
         return dwErr;
     }
     ST_QVXE_IMPORTPARAM& ro = m_oImport;
-    ro.LenH = dwHighWord(qwLines);
-    ro.LenL = dwLowWord(qwLines);
-    ro.PostH = dwHighWord(qwLines / 2);
-    ro.PostL = dwLowWord(qwLines / 2);
+    // The lines to skip (a title line of another program) hold no sample:
+    // the length, the x axis and the range are those of the lines after
+    // them.
+    uint64_t qwSkipped = 0;
+    if (ro.ASCIILineSkip) {
+        dwErr = dwSkipLines(&qwSkipped);
+        if (dwErr) {
+            if (bLog())
+                vLogMessage(0, "%s - error 0x%x\n", "dwOpen", dwErr);
+            return dwErr;
+        }
+    }
+    const uint64_t qwSamples = qwLines > qwSkipped ? qwLines - qwSkipped : 0;
+    ro.LenH = dwHighWord(qwSamples);
+    ro.LenL = dwLowWord(qwSamples);
+    ro.PostH = dwHighWord(qwSamples / 2);
+    ro.PostL = dwLowWord(qwSamples / 2);
     ro.TrigDelayH = ro.TrigDelayL = 0;
     ro.Resolution = 16;
     ro.SegmentH = ro.SegmentL = 0;
@@ -334,7 +347,7 @@ uint32_t QVXEFileASCII::dwOpenRead()
         if (dwValues == kValuesXY || dwValues == kValuesIXY) {
             double dt = 0;
             uint64_t qwPost = 0, qwDelay = 0;
-            dwErr = dwCalcSampleRate(qwLines, &dt, &qwPost, &qwDelay);
+            dwErr = dwCalcSampleRate(qwSamples, &dt, &qwPost, &qwDelay);
             if (dwErr) {
                 if (lGetDebugLevel() <= 2)
                     vLogMessage(0, "%s - could not calculate sample rate, error 0x%x\n", "dwOpen", dwErr);
@@ -346,12 +359,25 @@ uint32_t QVXEFileASCII::dwOpenRead()
                 ro.TrigDelayH = dwHighWord(qwDelay);
                 ro.TrigDelayL = dwLowWord(qwDelay);
                 ro.XStart = static_cast<double>(qwDelay) * dt;
-                ro.XEnd = static_cast<double>(qwLines + qwDelay) * dt;
+                ro.XEnd = static_cast<double>(qwSamples + qwDelay) * dt;
             }
         }
         ro.NumFFTChannels = 0;
         ro.Max = 1000;
         ro.Min = -1000;
+        // Asked about, the range is proposed from the values: one that
+        // holds them all, in whole volts and at least 1 V.
+        if (bHasCallback() && ro.NumAChannels) {
+            const uint32_t dwFormat = m_dwSetup & kFormatMask;
+            double dMin = 0, dMax = 0;
+            if ((dwFormat == kFormatDot || dwFormat == kFormatComma || dwFormat == kFormatScient) &&
+                dwScanValues(&dMin, &dMax) == 0) {
+                const double dVolts = std::ceil(std::max({1.0, std::fabs(dMin), std::fabs(dMax)}));
+                const int32_t lMilli = dVolts < 2147483.0 ? static_cast<int32_t>(dVolts * 1000.0) : 2147483000;
+                ro.Max = lMilli;
+                ro.Min = -lMilli;
+            }
+        }
         ro.MaxADCValue = 1u << (ro.Resolution - 1);
         ro.ASCIISetup = m_dwSetup;
         // The header file of an earlier import is read and kept as it is:
@@ -361,7 +387,13 @@ uint32_t QVXEFileASCII::dwOpenRead()
         // taken, and the header file is written anew.
         const ST_QVXE_IMPORTPARAM oDetected = ro;
         bool bHeaderFile = dwReadHeaderFile() == 0;
-        if (bHeaderFile && !bHeaderFileFits(oDetected, qwLines)) {
+        // Earlier versions counted the lines to skip in the length.
+        if (bHeaderFile && qwSkipped && qwJoinHL(ro.LenH, ro.LenL) == qwLines &&
+            ro.ASCIILineSkip == oDetected.ASCIILineSkip) {
+            ro.LenH = dwHighWord(qwSamples);
+            ro.LenL = dwLowWord(qwSamples);
+        }
+        if (bHeaderFile && !bHeaderFileFits(oDetected, qwSamples)) {
             if (bLog())
                 vLogMessage(0, "%s - header file does not describe the text (rows, columns or data start), ignored\n",
                             "dwOpen");
@@ -410,21 +442,18 @@ uint32_t QVXEFileASCII::dwOpenRead()
     const uint32_t dwCards = std::max<uint32_t>(1, m_dwAnalogCards + (dwD ? 1 : 0));
     m_dwSetup |= dwA ? kAnalogData : dwD ? kDigitalData : 0;
 
+    // The length counts the samples after the lines to skip, which an
+    // answer may have changed.
+    dwErr = dwSkipLines(&qwSkipped);
+    if (dwErr) {
+        if (bLog())
+            vLogMessage(0, "%s - error 0x%x\n", "dwOpen", dwErr);
+        return dwErr;
+    }
+    const uint64_t qwAvailable = qwLines > qwSkipped ? qwLines - qwSkipped : 0;
     uint64_t qwLen = qwJoinHL(ro.LenH, ro.LenL);
     if (qwLen == 0)
-        qwLen = qwLines;
-    uint64_t qwAvailable = qwLines;
-    if (ro.ASCIILineSkip) {
-        uint64_t qwSkipped = 0;
-        dwErr = dwSkipLines(&qwSkipped);
-        if (dwErr) {
-            if (bLog())
-                vLogMessage(0, "%s - error 0x%x\n", "dwOpen", dwErr);
-            return dwErr;
-        }
-        qwLen = qwLen > qwSkipped ? qwLen - qwSkipped : 0;
-        qwAvailable = qwAvailable > qwSkipped ? qwAvailable - qwSkipped : 0;
-    }
+        qwLen = qwAvailable;
     // A length from an old header file or an answer cannot make lines up
     // that the text does not have.
     m_qwLength = std::min(qwLen, qwAvailable);
@@ -713,7 +742,7 @@ bool bDigitalCell(std::string_view sv, uint64_t* pqw)
 
 }  // namespace
 
-uint32_t QVXEFileASCII::dwScanValueRange()
+uint32_t QVXEFileASCII::dwScanValues(double* pdMin, double* pdMax)
 {
     const uint32_t dwLead = dwLeadingCells();
     const uint32_t dwCells = m_oImport.NumAChannels;
@@ -741,9 +770,22 @@ uint32_t QVXEFileASCII::dwScanValueRange()
             bAny = true;
         }
     }
-    // Nothing readable: the records keep their ranges.
     if (!bAny)
+        return QVXE_ERR_DATA_FORMAT;
+    *pdMin = dMin;
+    *pdMax = dMax;
+    return 0;
+}
+
+uint32_t QVXEFileASCII::dwScanValueRange()
+{
+    double dMin = 0, dMax = 0;
+    const uint32_t dwScan = dwScanValues(&dMin, &dMax);
+    // Nothing readable: the records keep their ranges.
+    if (dwScan == QVXE_ERR_DATA_FORMAT)
         return 0;
+    if (dwScan)
+        return dwScan;
     dMax = std::ceil(dMax);
     dMin = std::floor(dMin);
     // Halves first: the difference of values near the largest double

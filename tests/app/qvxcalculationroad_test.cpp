@@ -4,7 +4,9 @@
 // with Singleshot, asks the calculation control for the average of the
 // first input, answers the job's dialog as the user does (loop off, Start),
 // waits for the job's value on the input's data and its row in the "Info"
-// dock, then removes the job: the value, the row and the job go. Exit code
+// dock, then removes the job: the value, the row and the job go. A second
+// row asks for the average in the loop before any acquisition: Singleshot,
+// Loop and Stop stay as they were while the job waits for data. Exit code
 // 0 when every check holds.
 // ctest-labels: threads
 #include "dialogs/panels/analogchannelinfoitems.h"
@@ -23,6 +25,8 @@
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxprogramrow.h"
 
+#include <QTimer>
+
 namespace {
 using qvxrow::poFirstInput;
 using qvxrow::vCheck;
@@ -31,13 +35,19 @@ QStringList& g_lsFailures = qvxrow::rlsFailures();
 bool g_bChecked = false;
 // The job type of "Average".
 constexpr int32_t kAverageType = 5;
+constexpr int32_t kFFTType = 27;
+
+QVX_CalcJob* poJobOfType(int32_t lType)
+{
+    for (QVX_Job* poJob : QVX_JobControl::poGetInstance()->voGetJobs())
+        if (auto* poCalc = qobject_cast<QVX_CalcJob*>(poJob); poCalc && poCalc->lGetJobType() == lType)
+            return poCalc;
+    return nullptr;
+}
 
 QVX_CalcJob* poAverageJob()
 {
-    for (QVX_Job* poJob : QVX_JobControl::poGetInstance()->voGetJobs())
-        if (auto* poCalc = qobject_cast<QVX_CalcJob*>(poJob); poCalc && poCalc->lGetJobType() == kAverageType)
-            return poCalc;
-    return nullptr;
+    return poJobOfType(kAverageType);
 }
 
 // The "Info" dock's row of the job's value under the input, or null.
@@ -118,6 +128,62 @@ void vAcquire(QVX_MainWindow* poWindow)
 {
     qvxrow::vSingleshot(poWindow, [poWindow] { vRequest(poWindow); });
 }
+
+bool g_bBeforeRunChecked = false;
+
+// A job type asked for in the loop before any run, with its dialog.
+struct LoopCase {
+    int32_t lType;
+    const char* pszDialog;
+};
+LoopCase g_oLoopCase;
+
+// The enabled states of Singleshot, Loop and Stop.
+QString sRunCommands(QVX_MainWindow* poWindow)
+{
+    return QString("Singleshot %1, Loop %2, Stop %3")
+        .arg(poWindow->poActStartSingle->isEnabled())
+        .arg(poWindow->poActLoop->isEnabled())
+        .arg(poWindow->poActStopHardware->isEnabled());
+}
+
+void vLoopBeforeRun(QVX_MainWindow* poWindow)
+{
+    auto* poControl = poWindow->findChild<QVX_CalculationControl*>();
+    QVX_DevAIChannel* poInput = poFirstInput();
+    if (!poInput || !poControl) {
+        g_lsFailures.append("no analog input to calculate with");
+        poWindow->close();
+        return;
+    }
+    const QString sBefore = sRunCommands(poWindow);
+    using A = QVX_DialogAnswerer;
+    {
+        A oAnswer(g_oLoopCase.pszDialog,
+                  A::actAll({A::actSetField("poCheckBoxLoop", true), A::actClickText("Start")}));
+        poControl->slDoCalculation(g_oLoopCase.lType, {poInput});
+        vCheck(oAnswer.bAnswered(), QString(g_oLoopCase.pszDialog) + ": " + oAnswer.sGetFailure());
+    }
+    QVX_CalcJob* poJob = poJobOfType(g_oLoopCase.lType);
+    if (!poJob || !poJob->bIsLoopMode()) {
+        g_lsFailures.append("the accepted request made no job in the loop");
+        poWindow->close();
+        return;
+    }
+    // Once the job has had its thread and waits for data, the commands are
+    // read again.
+    vPoll(
+        poWindow, [poJob] { return poJob->bIsRunning() && !poJob->bGetStartRequest(); },
+        [poWindow, sBefore] {
+            QTimer::singleShot(300, poWindow, [poWindow, sBefore] {
+                const QString sAfter = sRunCommands(poWindow);
+                vCheck(sAfter == sBefore, "the run commands changed from " + sBefore + " to " + sAfter);
+                g_bBeforeRunChecked = true;
+                poWindow->close();
+            });
+        },
+        "the job in the loop never got its thread");
+}
 }  // namespace
 
 int main()
@@ -128,5 +194,22 @@ int main()
     oRow.fnChecked = [] { return g_bChecked; };
     oRow.sNotChecked = "the calculation's road was not walked to its end";
     oRow.sPass = "an average asked for, shown in the Info dock and removed with its value";
-    return qvxrow::lRun(oRow);
+    const int lRoad = qvxrow::lRun(oRow);
+
+    // A value job, and a spectrum that brings its own display.
+    int lBefore = 0;
+    for (const LoopCase& o : {LoopCase{kAverageType, "QVX_DlgCalcSingleValueDefault"},
+                              LoopCase{kFFTType, "QVX_DlgCalcFFT"}}) {
+        g_oLoopCase = o;
+        g_bBeforeRunChecked = false;
+        qvxrow::Row oBefore;
+        oBefore.sName = "qvxcalculationloopbeforerun";
+        oBefore.fnRun = &vLoopBeforeRun;
+        oBefore.fnChecked = [] { return g_bBeforeRunChecked; };
+        oBefore.sNotChecked = "the run commands were not read after the job started";
+        oBefore.sPass = QString("a calculation (type %1) in the loop before any run leaves the run commands as they were")
+                            .arg(o.lType);
+        lBefore |= qvxrow::lRun(oBefore);
+    }
+    return lRoad != 0 ? lRoad : lBefore;
 }

@@ -35,6 +35,7 @@
 #include "tests/guisupport/qvxapptesthome.h"
 #include "qvxe_interface.h"
 #include "qvxe_source/qvxe_structs.h"
+#include "tests/support/krvm_demo_signal.h"
 
 namespace {
 
@@ -135,11 +136,15 @@ void vCheckAcquisition(QVX_MainWindow *poWindow, QVX_Device *poCard)
         vCheck(!poOff || !poOff->bIsDataValid(), QString("disabled input %1 was acquired").arg(i));
     }
     const std::set<int32_t> oValues = oDistinctSamples(poData);
-    vCheck(oValues.size() == 2 && *oValues.begin() == -*oValues.rbegin() && *oValues.rbegin() > 0,
-           QString("input 0 shows %1 distinct sample values, not a rectangle: %2 ... %3")
+    // The rectangle's two levels are its amplitude in the chosen range.
+    const double dFullCode = poData ? double((int64_t(1) << (poData->wGetResolution() - 1)) - 1) : 0.0;
+    const auto lLevel = int32_t(std::lround(krvmdemo::dAmplitudeMv(0) / g_lChosenMax * dFullCode));
+    vCheck(oValues == std::set<int32_t>{-lLevel, lLevel},
+           QString("input 0 shows %1 distinct sample values, not a rectangle of +-%4: %2 ... %3")
                .arg(oValues.size())
                .arg(oValues.empty() ? 0 : *oValues.begin())
-               .arg(oValues.empty() ? 0 : *oValues.rbegin()));
+               .arg(oValues.empty() ? 0 : *oValues.rbegin())
+               .arg(lLevel));
     poWindow->close();
 }
 
@@ -150,11 +155,12 @@ bool bRunCommands(QVX_MainWindow *poWindow)
     vCheck(poTree && poCard && poCard->m_voAIChannels.size() == 4, "no tree or no four-input digitizer");
     if (!poTree || !poCard || poCard->m_voAIChannels.size() != 4)
         return false;
-    // A range other than the demo card's starting ± 1 V.
+    // A range other than the demo card's starting ± 1 V that holds the
+    // input's signal, so that its samples show the range.
     QVX_DevAIChannel *poInput = poCard->m_voAIChannels.at(0);
     QAction *poRange = nullptr;
     for (auto it = poTree->oRangeActions.constBegin(); it != poTree->oRangeActions.constEnd() && !poRange; ++it)
-        if (it.key() != poInput->lGetCurrentRangeMax()) {
+        if (it.key() != poInput->lGetCurrentRangeMax() && it.key() >= krvmdemo::dAmplitudeMv(0)) {
             poRange = it.value();
             g_lChosenMax = it.key();
         }

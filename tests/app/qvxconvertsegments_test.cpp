@@ -7,11 +7,15 @@
 // convert the first input and answers its dialog with Start. Every bit line
 // must carry the input's segment list (starts, lengths, trigger times) and
 // its stored values, and the lines' file one timestamp record per segment.
-// Exit code 0 when every check holds.
+// A second row converts a plain Singleshot recording with "Add to displays"
+// ticked: a digital display draws the bus's lines, and Singleshot and Loop
+// are enabled again once the job is done. Exit code 0 when every check
+// holds.
 #include "calculation/qvx_calculationcontrol.h"
 #include "interface/qvx_dataaccessinterface.h"
 #include "settings/qvx_devaichannel.h"
 #include "settings/qvx_digitalbus.h"
+#include "displays/digital/qvx_digitaldisplaycontrol.h"
 #include "dialogs/hardware/qvx_dlgmodesettings.h"
 #include "settings/qvx_fileaichannel.h"
 #include "settings/qvx_filedichannel.h"
@@ -144,6 +148,59 @@ void vRun(QVX_MainWindow* poWindow)
 }
 }  // namespace
 
+// Whether a digital display of the window holds drawn points of one of the
+// bus's lines (or of the bus itself).
+bool bBusDrawn(QVX_MainWindow* poWindow, const QVX_DigitalBus* poBus)
+{
+    QSet<int32_t> setIds{poBus->lGetChID()};
+    for (const QVX_FileDIChannel* poLine : poBus->m_voFileDIChannels)
+        setIds.insert(poLine->lGetChID());
+    for (QVX_DigitalDisplayControl* c : poWindow->findChildren<QVX_DigitalDisplayControl*>())
+    {
+        if (c->bBusy || c->lCurCopy < 0 || size_t(c->lCurCopy) >= c->vvoDataCopies.size())
+            continue;
+        for (const QVX_DisplayData& o : c->vvoDataCopies[size_t(c->lCurCopy)])
+            if (o.getNrOfPoints() > 0 && setIds.contains(int32_t(o.getChannelId())))
+                return true;
+    }
+    return false;
+}
+
+bool g_bShownChecked = false;
+
+void vRunToDisplays(QVX_MainWindow* poWindow)
+{
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    vPoll(
+        poWindow, [poWindow] { return poWindow->poActStartSingle->isEnabled(); },
+        [poWindow] {
+            qvxrow::vSingleshot(poWindow, [poWindow] {
+                auto* poControl = poWindow->findChild<QVX_CalculationControl*>();
+                {
+                    using A = QVX_DialogAnswerer;
+                    A oAnswer("QVX_DlgCalcConvertAnalogToDigital",
+                              A::actAll({A::actSetField("poCheckBoxAddToDisplays", true),
+                                         A::actSetField("poCheckAddBusToDisplays", true), A::actClickText("Start")}));
+                    poControl->slDoCalculation(kConvertType, {poFirstInput()});
+                    vCheck(oAnswer.bAnswered(), "the conversion dialog: " + oAnswer.sGetFailure());
+                }
+                vPoll(
+                    poWindow,
+                    [poWindow] {
+                        QVX_DigitalBus* poBus = poValidBus();
+                        return poBus && bBusDrawn(poWindow, poBus) && poWindow->poActStartSingle->isEnabled() &&
+                               poWindow->poActLoop->isEnabled();
+                    },
+                    [poWindow] {
+                        g_bShownChecked = true;
+                        poWindow->close();
+                    },
+                    "the converted bus was not drawn in a digital display with Singleshot and Loop enabled again");
+            });
+        },
+        "Singleshot never became ready");
+}
+
 int main()
 {
     qvxrow::Row oRow;
@@ -153,5 +210,15 @@ int main()
     oRow.fnChecked = [] { return g_bChecked; };
     oRow.sNotChecked = "the converted lines were never checked";
     oRow.sPass = "the bit lines of a Multi recording carry its segments and timestamps";
-    return qvxrow::lRun(oRow);
+    const int lSegments = qvxrow::lRun(oRow);
+
+    qvxrow::Row oShown;
+    oShown.sName = "qvxconvertshown";
+    oShown.llBoundMs = kBoundMs;
+    oShown.fnRun = &vRunToDisplays;
+    oShown.fnChecked = [] { return g_bShownChecked; };
+    oShown.sNotChecked = "the converted bus in the displays was never checked";
+    oShown.sPass = "a converted bus added to the displays is drawn and the run commands come back";
+    const int lShown = qvxrow::lRun(oShown);
+    return lSegments != 0 ? lSegments : lShown;
 }

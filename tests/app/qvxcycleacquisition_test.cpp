@@ -27,6 +27,7 @@
 #include "tests/support/qvx_testpaths.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/support/krvm_demo_signal.h"
 
 namespace {
 // The job of that type the request made on the channel.
@@ -147,11 +148,12 @@ void QVX_CycleAcquisitionTest::cyclesAndNoiseOfTheDemoSine()
     QVX_FileChannel* poData = m_poCard->poGetFileChannel();
     QVERIFY(poData && poData->bIsDataValid());
 
-    // The demo sine of channel 0 has a period of 1024 samples and the
-    // amplitude (2^(b-1) - 1) * 8 / 10 codes for b bits.
+    // The demo sine of channel 0: its frequency, and its amplitude in codes
+    // of the input's range.
     const double dRate = poData->dGetSampleRate(false);
-    const double dFrequency = dRate / 1024.0;
-    const double dCodes = double(((int64_t(1) << (poData->wGetResolution() - 1)) - 1) * 8 / 10);
+    const double dFrequency = krvmdemo::dFrequency(0);
+    const double dCodes = krvmdemo::dAmplitudeMv(0) / poData->lGetRangeMax() *
+                          double((int64_t(1) << (poData->wGetResolution() - 1)) - 1);
     qInfo("demo sine: %g S/s, %g Hz, %g codes, %lld samples", dRate, dFrequency, dCodes,
           static_cast<long long>(poData->qwGetLen(false)));
 

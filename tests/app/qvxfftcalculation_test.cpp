@@ -33,6 +33,7 @@
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxfilesamples.h"
 #include "tests/guisupport/qvxprogramrow.h"
+#include "tests/support/krvm_demo_signal.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -106,13 +107,15 @@ void vCheckSpectrum(QVX_MainWindow* poWindow, QVX_DevAIChannel* poInput)
         poWindow->close();
         return;
     }
-    // The demo sine of channel 0: period 1024, amplitude
-    // (2^(b-1) - 1) * 8 / 10 codes; a transform of N samples has it on bin
-    // N / 1024, at the amplitude's share of full scale.
+    // The demo sine of channel 0 (its frequency and its amplitude in codes
+    // of the input's range): a transform of N samples at the rate fs has it
+    // on bin N * f / fs, at the amplitude's share of full scale.
     const int64_t llValues = poResult->qwGetLen(false);
-    const int64_t llBin = 2 * llValues / 1024;
+    const int64_t llBin =
+        std::llround(2.0 * double(llValues) * krvmdemo::dFrequency(0) / poSource->dGetSampleRate(false));
     const int iBits = poSource->wGetResolution();
-    const double dAmplitude = double(((1 << (iBits - 1)) - 1) * 8 / 10);
+    const double dAmplitude =
+        krvmdemo::dAmplitudeMv(0) / poSource->lGetRangeMax() * double((int64_t(1) << (iBits - 1)) - 1);
     const double dExpected = 20.0 * std::log10(dAmplitude / double(poSource->dwGetMaxRawValue(false)));
     const QVector<double> vdValues = vdReadValues(poResult);
     vCheck(vdValues.size() == llValues && llBin > 0, QString("the result holds %1 values").arg(vdValues.size()));

@@ -31,6 +31,7 @@
 #include "dialogs/panels/qvx_treeinfoitem.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxprogramrow.h"
+#include "tests/support/krvm_demo_signal.h"
 
 namespace {
 constexpr int32_t kEffectiveType = 7;
@@ -154,10 +155,10 @@ void QVX_InfoCalcValuesTest::effectiveValueRowsAfterSingleshots()
         QCOMPARE(poRow->toolTip(0), QString("[Complete Signal]"));
         QVERIFY(!poRow->data(0, Qt::UserRole).isValid() || poRow->data(0, Qt::UserRole).toInt() == 100);
     }
-    // Input 0's sine: 0.8 of its range, its effective value that over √2.
+    // Input 0's sine: its amplitude in mV, its effective value that over √2.
     QVX_DevAIChannel *poFirst = poCard->m_voAIChannels.at(0);
     AnalogChannelInfoItems *poFirstGroup = poTree->oAnalogChannelItems.value(poFirst->lGetChID());
-    const double dExpected = 0.8 * double(poFirst->poGetFileChannel()->lGetRangeMax()) / std::sqrt(2.0);
+    const double dExpected = krvmdemo::dAmplitudeMv(0) / std::sqrt(2.0);
     const double dShown = dMilliVolts(poFirstGroup->oValueInfos.first()->poGetResults());
     QVERIFY2(std::abs(dShown - dExpected) < dExpected * 0.01,
              qPrintable(QString("%1 mV shown, %2 mV expected").arg(dShown).arg(dExpected)));

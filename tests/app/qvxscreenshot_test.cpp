@@ -332,6 +332,7 @@
 #include <vector>
 #include "tests/support/qvx_testpaths.h"
 #include "tests/guisupport/qvxtestplugins.h"
+#include "tests/support/krvm_demo_signal.h"
 #include "settings/qvx_tsanannotate.h"
 
 namespace {
@@ -1898,7 +1899,8 @@ void vCheckEffectiveValue(QVX_MainWindow *poWindow)
         vCheck(poResults, "input 0 got no effective value within the bound");
         if (poResults && poData) {
             const double dEffective = dResultMilliVolts(poResults);
-            const double dExpected = 0.8 * poData->lGetRangeMax() / std::sqrt(2.0);
+            // The demo sine's amplitude in mV over √2, whatever the range.
+            const double dExpected = krvmdemo::dAmplitudeMv(0) / std::sqrt(2.0);
             std::printf("effective value of input 0: %.3f mV (expected %.3f mV)\n", dEffective, dExpected);
             vCheck(std::abs(dEffective - dExpected) < 0.005 * dExpected,
                    QString("input 0's effective value is %1 mV, not %2 mV").arg(dEffective).arg(dExpected));

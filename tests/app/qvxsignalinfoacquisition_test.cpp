@@ -25,6 +25,7 @@
 #include "tests/support/qvx_testpaths.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/support/krvm_demo_signal.h"
 
 namespace {
 // The job's value info on the channel once it holds a computed result.
@@ -109,11 +110,14 @@ void QVX_SignalInfoAcquisitionTest::signalInfoOfTheDemoSine()
     QVX_FileChannel* poData = poCard->poGetFileChannel();
     QVERIFY(poData && poData->bIsDataValid());
 
-    // The demo sine of channel 0 has the amplitude (2^(b-1) - 1) * 8 / 10
-    // codes (integer division) for b bits; its full-scale range is +-1 V.
+    // The demo sine of channel 0 at the card's clock in the input's range:
+    // its largest recorded code is its amplitude here.
     const double dMaxRaw = poData->dwGetMaxRawValue(false);
-    const int64_t llCodes = ((int64_t(1) << (poData->wGetResolution() - 1)) - 1) * 8 / 10;
-    const double dAmplitude = double(llCodes) * poData->lGetRangeMax() / dMaxRaw;
+    int32_t lPeak = 0;
+    for (uint64_t n = 0; n < uint64_t(poData->qwGetLen(false)); ++n)
+        lPeak = std::max(lPeak, krvmdemo::lSample(n, 0, uint64_t(poData->dGetSampleRate(false)),
+                                                  poData->lGetRangeMax(), poData->wGetResolution()));
+    const double dAmplitude = double(lPeak) * poData->lGetRangeMax() / dMaxRaw;
     qInfo("demo sine: range %d mV, %g codes, amplitude %.3f mV, %lld samples", poData->lGetRangeMax(), dMaxRaw,
           dAmplitude, static_cast<long long>(poData->qwGetLen(false)));
 

@@ -37,6 +37,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -398,6 +399,65 @@ void vCsvThroughTheMenu()
     vCheck(lResult == 0, QString("exit code %1").arg(lResult));
 }
 
+// What numpy writes with a title line: "time,a,b", then 2000 rows of a
+// time column at 10 kHz and two value columns in scientific notation,
+// through "File" -> "Import" -> "ASCII" with the dialog's guesses taken as
+// they are: two channels of 2000 samples at 10 kHz, the first at t = 0,
+// every row in its place up to the last, within a range that holds them.
+void vNumpyCsvThroughTheMenu()
+{
+    const QString sCsv = g_sDir + "/files/numpy.csv";
+    QProcess oPython;
+    oPython.start(QStringLiteral("/usr/bin/python3"),
+                  {QStringLiteral("-c"),
+                   "import numpy as np\n"
+                   "t=np.arange(2000)/10000.0\n"
+                   "a=2.5*np.sin(2*np.pi*50*t)\n"
+                   "b=0.25*np.cos(2*np.pi*100*t)+0.1\n"
+                   "np.savetxt('" + sCsv + "',np.column_stack([t,a,b]),delimiter=',',header='time,a,b',comments='')\n"
+                   "d=np.loadtxt('" + sCsv + "',delimiter=',',skiprows=1)\n"
+                   "print('\\n'.join(repr(x) for x in d[:,1])); print('---'); print('\\n'.join(repr(x) for x in d[:,2]))\n"});
+    if (!oPython.waitForFinished(60000) || oPython.exitCode() != 0) {
+        g_lsFailures.append("numpy: " + QString::fromLocal8Bit(oPython.readAllStandardError()));
+        return;
+    }
+    const QByteArray abWant = oPython.readAllStandardOutput();
+    const int iSplit = abWant.indexOf("---");
+    const QVector<double> adFirst = adNumbers(abWant.left(iSplit));
+    const QVector<double> adSecond = adNumbers(abWant.mid(iSplit + 3));
+    static bool s_bSeen = false;
+    g_fnOnStart = nullptr;
+    g_fnOnReady = [sCsv, adFirst, adSecond](QVX_MainWindow *poWindow) {
+        QVX_DialogAnswerer oChoose("QFileDialog", QVX_DialogAnswerer::actSelectFile(sCsv), 30000);
+        std::unique_ptr<QVX_DialogAnswerer> poSetup(poAnswerSetup("numpy_dialog", {}, &s_bSeen));
+        poWindow->poActImportASCIIData->trigger();
+        vCheck(oChoose.bAnswered(), "file dialog: " + oChoose.sGetFailure());
+        vCheck(bWaitFor([sCsv] { return !voImported(sCsv).isEmpty(); }), "no channel was imported");
+        vCheck(s_bSeen, "the \"Basic file setup\" dialog was not shown");
+        const QVector<QVX_FileAIChannel *> voChannels = voImported(sCsv);
+        vCheck(voChannels.size() == 2, QString("%1 channels (the time column is none)").arg(voChannels.size()));
+        if (voChannels.size() == 2) {
+            int lColumn = 0;
+            for (const QVector<double> *padWant : {&adFirst, &adSecond}) {
+                QVX_FileAIChannel *poChannel = voChannels[lColumn++];
+                vCheck(poChannel->qwGetLen(false) == 2000, QString("length %1").arg(poChannel->qwGetLen(false)));
+                vCheckTimeAxis(poChannel, 10000.0);
+                const double dMax = *std::max_element(padWant->begin(), padWant->end());
+                const double dMin = *std::min_element(padWant->begin(), padWant->end());
+                vCheck(poChannel->lGetRangeMax() >= dMax * 1000 && poChannel->lGetRangeMin() <= dMin * 1000,
+                       QString("range %1 .. %2 mV").arg(poChannel->lGetRangeMin()).arg(poChannel->lGetRangeMax()));
+                const double dStep = poChannel->lGetRangeMax() / 1000.0 / std::max(1u, poChannel->dwGetMaxRawValue(false));
+                const int lAt = lFirstMismatch(adVolts(poChannel), *padWant, dStep + 1e-9);
+                vCheck(lAt < 0, QString("column %1: row %2 differs from numpy's reading").arg(lColumn).arg(lAt));
+            }
+            vShowAndShoot(poWindow, voChannels, "numpy_display");
+        }
+        poWindow->close();
+    };
+    const int lResult = lRun("numpy CSV through File, Import, ASCII", {"-sn100000"});
+    vCheck(lResult == 0, QString("exit code %1").arg(lResult));
+}
+
 // A ".wav" that holds text: the import says why in a critical box with the
 // engine's code and makes no channel.
 void vBrokenWave()
@@ -527,6 +587,7 @@ int main(int, char *[])
     vWaveOnCommandLine();
     vBinaryOnCommandLine();
     vCsvThroughTheMenu();
+    vNumpyCsvThroughTheMenu();
     vBrokenWave();
     vUnknownKind();
     vWaveInSetup();
@@ -534,6 +595,7 @@ int main(int, char *[])
     for (const QString &sFailure : qAsConst(g_lsFailures))
         std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
     if (g_lsFailures.isEmpty())
-        std::printf("PASS: WAVE, pure binary, CSV, a broken file and a setup's WAVE file through the program's start-up\n");
+        std::printf("PASS: WAVE, pure binary, CSV, numpy's CSV, a broken file and a setup's WAVE file through the "
+                    "program's start-up\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }

@@ -202,6 +202,7 @@ void QVX_CalculationControlTest::requestMakesJobs_data()
     QTest::newRow("multi-source: one job") << kMultiType << 3 << 0 << 1 << 3 << -1 << false << 1;
     QTest::newRow("multi-source cancelled") << kMultiType << 3 << 0 << 0 << 0 << -1 << false << -1;
     QTest::newRow("no sources needed, none given") << kGeneratorType << 0 << 0 << 1 << 0 << -1 << false << 1;
+    // No job, but the information box saying which channels the type takes.
     QTest::newRow("no channels for a type that needs them") << kValueType << 0 << 0 << 0 << 0 << -1 << false << 0;
 }
 
@@ -230,9 +231,18 @@ void QVX_CalculationControlTest::requestMakesJobs()
             poAnswer = std::make_unique<QVX_DialogAnswerer>(
                 "QVX_DlgCalcBase", iDialog > 0 ? QVX_DialogAnswerer::actClickText("Start")
                                               : QVX_DialogAnswerer::actClick(QDialogButtonBox::Cancel));
+        else
+            poAnswer = std::make_unique<QVX_DialogAnswerer>("QMessageBox",
+                                                            QVX_DialogAnswerer::actClick(QMessageBox::Ok));
         m_poCalc->slDoCalculation(lType, vpoChannels);
-        if (poAnswer)
-            QVERIFY2(poAnswer->bAnswered(), qPrintable(poAnswer->sGetFailure()));
+        QVERIFY2(poAnswer->bAnswered(), qPrintable(poAnswer->sGetFailure()));
+        if (iDialog == 0) {
+            QCOMPARE(poAnswer->sGetTitle(), QStringLiteral("No valid source channels"));
+            const QString sName = QVX_JobControl::poGetInstance()->sGetJobTypeName(lType);
+            QVERIFY2(poAnswer->sGetText().startsWith('"' + sName + "\" needs source channels to calculate with: "
+                                                     "analog channels."),
+                     qPrintable(poAnswer->sGetText()));
+        }
     }
 
     QVector<QVX_CalcJob*> voJobs;

@@ -146,6 +146,14 @@ void QVX_FormulaParserTest::conversions_data()
     // Constants, comments, numbers.
     QTest::newRow("const a=2; a*x") << "const a=2; a*x" << false << "2 x *" << "2*x";
     QTest::newRow("const hex") << "const k = 0x10; k+x" << false << "16 x +" << "16+x";
+    // A constant's name is replaced as a token of its own only: not inside
+    // a function's name, a number or a later definition's name.
+    QTest::newRow("const a=5; tan(x)") << "const a=5; tan(x)" << false << "x tan" << "math.tan(x)";
+    QTest::newRow("const beside operands") << "const a=5; ax+xa*atan(x)" << false << "5 x * x 5 * x atan * +"
+                                           << "(5*x)+((x*5)*math.atan(x))";
+    QTest::newRow("const in a later name") << "const a=1; const ab=2; ab-a" << false << "2 1 -" << "2-1";
+    QTest::newRow("const F and a hex number") << "const F=2; 0x1F*F" << false << "31 2 *" << "31*2";
+    QTest::newRow("sig default beside abs") << "abssig1+sign" << false << "x sig1 abs x sign +" << "";
     QTest::newRow("number ending in a dot") << "2.+x" << false << "2 x +" << "2+x";
     QTest::newRow("0x1F") << "0x1F" << false << "31" << "31";
     QTest::newRow("1/*c*/+2") << "1/*c*/+2" << false << "1 2 +" << "1+2";
@@ -163,7 +171,6 @@ void QVX_FormulaParserTest::conversions_data()
     QTest::newRow("const range single") << "const range=1;" << true << "Cannot re-define pre-defined constants" << "!";
     QTest::newRow("const sin=1;") << "const sin=1;" << false << "Cannot re-define operator as constant" << "!";
     QTest::newRow("const a=1") << "const a=1" << false << "Incomplete constant definition" << "!";
-    QTest::newRow("const a=5; tan(x)") << "const a=5; tan(x)" << false << "Unknown number starting with t" << "!";
     QTest::newRow("hex beyond int32") << "0x80000000" << false << "Could not convert 0x80000000 to number" << "!";
     QTest::newRow("SIN(x)") << "SIN(x)" << false << "Unknown operator SIN" << "!";
     QTest::newRow("Pi") << "Pi" << false << "Unknown operator Pi" << "!";
@@ -188,6 +195,14 @@ void QVX_FormulaParserTest::conversions_data()
     QTest::newRow("operator after function") << "sin*2" << false << "Operand missing for operator" << "!";
     QTest::newRow("unclosed brace") << "(2+3" << false << "Missing braces" << "!";
     QTest::newRow("unclosed function brace") << "sin(x" << false << "Missing braces" << "!";
+    // Two values side by side leave no single result.
+    QTest::newRow("(1)(2)") << "(1)(2)" << false << "Operand missing for operator" << "!";
+    QTest::newRow("2sin(x)") << "2sin(x)" << false << "Operand missing for operator" << "!";
+    QTest::newRow("2(x+1)") << "2(x+1)" << false << "Operand missing for operator" << "!";
+    QTest::newRow("(x)2") << "(x)2" << false << "Operand missing for operator" << "!";
+    QTest::newRow("if then number") << "if(x,0,1)2" << false << "Operand missing for operator" << "!";
+    QTest::newRow("rand then x") << "rand()x" << false << "Operand missing for operator" << "!";
+    QTest::newRow("tri then brace") << "tri(x,1)(2)" << false << "Operand missing for operator" << "!";
     // The single formula has no x, inside arguments neither.
     QTest::newRow("x in an if argument, single value") << "if(x,0,1)" << true << "Unknown number starting with x"
                                                        << "!";
@@ -295,6 +310,14 @@ void QVX_FormulaParserTest::referencesNameJobsAndDisplays()
     QCOMPARE(sGetFuncGenError(), QStringLiteral("CalculationJob not found for Display.AnalogDisplay#1.CursorA.x"));
     // Inside a function's argument as well.
     QCOMPARE(lsTokens(sFormulaToPostfix("if(Calculation.AnalogCh#0.Average#0,0,1)", true, false)).size(), 4);
+    // "sig" and a constant's name inside a reference stay as they are.
+    QCOMPARE(sFormulaToPostfix("const A=3; Calculation.AnalogCh#0.Average#0*A", true, false),
+             QStringLiteral(" Calculation.AnalogCh#0.Average#0 3.00000000000000000000 *"));
+    QVERIFY(sFormulaToPostfix("Calculation.sig1.Average#0", true, false).isNull());
+    QCOMPARE(sGetFuncGenError(), QStringLiteral("CalculationJob not found for Calculation.sig1.Average#0"));
+    // No product before a reference: a value right before one is an error.
+    QVERIFY(sFormulaToPostfix("2Calculation.AnalogCh#0.Average#0", true, false).isNull());
+    QCOMPARE(sGetFuncGenError(), QStringLiteral("Operand missing for operator"));
     QVERIFY(sFormulaToPostfix("calculation.AnalogCh#0.Average#0", true, false).isNull());
     QCOMPARE(sGetFuncGenError(), QStringLiteral("Unknown operator calculation.AnalogCh#0.Average#0"));
     // A parse never opens a message box.
@@ -305,7 +328,8 @@ void QVX_FormulaParserTest::referencesNameJobsAndDisplays()
 void QVX_FormulaParserTest::randomFormulasNeverLackOperands()
 {
     // Formulas glued from random pieces: whatever converts must give every
-    // operator and function its operands, and whatever fails must say why.
+    // operator and function its operands and leave one value, and whatever
+    // fails must say why.
     const QStringList lsPieces = {"1", "2.5", "x", "pi", "+", "-", "*", "/", "^", "%", "&", "<<", "(", ")", "(",
                                   ")", ",", "sin", "atan2(", "tri(", "if(", "rand()", "sig0", "-3", "2x", " ",
                                   "sign", "0x1F", "(-", "cos", "rect("};
@@ -342,7 +366,8 @@ void QVX_FormulaParserTest::randomFormulasNeverLackOperands()
             QVERIFY2(iDepth >= iTake, qPrintable(QStringLiteral("'%1' gives '%2'").arg(sFormula, sPostfix)));
             iDepth += 1 - iTake;
         }
-        QVERIFY2(iDepth >= 1, qPrintable(sFormula));
+        // Exactly one value: nothing is left over beside the result.
+        QVERIFY2(iDepth == 1, qPrintable(QStringLiteral("'%1' gives '%2'").arg(sFormula, sPostfix)));
     }
     QVERIFY(iConverted > 1000);
 }

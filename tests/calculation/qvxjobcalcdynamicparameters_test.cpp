@@ -174,8 +174,10 @@ void QvxJobCalcDynamicParametersTest::binClasses()
     const double R1 = std::sqrt(500.0 * 500.0 + 50.0 * 50.0 + 40.0 * 40.0);
     QVERIFY(std::abs(poRecord->dSNR - -20.0 * std::log10(std::sqrt(5.0) / R1)) < 1e-12);
     QVERIFY(std::abs(poRecord->dSFDRincl - -20.0 * std::log10(2.0 / 500.0)) < 1e-12);
-    // Linear, a = 1, F = 1: the window's bins above 1 % of 500 mV.
-    QVERIFY(std::abs(poRecord->dFundamentalLevel - 59.0) < 1e-12);
+    // Linear, a = 1, F = 1: the energy of the window's bins above 1 % of
+    // 500 mV, in per cent of 1 V.
+    QVERIFY(std::abs(poRecord->dFundamentalLevel - std::sqrt(500.0 * 500.0 + 50.0 * 50.0 + 40.0 * 40.0) / 10.0) <
+            1e-12);
     // One harmonic: no THD, SINAD = SNR, both ENOB alike.
     QVERIFY(std::isinf(poRecord->dTHD) && poRecord->dTHD < 0);
     QCOMPARE(poRecord->dSINAD, poRecord->dSNR);
@@ -307,7 +309,7 @@ void QvxJobCalcDynamicParametersTest::publishedEntries()
     QCOMPARE(poExcl->loEntries[1].sName, QStringLiteral(" @ "));
     const CalcResultEntry* poSNR = poEntry(poSet, QStringLiteral("SNR:\t"));
     QVERIFY(poSNR && poSNR->sUnitText == QStringLiteral(" dB"));
-    QCOMPARE(poEntry(poSet, QStringLiteral("ENOB (SNR):\t"))->sUnitText, QStringLiteral(" LSB"));
+    QCOMPARE(poEntry(poSet, QStringLiteral("ENOB (SNR):\t"))->sUnitText, QStringLiteral(" bit"));
     QCOMPARE(poEntry(poSet, QStringLiteral("Fundamental\t"))->sUnitText, QStringLiteral(" %"));
 
     poJob->vSetNumHarmonics(5);

@@ -11,7 +11,10 @@
 #include <thread>
 
 #include "settings/channelunitscaling.h"
+#include "calculation/calcresultset.h"
+#include "calculation/qvx_calcvalueinfo.h"
 #include "calculation/jobs/qvx_fftcalc.h"
+#include "calculation/jobs/qvx_jobcalcdynamicparameters.h"
 #include "dialogs/calculation/qvx_dlgcalcfft.h"
 #include "settings/qvx_filedichannel.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
@@ -88,6 +91,8 @@ private Q_SLOTS:
     void spectrumAgainstNumpy_data();
     void spectrumAgainstNumpy();
     void fullScaleSineUnitsAndAxis();
+    void fundamentalShareOfAWindowedTone_data();
+    void fundamentalShareOfAWindowedTone();
     void announcedChannels_data();
     void announcedChannels();
     void sourceWithoutData();
@@ -261,6 +266,50 @@ void QvxJobCalcFFTTest::fullScaleSineUnitsAndAxis()
     QCOMPARE(poLast->dGetSampleRate(false), 5120000.0);
     QCOMPARE(poLast->dGetSamplePeriod(false), 0.1953125);
     QCOMPARE(poLast->poGetUnitScaling()->dToCustomUnitX(100.0), 500000.0);
+}
+
+void QvxJobCalcFFTTest::fundamentalShareOfAWindowedTone_data()
+{
+    QTest::addColumn<int>("lWindow");
+    QTest::addColumn<int>("lCorrection");
+    QTest::newRow("rectangle") << 0 << 0;
+    QTest::newRow("Hanning, amplitude") << 3 << 0;
+    QTest::newRow("Hanning, energy") << 3 << 1;
+    QTest::newRow("Blackman-Harris, amplitude") << 7 << 0;
+    QTest::newRow("flat-top, amplitude") << 9 << 0;
+}
+
+// "Fundamental" of the dynamic parameters is the tone's share of full
+// scale: 40 % for a coherent 0.4 FS tone whatever window spreads it over
+// neighbouring bins.
+void QvxJobCalcFFTTest::fundamentalShareOfAWindowedTone()
+{
+    QFETCH(int, lWindow);
+    QFETCH(int, lCorrection);
+    QVERIFY(bStage("fftfundamental", 4096, [](uint32_t, uint32_t i) {
+        return int16_t(std::lround(0.4 * kFullCode * std::sin(2.0 * kPi * 64 * i / 4096)));
+    }));
+    QVX_FileAIChannel* poSource = m_oStage.poGetChannel(0);
+    QVX_JobCalcFFT* poJob = poNewJob(poSource);
+    *poJob->plWindowType() = lWindow;
+    *poJob->plCorrection() = lCorrection;
+    *poJob->plAmplitudeUnit() = kFFTUnitDBFS;
+    QCOMPARE(dwRun(poJob), 0u);
+    QVX_FileAIChannel* poSpectrum = poJob->poGetResultChannel(QVX_JobCalcFFT::kResultAmplitude, poSource->lGetChID());
+    QVERIFY(poSpectrum && poSpectrum->bIsDataValid());
+    auto* poDynamic = new QVX_JobCalcDynamicParameters(QStringLiteral("All Dynamic parameters"),
+                                                       m_oStage.poGetCalcData(),
+                                                       QVX_JobControl::poGetInstance()->lNewJobId(), 1);
+    poDynamic->vSetSettings(m_oStage.poGetSettings());
+    poDynamic->vSetSourceChannels({poSpectrum});
+    poDynamic->vSetLoopMode(false);
+    QVERIFY(m_oStage.bRun(poDynamic));
+    const QVX_CalcValueInfo* poInfo = poSpectrum->poGetCalcValueInfo(poDynamic->lGetJobId());
+    const CalcResultSet* poSet = poInfo ? poInfo->poGetResults() : nullptr;
+    const CalcResultSet* poFundamental = poSet ? poSet->poGetChild(QStringLiteral("Fundamental\t")) : nullptr;
+    QVERIFY(poFundamental && !poFundamental->loEntries.isEmpty());
+    const double dShare = poFundamental->loEntries.front().oValue.toDouble();
+    QVERIFY2(std::abs(dShare - 40.0) < 0.05, qPrintable(QString::number(dShare)));
 }
 
 void QvxJobCalcFFTTest::announcedChannels_data()

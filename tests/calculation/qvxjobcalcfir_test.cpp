@@ -114,6 +114,7 @@ private Q_SLOTS:
     void jobSmallCases();
     void gainCorrection();
     void delayCorrection();
+    void delayCorrectionReachesTheStoredFile();
     void namesAndSourcesWithoutData();
     void sourcesOfTwoFiles();
     void abortAfterABlock();
@@ -572,6 +573,33 @@ void QvxJobCalcFIRTest::delayCorrection()
     QCOMPARE(dwRun(poJob), 0u);
     QCOMPARE(poResult->dGetTimeShift(), 0.0);
     QCOMPARE(QVX_JobCalcFIR::dDelaySeconds(0, 1e6), 0.0);
+}
+
+// The result stored in a data file of its own and converted to text by
+// quvexconvert: its time column is the corrected one, the source's times
+// less the filter delay, as the display draws the result.
+void QvxJobCalcFIRTest::delayCorrectionReachesTheStoredFile()
+{
+    QVERIFY(m_oStage.bStart(QStringLiteral("fir_delay_stored")));
+    QVERIFY(m_oStage.bMakeFile(1, 3000, nRandom));
+    QVX_FileAIChannel* poSource = m_oStage.poGetChannel(0);
+    poSource->vSetTrigPos(1000);
+    const std::vector<double> vdTaps = vdDesign("fir_delay_stored", 63, "low", 0.1, 0.0);
+    QVX_JobCalcFIR* poJob = poNewJob({poSource}, vdTaps);
+    poJob->vSetDelayCorrection(true);
+    poJob->vSetUseTmpFile(false);
+    poJob->vSetDestFilePath(m_oStage.poGetSettings()->sGetCalcDir() + "fir_delay.qvxdat");
+    QCOMPARE(dwRun(poJob), 0u);
+    QVX_FileAIChannel* poResult = poJob->poPairedResult(poSource->lGetChID());
+    QVERIFY(poResult);
+    const double dFirst = poSource->dGetSampleTime(0) / 1e6 - 31.5e-6;
+    QCOMPARE(poResult->dGetSampleTime(0) / 1e6, dFirst);
+    QVX_Oracle oOracle("fir_delay_stored");
+    const QString sText = oOracle.sGetFolder() + "/result.txt";
+    const QString sWhy = m_oStage.sConvertToText(poResult->poGetFile(), sText);
+    QVERIFY2(sWhy.isEmpty(), qPrintable(sWhy));
+    QVERIFY2(oOracle.bRun("stored_times.py", {sText, QString::number(dFirst, 'g', 17), "1000000", "3000"}),
+             qPrintable(oOracle.sGetReport()));
 }
 
 void QvxJobCalcFIRTest::namesAndSourcesWithoutData()

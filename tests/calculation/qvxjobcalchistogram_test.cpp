@@ -55,6 +55,7 @@ private Q_SLOTS:
     void countsAgainstNumpy();
     void mixedSourcesBehindOneWithoutData();
     void namingFailuresAndSize();
+    void storedCountsSitAtTheirCodes();
 
 private:
     QVX_JobCalcHistogram* poNewJob(const std::vector<QVX_Channel*>& vpoSources)
@@ -250,6 +251,34 @@ void QvxJobCalcHistogramTest::namingFailuresAndSize()
     poWide->vSetMaxRawValue(500000);
     QCOMPARE(QVX_JobCalcHistogram::llBinCount(poWide), int64_t(1000000));
     QCOMPARE(poWideJob->llGetResultSize(), int64_t(8000000));
+}
+
+// The result stored in a data file of its own and converted to text by
+// quvexconvert: each count stands at the code the display shows it at
+// (x = the code), also where the file's blocks are shorter than the table.
+void QvxJobCalcHistogramTest::storedCountsSitAtTheirCodes()
+{
+    QVERIFY(m_oStage.bStart(QStringLiteral("histstored")));
+    QVERIFY(m_oStage.bMakeFile(1, 60000, [](uint32_t c, uint32_t i) { return nRandomCode(c, i, 30000, 32767); }));
+    QVX_FileAIChannel* poSource = m_oStage.poGetChannel(0);
+    poSource->vSetResolution(16);
+    QVX_JobCalcHistogram* poJob = poNewJob({poSource});
+    poJob->vSetUseTmpFile(false);
+    poJob->vSetDestFilePath(m_oStage.poGetSettings()->sGetCalcDir() + "counts.qvxdat");
+    QCOMPARE(dwRun(poJob), 0u);
+    QVX_FileAIChannel* poResult = poJob->poPairedResult(poSource->lGetChID());
+    QVERIFY(poResult && poResult->bIsDataValid());
+    // Where the display puts bin 0 and the last bin: the lowest and the
+    // highest code.
+    QCOMPARE(poResult->dGetSampleTime(0), -32768.0);
+    QCOMPARE(poResult->dGetSampleTime(65535), 32767.0);
+    const QVector<int16_t> vnRaw(m_oStage.roGetSamples(0).begin(), m_oStage.roGetSamples(0).end());
+    QVX_Oracle oOracle(QStringLiteral("hist/stored"));
+    const QString sText = oOracle.sGetFolder() + "/counts.txt";
+    const QString sWhy = m_oStage.sConvertToText(poResult->poGetFile(), sText, 0);
+    QVERIFY2(sWhy.isEmpty(), qPrintable(sWhy));
+    QVERIFY(oOracle.bWriteInt16("raw.i16", vnRaw));
+    QVERIFY2(oOracle.bRun(QStringLiteral("hist_counts.py"), {"65536", sText}), qPrintable(oOracle.sGetReport()));
 }
 
 QTEST_GUILESS_MAIN(QvxJobCalcHistogramTest)

@@ -9,6 +9,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QProcess>
 #include <QString>
 #include <QtTest>
 
@@ -145,6 +146,26 @@ public:
         while (iDone == 0 && !oBound.hasExpired())
             QTest::qWait(5);
         return iDone > 0;
+    }
+
+    // Closes the data file of the channel's storage, as the program does
+    // before a file leaves it, and converts it with quvexconvert into the
+    // text file sText (ASCII, x column, comma separated, sDecimals
+    // decimals). An empty text when it worked, else what went wrong.
+    QString sConvertToText(QVX_File* poStorage, const QString& sText, int iDecimals = 3)
+    {
+        QVX_DataAccessInterface oAccess(m_hEngine);
+        if (const uint32_t dwErr = oAccess.closeFile(poStorage))
+            return QStringLiteral("closing the result file: 0x%1").arg(dwErr, 0, 16);
+        QProcess oConvert;
+        oConvert.start(QString(QVX_BIN_DIR) + "/quvexconvert",
+                       {"-q", "-w", "-i", poStorage->sGetPath(), "-o", sText, "-f",
+                        QStringLiteral("ascii,values=xy,col=comma,precision=%1").arg(iDecimals)});
+        if (!oConvert.waitForFinished(60000) || oConvert.exitStatus() != QProcess::NormalExit ||
+            oConvert.exitCode() != 0)
+            return "quvexconvert: " + QString::fromLocal8Bit(oConvert.readAllStandardError() +
+                                                             oConvert.readAllStandardOutput());
+        return QString();
     }
 
     QVXE_HANDLE hGetEngine() const { return m_hEngine; }

@@ -606,7 +606,7 @@ void QvxSignalJobsTest::movingAverageAgainstNumpy()
         QVERIFY(llFirst > 0);
         QCOMPARE(poResult->qwGetTrigPos(false), int64_t(0));
         QCOMPARE(poResult->dwGetPretrigger(false), 0u);
-        QCOMPARE(poResult->dGetSampleTime(0) + poResult->dGetXOffset(), poSource->dGetSampleTime(llFirst));
+        QCOMPARE(poResult->dGetSampleTime(0), poSource->dGetSampleTime(llFirst));
     }
     int32_t lType = -1;
     const QVector<double> vdValues = vdReadResult(m_oStage.hGetEngine(), poResult, &lType);

@@ -22,18 +22,16 @@
 #include "settings/qvx_fileaichannel.h"
 #include "qvxe_interface.h"
 #include "qvxe_krvm_regs.h"
+#include "tests/support/krvm_demo_signal.h"
 #include "tests/support/qvx_testpaths.h"
 
 namespace {
 
-// The demo card's signal of analog channel c at sample n (16-bit): a sine
-// of 1024 << (c % 4) samples with (8 - c % 4) / 10 of full scale.
-int16_t nDemo(uint64_t n, uint32_t c)
+// The demo card's signal of analog channel c at sample n (16-bit) at
+// qwRate Hz in its default range of +-1000 mV.
+int16_t nDemo(uint64_t n, uint32_t c, uint64_t qwRate)
 {
-    const uint64_t P = 1024ull << (c % 4);
-    const int64_t A = 32767 * int64_t(8 - c % 4) / 10;
-    return static_cast<int16_t>(
-        std::lround(static_cast<double>(A) * std::sin(2 * 3.14159265358979323846 * double(n % P) / double(P))));
+    return static_cast<int16_t>(krvmdemo::lSample(n, c, qwRate));
 }
 
 class DemoThread : public QVX_AnalogDisplayThread
@@ -231,7 +229,7 @@ void QvxDisplayDemoRunTest::standardSingleRun()
         QVERIFY(bReadChannel(sPath, c, vnRaw));
         QCOMPARE(int64_t(vnRaw.size()), int64_t(llSamples));
         for (size_t k = 0; k < vnRaw.size(); ++k)
-            if (vnRaw[k] != nDemo(k, c))
+            if (vnRaw[k] != nDemo(k, c, kRate))
                 QFAIL(qPrintable(QString("channel %1: sample %2 is not the demo signal's").arg(c).arg(k)));
         const QVX_DisplayData* poData = oThread.voData()[c];
         QCOMPARE(poData->getChannelId(), c + 1);

@@ -27,6 +27,7 @@
 #include "settings/qvx_settings.h"
 #include "tests/interface/qvxcontroltestaccess.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/support/krvm_demo_signal.h"
 #include "tests/support/qvx_testpaths.h"
 
 namespace {
@@ -268,8 +269,8 @@ void QVX_ControlRoadTest::singleAcquisitionAndClose()
     QVERIFY2(llStates.contains(3) && llStates.last() == 2, qPrintable(QString::number(llStates.size())));
     QCOMPARE(m_poSettings->lGetGUIState(), 2);
 
-    // The file channel holds the demo sine of input 0: period 1024 samples,
-    // amplitude 80 % of full scale.
+    // The file channel holds the demo sine of input 0 at the card's clock in
+    // the input's range.
     QVX_FileChannel* poFile = poInput->poGetFileChannel();
     QVERIFY(poFile);
     QVERIFY(poFile->bIsDataValid());
@@ -282,11 +283,9 @@ void QVX_ControlRoadTest::singleAcquisitionAndClose()
         static_cast<const int16_t*>(oAccess.roGetResult().apvAData[oAccess.selectedChannelPos(0)]);
     QVERIFY(anSamples);
     const uint32_t dwBits = poInput->dwGetResolution();
-    const double dAmplitude = double(((1 << (dwBits - 1)) - 1) * 8 / 10);
-    for (int n : {0, 128, 256, 255}) {
-        const long lExpected = std::lround(dAmplitude * std::sin(2.0 * 3.14159265358979323846 * n / 1024.0));
-        QCOMPARE(long(anSamples[n]), lExpected);
-    }
+    const auto qwRate = static_cast<uint64_t>(poFile->dGetSampleRate(false));
+    for (uint64_t n : {0, 128, 256, 255})
+        QCOMPARE(long(anSamples[n]), long(krvmdemo::lSample(n, 0, qwRate, poFile->lGetRangeMax(), dwBits)));
     oAccess.freeCurrentBlock(poFile->poGetFile(), true);
     oAccess.closeFile(poFile->poGetFile());
 

@@ -35,6 +35,7 @@
 #include "settings/qvx_settingtrigger.h"
 #include "interface/qvx_statusthread.h"
 #include "qvxe_krvm_regs.h"
+#include "tests/support/krvm_demo_signal.h"
 #include "tests/support/qvx_testpaths.h"
 
 namespace {
@@ -176,8 +177,14 @@ void QVX_InterfaceTest::vRunAndCheck(QVX_Interface& roFacade, QVX_File* poTarget
     }
     const auto* pnCh0 = static_cast<const int16_t*>(roResult.apvAData[oAccess.selectedChannelPos(0)]);
     const auto* pnCh1 = static_cast<const int16_t*>(roResult.apvAData[oAccess.selectedChannelPos(1)]);
-    QCOMPARE(int(pnCh0[256]), 26213);
-    QCOMPARE(int(pnCh1[512]), 22936);
+    // The demo signal at the card's clock in each input's range.
+    for (int c : {0, 1}) {
+        const QVX_FileChannel* poFile = poCard->poGetAIChannel(uint32_t(c))->poGetFileChannel();
+        const auto qwRate = static_cast<uint64_t>(poFile->dGetSampleRate(false));
+        const int64_t lRange = poFile->lGetRangeMax();
+        const uint64_t n = c == 0 ? 256 : 512;
+        QCOMPARE(int((c == 0 ? pnCh0 : pnCh1)[n]), int(krvmdemo::lSample(n, uint32_t(c), qwRate, lRange)));
+    }
     QCOMPARE(oAccess.freeCurrentBlock(poTarget, false), 0u);
 }
 

@@ -45,7 +45,9 @@ for n in range(2, n_harm + 1):
         lev[n - 1] = 20 * np.log10(r[n - 1] / r[0])
 peak = amp[f]
 fw = window(f)
-level = np.sum(amp[fw & (amp > 0.01 * peak)])
+# The fundamental's level: the root-sum-square of its window's bins above
+# 1 % of its peak (these spectra carry no window: the factor is 1).
+level = np.sqrt(np.sum(amp[fw & (amp > 0.01 * peak)] ** 2))
 level = level * 100 / (full * 1000) if linear else level * 100 / full
 with np.errstate(divide="ignore"):
     thd = 20 * np.log10(np.sqrt(np.sum(r[1:] ** 2)) / r[0])

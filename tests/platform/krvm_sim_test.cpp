@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "qvxe_krvm_regs.h"
+#include "krvm_demo_signal.h"
 #include "qvx_testpaths.h"
 
 namespace {
@@ -50,18 +51,11 @@ const char* const g_apszNames[] = {
     "krvm_dwGetErrorInfo_i32", "krvm_dwCalibration",  "krvm_dwGetContBuf_i64", "krvm_dwReadConfig",
     "krvm_dwWriteConfig"};
 
-// Expected demo signal, written from the documented formula.
-int32_t lExpectedAnalog(uint32_t dwWave, int c, uint64_t n, int iBits)
+// Expected demo signal, written from the documented formula: 16-bit
+// samples in the default range of +-1000 mV at llRate Hz.
+int32_t lExpectedAnalog(uint32_t dwWave, int c, uint64_t n, int64_t llRate)
 {
-    const uint64_t P = 1024ull << (c % 4);
-    const uint64_t k = n % P;
-    const double A = static_cast<double>(((int64_t(1) << (iBits - 1)) - 1) * (8 - c % 4) / 10);
-    const double x = static_cast<double>(k) / static_cast<double>(P);
-    if (dwWave == 2)
-        return static_cast<int32_t>(k < P / 2 ? A : -A);
-    if (dwWave == 4)
-        return static_cast<int32_t>(std::lround(A * (x < 0.25 ? 4 * x : x < 0.75 ? 2 - 4 * x : 4 * x - 4)));
-    return static_cast<int32_t>(std::lround(A * std::sin(2 * 3.14159265358979323846 * k / P)));
+    return krvmdemo::lSample(n, static_cast<uint32_t>(c), static_cast<uint64_t>(llRate), 1000, 16, dwWave);
 }
 
 void vMakeDir(const std::string& s)
@@ -178,7 +172,7 @@ protected:
     // Checks nBytes of acquired frames starting at byte offset qwStream of
     // the run against the demo signal of the enabled channels.
     static void vCheckAnalog(const uint8_t* pby, uint64_t qwStream, uint64_t nBytes, const std::vector<int>& viCh,
-                             uint32_t dwWave, uint64_t& rqwBad)
+                             uint32_t dwWave, int64_t llRate, uint64_t& rqwBad)
     {
         const uint64_t qwFrame = 2 * viCh.size();
         for (uint64_t i = 0; i < nBytes; i += 2) {
@@ -186,7 +180,7 @@ protected:
             uint64_t n = qwOff / qwFrame;
             int c = viCh[(qwOff % qwFrame) / 2];
             int16_t s = static_cast<int16_t>(pby[i] | (pby[i + 1] << 8));
-            int32_t lWant = lExpectedAnalog(dwWave, c, n, 16);
+            int32_t lWant = lExpectedAnalog(dwWave, c, n, llRate);
             if (s != lWant && rqwBad++ < 5)
                 ADD_FAILURE() << "sample " << n << " channel " << c << ": " << s << " instead of " << lWant;
         }
@@ -195,7 +189,7 @@ protected:
     // Reads a whole acquisition out of the ring as the transfer thread does:
     // wait, take whole notify blocks (two parts when they wrap), give back.
     static uint64_t qwDrain(krvm_drv_handle h, const std::vector<uint8_t>& vbyRing, uint32_t dwNotify,
-                            uint64_t qwTotal, const std::vector<int>& viCh, uint32_t dwWave)
+                            uint64_t qwTotal, const std::vector<int>& viCh, uint32_t dwWave, int64_t llRate)
     {
         uint64_t qwRead = 0, qwBad = 0;
         for (int iPass = 0; iPass < 100000 && qwRead < qwTotal; ++iPass) {
@@ -206,8 +200,8 @@ protected:
             bool bEnd = llGet(h, KRV_DRVSTATUS) & DRVSTAT_DATA_END;
             uint64_t qwTake = bEnd ? qwAvail : qwAvail - qwAvail % dwNotify;
             uint64_t qwFirst = std::min<uint64_t>(qwTake, vbyRing.size() - qwPos);
-            vCheckAnalog(vbyRing.data() + qwPos, qwRead, qwFirst, viCh, dwWave, qwBad);
-            vCheckAnalog(vbyRing.data(), qwRead + qwFirst, qwTake - qwFirst, viCh, dwWave, qwBad);
+            vCheckAnalog(vbyRing.data() + qwPos, qwRead, qwFirst, viCh, dwWave, llRate, qwBad);
+            vCheckAnalog(vbyRing.data(), qwRead + qwFirst, qwTake - qwFirst, viCh, dwWave, llRate, qwBad);
             qwRead += qwTake;
             if (qwTake) {
                 EXPECT_EQ(g_oDrv.dwSet64(h, KRV_DATA_AVAIL_CARD_LEN, qwTake), 0u);
@@ -357,7 +351,7 @@ TEST_F(KrvmSim, StandardAcquisitionDeliversTheDemoSignal)
     EXPECT_TRUE(llGet(h, KRV_DRVSTATUS) & DRVSTAT_CARD_READY);
     ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_INVALIDATEDATA), 0u);
     ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_DATA_STARTDMA), 0u);
-    EXPECT_EQ(qwDrain(h, vbyRing, dwNotify, qwMem * 4, {0, 1}, 1), qwMem * 4);
+    EXPECT_EQ(qwDrain(h, vbyRing, dwNotify, qwMem * 4, {0, 1}, 1, 20000000), qwMem * 4);
     uint64_t qwStatus = llGet(h, KRV_DRVSTATUS);
     EXPECT_TRUE(qwStatus & DRVSTAT_DATA_END);
     EXPECT_FALSE(qwStatus & DRVSTAT_DATA_OVERRUN);
@@ -387,7 +381,7 @@ TEST_P(KrvmSimFifo, FifoAcquisitionDeliversEveryWaveform)
     ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_DATA_STARTDMA), 0u);
     ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_START | DRVCMD_CARD_ENABLETRIGGER), 0u);
     const uint64_t qwTotal = 4096ull * 9 * 8;
-    EXPECT_EQ(qwDrain(h, vbyRing, dwNotify, qwTotal, {0, 1, 2, 3}, dwWave), qwTotal);
+    EXPECT_EQ(qwDrain(h, vbyRing, dwNotify, qwTotal, {0, 1, 2, 3}, dwWave, 40000000), qwTotal);
     uint64_t qwStatus = llGet(h, KRV_DRVSTATUS);
     EXPECT_TRUE(qwStatus & DRVSTAT_CARD_READY);
     EXPECT_TRUE(qwStatus & DRVSTAT_DATA_END);
@@ -427,7 +421,7 @@ TEST_F(KrvmSim, MultiModeStampsEverySegment)
         EXPECT_EQ(qwExtra, 0u);
     }
     vSet(h, KRV_TS_AVAIL_CARD_LEN, 8 * 16);
-    EXPECT_EQ(qwDrain(h, vbyData, 4096, 16384, {0}, 1), 16384u);
+    EXPECT_EQ(qwDrain(h, vbyData, 4096, 16384, {0}, 1, 10000000), 16384u);
     EXPECT_TRUE(llGet(h, KRV_DRVSTATUS) & DRVSTAT_EXTRA_END);
 }
 
@@ -505,7 +499,7 @@ TEST_F(KrvmSim, WithoutPacingTheStreamFollowsTheReader)
         ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_DATA_WAITDMA), 0u);
         ASSERT_EQ(llGet(h, KRV_DATA_AVAIL_USER_LEN), 65536);
         uint64_t qwPos = llGet(h, KRV_DATA_AVAIL_USER_POS);
-        vCheckAnalog(vbyRing.data() + qwPos, qwRead, 4096, {0, 1}, 1, qwBad);
+        vCheckAnalog(vbyRing.data() + qwPos, qwRead, 4096, {0, 1}, 1, 1000, qwBad);
         vSet(h, KRV_DATA_AVAIL_CARD_LEN, 4096);
         qwRead += 4096;
     }
@@ -715,12 +709,12 @@ TEST_F(KrvmSim, AbaModeDeliversEveryDividerthFrame)
     ASSERT_EQ(g_oDrv.dwDefTransfer(h, KRVM_BUF_ABA, KRVM_DIR_CARDTOPC, 16, vbyAba.data(), 0, vbyAba.size()), 0u);
     ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_EXTRA_STARTDMA | DRVCMD_DATA_STARTDMA), 0u);
     ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_START | DRVCMD_CARD_ENABLETRIGGER), 0u);
-    EXPECT_EQ(qwDrain(h, vbyData, 4096, 16384, {0, 1}, 1), 16384u);
+    EXPECT_EQ(qwDrain(h, vbyData, 4096, 16384, {0, 1}, 1, 10000000), 16384u);
     ASSERT_EQ(llGet(h, KRV_ABA_AVAIL_USER_LEN), 4096 / 64 * 4);
     uint64_t qwBad = 0;
     for (uint64_t j = 0; j < 4096 / 64; ++j) {
         std::vector<uint8_t> vbyFrame(vbyAba.begin() + 4 * j, vbyAba.begin() + 4 * j + 4);
-        vCheckAnalog(vbyFrame.data(), 4 * 64 * j, 4, {0, 1}, 1, qwBad);
+        vCheckAnalog(vbyFrame.data(), 4 * 64 * j, 4, {0, 1}, 1, 10000000, qwBad);
     }
     EXPECT_EQ(qwBad, 0u);
     vSet(h, KRV_ABA_AVAIL_CARD_LEN, 4096 / 64 * 4);

@@ -20,6 +20,8 @@
 #include "widgets/qvx_mdiarea.h"
 #include "project/qvx_project.h"
 #include "settings/qvx_settings.h"
+#include "settings/qvx_settingclk.h"
+#include "tests/support/krvm_demo_signal.h"
 #include "tests/support/qvx_testpaths.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/project/qvxarchivetestsupport.h"
@@ -329,10 +331,13 @@ QVector<int> QvxProjectSaveTest::oSamples(const QString& sPath)
 
 int QvxProjectSaveTest::lExpectedSine(int n) const
 {
+    // The demo sine of input 0 at the card's clock in the input's range.
     QVX_DevAIChannel* poInput = m_poSettings->poGetChannel(0)->poToDevAIChannel();
-    const uint32_t dwBits = poInput->dwGetResolution();
-    const double dAmplitude = double(((1 << (dwBits - 1)) - 1) * 8 / 10);
-    return int(std::lround(dAmplitude * std::sin(2.0 * 3.14159265358979323846 * n / 1024.0)));
+    const QVX_FileChannel* poData = poInput->poGetFileChannel();
+    const auto qwRate = static_cast<uint64_t>(poData ? poData->dGetSampleRate(false)
+                                                     : m_poSettings->poGetClkSetting(0)->dGetSampleRate());
+    const int64_t lRange = poData ? poData->lGetRangeMax() : poInput->lGetCurrentRangeMax();
+    return krvmdemo::lSample(uint64_t(n), 0, qwRate, lRange, poInput->dwGetResolution());
 }
 
 // The whole road in the order the project commands drive it.

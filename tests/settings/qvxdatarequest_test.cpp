@@ -123,7 +123,9 @@ void QvxDataRequestTest::displayOrder_data()
     QTest::addColumn<std::vector<int32_t>>("alExpected");
     QTest::newRow("move 5 behind 9") << true << 5 << 9 << true << std::vector<int32_t>{7, 9, 5};
     QTest::newRow("move 9 before 5") << true << 9 << 5 << false << std::vector<int32_t>{9, 5, 7};
-    QTest::newRow("move relative to absent") << true << 5 << 4 << true << std::vector<int32_t>{7, 9};
+    // A move that fails keeps the channel where it was.
+    QTest::newRow("move relative to absent") << true << 5 << 4 << true << std::vector<int32_t>{5, 7, 9};
+    QTest::newRow("move absent behind 7") << true << 3 << 7 << true << std::vector<int32_t>{5, 7, 3, 9};
     QTest::newRow("move onto itself") << true << 5 << 5 << true << std::vector<int32_t>{5, 7, 9};
     QTest::newRow("insert before absent") << false << 3 << 4 << false << std::vector<int32_t>{5, 7, 9};
     QTest::newRow("insert after 7") << false << 3 << 7 << true << std::vector<int32_t>{5, 7, 3, 9};

@@ -352,9 +352,10 @@ void QVX_DevAIChannelTest::levelRoundTrip()
     if (bClamped) {
         QCOMPARE(std::abs(oChannel.lGetTrigLevel0()), 127);
     } else {
-        QVERIFY2(std::fabs(oChannel.dGetTrigLevel0() - dLevel) <= dStep,
+        // The nearest step, on either side of zero.
+        QVERIFY2(std::fabs(oChannel.dGetTrigLevel0() - dLevel) <= dStep / 2 + 1e-9,
                  qPrintable(QString::number(oChannel.dGetTrigLevel0())));
-        QVERIFY(std::fabs(oChannel.dGetTrigLevel1() - dLevel) <= dStep);
+        QVERIFY(std::fabs(oChannel.dGetTrigLevel1() - dLevel) <= dStep / 2 + 1e-9);
     }
 }
 

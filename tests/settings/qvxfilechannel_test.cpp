@@ -399,22 +399,33 @@ void QVX_FileChannelTest::sampleTimes_data()
 {
     QTest::addColumn<int>("lFactor");
     QTest::addColumn<qint64>("qwPost");
+    QTest::addColumn<qint64>("qwSampleOffset");
+    QTest::addColumn<double>("dXOffset");
     QTest::addColumn<qint64>("qwSample");
     QTest::addColumn<double>("dExpTime");
-    QTest::newRow("first sample") << 1 << 500LL << 0LL << -500.0;
-    QTest::newRow("trigger sample") << 1 << 500LL << 500LL << 0.0;
-    QTest::newRow("last sample") << 1 << 500LL << 999LL << 499.0;
-    QTest::newRow("outside") << 1 << 500LL << 1000LL << -1.0;
-    QTest::newRow("negative") << 1 << 500LL << -1LL << -1.0;
-    QTest::newRow("post beyond length") << 1 << 1500LL << 0LL << 0.0;
-    QTest::newRow("F = 4, trigger sample") << 4 << 500LL << 2000LL << 0.0;
-    QTest::newRow("F = 4, first sample") << 4 << 500LL << 0LL << -500.0;
+    QTest::newRow("first sample") << 1 << 500LL << 0LL << 0.0 << 0LL << -500.0;
+    QTest::newRow("trigger sample") << 1 << 500LL << 0LL << 0.0 << 500LL << 0.0;
+    QTest::newRow("last sample") << 1 << 500LL << 0LL << 0.0 << 999LL << 499.0;
+    QTest::newRow("outside") << 1 << 500LL << 0LL << 0.0 << 1000LL << -1.0;
+    QTest::newRow("negative") << 1 << 500LL << 0LL << 0.0 << -1LL << -1.0;
+    QTest::newRow("post beyond length") << 1 << 1500LL << 0LL << 0.0 << 0LL << 0.0;
+    QTest::newRow("F = 4, trigger sample") << 4 << 500LL << 0LL << 0.0 << 2000LL << 0.0;
+    QTest::newRow("F = 4, first sample") << 4 << 500LL << 0LL << 0.0 << 0LL << -500.0;
+    // Sample and x offsets move the samples where the displays draw them,
+    // and the index of that time is the sample again.
+    QTest::newRow("sample offset 8") << 1 << 500LL << 8LL << 0.0 << 500LL << 8.0;
+    QTest::newRow("x offset 2.5 us") << 1 << 500LL << 0LL << 2.5 << 0LL << -497.5;
+    QTest::newRow("x offset beyond the pre-trigger") << 1 << 500LL << 0LL << 600.0 << 0LL << 100.0;
+    QTest::newRow("both, post beyond length") << 1 << 1500LL << -8LL << 100.0 << 10LL << 102.0;
+    QTest::newRow("both, F = 4") << 4 << 500LL << 2LL << -1.0 << 2000LL << 1.0;
 }
 
 void QVX_FileChannelTest::sampleTimes()
 {
     QFETCH(int, lFactor);
     QFETCH(qint64, qwPost);
+    QFETCH(qint64, qwSampleOffset);
+    QFETCH(double, dXOffset);
     QFETCH(qint64, qwSample);
     QFETCH(double, dExpTime);
     if (lFactor != 1)
@@ -424,9 +435,17 @@ void QVX_FileChannelTest::sampleTimes()
     o.vSetLen(1000);
     o.vSetPostTrigger(qwPost);
     o.vSetTrigPos(500);
+    o.vSetSampleOffset(qwSampleOffset);
+    o.vSetXOffset(dXOffset);
     QCOMPARE(o.dGetSampleTime(qwSample), dExpTime);
-    if (dExpTime >= -0.5 && qwPost <= 1000)
+    if (qwSample >= 0 && qwSample < o.qwGetLen(true))
         QCOMPARE(static_cast<qint64>(o.qwGetSampleIndex(false, dExpTime)), qwSample);
+    // A time shift (the FIR delay correction) moves both the same way.
+    o.vSetTimeShift(0.000002);
+    if (dExpTime != -1.0) {
+        QCOMPARE(o.dGetSampleTime(qwSample), dExpTime - 2.0);
+        QCOMPARE(static_cast<qint64>(o.qwGetSampleIndex(false, dExpTime - 2.0)), qwSample);
+    }
 }
 
 void QVX_FileChannelTest::segmentOfSample_data()

@@ -376,11 +376,15 @@ void QvxDlgChannelListFileCmdsTest::deleteFlows()
         QVERIFY(poJobs->voGetJobs().isEmpty());
         break;
     case DependantsNo:
-        // The dependant keeps its row and data, cut off from its calculation.
+        // The dependant keeps its row, its data and its job, cut off from
+        // the deleted source: its calculation no longer runs.
         QVERIFY(poKept->bIsDetached());
         QVERIFY(poKept->bIsDataValid());
         QVERIFY(poRowOf(poKept));
-        QVERIFY(!poKept->poGetProducingJob());
+        QCOMPARE(poKept->poGetProducingJob(), poDependent);
+        QCOMPARE(poJobs->voGetJobs(), QVector<QVX_Job *>{poDependent});
+        QVERIFY(!poDependent->bGetRemoveRequest());
+        QVERIFY(poDependent->voGetPreJobs().isEmpty());
         break;
     case BusLineYes:
         QCOMPARE(m_poSettings->dwGetNumDigitalBuses(), 0u);

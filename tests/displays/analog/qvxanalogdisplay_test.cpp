@@ -34,19 +34,18 @@
 #include "settings/qvx_settings.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "qvxe_krvm_regs.h"
+#include "tests/support/krvm_demo_signal.h"
 #include "tests/support/qvx_testpaths.h"
 
 namespace {
 constexpr uint32_t kDemoDigitizer = 100000;
 constexpr int kBoundMs = 15000;
 
-// Demo signal of analog input c at sample n: a sine of 1024 << (c % 4)
-// samples with (8 - c % 4) / 10 of full scale.
-double dDemoRaw(int64_t n, uint32_t c, uint32_t dwBits)
+// Demo signal of analog input c at sample n of data recorded at dRate Hz
+// in the range +-lRangeMv.
+double dDemoRaw(int64_t n, uint32_t c, uint32_t dwBits, double dRate, int64_t lRangeMv)
 {
-    const int64_t P = 1024ll << (c % 4);
-    const double A = double(((1 << (dwBits - 1)) - 1) * int64_t(8 - c % 4) / 10);
-    return std::lround(A * std::sin(2 * 3.14159265358979323846 * double(n % P) / double(P)));
+    return krvmdemo::lSample(static_cast<uint64_t>(n), c, static_cast<uint64_t>(dRate), lRangeMv, dwBits);
 }
 
 // Warnings seen while a handler of its own is installed.
@@ -516,6 +515,11 @@ void QvxAnalogDisplayTest::setupRoundTrip()
 void QvxAnalogDisplayTest::singleRunShowsDemoSignal()
 {
     QCOMPARE(dwStartCards(), 0u);
+    // The card's top rate: input 0's tone then spans 1024 samples, so its
+    // trace is a smooth curve the checks can follow column by column.
+    QVX_SettingClk* poClock = m_poSettings->poGetClkSetting(0);
+    poClock->qwSampleRate = 80000000;
+    poClock->dEffSampleRate = 80000000.0;
     QPointer<QVX_AnalogDisplay> po = poOpenDisplayWithInputs();
     QVERIFY(QTest::qWaitForWindowExposed(po));
     QSignalSpy oDone(po.data(), &QVX_BaseDisplay::sigDisplayUpdateDone);
@@ -576,7 +580,8 @@ void QvxAnalogDisplayTest::singleRunShowsDemoSignal()
             continue;
         // The documented sample at the point's first sample, on the rows it maps to.
         const int64_t n = poRecord->getFirstSample(i);
-        const double dValue = dRange * dDemoRaw(n, 0, poInput->dwGetResolution()) / dMaxRaw;
+        const double dValue =
+            dRange * dDemoRaw(n, 0, poInput->dwGetResolution(), poFile->dGetSampleRate(false), poFile->lGetRangeMax()) / dMaxRaw;
         const int lRow = s->valueToPixel(poRecord->getValueX(i), dValue).y();
         ++lChecked;
         bool bHit = false;

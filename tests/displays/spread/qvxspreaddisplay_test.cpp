@@ -286,6 +286,9 @@ void QvxSpreadDisplayTest::insertDroppedChannel()
     auto lId = [&](int i) { return i < 0 ? 987654 : vpo[size_t(i)]->lGetChID(); };
     QVX_ChannelLabel* poLabel = po->poGetBands()->poLabelOf(lId(lReference < 0 ? 1 : lReference));
     QVERIFY(poLabel);
+    // The bands are laid out after they are shown: a label not laid out yet
+    // has no lower half to drop on (on a loaded machine it can still be so).
+    QTRY_VERIFY(poLabel->height() > 2);
     if (lReference < 0) {
         QMetaObject::invokeMethod(po, "slInsertChannel", Q_ARG(int, lId(lDropped)), Q_ARG(int, lId(-1)),
                                   Q_ARG(bool, bAfter));

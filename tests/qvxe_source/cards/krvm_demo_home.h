@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "krvm_demo_signal.h"
 #include "qvxe_interface.h"
 #include "qvxe_krvm_lib.h"
 #include "qvxe_settings.h"
@@ -56,16 +57,13 @@ inline void vUnloadDriverLibrary()
         krvm_vCloseLibrary();
 }
 
-// The demo signal of analog channel c at sample n for dwBits-bit samples
-// (krvm_sim.h): a sine of 1024 << (c % 4) samples, amplitude (8 - c % 4) / 10
-// of full scale.
-inline int16_t nDemo(uint64_t n, uint32_t c, uint32_t dwBits = 16)
+// The demo signal of analog channel c at sample n (krvm_sim.h, written out
+// in krvm_demo_signal.h) on a card sampling at qwRate Hz with the input
+// range +-lRangeMv.
+inline int16_t nDemo(uint64_t n, uint32_t c, uint64_t qwRate = 1000000, int64_t lRangeMv = 1000,
+                     uint32_t dwBits = 16)
 {
-    const uint64_t P = 1024ull << (c % 4);
-    const uint64_t k = n % P;
-    const int64_t A = ((int64_t(1) << (dwBits - 1)) - 1) * (8 - c % 4) / 10;
-    return static_cast<int16_t>(
-        std::lround(static_cast<double>(A) * std::sin(2 * 3.14159265358979323846 * double(k) / double(P))));
+    return static_cast<int16_t>(krvmdemo::lSample(n, c, qwRate, lRangeMv, dwBits));
 }
 
 // FNV-1a over n bytes, continuing qwHash (start 0xCBF29CE484222325): the

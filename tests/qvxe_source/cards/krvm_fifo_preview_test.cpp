@@ -5,11 +5,15 @@
 // that held its queued blocks longer than the data path would fill it and
 // end the run; the run must hold every sample the card recorded and end
 // with a complete preview of the demo signal.
+#include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -125,10 +129,20 @@ TEST_F(KrvmFifoPreview, PacedRunIntoMemoryKeepsEverySampleAndCompletesThePreview
     ASSERT_EQ(QVXFile_dwGetChannelInfo(m_hEngine, m_hFile, 0, 0, 0, &oRec), 0u);
     EXPECT_EQ(qwJoinHL(oRec.LenH, oRec.LenL), kFrames) << "samples lost";
 
-    // The preview is complete. A point spans 4096 samples: four periods of
-    // channel 0's sine, which thus reaches both its peaks in every point (a
-    // block of 1 MiB covers 32 whole points, so a point the preview skipped
-    // took a whole neighbour); no channel leaves its own amplitude.
+    // The preview is complete: each point of channel 0 holds the extremes of
+    // its own samples of the demo signal at the card's clock, or those of a
+    // neighbour (a block of 1 MiB covers whole points, so a point the
+    // preview skipped took a whole neighbour); no channel leaves its own
+    // amplitude.
+    const uint64_t qwSpan = kFrames / QVXE_PREVIEW_POINTS;
+    const std::vector<int16_t> vnPeriod = krvmdemo::vnPeriod(0, oGeo.llRate);
+    std::vector<std::pair<int16_t, int16_t>> voExact(QVXE_PREVIEW_POINTS, {INT16_MAX, INT16_MIN});
+    for (uint64_t n = 0; n < kFrames; ++n) {
+        auto& ro = voExact[n / qwSpan];
+        const int16_t v = vnPeriod[n % vnPeriod.size()];
+        ro.first = std::min(ro.first, v);
+        ro.second = std::max(ro.second, v);
+    }
     ST_QVXE_BLOCKREQUEST oReq = stDataRequest(0);
     oReq.adwAMask[0] = (1u << kChannels) - 1;
     ST_QVXE_BLOCKRESULT oRes;
@@ -141,7 +155,7 @@ TEST_F(KrvmFifoPreview, PacedRunIntoMemoryKeepsEverySampleAndCompletesThePreview
     }
     ASSERT_EQ(dwErr, 0u);
     for (uint32_t c = 0; c < kChannels; ++c) {
-        const int16_t nPeak = static_cast<int16_t>(32767 * (8 - c) / 10);
+        const auto nPeak = static_cast<int16_t>(std::lround(krvmdemo::dAmplitudeMv(c) / 1000.0 * 32767));
         const int16_t* pnMin = static_cast<const int16_t*>(oRes.apvAData[c]);
         const int16_t* pnMax = static_cast<const int16_t*>(oRes.apvAData2[c]);
         for (uint32_t p = 0; p < QVXE_PREVIEW_POINTS; ++p) {
@@ -149,8 +163,11 @@ TEST_F(KrvmFifoPreview, PacedRunIntoMemoryKeepsEverySampleAndCompletesThePreview
             ASSERT_GE(pnMin[p], -nPeak) << "channel " << c << " point " << p;
             ASSERT_LE(pnMax[p], nPeak) << "channel " << c << " point " << p;
             if (c == 0) {
-                ASSERT_EQ(pnMin[p], -nPeak) << "point " << p;
-                ASSERT_EQ(pnMax[p], nPeak) << "point " << p;
+                const std::pair<int16_t, int16_t> oGot{pnMin[p], pnMax[p]};
+                ASSERT_TRUE(oGot == voExact[p] || (p > 0 && oGot == voExact[p - 1]) ||
+                            (p + 1 < QVXE_PREVIEW_POINTS && oGot == voExact[p + 1]))
+                    << "point " << p << ": " << oGot.first << " .. " << oGot.second << ", its samples "
+                    << voExact[p].first << " .. " << voExact[p].second;
             }
         }
     }

@@ -217,7 +217,7 @@ TEST_F(KrvmHw, DigitizerInformation)
     EXPECT_EQ(stAI.dwInputPaths, 1u);
     EXPECT_EQ(stAI.dwIResolution, 16u);
     EXPECT_EQ(stAI.dwMaxADCValue, 32768u);  // 2^(R-1) on series 7
-    EXPECT_EQ(stAI.dwTrLevelCount, 4u);
+    EXPECT_EQ(stAI.dwTrLevelCount, 65534u);  // levels of one code: 2 * (2^(R-1) - 1)
     const ST_QVXE_AIPATHINFO& stPath = stAI.astPath[0];
     ASSERT_EQ(stPath.dwIRangeCount, 6u);
     const int32_t alRanges[] = {200, 500, 1000, 2000, 5000, 10000};

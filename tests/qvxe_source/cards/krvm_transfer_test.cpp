@@ -1096,7 +1096,8 @@ TEST(KrvmFlat, AcquisitionThroughTheCallInterface)
         ASSERT_EQ(QVXFile_dwReadBlock(h, hFile, &oReq, &oRes), 0u) << "at " << p;
         for (uint32_t c = 0; c < 2 && sBad.empty(); ++c)
             for (uint64_t n = p; n < std::min<uint64_t>(kLen, p + oInfo.BlockLen); ++n)
-                if (static_cast<const int16_t*>(oRes.apvAData[c])[n - p] != nDemo(n, c)) {
+                if (static_cast<const int16_t*>(oRes.apvAData[c])[n - p] !=
+                    nDemo(n, c, oRec.Samplerate, oRec.OrigMaxRange)) {
                     sBad = "channel " + std::to_string(c) + " sample " + std::to_string(n);
                     break;
                 }

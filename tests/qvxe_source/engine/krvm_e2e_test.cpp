@@ -42,11 +42,11 @@ protected:
     // dwChannels interleaved 16-bit channels, in block order from sample 0;
     // the number of samples per channel found.
     static uint64_t qwCheckDemo(const qvxwalk::Bytes& b, const qvxwalk::Walked& w, uint32_t dwChannels,
-                                std::string* psBad)
+                                uint64_t qwRate, std::string* psBad)
     {
         std::vector<std::vector<int16_t>> vvnPeriod;
         for (uint32_t c = 0; c < dwChannels; ++c)
-            vvnPeriod.push_back(vnDemoPeriod(c));
+            vvnPeriod.push_back(vnDemoPeriod(c, qwRate));
         uint64_t n = 0;
         for (const qvxwalk::Block& o : w.aoBlocks[0][0]) {
             if (o.qwPos != n) {
@@ -111,7 +111,7 @@ TEST_F(KrvmEndToEnd, StandardRecordingIntoANativeFile)
         EXPECT_EQ(qvxwalk::qwRate(b, qvxwalk::qwChannel(c)), kRate);
     }
     std::string sBad;
-    EXPECT_EQ(qwCheckDemo(b, w, 2, &sBad), kLen);
+    EXPECT_EQ(qwCheckDemo(b, w, 2, kRate, &sBad), kLen);
     EXPECT_EQ(sBad, "");
 }
 

@@ -30,13 +30,11 @@ constexpr uint32_t kSimReplayHash = 990001;
 constexpr uint32_t kSimOutputFrames = 990002;
 constexpr uint32_t kSimRecordedFrames = 990003;
 
-// The demo signal of analog channel c of a 16-bit card, one period.
-inline std::vector<int16_t> vnDemoPeriod(uint32_t c)
+// The demo signal of analog channel c of a 16-bit card at qwRate Hz in
+// the range +-lRangeMv, one period.
+inline std::vector<int16_t> vnDemoPeriod(uint32_t c, uint64_t qwRate = 1000000, int64_t lRangeMv = 1000)
 {
-    std::vector<int16_t> vn(1024ull << (c % 4));
-    for (uint64_t k = 0; k < vn.size(); ++k)
-        vn[k] = krvmtest::nDemo(k, c);
-    return vn;
+    return krvmdemo::vnPeriod(c, qwRate, lRangeMv);
 }
 
 using krvmtest::qwFnv;
@@ -234,7 +232,7 @@ protected:
             if (qwLen != voWant[c].qwLen || oRec.Samplerate != qwRate)
                 return sCh + ": " + std::to_string(qwLen) + " samples at " + std::to_string(oRec.Samplerate) +
                        " Hz";
-            const std::vector<int16_t> vnPeriod = vnDemoPeriod(voWant[c].dwDemoChannel);
+            const std::vector<int16_t> vnPeriod = vnDemoPeriod(voWant[c].dwDemoChannel, qwRate);
             for (uint64_t p = 0; p < qwLen; p += oInfo.BlockLen) {
                 ST_QVXE_BLOCKREQUEST oReq = krvmtest::stDataRequest(p);
                 oReq.adwAMask[c / 32] = 1u << (c % 32);

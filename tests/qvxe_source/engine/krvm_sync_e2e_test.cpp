@@ -330,3 +330,41 @@ TEST_F(KrvmSyncEndToEnd, DriverErrorOfOneCardEndsTheGroupRun)
     m_hFile = nullptr;
     EXPECT_EQ(sReadBack(sPath, voExpected(vdwChannels, {8192 * 16, 8192 * 16, 8192 * 16}), kRate), "");
 }
+
+// A generator carrying the module and a digital card in its group, as the
+// start manager hands them to the program: the write-setup command, which
+// the engine gives to one card, writes what changed on every card of the
+// group that takes part.
+class KrvmSyncOutputGroup : public KrvmFlatFixture {
+protected:
+    void SetUp() override
+    {
+        vStartEngine("krvm_sync_outputs_",
+                     "[Demo Card # 01]\nType = 484897\nMemory = 4\nFeatures = 43\nDemoSyncGroup = 1\n"
+                     "[Demo Card # 02]\nType = 488720\nMemory = 4\nFeatures = 11\nDemoSyncGroup = 1\n",
+                     2);
+    }
+};
+
+TEST_F(KrvmSyncOutputGroup, WriteSetupReachesEveryCardOfTheGroup)
+{
+    ASSERT_EQ(dwLockMask(0x3), 0u);
+    ST_QVXE_CHMASKSET oOutputs{};
+    oOutputs.adwAOMask[0] = 0x3;
+    ASSERT_EQ(dwSetup(QVXE_SID_CHMASKSET, oOutputs, 0), 0u);
+    ST_QVXE_CHMASKSET oLines{};
+    oLines.adwDOMask[0] = 0xFFFF;
+    ASSERT_EQ(dwSetup(QVXE_SID_CHMASKSET, oLines, 1), 0u);
+    // A new memory size on each card: stored, not yet on the cards.
+    const uint64_t aqwMem[2] = {8192, 24576};
+    for (uint32_t d = 0; d < 2; ++d) {
+        ST_QVXE_MEMSET oMem = oCurrent<ST_QVXE_MEMSET>(QVXE_SID_MEMSET, d);
+        oMem.dwMemH = 0;
+        oMem.dwMemL = static_cast<uint32_t>(aqwMem[d]);
+        ASSERT_EQ(dwSetup(QVXE_SID_MEMSET, oMem, d), 0u);
+        EXPECT_NE(llSimRegister(d, KRV_MEMSIZE), int64_t(aqwMem[d])) << "device " << d;
+    }
+    ASSERT_EQ(dwCommand(QVXE_CMD_SETUP), 0u);
+    for (uint32_t d = 0; d < 2; ++d)
+        EXPECT_EQ(llSimRegister(d, KRV_MEMSIZE), int64_t(aqwMem[d])) << "device " << d;
+}

@@ -889,7 +889,8 @@ TEST_F(AsciiEngine, BlankLinesTrailingEndsAndFullScale)
 {
     // Blank lines and line ends at the end hold no sample, so the last
     // block stays readable; 1.0 at a range of 1 V is the largest sample,
-    // not the most negative one; a callback's range is used unchanged.
+    // not the most negative one; a callback's range is used unchanged (the
+    // proposal holds the values: 2 V).
     const std::string strPath = strTmp("fullscale.txt");
     std::remove(strTmp("fullscale_asciiheader.txt").c_str());
     vWrite(strPath, "0.5\n\n1.0\n-1.0\n\n2.0\n\n\n");
@@ -899,7 +900,10 @@ TEST_F(AsciiEngine, BlankLinesTrailingEndsAndFullScale)
         ++iCalls;
         EXPECT_EQ(po->EntryMask, 0x1DDEFu);
         EXPECT_EQ(po->NumAChannels, 1u);
-        EXPECT_EQ(po->Max, 1000);
+        EXPECT_EQ(po->Max, 2000);
+        EXPECT_EQ(po->Min, -2000);
+        po->Max = 1000;
+        po->Min = -1000;
         return true;
     };
     QVXE_FILE_HANDLE h = hOpen(strPath, QVXE_OPENMODE_READ, 0, 0, pfnAccept);
@@ -1111,6 +1115,58 @@ TEST_F(AsciiEngine, CallbackAnswersShapeTheImport)
     QVXFile_dwCloseFile(m_hEngine, h);
     EXPECT_NE(strRead(strHeader).find("\nASCIIColumnSkip = 1\n"), std::string::npos);
     EXPECT_NE(strRead(strHeader).find("\nMax = 500\n"), std::string::npos);
+}
+
+TEST_F(AsciiEngine, CsvWithATitleLineAndATimeColumn)
+{
+    // What numpy's savetxt writes with header="time,a,b": a title line,
+    // then 2000 rows of a time column at 10 kHz and two value columns in
+    // scientific notation.
+    constexpr int kRows = 2000;
+    std::string strText = "time,a,b\n";
+    std::vector<double> adA(kRows), adB(kRows);
+    char ac[128];
+    for (int i = 0; i < kRows; ++i) {
+        const double t = i / 10000.0;
+        adA[i] = 2.5 * std::sin(2 * M_PI * 50 * t);
+        adB[i] = 0.25 * std::cos(2 * M_PI * 100 * t) + 0.1;
+        std::snprintf(ac, sizeof(ac), "%.18e,%.18e,%.18e\n", t, adA[i], adB[i]);
+        strText += ac;
+    }
+    const std::string strPath = strTmp("numpy_time.csv");
+    std::remove(strTmp("numpy_time_asciiheader.txt").c_str());
+    vWrite(strPath, strText);
+    // The guesses the dialog starts from, taken as they are.
+    static ST_QVXE_IMPORTPARAM s_oGuess;
+    auto pfnAccept = [](ST_QVXE_IMPORTPARAM* po) {
+        s_oGuess = *po;
+        return true;
+    };
+    QVXE_FILE_HANDLE h = hOpen(strPath, QVXE_OPENMODE_READ, 0, 0, pfnAccept);
+    EXPECT_EQ(s_oGuess.ASCIISetup & A::kValuesMask, A::kValuesXY);
+    EXPECT_EQ(s_oGuess.NumAChannels, 2u);
+    EXPECT_EQ(s_oGuess.ASCIILineSkip, 1u);
+    EXPECT_EQ(qwJoinHL(s_oGuess.LenH, s_oGuess.LenL), uint64_t(kRows));
+    EXPECT_EQ(s_oGuess.Samplerate, 10000u);
+    EXPECT_GE(s_oGuess.Max, 2500);
+    EXPECT_LE(s_oGuess.Min, -2500);
+    ST_QVXE_CHINFO oRec;
+    ASSERT_EQ(QVXFile_dwGetChannelInfo(m_hEngine, h, 0, 0, 0, &oRec), 0u);
+    ASSERT_EQ(qwJoinHL(oRec.LenH, oRec.LenL), uint64_t(kRows));
+    EXPECT_EQ(oRec.Samplerate, 10000u);
+    // Sample 0 sits at t = 0: no pre-trigger, no delay.
+    EXPECT_EQ(qwJoinHL(oRec.TrigPosH, oRec.TrigPosL), 0u);
+    EXPECT_EQ(qwJoinHL(oRec.TrigDelayH, oRec.TrigDelayL), 0u);
+    // Every row in its place, the last one too, within one step.
+    for (uint32_t c = 0; c < 2; ++c) {
+        ASSERT_EQ(QVXFile_dwGetChannelInfo(m_hEngine, h, c, 0, 0, &oRec), 0u);
+        const double dStep = oRec.MaxRange / oRec.MaxADCValue;
+        const std::vector<int64_t> oRaw = oReadAll(h, 0, c, kRows);
+        const std::vector<double>& rad = c == 0 ? adA : adB;
+        for (int i = 0; i < kRows; ++i)
+            ASSERT_NEAR(oRaw[i] * dStep - oRec.UserOffset / 1e6, rad[i], dStep) << "channel " << c << " row " << i;
+    }
+    QVXFile_dwCloseFile(m_hEngine, h);
 }
 
 TEST_F(AsciiEngine, FrequencyAndWideTextRead)

@@ -46,8 +46,9 @@ using qvxfileset::wsOf;
 constexpr uint32_t kType16x2 = 0x10010214;  // data, linear, 2 channels, 16 bit
 
 // A locale that writes decimal commas, made before any thread runs (a
-// child process in a threaded program is best avoided); empty when the
-// machine cannot make one.
+// child process in a threaded program is best avoided): by the suite that
+// needs it, before its first test (the folder's other tests share this
+// program); empty when the machine cannot make one.
 std::string strMakeCommaLocale()
 {
     const std::string strDir = std::string(QVX_TEST_TMPDIR) + "/binset_locale";
@@ -55,7 +56,7 @@ std::string strMakeCommaLocale()
                                "/de_DE.UTF-8' >/dev/null 2>&1";
     return std::system(strCmd.c_str()) == 0 ? strDir : std::string();
 }
-const std::string g_strLocaleDir = strMakeCommaLocale();
+std::string g_strLocaleDir;
 
 // Answers of the test's import callback.
 ST_QVXE_IMPORTPARAM g_oAnswer;
@@ -96,6 +97,8 @@ private:
 class BinSetTest : public qvxfileset::SetTest {
 protected:
     BinSetTest() : qvxfileset::SetTest(QVXE_FILETYPE_BINARY, "binset") {}
+
+    static void SetUpTestSuite() { g_strLocaleDir = strMakeCommaLocale(); }
 
     void SetUp() override
     {
