@@ -99,6 +99,7 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
     QCoreApplication::installTranslator(&oToolkitTranslator);
 
     lsCommandLineImports = poStartFlags->lsOtherFiles;
+    const QStringList lsStartEntries = lsStartList + lsTakeStartFiles(lsCommandLineImports);
 
     // 4.
     poSettings = QVX_Settings::poGetInstance();
@@ -160,7 +161,7 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
 
     // 11. Serial numbers of a start setup.
     QVector<uint32_t> loSerials;
-    const QString sStartSetup = sFindStartSetupFile(lsStartList, poSettings->sGetSetupDir());
+    const QString sStartSetup = sFindStartSetupFile(lsStartEntries, poSettings->sGetSetupDir());
     if (!sStartSetup.isEmpty())
         loSerials = oReadSetupSerials(sStartSetup);
 
@@ -329,7 +330,7 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
 
     // 33.-34. Files of the command line.
     vImportStartDataFiles(lsStartList);
-    vChooseStartProjectOrSetup(lsStartList);
+    vChooseStartProjectOrSetup(lsStartEntries);
 
     // 35.
     if (poMdiArea->bTabMode && poMdiArea->currentSubWindow()) {

@@ -223,9 +223,35 @@ public Q_SLOTS:
     // Projects and files.
     void slProjectOpen(bool bOpen);
     void slUpdateProjectInfos();
+    // Project commands (qvx_mainwindow_project.cpp). Each asks what it must
+    // before, runs the file dialogs, reports a failure in a critical box
+    // titled after the command ("Error: " and the project's text) and keeps
+    // the project actions and docks in step; a cancelled dialog shows
+    // nothing. A project that needs demo cards ends the window for a
+    // restart (bRestart).
+    // "New Project...": with a project open, that one is closed first and
+    // the new project starts with an empty workspace.
+    void slFileProjectNew();
+    // The start-up dialog's "New Project": a project with an empty workspace.
+    void slFileProjectNewEmpty();
+    // "New Project From Template...": the template chooser, then
+    // slOpenProjectTemplate.
+    void slFileProjectNewTemplate();
     void slOpenProjectTemplate(QString rsTemplatePath);
+    // "Open Project / Setup...": a project file, an archive (unpacked
+    // first) or a setup file (loaded as a setup).
+    void slFileProjectOpen();
+    // With the unnamed default project "Save Project" is "Save Project
+    // as..."; without an open project both make a project of the current
+    // setup.
     void slFileProjectSave();
     void slFileProjectSaveAs();
+    void slFileProjectSaveAsTemplate();
+    void slFileProjectZip();
+    void slFileProjectClose();
+    // "Project Settings...": the settings dialog of a named project, or a
+    // new project of the current setup while the default project is open.
+    void slSetProjectSettings();
     void slDropEventHandler(QList<QUrl> loUrls);
     // Import commands (qvx_mainwindow_imports.cpp): a file dialog, the
     // project's decision, then one import per chosen file.
@@ -234,6 +260,63 @@ public Q_SLOTS:
     void slImportASCIIData();
     void slImportWaveData();
     void slImportPureBinaryData();
+    // Export commands (qvx_mainwindow_exports.cpp). With a channel vector
+    // (the caller's, handed to the export dialog, which may edit it): the
+    // dialog proposes the last export folder and name with the format's
+    // ending; once accepted, its folder, name and channels are remembered
+    // and the format's start routine runs. Without arguments (the File
+    // menu): the channels of the last export still in the program, without
+    // disabled card channels and channels without data.
+    void slExportQuvex6Data(std::vector<QVX_Channel *> *pvpoChannels);
+    void slExportQuvex5Data(std::vector<QVX_Channel *> *pvpoChannels);
+    void slExportMatlabData(std::vector<QVX_Channel *> *pvpoChannels);
+    void slExportASCIIData(std::vector<QVX_Channel *> *pvpoChannels);
+    void slExportWaveData(std::vector<QVX_Channel *> *pvpoChannels);
+    void slExportPureBinaryData(std::vector<QVX_Channel *> *pvpoChannels);
+    void slExportVCDData(std::vector<QVX_Channel *> *pvpoChannels);
+    void slExportQuvex6Data();
+    void slExportQuvex5Data();
+    void slExportMatlabData();
+    void slExportASCIIData();
+    void slExportWaveData();
+    void slExportPureBinaryData();
+    void slExportVCDData();
+
+public:
+    /// The export start routines: the control's job for the format with the
+    /// option words the settings hold now, run behind the modal progress
+    /// dialog until it ends or is aborted. A refused start shows one
+    /// critical box with the control's text and starts nothing. For the
+    /// export commands and the sequences' export instruction. GUI thread.
+    void startQuvex6Export(const QString &sPath, std::vector<QVX_Channel *> *pvpoChannels, int64_t llStart,
+                           int64_t llLength, bool bInterpolated);
+    void startQuvex5Export(const QString &sPath, std::vector<QVX_Channel *> *pvpoChannels, int64_t llStart,
+                           int64_t llLength, bool bInterpolated);
+    void startMatlabExport(const QString &sPath, std::vector<QVX_Channel *> *pvpoChannels, int64_t llStart,
+                           int64_t llLength, bool bInterpolated);
+    void startASCIIExport(const QString &sPath, std::vector<QVX_Channel *> *pvpoChannels, int64_t llStart,
+                          int64_t llLength, bool bInterpolated);
+    void startWaveExport(const QString &sPath, std::vector<QVX_Channel *> *pvpoChannels, int64_t llStart,
+                         int64_t llLength, bool bInterpolated);
+    void startPureBinaryExport(const QString &sPath, std::vector<QVX_Channel *> *pvpoChannels, int64_t llStart,
+                               int64_t llLength, bool bInterpolated);
+    void startVCDExport(const QString &sPath, std::vector<QVX_Channel *> *pvpoChannels, int64_t llStart,
+                        int64_t llLength, bool bInterpolated);
+    /// The channels the no-argument exports take: those of the settings'
+    /// export list, in its order, that still exist, have data in a data
+    /// file and, for a card channel or its data, whose card channel is
+    /// enabled.
+    std::vector<QVX_Channel *> vpoGetStoredExportChannels() const;
+
+private:
+    using ExportStart = void (QVX_MainWindow::*)(const QString &, std::vector<QVX_Channel *> *, int64_t, int64_t,
+                                                 bool);
+    void vExportChannels(int32_t lFormat, std::vector<QVX_Channel *> *pvpoChannels, ExportStart pfnStart);
+    void vExportStoredChannels(void (QVX_MainWindow::*pfnExport)(std::vector<QVX_Channel *> *));
+    // The progress dialog over a started export job; the box for a refused start.
+    void vRunExportJob(uint32_t dwResult, QVX_Job *poJob, const QString &sTitle);
+
+public Q_SLOTS:
 
     // Program services.
     void slVersionCheckFailed(const QString &sError);
@@ -295,11 +378,15 @@ Q_SIGNALS:
     /// Emitted by the drop handling; reaches slDropEventHandler queued, after
     /// the drag has ended.
     void sigHandleDroppedURLs(QList<QUrl> loUrls);
+    /// Closes the project start-up dialog once one of its choices has led
+    /// somewhere.
+    void sigCloseDlgProjectStartup();
 
 protected:
     void closeEvent(QCloseEvent *poEvent) override;
     void resizeEvent(QResizeEvent *poEvent) override;
-    // A drag is taken when its first URL is a local data file.
+    // A drag is taken when its first URL is a local data, project, archive,
+    // template or setup file.
     void dragEnterEvent(QDragEnterEvent *poEvent) override;
     void dropEvent(QDropEvent *poEvent) override;
 
@@ -342,11 +429,47 @@ private:
     void vFillStartDisplays(bool bMarkFilled);
     void vImportStartDataFiles(const QStringList &lsStartList);
     void vChooseStartProjectOrSetup(const QStringList &lsStartList);
+    /// Takes the archives, templates and setup files named plainly on the
+    /// command line out of rlsFiles, as absolute paths: they open as the
+    /// start entries of the same kinds do, after those.
+    static QStringList lsTakeStartFiles(QStringList &rlsFiles);
     void loadToolkitTranslation(int32_t lLanguageIdx);
 
-    // Projects (bodies of the project area).
+public:
+    /// Opens a project file, or an archive (".qvxprz", lower case) after
+    /// unpacking it, and reports a failure itself. True when the project is
+    /// open, when the user ended the open, and when a restart with demo
+    /// cards follows; false on failure and when the unpacking was cancelled.
+    /// For the start-up, the drops, the recent files and the sequences.
     bool bOpenProject(const QString &sPath);
+
+private:
+    /// Runs the project start-up dialog; true when it ended accepted.
     bool bExecProjectStartupDialog();
+    /// The save question before a command replaces the project or setup:
+    /// true when the command may go on (nothing unsaved, No, or Yes and the
+    /// save succeeded); false after Cancel and after a failed or cancelled
+    /// save.
+    bool bAskSaveCurrentProject();
+    /// The save commands; true when the project was stored.
+    bool bSaveProject();
+    bool bSaveProjectAs();
+    /// A new project of the current setup (the saves without an open
+    /// project); true when it was created.
+    bool bNewProjectOfSetup(const QString &sTitle);
+    /// The close command; false when the save question was cancelled.
+    bool bCloseProject();
+    /// Shows the box of a failed project call; 12 ends the window for the
+    /// restart with demo cards. True for 0; 1 and 11 show nothing.
+    bool bProjectCallSucceeded(uint32_t dwResult, const QString &sTitle, const QString &sPath = QString());
+    void vRestartWithDemoCards();
+    /// The unnamed default project, unless a project is open.
+    void vEnsureProjectOpen();
+    /// The project info query before a save: false when it was declined.
+    bool bProjectInfosComplete(bool bAskWhenMarked);
+    // Set while "New Project..." closes the open project: the close then
+    // shows no start-up dialog.
+    bool bSkipStartupDialogOnClose = false;
 
     // User settings (bodies in qvx_mainwindow_usersettings.cpp).
     bool bLoadQVXUserSettings();
@@ -441,7 +564,7 @@ public Q_SLOTS:
 public:
 
     // Releases the commands of one entry of the pending-commands table (
-    // "easy generator", "projects", "exports", "displays", "output",
+    // "easy generator", "displays", "output",
     // "sequences", "calculations", "help and service", "settings"), or of all entries
     // for an empty name: their actions get the enabled state later code asked for.
     void vClearPendingCommands(const QString &sEntry = QString());
@@ -481,9 +604,11 @@ public Q_SLOTS:
     void slPostRelayedKeyEvent(int lKey, Qt::KeyboardModifiers eMods);
     void slProjectNavigatorClosed();
     void slProjectInfosClosed();
+    // A recent project (".qvxprj", ".qvxprz") opens, a recent setup loads;
+    // the save question first unless the start-up dialog chose the file.
+    void slFileLoadRecentFile(QString rsFilePath);
     // Commands whose bodies come with their own parts; while pending their entries
     // are disabled and these are never reached.
-    void slFileLoadRecentFile(QString rsFilePath);
     void slImportRecentFile(int lIndex);
     void slFileGenerateReport(QString rsTemplateFileName);
     void slPlugInSelected(QAction *poAction);
@@ -1205,6 +1330,9 @@ public Q_SLOTS:
     // (bit 0 analog ... bit 5 X-Y), in type order; the short form takes all.
     void slGetDisplayList(QList<QVX_BaseDisplay *> *ploDisplays, uint dwDisplayTypeMask);
     void slGetDisplayList(QList<QVX_BaseDisplay *> *ploDisplays);
+    // File -> "Edit Report Template": the report template editor, modal, over
+    // every open display.
+    void slEditReportTemplate();
     // Jump requests: the jump-to-position action (active analog, digital or
     // spread display), a position or an interval for a display of type 0 ... 4.
     void slScrollToPosition();

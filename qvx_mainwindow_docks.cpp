@@ -198,13 +198,6 @@ void QVX_MainWindow::createDockWindows()
     // 13, 14: channel lists
     poDockChannelsInput = poCreateDock(QT_TR_NOOP("Input Channels"), "channeldialog.html", nullptr, eSides);
     poDlgChannels = new QVX_DlgChannels(poSettings, poCalculationControl, poDockChannelsInput);
-    // The tree's export entries wait for the export commands.
-    for (QAction *poExport : {poDlgChannels->poChannelList->poActExportQVX, poDlgChannels->poChannelList->poActExportQZB,
-                              poDlgChannels->poChannelList->poActExportMatlab, poDlgChannels->poChannelList->poActExportWAVE,
-                              poDlgChannels->poChannelList->poActExportASCII,
-                              poDlgChannels->poChannelList->poActExportPureBinary,
-                              poDlgChannels->poChannelList->poActExportVCD})
-        vAddPendingAction(QStringLiteral("exports"), poExport);
     poDockChannelsInput->setWidget(poDlgChannels);
     vConnectDockSignals(poDockChannelsInput, true, true);
     addDockWidget(Qt::LeftDockWidgetArea, poDockChannelsInput);

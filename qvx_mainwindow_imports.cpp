@@ -38,6 +38,15 @@ constexpr DropEnding kaDataEndings[] = {
     {".wave", kFormatWave},     {".bin", kFormatBinary}, {".txt", kFormatAscii}, {".csv", kFormatAscii},
 };
 
+// A dropped project file, archive, template or setup file opens alone.
+bool bIsProjectOrSetup(const QString &sPath)
+{
+    for (const char *pszEnding : {".qvxprj", ".qvxprz", ".qvxprt", ".qvxcfg"})
+        if (sPath.endsWith(QLatin1String(pszEnding)))
+            return true;
+    return false;
+}
+
 // Storage format of a dropped data file; 0 when the ending is not one.
 int32_t lDropFormat(const QString &sPath)
 {
@@ -266,9 +275,9 @@ void QVX_MainWindow::dragEnterEvent(QDragEnterEvent *poEvent)
     const QMimeData *poMime = poEvent->mimeData();
     if (!poMime || !poMime->hasUrls() || poMime->urls().isEmpty())
         return;
-    // Only the first file decides; project, setup and other files have no
-    // command to open them by a drop yet.
-    if (lDropFormat(sLocalPath(poMime->urls().first())) == 0)
+    // Only the first file decides.
+    const QString sFirst = sLocalPath(poMime->urls().first());
+    if (!bIsProjectOrSetup(sFirst) && lDropFormat(sFirst) == 0)
         return;
     poEvent->setDropAction(poEvent->proposedAction());
     poEvent->accept();
@@ -285,8 +294,11 @@ void QVX_MainWindow::slDropEventHandler(QList<QUrl> loUrls)
 {
     if (loUrls.isEmpty())
         return;
-    // A project, template or setup first opens that alone.
+    // A project, template or setup first opens that alone, once the user
+    // had the chance to save what it replaces.
     const QString sFirst = sLocalPath(loUrls.first());
+    if (bIsProjectOrSetup(sFirst) && !bAskSaveCurrentProject())
+        return;
     if (sFirst.endsWith(QLatin1String(".qvxprt"))) {
         slOpenProjectTemplate(sFirst);
         return;

@@ -245,7 +245,6 @@ void QVX_MainWindow::updateRecentFilesMenu()
         poMenuRecentFiles->addAction(poEntry);
         poMapperRecentFiles->setMapping(poEntry, sPath);
         connect(poEntry, &QAction::triggered, poMapperRecentFiles, qOverload<>(&QSignalMapper::map));
-        vAddPendingAction(QStringLiteral("projects"), poEntry);
     }
 }
 
@@ -483,11 +482,6 @@ QIcon QVX_MainWindow::oGetJobTypeIcon(int32_t lId)
 }
 
 // --- Commands of other parts reached from these menus ---
-
-void QVX_MainWindow::slFileLoadRecentFile(QString rsFilePath)
-{
-    Q_UNUSED(rsFilePath)
-}
 
 void QVX_MainWindow::slFileGenerateReport(QString rsTemplateFileName)
 {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Display output commands of the main window: print, print of the cursor
-// area and screenshot, all through the print and export dialog.
+// area and screenshot, all through the print and export dialog; the report
+// template editor.
 #include "qvx_mainwindow.h"
 
 #include <QIcon>
@@ -10,6 +11,7 @@
 #include "dialogs/display/qvx_dlgprint.h"
 #include "displays/qvx_basedisplay.h"
 #include "displays/qvx_basedisplaycontrol.h"
+#include "report/qvx_dlgreporteditor.h"
 
 QVX_BaseDisplay *QVX_MainWindow::poPrintableDisplay() const
 {
@@ -69,4 +71,12 @@ void QVX_MainWindow::slScreenshot()
     if (poDisplay)
         vRunPrintDialog(poDisplay, false, QVX_DlgPrint::PRINT_MODE_IMAGE | QVX_DlgPrint::PRINT_MODE_CLIPBOARD,
                         QStringLiteral(":/resources/images/screenshot.png"), false);
+}
+
+void QVX_MainWindow::slEditReportTemplate()
+{
+    QList<QVX_BaseDisplay *> lpoDisplays;
+    slGetDisplayList(&lpoDisplays, 63);
+    auto poEditor = std::make_unique<QVX_DlgReportEditor>(lpoDisplays, poProject, QString(), this);
+    poEditor->exec();
 }

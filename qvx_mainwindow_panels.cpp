@@ -291,6 +291,16 @@ void QVX_MainWindow::vConnectInputList()
     connect(poList, &QVX_DlgChannels::sigImportASCII, this, &QVX_MainWindow::slImportASCIIData);
     connect(poList, &QVX_DlgChannels::sigImportPureBinary, this, &QVX_MainWindow::slImportPureBinaryData);
     connect(poList, &QVX_DlgChannels::sigImportRecentFile, this, &QVX_MainWindow::slImportRecentFile);
+    using ExportSlot = void (QVX_MainWindow::*)(std::vector<QVX_Channel *> *);
+    connect(poList, &QVX_DlgChannels::sigExportQVX, this, static_cast<ExportSlot>(&QVX_MainWindow::slExportQuvex6Data));
+    connect(poList, &QVX_DlgChannels::sigExportQZB, this, static_cast<ExportSlot>(&QVX_MainWindow::slExportQuvex5Data));
+    connect(poList, &QVX_DlgChannels::sigExportMatlab, this,
+            static_cast<ExportSlot>(&QVX_MainWindow::slExportMatlabData));
+    connect(poList, &QVX_DlgChannels::sigExportWAVE, this, static_cast<ExportSlot>(&QVX_MainWindow::slExportWaveData));
+    connect(poList, &QVX_DlgChannels::sigExportASCII, this, static_cast<ExportSlot>(&QVX_MainWindow::slExportASCIIData));
+    connect(poList, &QVX_DlgChannels::sigExportPureBinary, this,
+            static_cast<ExportSlot>(&QVX_MainWindow::slExportPureBinaryData));
+    connect(poList, &QVX_DlgChannels::sigExportVCD, this, static_cast<ExportSlot>(&QVX_MainWindow::slExportVCDData));
     if (poCalculationControl)
         connect(poList, &QVX_DlgChannels::sigRestartJobsWithChannels, poCalculationControl,
                 &QVX_CalculationControl::slRestartJobsWithChannel);

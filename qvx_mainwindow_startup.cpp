@@ -4,7 +4,6 @@
 #include "qvx_mainwindow.h"
 
 #include "displays/qvx_basedisplay.h"
-#include "automation/qvx_debuglog.h"
 #include "settings/qvx_devaichannel.h"
 #include "settings/qvx_devdichannel.h"
 #include "dialogs/channellist/qvx_dlgchannels.h"
@@ -73,15 +72,21 @@ void QVX_MainWindow::slDelayedStartup()
             else
                 bShowWelcomeDialog = !bOpenProject(sProjectToOpen);
         }
+        // A project that needs demo cards has closed the window for the
+        // restart.
+        if (bRestart)
+            return;
     }
 
-    // 4.
+    // 4. Whatever the start-up dialog's choice did (a cancelled dialog, a
+    // cancelled template), the program works in a project: the unnamed
+    // default project unless one is open.
     if (bShowWelcomeDialog) {
-        if (!bExecProjectStartupDialog())
-            poProject->vCreateTemporaryProject();
-    } else if (!bOpenProjectAtStart || sProjectToOpen.isEmpty()) {
-        poProject->vCreateTemporaryProject();
+        bExecProjectStartupDialog();
+        if (bRestart)
+            return;
     }
+    vEnsureProjectOpen();
     // Data files of the command line need the project the imports go to.
     vImportCommandLineFiles();
 
@@ -232,23 +237,39 @@ void QVX_MainWindow::vImportStartDataFiles(const QStringList &lsStartList)
 
 void QVX_MainWindow::vChooseStartProjectOrSetup(const QStringList &lsStartList)
 {
-    // The first project entry, or setup entry while cards are in use,
-    // decides. Projects cannot be opened from here yet: such an entry is
-    // left out, so the default project opens.
+    // The first project, archive or template entry, or setup entry while
+    // cards are in use, decides; a relative name is looked for in the
+    // program's projects (setups) folder first.
     for (const QString &sEntry : lsStartList) {
         const bool bProject = sEntry.endsWith(QLatin1String(".qvxprj")) || sEntry.endsWith(QLatin1String(".qvxprz"))
                               || sEntry.endsWith(QLatin1String(".qvxprt"));
         const bool bSetup = sEntry.endsWith(QLatin1String(".qvxcfg")) && poSettings->dwGetDeviceCount() > 0;
+        if (!bProject && !bSetup)
+            continue;
+        const QString sInFolder = (bProject ? poSettings->sGetProjectDir() : poSettings->sGetSetupDir()) + sEntry;
+        const QString sPath = QFileInfo(sEntry).isRelative() && QFileInfo::exists(sInFolder) ? sInFolder : sEntry;
         if (bProject) {
-            QVX_DebugLog::poGetInstance()->vWriteMessage(
-                QStringLiteral("Start list entry ignored, its part of the program is not built yet: ") + sEntry);
-            return;
-        }
-        if (bSetup) {
-            const QString sInSetups = poSettings->sGetSetupDir() + sEntry;
-            sSetupToLoad = QFileInfo(sEntry).isRelative() && QFileInfo::exists(sInSetups) ? sInSetups : sEntry;
+            sProjectToOpen = sPath;
+            bOpenProjectAtStart = true;
+        } else {
+            sSetupToLoad = sPath;
             bLoadSetupAtStart = true;
-            return;
+        }
+        return;
+    }
+}
+
+QStringList QVX_MainWindow::lsTakeStartFiles(QStringList &rlsFiles)
+{
+    QStringList lsTaken;
+    for (auto it = rlsFiles.begin(); it != rlsFiles.end();) {
+        if (it->endsWith(QLatin1String(".qvxprz")) || it->endsWith(QLatin1String(".qvxprt"))
+            || it->endsWith(QLatin1String(".qvxcfg"))) {
+            lsTaken.append(QFileInfo(*it).absoluteFilePath());
+            it = rlsFiles.erase(it);
+        } else {
+            ++it;
         }
     }
+    return lsTaken;
 }

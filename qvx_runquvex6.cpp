@@ -208,7 +208,10 @@ int runQuvex6(int argc, char *argv[])
             if (bRestart) {
                 lsStartList.clear();
                 oFlags.lsOtherFiles.clear();
-                oFlags.sProjectPath = poWindow->poGetProject()->oGetData().sFilePath;
+                // The unnamed default project's files go with its window:
+                // only a named project is opened again.
+                const ProjectData &oData = poWindow->poGetProject()->oGetData();
+                oFlags.sProjectPath = oData.bTemporary ? QString() : oData.sFilePath;
                 oFlags.bRestarted = true;
             }
         } else {

@@ -334,7 +334,9 @@ public:
     // ".qvxprj" by name), or empty. Nothing but an earlier "~qvx_temp" is
     // ever removed: the dialog asks before it accepts a folder that exists,
     // and the earlier one goes only once the new one is unpacked.
-    QString sUnzipProject(const QString& sArchive);
+    // *pbCancelled, when given, tells an empty result that the user
+    // cancelled the folder dialog from one that failed.
+    QString sUnzipProject(const QString& sArchive, bool* pbCancelled = nullptr);
     // Writes the channels (all of one data file) from sample 0 for
     // llSamples samples into the native data file sTarget behind the "Save
     // Project" progress dialog. An existing target is replaced only after

@@ -269,16 +269,21 @@ uint32_t QVX_Project::dwZipProject()
     return dwRunProjectJob(poJob) == QVX_ProjectJobs::kResultOk ? 0 : kZipError;
 }
 
-QString QVX_Project::sUnzipProject(const QString& sArchive)
+QString QVX_Project::sUnzipProject(const QString& sArchive, bool* pbCancelled)
 {
+    if (pbCancelled)
+        *pbCancelled = false;
     if (sArchive.isEmpty())
         return QString();
     QString sFolder;
     {
         QVX_DlgProjectZip oDialog(m_poMainWindow);
         oDialog.vSetUnzipMode(sArchive);
-        if (oDialog.exec() != QDialog::Accepted)
+        if (oDialog.exec() != QDialog::Accepted) {
+            if (pbCancelled)
+                *pbCancelled = true;
             return QString();
+        }
         sFolder = QDir::fromNativeSeparators(oDialog.sGetPath());
     }
     while (sFolder.size() > 1 && sFolder.endsWith(QLatin1Char('/')))

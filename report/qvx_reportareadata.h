@@ -42,16 +42,9 @@ struct QVX_ReportImageData
     int32_t lRotation = 0;
 };
 
-// A rendering of an open display (pages only); the defaults are those of a
-// display placed through the template's insert.
-struct QVX_ReportDisplayData
+// How a display element is drawn: the block an editor copies as a whole.
+struct QVX_ReportDisplayOptions
 {
-    double dX = 0;
-    double dY = 0;
-    double dWidth = 0;
-    double dHeight = 0;
-    int32_t lBorder = 0;
-    QString sDisplayName;  // the display's report name ("AnalogDisplay#1")
     int32_t lPalette = 0;  // 0 the display's first colour palette, 1 its second
     bool bBlackWhite = false;
     bool bShowCursors = true;
@@ -65,7 +58,23 @@ struct QVX_ReportDisplayData
     int32_t lCursorLineWidth = 1;
     int32_t lGridLineWidth = 1;
     int32_t lCommentLineWidth = 1;
-    int32_t lRotation = 0;
+    int32_t lRotation = 0;  // of the display's picture, degrees
+};
+
+// A rendering of an open display (pages only); the defaults are those of a
+// display placed through the template's insert. The options are its base,
+// so oDisplay.lPalette and the block as a whole (oGetOptions()) both reach them.
+struct QVX_ReportDisplayData : QVX_ReportDisplayOptions
+{
+    double dX = 0;
+    double dY = 0;
+    double dWidth = 0;
+    double dHeight = 0;
+    int32_t lBorder = 0;
+    QString sDisplayName;  // the display's report name ("AnalogDisplay#1")
+
+    const QVX_ReportDisplayOptions& oGetOptions() const { return *this; }
+    void vSetOptions(const QVX_ReportDisplayOptions& o) { static_cast<QVX_ReportDisplayOptions&>(*this) = o; }
 };
 
 // A horizontal (orientation 1) or vertical (2) line. The end point is not

@@ -832,6 +832,9 @@ void QVX_Settings::vRemoveChannel(QVX_Channel* poChannel)
             return;
         m_voChannels.erase(it);
         --m_lChannelCount;
+        // The next export of the stored list must not reach a deleted channel.
+        m_voExportChannels.erase(std::remove(m_voExportChannels.begin(), m_voExportChannels.end(), poChannel),
+                                 m_voExportChannels.end());
     }
     Q_EMIT sigRemoveChannel(poChannel);
     delete poChannel;
@@ -1076,6 +1079,12 @@ QVX_Channel* QVX_Settings::poGetExportChannel(uint32_t dwIndex) const
 {
     std::lock_guard<std::mutex> oLock(m_oMutex);
     return dwIndex < m_voExportChannels.size() ? m_voExportChannels[dwIndex] : nullptr;
+}
+
+std::vector<QVX_Channel*> QVX_Settings::oGetExportChannels() const
+{
+    std::lock_guard<std::mutex> oLock(m_oMutex);
+    return m_voExportChannels;
 }
 
 void QVX_Settings::vSetExportChannels(const std::vector<QVX_Channel*>& voChannels)

@@ -518,6 +518,9 @@ public:
     std::vector<QVX_DigitalBus*> oGetDigitalBuses() const;
     std::vector<QVX_Channel*> oGetChannels() const;
     QVX_Channel* poGetExportChannel(uint32_t dwIndex) const;
+    // A copy of the channels of the last export, in their order. Removing a
+    // channel from the list drops it from these as well.
+    std::vector<QVX_Channel*> oGetExportChannels() const;
     void vSetExportChannels(const std::vector<QVX_Channel*>& voChannels);
     uint32_t dwGetMaxAveragingCount() const;
     // Set by the main window when any card in use has analog outputs.

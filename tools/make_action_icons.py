@@ -464,6 +464,15 @@ def draw_all():
     put('reportdefaulttemplate', badge(RED, 'RT'))
     put('editreporttemplate', badge(RED, 'RE'))
     put('pdf', badge(RED, 'PDF'))
+    # report template editor
+    put('new', document('NEW', BLUE))
+    put('text', badge(GREY, 'T'))
+    put('image', badge(GREEN, 'IMG'))
+    put('reportline', badge(GREY, '--'))
+    put('fullpage', magnifier('P'))
+    put('fullpagex', magnifier('PX'))
+    put('reportaddpage', document('+', GREEN))
+    put('reportremovepage', document('-', RED))
     # displays
     put('analogdisplay', screen(curve_sine))
     put('fftdisplay', screen(curve_fft))

@@ -90,6 +90,17 @@ void QVX_DlgProjectInfos::vClear()
     m_poMenuWidget = nullptr;
 }
 
+bool QVX_DlgProjectInfos::bProjectInfosValid() const
+{
+    return poWidgetProjectInfos->bIsValid();
+}
+
+void QVX_DlgProjectInfos::vReloadProjectInfos()
+{
+    poWidgetProjectInfos->vUpdateGUIFromTextFields();
+    poWidgetProjectInfos->slVerify();
+}
+
 QByteArray QVX_DlgProjectInfos::vSaveSplitterState() const
 {
     return poSplitter->saveState();

@@ -39,6 +39,13 @@ public:
     // visibility.
     void vClear();
 
+    // False while a mandatory field of the project properties form is
+    // empty (a save asks for it first).
+    bool bProjectInfosValid() const;
+    // The project properties form shows its fields' values again, after a
+    // query dialog changed them.
+    void vReloadProjectInfos();
+
     // The saved state of the page's splitter.
     QByteArray vSaveSplitterState() const;
     void vRestoreSplitterState(const QByteArray &oState);

@@ -87,6 +87,7 @@ void vChooseRange(QVX_DlgChannelList *poTree, QTreeWidgetItem *poRow, const QStr
     QStringList lsRanges;
     QString sChecked;
     QStringList lsDisabled;
+    int lExports = 0;
     QMenu *poMenu = poRightClick(poTree, poRow, [&](QMenu *poOpened) {
         QAction *poRanges = poEntry(poOpened, "Input Range");
         QMenu *poSub = poRanges ? poRanges->menu() : nullptr;
@@ -98,9 +99,11 @@ void vChooseRange(QVX_DlgChannelList *poTree, QTreeWidgetItem *poRow, const QStr
                 sChecked = poAction->text();
         }
         QAction *poExport = poEntry(poOpened, "Export");
-        for (QAction *poAction : poExport && poExport->menu() ? poExport->menu()->actions() : QList<QAction *>())
+        for (QAction *poAction : poExport && poExport->menu() ? poExport->menu()->actions() : QList<QAction *>()) {
+            ++lExports;
             if (!poAction->isEnabled())
                 lsDisabled << poAction->text();
+        }
         if (QAction *poChoice = poEntry(poSub, sRange))
             poChoice->trigger();
     });
@@ -109,7 +112,8 @@ void vChooseRange(QVX_DlgChannelList *poTree, QTreeWidgetItem *poRow, const QStr
            "\"Input Range\" lists " + lsRanges.join(", "));
     vCheck(sChecked == (bFirst ? QString::fromUtf8("± 1.00 V") : QString::fromUtf8("± 5.00 V")),
            "\"Input Range\" checks " + sChecked);
-    vCheck(lsDisabled.size() == 7, QString("%1 export entries are disabled").arg(lsDisabled.size()));
+    vCheck(lExports == 7 && lsDisabled.isEmpty(),
+           QString("of %1 export entries these are disabled: %2").arg(lExports).arg(lsDisabled.join(", ")));
     vCheck(poRow->text(8) == sRange, "the Range column shows " + poRow->text(8) + " after " + sRange);
     auto *poInput = static_cast<QVX_TreeChannelItem *>(poRow)->poChannel->poToDevAIChannel();
     vCheck(poInput && poInput->sGetRangeText() == sRange, "input 0 is at " + (poInput ? poInput->sGetRangeText() : ""));

@@ -82,6 +82,7 @@ void QVX_DisplayWindowsTest::init()
     oStore.clear();
     oStore.setValue("ShowStartDlg", 0);
     oStore.setValue("ShowProjectWelcomeDlg", 0);
+    oStore.setValue("ProjectFileSave", 0);
     oStore.sync();
 }
 

@@ -3,11 +3,10 @@
 // Exports through the export dialog, end to end on the demo digitizer: the
 // real window stores one Singleshot run of its four inputs in a native data
 // file ("Store always to file" in the "File Settings" dialog); each row then
-// exports those inputs as the main window's export commands do: the dialog
-// over the window with the proposed name, every display and the window's
-// calculation data, answered as a user answers it; then the format's
-// starter with the option word the dialog stored, run in the job progress
-// dialog. Each file is read back by an outside reader (Python's wave,
+// exports those inputs by the main window's own export command, as the
+// "Input Channels" dock's export entries call it: the dialog proposes the
+// last folder and name, is answered as a user answers it, and the export
+// runs in the job progress dialog; folder, name and channels are remembered. Each file is read back by an outside reader (Python's wave,
 // scipy.io.loadmat, csv, numpy.fromfile, a reader of the value change dump)
 // against the native file's raw codes; a range of 1000 samples from 2000
 // gives exactly those; and the converter's "-f" with the same options
@@ -22,8 +21,10 @@
 #include <QComboBox>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -39,6 +40,7 @@
 #include "project/qvx_project.h"
 #include "qvx_mainwindow.h"
 #include "settings/qvx_devaichannel.h"
+#include "settings/qvx_devicechannel.h"
 #include "settings/qvx_device.h"
 #include "settings/qvx_file.h"
 #include "settings/qvx_fileaichannel.h"
@@ -129,6 +131,7 @@ private Q_SLOTS:
     void valueChangeDump();
     void sameAsConverter_data();
     void sameAsConverter();
+    void menuExportTakesStoredChannels();
     void cleanupTestCase();
 
 private:
@@ -212,78 +215,77 @@ QString QVX_ExportDialogRoadTest::sExport(int lFormat, const QString& sName, con
 {
     QVX_MainWindow* poWindow = m_poWindow.get();
     QVX_Settings* poSettings = QVX_Settings::poGetInstance();
-    const QString sTarget = m_sDir + "/exports/" + sName + QVX_Settings::sGetFormatExtension(lFormat);
+    const QString sEnding = QVX_Settings::sGetFormatExtension(lFormat);
+    const QString sTarget = m_sDir + "/exports/" + sName + sEnding;
     QFile::remove(sTarget);
     m_sFailure.clear();
 
-    // The proposed name, every display, the window's calculation data.
-    QString sPath = poSettings->sGetExportDir() + poSettings->sGetExportName() +
-                    QVX_Settings::sGetFormatExtension(lFormat);
+    using Command = void (QVX_MainWindow::*)(std::vector<QVX_Channel*>*);
+    struct Row { int lFormat; Command pfnCommand; const char* pszTitle; };
+    static const Row aoRows[] = {
+        {1, &QVX_MainWindow::slExportQuvex6Data, "Quvex6 Export"},
+        {4, &QVX_MainWindow::slExportASCIIData, "ASCII Export"},
+        {8, &QVX_MainWindow::slExportMatlabData, "Matlab Export"},
+        {16, &QVX_MainWindow::slExportPureBinaryData, "Pure binary Export"},
+        {17, &QVX_MainWindow::slExportWaveData, "WAVE Export"},
+        {18, &QVX_MainWindow::slExportVCDData, "Value Change Dump Export"},
+    };
+    const Row* poRow = nullptr;
+    for (const Row& ro : aoRows)
+        if (ro.lFormat == lFormat)
+            poRow = &ro;
+    if (!poRow) {
+        m_sFailure = "no export command for this format";
+        return QString();
+    }
+
+    // The window's own command over the inputs, as the "Input Channels"
+    // dock's export entries call it: the dialog must propose the last
+    // folder and name with the format's ending.
+    const QString sProposed = poSettings->sGetExportDir() + poSettings->sGetExportName() + sEnding;
+    QString sShown;
     std::vector<QVX_Channel*> voChannels = m_voInputs;
-    QList<QVX_BaseDisplay*> loDisplays;
-    poWindow->slGetDisplayList(&loDisplays);
-    QVX_DlgExportChannel oDialog(lFormat, &sPath, &voChannels, &loDisplays,
-                                 poWindow->findChild<QVX_CalculationData*>(), poWindow);
-    A oAnswer("QVX_DlgExportChannel", [&](QWidget*) {
-        oDialog.poFileNameLineEdit->setText(sTarget);
-        return fnChoose(&oDialog) && A::bClick(&oDialog, QDialogButtonBox::Ok);
+    A oAnswer("QVX_DlgExportChannel", [&](QWidget* poWidget) {
+        auto* poDialog = qobject_cast<QVX_DlgExportChannel*>(poWidget);
+        sShown = poDialog->poFileNameLineEdit->path();
+        poDialog->poFileNameLineEdit->setPath(sTarget);
+        return fnChoose(poDialog) && A::bClick(poDialog, QDialogButtonBox::Ok);
     });
-    if (oDialog.exec() != QDialog::Accepted || sPath.isEmpty()) {
+    // The progress dialog closes on its own; only its title is recorded.
+    QString sProgressTitle;
+    QTimer oWatch;
+    connect(&oWatch, &QTimer::timeout, this, [&sProgressTitle] {
+        if (QWidget* poModal = QApplication::activeModalWidget())
+            if (poModal->inherits("QVX_DlgProcessJob"))
+                sProgressTitle = poModal->windowTitle();
+    });
+    oWatch.start(5);
+    (poWindow->*poRow->pfnCommand)(&voChannels);
+    oWatch.stop();
+    if (!oAnswer.bAnswered()) {
         m_sFailure = "the dialog was not accepted: " + oAnswer.sGetFailure();
         return QString();
     }
-    if (sPath != sTarget) {
-        m_sFailure = "the dialog left the name " + sPath;
+    if (sShown != sProposed) {
+        m_sFailure = "the dialog proposed " + sShown + " instead of " + sProposed;
         return QString();
     }
-    poSettings->vSetExportDir(QFileInfo(sPath).path() + "/");
-    poSettings->vSetExportName(QFileInfo(sPath).baseName());
-    poSettings->vSetExportChannels(voChannels);
-
-    // The format's starter with the word the dialog stored.
-    const QVX_Settings::ExportSettings& ro = poSettings->m_oExport;
-    QVX_Control* poControl = poWindow->poGetControl();
-    const int64_t llFirst = oDialog.llGetStartPos();
-    const int64_t llCount = oDialog.llGetLength();
-    const bool bInterpolated = oDialog.bIsInterpolatedData();
-    QVX_ExportJob* poJob = nullptr;
-    uint32_t dwResult = 1;
-    switch (lFormat) {
-    case 1: dwResult = poControl->startExportJob(sPath, &voChannels, llFirst, llCount, bInterpolated, &poJob, ro.dwQVXFormat); break;
-    case 2: dwResult = poControl->startQZBExportJob(sPath, &voChannels, llFirst, llCount, bInterpolated, &poJob); break;
-    case 4: dwResult = poControl->startASCIIExportJob(sPath, &voChannels, llFirst, llCount, bInterpolated, &poJob,
-                                                      ro.dwASCIIFormat, ro.byASCIIPrecision); break;
-    case 8: dwResult = poControl->startMatlabExportJob(sPath, &voChannels, llFirst, llCount, bInterpolated, &poJob,
-                                                       ro.dwMatlabSetMask); break;
-    case 16: dwResult = poControl->startPureBinaryExportJob(sPath, &voChannels, llFirst, llCount, bInterpolated,
-                                                            &poJob, ro.dwBinaryFormat); break;
-    case 17: dwResult = poControl->startWaveExportJob(sPath, &voChannels, llFirst, llCount, bInterpolated, &poJob,
-                                                      ro.dwWaveFormat); break;
-    case 18: dwResult = poControl->startVCDExportJob(sPath, &voChannels, llFirst, llCount, bInterpolated, &poJob,
-                                                     ro.dwVCDFormat); break;
-    default: break;
-    }
-    if (dwResult != 0 || !poJob) {
-        m_sFailure = QString("the export was refused: 0x%1").arg(dwResult, 0, 16);
+    // The folder and the name up to the first "." are remembered, and the
+    // channels for the menu's export.
+    if (poSettings->sGetExportDir() != m_sDir + "/exports/" || poSettings->sGetExportName() != sName.section('.', 0, 0)
+        || poSettings->oGetExportChannels() != voChannels) {
+        m_sFailure = "the export left " + poSettings->sGetExportDir() + poSettings->sGetExportName();
         return QString();
     }
-    QPointer<QVX_ExportJob> poGuard(poJob);
-    {
-        QVX_DlgProcessJob oProgress(poJob, "Export", poWindow, QVX_DlgProcessJob::kKeepJob);
-        oProgress.exec();
-    }
-    if (!poGuard || !QTest::qWaitFor([poJob] { return !poJob->bIsRunning(); }, 60000)) {
-        m_sFailure = "the export job did not end";
+    if (!sProgressTitle.isEmpty() && sProgressTitle != QLatin1String(poRow->pszTitle)) {
+        m_sFailure = "the progress dialog was titled " + sProgressTitle;
         return QString();
     }
-    const bool bSucceeded = poJob->bIsSucceeded();
-    const uint32_t dwCode = poJob->dwGetResultCode();
-    QVX_JobControl::poGetInstance()->bDeleteJob(poJob->lGetJobId());
-    if (!bSucceeded) {
-        m_sFailure = QString("the export failed: 0x%1").arg(dwCode, 0, 16);
+    if (!QFileInfo(sTarget).isFile() || QFileInfo(sTarget).size() == 0) {
+        m_sFailure = "the export wrote no file";
         return QString();
     }
-    return sPath;
+    return sTarget;
 }
 
 void QVX_ExportDialogRoadTest::vReadBack(const QString& sKind, const QString& sTarget, int64_t llFirst,
@@ -473,6 +475,78 @@ void QVX_ExportDialogRoadTest::sameAsConverter()
     QVERIFY(!abOurs.isEmpty());
     QCOMPARE(abOurs.size(), abTheirs.size());
     QVERIFY2(abOurs == abTheirs, "the export and the conversion differ");
+}
+
+// "File" → "Export/Save" → "Quvex6" without a channel of its own: the
+// channels of the last export in their order, less a card input switched
+// off since; the written file holds the same samples as the run's file.
+void QVX_ExportDialogRoadTest::menuExportTakesStoredChannels()
+{
+    QVX_MainWindow* poWindow = m_poWindow.get();
+    QVX_Settings* poSettings = QVX_Settings::poGetInstance();
+    QVERIFY(poWindow->poActExportQuvex6Data->isEnabled());
+    std::vector<QVX_Channel*> voReversed(m_voInputs.rbegin(), m_voInputs.rend());
+    poSettings->vSetExportChannels(voReversed);
+    auto* poOff = static_cast<QVX_DeviceChannel*>(m_voInputs[1]->poToDeviceChannel());
+    QVERIFY(poOff);
+    poOff->vSetEnabled(false);
+    std::vector<QVX_Channel*> voExpected;
+    for (QVX_Channel* po : voReversed)
+        if (po != m_voInputs[1])
+            voExpected.push_back(po);
+    QCOMPARE(poWindow->vpoGetStoredExportChannels(), voExpected);
+
+    const QString sTarget = m_sDir + "/exports/menu.qvxdat";
+    QFile::remove(sTarget);
+    A oAnswer("QVX_DlgExportChannel", [&](QWidget* poWidget) {
+        auto* poDialog = qobject_cast<QVX_DlgExportChannel*>(poWidget);
+        poDialog->poFileNameLineEdit->setPath(sTarget);
+        return bPick(poDialog->poLengthComboBox, "Complete signal") && A::bClick(poDialog, QDialogButtonBox::Ok);
+    });
+    poWindow->poActExportQuvex6Data->trigger();
+    poOff->vSetEnabled(true);
+    QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    QCOMPARE(poSettings->oGetExportChannels(), voExpected);
+    QVERIFY(QFileInfo(sTarget).isFile());
+
+    // The converter reads the export and the run's file alike: each
+    // exported column is the run's column of the same channel.
+    QVector<QStringList> avlsRows[2];
+    const QString asSources[2] = {sTarget, m_sNative};
+    for (int i = 0; i < 2; ++i) {
+        const QString sOut = m_sDir + QString("/exports/menu_check%1.txt").arg(i);
+        QProcess oConvert;
+        oConvert.start(QString(QVX_BIN_DIR) + "/quvexconvert",
+                       {"-q", "-w", "-i", asSources[i], "-f", "ascii,values=y,col=space,precision=4", "-o", sOut});
+        QVERIFY(oConvert.waitForFinished(60000));
+        QVERIFY2(oConvert.exitCode() == 0, oConvert.readAllStandardError().constData());
+        QFile oFile(sOut);
+        QVERIFY(oFile.open(QIODevice::ReadOnly | QIODevice::Text));
+        while (!oFile.atEnd()) {
+            const QStringList ls = QString::fromLatin1(oFile.readLine()).simplified().split(' ', Qt::SkipEmptyParts);
+            if (!ls.isEmpty())
+                avlsRows[i] << ls;
+        }
+    }
+    QCOMPARE(avlsRows[0].size(), int(m_llLen));
+    QCOMPARE(avlsRows[0].size(), avlsRows[1].size());
+    // The native file keeps its own column order: the exported columns are
+    // the run's columns 0, 2 and 3, the input switched off is left out.
+    auto vsColumn = [&](int i, int c) {
+        QStringList ls;
+        for (const QStringList& lsRow : avlsRows[i])
+            ls << lsRow.value(c);
+        return ls;
+    };
+    QList<QStringList> lsExported, lsExpected;
+    for (int c = 0; c < 3; ++c)
+        lsExported << vsColumn(0, c);
+    for (int c : {0, 2, 3})
+        lsExpected << vsColumn(1, c);
+    QVERIFY(vsColumn(0, 3).join(QString()).isEmpty());
+    std::sort(lsExported.begin(), lsExported.end());
+    std::sort(lsExpected.begin(), lsExpected.end());
+    QVERIFY2(lsExported == lsExpected, "the menu's export holds other samples than the run's inputs 0, 2 and 3");
 }
 
 QTEST_MAIN(QVX_ExportDialogRoadTest)

@@ -62,6 +62,7 @@ void QVX_MainWindowTest::init()
     oStore.clear();
     oStore.setValue("ShowStartDlg", 0);
     oStore.setValue("ShowProjectWelcomeDlg", 0);
+    oStore.setValue("ProjectFileSave", 0);
     // A close neither stores nor asks about the setup (the exit options
     // have a test of their own).
     oStore.setValue("ConfigFileSave", 0);

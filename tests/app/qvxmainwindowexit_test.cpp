@@ -408,7 +408,9 @@ void QVX_MainWindowExitTest::realSetupQuestionWritesTheFile()
     QVERIFY(QSettings(sSetup, QSettings::IniFormat).contains("MainWindowGeometry"));
 }
 
-// Without the seam the stores are pending: the close neither stores nor asks.
+// Without the seam the user file and setup stores are pending: the close
+// neither stores nor asks about them (the project's store is real and
+// switched off here; its rows are above).
 void QVX_MainWindowExitTest::pendingStoresAreNotAsked()
 {
     StartFlags oFlags;
@@ -420,7 +422,7 @@ void QVX_MainWindowExitTest::pendingStoresAreNotAsked()
     QVX_Settings *poSettings = QVX_Settings::poGetInstance();
     poSettings->vSetUserFileSave(3);
     poSettings->vSetConfigFileSave(2);
-    poSettings->vSetProjectFileSave(2);
+    poSettings->vSetProjectFileSave(0);
     poPlain->bSetupUnchanged = false;
     QVX_DialogAnswerer oAnswer("QVX_DlgExitSettings", QVX_DialogAnswerer::actClick(QDialogButtonBox::Cancel), 300);
     QVERIFY(poPlain->close());

@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QLabel>
 #include <QTextStream>
 #include <QToolBar>
 #include <QTranslator>
@@ -31,6 +32,7 @@
 #include "project/qvx_project.h"
 #include "qvx_runquvex6.h"
 #include "settings/qvx_settings.h"
+#include "report/qvx_dlgreporteditor.h"
 #include "widgets/qvx_toolbutton.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/support/qvx_testpaths.h"
@@ -172,6 +174,7 @@ private Q_SLOTS:
     void tQuickReportToolTip();
     void tUnknownCalculationKeepsText();
     void tProjectState();
+    void tEditReportTemplate();
 
 private:
     QVX_MainWindow *m_poWindow = nullptr;
@@ -431,13 +434,34 @@ void QVX_MainWindowFrameTest::tPendingCommandsStayDisabled()
     QAction *poLoop = m_poWindow->poActSetRemoteSettings;
     poLoop->setEnabled(true);
     QVERIFY(!poLoop->isEnabled());
-    QVERIFY(!m_poWindow->poActFileProjectNew->isEnabled());
+    QVERIFY(!m_poWindow->poActSequenceStart->isEnabled());
     QVERIFY(m_poWindow->poActExit->isEnabled());
     QVERIFY(m_poWindow->poActShowWinClock->isEnabled());
     m_poWindow->vClearPendingCommands(QStringLiteral("settings"));
     QVERIFY(poLoop->isEnabled());
     QVERIFY(!m_poWindow->bIsPendingAction(poLoop));
-    QVERIFY(!m_poWindow->poActFileProjectNew->isEnabled());
+    QVERIFY(!m_poWindow->poActSequenceStart->isEnabled());
+}
+
+// File -> "Edit Report Template" runs the editor on a new template, modal,
+// and deletes it when it closes.
+void QVX_MainWindowFrameTest::tEditReportTemplate()
+{
+    QAction *poAction = m_poWindow->poActEditReportTemplate;
+    QVERIFY(poAction->isEnabled());
+    QVERIFY(!m_poWindow->bIsPendingAction(poAction));
+    QString sSeen;
+    QVX_DialogAnswerer oAnswer("QVX_DlgReportEditor", [&sSeen](QWidget *poEditor) {
+        sSeen = poEditor->windowTitle() + QStringLiteral(" ") +
+                poEditor->findChild<QLabel *>(QStringLiteral("poLabelCurrentPage"))->text() +
+                (poEditor->isModal() ? QStringLiteral(" modal") : QString());
+        return poEditor->close();
+    });
+    poAction->trigger();
+    QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    QCOMPARE(sSeen, QStringLiteral("Report Template Editor [new*] 1 / 1 modal"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(m_poWindow->findChildren<QVX_DlgReportEditor *>().isEmpty());
 }
 
 void QVX_MainWindowFrameTest::tRecentFiles()
@@ -461,7 +485,7 @@ void QVX_MainWindowFrameTest::tRecentFiles()
     m_poWindow->poMapperRecentFiles->map(loEntries.at(2));
     QCOMPARE(oMapped.size(), 1);
     QCOMPARE(oMapped.at(0).at(0).toString(), QStringLiteral("c.QVXPRJ"));
-    QVERIFY(!loEntries.at(0)->isEnabled());  // opening projects is pending
+    QVERIFY(loEntries.at(0)->isEnabled());
 }
 
 void QVX_MainWindowFrameTest::tRecentImports()

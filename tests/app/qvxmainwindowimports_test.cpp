@@ -371,8 +371,11 @@ void QVX_MainWindowImportsTest::dragAcceptance_data()
         QTest::newRow(pszEnding) << QList<QUrl>{QUrl::fromLocalFile(QString("/data/a") + pszEnding)} << true;
     QTest::newRow("upper-case ending") << QList<QUrl>{QUrl::fromLocalFile("/data/a.QVXDAT")} << false;
     QTest::newRow("web address") << QList<QUrl>{QUrl("http://example.org/a.qvxdat")} << false;
-    QTest::newRow("project first") << QList<QUrl>{oProject, oData} << false;
-    for (const char *pszEnding : {".qvxprz", ".qvxprt", ".qvxcfg", ".qvxseq", ".qvxusr"})
+    // A project, archive, template or setup first opens alone.
+    QTest::newRow("project first") << QList<QUrl>{oProject, oData} << true;
+    for (const char *pszEnding : {".qvxprz", ".qvxprt", ".qvxcfg"})
+        QTest::newRow(pszEnding) << QList<QUrl>{QUrl::fromLocalFile(QString("/data/a") + pszEnding)} << true;
+    for (const char *pszEnding : {".qvxseq", ".qvxusr", ".QVXPRJ"})
         QTest::newRow(pszEnding) << QList<QUrl>{QUrl::fromLocalFile(QString("/data/a") + pszEnding)} << false;
     QTest::newRow("no URLs") << QList<QUrl>() << false;
 }

@@ -52,6 +52,7 @@ void QVX_PlugInMenuTest::initTestCase()
     QVERIFY(bPrepareAppTestHome(sHome));
     vResetAppProgramSettings();
     QSettings("Halvaro GmbH", "Quvex6").setValue("ShowProjectWelcomeDlg", 0);
+    QSettings("Halvaro GmbH", "Quvex6").setValue("ProjectFileSave", 0);
     // The folder the program makes for its plug-ins, filled before it starts.
     const QString sPlugIns = sHome + "/QVX_ApplicationData/plugins";
     QVERIFY(bInstallTestPlugIn("gain4", sPlugIns));

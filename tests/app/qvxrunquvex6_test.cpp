@@ -136,6 +136,7 @@ void vResetStore(bool bShowStartDlg)
     o.clear();
     o.setValue("ShowStartDlg", bShowStartDlg ? 1 : 0);
     o.setValue("ShowProjectWelcomeDlg", 0);
+    o.setValue("ProjectFileSave", 0);
     o.sync();
 }
 
@@ -191,9 +192,9 @@ void vStartError()
 void vRestart()
 {
     vResetStore(false);
-    // The second pass opens the project of the first; while the window
-    // cannot open project files yet, that open fails and the start-up
-    // falls back to the welcome dialog, which the user cancels.
+    // The first pass's project is the unnamed default one, whose files go
+    // with its window: the second pass opens nothing of it and shows the
+    // welcome dialog, which the user cancels.
     g_fnOnStart = []() { vAnswer("QVX_DlgProjectStartup", QVX_DialogAnswerer::actClickText("Cancel")); };
     g_fnOnReady = [](QVX_MainWindow *poWindow) {
         if (g_oWatch.lWindowsShown == 1)

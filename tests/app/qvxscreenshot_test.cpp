@@ -193,6 +193,11 @@
 #include "dialogs/channellist/qvx_dlgchannellistoutput.h"
 #include "dialogs/channels/qvx_dlgsetupdochannel.h"
 #include "settings/qvx_devaochannel.h"
+#include "report/qvx_dlgreporteditor.h"
+#include "report/qvx_reportdisplayitem.h"
+#include "report/qvx_reporttemplategenerator.h"
+#include <QGraphicsView>
+#include <QStackedWidget>
 #include "settings/qvx_devdochannel.h"
 #include "dialogs/trigger/qvx_dlgselectchtrigger.h"
 #include "widgets/qvx_combobox.h"
@@ -384,6 +389,7 @@ bool g_bInfoDock = false;
 bool g_bCursors = false;
 bool g_bPrint = false;
 bool g_bReport = false;
+bool g_bReportEditor = false;
 bool g_bCalcValues = false;
 bool g_bDigitalDisplay = false;
 bool g_bDigitalWindow = false;
@@ -866,6 +872,73 @@ void vShowCursors(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
     });
 }
 
+// File → "Edit Report Template" as the user opens it, on a template of
+// every kind of element (a text with a page placeholder in the header, a
+// line, an image and the run's analog display on the page) with the grid
+// shown; saved once the pages are built, then closed.
+void vShowReportEditor(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
+{
+    const QString sDir = QDir::currentPath() + QStringLiteral("/reporteditor");
+    QDir().mkpath(sDir);
+    QImage oPicture(600, 300, QImage::Format_RGB32);
+    oPicture.fill(QColor(40, 96, 176));
+    oPicture.save(sDir + QStringLiteral("/picture.png"));
+    QVX_ReportTemplateData oTemplate;
+    oTemplate.vInsertPage(0);
+    oTemplate.oHeader.dHeight = 15;
+    oTemplate.oFooter.dHeight = 10;
+    oTemplate.vAddText(QVX_ReportTemplateData::kHeader, QPointF(0, 2), QSizeF(120, 9), 0,
+                       QStringLiteral("<p style=\"font-size:16pt\"><b>Lab report</b>, page Info.CurrentPage of Info.TotalPages</p>"));
+    oTemplate.vAddLine(QVX_ReportTemplateData::kFooter, QLineF(0, 2, 190, 2), QPen(Qt::black, 5));
+    oTemplate.vAddImage(0, QPointF(130, 5), QSizeF(0, 0), 0, sDir + QStringLiteral("/picture.png"));
+    oTemplate.vAddDisplay(0, QPointF(0, 40), QSizeF(190, 100), 10, poDisplay->sGetReportName());
+    const QString sPath = sDir + QStringLiteral("/lab.xml");
+    QVX_ReportTemplateGenerator().vWriteTemplate(oTemplate, sPath);
+    const QColor oTrace = QVX_Settings::poGetInstance()->poGetDevice(0)->poGetAIChannel(0)->oGetColor();
+    auto *poAnswer = new QVX_DialogAnswerer("QVX_DlgReportEditor", [sPath, oTrace](QWidget *poDialog) {
+        auto *poEditor = qobject_cast<QVX_DlgReportEditor *>(poDialog);
+        poEditor->vOpenTemplate(sPath);
+        poEditor->findChild<QCheckBox *>("poCheckBoxGridShow")->setChecked(true);
+        QEventLoop oRebuild;
+        QTimer::singleShot(800, &oRebuild, &QEventLoop::quit);
+        oRebuild.exec();
+        auto *poView = qobject_cast<QGraphicsView *>(poDialog->findChild<QStackedWidget *>("poStackPages")->currentWidget());
+        int lTrace = 0, lDisplays = 0;
+        for (QGraphicsItem *poItem : poView->scene()->items())
+            if (poItem->type() == QVX_ReportDisplayItem::Type) {
+                ++lDisplays;
+                const QImage oShown = static_cast<QVX_ReportBaseItem *>(poItem)->oPixmap.toImage();
+                for (int y = 0; y < oShown.height(); y += 2)
+                    for (int x = 0; x < oShown.width(); x += 2)
+                        lTrace += oShown.pixelColor(x, y) == oTrace ? 1 : 0;
+            }
+        vCheck(poDialog->windowTitle() == "Report Template Editor [lab.xml]", "the editor is titled " + poDialog->windowTitle());
+        vCheck(lDisplays == 1 && lTrace > 50, QString("the display element shows %1 points of the trace").arg(lTrace));
+        vSavePicture(oScreenOr(poDialog), "reporteditor");
+        return poDialog->close();
+    });
+    poAnswer->setParent(poWindow);
+    // The editor draws the display with the element's look and gives the
+    // screen its own back.
+    const auto sLook = [](const QVX_BaseDisplayScreen *po) {
+        return QStringList{QString::number(po->lGetYScaleWidth()), QString::number(po->lGetAxisFontSize()),
+                           QString::number(po->lGetColorPaletteIndex()), QString::number(po->lGetDataLineWidth()),
+                           QString::number(po->lGetCursorLineWidth()), QString::number(po->lGetGridLineWidth()),
+                           QString::number(po->lGetCommentLineWidth())}
+            .join(' ');
+    };
+    const QString sBefore = sLook(poDisplay->poScreen);
+    QPointer<QVX_AnalogDisplay> poShown(poDisplay);
+    QTimer::singleShot(0, poWindow, [poWindow, poAnswer, poShown, sLook, sBefore] {
+        poWindow->poActEditReportTemplate->trigger();
+        vCheck(poAnswer->bAnswered(), "the report editor: " + poAnswer->sGetFailure());
+        vCheck(poShown && sLook(poShown->poScreen) == sBefore,
+               "the display's screen reads " + (poShown ? sLook(poShown->poScreen) : QString()) + " after the editor, " +
+                   sBefore + " before");
+        poWindow->close();
+    });
+}
+
 // File → "Print" as the user opens it; the dialog is saved once its
 // preview holds the run, then cancelled.
 void vShowPrintDialog(QVX_MainWindow *poWindow)
@@ -1068,6 +1141,8 @@ void vRunAcquisition(QVX_MainWindow *poWindow)
                     vShowPrintDialog(poWindow);
                 else if (poShown && g_bReport)
                     vShowReport(poWindow, poShown);
+                else if (poShown && g_bReportEditor)
+                    vShowReportEditor(poWindow, poShown);
                 else
                     poWindow->close();
             });
@@ -3516,9 +3591,11 @@ void vShowInfoDock(QVX_MainWindow *poWindow)
     });
 }
 
-// The project road as the project commands drive it: a new project P1, one
-// Singleshot, save, close (the temporary project comes back), reopen, save
-// as P2; the window titled "     [P2]" is saved for review.
+// The project road through the File menu: a new project P1, one
+// Singleshot, "Save Project", "Close Project" (the temporary project comes
+// back), "Open Project / Setup..." of P1's file, "Save Project as..." P2;
+// the window titled "     [P2]" with the project navigator is saved for
+// review.
 void vShowProjectRoad(QVX_MainWindow *poWindow)
 {
     QVX_Project *poProject = poWindow->poGetProject();
@@ -3531,7 +3608,11 @@ void vShowProjectRoad(QVX_MainWindow *poWindow)
                                         QVX_DialogAnswerer::actSetField("poLineEditProjectLocation", sWork),
                                         QVX_DialogAnswerer::actSetField("poRadioButtonSaveCacheDataAlways", true),
                                         QVX_DialogAnswerer::actClickText("Ok")}));
-        vCheck(poProject->bNewProject(4) == 0 && oSettings.bAnswered(), "the new project P1 was not created");
+        // Whatever the start left unsaved in the default project is not kept.
+        QVX_DialogAnswerer oQuestion("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::No), 300);
+        poWindow->poActFileProjectNew->trigger();
+        vCheck(oSettings.bAnswered() && poProject->bIsOpen() && !poProject->bIsTemporary(),
+               "\"New Project...\" did not create P1: " + oSettings.sGetFailure());
     }
     bool bReady = false;
     const QMetaObject::Connection oReady =
@@ -3543,12 +3624,30 @@ void vShowProjectRoad(QVX_MainWindow *poWindow)
     vCheck(QTest::qWaitFor([&]() { return bReady && !poWindow->poGetControl()->bIsHardwareBusy(); }, 30000),
            "the Singleshot run did not end");
     QObject::disconnect(oReady);
-    vCheck(poProject->dwSaveProject() == 0 && QFileInfo(sWork + "/P1/data/P1.qvxdat").isFile(),
-           "P1 was not saved with its data");
-    poProject->vCloseAllProjectData();
-    poProject->vCreateTemporaryProject();
-    vCheck(poProject->bIsTemporary(), "closing P1 did not bring the temporary project back");
-    vCheck(poProject->dwOpenProject(sWork + "/P1/P1.qvxprj") == 0, "P1 does not open again");
+    vCheck(poWindow->poActFileProjectSave->isEnabled() && poWindow->poActFileProjectClose->isVisible(),
+           "P1 offers no \"Save Project\" or \"Close Project\"");
+    poWindow->poActFileProjectSave->trigger();
+    vCheck(QFileInfo(sWork + "/P1/data/P1.qvxdat").isFile(), "P1 was not saved with its data");
+    {
+        // Saved just now: the close asks nothing.
+        QVX_DialogAnswerer oNoQuestion("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Cancel), 300);
+        poWindow->poActFileProjectClose->trigger();
+        vCheck(!oNoQuestion.bAnswered(), "the close of a saved project asked " + oNoQuestion.sGetText());
+    }
+    vCheck(poProject->bIsOpen() && poProject->bIsTemporary(), "closing P1 did not bring the temporary project back");
+    vCheck(!poWindow->poActFileProjectClose->isVisible(), "the default project offers \"Close Project\"");
+    {
+        QVX_DialogAnswerer oChoose("QFileDialog", [&sWork](QWidget *poDialog) {
+            vCheck(poDialog->windowTitle() == QLatin1String("Choose project or setup file"),
+                   "the open dialog is titled " + poDialog->windowTitle());
+            return QVX_DialogAnswerer::actSelectFile(sWork + "/P1/P1.qvxprj")(poDialog);
+        });
+        poWindow->poActFileProjectOpen->trigger();
+        vCheck(oChoose.bAnswered(), "the open dialog was not answered: " + oChoose.sGetFailure());
+    }
+    vCheck(poProject->bIsOpen() && !poProject->bIsTemporary(), "P1 does not open again");
+    vCheck(poWindow->poActFileProjectClose->isVisible() && poWindow->poActFileProjectZip->isVisible(),
+           "the reopened P1 offers no \"Close Project\" or \"Zip Project...\"");
     {
         // The location is chosen with "...", as the field takes no typing.
         QVX_DialogAnswerer oSave("QVX_DlgProjectSave", [&sWork](QWidget *poDialog) {
@@ -3558,7 +3657,9 @@ void vShowProjectRoad(QVX_MainWindow *poWindow)
             return QVX_DialogAnswerer::bSetField(poDialog, "poLineEditProjectName", "P2") &&
                    QVX_DialogAnswerer::bClickText(poDialog, "Ok");
         });
-        vCheck(poProject->dwSaveProjectAs() == 0 && oSave.bAnswered(), "saving as P2 failed: " + oSave.sGetFailure());
+        poWindow->poActFileProjectSaveAs->trigger();
+        vCheck(oSave.bAnswered() && QFileInfo(sWork + "/P2/P2.qvxprj").isFile(),
+               "saving as P2 failed: " + oSave.sGetFailure());
     }
     const QString sTitle = QVX_Settings::poGetInstance()->sGetProgramTitle() + QStringLiteral("     [P2]");
     vCheck(poWindow->windowTitle().startsWith(sTitle), "the window is titled \"" + poWindow->windowTitle() + "\"");
@@ -4210,9 +4311,10 @@ int main(int argc, char *argv[])
     g_bPreview = argc > 1 && QByteArray(argv[1]) == "preview";
     g_bCursors = argc > 1 && QByteArray(argv[1]) == "cursors";
     g_bPrint = argc > 1 && QByteArray(argv[1]) == "print";
+    g_bReportEditor = argc > 1 && QByteArray(argv[1]) == "reporteditor";
     g_bReport = argc > 1 && QByteArray(argv[1]) == "report";
     g_bAcquisition = g_bContextMenu || g_bComments || g_bChannelPanel || g_bPreview || g_bCursors || g_bPrint ||
-                     g_bReport ||
+                     g_bReport || g_bReportEditor ||
                      (argc > 1 && QByteArray(argv[1]) == "acquisition");
     g_bAIChannel = argc > 1 && QByteArray(argv[1]) == "aichannel";
     g_bTrigDialog = argc > 1 && QByteArray(argv[1]) == "trigdialog";
@@ -4284,6 +4386,8 @@ int main(int argc, char *argv[])
         QSettings oStore("Halvaro GmbH", "Quvex6");
         oStore.setValue("ShowStartDlg", 0);
         oStore.setValue("ShowProjectWelcomeDlg", 0);
+        // The window's close stores no project and asks nothing about it.
+        oStore.setValue("ProjectFileSave", 0);
         if (g_bAdvancedControl)
             oStore.setValue("Settings/Advanced", "debug");
     }
@@ -4357,6 +4461,7 @@ int main(int argc, char *argv[])
     if (g_lsFailures.isEmpty())
         std::printf(g_bPrint        ? "PASS: the print dialog previews the run of \"Analog Display(0)\"\n"
                 : g_bReport       ? "PASS: a three-page report of the run is generated, asked about and opened\n"
+                : g_bReportEditor ? "PASS: the report editor shows a template with the run's analog display\n"
                 : g_bAcquisition  ? "PASS: one Singleshot run is drawn in the analog display\n"
                     : g_bAIChannel  ? "PASS: the analog input setup dialog shows one and several channels\n"
                     : g_bTrigDialog ? "PASS: the channel trigger dialog shows the positive edge over the window\n"

@@ -130,6 +130,7 @@ int lRun(const QString &sRow, const QStringList &lsArgs)
     oStore.clear();
     oStore.setValue("ShowStartDlg", 0);
     oStore.setValue("ShowProjectWelcomeDlg", 0);
+    oStore.setValue("ProjectFileSave", 0);
     oStore.sync();
     return lRunQuvex6(lsArgs);
 }

@@ -175,6 +175,7 @@ int lRun(const Row& oRow)
         QSettings oStore("Halvaro GmbH", "Quvex6");
         oStore.setValue("ShowStartDlg", 0);
         oStore.setValue("ShowProjectWelcomeDlg", 0);
+        oStore.setValue("ProjectFileSave", 0);
     }
     if (oRow.fnPrepare)
         oRow.fnPrepare(sDir);

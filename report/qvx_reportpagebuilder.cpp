@@ -1,0 +1,368 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "report/qvx_reportpagebuilder.h"
+
+#include "displays/qvx_basedisplay.h"
+#include "displays/qvx_basedisplayscreen.h"
+#include "report/qvx_papersizes.h"
+#include "report/qvx_reportdisplayitem.h"
+#include "report/qvx_reportgenerator.h"
+#include "report/qvx_reportimageitem.h"
+#include "report/qvx_reportlineitem.h"
+#include "report/qvx_reportpaperitem.h"
+#include "report/qvx_reporttemplatedata.h"
+#include "report/qvx_reporttextitem.h"
+#include "report/qvx_reportvariables.h"
+
+#include <QCoreApplication>
+#include <QGraphicsLineItem>
+#include <QGraphicsScene>
+#include <QImageReader>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPen>
+#include <QTextDocument>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kPixelsPerMM = 600 / 25.4;
+// Larger pictures named by a template are not loaded.
+constexpr qint64 kMaxImagePixels = 100'000'000;
+
+using Data = QVX_ReportTemplateData;
+
+int iRound(double d) { return static_cast<int>(std::lround(d)); }
+
+bool bQuarterTurn(int32_t lRotation) { return lRotation == 90 || lRotation == 270; }
+
+QPixmap oRotated(const QPixmap& o, int32_t lRotation)
+{
+    return lRotation == 0 ? o : o.transformed(QTransform().rotate(lRotation), Qt::FastTransformation);
+}
+
+// A framed white picture naming what could not be drawn.
+QPixmap oPlaceholder(int w, int h, double dFrameW, double dFrameH, const QString& sName)
+{
+    QPixmap o(std::max(w, 1), std::max(h, 1));
+    o.fill(Qt::white);
+    QPainter oPainter(&o);
+    oPainter.drawRect(QRectF(0, 0, dFrameW - 1, dFrameH - 1));
+    oPainter.drawText(QPointF(10, dFrameH / 2), sName);
+    return o;
+}
+
+// Header and footer elements change sides on the second, fourth, ... page
+// when their area's own mirror flag is set.
+bool bMirrored(const Data& oTemplate, int32_t lArea, int32_t lPage)
+{
+    if (lPage % 2 == 0)
+        return false;
+    if (lArea == Data::kHeader)
+        return oTemplate.oHeader.bMirror;
+    if (lArea == Data::kFooter)
+        return oTemplate.oFooter.bMirror;
+    return false;
+}
+
+QString sExpanded(const QString& sHtml, const Data& oTemplate, int32_t lPage, const QVX_ReportPageView& oView)
+{
+    QString s = sExpandDisplayMacros(sHtml, oView.lpoDisplays, false, true);
+    s = sExpandChannelMacros(s, false);
+    s = sExpandCalcValueMacros(s, false);
+    return sExpandInfoMacros(s, QDateTime::currentDateTime(), oTemplate.oModified, lPage, oTemplate.loPages.size(),
+                             oView.poProject, false);
+}
+
+QFont oTextFont()
+{
+    QFont o;
+    o.setPointSize(56);
+    return o;
+}
+
+class PageBuild
+{
+public:
+    PageBuild(const Data& oTemplate, int32_t lPage, const QVX_ReportPageView& oView)
+        : m_ro(oTemplate), m_lPage(lPage), m_roView(oView), m_d(oView.dZoomFactor)
+    {
+    }
+
+    void vArea(int32_t lArea, QList<QGraphicsItem*>& lpo);
+
+private:
+    void vGrid(const QRectF& A, QList<QGraphicsItem*>& lpo) const;
+    QGraphicsItem* poText(int32_t lArea, int32_t i) const;
+    QGraphicsItem* poDisplay(int32_t i) const;
+    QGraphicsItem* poImage(int32_t lArea, int32_t i) const;
+    QGraphicsItem* poLine(int32_t lArea, int32_t i) const;
+    void vPlace(QVX_ReportBaseItem* po, int32_t lArea, int32_t i, const QPointF& oPosMM) const;
+
+    const Data& m_ro;
+    int32_t m_lPage;
+    const QVX_ReportPageView& m_roView;
+    double m_d;  // scene units per mm
+    QPointF m_oOrigin;  // of the area being built, mm
+    QSizeF m_oSize;
+    QRectF m_oArea;  // scene units
+};
+
+void PageBuild::vArea(int32_t lArea, QList<QGraphicsItem*>& lpo)
+{
+    m_oOrigin = m_ro.getAreaOrigin(lArea, m_lPage % 2 == 1);
+    m_oSize = m_ro.getAreaSize(lArea);
+    m_oArea = QRectF(m_oOrigin * m_d, m_oSize * m_d);
+    auto* poRect = new QGraphicsRectItem(m_oArea);
+    poRect->setBrush(Qt::white);
+    lpo << poRect;
+    if (m_roView.bGridShow)
+        vGrid(m_oArea, lpo);
+    for (int32_t i = 0; i < static_cast<int32_t>(m_ro.dwGetNumTexts(lArea)); ++i)
+        lpo << poText(lArea, i);
+    for (int32_t i = 0; i < static_cast<int32_t>(m_ro.dwGetNumDisplays(lArea)); ++i)
+        lpo << poDisplay(i);
+    for (int32_t i = 0; i < static_cast<int32_t>(m_ro.dwGetNumImages(lArea)); ++i)
+        lpo << poImage(lArea, i);
+    for (int32_t i = 0; i < static_cast<int32_t>(m_ro.dwGetNumLines(lArea)); ++i)
+        lpo << poLine(lArea, i);
+}
+
+void PageBuild::vGrid(const QRectF& A, QList<QGraphicsItem*>& lpo) const
+{
+    const double dStep = m_roView.dGridSize * m_d;
+    if (!(dStep > 0))
+        return;
+    const int32_t lStyle = m_roView.lGridStyle >= 1 && m_roView.lGridStyle <= 5 ? m_roView.lGridStyle : 1;
+    QPen oPen(static_cast<Qt::PenStyle>(lStyle));
+    oPen.setBrush(QBrush(m_roView.oGridColor));
+    // No line on the area's own edges.
+    const auto vAdd = [&lpo, &oPen](const QLineF& o) {
+        auto* po = new QGraphicsLineItem(o);
+        po->setPen(oPen);
+        lpo << po;
+    };
+    for (double y = A.top() + dStep; y < A.bottom(); y += dStep)
+        vAdd(QLineF(A.left(), y, A.right(), y));
+    for (double x = A.left() + dStep; x < A.right(); x += dStep)
+        vAdd(QLineF(x, A.top(), x, A.bottom()));
+}
+
+void PageBuild::vPlace(QVX_ReportBaseItem* po, int32_t lArea, int32_t i, const QPointF& oPosMM) const
+{
+    po->setData(0, true);
+    po->setData(1, lArea);
+    po->setData(2, i);
+    po->setPos(oPosMM * m_d);
+}
+
+QGraphicsItem* PageBuild::poText(int32_t lArea, int32_t i) const
+{
+    const QVX_ReportTextData& ro = *m_ro.poGetTextConst(lArea, i);
+    QString t = sExpanded(ro.sText, m_ro, m_lPage, m_roView);
+    QTextDocument oDoc;
+    oDoc.setDefaultFont(oTextFont());
+    oDoc.setHtml(t);
+    const bool bTurn = bQuarterTurn(ro.lRotation);
+    double dLayoutW = bTurn ? ro.dHeight : ro.dWidth;
+    double dLayoutH = bTurn ? ro.dWidth : ro.dHeight;
+    double Pw = dLayoutW * kPixelsPerMM;
+    double Ph = dLayoutH * kPixelsPerMM;
+    if (Pw == 0 && Ph == 0) {
+        // Automatic size: the area's width and the height the text needs.
+        oDoc.setTextWidth(m_oSize.width() * kPixelsPerMM);
+        Pw = std::round(oDoc.size().width());
+        Ph = std::round(oDoc.size().height());
+        dLayoutW = m_oSize.width();
+        dLayoutH = Ph / kPixelsPerMM;
+    }
+    double x = ro.dX;
+    if (bMirrored(m_ro, lArea, m_lPage)) {
+        x = m_oSize.width() - ro.dX - dLayoutW;
+        t = sMirrorHtmlAlignment(t);
+    }
+
+    // Laid out at a quarter of the size and drawn four times as large.
+    oDoc.setHtml(QStringLiteral("<html><body>") + t + QStringLiteral("</body></html>"));
+    oDoc.setPageSize(QSizeF(Pw * 0.25, Ph * 0.25));
+    QPixmap oPicture(iRound(Pw), iRound(Ph));
+    const int w = iRound(dLayoutW * m_d);
+    const int h = iRound(dLayoutH * m_d);
+    if (oPicture.isNull()) {
+        oPicture = oPlaceholder(w, h, w, h, QString());
+    } else {
+        oPicture.fill(Qt::lightGray);
+        QPainter oPainter(&oPicture);
+        oPainter.setFont(oDoc.defaultFont());
+        oPainter.scale(4, 4);
+        oDoc.drawContents(&oPainter, QRectF(0, 0, std::trunc(Pw), std::trunc(Ph)));
+        oPainter.end();
+        oPicture = oRotated(oPicture.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation), ro.lRotation);
+    }
+    auto* po = new QVX_ReportTextItem(oPicture, ro.lBorder, m_oArea);
+    vPlace(po, lArea, i, m_oOrigin + QPointF(x, ro.dY));
+    return po;
+}
+
+QGraphicsItem* PageBuild::poDisplay(int32_t i) const
+{
+    const QVX_ReportDisplayData& ro = *m_ro.poGetDisplayConst(m_lPage, i);
+    const double ws = ro.dWidth * m_d;
+    const double hs = ro.dHeight * m_d;
+    const bool bTurn = bQuarterTurn(ro.lRotation);
+    const int w = iRound(bTurn ? hs : ws);
+    const int h = iRound(bTurn ? ws : hs);
+    QPixmap oPicture;
+    if (QVX_BaseDisplay* poDisplay = poFindDisplayByReportName(ro.sDisplayName, m_roView.lpoDisplays)) {
+        QVX_BaseDisplayScreen* poScreen = poDisplay->poScreen;
+        const uint dwFlags = (ro.bShowComments ? 0x01u : 0) | (ro.bShowCursors ? 0x02u : 0) |
+                             (ro.bShowCursorValues ? 0x04u : 0) | (ro.bShowGrid ? 0x08u : 0) |
+                             (ro.bShowChannelNames ? 0x10u : 0) | (ro.bBlackWhite ? 0x20u : 0) |
+                             (ro.bShowTriggerLevels ? 0x40u : 0) | (ro.bShowChannelUnits ? 0x80u : 0);
+        if (poScreen) {
+            // The element's look on the screen for the picture, then the
+            // screen's own again.
+            const int lScale = poScreen->lGetYScaleWidth();
+            const int lFont = poScreen->lGetAxisFontSize();
+            const int lPalette = poScreen->lGetColorPaletteIndex();
+            const int alWidths[] = {poScreen->lGetDataLineWidth(), poScreen->lGetCursorLineWidth(),
+                                    poScreen->lGetGridLineWidth(), poScreen->lGetCommentLineWidth()};
+            poScreen->setYScaleWidth(static_cast<int>((lScale / 2) * m_d * 0.5));
+            poScreen->setAxisFontSize(static_cast<int>((lFont / 2) * m_d * 0.5));
+            poScreen->selectColorPalette(ro.lPalette, false);
+            poScreen->setDataLineWidth(ro.lDataLineWidth, false);
+            poScreen->setCursorLineWidth(ro.lCursorLineWidth, false);
+            poScreen->setGridLineWidth(ro.lGridLineWidth, false);
+            poScreen->setCommentLineWidth(ro.lCommentLineWidth, false);
+            oPicture = poDisplay->printContent(w, h, dwFlags);
+            poScreen->setYScaleWidth(lScale);
+            poScreen->setAxisFontSize(lFont);
+            poScreen->selectColorPalette(lPalette, false);
+            poScreen->setDataLineWidth(alWidths[0], false);
+            poScreen->setCursorLineWidth(alWidths[1], false);
+            poScreen->setGridLineWidth(alWidths[2], false);
+            poScreen->setCommentLineWidth(alWidths[3], false);
+        } else {
+            oPicture = poDisplay->printContent(w, h, dwFlags);
+        }
+        if (!oPicture.isNull())
+            oPicture = oRotated(oPicture, ro.lRotation);
+    }
+    if (oPicture.isNull())
+        oPicture = oPlaceholder(iRound(ws), iRound(hs), ws, hs, ro.sDisplayName);
+    auto* po = new QVX_ReportDisplayItem(oPicture, ro.lBorder, m_oArea);
+    vPlace(po, m_lPage, i, m_oOrigin + QPointF(ro.dX, ro.dY));
+    return po;
+}
+
+QGraphicsItem* PageBuild::poImage(int32_t lArea, int32_t i) const
+{
+    const QVX_ReportImageData& ro = *m_ro.poGetImageConst(lArea, i);
+    // The size is read before anything is decoded: a file a template names
+    // may be huge or not a picture at all.
+    QImageReader oReader(ro.sFilePath);
+    const QSize oNatural = oReader.size();
+    QImage oImage;
+    if (oNatural.isValid() && qint64(oNatural.width()) * oNatural.height() <= kMaxImagePixels)
+        oImage = oReader.read();
+    double w = ro.dWidth;
+    double h = ro.dHeight;
+    if (w == 0 && h == 0 && !oImage.isNull()) {
+        w = oImage.width() / kPixelsPerMM;
+        h = oImage.height() / kPixelsPerMM;
+    }
+    double x = ro.dX;
+    if (bMirrored(m_ro, lArea, m_lPage))
+        x = m_oSize.width() - ro.dX - w;
+    const double ws = w * m_d;
+    const double hs = h * m_d;
+    const bool bTurn = bQuarterTurn(ro.lRotation);
+    const int tw = iRound(bTurn ? hs : ws);
+    const int th = iRound(bTurn ? ws : hs);
+    QPixmap oPicture;
+    if (!oImage.isNull())
+        oPicture = QPixmap::fromImage(oImage.scaled(tw, th, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    if (oPicture.isNull())
+        oPicture = oPlaceholder(tw, th, tw, th, ro.sFilePath);
+    auto* po = new QVX_ReportImageItem(oRotated(oPicture, ro.lRotation), ro.lBorder, m_oArea);
+    vPlace(po, lArea, i, m_oOrigin + QPointF(x, ro.dY));
+    return po;
+}
+
+QGraphicsItem* PageBuild::poLine(int32_t lArea, int32_t i) const
+{
+    const QVX_ReportLineData& ro = *m_ro.poGetLineConst(lArea, i);
+    QLineF oLine = m_ro.getLineEndPoints(lArea, i).translated(m_oOrigin);
+    if (bMirrored(m_ro, lArea, m_lPage)) {
+        const double m = m_oOrigin.x() + m_oSize.width();
+        if (oLine.x1() == oLine.x2()) {
+            oLine.setP1(QPointF(m - ro.dX, oLine.y1()));
+            oLine.setP2(QPointF(m - ro.dX, oLine.y2()));
+        } else {
+            const double dLength = oLine.length();
+            oLine.setP2(QPointF(m - ro.dX, oLine.y2()));
+            oLine.setP1(QPointF(m - ro.dX - dLength, oLine.y1()));
+        }
+    }
+    // A pen of width 1 is still one unit thick; Qt rounds the real width.
+    const int lThickness = QPen(Qt::black, std::max(ro.oPen.widthF() / 600 * 85, 85.0 / 150)).width();
+    const double dx = (oLine.x2() - oLine.x1()) * m_d;
+    const double dy = (oLine.y2() - oLine.y1()) * m_d;
+    QPixmap oPicture = dy < dx ? QPixmap(static_cast<int>(dx), lThickness) : QPixmap(lThickness, static_cast<int>(dy));
+    if (!oPicture.isNull())
+        oPicture.fill(Qt::black);
+    auto* po = new QVX_ReportLineItem(oPicture, 0, m_oArea);
+    vPlace(po, lArea, i, oLine.p1());
+    return po;
+}
+
+}  // namespace
+
+QList<QGraphicsItem*> QVX_ReportPageBuilder::oBuildPageItems(const QVX_ReportTemplateData& oTemplate, int32_t lPage,
+                                                             const QVX_ReportPageView& oView, QGraphicsScene* poScene)
+{
+    const QSizeF oPaper = getPaperSizeMM(oTemplate.lPaperSizeId, oTemplate.lOrientation);
+    const QRectF oSheet(0, 0, oPaper.width() * oView.dZoomFactor, oPaper.height() * oView.dZoomFactor);
+    if (poScene)
+        poScene->setSceneRect(oSheet);
+    QList<QGraphicsItem*> lpo;
+    auto* poPaper = new QVX_ReportPaperItem(oSheet);
+    poPaper->setBrush(Qt::white);
+    lpo << poPaper;
+    PageBuild oBuild(oTemplate, lPage, oView);
+    if (oTemplate.oHeader.dHeight > 0)
+        oBuild.vArea(Data::kHeader, lpo);
+    if (oTemplate.oFooter.dHeight > 0)
+        oBuild.vArea(Data::kFooter, lpo);
+    oBuild.vArea(lPage, lpo);
+    return lpo;
+}
+
+QSizeF QVX_ReportPageBuilder::oCheckTextFit(const QVX_ReportTemplateData& oTemplate, int32_t lArea, int32_t lIndex,
+                                            const QVX_ReportPageView& oView, QWidget* poParent)
+{
+    const QVX_ReportTextData* po = oTemplate.poGetTextConst(lArea, lIndex);
+    if (!po)
+        return QSizeF(-1, -1);
+    const bool bTurn = bQuarterTurn(po->lRotation);
+    const QSizeF oTarget(
+        (bTurn ? po->dHeight : po->dWidth) * kPixelsPerMM, (bTurn ? po->dWidth : po->dHeight) * kPixelsPerMM);
+    QTextDocument oDoc;
+    oDoc.setDefaultFont(oTextFont());
+    oDoc.setHtml(QStringLiteral("<html><body>") + sExpanded(po->sText, oTemplate, 0, oView) +
+                 QStringLiteral("</body></html>"));
+    oDoc.setPageSize(oTarget);
+    const int Dw = iRound(oDoc.size().width());
+    const int Dh = iRound(oDoc.size().height());
+    if (Dw <= iRound(oTarget.width()) && Dh <= iRound(oTarget.height()))
+        return QSizeF(-1, -1);
+    const QMessageBox::StandardButton e = QMessageBox::question(
+        poParent, QCoreApplication::translate("QVX_DlgReportEditor", "Text area too small"),
+        QCoreApplication::translate("QVX_DlgReportEditor",
+                                    "The defined size of the text element is too small for the text.\nAdjust size?"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+    if (e != QMessageBox::Yes)
+        return QSizeF(-1, -1);
+    const QSizeF o(Dw / kPixelsPerMM, Dh / kPixelsPerMM);
+    return bTurn ? o.transposed() : o;
+}

@@ -1,0 +1,447 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The report template editor driven through its widgets: pages, page
+// setup, zoom, title and save buttons, the state the next editor starts
+// from, and the template files (new, open good and bad, recent menu, drop,
+// save, save as and close with each answer), with what was saved read back.
+#include "report/qvx_dlgreporteditor.h"
+#include "report/qvx_reporttemplategenerator.h"
+#include "report/qvx_reporttemplateparser.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/report/qvxreporttemplatesamples.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QGraphicsView>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+template <typename T>
+T* po(QWidget* poEditor, const char* pszName)
+{
+    T* p = poEditor->findChild<T*>(QString::fromLatin1(pszName));
+    if (!p)
+        qFatal("no widget %s", pszName);
+    return p;
+}
+
+QString sLabel(QWidget* poEditor) { return po<QLabel>(poEditor, "poLabelCurrentPage")->text(); }
+
+QAction* poAction(QWidget* poEditor, const char* pszName)
+{
+    return poEditor->findChild<QAction*>(QString::fromLatin1(pszName));
+}
+
+void vInsertPage(QToolButton* poButton, int lWhere)
+{
+    poButton->menu()->actions().at(lWhere)->trigger();
+}
+
+QGraphicsView* poView(QWidget* poEditor)
+{
+    return qobject_cast<QGraphicsView*>(po<QStackedWidget>(poEditor, "poStackPages")->currentWidget());
+}
+
+}  // namespace
+
+class QVX_DlgReportEditorTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void pages();
+    void pageSetup();
+    void zoom();
+    void stateForTheNextEditor();
+    void newAsksAboutChanges();
+    void openAndTitle();
+    void openRefusesABadFile();
+    void saveAnswers_data();
+    void saveAnswers();
+    void saveFailureKeepsChanges();
+    void closeWithSave();
+
+private:
+    std::unique_ptr<QVX_DlgReportEditor> poNew(const QString& sPath = QString());
+    QString sWrite(const QString& sName, const QVX_ReportTemplateData& o);
+
+    QTemporaryDir m_oDir;
+};
+
+void QVX_DlgReportEditorTest::initTestCase()
+{
+    QVERIFY(m_oDir.isValid());
+    QVX_Settings::poGetInstance();
+}
+
+std::unique_ptr<QVX_DlgReportEditor> QVX_DlgReportEditorTest::poNew(const QString& sPath)
+{
+    auto p = std::make_unique<QVX_DlgReportEditor>(QList<QVX_BaseDisplay*>(), nullptr, sPath, nullptr);
+    p->show();
+    return p;
+}
+
+QString QVX_DlgReportEditorTest::sWrite(const QString& sName, const QVX_ReportTemplateData& o)
+{
+    const QString sPath = m_oDir.filePath(sName);
+    QVX_ReportTemplateGenerator oWriter;
+    if (!oWriter.vWriteTemplate(o, sPath))
+        qFatal("cannot write the fixture");
+    return sPath;
+}
+
+void QVX_DlgReportEditorTest::pages()
+{
+    const auto p = poNew();
+    QWidget* e = p.get();
+    QCOMPARE(e->windowTitle(), QString("Report Template Editor [new*]"));
+    QCOMPARE(sLabel(e), QString("1 / 1"));
+    auto* poPrevious = po<QToolButton>(e, "poToolButtonPrevious");
+    auto* poNext = po<QToolButton>(e, "poToolButtonNext");
+    auto* poDelete = po<QToolButton>(e, "poToolButtonDeletePage");
+    auto* poAdd = po<QToolButton>(e, "poToolButtonNewPage");
+    QVERIFY(!poPrevious->isEnabled() && !poNext->isEnabled() && !poDelete->isEnabled());
+    QVERIFY(po<QPushButton>(e, "poPushButtonOpen")->isEnabled());
+    for (QAction* poTool : e->findChildren<QAction*>())
+        if (poTool->shortcut() == QKeySequence("Ctrl+T"))
+            QVERIFY(!poTool->isEnabled() && !poTool->isCheckable());
+
+    vInsertPage(poAdd, 0);  // before page 1: the old page is now page 2
+    QCOMPARE(sLabel(e), QString("2 / 2"));
+    QCOMPARE(poAction(e, "poActUndo")->text(), QString("Undo Add page"));
+    QVERIFY(poPrevious->isEnabled() && !poNext->isEnabled() && poDelete->isEnabled());
+    p->roGetUndoStack().undo();
+    QTRY_COMPARE(sLabel(e), QString("1 / 1"));
+    vInsertPage(poAdd, 1);
+    QCOMPARE(sLabel(e), QString("1 / 2"));
+
+    // Page 3 of 3 is the one deleted, and undo brings it back as page 3.
+    vInsertPage(poAdd, 1);
+    QTRY_COMPARE(po<QStackedWidget>(e, "poStackPages")->count(), 3);
+    poNext->click();
+    poNext->click();
+    QCOMPARE(sLabel(e), QString("3 / 3"));
+    poDelete->click();
+    QCOMPARE(p->oGetTemplate().loPages.size(), 2);
+    QCOMPARE(sLabel(e), QString("2 / 2"));
+    p->roGetUndoStack().undo();
+    QTRY_COMPARE(po<QStackedWidget>(e, "poStackPages")->count(), 3);
+    QCOMPARE(p->oGetTemplate().loPages.size(), 3);
+
+    // The mouse's back button goes one page back, and not before page 1.
+    po<QStackedWidget>(e, "poStackPages")->setCurrentIndex(2);
+    QTest::mousePress(e, Qt::BackButton);
+    QCOMPARE(po<QStackedWidget>(e, "poStackPages")->currentIndex(), 1);
+    po<QStackedWidget>(e, "poStackPages")->setCurrentIndex(0);
+    QTest::mousePress(e, Qt::BackButton);
+    QCOMPARE(po<QStackedWidget>(e, "poStackPages")->currentIndex(), 0);
+}
+
+void QVX_DlgReportEditorTest::pageSetup()
+{
+    const auto p = poNew();
+    QWidget* e = p.get();
+    QUndoStack& ro = p->roGetUndoStack();
+    // Leaving the title field pushes one command each time, changed or not.
+    auto* poTitle = po<QLineEdit>(e, "poLineEditTitle");
+    poTitle->setText("Lab report");
+    Q_EMIT poTitle->editingFinished();
+    Q_EMIT poTitle->editingFinished();
+    QCOMPARE(ro.count(), 2);
+    QCOMPARE(p->oGetTemplate().sTitle, QString("Lab report"));
+    QCOMPARE(ro.text(1), QString("Edit Metadata"));
+
+    // A click on the checked orientation is one more step.
+    po<QRadioButton>(e, "poRadioButtonPortrait")->click();
+    QCOMPARE(ro.count(), 3);
+    QCOMPARE(ro.text(2), QString("Change paper orientation"));
+
+    // Header on at 0 mm gives 10; off keeps the widgets, so on again gives
+    // the height back.
+    auto* poHeader = po<QGroupBox>(e, "poGroupHeader");
+    poHeader->setChecked(true);
+    QCOMPARE(p->oGetTemplate().oHeader.dHeight, 10.0);
+    QTRY_COMPARE(po<QDoubleSpinBox>(e, "poDoubleSpinBoxHeightHeader")->value(), 10.0);
+    po<QDoubleSpinBox>(e, "poDoubleSpinBoxHeightHeader")->setValue(22.5);
+    poHeader->setChecked(false);
+    QCOMPARE(p->oGetTemplate().oHeader.dHeight, 0.0);
+    poHeader->setChecked(true);
+    QCOMPARE(p->oGetTemplate().oHeader.dHeight, 22.5);
+    // Undo puts the widgets back with the template.
+    ro.undo();
+    QTRY_VERIFY(!poHeader->isChecked());
+    QVERIFY(!po<QPushButton>(e, "poPushButtonSave")->isEnabled());  // no path yet
+    QVERIFY(po<QPushButton>(e, "poPushButtonSaveAs")->isEnabled());
+}
+
+void QVX_DlgReportEditorTest::zoom()
+{
+    const auto p = poNew();
+    QWidget* e = p.get();
+    auto* poSpin = po<QSpinBox>(e, "poZoomSpinBox");
+    const struct
+    {
+        int lPercent;
+        QRectF oScene;
+    } aRows[] = {{25, QRectF(0, 0, 105, 148.5)}, {100, QRectF(0, 0, 420, 594)}};
+    for (const auto& r : aRows) {
+        poSpin->setValue(r.lPercent);
+        QTRY_COMPARE(poView(e)->scene()->sceneRect(), r.oScene);
+        QCOMPARE(p->dGetZoomFactor(), r.lPercent / 50.0);
+    }
+    // Ctrl and the wheel: 700 % goes to the maximum, and stays there.
+    poSpin->setValue(700);
+    QTRY_COMPARE(p->dGetZoomFactor(), 14.0);
+    for (int i = 0; i < 2; ++i) {
+        QWidget* poViewport = poView(e)->viewport();
+        QWheelEvent oWheel(QPointF(20, 20), poViewport->mapToGlobal(QPoint(20, 20)), QPoint(), QPoint(0, 120),
+                           Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(poViewport, &oWheel);
+        QCOMPARE(p->dGetZoomFactor(), 16.0);
+        QCOMPARE(poSpin->value(), 800);
+        QTRY_COMPARE(poView(e)->scene()->sceneRect().width(), 210.0 * 16);
+    }
+    // Alt and the wheel scroll sideways by one step.
+    QScrollBar* poBar = poView(e)->horizontalScrollBar();
+    poBar->setValue(poBar->maximum() / 2);
+    const int lBefore = poBar->value();
+    QWheelEvent oAlt(QPointF(20, 20), QPointF(), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::AltModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(poView(e)->viewport(), &oAlt);
+    QCOMPARE(poBar->value(), lBefore - poBar->singleStep());
+    QCOMPARE(p->dGetZoomFactor(), 16.0);
+
+    // The fits take the view's size against the A4 sheet in mm.
+    QGraphicsView* poPage = poView(e);
+    poAction(e, "poActZoomToFit")->trigger();
+    QCOMPARE(p->dGetZoomFactor(), int(std::min(poPage->height() / 297.0, poPage->width() / 210.0) * 50) / 50.0);
+    poAction(e, "poActZoomToFitX")->trigger();
+    QCOMPARE(p->dGetZoomFactor(), int(poPage->width() / 210.0 * 50) / 50.0);
+    QTRY_COMPARE(poView(e)->scene()->sceneRect().width(), 210 * p->dGetZoomFactor());
+}
+
+void QVX_DlgReportEditorTest::stateForTheNextEditor()
+{
+    {
+        const auto p = poNew();
+        QWidget* e = p.get();
+        po<QCheckBox>(e, "poCheckBoxGridShow")->setChecked(true);
+        po<QCheckBox>(e, "poCheckBoxGridSnap")->setChecked(true);
+        po<QDoubleSpinBox>(e, "poDoubleSpinBoxGrid")->setValue(2.5);
+        po<QSpinBox>(e, "poZoomSpinBox")->setValue(150);
+        QTRY_COMPARE(p->dGetZoomFactor(), 3.0);
+        QVERIFY(p->close());
+    }
+    const auto p = poNew();
+    QWidget* e = p.get();
+    QVERIFY(po<QCheckBox>(e, "poCheckBoxGridShow")->isChecked());
+    QVERIFY(po<QCheckBox>(e, "poCheckBoxGridSnap")->isChecked());
+    QCOMPARE(po<QDoubleSpinBox>(e, "poDoubleSpinBoxGrid")->value(), 2.5);
+    QCOMPARE(po<QSpinBox>(e, "poZoomSpinBox")->value(), 150);
+    QCOMPARE(p->dGetZoomFactor(), 3.0);
+
+    // A settings file's zoom out of range is not taken.
+    QVX_Settings::poGetInstance()->m_oReportEditorSettings.dZoomFactor = 1000;
+    const auto poOdd = poNew();
+    QCOMPARE(poOdd->dGetZoomFactor(), 2.0);
+    QVX_Settings::poGetInstance()->m_oReportEditorSettings = QVX_Settings::ReportEditorSettings();
+}
+
+void QVX_DlgReportEditorTest::newAsksAboutChanges()
+{
+    const auto p = poNew();
+    QWidget* e = p.get();
+    vInsertPage(po<QToolButton>(e, "poToolButtonNewPage"), 1);
+    {
+        QVX_DialogAnswerer oAnswer("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::No));
+        p->slNew();
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+        QCOMPARE(oAnswer.sGetTitle(), QString("Discard current template without saving?"));
+    }
+    QCOMPARE(p->oGetTemplate().loPages.size(), 2);
+    QVX_DialogAnswerer oAnswer("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Yes));
+    p->slNew();
+    QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    QCOMPARE(p->oGetTemplate().loPages.size(), 1);
+    QCOMPARE(p->roGetUndoStack().count(), 0);
+    QCOMPARE(sLabel(e), QString("1 / 1"));
+}
+
+void QVX_DlgReportEditorTest::openAndTitle()
+{
+    const QString sPath = sWrite("a.xml", oEveryElementTemplate());
+    const auto p = poNew();
+    QWidget* e = p.get();
+    vInsertPage(po<QToolButton>(e, "poToolButtonNewPage"), 1);
+    // Opening drops unsaved changes without asking, and the history.
+    p->vOpenTemplate(sPath);
+    QCOMPARE(p->roGetUndoStack().count(), 0);
+    QVX_ReportTemplateData oFile;
+    QVERIFY(QVX_ReportTemplateParser().bReadTemplate(sPath, &oFile));
+    QCOMPARE(sTemplateDifference(p->oGetTemplate(), oFile), QString());
+    QCOMPARE(e->windowTitle(), QString("Report Template Editor [a.xml]"));
+    QCOMPARE(sLabel(e), QString("1 / 2"));
+    QCOMPARE(QVX_Settings::poGetInstance()->lsGetRecentReports().value(0), sPath);
+    // The open menu: "Select file...", a separator, the recent paths.
+    const QList<QAction*> lpo = po<QPushButton>(e, "poPushButtonOpen")->menu()->actions();
+    QCOMPARE(lpo.value(0)->text(), QString("Select file..."));
+    QVERIFY(lpo.value(1)->isSeparator());
+    QCOMPARE(lpo.value(2)->text(), sPath);
+
+    po<QRadioButton>(e, "poRadioButtonLandscape")->click();
+    QCOMPARE(e->windowTitle(), QString("Report Template Editor [a.xml*]"));
+    QVERIFY(po<QPushButton>(e, "poPushButtonSave")->isEnabled());
+    p->roGetUndoStack().undo();
+    QCOMPARE(e->windowTitle(), QString("Report Template Editor [a.xml]"));
+
+    // A recent entry opens without a dialog; a dropped ".xml" is taken, a
+    // ".XML" refused.
+    p->slNew();
+    lpo.value(2)->trigger();
+    QCOMPARE(p->oGetTemplate().loPages.size(), 2);
+    for (const auto& r : {std::make_pair(QString("a.xml"), true), std::make_pair(QString("a.XML"), false)}) {
+        QMimeData oData;
+        oData.setUrls({QUrl::fromLocalFile(m_oDir.filePath(r.first))});
+        QDragEnterEvent oEnter(QPoint(5, 5), Qt::CopyAction, &oData, Qt::LeftButton, Qt::NoModifier);
+        oEnter.setAccepted(false);
+        QApplication::sendEvent(e, &oEnter);
+        QCOMPARE(oEnter.isAccepted(), r.second);
+    }
+}
+
+void QVX_DlgReportEditorTest::openRefusesABadFile()
+{
+    const QString sGood = sWrite("good.xml", oEveryElementTemplate());
+    const QString sBad = m_oDir.filePath("bad.xml");
+    QFile oFile(sBad);
+    QVERIFY(oFile.open(QIODevice::WriteOnly));
+    oFile.write("<ReportTemplate><Page><Text");
+    oFile.close();
+    const auto p = poNew(sGood);
+    QWidget* e = p.get();
+    po<QRadioButton>(e, "poRadioButtonLandscape")->click();
+    const QVX_ReportTemplateData oBefore = p->oGetTemplate();
+    const QStringList lsRecent = QVX_Settings::poGetInstance()->lsGetRecentReports();
+    QVX_DialogAnswerer oAnswer("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
+    p->vOpenTemplate(sBad);
+    QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    QCOMPARE(oAnswer.sGetTitle(), QString("Error parsing report template"));
+    QCOMPARE(sTemplateDifference(p->oGetTemplate(), oBefore), QString());
+    QCOMPARE(p->roGetUndoStack().count(), 1);
+    QCOMPARE(QVX_DlgReportEditor::sGetTemplatePath(), sGood);
+    QCOMPARE(QVX_Settings::poGetInstance()->lsGetRecentReports(), lsRecent);
+    QCOMPARE(e->windowTitle(), QString("Report Template Editor [good.xml*]"));
+}
+
+void QVX_DlgReportEditorTest::saveAnswers_data()
+{
+    QTest::addColumn<int32_t>("lArea");  // the area marked, or none
+    QTest::addColumn<bool>("bCollision");  // else a boundary violation
+    QTest::addColumn<int>("eAnswer");
+    QTest::addColumn<QString>("sTitle");
+    QTest::addColumn<int>("lResult");
+    const QString sCollision = "Collisions detected";
+    const QString sBoundary = "Boundary violations detected";
+    QTest::newRow("nothing marked") << 99 << true << int(QMessageBox::NoButton) << QString() << 1;
+    QTest::newRow("collision, Yes") << 0 << true << int(QMessageBox::Yes) << sCollision << 1;
+    QTest::newRow("collision, No") << 0 << true << int(QMessageBox::No) << sCollision << 0;
+    QTest::newRow("collision, Cancel") << 0 << true << int(QMessageBox::Cancel) << sCollision << -1;
+    QTest::newRow("boundary in the header, No") << -2 << false << int(QMessageBox::No) << sBoundary << 0;
+    QTest::newRow("boundary, Yes") << 0 << false << int(QMessageBox::Yes) << sBoundary << 1;
+}
+
+void QVX_DlgReportEditorTest::saveAnswers()
+{
+    QFETCH(int32_t, lArea);
+    QFETCH(bool, bCollision);
+    QFETCH(int, eAnswer);
+    QFETCH(QString, sTitle);
+    QFETCH(int, lResult);
+    const QString sPath = sWrite("answers.xml", QVX_ReportTemplateData());
+    const auto p = poNew(sPath);
+    QWidget* e = p.get();
+    po<QRadioButton>(e, "poRadioButtonLandscape")->click();
+    p->oCollisionMap[0] = false;
+    p->oBoundaryMap[0] = false;
+    std::unique_ptr<QVX_DialogAnswerer> poAnswer;
+    if (lArea != 99) {
+        (bCollision ? p->oCollisionMap : p->oBoundaryMap)[lArea] = true;
+        poAnswer = std::make_unique<QVX_DialogAnswerer>(
+            "QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::StandardButton(eAnswer)));
+    }
+    QCOMPARE(int(p->lSaveTemplate()), lResult);
+    if (poAnswer) {
+        QVERIFY2(poAnswer->bAnswered(), qPrintable(poAnswer->sGetFailure()));
+        QCOMPARE(poAnswer->sGetTitle(), sTitle);
+    }
+    QVX_ReportTemplateData oRead;
+    QVERIFY(QVX_ReportTemplateParser().bReadTemplate(sPath, &oRead));
+    QCOMPARE(oRead.lOrientation, lResult == 1 ? 1 : 0);
+    QCOMPARE(p->roGetUndoStack().isClean(), lResult == 1);
+}
+
+void QVX_DlgReportEditorTest::saveFailureKeepsChanges()
+{
+    QDir().mkpath(m_oDir.filePath("gone"));
+    const QString sPath = sWrite("gone/t.xml", QVX_ReportTemplateData());
+    const auto p = poNew(sPath);
+    QWidget* e = p.get();
+    po<QRadioButton>(e, "poRadioButtonLandscape")->click();
+    // The folder becomes a plain file: no one can write below it.
+    QVERIFY(QDir(m_oDir.filePath("gone")).removeRecursively());
+    QFile oBlock(m_oDir.filePath("gone"));
+    QVERIFY(oBlock.open(QIODevice::WriteOnly));
+    oBlock.close();
+    QVX_DialogAnswerer oAnswer("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
+    QCOMPARE(p->lSaveTemplate(), -1);
+    QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    QVERIFY(!p->roGetUndoStack().isClean());
+    QVERIFY(e->windowTitle().endsWith("*]"));
+}
+
+void QVX_DlgReportEditorTest::closeWithSave()
+{
+    const QString sPath = sWrite("close.xml", oEveryElementTemplate());
+    const QString sAs = m_oDir.filePath("saved");  // no extension is added
+    const auto p = poNew(sPath);
+    QWidget* e = p.get();
+    po<QRadioButton>(e, "poRadioButtonLandscape")->click();
+    {
+        // Cancel keeps the window.
+        QVX_DialogAnswerer oAnswer("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Cancel));
+        QVERIFY(!p->close());
+        QVERIFY(oAnswer.bAnswered());
+        QCOMPARE(oAnswer.sGetTitle(), QString("Unsaved changes"));
+    }
+    // Save asks for a path although the template has one.
+    QVX_DialogAnswerer oAnswer("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Save));
+    QVX_DialogAnswerer oPath("QFileDialog", QVX_DialogAnswerer::actSelectFile(sAs));
+    QVERIFY(p->close());
+    QVERIFY2(oPath.bAnswered(), qPrintable(oPath.sGetFailure()));
+    QCOMPARE(QVX_DlgReportEditor::sGetTemplatePath(), sAs);
+    QVX_ReportTemplateData oRead;
+    QVERIFY(QVX_ReportTemplateParser().bReadTemplate(sAs, &oRead));
+    QVX_ReportTemplateData oExpected;
+    QVERIFY(QVX_ReportTemplateParser().bReadTemplate(sPath, &oExpected));
+    oExpected.lOrientation = 1;
+    QCOMPARE(sTemplateDifference(oRead, oExpected), QString());
+}
+
+QTEST_MAIN(QVX_DlgReportEditorTest)
+#include "qvxdlgreporteditor_test.moc"
