@@ -48,6 +48,7 @@
 
 #include "interface/qvx_control.h"
 #include "interface/qvx_interface.h"
+#include "dialogs/panels/qvx_dlgcardmonitor.h"
 #include "displays/qvx_displaycontrol.h"
 #include "displays/qvx_syncdispcontrol.h"
 #include "calculation/qvx_jobcontrol.h"
@@ -371,6 +372,9 @@ QVX_MainWindow::~QVX_MainWindow()
     vDeleteFloatingWindows();
     if (poControl)
         poControl->vSetProject(nullptr);
+    // The card monitor reads through the engine and its call lock: it ends first.
+    if (poDlgCardMonitor)
+        poDlgCardMonitor->vShutDown();
     delete poProject;
     poProject = nullptr;
     delete poControl;

@@ -20,6 +20,8 @@
 #include "settings/qvx_devdichannel.h"
 #include "dialogs/storage/qvx_dlgadvancedqvxcontrol.h"
 #include "dialogs/panels/qvx_dlgcardmonitor.h"
+#include "interface/qvx_interface.h"
+#include "interface/qvx_interfacecontrol.h"
 #include "dialogs/channellist/qvx_dlgchannellist.h"
 #include "dialogs/channellist/qvx_dlgchannels.h"
 #include "dialogs/channellist/qvx_dlgchannelsoutput.h"
@@ -167,7 +169,12 @@ void QVX_MainWindow::createDockWindows()
         const QVX_Device *poFirst = poSettings->poGetDevice(0);
         if (!poFirst || poFirst->bIsQuazQuixSeries() || poFirst->bIsQuopSeries() || poFirst->bIsQuevSeries()) {
             poDockCardMonitor = poCreateDock(QT_TR_NOOP("Card Monitor"), "cardmonitor.html", nullptr, eSides);
-            poDlgCardMonitor = new QVX_DlgCardMonitor(poDockCardMonitor);
+            QVX_InterfaceControl *poEngineSide = poInterface ? poInterface->poGetControl() : nullptr;
+            poDlgCardMonitor = new QVX_DlgCardMonitor(poDockCardMonitor,
+                                                      poEngineSide ? poEngineSide->poGetEngineCallLock() : nullptr);
+            // The run works on copies of the cards, but a reset stops it first all the same.
+            if (poActResetHardware)
+                        connect(poActResetHardware, &QAction::triggered, poDlgCardMonitor, &QVX_DlgCardMonitor::slStopMonitoring);
             poDockCardMonitor->setWidget(poDlgCardMonitor);
             vConnectDockSignals(poDockCardMonitor, true, true);
             addDockWidget(Qt::LeftDockWidgetArea, poDockCardMonitor);

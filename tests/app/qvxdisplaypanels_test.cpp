@@ -25,6 +25,13 @@
 #include "settings/qvx_device.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QToolButton>
+#include "displays/qvx_basedisplayscreen.h"
+#include "displays/qvx_channellabel.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "widgets/qvx_radixspinbox.h"
 #include <QGroupBox>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
@@ -55,6 +62,12 @@ private Q_SLOTS:
     void jumpRequestReachesDigitalDisplay();
     void panelBuildsRequest_data();
     void panelBuildsRequest();
+    void jumpPanelRequests_data();
+    void jumpPanelRequests();
+    void jumpPanelFollowsCursorPick();
+    void jumpPanelBusRange_data();
+    void jumpPanelBusRange();
+    void jumpPanelAttachAndDetach();
 
 private:
     QVX_MainWindow *poBuild();
@@ -270,19 +283,10 @@ void QVX_DisplayPanelsTest::busRefreshWiredOnce()
 {
     QVX_MainWindow *poW = poBuild();
     QVX_DlgDigitalJumpToLocation *poJump = poW->poDlgJumpToLocation;
-    auto *poGroup = poJump->findChild<QGroupBox *>(QStringLiteral("groupDisplay"));
-    QVERIFY(poGroup);
     QVX_BaseDisplay *poFirst = poNew(1);
     poNew(1);
     poJump->vSetDisplay(poFirst);
-    QCOMPARE(poGroup->title(), QStringLiteral("Display (0)"));
-    // The refresh reads the attached display anew: a changed id shows once
-    // the bus signal has refreshed the panel.
-    poFirst->lDisplayId = 7;
-    QVX_DigitalBus oBus(3);
-    Q_EMIT poW->poDlgChannels->sigBusSettingsChanged(&oBus);
-    QCOMPARE(poGroup->title(), QStringLiteral("Display (7)"));
-    poFirst->lDisplayId = 0;
+    QCOMPARE(poJump->windowTitle(), QStringLiteral("Display (0)"));
     // Each digital display has its connection, the panel refresh one for
     // all: with two and then three digital displays, 3 and then 4.
     const QByteArray aySignal = QMetaMethod::fromSignal(&QVX_DlgChannels::sigBusSettingsChanged).methodSignature();
@@ -578,6 +582,336 @@ void QVX_DisplayPanelsTest::panelBuildsRequest()
     QCOMPARE(stSet.lCompareOp, 0);
     QCOMPARE(stSet.dStartTime_us, 0.0);
     QCOMPARE(stSet.dPulseWidth_us, 0.0);
+}
+
+namespace {
+// Locks or frees a cursor of a display on one of its channels through the
+// channel label's own menu entry, as the user does.
+bool bLockFromLabel(QVX_BaseDisplay *poDisplay, int lChId, DISPLAY_CURSOR eCursor, bool bLock = true)
+{
+    const QString sText = QStringLiteral("Lock Cursor ") + (eCursor == CURSOR_A ? "A" : "B");
+    for (QVX_ChannelLabel *poLabel : poDisplay->findChildren<QVX_ChannelLabel *>()) {
+        if (!poLabel->bInUse || poLabel->lGetChannelId() != lChId)
+            continue;
+        for (QAction *poAction : poLabel->findChildren<QAction *>()) {
+            if (poAction->text() == sText) {
+                poAction->setChecked(bLock);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Two digital lines and a 3-line bus, owned by the test; the window must be
+// closed before they go.
+struct JumpChannels
+{
+    QVX_FileDIChannel oLine0{81};
+    QVX_FileDIChannel oLine1{82};
+    QVX_DigitalBus oBus{83};
+    QVX_FileDIChannel aoBusLines[3] = {QVX_FileDIChannel(84), QVX_FileDIChannel(85), QVX_FileDIChannel(86)};
+    JumpChannels()
+    {
+        oLine0.vSetName(QStringLiteral("Line 0"));
+        oLine1.vSetName(QStringLiteral("Line 1"));
+        oBus.vSetName(QStringLiteral("Bus"));
+        for (QVX_FileDIChannel &o : aoBusLines)
+            oBus.m_voFileDIChannels.push_back(&o);
+    }
+    QVX_Channel *poById(int lId)
+    {
+        switch (lId) {
+        case 81: return &oLine0;
+        case 82: return &oLine1;
+        case 83: return &oBus;
+        default: return nullptr;
+        }
+    }
+};
+} // namespace
+
+void QVX_DisplayPanelsTest::jumpPanelRequests_data()
+{
+    QTest::addColumn<int>("lLockA"); // channel id locked to cursor A, 0 none
+    QTest::addColumn<int>("lLockB");
+    QTest::addColumn<int>("lActive"); // the display's active cursor
+    QTest::addColumn<QString>("sStart");
+    QTest::addColumn<QString>("sButton");
+    QTest::addColumn<QString>("sLevel");
+    QTest::addColumn<int>("lSent"); // 0 nothing, 1 a request, 2 the pulse box
+    QTest::addColumn<int>("lType");
+    QTest::addColumn<int>("lStartPoint");
+    QTest::addColumn<int>("lCount");
+    QTest::addColumn<int>("lCompare");
+    QTest::addColumn<double>("dWidth");
+    QTest::addColumn<uint>("dwBus");
+    QTest::addColumn<int>("lChannel");
+    // Step boxes: rising 3, falling 4, either 5; pulse count 2; bus value 5;
+    // pulse "Low", "<=", 250 "ns".
+    QTest::newRow("next rising edge from cursor A")
+        << 81 << 0 << 0 << "Cursor" << "poButtonJumpNextEdgePos" << "High" << 1 << 0 << 2 << 3 << 0 << 0.0 << 0u << 81;
+    QTest::newRow("previous falling edge from cursor B")
+        << 81 << 82 << 1 << "Cursor" << "poButtonJumpPrevEdgeNeg" << "High" << 1 << 3 << 3 << 4 << 0 << 0.0 << 0u << 82;
+    QTest::newRow("either edge from view start")
+        << 81 << 0 << 0 << "Current view start" << "poButtonJumpPrevEdgeAny" << "High" << 1 << 5 << 4 << 5 << 0 << 0.0
+        << 0u << 81;
+    QTest::newRow("bus value from data end, count 1")
+        << 83 << 0 << 0 << "Data end" << "poButtonJumpNextBusValue" << "High" << 1 << 10 << 7 << 1 << 0 << 0.0 << 5u << 83;
+    QTest::newRow("bus value backwards from cursor B")
+        << 81 << 83 << 1 << "Cursor" << "poButtonJumpPrevBusValue" << "High" << 1 << 11 << 3 << 1 << 0 << 0.0 << 5u << 83;
+    QTest::newRow("low pulse next, cursor B active still starts at A")
+        << 81 << 81 << 1 << "Cursor" << "poButtonJumpPulseNext" << "Low" << 1 << 8 << 2 << 2 << 9 << 0.25 << 0u << 81;
+    QTest::newRow("low pulse previous") << 81 << 81 << 0 << "Data start" << "poButtonJumpPulsePrev" << "Low" << 1 << 9
+                                        << 6 << 2 << 9 << 0.25 << 0u << 81;
+    QTest::newRow("high pulse next") << 82 << 82 << 0 << "Current view end" << "poButtonJumpPulseNext" << "High" << 1
+                                     << 6 << 5 << 2 << 9 << 0.25 << 0u << 82;
+    QTest::newRow("pulse on two channels") << 81 << 82 << 0 << "Cursor" << "poButtonJumpPulseNext" << "High" << 2 << 0
+                                           << 0 << 0 << 0 << 0.0 << 0u << 0;
+    QTest::newRow("pulse with one cursor") << 81 << 0 << 0 << "Cursor" << "poButtonJumpPulsePrev" << "Low" << 2 << 0
+                                           << 0 << 0 << 0 << 0.0 << 0u << 0;
+    QTest::newRow("only cursor B locked, A active") << 0 << 82 << 0 << "Cursor" << "poButtonJumpNextEdgePos"
+                                                    << "High" << 0 << 0 << 0 << 0 << 0 << 0.0 << 0u << 0;
+}
+
+void QVX_DisplayPanelsTest::jumpPanelRequests()
+{
+    QFETCH(int, lLockA);
+    QFETCH(int, lLockB);
+    QFETCH(int, lActive);
+    QFETCH(QString, sStart);
+    QFETCH(QString, sButton);
+    QFETCH(QString, sLevel);
+    QFETCH(int, lSent);
+    JumpChannels oChannels;
+    QVX_MainWindow *poW = poBuild();
+    struct CloseFirst
+    {
+        std::unique_ptr<QVX_MainWindow> &r;
+        ~CloseFirst() { vCloseDisplayTestWindow(r); }
+    } oCloseFirst{m_poWindow};
+    QVX_DlgDigitalJumpToLocation *poJump = poW->poDlgJumpToLocation;
+    QVX_BaseDisplay *poDisplay = poNew(1);
+    std::vector<QVX_Channel *> vpo{&oChannels.oLine0, &oChannels.oLine1, &oChannels.oBus};
+    poDisplay->slAddChannels(&vpo, false);
+    poDisplay->slSetActiveCursor(poDisplay->lDisplayId, static_cast<DISPLAY_CURSOR>(lActive));
+    if (lLockA)
+        QVERIFY(bLockFromLabel(poDisplay, lLockA, CURSOR_A));
+    if (lLockB)
+        QVERIFY(bLockFromLabel(poDisplay, lLockB, CURSOR_B));
+    // The window attached the display as its locks changed.
+    QCOMPARE(poJump->poGetDisplay(), poDisplay);
+    QCOMPARE(poJump->eGetActiveCursor(), lActive);
+
+    QVERIFY(QVX_DialogAnswerer::bSetField(poJump, "poSpinBoxEdgeCountPos", 3));
+    QVERIFY(QVX_DialogAnswerer::bSetField(poJump, "poSpinBoxEdgeCountNeg", 4));
+    QVERIFY(QVX_DialogAnswerer::bSetField(poJump, "poSpinBoxEdgeCountAny", 5));
+    QVERIFY(QVX_DialogAnswerer::bSetField(poJump, "poSpinBoxPulseCount", 2));
+    QVERIFY(QVX_DialogAnswerer::bSetField(poJump, "poRadixSpinBoxBusValue", 5));
+    QVERIFY(QVX_DialogAnswerer::bSetField(poJump, "poComboBoxStartPoint", sStart));
+    QVERIFY(QVX_DialogAnswerer::bSetField(poJump, "poComboBoxLevel", sLevel));
+    QVERIFY(QVX_DialogAnswerer::bSetField(poJump, "poComboBoxCompOp", "<="));
+    QVERIFY(QVX_DialogAnswerer::bSetField(poJump, "poSpinBoxTimeVal", 250));
+    QVERIFY(QVX_DialogAnswerer::bSetField(poJump, "poComboBoxTimeUnit", "ns"));
+
+    QSignalSpy oJumps(poJump, &QVX_DlgDigitalJumpToLocation::sigJumpToLocation);
+    auto *poButton = poJump->findChild<QToolButton *>(sButton);
+    QVERIFY(poButton);
+    std::unique_ptr<QVX_DialogAnswerer> poBox;
+    if (lSent == 2)
+        poBox = std::make_unique<QVX_DialogAnswerer>("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
+    // The slot itself: a disabled button is not what this row checks.
+    QMetaObject::invokeMethod(poButton, "click");
+    if (poBox) {
+        QVERIFY2(poBox->bAnswered(), qPrintable(poBox->sGetFailure()));
+        QCOMPARE(poBox->sGetTitle(), QStringLiteral("Jump to pulse not available"));
+        QCOMPARE(poBox->sGetText(), QStringLiteral("Cursor A and Cursor B have to been locked on the same channel."));
+    }
+    QCOMPARE(oJumps.count(), lSent == 1 ? 1 : 0);
+    if (lSent != 1)
+        return;
+    QFETCH(int, lType);
+    QFETCH(int, lStartPoint);
+    QFETCH(int, lCount);
+    QFETCH(int, lCompare);
+    QFETCH(double, dWidth);
+    QFETCH(uint, dwBus);
+    QFETCH(int, lChannel);
+    const QList<QVariant> loArgs = oJumps.takeFirst();
+    QCOMPARE(loArgs.at(0).toInt(), poDisplay->lDisplayId);
+    QCOMPARE(loArgs.at(1).value<QVX_Channel *>(), oChannels.poById(lChannel));
+    const auto st = loArgs.at(2).value<ST_DI_SEARCH_SET>();
+    QCOMPARE(st.lSearchType, lType);
+    QCOMPARE(st.lStartPoint, lStartPoint);
+    QCOMPARE(st.lCount, lCount);
+    QCOMPARE(st.lCompareOp, lCompare);
+    QCOMPARE(st.dPulseWidth_us, dWidth);
+    QCOMPARE(st.dwBusValue, static_cast<uint32_t>(dwBus));
+    QCOMPARE(st.dStartTime_us, 0.0);
+}
+
+void QVX_DisplayPanelsTest::jumpPanelFollowsCursorPick()
+{
+    JumpChannels oChannels;
+    QVX_MainWindow *poW = poBuild();
+    struct CloseFirst
+    {
+        std::unique_ptr<QVX_MainWindow> &r;
+        ~CloseFirst() { vCloseDisplayTestWindow(r); }
+    } oCloseFirst{m_poWindow};
+    QVX_DlgDigitalJumpToLocation *poJump = poW->poDlgJumpToLocation;
+    QVX_BaseDisplay *poDisplay = poNew(1);
+    std::vector<QVX_Channel *> vpo{&oChannels.oLine0, &oChannels.oLine1};
+    poDisplay->slAddChannels(&vpo, false);
+    poDisplay->slSetActiveCursor(poDisplay->lDisplayId, CURSOR_A);
+    QVERIFY(bLockFromLabel(poDisplay, 82, CURSOR_B));
+    QSignalSpy oJumps(poJump, &QVX_DlgDigitalJumpToLocation::sigJumpToLocation);
+    QSignalSpy oPicks(poJump, &QVX_DlgDigitalJumpToLocation::sigChangeActiveCursor);
+    auto *poNext = poJump->findChild<QToolButton *>("poButtonJumpNextEdgePos");
+    poNext->click();
+    QCOMPARE(oJumps.count(), 0);
+    QVERIFY(!poJump->findChild<QGroupBox *>("poGroupCursorA")->isEnabled());
+    QCOMPARE(poJump->findChild<QLineEdit *>("poLineEditChNameCurA")->text(), QStringLiteral("No channel locked"));
+    QCOMPARE(poJump->findChild<QLineEdit *>("poLineEditChNameCurB")->text(), QStringLiteral("Line 1"));
+
+    // The user picks cursor B: one change to the display, which answers
+    // with its own change; that answer is not sent back.
+    poJump->findChild<QRadioButton *>("poRadioButtonCursorB")->click();
+    QCOMPARE(oPicks.count(), 1);
+    QCOMPARE(oPicks.at(0).at(0).toInt(), poDisplay->lDisplayId);
+    QCOMPARE(oPicks.at(0).at(1).value<DISPLAY_CURSOR>(), CURSOR_B);
+    QCOMPARE(poDisplay->poControl->eActiveCursor, int(CURSOR_B));
+    poJump->vSetActiveCursor(poDisplay->lDisplayId, CURSOR_B);
+    QCOMPARE(oPicks.count(), 1);
+    QCOMPARE(poJump->findChild<QGroupBox *>("poGroupSet")->title(), QStringLiteral("Line 1"));
+    QVERIFY(poJump->findChild<QGroupBox *>("poGroupSet")->isEnabled());
+    poNext->click();
+    QCOMPARE(oJumps.count(), 1);
+    QCOMPARE(oJumps.at(0).at(1).value<QVX_Channel *>(), static_cast<QVX_Channel *>(&oChannels.oLine1));
+    QCOMPARE(oJumps.at(0).at(2).value<ST_DI_SEARCH_SET>().lStartPoint, 3);
+}
+
+void QVX_DisplayPanelsTest::jumpPanelBusRange_data()
+{
+    QTest::addColumn<int>("lLines");
+    QTest::addColumn<int>("lFormat");
+    QTest::addColumn<int>("lMin");
+    QTest::addColumn<int>("lMax");
+    QTest::newRow("4 lines signed") << 4 << int(QVX_DigitalBus::FORMAT_SIGNED) << -8 << 7;
+    QTest::newRow("4 lines unsigned") << 4 << int(QVX_DigitalBus::FORMAT_UNSIGNED) << 0 << 15;
+    QTest::newRow("4 lines hexadecimal") << 4 << int(QVX_DigitalBus::FORMAT_HEX) << 0 << 15;
+    QTest::newRow("4 lines binary") << 4 << int(QVX_DigitalBus::FORMAT_BINARY) << 0 << 15;
+    QTest::newRow("32 lines unsigned saturates") << 32 << int(QVX_DigitalBus::FORMAT_UNSIGNED) << 0 << 2147483647;
+    QTest::newRow("32 lines signed") << 32 << int(QVX_DigitalBus::FORMAT_SIGNED) << int(-2147483647 - 1) << 2147483647;
+    QTest::newRow("40 lines capped at 32") << 40 << int(QVX_DigitalBus::FORMAT_OCTAL) << 0 << 2147483647;
+}
+
+void QVX_DisplayPanelsTest::jumpPanelBusRange()
+{
+    QFETCH(int, lLines);
+    QFETCH(int, lFormat);
+    QFETCH(int, lMin);
+    QFETCH(int, lMax);
+    QVX_DigitalBus oBus(90);
+    oBus.vSetName(QStringLiteral("Wide bus"));
+    std::vector<std::unique_ptr<QVX_FileDIChannel>> vpoLines;
+    for (int i = 0; i < lLines; ++i) {
+        vpoLines.push_back(std::make_unique<QVX_FileDIChannel>(100 + i));
+        oBus.m_voFileDIChannels.push_back(vpoLines.back().get());
+    }
+    oBus.m_iDisplayFormat = lFormat;
+    QVX_MainWindow *poW = poBuild();
+    struct CloseFirst
+    {
+        std::unique_ptr<QVX_MainWindow> &r;
+        ~CloseFirst() { vCloseDisplayTestWindow(r); }
+    } oCloseFirst{m_poWindow};
+    QVX_DlgDigitalJumpToLocation *poJump = poW->poDlgJumpToLocation;
+    QVX_BaseDisplay *poDisplay = poNew(1);
+    std::vector<QVX_Channel *> vpo{&oBus};
+    poDisplay->slAddChannels(&vpo, false);
+    poDisplay->slSetActiveCursor(poDisplay->lDisplayId, CURSOR_A);
+    QVERIFY(bLockFromLabel(poDisplay, 90, CURSOR_A));
+    auto *poValue = poJump->findChild<QVX_RadixSpinBox *>("poRadixSpinBoxBusValue");
+    QVERIFY(poValue->isEnabled());
+    QCOMPARE(poValue->lRadixMode, lFormat);
+    QCOMPARE(poValue->minimum(), lMin);
+    QCOMPARE(poValue->maximum(), lMax);
+    for (const char *psz : {"poButtonJumpNextEdgePos", "poButtonJumpPrevEdgeNeg", "poSpinBoxEdgeCountPos",
+                            "poGroupJumpToPulse"})
+        QVERIFY2(!poJump->findChild<QWidget *>(psz)->isEnabled(), psz);
+    for (const char *psz : {"poButtonJumpNextEdgeAny", "poButtonJumpPrevEdgeAny", "poSpinBoxEdgeCountAny"})
+        QVERIFY2(poJump->findChild<QWidget *>(psz)->isEnabled(), psz);
+
+    // A changed bus definition reaches the panel through the input page.
+    oBus.m_iDisplayFormat = QVX_DigitalBus::FORMAT_SIGNED;
+    Q_EMIT poW->poDlgChannels->sigBusSettingsChanged(&oBus);
+    QCOMPARE(poValue->lRadixMode, int(QVX_DigitalBus::FORMAT_SIGNED));
+    QCOMPARE(poValue->maximum(), lLines >= 32 ? 2147483647 : (1 << (lLines - 1)) - 1);
+}
+
+void QVX_DisplayPanelsTest::jumpPanelAttachAndDetach()
+{
+    JumpChannels oChannels;
+    QVX_MainWindow *poW = poBuild();
+    struct CloseFirst
+    {
+        std::unique_ptr<QVX_MainWindow> &r;
+        ~CloseFirst() { vCloseDisplayTestWindow(r); }
+    } oCloseFirst{m_poWindow};
+    QVX_DlgDigitalJumpToLocation *poJump = poW->poDlgJumpToLocation;
+    // Unattached: "DI-D0" and nothing is sent.
+    QCOMPARE(poJump->findChild<QGroupBox *>("poGroupSet")->title(), QStringLiteral("DI-D0"));
+    QCOMPARE(poJump->sHelpDocument, QStringLiteral("digitaljumptolocationdialog.html"));
+    QCOMPARE(poJump->objectName(), QStringLiteral("DlgDigitalJumpToLocation"));
+    QSignalSpy oJumps(poJump, &QVX_DlgDigitalJumpToLocation::sigJumpToLocation);
+    poJump->findChild<QToolButton *>("poButtonJumpNextEdgeAny")->click();
+    QCOMPARE(oJumps.count(), 0);
+
+    poNew(1);
+    poNew(1);
+    poNew(1);
+    QVX_BaseDisplay *poDisplay = poNew(1);
+    QCOMPARE(poDisplay->lDisplayId, 3);
+    std::vector<QVX_Channel *> vpo{&oChannels.oLine0};
+    poDisplay->slAddChannels(&vpo, false);
+    poDisplay->slSetActiveCursor(poDisplay->lDisplayId, CURSOR_A);
+    poJump->vSetDisplay(poDisplay);
+    QCOMPARE(poJump->windowTitle(), QStringLiteral("Display (3)"));
+    auto *poSet = poJump->findChild<QGroupBox *>("poGroupSet");
+    QVERIFY(!poSet->isEnabled());
+    QVERIFY(poSet->title().isEmpty());
+    QCOMPARE(poJump->eGetActiveCursor(), -1);
+    for (const char *psz : {"poLineEditChNameCurA", "poLineEditChNameCurB"})
+        QCOMPARE(poJump->findChild<QLineEdit *>(psz)->text(), QStringLiteral("No channel locked"));
+    // The group titles in the display's cursor colours.
+    QCOMPARE(poJump->findChild<QGroupBox *>("poGroupCursorA")->palette().color(QPalette::Active, QPalette::WindowText),
+             poDisplay->poScreen->oGetCursorColor(CURSOR_A));
+    QCOMPARE(poJump->findChild<QGroupBox *>("poGroupCursorB")->palette().color(QPalette::Active, QPalette::WindowText),
+             poDisplay->poScreen->oGetCursorColor(CURSOR_B));
+
+    // Locked, then the lock goes: the panel sends nothing more.
+    QVERIFY(bLockFromLabel(poDisplay, 81, CURSOR_A));
+    QVERIFY(poSet->isEnabled());
+    QCOMPARE(poSet->title(), QStringLiteral("Line 0"));
+    QCOMPARE(poJump->findChild<QLineEdit *>("poLineEditChNameCurA")->palette().color(QPalette::Active, QPalette::Text),
+             oChannels.oLine0.oGetColor());
+    QVERIFY(bLockFromLabel(poDisplay, 81, CURSOR_A, false));
+    QVERIFY(!poSet->isEnabled());
+    poJump->vJumpToEdgeOrBusValue(0, 1);
+    QCOMPARE(oJumps.count(), 0);
+
+    // A display that closes while locked leaves the panel unattached.
+    QVERIFY(bLockFromLabel(poDisplay, 81, CURSOR_A));
+    poJump->vJumpToEdgeOrBusValue(0, 1);
+    QCOMPARE(oJumps.count(), 1);
+    auto *poSub = qobject_cast<QMdiSubWindow *>(poDisplay->parentWidget());
+    QVERIFY(poSub);
+    poSub->close();
+    QTRY_VERIFY(!poJump->poGetDisplay());
+    poJump->vJumpToEdgeOrBusValue(0, 1);
+    QCOMPARE(oJumps.count(), 1);
+    QCOMPARE(poJump->findChild<QLineEdit *>("poLineEditChNameCurA")->text(), QStringLiteral("No channel locked"));
 }
 
 QTEST_MAIN(QVX_DisplayPanelsTest)

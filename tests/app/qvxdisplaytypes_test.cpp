@@ -521,7 +521,7 @@ void QVX_DisplayTypesTest::syncAllAndJumpToLocation()
     // follows its active cursor, not another display's.
     QCOMPARE(poW->poDlgJumpToLocation->poGetDisplay(), poDigital);
     Q_EMIT static_cast<QVX_DigitalDisplay *>(poDigital)->sigDigActiveCursorChanged(7, CURSOR_B);
-    QCOMPARE(poW->poDlgJumpToLocation->eGetActiveCursor(), CURSOR_A);
+    QCOMPARE(poW->poDlgJumpToLocation->eGetActiveCursor(), -1);
     Q_EMIT static_cast<QVX_DigitalDisplay *>(poDigital)->sigDigActiveCursorChanged(0, CURSOR_B);
     QCOMPARE(poW->poDlgJumpToLocation->eGetActiveCursor(), CURSOR_B);
     auto *poDock = poW->findChild<QVX_DockWidget *>(QStringLiteral("DigJumpToLocation"));

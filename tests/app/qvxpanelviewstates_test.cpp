@@ -53,15 +53,16 @@ void QVX_PanelViewStatesTest::jumpToLocationWindow_data()
     QTest::addColumn<QRect>("oStored");
     QTest::addColumn<bool>("bHidden");
     QTest::addColumn<QRect>("oExpected");  // null: the window's own size at the fitted place
+    // Sizes above the panel's own minimum, which a dock never goes below.
     const QRect a = QGuiApplication::primaryScreen()->availableGeometry();
-    QTest::newRow("on the screen, shown") << QRect(a.x() + 50, a.y() + 60, 300, 200) << false
-                                          << QRect(a.x() + 50, a.y() + 60, 300, 200);
-    QTest::newRow("on the screen, hidden") << QRect(a.x() + 10, a.y() + 10, 350, 180) << true
-                                           << QRect(a.x() + 10, a.y() + 10, 350, 180);
-    QTest::newRow("off the screen") << QRect(-9000, 50000, 300, 200) << false
-                                    << QRect(a.x(), a.y() + a.height() - 200, 300, 200);
-    QTest::newRow("wider than the screen") << QRect(a.x() + 5, a.y() + 5, a.width() * 3, 150) << false
-                                           << QRect(a.x(), a.y() + 5, a.width(), 150);
+    QTest::newRow("on the screen, shown") << QRect(a.x() + 50, a.y() + 60, 500, 400) << false
+                                          << QRect(a.x() + 50, a.y() + 60, 500, 400);
+    QTest::newRow("on the screen, hidden") << QRect(a.x() + 10, a.y() + 10, 520, 380) << true
+                                           << QRect(a.x() + 10, a.y() + 10, 520, 380);
+    QTest::newRow("off the screen") << QRect(-9000, 50000, 500, 400) << false
+                                    << QRect(a.x(), a.y() + a.height() - 400, 500, 400);
+    QTest::newRow("wider than the screen") << QRect(a.x() + 5, a.y() + 5, a.width() * 3, 400) << false
+                                           << QRect(a.x(), a.y() + 5, a.width(), 400);
     QTest::newRow("size 0 keeps the window's own") << QRect(a.x() + 20, a.y() + 30, 0, 0) << false << QRect();
 }
 

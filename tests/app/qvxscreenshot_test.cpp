@@ -115,6 +115,9 @@
 // window, starts the channel input preview with its menu entry, waits until
 // every input's bar shows data that changes with the demo signal and saves
 // quvex6_barchart_<platform>.png; stopping leaves the last bars.
+// With "cardmonitor" it floats the "Card Monitor" dock beside the window and
+// starts monitoring: quvex6_cardmonitor_<platform>.png with the demo card's
+// temperatures and supplies.
 // With "digitaldisplay" it starts on the digital I/O demo card, acquires
 // once with Singleshot and shows the card's eight input lines and a
 // hexadecimal bus over them in a scratch window with the digital screen and
@@ -250,16 +253,19 @@
 #include "settings/qvx_filechannel.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
+#include "dialogs/display/qvx_dlgdigitaljumptolocation.h"
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTreeWidget>
 #include "qvx_mainwindow.h"
 #include "report/qvx_reportgenerator.h"
 #include "report/qvx_reporttemplatedata.h"
 #include <QDesktopServices>
 #include <QProgressBar>
 #include <QProgressDialog>
+#include "dialogs/panels/qvx_dlgcardmonitor.h"
 #include "displays/barchart/barchartmodel.h"
 #include "displays/barchart/qvx_barchartdisplay.h"
 #include "displays/barchart/qvx_barchartdisplaythread.h"
@@ -385,6 +391,7 @@ bool g_bSingleValue = false;
 bool g_bPulseGen = false;
 bool g_bPlugInMenu = false;
 bool g_bBarChart = false;
+bool g_bCardMonitor = false;
 bool g_bInfoDock = false;
 bool g_bCursors = false;
 bool g_bPrint = false;
@@ -393,6 +400,7 @@ bool g_bReportEditor = false;
 bool g_bCalcValues = false;
 bool g_bDigitalDisplay = false;
 bool g_bDigitalWindow = false;
+bool g_bJumpDock = false;
 bool g_bProjectRoad = false;
 bool g_bFileSettings = false;
 bool g_bExportDialog = false;
@@ -453,7 +461,7 @@ void vCheckFrame(QVX_MainWindow *poWindow, const QPixmap &oPicture)
     vCheck(poFileSelect && poFileSelect->isHidden(), "the tool bar FileSelectToolBar is not waiting hidden");
     for (const char *pszDock : {"Clock", "Input Mode", "Trigger", "Info", "Input Channels", "Preview"}) {
         // The analog preview belongs to analog cards.
-        if ((g_bDICalcChannel || g_bTrigPattern || g_bDigitalDisplay || g_bDigitalWindow) && QByteArray(pszDock) == "Preview")
+        if ((g_bDICalcChannel || g_bTrigPattern || g_bDigitalDisplay || g_bDigitalWindow || g_bJumpDock) && QByteArray(pszDock) == "Preview")
             continue;
         // A generator alone has the "Output Mode" dock instead.
         if ((g_bOutputMode || g_bOutputTree || g_bOutputMenu || g_bEasyGenerator) && QByteArray(pszDock) == "Input Mode")
@@ -1468,6 +1476,40 @@ void vShowBarChart(QVX_MainWindow *poWindow)
                    "the stop cleared the bars");
             poWindow->close();
         });
+    });
+    poTimer->start(100);
+}
+
+// Windows -> "Show Card Monitor", floated beside the window, and "Start
+// monitoring": saved once the demo digitizer's sensors show their values.
+void vShowCardMonitor(QVX_MainWindow *poWindow)
+{
+    auto *poDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Card Monitor"));
+    auto *poPage = poDock ? qobject_cast<QVX_DlgCardMonitor *>(poDock->widget()) : nullptr;
+    auto *poButton = poPage ? poPage->findChild<QPushButton *>(QStringLiteral("poPushButtonStartStop")) : nullptr;
+    auto *poTree = poPage ? poPage->findChild<QTreeWidget *>(QStringLiteral("poTreeWidget")) : nullptr;
+    if (!poButton || !poTree || !poWindow->poActShowWinCardMonitor->isEnabled()) {
+        g_lsFailures.append("no \"Card Monitor\" dock, or its menu entry is disabled");
+        poWindow->close();
+        return;
+    }
+    poWindow->poActShowWinCardMonitor->trigger();
+    vFloatBeside(poWindow, poDock, 420);
+    poButton->click();
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto *poTimer = new QTimer(poWindow);
+    QObject::connect(poTimer, &QTimer::timeout, poWindow, [=]() {
+        QTreeWidgetItem *poModule = poTree->topLevelItem(1);
+        const bool bFilled = poTree->topLevelItem(0)->childCount() == 4 && poModule->childCount() == 2 &&
+                             poModule->child(1)->text(1) == QString::fromUtf8("    43 \u00B0C");
+        if (!bFilled && poClock->elapsed() < kAcquisitionBoundMs)
+            return;
+        poTimer->stop();
+        vCheck(bFilled, "the card monitor did not show the demo card's sensors within the bound");
+        vCheck(poButton->text() == QLatin1String("Stop monitoring"), "the button does not read \"Stop monitoring\"");
+        vSavePicture(oScreenOr(poDock), QStringLiteral("cardmonitor"));
+        poWindow->close();
     });
     poTimer->start(100);
 }
@@ -3310,6 +3352,130 @@ void vShowDigitalWindow(QVX_MainWindow *poWindow)
     poTimer->start(20);
 }
 
+// The jump-to-location dock of the tool bar on the demo digital card: after
+// one run, cursor A locked to line 0, "Jumps to next positive edge" from the
+// data start and then twice from the cursor moves cursor A to the 1st, 2nd
+// and 3rd rising edge that the recorded samples hold; from the data end the
+// display says it found nothing.
+void vShowJumpDock(QVX_MainWindow *poWindow)
+{
+    QVX_Device *poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+    const QList<QVX_DigitalDisplay *> lpoDisplays = poWindow->findChildren<QVX_DigitalDisplay *>();
+    if (!poCard || !poCard->poGetDIChannel(0) || lpoDisplays.size() != 1) {
+        g_lsFailures.append(QString("the digital card opened %1 digital displays").arg(lpoDisplays.size()));
+        poWindow->close();
+        return;
+    }
+    QVX_DigitalDisplay *poDisplay = lpoDisplays.first();
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    poWindow->poActStartSingle->trigger();
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto *poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow, poCard, poDisplay]() {
+        QVX_DigitalDisplayControl *c = poDisplay->poGetControl();
+        QVX_FileDIChannel *poLine = poCard->poGetDIChannel(0)->poGetFileDIChannel();
+        const bool bDrawn = !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
+                            !poWindow->poActStartSingle->isChecked() && poLine && poLine->bIsDataValid() &&
+                            !c->bBusy && c->lCurCopy >= 0 && !c->vvoDataCopies[size_t(c->lCurCopy)].empty();
+        if (!bDrawn) {
+            if (poClock->elapsed() > kAcquisitionBoundMs) {
+                poTimer->stop();
+                g_lsFailures.append("the run was not drawn within the bound");
+                poWindow->close();
+            }
+            return;
+        }
+        poTimer->stop();
+        const std::vector<uint8_t> vBits = vReadLineBits(poLine);
+        QVX_DigitalDisplayChannels *poPanel = poDisplay->poGetChannels();
+        const int lLabel = poPanel->findLabelIndex(poCard->poGetDIChannel(0)->lGetChID());
+        if (vBits.size() < 3 || lLabel < 0) {
+            g_lsFailures.append("line 0 has no label or its samples could not be read back");
+            poWindow->close();
+            return;
+        }
+        // The user locks cursor A to line 0 and opens the dock from the tool bar.
+        poPanel->vpoGetLabels()[size_t(lLabel)]->poGetLockAction(CURSOR_A)->trigger();
+        // Line 0 changes every sample: the first 100 samples in view, so that
+        // a pixel is shorter than a sample and every edge has its own.
+        poDisplay->poGetControl()->jumpToIntervalX(QVX_DigChDataSearchThread::dSampleTime(poLine, 0),
+                                                   QVX_DigChDataSearchThread::dSampleTime(poLine, 100));
+        poDisplay->poGetScreen()->setCursorValueX(CURSOR_A, QVX_DigChDataSearchThread::dSampleTime(poLine, 0));
+        auto *poDock = poWindow->findChild<QDockWidget *>(QStringLiteral("DigJumpToLocation"));
+        poWindow->poActDDispJumpToLocation->trigger();
+        vCheck(poDock && poDock->isVisible(), "the tool bar button did not show the \"Jump to location\" dock");
+        QVX_DlgDigitalJumpToLocation *poJump = poWindow->poDlgJumpToLocation;
+        vCheck(poJump->findChild<QLineEdit *>(QStringLiteral("poLineEditChNameCurA"))->text() ==
+                   poCard->poGetDIChannel(0)->sGetName(),
+               "the dock does not show line 0 on cursor A");
+        if (poDock) {
+            // Over the left docks, beside the display and its cursor.
+            poDock->move(poWindow->geometry().left() + 10, poWindow->geometry().top() + 380);
+            poDock->raise();
+        }
+        auto pvllEdges = std::make_shared<std::vector<int64_t>>();
+        auto *poNext = poJump->findChild<QToolButton *>(QStringLiteral("poButtonJumpNextEdgePos"));
+        auto plJumps = std::make_shared<int>(0);
+        auto poWait = std::make_shared<QElapsedTimer>();
+        poWait->start();
+        auto *poPoll = new QTimer(qApp);
+        QTimer::singleShot(300, poWindow, [=]() {
+            // The first three rising edges of the run, from the recorded bits;
+            // the first jump starts at the data start, the others at cursor A.
+            for (size_t i = 1; i < vBits.size() && pvllEdges->size() < 3; ++i)
+                if (vBits[i] && !vBits[i - 1])
+                    pvllEdges->push_back(int64_t(i));
+            if (pvllEdges->size() < 3) {
+                g_lsFailures.append(QString("the demo pattern of line 0 holds %1 rising edges").arg(pvllEdges->size()));
+                poWindow->close();
+                return;
+            }
+            QVX_DialogAnswerer::bSetField(poJump, QStringLiteral("poComboBoxStartPoint"), QStringLiteral("Data start"));
+            QTest::mouseClick(poNext, Qt::LeftButton);
+            poWait->restart();
+            poPoll->start(20);
+        });
+        QObject::connect(poPoll, &QTimer::timeout, [=]() {
+            QVX_DigitalDisplayControl *c = poDisplay->poGetControl();
+            if ((c->bSearchRunning() || c->bBusy) && poWait->elapsed() < 20000)
+                return;
+            const int64_t llEdge = (*pvllEdges)[size_t(*plJumps)];
+            const double dExpected = QVX_DigChDataSearchThread::dSampleTime(poLine, llEdge);
+            // The hit is the edge's own sample; the cursor is drawn on the
+            // pixel that holds it.
+            const double dFound = QVX_DigChDataSearchThread::getSearchResultTime(poDisplay->poGetSearchResults(),
+                                                                                   poLine->lGetChID());
+            const QVX_DisplaySettings *poView = c->getCurrentZoomEntry();
+            const double dPixel = (poView->dXMax - poView->dXMin) / std::max(1, c->lScreenWidth);
+            const double dCursor = poDisplay->poGetScreen()->oGetCursorValuePos(CURSOR_A).x();
+            vCheck(std::abs(dFound - dExpected) < poLine->dGetSamplePeriod(true) / 2 &&
+                       std::abs(dCursor - dExpected) <= 2 * dPixel,
+                   QString("jump %1: found %2 us, cursor A at %3 us, not at rising edge %1 (sample %4, %5 us)")
+                       .arg(*plJumps + 1).arg(dFound).arg(dCursor).arg(llEdge).arg(dExpected));
+            if (++*plJumps < 3) {
+                QVX_DialogAnswerer::bSetField(poJump, QStringLiteral("poComboBoxStartPoint"), QStringLiteral("Cursor"));
+                QTest::mouseClick(poNext, Qt::LeftButton);
+                poWait->restart();
+                return;
+            }
+            poPoll->stop();
+            QTimer::singleShot(300, poWindow, [=]() {
+                vSavePicture(oScreenOr(poWindow), QStringLiteral("jumpdock"));
+                // From the data end there is no next edge: the display says so.
+                QVX_DialogAnswerer oBox(QStringLiteral("QMessageBox"), QVX_DialogAnswerer::actClick(QMessageBox::Ok));
+                QVX_DialogAnswerer::bSetField(poJump, QStringLiteral("poComboBoxStartPoint"), QStringLiteral("Data end"));
+                QTest::mouseClick(poNext, Qt::LeftButton);
+                vCheck(oBox.bWaitAnswered() && oBox.sGetTitle() == QLatin1String("Search Unsuccessful") &&
+                           oBox.sGetText() == QLatin1String("Edge or level not found."),
+                       "no \"Search Unsuccessful\" box from the data end: " + oBox.sGetFailure());
+                poWindow->close();
+            });
+        });
+    });
+    poTimer->start(20);
+}
+
 // "&New" open with the test plug-in's group "Filters" unfolded.
 void vShowPlugInMenu(QVX_MainWindow *poWindow)
 {
@@ -4237,6 +4403,8 @@ void vStartWatching()
                     vShowBusDialog(poWindow);
                 else if (g_bBarChart)
                     vShowBarChart(poWindow);
+                else if (g_bCardMonitor)
+                    vShowCardMonitor(poWindow);
                 else if (g_bInfoDock)
                     vShowInfoDock(poWindow);
                 else if (g_bCalcValues)
@@ -4261,6 +4429,8 @@ void vStartWatching()
                     vShowSingleValueDialog(poWindow);
                 else if (g_bDigitalWindow)
                     vShowDigitalWindow(poWindow);
+                else if (g_bJumpDock)
+                    vShowJumpDock(poWindow);
                 else if (g_bProjectRoad)
                     vShowProjectRoad(poWindow);
                 else if (g_bFileSettings)
@@ -4351,9 +4521,11 @@ int main(int argc, char *argv[])
     g_bCardCommands = argc > 1 && QByteArray(argv[1]) == "cardcommands";
     g_bBusDialog = argc > 1 && QByteArray(argv[1]) == "busdialog";
     g_bBarChart = argc > 1 && QByteArray(argv[1]) == "barchart";
+    g_bCardMonitor = argc > 1 && QByteArray(argv[1]) == "cardmonitor";
     g_bInfoDock = argc > 1 && QByteArray(argv[1]) == "infodock";
     g_bDigitalDisplay = argc > 1 && QByteArray(argv[1]) == "digitaldisplay";
     g_bDigitalWindow = argc > 1 && QByteArray(argv[1]) == "digitalwindow";
+    g_bJumpDock = argc > 1 && QByteArray(argv[1]) == "jumpdock";
     g_bProjectRoad = argc > 1 && QByteArray(argv[1]) == "project";
     g_bFileSettings = argc > 1 && QByteArray(argv[1]) == "filesettings";
     g_bExportDialog = argc > 1 && QByteArray(argv[1]) == "exportdialog";
@@ -4419,7 +4591,7 @@ int main(int argc, char *argv[])
     char szProgram[] = "Quvex6";
     // The digital I/O demo card for the digital input dialog.
     char szSerial[] = "-sn100000";
-    if (g_bDICalcChannel || g_bTrigPattern || g_bDigitalDisplay || g_bDigitalWindow)
+    if (g_bDICalcChannel || g_bTrigPattern || g_bDigitalDisplay || g_bDigitalWindow || g_bJumpDock)
         szSerial[8] = '2';
     else if (g_bOutputMode || g_bOutputTree || g_bOutputMenu || g_bEasyGenerator)
         szSerial[8] = '1';  // the demo generator
@@ -4487,6 +4659,7 @@ int main(int argc, char *argv[])
                     : g_bTreeDrag ? "PASS: inputs 0 and 1 dragged from the dock are drawn after a Singleshot\n"
                     : g_bBusDialog ? "PASS: lines 0-3 combined in the bus dialog give the row \"Bus\"\n"
                     : g_bBarChart   ? "PASS: the channel input preview shows moving bars of every input\n"
+                    : g_bCardMonitor ? "PASS: the card monitor shows the demo digitizer's sensors\n"
                     : g_bInfoDock   ? "PASS: the Info dock lists the analog and the FFT display\n"
                     : g_bCalcValues ? "PASS: the Info dock shows the effective values under the acquired inputs\n"
                     : g_bDigitalDisplay ? "PASS: the demo digital card's lines and a hex bus are drawn\n"
@@ -4500,6 +4673,7 @@ int main(int argc, char *argv[])
                     : g_bSetup            ? "PASS: a loaded setup brings both displays of sync group 1 back in place\n"
                     : g_bSingleValue ? "PASS: the single-value dialog opens its cross level setup; Effective is 0.8 of the range / sqrt 2\n"
                     : g_bDigitalWindow ? "PASS: \"Digital Display(0)\" draws the run and jumps to the next rising edge\n"
+                    : g_bJumpDock ? "PASS: the \"Jump to location\" dock moves cursor A to line 0's next three rising edges\n"
                     : g_bProjectRoad ? "PASS: P1 created, acquired into, saved, reopened and saved as P2\n"
                     : g_bFileSettings ? "PASS: \"Store always to file\" shows the file select tool bar under the storage dialog\n"
                     : g_bExportDialog ? "PASS: the ASCII export dialog lists the four inputs with their range\n"

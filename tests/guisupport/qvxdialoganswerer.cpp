@@ -185,6 +185,34 @@ bool QVX_DialogAnswerer::bSetField(QWidget *poDialog, const QString &sObjectName
     return true;
 }
 
+bool QVX_DialogAnswerer::bTypeField(QWidget *poDialog, const QString &sObjectName, const QString &sText)
+{
+    QWidget *poField = poDialog->findChild<QWidget *>(sObjectName);
+    if (!poField)
+        return false;
+    auto *poEdit = qobject_cast<QLineEdit *>(poField);
+    if (!poEdit) {
+        for (QLineEdit *po : poField->findChildren<QLineEdit *>()) {
+            if (po->isVisibleTo(poField) && po->isEnabled()) {
+                poEdit = po;
+                break;
+            }
+        }
+    }
+    if (!poEdit)
+        return false;
+    poEdit->setFocus();
+    poEdit->selectAll();
+    QTest::keyClicks(poEdit, sText);
+    QTest::keyClick(poEdit, Qt::Key_Return);
+    return true;
+}
+
+QVX_DialogAnswerer::Action QVX_DialogAnswerer::actTypeField(const QString &sObjectName, const QString &sText)
+{
+    return [sObjectName, sText](QWidget *poDialog) { return bTypeField(poDialog, sObjectName, sText); };
+}
+
 QVX_DialogAnswerer::Action QVX_DialogAnswerer::actClick(QDialogButtonBox::StandardButton eButton)
 {
     return [eButton](QWidget *poDialog) { return bClick(poDialog, eButton); };

@@ -78,6 +78,10 @@ public:
     /// boxes take the text, spin boxes the number, check boxes and radio
     /// buttons the checked state.
     static Action actSetField(const QString &sObjectName, const QVariant &oValue);
+    /// Types sText into the entry named sObjectName as the user does: into
+    /// its visible line edit (its own, or that of a spin box or composed
+    /// entry), replacing what stood there, then presses Return.
+    static Action actTypeField(const QString &sObjectName, const QString &sText);
     static Action actAccept();
     static Action actReject();
     /// QFileDialog: enters sPath (absolute) as the file name and accepts.
@@ -93,6 +97,7 @@ public:
     static bool bClick(QWidget *poDialog, QDialogButtonBox::StandardButton eButton);
     static bool bClickText(QWidget *poDialog, const QString &sText);
     static bool bSetField(QWidget *poDialog, const QString &sObjectName, const QVariant &oValue);
+    static bool bTypeField(QWidget *poDialog, const QString &sObjectName, const QString &sText);
 
 private:
     void vPoll();

@@ -29,6 +29,7 @@
 #include "settings/qvx_device.h"
 #include "settings/qvx_settings.h"
 #include "settings/qvx_settingtrigger.h"
+#include "dialogs/display/qvx_dlgzoomto.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "qvxe_structs.h"
 
@@ -331,16 +332,15 @@ void QvxBarChartTest::setBarRangeFromTheMenu()
                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QString sShownMin, sShownMax, sTitle;
     QVX_DialogAnswerer oDialog(QStringLiteral("QVX_DlgZoomTo"), [&](QWidget* po) {
-        auto* poMin = po->findChild<QLineEdit*>(QStringLiteral("MinimumEdit"));
-        auto* poMax = po->findChild<QLineEdit*>(QStringLiteral("MaximumEdit"));
-        if (!poMin || !poMax)
+        auto* poZoom = qobject_cast<QVX_DlgZoomTo*>(po);
+        if (!poZoom)
             return false;
         sTitle = po->windowTitle();
-        sShownMin = poMin->text();
-        sShownMax = poMax->text();
-        poMin->setText(QStringLiteral("-0.25"));
-        poMax->setText(QStringLiteral("0.5"));
-        return QVX_DialogAnswerer::actClick(QDialogButtonBox::Ok)(po);
+        sShownMin = QString::number(poZoom->dGetMin());
+        sShownMax = QString::number(poZoom->dGetMax());
+        return QVX_DialogAnswerer::bTypeField(po, QStringLiteral("poSpinBoxMin"), QStringLiteral("-0.25")) &&
+               QVX_DialogAnswerer::bTypeField(po, QStringLiteral("poSpinBoxMax"), QStringLiteral("0.5")) &&
+               QVX_DialogAnswerer::actClick(QDialogButtonBox::Ok)(po);
     });
     QVX_DialogAnswerer oMenu(QStringLiteral("QMenu"), actChoose, 5000);
     vOpenMenu();

@@ -558,8 +558,8 @@ void QvxFFTDisplayTest::axisClicks()
     QSignalSpy oSet(&oScreen, &QVX_BaseDisplayScreen::sigSetDisplaySettings);
 
     QVX_DialogAnswerer oLevel("QVX_DlgZoomTo", QVX_DialogAnswerer::actAll({
-                                                   QVX_DialogAnswerer::actSetField("MinimumEdit", "-80"),
-                                                   QVX_DialogAnswerer::actSetField("MaximumEdit", "-20"),
+                                                   QVX_DialogAnswerer::actTypeField("poSpinBoxMin", "-80"),
+                                                   QVX_DialogAnswerer::actTypeField("poSpinBoxMax", "-20"),
                                                    QVX_DialogAnswerer::actAccept(),
                                                }));
     oScreen.slAxisClicked(DIRECTION_Y, 0, oScreen.mapToGlobal(QPoint(2, 100)));
@@ -573,8 +573,8 @@ void QvxFFTDisplayTest::axisClicks()
 
     QStringList lsOffered;
     QVX_DialogAnswerer oRange("QVX_DlgZoomTo", QVX_DialogAnswerer::actAll({
-                                                   QVX_DialogAnswerer::actSetField("MinimumEdit", "1000"),
-                                                   QVX_DialogAnswerer::actSetField("MaximumEdit", "3000"),
+                                                   QVX_DialogAnswerer::actTypeField("poSpinBoxMin", "1000"),
+                                                   QVX_DialogAnswerer::actTypeField("poSpinBoxMax", "3000"),
                                                    QVX_DialogAnswerer::actAccept(),
                                                }));
     QVX_DialogAnswerer oMenu("poFFTAxisMenu", [&lsOffered](QWidget* po) {

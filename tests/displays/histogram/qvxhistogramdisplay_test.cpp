@@ -23,6 +23,7 @@
 #include "displays/histogram/qvx_histogramdisplayscreen.h"
 #include "displays/histogram/qvx_histogramdisplaythread.h"
 #include "displays/histogram/qvx_histogramsignalinfo.h"
+#include "dialogs/display/qvx_dlgzoomto.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/displays/qvxscratchdisplay.h"
 
@@ -527,16 +528,19 @@ void QvxHistogramDisplayTest::axisDialogs()
         const char* pszMin;
         const char* pszMax;
         double dMin, dMax;
-    } aoRows[] = {{DIRECTION_X, "Visible area of the X axis", "0", "200", "40", "120", 20.0, 60.0},
-                  {DIRECTION_Y, "Visible area of the Y axis", "0", "100", "0", "40", 0.0, 20.0}};
+    } aoRows[] = {{DIRECTION_X, "Set visible area", "0", "200", "40", "120", 20.0, 60.0},
+                  {DIRECTION_Y, "Set visible area", "0", "100", "0", "40", 0.0, 20.0}};
     for (const auto& r : aoRows) {
         QString sTitle, sMin, sMax;
         QVX_DialogAnswerer oAnswer("QVX_DlgZoomTo", [&](QWidget* poDialog) {
             sTitle = poDialog->windowTitle();
-            sMin = poDialog->findChild<QLineEdit*>("MinimumEdit")->text();
-            sMax = poDialog->findChild<QLineEdit*>("MaximumEdit")->text();
-            return QVX_DialogAnswerer::bSetField(poDialog, "MinimumEdit", r.pszMin) &&
-                   QVX_DialogAnswerer::bSetField(poDialog, "MaximumEdit", r.pszMax) &&
+            auto* poZoom = qobject_cast<QVX_DlgZoomTo*>(poDialog);
+            if (!poZoom)
+                return false;
+            sMin = QString::number(poZoom->dGetMin());
+            sMax = QString::number(poZoom->dGetMax());
+            return QVX_DialogAnswerer::bTypeField(poDialog, "poSpinBoxMin", r.pszMin) &&
+                   QVX_DialogAnswerer::bTypeField(poDialog, "poSpinBoxMax", r.pszMax) &&
                    QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Ok);
         });
         oSet.clear();
