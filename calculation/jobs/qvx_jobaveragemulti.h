@@ -37,6 +37,8 @@ public:
     bool bPrepareStart() override;
     // The add-to-displays flag while the job has not run yet, else null.
     bool* pbAddToDisplaysFlag() { return bIsNewJob() ? pbAddToDisplays() : nullptr; }
+    using QVX_JobCalcSignal::pbAddToDisplays;
+    using QVX_JobCalcSignal::bIsNewJob;
     uint32_t dwCalculateSignal() override;
     // Samples: L times the number of whole groups (1 when all segments
     // form one group).

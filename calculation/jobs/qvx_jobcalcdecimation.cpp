@@ -86,7 +86,7 @@ bool QVX_JobCalcDecimation::bExecSettingsDialog(CalcGroupEntry* poGroup)
     const SettingsDialog& rfnRun = rfnDialog();
     if (!rfnRun)
         return false;
-    return bRunPairedDialog([&] { return rfnRun(this, poGroup); }, [this] { vSetDecimationFactor(m_lFactor); });
+    return bRunPairedDialog([&] { return rfnRun(this, poGroup); });
 }
 
 void QVX_JobCalcDecimation::vSetupResultChannels(QVX_CalcJob* poTemplate, int32_t lIndex, int32_t lCount)

@@ -69,6 +69,7 @@ public:
     // The dialog offers the application's channels (set, the default) or
     // only the channels of the request.
     void vSetChannelsFromSettings(bool bSet) { m_bChannelsFromSettings = bSet; }
+    bool bChannelsFromSettings() const { return m_bChannelsFromSettings; }
     // The view flags a new result set of the channel gets: the source's
     // stored value (1 unless a job record gave another), 0 for no source.
     int32_t lGetPreparedMarker(int32_t lChannelId) const;

@@ -3,7 +3,16 @@
 
 #include "calculation/jobs/calcprocessdataintegration.h"
 #include "dialogs/calculation/qvx_dlgcalcintegrationsingle.h"
+#include "calculation/calcgroupentry.h"
+#include "displays/qvx_basedisplay.h"
+#include "displays/qvx_displaycontrol.h"
 #include "settings/qvx_filechannel.h"
+#include "settings/qvx_settings.h"
+
+namespace {
+// The analog, digital, FFT, histogram and spread displays.
+constexpr int32_t kDisplayTypeMask = 31;
+}  // namespace
 
 QVX_JobIntegrationSingle::QVX_JobIntegrationSingle(const QString& sName, QVX_CalculationData* poCalcData,
                                                    int32_t lJobId, int32_t lPriority)
@@ -40,12 +49,44 @@ void QVX_JobIntegrationSingle::vSetSumOnly(bool bSet)
 
 bool QVX_JobIntegrationSingle::bExecSettingsDialog(CalcGroupEntry* poGroup)
 {
+    // Unlike the signal calculations this opener takes no job lock: the
+    // dialog writes only the flag, the rest goes by queued-safe signals.
+    QVector<QVX_DlgCalcBase::DisplayEntry> voDisplays;
+    for (QVX_BaseDisplay* poDisplay : QVX_DisplayControl::poGetInstance()->getDisplayList(kDisplayTypeMask))
+    {
+        if (!poDisplay)
+            continue;
+        QVX_DlgCalcBase::DisplayEntry oEntry;
+        oEntry.sName = poDisplay->sGetTitle();
+        oEntry.lId = poDisplay->lDisplayId;
+        oEntry.lType = poDisplay->getDisplayType();
+        voDisplays.append(oEntry);
+    }
     QVX_DlgCalcIntegrationSingle oDialog(tr("Integration"), nullptr);
-    bool bSumOnly = m_bSumOnly;
-    oDialog.vSetSumOnly(&bSumOnly);
-    if (!bRunSettingsDialog(oDialog, poGroup))
+    QVX_Settings* poSettings = poGetSettings() ? poGetSettings() : QVX_Settings::poGetInstance();
+    std::vector<QVX_Channel*> vpoOwnSelection = m_vpoSources;
+    std::vector<QVX_Channel*>* pvpoSelection = poGroup ? &poGroup->vpoRequestedChannels : &vpoOwnSelection;
+    std::vector<QVX_Channel*> vpoOffered = *pvpoSelection;
+    if (bChannelsFromSettings() && poSettings)
+        vpoOffered = poSettings->oGetAnalogChannels(true);
+    oDialog.vSetChannelLists(vpoOffered, pvpoSelection, poSettings && poSettings->m_bChannelListSelectable);
+    oDialog.vSetSumOnly(&m_bSumOnly);
+    oDialog.vSetDisplayList(voDisplays);
+    oDialog.vSetCalcArea(lGetCalcArea());
+    oDialog.vSetDisplay(lGetDisplayId(), lGetDisplayType());
+    oDialog.vSetLoop(bIsLoopMode());
+    oDialog.vSetAvgLoops(dwGetAvgLoops());
+    connect(&oDialog, &QVX_DlgCalcBase::sigSetCalcArea, this, &QVX_CalcJob::slSetCalcArea);
+    connect(&oDialog, &QVX_DlgCalcBase::sigSetDisplay, this, &QVX_CalcJob::slSetDisplay);
+    connect(&oDialog, &QVX_DlgCalcBase::sigSetLoop, this, &QVX_CalcJob::slSetLoop);
+    connect(&oDialog, &QVX_DlgCalcIntegrationSingle::sigSetAvgLoops, this, &QVX_CalcJob::slSetAvgLoops);
+    if (oDialog.exec() != QDialog::Accepted)
         return false;
-    vSetSumOnly(bSumOnly);
+    if (!poGroup)
+        vSetSourceChannels(vpoOwnSelection);
+    vSetRecalculate(true);
+    // The result is renamed even when nothing changed.
+    vSetSumOnly(m_bSumOnly);
     return true;
 }
 

@@ -101,7 +101,7 @@ bool QVX_JobMovingAverage::bExecSettingsDialog(CalcGroupEntry* poGroup)
     const SettingsDialog& rfnRun = rfnDialog();
     if (!rfnRun)
         return false;
-    return bRunPairedDialog([&] { return rfnRun(this, poGroup); }, [this] { vSetWindowWidth(m_lWidth); });
+    return bRunPairedDialog([&] { return rfnRun(this, poGroup); });
 }
 
 void QVX_JobMovingAverage::vSetupResultChannels(QVX_CalcJob* poTemplate, int32_t lIndex, int32_t lCount)

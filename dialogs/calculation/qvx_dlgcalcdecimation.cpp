@@ -1,27 +1,110 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/calculation/qvx_dlgcalcdecimation.h"
 
-#include <QBoxLayout>
-#include <QFormLayout>
-#include <QSpinBox>
 #include <QCoreApplication>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QVBoxLayout>
 
-#include "settings/qvx_channel.h"
 #include "calculation/jobs/qvx_jobcalcdecimation.h"
+#include "dialogs/calculation/qvx_dlgcalcchannelproperties.h"
+#include "dialogs/calculation/qvx_dlgcalcsignaldest.h"
+#include "dialogs/calculation/qvx_dlgcalcsignalopener.h"
+#include "dialogs/channels/qvx_dlgcheckedchannellist.h"
+#include "settings/qvx_channel.h"
+
+namespace {
+// The analog, digital, FFT, histogram and spread displays.
+constexpr int32_t kDisplayTypeMask = 31;
+}  // namespace
 
 QVX_DlgCalcDecimation::QVX_DlgCalcDecimation(const QString& sTitle, QWidget* poParent)
     : QVX_DlgSignalCalcBase(sTitle, poParent)
 {
-    auto* poRows = new QFormLayout();
-    m_poFactor = new QSpinBox(this);
-    m_poFactor->setObjectName(QStringLiteral("poSpinDecimationFactor"));
+    setObjectName(QStringLiteral("DlgCalcDecimation"));
+    resize(467, 189);
+    setSizeGripEnabled(true);
+    layout()->setContentsMargins(9, 9, 9, 9);
+    auto* poForm = poGetFormArea();
+    auto* poFormLayout = static_cast<QBoxLayout*>(poForm->layout());
+
+    m_poChannelProperties = new QVX_DlgCalcChannelProperties(poForm);
+    m_poChannelProperties->setObjectName(QStringLiteral("poDlgCalcChannelProperties"));
+    poFormLayout->insertWidget(0, m_poChannelProperties);
+
+    auto* poSplitter = new QSplitter(Qt::Horizontal, poForm);
+    poSplitter->setObjectName(QStringLiteral("poSplitter"));
+    poSplitter->setChildrenCollapsible(false);
+    m_poGroupSource = new QGroupBox(poSplitter);
+    m_poGroupSource->setObjectName(QStringLiteral("poGroupSource"));
+    auto* poSourceLayout = new QVBoxLayout(m_poGroupSource);
+    poSourceLayout->setContentsMargins(2, 2, 2, 2);
+    m_poChannelList = new QVX_DlgCheckedChannelList(m_poGroupSource);
+    m_poChannelList->setObjectName(QStringLiteral("poDlgCheckedChannelList"));
+    poSourceLayout->addWidget(m_poChannelList);
+    poSplitter->addWidget(m_poGroupSource);
+
+    auto* poRight = new QWidget(poSplitter);
+    poRight->setObjectName(QStringLiteral("layoutWidget"));
+    auto* poRightLayout = new QVBoxLayout(poRight);
+    poRightLayout->setSpacing(6);
+    poRightLayout->setContentsMargins(0, 0, 0, 0);
+    auto* poGroupDest = new QGroupBox(poRight);
+    poGroupDest->setObjectName(QStringLiteral("poGroupDest"));
+    auto* poDestLayout = new QVBoxLayout(poGroupDest);
+    poDestLayout->setContentsMargins(2, 2, 2, 2);
+    poFormLayout->removeWidget(poGetDestWidget());
+    poDestLayout->addWidget(poGetDestWidget());
+    poRightLayout->addWidget(poGroupDest);
+    auto* poGroupFactor = new QGroupBox(tr("Decimation factor"), poRight);
+    poGroupFactor->setObjectName(QStringLiteral("poGroupBoxDestinationFactor"));
+    auto* poFactorLayout = new QVBoxLayout(poGroupFactor);
+    poFactorLayout->setContentsMargins(2, 2, 2, 2);
+    m_poFactor = new QSpinBox(poGroupFactor);
+    m_poFactor->setObjectName(QStringLiteral("poSpinBoxDecimationFactor"));
     m_poFactor->setRange(QVX_JobCalcDecimation::kMinFactor, QVX_JobCalcDecimation::kMaxFactor);
-    m_poFactor->setValue(2);
-    poRows->addRow(tr("Decimation factor"), m_poFactor);
-    static_cast<QBoxLayout*>(poGetFormArea()->layout())->insertLayout(0, poRows);
+    m_poFactor->setSingleStep(1);
+    poFactorLayout->addWidget(m_poFactor);
+    poRightLayout->addWidget(poGroupFactor);
+    layout()->removeWidget(poGetCommonSettings());
+    poRightLayout->addWidget(poGetCommonSettings());
+    poRightLayout->addStretch();
+    poSplitter->addWidget(poRight);
+    poFormLayout->insertWidget(1, poSplitter, 1);
+    poSplitter->setStretchFactor(1, 1);
+    poSplitter->setSizes({140, 320});
+
+    connect(m_poChannelList, &QVX_DlgCheckedChannelList::sigSelectedChannelsChanged, this,
+            &QVX_DlgCalcDecimation::slUpdateGui);
+    connect(m_poChannelProperties, &QVX_DlgCalcChannelProperties::sigChNameChanged, this,
+            &QVX_DlgCalcBase::sigChNameChanged);
+    connect(m_poChannelProperties, &QVX_DlgCalcChannelProperties::sigChColorChanged, this,
+            &QVX_DlgCalcBase::sigChColorChanged);
+    connect(m_poChannelProperties, &QVX_DlgCalcChannelProperties::sigSetCustomUnit, this,
+            &QVX_DlgCalcBase::sigSetCustomUnit);
+    // After the base's own connection: Start also needs a source.
+    connect(poGetCommonSettings(), &QVX_DlgCalcCommonSettings::sigSetupOK, this, [this](bool bOk) {
+        m_bSetupOk = bOk;
+        slUpdateGui();
+    });
+    poGetOkButton()->setEnabled(false);
+    sHelpDocument = QStringLiteral("setupcalcdecimation.html");
 }
 
 QVX_DlgCalcDecimation::~QVX_DlgCalcDecimation() = default;
+
+void QVX_DlgCalcDecimation::vSetChannelLists(std::vector<QVX_Channel*> vpoAvailable,
+                                             std::vector<QVX_Channel*>* pvpoSelected, bool bSelectable)
+{
+    if (!pvpoSelected)
+        return;
+    m_pvpoSelected = pvpoSelected;
+    m_poChannelList->vSetChannelLists(vpoAvailable, pvpoSelected, bSelectable);
+    slUpdateGui();
+}
 
 void QVX_DlgCalcDecimation::vSetDecimationFactor(int32_t* plFactor)
 {
@@ -30,33 +113,66 @@ void QVX_DlgCalcDecimation::vSetDecimationFactor(int32_t* plFactor)
         m_poFactor->setValue(*plFactor);
 }
 
-void QVX_DlgCalcDecimation::slStartButton()
+void QVX_DlgCalcDecimation::vSetJobRunning(bool bRunning)
 {
-    QVX_DlgSignalCalcBase::slStartButton();
-    if (result() == QDialog::Accepted && m_plFactor)
-        *m_plFactor = m_poFactor->value();
+    QVX_DlgSignalCalcBase::vSetJobRunning(bRunning);
+    if (!bRunning) {
+        m_poChannelProperties->hide();
+        return;
+    }
+    m_poGroupSource->hide();
+    poGetDestWidget()->vShowDestChName(false);
+    m_poChannelProperties->vpoChannels.clear();
+    if (m_pvpoSelected)
+        for (QVX_Channel* poChannel : *m_pvpoSelected)
+            if (poChannel && poChannel->poGetFileChannel())
+                m_poChannelProperties->vpoChannels.push_back(poChannel->poGetFileChannel());
+    m_poChannelProperties->vUpdateChannels();
 }
 
-bool QVX_DlgCalcDecimation::bRunForJob(QVX_JobCalcDecimation* poJob, CalcGroupEntry*)
+void QVX_DlgCalcDecimation::slUpdateGui()
 {
+    poGetOkButton()->setEnabled(m_bSetupOk && m_pvpoSelected && !m_pvpoSelected->empty());
+}
+
+void QVX_DlgCalcDecimation::vApplyOwnSettings(bool* pbChanged)
+{
+    if (m_plFactor && *m_plFactor != m_poFactor->value()) {
+        *m_plFactor = m_poFactor->value();
+        *pbChanged = true;
+    }
+}
+
+void QVX_DlgCalcDecimation::showEvent(QShowEvent* poEvent)
+{
+    poGetOkButton()->setFocus(Qt::OtherFocusReason);
+    QVX_DlgSignalCalcBase::showEvent(poEvent);
+}
+
+bool QVX_DlgCalcDecimation::bRunForJob(QVX_JobCalcDecimation* poJob, CalcGroupEntry* poGroup)
+{
+    const QVector<DisplayEntry> voDisplays = voCalcDisplayEntries(kDisplayTypeMask);
     QVX_DlgCalcDecimation oDialog(QCoreApplication::translate("QVX_JobCalcSignal", "Decimation"));
-    oDialog.vSetAddToDisplays(poJob->bIsNewJob() ? poJob->pbAddToDisplays() : nullptr);
+    CalcDialogChannels oChannels;
+    oChannels.vPrepare(poJob, poGroup);
+    oDialog.vSetAddToDisplays(oChannels.bNew ? poJob->pbAddToDisplays() : nullptr);
+    oDialog.vSetChannelLists(oChannels.vpoAvailable, oChannels.pvpoSelected, oChannels.bSelectable);
     oDialog.vSetDestPath(poJob->psDestPath());
     oDialog.vSetDestChBaseName(poJob->psDestChBaseName());
     oDialog.vSetJobRunning(poJob->bIsRunning());
+    oDialog.vSetDisplayList(voDisplays);
     oDialog.vSetCalcArea(poJob->lGetCalcArea());
     oDialog.vSetDisplay(poJob->lGetDisplayId(), poJob->lGetDisplayType());
     oDialog.vSetLoop(poJob->bIsLoopMode());
     oDialog.vSetUseTmpFile(poJob->pbUseTmpFile());
     oDialog.vSetAutoStore(poJob->pbAutoStore());
     oDialog.vSetDecimationFactor(poJob->plDecimationFactor());
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetCalcArea, poJob, &QVX_CalcJob::slSetCalcArea);
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetDisplay, poJob, &QVX_CalcJob::slSetDisplay);
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetLoop, poJob, &QVX_CalcJob::slSetLoop);
-    connect(&oDialog, &QVX_DlgCalcBase::sigChNameChanged, poJob, &QVX_CalcJob::sigChNameChanged);
-    connect(&oDialog, &QVX_DlgCalcBase::sigChColorChanged, poJob, &QVX_CalcJob::sigChColorChanged);
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetCustomUnit, poJob, &QVX_CalcJob::sigSetCustomUnit);
-    return oDialog.exec() == QDialog::Accepted;
+    vConnectCalcDialog(&oDialog, poJob);
+    if (oDialog.exec() != QDialog::Accepted)
+        return false;
+    oChannels.vFinish(poJob, poGroup);
+    poJob->vSetRecalculate(true);
+    return true;
 }
 
 void QVX_DlgCalcDecimation::vRegister()

@@ -1,56 +1,188 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/calculation/qvx_dlgcalcintegration.h"
 
-#include <QBoxLayout>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QTimer>
+#include <QVBoxLayout>
 
-#include "settings/qvx_channel.h"
 #include "calculation/jobs/qvx_jobintegration.h"
+#include "dialogs/calculation/qvx_dlgcalcchannelproperties.h"
+#include "dialogs/calculation/qvx_dlgcalcsignaldest.h"
+#include "dialogs/calculation/qvx_dlgcalcsignalopener.h"
+#include "dialogs/channels/qvx_dlgcheckedchannellist.h"
+#include "settings/qvx_channel.h"
+
+namespace {
+// The analog, digital, FFT, histogram and spread displays.
+constexpr int32_t kDisplayTypeMask = 31;
+}  // namespace
 
 QVX_DlgCalcIntegration::QVX_DlgCalcIntegration(const QString& sTitle, QWidget* poParent)
     : QVX_DlgSignalCalcBase(sTitle, poParent)
 {
-    m_poSumOnly = new QCheckBox(tr("Sum only"), this);
-    m_poSumOnly->setObjectName(QStringLiteral("poCheckSumOnly"));
-    static_cast<QBoxLayout*>(poGetFormArea()->layout())->insertWidget(0, m_poSumOnly);
+    setObjectName(QStringLiteral("DlgCalcIntegration"));
+    resize(487, 459);
+    setSizeGripEnabled(true);
+    auto* poForm = poGetFormArea();
+    auto* poFormLayout = static_cast<QBoxLayout*>(poForm->layout());
+
+    m_poChannelProperties = new QVX_DlgCalcChannelProperties(poForm);
+    m_poChannelProperties->setObjectName(QStringLiteral("poDlgCalcChannelProperties"));
+    poFormLayout->insertWidget(0, m_poChannelProperties);
+
+    auto* poSplitter = new QSplitter(Qt::Horizontal, poForm);
+    poSplitter->setObjectName(QStringLiteral("poSplitter"));
+    poSplitter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_poGroupSource = new QGroupBox(poSplitter);
+    m_poGroupSource->setObjectName(QStringLiteral("poGroupSource"));
+    m_poGroupSource->setMinimumWidth(120);
+    auto* poSourceLayout = new QVBoxLayout(m_poGroupSource);
+    poSourceLayout->setSpacing(2);
+    poSourceLayout->setContentsMargins(2, 2, 2, 2);
+    m_poChannelList = new QVX_DlgCheckedChannelList(m_poGroupSource);
+    m_poChannelList->setObjectName(QStringLiteral("poDlgCheckedChannelList"));
+    poSourceLayout->addWidget(m_poChannelList);
+    poSplitter->addWidget(m_poGroupSource);
+
+    auto* poRight = new QWidget(poSplitter);
+    poRight->setObjectName(QStringLiteral("poWidgetSplitterRightSide"));
+    auto* poRightLayout = new QVBoxLayout(poRight);
+    poRightLayout->setContentsMargins(0, 0, 0, 0);
+    m_poScrollArea = new QScrollArea(poRight);
+    m_poScrollArea->setObjectName(QStringLiteral("poScrollArea"));
+    m_poScrollArea->setFrameShape(QFrame::NoFrame);
+    m_poScrollArea->setWidgetResizable(true);
+    m_poScrollArea->setMinimumWidth(100);
+    auto* poContents = new QWidget();
+    poContents->setObjectName(QStringLiteral("poScrollAreaWidgetContents"));
+    poContents->setGeometry(0, 0, 342, 394);
+    auto* poContentLayout = new QVBoxLayout(poContents);
+    poRightLayout->addWidget(m_poScrollArea);
+    poSplitter->addWidget(poRight);
+    poFormLayout->insertWidget(1, poSplitter, 1);
+    poSplitter->setStretchFactor(1, 1);
+    poSplitter->setSizes({140, 340});
+
+    auto* poGroupDest = new QGroupBox(poContents);
+    poGroupDest->setObjectName(QStringLiteral("poGroupDest"));
+    auto* poDestLayout = new QVBoxLayout(poGroupDest);
+    poDestLayout->setSpacing(2);
+    poDestLayout->setContentsMargins(2, 2, 2, 2);
+    poFormLayout->removeWidget(poGetDestWidget());
+    poDestLayout->addWidget(poGetDestWidget());
+    poContentLayout->addWidget(poGroupDest);
+    m_poSumOnly = new QCheckBox(tr("Sum only"), poContents);
+    m_poSumOnly->setObjectName(QStringLiteral("poCheckBoxSumOnly"));
+    poContentLayout->addWidget(m_poSumOnly);
+    layout()->removeWidget(poGetCommonSettings());
+    poContentLayout->addWidget(poGetCommonSettings());
+    poContentLayout->addStretch();
+    m_poScrollArea->setWidget(poContents);
+
+    connect(m_poChannelList, &QVX_DlgCheckedChannelList::sigSelectedChannelsChanged, this,
+            &QVX_DlgCalcIntegration::slUpdateGui);
+    connect(m_poChannelProperties, &QVX_DlgCalcChannelProperties::sigChNameChanged, this,
+            &QVX_DlgCalcBase::sigChNameChanged);
+    connect(m_poChannelProperties, &QVX_DlgCalcChannelProperties::sigChColorChanged, this,
+            &QVX_DlgCalcBase::sigChColorChanged);
+    connect(m_poChannelProperties, &QVX_DlgCalcChannelProperties::sigSetCustomUnit, this,
+            &QVX_DlgCalcBase::sigSetCustomUnit);
+    // After the base's own connection: Start also needs a source.
+    connect(poGetCommonSettings(), &QVX_DlgCalcCommonSettings::sigSetupOK, this, [this](bool bOk) {
+        m_bSetupOk = bOk;
+        slUpdateGui();
+    });
+    poGetOkButton()->setEnabled(false);
+    sHelpDocument = QStringLiteral("setupcalcintegration.html");
 }
 
 QVX_DlgCalcIntegration::~QVX_DlgCalcIntegration() = default;
 
+void QVX_DlgCalcIntegration::vSetChannelLists(std::vector<QVX_Channel*> vpoAvailable,
+                                              std::vector<QVX_Channel*>* pvpoSelected, bool bSelectable)
+{
+    if (!pvpoSelected)
+        return;
+    m_pvpoSelected = pvpoSelected;
+    m_poChannelList->vSetChannelLists(vpoAvailable, pvpoSelected, bSelectable);
+    slUpdateGui();
+}
+
 void QVX_DlgCalcIntegration::vSetSumOnly(bool* pbSumOnly)
 {
     m_pbSumOnly = pbSumOnly;
-    m_poSumOnly->setChecked(pbSumOnly && *pbSumOnly);
+    if (pbSumOnly)
+        m_poSumOnly->setChecked(*pbSumOnly);
 }
 
-void QVX_DlgCalcIntegration::slStartButton()
+void QVX_DlgCalcIntegration::vSetJobRunning(bool bRunning)
 {
-    QVX_DlgSignalCalcBase::slStartButton();
-    if (result() == QDialog::Accepted && m_pbSumOnly)
+    QVX_DlgSignalCalcBase::vSetJobRunning(bRunning);
+    if (!bRunning) {
+        m_poChannelProperties->hide();
+        return;
+    }
+    m_poGroupSource->hide();
+    poGetDestWidget()->vShowDestChName(false);
+    m_poChannelProperties->vpoChannels.clear();
+    if (m_pvpoSelected)
+        for (QVX_Channel* poChannel : *m_pvpoSelected)
+            if (poChannel && poChannel->poGetFileChannel())
+                m_poChannelProperties->vpoChannels.push_back(poChannel->poGetFileChannel());
+    m_poChannelProperties->vUpdateChannels();
+}
+
+void QVX_DlgCalcIntegration::slUpdateGui()
+{
+    poGetOkButton()->setEnabled(m_bSetupOk && m_pvpoSelected && !m_pvpoSelected->empty());
+}
+
+void QVX_DlgCalcIntegration::vApplyOwnSettings(bool* pbChanged)
+{
+    if (m_pbSumOnly && *m_pbSumOnly != m_poSumOnly->isChecked()) {
         *m_pbSumOnly = m_poSumOnly->isChecked();
+        *pbChanged = true;
+    }
 }
 
-bool QVX_DlgCalcIntegration::bRunForJob(QVX_JobIntegration* poJob, CalcGroupEntry*)
+void QVX_DlgCalcIntegration::showEvent(QShowEvent* poEvent)
 {
+    poGetOkButton()->setFocus(Qt::OtherFocusReason);
+    QVX_DlgSignalCalcBase::showEvent(poEvent);
+    // The scroll bars are known once the shown dialog has been laid out.
+    QTimer::singleShot(0, this, [this] { vFitToContent(m_poScrollArea); });
+}
+
+bool QVX_DlgCalcIntegration::bRunForJob(QVX_JobIntegration* poJob, CalcGroupEntry* poGroup)
+{
+    const QVector<DisplayEntry> voDisplays = voCalcDisplayEntries(kDisplayTypeMask);
     QVX_DlgCalcIntegration oDialog(QCoreApplication::translate("QVX_JobCalcSignal", "Integration"));
-    oDialog.vSetAddToDisplays(poJob->bIsNewJob() ? poJob->pbAddToDisplays() : nullptr);
+    CalcDialogChannels oChannels;
+    oChannels.vPrepare(poJob, poGroup);
+    oDialog.vSetAddToDisplays(oChannels.bNew ? poJob->pbAddToDisplays() : nullptr);
+    oDialog.vSetChannelLists(oChannels.vpoAvailable, oChannels.pvpoSelected, oChannels.bSelectable);
     oDialog.vSetDestPath(poJob->psDestPath());
     oDialog.vSetDestChBaseName(poJob->psDestChBaseName());
     oDialog.vSetSumOnly(poJob->pbSumOnly());
     oDialog.vSetJobRunning(poJob->bIsRunning());
+    oDialog.vSetDisplayList(voDisplays);
     oDialog.vSetCalcArea(poJob->lGetCalcArea());
     oDialog.vSetDisplay(poJob->lGetDisplayId(), poJob->lGetDisplayType());
     oDialog.vSetLoop(poJob->bIsLoopMode());
     oDialog.vSetUseTmpFile(poJob->pbUseTmpFile());
     oDialog.vSetAutoStore(poJob->pbAutoStore());
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetCalcArea, poJob, &QVX_CalcJob::slSetCalcArea);
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetDisplay, poJob, &QVX_CalcJob::slSetDisplay);
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetLoop, poJob, &QVX_CalcJob::slSetLoop);
-    connect(&oDialog, &QVX_DlgCalcBase::sigChNameChanged, poJob, &QVX_CalcJob::sigChNameChanged);
-    connect(&oDialog, &QVX_DlgCalcBase::sigChColorChanged, poJob, &QVX_CalcJob::sigChColorChanged);
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetCustomUnit, poJob, &QVX_CalcJob::sigSetCustomUnit);
-    return oDialog.exec() == QDialog::Accepted;
+    vConnectCalcDialog(&oDialog, poJob);
+    if (oDialog.exec() != QDialog::Accepted)
+        return false;
+    oChannels.vFinish(poJob, poGroup);
+    poJob->vSetRecalculate(true);
+    return true;
 }
 
 void QVX_DlgCalcIntegration::vRegister()

@@ -1,13 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "dialogs/calculation/qvx_dlgcalcsinglevaluedefault.h"
+#include <cstdint>
+#include <vector>
+
+#include "dialogs/calculation/qvx_dlgcalcbase.h"
 
 class QCheckBox;
+class QSpinBox;
+class QVX_DlgCheckedChannelList;
 
-// The dialog of the single-value integration: the value-job dialog with
-// "Sum only". Accepting writes the box through its pointer.
-class QVX_DlgCalcIntegrationSingle : public QVX_DlgCalcSingleValueDefault
+// The dialog of the single-value integration: the sources, the number of
+// acquisitions averaged (1 to 999), "Sum only" and the common settings. Ok
+// always writes "Sum only" through its pointer, reports the common
+// settings, the averaging count and the start by signals, and closes with
+// result 1, changed or not. Ok is enabled when the dialog opens and then
+// follows the last report: the selection (a source is needed) or the
+// common settings. GUI thread; it locks nothing.
+class QVX_DlgCalcIntegrationSingle : public QVX_DlgCalcBase
 {
     Q_OBJECT
 
@@ -17,11 +27,29 @@ public:
 
     // The job's flag (not owned; must outlive the dialog).
     void vSetSumOnly(bool* pbSumOnly);
+    // The channels offered and the selection the checked list edits in
+    // place (not owned). Null changes nothing.
+    void vSetChannelLists(std::vector<QVX_Channel*> vpoAvailable, std::vector<QVX_Channel*>* pvpoSelected,
+                          bool bSelectable);
+    // Shown clamped into 1 to 999.
+    void vSetAvgLoops(uint32_t dwLoops);
+
+Q_SIGNALS:
+    void sigSetAvgLoops(unsigned int dwLoops);
+
+public Q_SLOTS:
+    void slStart();
+    void slEnableOKButton();
 
 protected:
-    void slStartButton() override;
+    void slStartButton() override { slStart(); }
+    void showEvent(QShowEvent* poEvent) override;
 
 private:
-    QCheckBox* m_poSumOnly = nullptr;
     bool* m_pbSumOnly = nullptr;
+    std::vector<QVX_Channel*>* m_pvpoSelected = nullptr;
+    QVX_DlgCheckedChannelList* m_poChannelList = nullptr;
+    QSpinBox* m_poAverageSpin = nullptr;
+    QCheckBox* m_poSumOnly = nullptr;
+    bool m_bHandingOver = false;
 };

@@ -1,33 +1,108 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/calculation/qvx_dlgcalcmovingaverage.h"
 
-#include <QBoxLayout>
-#include <QFormLayout>
-#include <QSpinBox>
 #include <QCoreApplication>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QVBoxLayout>
 
-#include <algorithm>
-
-#include "settings/qvx_channel.h"
 #include "calculation/jobs/qvx_jobmovingaverage.h"
+#include "dialogs/calculation/qvx_dlgcalcchannelproperties.h"
+#include "dialogs/calculation/qvx_dlgcalcsignaldest.h"
+#include "dialogs/calculation/qvx_dlgcalcsignalopener.h"
+#include "dialogs/channels/qvx_dlgcheckedchannellist.h"
+#include "settings/qvx_channel.h"
+
+namespace {
+// The analog, digital, FFT, histogram and spread displays.
+constexpr int32_t kDisplayTypeMask = 31;
+}  // namespace
 
 QVX_DlgCalcMovingAverage::QVX_DlgCalcMovingAverage(const QString& sTitle, QWidget* poParent)
     : QVX_DlgSignalCalcBase(sTitle, poParent)
 {
-    auto* poRows = new QFormLayout();
-    m_poWidth = new QSpinBox(this);
-    m_poWidth->setObjectName(QStringLiteral("poSpinWindowWidth"));
+    setObjectName(QStringLiteral("QVX_DlgCalcMovingAverage"));
+    resize(310, 246);
+    layout()->setSpacing(6);
+    layout()->setContentsMargins(11, 11, 11, 11);
+    auto* poForm = poGetFormArea();
+    auto* poFormLayout = static_cast<QBoxLayout*>(poForm->layout());
+
+    m_poChannelProperties = new QVX_DlgCalcChannelProperties(poForm);
+    m_poChannelProperties->setObjectName(QStringLiteral("poDlgCalcChannelProperties"));
+    poFormLayout->insertWidget(0, m_poChannelProperties);
+
+    auto* poSplitter = new QSplitter(Qt::Horizontal, poForm);
+    poSplitter->setObjectName(QStringLiteral("splitter"));
+    m_poChannelList = new QVX_DlgCheckedChannelList(poSplitter);
+    m_poChannelList->setObjectName(QStringLiteral("poDlgCheckedChannelList"));
+    poSplitter->addWidget(m_poChannelList);
+
+    auto* poRight = new QWidget(poSplitter);
+    poRight->setObjectName(QStringLiteral("layoutWidget"));
+    auto* poRightLayout = new QVBoxLayout(poRight);
+    poRightLayout->setSpacing(6);
+    poRightLayout->setContentsMargins(0, 0, 0, 0);
+    auto* poGroupDest = new QGroupBox(poRight);
+    poGroupDest->setObjectName(QStringLiteral("poGroupDest"));
+    auto* poDestLayout = new QVBoxLayout(poGroupDest);
+    poDestLayout->setSpacing(2);
+    poDestLayout->setContentsMargins(2, 2, 2, 2);
+    poFormLayout->removeWidget(poGetDestWidget());
+    poDestLayout->addWidget(poGetDestWidget());
+    poDestLayout->addStretch();
+    poRightLayout->addWidget(poGroupDest);
+    auto* poGroupWidth = new QGroupBox(tr("Window Width"), poRight);
+    poGroupWidth->setObjectName(QStringLiteral("groupBox_2"));
+    poGroupWidth->setToolTip(tr("(Width -1)/2 in each direction plus center value."));
+    auto* poWidthLayout = new QVBoxLayout(poGroupWidth);
+    poWidthLayout->setSpacing(2);
+    poWidthLayout->setContentsMargins(2, 2, 2, 2);
+    m_poWidth = new QSpinBox(poGroupWidth);
+    m_poWidth->setObjectName(QStringLiteral("poWindowWidthSpinBox"));
     m_poWidth->setRange(QVX_JobMovingAverage::kMinWidth, QVX_JobMovingAverage::kMaxWidth);
     m_poWidth->setSingleStep(2);
     m_poWidth->setValue(5);
-    m_poWidth->setSuffix(tr(" samples"));
-    poRows->addRow(tr("Window width"), m_poWidth);
-    static_cast<QBoxLayout*>(poGetFormArea()->layout())->insertLayout(0, poRows);
-    connect(m_poWidth, qOverload<int>(&QSpinBox::valueChanged), this,
-            [this](int iValue) { slCheckWindowWidth(iValue); });
+    poWidthLayout->addWidget(m_poWidth);
+    poRightLayout->addWidget(poGroupWidth);
+    layout()->removeWidget(poGetCommonSettings());
+    poRightLayout->addWidget(poGetCommonSettings());
+    poSplitter->addWidget(poRight);
+    poFormLayout->insertWidget(1, poSplitter, 1);
+    poSplitter->setStretchFactor(1, 1);
+
+    connect(m_poChannelList, &QVX_DlgCheckedChannelList::sigSelectedChannelsChanged, this,
+            &QVX_DlgCalcMovingAverage::slUpdateGui);
+    connect(m_poWidth, &QSpinBox::editingFinished, this, &QVX_DlgCalcMovingAverage::slCheckWindowWidth);
+    connect(m_poChannelProperties, &QVX_DlgCalcChannelProperties::sigChNameChanged, this,
+            &QVX_DlgCalcBase::sigChNameChanged);
+    connect(m_poChannelProperties, &QVX_DlgCalcChannelProperties::sigChColorChanged, this,
+            &QVX_DlgCalcBase::sigChColorChanged);
+    connect(m_poChannelProperties, &QVX_DlgCalcChannelProperties::sigSetCustomUnit, this,
+            &QVX_DlgCalcBase::sigSetCustomUnit);
+    // After the base's own connection: Start also needs a source.
+    connect(poGetCommonSettings(), &QVX_DlgCalcCommonSettings::sigSetupOK, this, [this](bool bOk) {
+        m_bSetupOk = bOk;
+        slUpdateGui();
+    });
+    poGetOkButton()->setEnabled(false);
+    sHelpDocument = QStringLiteral("setupcalcmovingaverage.html");
 }
 
 QVX_DlgCalcMovingAverage::~QVX_DlgCalcMovingAverage() = default;
+
+void QVX_DlgCalcMovingAverage::vSetChannelLists(std::vector<QVX_Channel*> vpoAvailable,
+                                                std::vector<QVX_Channel*>* pvpoSelected, bool bSelectable)
+{
+    if (!pvpoSelected)
+        return;
+    m_pvpoSelected = pvpoSelected;
+    m_poChannelList->vSetChannelLists(vpoAvailable, pvpoSelected, bSelectable);
+    slUpdateGui();
+}
 
 void QVX_DlgCalcMovingAverage::vSetWindowWidth(int32_t* plWidth)
 {
@@ -36,40 +111,75 @@ void QVX_DlgCalcMovingAverage::vSetWindowWidth(int32_t* plWidth)
         m_poWidth->setValue(*plWidth);
 }
 
-void QVX_DlgCalcMovingAverage::slCheckWindowWidth(int iValue)
+void QVX_DlgCalcMovingAverage::slCheckWindowWidth()
 {
-    // The window is centred: an even width is lowered to the odd below.
+    // The window is centred on a sample: an even width typed in is lowered
+    // to the odd one below (the minimum 3 and the step 2 keep the rest odd).
+    const int iValue = m_poWidth->value();
     if (iValue % 2 == 0)
-        m_poWidth->setValue(std::max(QVX_JobMovingAverage::kMinWidth, iValue - 1));
+        m_poWidth->setValue(iValue - 1);
 }
 
-void QVX_DlgCalcMovingAverage::slStartButton()
+void QVX_DlgCalcMovingAverage::vSetJobRunning(bool bRunning)
 {
-    QVX_DlgSignalCalcBase::slStartButton();
-    if (result() == QDialog::Accepted && m_plWidth)
+    QVX_DlgSignalCalcBase::vSetJobRunning(bRunning);
+    if (!bRunning) {
+        m_poChannelProperties->hide();
+        return;
+    }
+    m_poChannelList->hide();
+    poGetDestWidget()->vShowDestChName(false);
+    m_poChannelProperties->vpoChannels.clear();
+    if (m_pvpoSelected)
+        for (QVX_Channel* poChannel : *m_pvpoSelected)
+            if (poChannel && poChannel->poGetFileChannel())
+                m_poChannelProperties->vpoChannels.push_back(poChannel->poGetFileChannel());
+    m_poChannelProperties->vUpdateChannels();
+}
+
+void QVX_DlgCalcMovingAverage::slUpdateGui()
+{
+    poGetOkButton()->setEnabled(m_bSetupOk && m_pvpoSelected && !m_pvpoSelected->empty());
+}
+
+void QVX_DlgCalcMovingAverage::vApplyOwnSettings(bool* pbChanged)
+{
+    if (m_plWidth && *m_plWidth != m_poWidth->value()) {
         *m_plWidth = m_poWidth->value();
+        *pbChanged = true;
+    }
 }
 
-bool QVX_DlgCalcMovingAverage::bRunForJob(QVX_JobMovingAverage* poJob, CalcGroupEntry*)
+void QVX_DlgCalcMovingAverage::showEvent(QShowEvent* poEvent)
 {
+    poGetOkButton()->setFocus(Qt::OtherFocusReason);
+    QVX_Dialog::showEvent(poEvent);
+}
+
+bool QVX_DlgCalcMovingAverage::bRunForJob(QVX_JobMovingAverage* poJob, CalcGroupEntry* poGroup)
+{
+    CalcDialogChannels oChannels;
+    oChannels.vPrepare(poJob, poGroup);
+    const QVector<DisplayEntry> voDisplays =
+        voCalcDisplayEntries(kDisplayTypeMask, oChannels.bNew ? &oChannels.vpoAvailable : nullptr);
     QVX_DlgCalcMovingAverage oDialog(QVX_JobMovingAverage::tr("Moving Average"));
-    oDialog.vSetAddToDisplays(poJob->bIsNewJob() ? poJob->pbAddToDisplays() : nullptr);
+    oDialog.vSetAddToDisplays(oChannels.bNew ? poJob->pbAddToDisplays() : nullptr);
+    oDialog.vSetChannelLists(oChannels.vpoAvailable, oChannels.pvpoSelected, oChannels.bSelectable);
     oDialog.vSetDestPath(poJob->psDestPath());
     oDialog.vSetDestChBaseName(poJob->psDestChBaseName());
     oDialog.vSetJobRunning(poJob->bIsRunning());
-    oDialog.vSetCalcArea(poJob->lGetCalcArea());
-    oDialog.vSetDisplay(poJob->lGetDisplayId(), poJob->lGetDisplayType());
     oDialog.vSetLoop(poJob->bIsLoopMode());
+    oDialog.vSetDisplayList(voDisplays);
+    oDialog.vSetCalcArea(poJob->lGetCalcArea());
     oDialog.vSetUseTmpFile(poJob->pbUseTmpFile());
     oDialog.vSetAutoStore(poJob->pbAutoStore());
     oDialog.vSetWindowWidth(poJob->plWindowWidth());
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetCalcArea, poJob, &QVX_CalcJob::slSetCalcArea);
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetDisplay, poJob, &QVX_CalcJob::slSetDisplay);
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetLoop, poJob, &QVX_CalcJob::slSetLoop);
-    connect(&oDialog, &QVX_DlgCalcBase::sigChNameChanged, poJob, &QVX_CalcJob::sigChNameChanged);
-    connect(&oDialog, &QVX_DlgCalcBase::sigChColorChanged, poJob, &QVX_CalcJob::sigChColorChanged);
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetCustomUnit, poJob, &QVX_CalcJob::sigSetCustomUnit);
-    return oDialog.exec() == QDialog::Accepted;
+    vConnectCalcDialog(&oDialog, poJob);
+    if (oDialog.exec() != QDialog::Accepted)
+        return false;
+    oChannels.vFinish(poJob, poGroup);
+    poJob->vSetRecalculate(true);
+    return true;
 }
 
 void QVX_DlgCalcMovingAverage::vRegister()

@@ -1,39 +1,116 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/calculation/qvx_dlgcalcmultiaverage.h"
 
-#include <QBoxLayout>
-
-#include <algorithm>
-
 #include <QCheckBox>
-#include <QFormLayout>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QShowEvent>
 #include <QSpinBox>
+#include <QSplitter>
+#include <QVBoxLayout>
 
-#include "settings/qvx_channel.h"
 #include "calculation/jobs/qvx_jobaveragemulti.h"
+#include "dialogs/calculation/qvx_dlgcalcchannelproperties.h"
+#include "dialogs/calculation/qvx_dlgcalcsignaldest.h"
+#include "dialogs/calculation/qvx_dlgcalcsignalopener.h"
+#include "dialogs/channels/qvx_dlgcheckedchannellist.h"
+#include "settings/qvx_channel.h"
+
+namespace {
+// The analog, digital, FFT, histogram and spread displays.
+constexpr int32_t kDisplayTypeMask = 31;
+}  // namespace
 
 QVX_DlgCalcMultiAverage::QVX_DlgCalcMultiAverage(const QString& sTitle, QWidget* poParent)
     : QVX_DlgSignalCalcBase(sTitle, poParent)
 {
-    auto* poRows = new QFormLayout();
-    m_poSegments = new QSpinBox(this);
+    setObjectName(QStringLiteral("QVX_DlgCalcMultiAverageClass"));
+    resize(310, 246);
+    layout()->setSpacing(6);
+    layout()->setContentsMargins(11, 11, 11, 11);
+    auto* poForm = poGetFormArea();
+    auto* poFormLayout = static_cast<QBoxLayout*>(poForm->layout());
+
+    m_poChannelProperties = new QVX_DlgCalcChannelProperties(poForm);
+    m_poChannelProperties->setObjectName(QStringLiteral("poDlgCalcChannelProperties"));
+    poFormLayout->insertWidget(0, m_poChannelProperties);
+
+    auto* poSplitter = new QSplitter(Qt::Horizontal, poForm);
+    poSplitter->setObjectName(QStringLiteral("splitter"));
+    m_poChannelList = new QVX_DlgCheckedChannelList(poSplitter);
+    m_poChannelList->setObjectName(QStringLiteral("poDlgCheckedChannelList"));
+    poSplitter->addWidget(m_poChannelList);
+
+    auto* poRight = new QWidget(poSplitter);
+    poRight->setObjectName(QStringLiteral("layoutWidget"));
+    auto* poRightLayout = new QVBoxLayout(poRight);
+    poRightLayout->setSpacing(6);
+    poRightLayout->setContentsMargins(0, 0, 0, 0);
+    auto* poGroupDest = new QGroupBox(poRight);
+    poGroupDest->setObjectName(QStringLiteral("poGroupDest"));
+    auto* poDestLayout = new QVBoxLayout(poGroupDest);
+    poDestLayout->setSpacing(2);
+    poDestLayout->setContentsMargins(2, 2, 2, 2);
+    poFormLayout->removeWidget(poGetDestWidget());
+    poDestLayout->addWidget(poGetDestWidget());
+    poDestLayout->addStretch();
+    poRightLayout->addWidget(poGroupDest);
+    auto* poGroupSegments = new QGroupBox(tr("Number of consecutive segments to average"), poRight);
+    poGroupSegments->setObjectName(QStringLiteral("groupBox"));
+    auto* poSegmentsLayout = new QVBoxLayout(poGroupSegments);
+    poSegmentsLayout->setSpacing(2);
+    poSegmentsLayout->setContentsMargins(2, 2, 2, 2);
+    m_poSegments = new QSpinBox(poGroupSegments);
     m_poSegments->setObjectName(QStringLiteral("poNumAvgSegmentsSpinBox"));
     m_poSegments->setRange(int(QVX_JobAverageMulti::kMinSegments), int(QVX_JobAverageMulti::kMaxSegments));
-    m_poSegments->setValue(1);
-    poRows->addRow(tr("Number of consecutive segments to average"), m_poSegments);
-    m_poDivide = new QCheckBox(tr("Divide sum"), this);
+    m_poSegments->setSpecialValueText(tr("all"));
+    m_poSegments->setToolTip(tr("The number of segments that are used to calculate one averaged segment."));
+    poSegmentsLayout->addWidget(m_poSegments);
+    poRightLayout->addWidget(poGroupSegments);
+    m_poDivide = new QCheckBox(tr("Divide sum"), poRight);
     m_poDivide->setObjectName(QStringLiteral("poDivideSumCheckBox"));
-    poRows->addRow(QString(), m_poDivide);
-    static_cast<QBoxLayout*>(poGetFormArea()->layout())->insertLayout(0, poRows);
+    m_poDivide->setToolTip(tr("Check to divide the resulting summed up samples by the number of segments."));
+    poRightLayout->addWidget(m_poDivide);
+    layout()->removeWidget(poGetCommonSettings());
+    poRightLayout->addWidget(poGetCommonSettings());
+    poSplitter->addWidget(poRight);
+    poFormLayout->insertWidget(1, poSplitter, 1);
+    poSplitter->setStretchFactor(1, 1);
+
+    connect(m_poChannelList, &QVX_DlgCheckedChannelList::sigSelectedChannelsChanged, this,
+            &QVX_DlgCalcMultiAverage::slUpdateGui);
+    connect(m_poChannelProperties, &QVX_DlgCalcChannelProperties::sigChNameChanged, this,
+            &QVX_DlgCalcBase::sigChNameChanged);
+    connect(m_poChannelProperties, &QVX_DlgCalcChannelProperties::sigChColorChanged, this,
+            &QVX_DlgCalcBase::sigChColorChanged);
+    connect(m_poChannelProperties, &QVX_DlgCalcChannelProperties::sigSetCustomUnit, this,
+            &QVX_DlgCalcBase::sigSetCustomUnit);
+    // After the base's own connection: Start also needs a source.
+    connect(poGetCommonSettings(), &QVX_DlgCalcCommonSettings::sigSetupOK, this, [this](bool bOk) {
+        m_bSetupOk = bOk;
+        slUpdateGui();
+    });
+    poGetOkButton()->setEnabled(false);
+    sHelpDocument = QStringLiteral("setupcalcaveragemulti.html");
 }
 
 QVX_DlgCalcMultiAverage::~QVX_DlgCalcMultiAverage() = default;
 
-void QVX_DlgCalcMultiAverage::vSetSegments(uint32_t* pdwSegments)
+void QVX_DlgCalcMultiAverage::vSetChannelLists(std::vector<QVX_Channel*> vpoAvailable,
+                                               std::vector<QVX_Channel*>* pvpoSelected, bool bSelectable)
+{
+    if (!pvpoSelected)
+        return;
+    m_pvpoSelected = pvpoSelected;
+    m_poChannelList->vSetChannelLists(vpoAvailable, pvpoSelected, bSelectable);
+    slUpdateGui();
+}
+
+void QVX_DlgCalcMultiAverage::vSetNumSegmentsToAverage(uint32_t* pdwSegments)
 {
     m_pdwSegments = pdwSegments;
     if (pdwSegments)
-        m_poSegments->setValue(int(std::max<uint32_t>(1, std::min<uint32_t>(100, *pdwSegments))));
+        m_poSegments->setValue(int(std::min<uint32_t>(*pdwSegments, QVX_JobAverageMulti::kMaxSegments)));
 }
 
 void QVX_DlgCalcMultiAverage::vSetDivideSum(bool* pbDivide)
@@ -43,38 +120,72 @@ void QVX_DlgCalcMultiAverage::vSetDivideSum(bool* pbDivide)
         m_poDivide->setChecked(*pbDivide);
 }
 
-void QVX_DlgCalcMultiAverage::slStartButton()
+void QVX_DlgCalcMultiAverage::vSetJobRunning(bool bRunning)
 {
-    QVX_DlgSignalCalcBase::slStartButton();
-    if (result() != QDialog::Accepted)
+    QVX_DlgSignalCalcBase::vSetJobRunning(bRunning);
+    if (!bRunning) {
+        m_poChannelProperties->hide();
         return;
-    if (m_pdwSegments)
-        *m_pdwSegments = uint32_t(m_poSegments->value());
-    if (m_pbDivide)
-        *m_pbDivide = m_poDivide->isChecked();
+    }
+    m_poChannelList->hide();
+    poGetDestWidget()->vShowDestChName(false);
+    m_poChannelProperties->vpoChannels.clear();
+    if (m_pvpoSelected)
+        for (QVX_Channel* poChannel : *m_pvpoSelected)
+            if (poChannel && poChannel->poGetFileChannel())
+                m_poChannelProperties->vpoChannels.push_back(poChannel->poGetFileChannel());
+    m_poChannelProperties->vUpdateChannels();
 }
 
-bool QVX_DlgCalcMultiAverage::bRunForJob(QVX_JobAverageMulti* poJob, CalcGroupEntry*)
+void QVX_DlgCalcMultiAverage::slUpdateGui()
 {
+    poGetOkButton()->setEnabled(m_bSetupOk && m_pvpoSelected && !m_pvpoSelected->empty());
+}
+
+void QVX_DlgCalcMultiAverage::vApplyOwnSettings(bool* pbChanged)
+{
+    const uint32_t dwSegments = uint32_t(m_poSegments->value());
+    if (m_pdwSegments && *m_pdwSegments != dwSegments) {
+        *m_pdwSegments = dwSegments;
+        *pbChanged = true;
+    }
+    if (m_pbDivide && *m_pbDivide != m_poDivide->isChecked()) {
+        *m_pbDivide = m_poDivide->isChecked();
+        *pbChanged = true;
+    }
+}
+
+void QVX_DlgCalcMultiAverage::showEvent(QShowEvent* poEvent)
+{
+    poGetOkButton()->setFocus(Qt::OtherFocusReason);
+    QVX_Dialog::showEvent(poEvent);
+}
+
+bool QVX_DlgCalcMultiAverage::bRunForJob(QVX_JobAverageMulti* poJob, CalcGroupEntry* poGroup)
+{
+    CalcDialogChannels oChannels;
+    oChannels.vPrepare(poJob, poGroup);
+    const QVector<DisplayEntry> voDisplays =
+        voCalcDisplayEntries(kDisplayTypeMask, oChannels.bNew ? &oChannels.vpoAvailable : nullptr);
     QVX_DlgCalcMultiAverage oDialog(poJob->sGetName());
-    oDialog.vSetAddToDisplays(poJob->pbAddToDisplaysFlag());
+    oDialog.vSetAddToDisplays(oChannels.bNew ? poJob->pbAddToDisplays() : nullptr);
+    oDialog.vSetChannelLists(oChannels.vpoAvailable, oChannels.pvpoSelected, oChannels.bSelectable);
     oDialog.vSetDestPath(poJob->psDestPath());
     oDialog.vSetDestChBaseName(poJob->psDestChBaseName());
-    oDialog.vSetSegments(poJob->pdwSegmentsToAverage());
-    oDialog.vSetDivideSum(poJob->pbDivideSum());
     oDialog.vSetJobRunning(poJob->bIsRunning());
-    oDialog.vSetCalcArea(poJob->lGetCalcArea());
-    oDialog.vSetDisplay(poJob->lGetDisplayId(), poJob->lGetDisplayType());
     oDialog.vSetLoop(poJob->bIsLoopMode());
+    oDialog.vSetDisplayList(voDisplays);
+    oDialog.vSetCalcArea(poJob->lGetCalcArea());
     oDialog.vSetUseTmpFile(poJob->pbUseTmpFile());
     oDialog.vSetAutoStore(poJob->pbAutoStore());
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetCalcArea, poJob, &QVX_CalcJob::slSetCalcArea);
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetDisplay, poJob, &QVX_CalcJob::slSetDisplay);
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetLoop, poJob, &QVX_CalcJob::slSetLoop);
-    connect(&oDialog, &QVX_DlgCalcBase::sigChNameChanged, poJob, &QVX_CalcJob::sigChNameChanged);
-    connect(&oDialog, &QVX_DlgCalcBase::sigChColorChanged, poJob, &QVX_CalcJob::sigChColorChanged);
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetCustomUnit, poJob, &QVX_CalcJob::sigSetCustomUnit);
-    return oDialog.exec() == QDialog::Accepted;
+    oDialog.vSetDivideSum(poJob->pbDivideSum());
+    oDialog.vSetNumSegmentsToAverage(poJob->pdwSegmentsToAverage());
+    vConnectCalcDialog(&oDialog, poJob);
+    if (oDialog.exec() != QDialog::Accepted)
+        return false;
+    oChannels.vFinish(poJob, poGroup);
+    poJob->vSetRecalculate(true);
+    return true;
 }
 
 void QVX_DlgCalcMultiAverage::vRegister()

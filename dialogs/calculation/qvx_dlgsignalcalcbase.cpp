@@ -225,5 +225,7 @@ void QVX_DlgSignalCalcBase::vFitToContent(QScrollArea* poScrollArea)
     iHeight = qMin(iHeight, int(0.9 * oAvailable.height()));
     iWidth = qMin(iWidth, int(0.9 * oAvailable.width()));
     resize(iWidth, iHeight);
-    move(oAvailable.left() + (oAvailable.width() - iWidth) / 2, oAvailable.top() + (oAvailable.height() - iHeight) / 2);
+    // Centred on the size the dialog took: its minimum may exceed the
+    // computed one.
+    move(oAvailable.left() + (oAvailable.width() - width()) / 2, oAvailable.top() + (oAvailable.height() - height()) / 2);
 }

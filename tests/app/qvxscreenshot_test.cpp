@@ -380,6 +380,7 @@ bool g_bChannelPanel = false;
 bool g_bNewMenu = false;
 bool g_bFFTDialog = false;
 bool g_bFIRDialog = false;
+bool g_bIntegrationDialog = false;
 bool g_bFFTDisplay = false;
 bool g_bHistogramDisplay = false;
 bool g_bXYDisplay = false;
@@ -2023,6 +2024,99 @@ void vCheckEffectiveValue(QVX_MainWindow *poWindow)
         }
         g_bChecked = true;
         poWindow->close();
+    });
+    poTimer->start(50);
+}
+
+// One Singleshot, then "&New" → "Integration" with nothing selected: the
+// dialog lists the acquired inputs, reads "Start", shows "Sum only" and
+// fits its right-hand side on the screen; it is saved over the window. Then
+// the single integration, decimation and moving average dialogs open from
+// "&New" too (the segment average needs segmented data); how long each took
+// to come is printed.
+void vShowIntegrationDialog(QVX_MainWindow *poWindow)
+{
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    poWindow->poActStartSingle->trigger();
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto *poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow]() {
+        QVX_Device *poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+        QVX_DevAIChannel *poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
+        const bool bDone = !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
+                           !poWindow->poActStartSingle->isChecked() && poInput && poInput->poGetFileAIChannel() &&
+                           poInput->poGetFileAIChannel()->bIsDataValid();
+        if (!bDone) {
+            if (poClock->elapsed() > kAcquisitionBoundMs) {
+                poTimer->stop();
+                g_lsFailures.append("the Singleshot did not end within the bound");
+                poWindow->close();
+            }
+            return;
+        }
+        poTimer->stop();
+        auto poEntry = [poWindow](const QString &sShortName) -> QAction * {
+            for (QAction *poGroupEntry : poWindow->poMenuNew->actions())
+                if (QMenu *poGroup = poGroupEntry->menu())
+                    for (QAction *poCalc : poGroup->actions())
+                        if (poCalc->data().toString() == sShortName)
+                            return poCalc;
+            return nullptr;
+        };
+        struct Entry
+        {
+            QString sShortName;
+            QString sDialog;
+        };
+        const QVector<Entry> voEntries = {{"Integration", "QVX_DlgCalcIntegration"},
+                                          {"Integration Single", "QVX_DlgCalcIntegrationSingle"},
+                                          {"Decimation", "QVX_DlgCalcDecimation"},
+                                          {"Moving Average", "QVX_DlgCalcMovingAverage"}};
+        QTimer::singleShot(0, poWindow, [poWindow, poEntry, voEntries] {
+            for (const Entry &roEntry : voEntries) {
+                QAction *poCalc = poEntry(roEntry.sShortName);
+                vCheck(poCalc && poCalc->isEnabled(), "\"&New\" offers no usable " + roEntry.sShortName);
+                if (!poCalc || !poCalc->isEnabled())
+                    continue;
+                QElapsedTimer oOpen;
+                qint64 llOpenMs = -1;
+                const bool bFirst = roEntry.sShortName == "Integration";
+                QVX_DialogAnswerer oAnswer(roEntry.sDialog, [&](QWidget *poDialog) {
+                    llOpenMs = oOpen.elapsed();
+                    if (!bFirst)
+                        return QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
+                    auto *poOk = poDialog->findChild<QPushButton *>("poButtonStart");
+                    auto *poSources = poDialog->findChild<QListWidget *>();
+                    auto *poSumOnly = poDialog->findChild<QCheckBox *>("poCheckBoxSumOnly");
+                    vCheck(poDialog->isVisible(), "the integration dialog is not on screen");
+                    vCheck(poOk && poOk->text() == "Start" && poOk->isEnabled(),
+                           "the integration dialog's Ok does not read Start");
+                    vCheck(poSources && poSources->count() == 4,
+                           QString("the integration dialog lists %1 sources").arg(poSources ? poSources->count() : -1));
+                    vCheck(poSumOnly && poSumOnly->isVisible() && !poSumOnly->isChecked(),
+                           "the integration dialog shows no unchecked \"Sum only\"");
+                    // A few paints first, so the picture shows the fitted dialog.
+                    QEventLoop oPaints;
+                    QTimer::singleShot(500, &oPaints, &QEventLoop::quit);
+                    oPaints.exec();
+                    const QRect oAvailable = poDialog->screen()->availableGeometry();
+                    vCheck(poDialog->width() <= int(0.9 * oAvailable.width()) &&
+                               poDialog->height() <= int(0.9 * oAvailable.height()),
+                           "the integration dialog is larger than 90 % of the screen");
+                    vSavePicture(oScreenOr(poDialog), "integrationdialog");
+                    return QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
+                });
+                oOpen.start();
+                poCalc->trigger();
+                vCheck(oAnswer.bAnswered(), roEntry.sShortName + ": " + oAnswer.sGetFailure());
+                std::printf("bench: the %s dialog came after %lld ms\n", qPrintable(roEntry.sShortName),
+                            static_cast<long long>(llOpenMs));
+                std::fflush(stdout);
+            }
+            g_bChecked = true;
+            poWindow->close();
+        });
     });
     poTimer->start(50);
 }
@@ -4321,6 +4415,8 @@ void vStartWatching()
                     vShowFFTDialog(poWindow);
                 else if (g_bFIRDialog)
                     vShowFIRDialog(poWindow);
+                else if (g_bIntegrationDialog)
+                    vShowIntegrationDialog(poWindow);
                 else if (g_bHistogramDisplay)
                     vShowHistogramDisplay(poWindow);
                 else if (g_bXYDisplay)
@@ -4399,6 +4495,7 @@ int main(int argc, char *argv[])
     g_bNewMenu = argc > 1 && QByteArray(argv[1]) == "newmenu";
     g_bFFTDialog = argc > 1 && QByteArray(argv[1]) == "fftdialog";
     g_bFIRDialog = argc > 1 && QByteArray(argv[1]) == "firdialog";
+    g_bIntegrationDialog = argc > 1 && QByteArray(argv[1]) == "integrationdialog";
     g_bFFTDisplay = argc > 1 && QByteArray(argv[1]) == "fftdisplay";
     g_bHistogramDisplay = argc > 1 && QByteArray(argv[1]) == "histogramdisplay";
     g_bXYDisplay = argc > 1 && QByteArray(argv[1]) == "xydisplay";
@@ -4567,6 +4664,7 @@ int main(int argc, char *argv[])
                     : g_bCalcValues ? "PASS: the Info dock shows the effective values under the acquired inputs\n"
                     : g_bDigitalDisplay ? "PASS: the demo digital card's lines and a hex bus are drawn\n"
                     : g_bFFTDialog ? "PASS: the FFT dialog from \"&New\" lists the inputs, reads Start and computes\n"
+                    : g_bIntegrationDialog ? "PASS: the integration dialog from \"&New\" lists the inputs and fits the screen\n"
                     : g_bFIRDialog ? "PASS: the FIR dialog from \"&New\" draws its response, which follows cut-off and order\n"
                     : g_bFFTDisplay ? "PASS: \"FFT Display(0)\" shows the spectra on a log axis with harmonic cursors\n"
                     : g_bHistogramDisplay ? "PASS: \"Histogram Display(0)\" shows the sine's counts as bars\n"

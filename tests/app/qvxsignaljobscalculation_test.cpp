@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A decimation and a moving average of the demo digitizer's sine, end to
-// end: starts the program as Quvex6 starts (runQuvex6) on the demo
-// digitizer, acquires once with Singleshot, asks the calculation control
-// for a decimation by 4 and then a moving average over 7 samples of the
-// first input (the channel list's calculation menu is not there yet),
-// answering each dialog as the user does. The jobs run on their threads;
-// their result channels must equal numpy's over the acquired samples, and
-// the calculation control must announce them to the displays. The window
-// is saved as quvex6_signaljobs_<platform>.png under the build tree. Exit
-// code 0 when every check holds.
+// A decimation, a moving average and a single integration of the demo
+// digitizer's sine, end to end: starts the program as Quvex6 starts
+// (runQuvex6) on the demo digitizer, acquires once with Singleshot, and
+// picks "Decimation" (by 4), "Moving Average" (width 3) and the single
+// integration from the window's "New" menu, answering each dialog as the
+// user does; the acquired inputs are the sources. The jobs run on their
+// threads; the first input's result channels must equal numpy's over the
+// acquired samples, the calculation control must announce them to the
+// displays, and the integration's value must stand in the input's value
+// infos. The window is saved as quvex6_signaljobs_<platform>.png under the
+// build tree. Exit code 0 when every check holds.
+#include "calculation/calcresultset.h"
 #include "calculation/qvx_calculationcontrol.h"
+#include "calculation/qvx_calcvalueinfo.h"
+#include "dialogs/calculation/qvx_dlgcalcsignalopener.h"
+#include "displays/qvx_displaycontrol.h"
 #include "settings/qvx_devaichannel.h"
 #include "settings/qvx_fileaichannel.h"
 #include "qvx_mainwindow.h"
@@ -20,6 +25,7 @@
 #include "tests/guisupport/qvxoracle.h"
 
 #include <QAction>
+#include <QMenu>
 
 #include <cmath>
 #include <cstdio>
@@ -33,9 +39,43 @@ QStringList& g_lsFailures = qvxrow::rlsFailures();
 bool g_bChecked = false;
 // What the calculation control announced to the displays.
 QStringList g_lsAnnounced;
-// The job types of "Decimation" and "Moving Average".
-constexpr int kDecimationType = 52;
-constexpr int kMovingAverageType = 47;
+// The "New" menu's entry of a job type, by its short name.
+QAction* poNewEntry(QVX_MainWindow* poWindow, const QString& sShortName)
+{
+    for (QAction* poEntry : poWindow->poMenuNew->actions()) {
+        const QList<QAction*> loInGroup = poEntry->menu() ? poEntry->menu()->actions() : QList<QAction*>{poEntry};
+        for (QAction* poCalc : loInGroup)
+            if (poCalc->data().toString() == sShortName)
+                return poCalc;
+    }
+    return nullptr;
+}
+
+// Picks the entry and answers its dialog with the actions.
+void vRunEntry(QVX_MainWindow* poWindow, const QString& sShortName, const QString& sDialog,
+               QVX_DialogAnswerer::Action fnAnswer)
+{
+    QAction* poEntry = poNewEntry(poWindow, sShortName);
+    if (!poEntry || !poEntry->isEnabled()) {
+        g_lsFailures.append("no usable \"" + sShortName + "\" entry in the New menu");
+        return;
+    }
+    QVX_DialogAnswerer oAnswer(sDialog, std::move(fnAnswer));
+    poEntry->trigger();
+    vCheck(oAnswer.bAnswered(), sShortName + ": " + oAnswer.sGetFailure());
+}
+
+// The single integration's value among the channel's value infos.
+QString sIntegrationValue(QVX_FileChannel* poData)
+{
+    for (int i = 0; poData && i < poData->iGetNumCalcValueInfos(); ++i) {
+        const QVX_CalcValueInfo* poInfo = poData->poGetCalcValueInfoAt(i);
+        const CalcResultSet* poResults = poInfo ? poInfo->poGetResults() : nullptr;
+        if (poInfo && !poInfo->byGetPlaceholder() && poResults && poResults->sGetName().contains("Integration"))
+            return poResults->sGetName();
+    }
+    return QString();
+}
 
 QVX_FileAIChannel* poValidResult(const QString& sName)
 {
@@ -70,7 +110,10 @@ void vFinish(QVX_MainWindow* poWindow, QVX_DevAIChannel* poInput)
     g_bChecked = true;
     QVX_FileAIChannel* poSource = poInput->poGetFileAIChannel();
     vCheckResult(poSource, "Decimation__" + poInput->sGetName(), "decimate", 4);
-    vCheckResult(poSource, "MOVAVG_" + poInput->sGetName(), "movavg", 7);
+    vCheckResult(poSource, "MOVAVG_" + poInput->sGetName(), "movavg", 3);
+    const QString sValue = sIntegrationValue(poSource);
+    std::printf("value info: %s\n", qPrintable(sValue));
+    vCheck(!sValue.isEmpty(), "no integration value in the input's value infos");
     qvxrow::vSaveAndClose(poWindow, "signaljobs");
 }
 
@@ -85,28 +128,29 @@ void vRequest(QVX_MainWindow* poWindow)
     }
     qvxrow::vRecordAnnounced(poWindow, g_lsAnnounced);
     using A = QVX_DialogAnswerer;
-    {
-        A oAnswer("QVX_DlgCalcDecimation", A::actAll({A::actSetField("poSpinDecimationFactor", 4),
-                                                      A::actSetField("poCheckBoxLoop", false), A::actClickText("Start")}));
-        poControl->slDoCalculation(kDecimationType, {poInput});
-        vCheck(oAnswer.bAnswered(), "the decimation dialog: " + oAnswer.sGetFailure());
-    }
-    {
-        A oAnswer("QVX_DlgCalcMovingAverage", A::actAll({A::actSetField("poSpinWindowWidth", 7),
-                                                         A::actSetField("poCheckBoxLoop", false),
-                                                         A::actClickText("Start")}));
-        poControl->slDoCalculation(kMovingAverageType, {poInput});
-        vCheck(oAnswer.bAnswered(), "the moving average dialog: " + oAnswer.sGetFailure());
-    }
+    // With open displays, a new segment average offers only those that
+    // can show one of its channels: none for none.
+    const std::vector<QVX_Channel*> vpoNone;
+    const std::vector<QVX_Channel*> vpoInput = {poInput->poGetFileAIChannel()};
+    vCheck(!voCalcDisplayEntries(31, &vpoInput).isEmpty() && voCalcDisplayEntries(31, &vpoNone).isEmpty(),
+           "the display filter of a new job");
+    vRunEntry(poWindow, "Decimation", "QVX_DlgCalcDecimation",
+              A::actAll({A::actSetField("poSpinBoxDecimationFactor", 4), A::actSetField("poCheckBoxLoop", false),
+                         A::actClickText("Start")}));
+    vRunEntry(poWindow, "Moving Average", "QVX_DlgCalcMovingAverage",
+              A::actAll({A::actSetField("poWindowWidthSpinBox", 3), A::actSetField("poCheckBoxLoop", false),
+                         A::actClickText("Start")}));
+    vRunEntry(poWindow, "Integration Single", "QVX_DlgCalcIntegrationSingle",
+              A::actAll({A::actSetField("poCheckBoxLoop", false), A::actClickText("Start")}));
     const QString sDecimated = "Decimation__" + poInput->sGetName();
     const QString sAveraged = "MOVAVG_" + poInput->sGetName();
     vPoll(
         // The announcements to the displays come queued from the jobs'
         // threads and may follow the results' data by a moment.
         poWindow,
-        [sDecimated, sAveraged] {
+        [sDecimated, sAveraged, poInput] {
             return poValidResult(sDecimated) && poValidResult(sAveraged) && g_lsAnnounced.contains(sDecimated) &&
-                   g_lsAnnounced.contains(sAveraged);
+                   g_lsAnnounced.contains(sAveraged) && !sIntegrationValue(poInput->poGetFileAIChannel()).isEmpty();
         },
         [poWindow, poInput] { vFinish(poWindow, poInput); }, "the results were not computed within the bound");
 }
@@ -124,6 +168,6 @@ int main()
     oRow.fnRun = &vAcquire;
     oRow.fnChecked = [] { return g_bChecked; };
     oRow.sNotChecked = "the results were never checked";
-    oRow.sPass = "the decimation and moving average of the demo sine match numpy";
+    oRow.sPass = "the decimation and moving average of the demo sine match numpy, its integral is shown";
     return qvxrow::lRun(oRow);
 }

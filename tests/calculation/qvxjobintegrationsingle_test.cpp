@@ -200,7 +200,7 @@ void QvxJobIntegrationSingleTest::dialogSumOnly()
     poJob->vSetChannelsFromSettings(false);
     QVX_DialogAnswerer oAnswerer(QStringLiteral("QVX_DlgCalcIntegrationSingle"),
                                  QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField(
-                                                                 QStringLiteral("poCheckSumOnly"), bTick),
+                                                                 QStringLiteral("poCheckBoxSumOnly"), bTick),
                                                              QVX_DialogAnswerer::actClickText(QStringLiteral("Start"))}));
     QVERIFY(poJob->bExecSettingsDialog(nullptr));
     QVERIFY2(oAnswerer.bAnswered(), qPrintable(oAnswerer.sGetFailure()));

@@ -16,6 +16,9 @@
 #include "calculation/jobs/qvx_jobaveragemulti.h"
 #include "calculation/jobs/qvx_jobaveragesignal.h"
 #include "calculation/jobs/qvx_jobdigitalcalculation.h"
+#include "calculation/calcgroupentry.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_settings.h"
 #include "tests/support/qvx_testpaths.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 
@@ -55,12 +58,18 @@ void QVX_DlgCalcArithmeticAveragingTest::startWritesTheJob()
     QCOMPARE(oDigital.sGetResultName(), QStringLiteral("Gate"));
     QCOMPARE(oDigital.sGetDestFilePath(), "QVX_PRJ_CALC_DIR/" + oDigital.sGetResultFileName());
 
+    // Start needs a source: one of the settings' analog channels.
+    auto* poSource = new QVX_FileAIChannel(500);
+    QVX_Settings::poGetInstance()->vAddFileChannel(poSource);
+    auto oRemove = qScopeGuard([poSource] { QVX_Settings::poGetInstance()->vRemoveFileChannel(poSource); });
+    CalcGroupEntry oGroup;
+    oGroup.vpoRequestedChannels = {poSource};
     QVX_JobAverageMulti oMulti("Average Multi", nullptr, -1, 0);
     {
         A oAnswer("QVX_DlgCalcMultiAverage",
                   A::actAll({A::actSetField("poNumAvgSegmentsSpinBox", 8), A::actSetField("poDivideSumCheckBox", true),
                              A::actClickText("Start")}));
-        QVERIFY(oMulti.bExecSettingsDialog());
+        QVERIFY(oMulti.bExecSettingsDialog(&oGroup));
         QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
         QCOMPARE(oAnswer.sGetTitle(), QStringLiteral("Average Multi"));
     }
