@@ -18,7 +18,7 @@
 
 #include "displays/qvx_displaycolorpalettes.h"
 #include "settings/qvx_internalsettingint.h"
-#include "settings/qvx_printsettings.h"
+#include "settings/print/qvx_printsettings.h"
 #include "settings/setupfile/programsettingssetup.h"
 #include "settings/recentimportentry.h"
 
