@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "displays/qvx_displaycolorpalettes.h"
-#include "settings/qvx_printsettings.h"
+#include "settings/print/qvx_printsettings.h"
 
 class QButtonGroup;
 class QPrinter;
