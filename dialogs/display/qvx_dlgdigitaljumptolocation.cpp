@@ -325,7 +325,12 @@ void QVX_DlgDigitalJumpToLocation::vSetDisplay(QVX_BaseDisplay *poDisplay)
     }
     // One connection per attached display: the old one went above.
     if (m_poDisplay != poDisplay)
-        connect(poDisplay, &QObject::destroyed, this, [this] { vDetach(); });
+        connect(poDisplay, &QObject::destroyed, this, [this] {
+            // Only the QObject is left of the display here: drop the pointer
+            // before anything reads it as a display.
+            m_poDisplay = nullptr;
+            vDetach();
+        });
     m_poDisplay = poDisplay;
     m_lDisplayId = poDisplay->lDisplayId;
     m_poChannelA = poDisplay->poChannels ? poDisplay->poChannels->getLockedChannel(CURSOR_A) : nullptr;

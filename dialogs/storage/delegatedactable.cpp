@@ -44,7 +44,7 @@ void DelegateDACTable::setEditorData(QWidget *poEditor, const QModelIndex &oInde
 void DelegateDACTable::setModelData(QWidget *poEditor, QAbstractItemModel *poModel, const QModelIndex &oIndex) const
 {
     auto *poSpin = qobject_cast<QSpinBox *>(poEditor);
-    const DACTableRow *poRow = m_poTable->poGetRow(oIndex.row());
+    const DACTableRow *poRow = m_poTable ? m_poTable->poGetRow(oIndex.row()) : nullptr;
     if (!poSpin || !poRow)
         return;
     poModel->setData(oIndex, poRow->sCellText(poSpin->value()), Qt::EditRole);

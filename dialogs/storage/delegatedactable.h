@@ -15,6 +15,9 @@ class DelegateDACTable : public QItemDelegate
 
 public:
     explicit DelegateDACTable(QVX_DlgAdvancedDACTable *poTable);
+    // The table is going: an editor the view commits while it is destroyed
+    // writes nothing.
+    void vForgetTable() { m_poTable = nullptr; }
 
     QWidget *createEditor(QWidget *poParent, const QStyleOptionViewItem &oOption,
                           const QModelIndex &oIndex) const override;

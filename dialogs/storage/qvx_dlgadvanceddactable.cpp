@@ -75,6 +75,16 @@ QVX_DlgAdvancedDACTable::QVX_DlgAdvancedDACTable(QVX_Device *poDevice, QVX_Contr
     connect(poButtonSave, &QPushButton::clicked, this, &QVX_DlgAdvancedDACTable::slStoreEEProm);
 }
 
+QVX_DlgAdvancedDACTable::~QVX_DlgAdvancedDACTable()
+{
+    // The view may still commit an open editor while its widgets go, after
+    // this table's own part is gone.
+    if (auto *poDelegate = qobject_cast<DelegateDACTable *>(poDACTable->itemDelegate())) {
+        disconnect(poDelegate, nullptr, this, nullptr);
+        poDelegate->vForgetTable();
+    }
+}
+
 void QVX_DlgAdvancedDACTable::vAddRow(const DACTableRow &oRow)
 {
     m_voRows.append(oRow);

@@ -32,6 +32,7 @@ public:
     // poParent relays the reload requests between all tables.
     QVX_DlgAdvancedDACTable(QVX_Device *poDevice, QVX_Control *poReceiver, DirectDriverAccessList *poList,
                             const QStringList &lsColumns, QVX_DlgAdvancedQVXControl *poParent);
+    ~QVX_DlgAdvancedDACTable() override;
 
     // Appends a row for oRow, 18 pixels high, with an empty cell per column.
     void vAddRow(const DACTableRow &oRow);

@@ -703,7 +703,9 @@ void QVX_CalculationControlTest::restartJobsSharingAChannel()
     }
     std::vector<QVX_Channel*> vpoNew{&oB, &oA};
     m_poCalc->slRestartJobsWithChannel(&vpoNew);
-    QVERIFY(std::is_sorted(vpoNew.begin(), vpoNew.end()));
+    // The caller's list keeps its order (a generator's channels go to
+    // their outputs in it).
+    QVERIFY((vpoNew == std::vector<QVX_Channel*>{&oB, &oA}));
     QVERIFY(!poUsesA->bIsCalculated() && !poUsesA->bIsDone());
     QVERIFY(!poDependant->bIsCalculated() && !poDependant->bIsDone());
     QVERIFY(poUsesC->bIsCalculated() && poUsesC->bIsDone());

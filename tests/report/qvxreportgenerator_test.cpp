@@ -375,8 +375,10 @@ void QVX_ReportGeneratorTest::mapping()
     QFETCH(QString, sWhat);
     QFETCH(QVariant, oResult);
     QFETCH(QVariant, oExpected);
+    // QTest::toString hands over a copy the caller frees.
+    const std::unique_ptr<char[]> pszResult(QTest::toString(oResult));
     QVERIFY2(oResult == oExpected, qPrintable(sWhat + " = " + oResult.toString() + QStringLiteral(" (") +
-                                              QTest::toString(oResult) + QStringLiteral(")")));
+                                              QString::fromUtf8(pszResult.get()) + QStringLiteral(")")));
 }
 
 void QVX_ReportGeneratorTest::mirrorAlignment_data()

@@ -728,10 +728,12 @@ void QVX_DlgFileSettingsTest::okWithMissingFolder()
     vShowTab(poDialog.get(), 0);
     const QString sFolder = QFileInfo(sPath).absolutePath();
 
+    std::unique_ptr<QVX_DialogAnswerer> poSecond;
     QVX_DialogAnswerer oAsk(QStringLiteral("QMessageBox"), [&, lAnswer](QWidget* poBox) {
         // A failed creation says so in a second box.
         if (lAnswer == QMessageBox::Yes && !bStored)
-            new QVX_DialogAnswerer(QStringLiteral("QMessageBox"), QVX_DialogAnswerer::actClick(QMessageBox::Ok));
+            poSecond = std::make_unique<QVX_DialogAnswerer>(QStringLiteral("QMessageBox"),
+                                                            QVX_DialogAnswerer::actClick(QMessageBox::Ok));
         return QVX_DialogAnswerer::bClick(poBox, static_cast<QDialogButtonBox::StandardButton>(lAnswer));
     });
     QTest::mouseClick(poButton(poDialog.get(), QDialogButtonBox::Ok), Qt::LeftButton);
