@@ -123,7 +123,7 @@ if(TARGET qvxgui)
     # That tree's objects of these (cmake/QvxTests.cmake).
     add_library(qvxgui_test_support INTERFACE)
     target_link_libraries(qvxgui_test_support INTERFACE ${QVX_TEST_OBJECTS_FROM}/libqvxgui_test_support.a
-                                                        qvxgui Qt5::Test qvx_testpaths)
+                                                        qvxgui Qt5::Test $<TARGET_FILE:qvx_testpaths>)
   elseif(QVX_GUI_TEST_SUPPORT)
     add_library(qvxgui_test_support STATIC ${QVX_GUI_TEST_SUPPORT})
     target_precompile_headers(qvxgui_test_support REUSE_FROM qvxgui_test_pch)
