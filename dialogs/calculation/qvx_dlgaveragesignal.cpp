@@ -234,12 +234,7 @@ void QVX_DlgAverageSignal::vSetJobRunning(bool bRunning)
     m_poOk->setText(tr("Ok"));
     m_poGroupSource->hide();
     m_poGroupChName->hide();
-    m_poChannelProperties->vpoChannels.clear();
-    if (m_pvpoSources)
-        for (QVX_Channel* poChannel : *m_pvpoSources)
-            if (poChannel && poChannel->poGetFileChannel())
-                m_poChannelProperties->vpoChannels.push_back(poChannel->poGetFileChannel());
-    m_poChannelProperties->vUpdateChannels();
+    m_poChannelProperties->vSetFileChannelsOf(m_pvpoSources);
     m_poChannelProperties->show();
 }
 

@@ -146,6 +146,16 @@ QVX_DlgCalcChannelProperties::QVX_DlgCalcChannelProperties(QWidget* poParent) : 
 
 QVX_DlgCalcChannelProperties::~QVX_DlgCalcChannelProperties() = default;
 
+void QVX_DlgCalcChannelProperties::vSetFileChannelsOf(const std::vector<QVX_Channel*>* pvpo)
+{
+    vpoChannels.clear();
+    if (pvpo)
+        for (QVX_Channel* poChannel : *pvpo)
+            if (poChannel && poChannel->poGetFileChannel())
+                vpoChannels.push_back(poChannel->poGetFileChannel());
+    vUpdateChannels();
+}
+
 void QVX_DlgCalcChannelProperties::vUpdateChannels()
 {
     bool bNoUnit = false;

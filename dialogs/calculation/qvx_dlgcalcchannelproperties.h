@@ -34,6 +34,9 @@ public:
     std::vector<QVX_Channel*> vpoChannels;
 
     void vUpdateChannels();
+    // Edits the file channels of the channels in pvpo (null: none) and
+    // updates the widgets: the result channels of a running job.
+    void vSetFileChannelsOf(const std::vector<QVX_Channel*>* pvpo);
     void vShowChannels(bool bSingle);
     void vApplySettings();
     void vShowUnitScaling();

@@ -122,12 +122,7 @@ void QVX_DlgCalcDecimation::vSetJobRunning(bool bRunning)
     }
     m_poGroupSource->hide();
     poGetDestWidget()->vShowDestChName(false);
-    m_poChannelProperties->vpoChannels.clear();
-    if (m_pvpoSelected)
-        for (QVX_Channel* poChannel : *m_pvpoSelected)
-            if (poChannel && poChannel->poGetFileChannel())
-                m_poChannelProperties->vpoChannels.push_back(poChannel->poGetFileChannel());
-    m_poChannelProperties->vUpdateChannels();
+    m_poChannelProperties->vSetFileChannelsOf(m_pvpoSelected);
 }
 
 void QVX_DlgCalcDecimation::slUpdateGui()

@@ -329,12 +329,7 @@ void QVX_DlgCalcFFT::vSetJobRunning(bool bRunning)
     }
     m_poGroupSource->hide();
     poGetDestWidget()->vShowDestChName(false);
-    m_poChannelProperties->vpoChannels.clear();
-    if (m_pvpoSelected)
-        for (QVX_Channel* poChannel : *m_pvpoSelected)
-            if (poChannel && poChannel->poGetFileChannel())
-                m_poChannelProperties->vpoChannels.push_back(poChannel->poGetFileChannel());
-    m_poChannelProperties->vUpdateChannels();
+    m_poChannelProperties->vSetFileChannelsOf(m_pvpoSelected);
 }
 
 uint32_t QVX_DlgCalcFFT::dwCheckedResults() const

@@ -129,12 +129,7 @@ void QVX_DlgCalcMultiAverage::vSetJobRunning(bool bRunning)
     }
     m_poChannelList->hide();
     poGetDestWidget()->vShowDestChName(false);
-    m_poChannelProperties->vpoChannels.clear();
-    if (m_pvpoSelected)
-        for (QVX_Channel* poChannel : *m_pvpoSelected)
-            if (poChannel && poChannel->poGetFileChannel())
-                m_poChannelProperties->vpoChannels.push_back(poChannel->poGetFileChannel());
-    m_poChannelProperties->vUpdateChannels();
+    m_poChannelProperties->vSetFileChannelsOf(m_pvpoSelected);
 }
 
 void QVX_DlgCalcMultiAverage::slUpdateGui()
