@@ -173,6 +173,11 @@
 // dialog over the window (quvex6_welcome_<platform>.png) and the dialog
 // alone (quvex6_welcome_dialog_<platform>.png) are saved before Cancel
 // lets the default project open.
+// With "syncdialog" a second analog display is opened, both are put into one
+// group through the analog tool bar's sync button and "Sync all displays",
+// and the sync dialog of the first is saved over them as
+// quvex6_syncdialog_<platform>.png (the dialog alone as
+// quvex6_syncdialog_dialog_<platform>.png), checking the windows' titles.
 // Exit code 0 when every check holds.
 #include "dialogs/trigger/qvx_analogcomptriginfodisplay.h"
 #include "displays/analog/qvx_analogdisplay.h"
@@ -319,6 +324,7 @@
 #include "calculation/calcresultset.h"
 #include "calculation/qvx_calcjob.h"
 #include "calculation/qvx_calcvalueinfo.h"
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QProcess>
 #include <QContextMenuEvent>
@@ -413,6 +419,7 @@ bool g_bAdvancedControl = false;
 bool g_bWelcomeShown = false;
 QString g_sWelcomeWork;
 bool g_bEasyGenerator = false;
+bool g_bSyncDialog = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -3738,7 +3745,6 @@ void vShowInfoDock(QVX_MainWindow *poWindow)
         poWindow->close();
         return;
     }
-    poWindow->vClearPendingCommands(QStringLiteral("displays"));
     poWindow->slNewFFTDisplay();
     vFloatBeside(poWindow, poDock, 420);
     poWindow->poGetMdiArea()->slTileSubWindows();
@@ -4334,6 +4340,44 @@ void vPrepareWelcomeHome(const QString &sDir)
     oStore.setValue("Recent Files/ProjectInfo1", "Shared bench project");
 }
 
+// With "syncdialog": two analog displays grouped through the sync button,
+// then the first one's sync dialog saved over them; the window closes.
+void vShowSyncDialog(QVX_MainWindow *poWindow)
+{
+    poWindow->slNewAnalogDisplay();
+    QVX_DisplayControl *poRegistry = QVX_DisplayControl::poGetInstance();
+    QVX_BaseDisplay *poFirst = poRegistry->findDisplay(0, 0);
+    QVX_BaseDisplay *poSecond = poRegistry->findDisplay(0, 1);
+    if (!poFirst || !poSecond) {
+        g_lsFailures.append("there are not two analog displays");
+        poWindow->close();
+        return;
+    }
+    poWindow->poGetMdiArea()->slTileSubWindows();
+    poWindow->poGetMdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(poFirst->parentWidget()));
+    QCoreApplication::processEvents();
+    {
+        QVX_DialogAnswerer oSetup("QVX_DlgSyncDisplaySetup", QVX_DialogAnswerer::actClickText("Ok"));
+        QVX_DialogAnswerer oSync("QVX_DlgSyncDisplays", QVX_DialogAnswerer::actClickText("Sync all displays"));
+        poWindow->poActADispSyncDisp->trigger();
+        vCheck(oSync.bAnswered() && oSetup.bAnswered(),
+               "the displays were not synchronised: " + oSync.sGetFailure() + oSetup.sGetFailure());
+    }
+    for (QVX_BaseDisplay *po : {poFirst, poSecond})
+        vCheck(po->windowTitle() == po->sGetTitle() + " - SyncGroup [0]", "a display is titled " + po->windowTitle());
+    QVX_DialogAnswerer oShow("QVX_DlgSyncDisplays", [poWindow, poFirst](QWidget *poDialog) {
+        poDialog->move(poWindow->geometry().center() - QPoint(155, 110));
+        QTest::qWait(500);
+        vSavePicture(oScreenOr(poWindow), QStringLiteral("syncdialog"));
+        vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("syncdialog_dialog"),
+                    poFirst->sGetTitle() + " is synced to group AD-0");
+        return QVX_DialogAnswerer::bClickText(poDialog, QStringLiteral("Close"));
+    });
+    poWindow->poActADispSyncDisp->trigger();
+    vCheck(oShow.bAnswered(), "the sync dialog was not shown: " + oShow.sGetFailure());
+    poWindow->close();
+}
+
 void vStartWatching()
 {
     if (g_bWelcome)
@@ -4449,6 +4493,8 @@ void vStartWatching()
                     vShowAdvancedControl(poWindow);
                 else if (g_bEasyGenerator)
                     vShowEasyGenerator(poWindow);
+                else if (g_bSyncDialog)
+                    vShowSyncDialog(poWindow);
                 else
                     poWindow->close();
             });
@@ -4536,6 +4582,7 @@ int main(int argc, char *argv[])
     g_bCalibration = argc > 1 && QByteArray(argv[1]) == "calibration";
     g_bAdvancedControl = argc > 1 && QByteArray(argv[1]) == "advancedcontrol";
     g_bEasyGenerator = argc > 1 && QByteArray(argv[1]) == "easygenerator";
+    g_bSyncDialog = argc > 1 && QByteArray(argv[1]) == "syncdialog";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
@@ -4684,6 +4731,7 @@ int main(int argc, char *argv[])
                     : g_bCalibration ? "PASS: the calibration dialog shows the demo digitizer's finished calibration\n"
                     : g_bAdvancedControl ? "PASS: the Advanced Control dock shows a loaded register list with a read result\n"
                     : g_bEasyGenerator ? "PASS: the easy generator shows output 1's rectangle and replays both outputs\n"
+                    : g_bSyncDialog ? "PASS: the sync dialog shows \"Analog Display(0)\" synced to group AD-0\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }
