@@ -14,7 +14,7 @@
 
 namespace
 {
-QString sTr(const char *pszText)
+QString sMultiTr(const char *pszText)
 {
     return QCoreApplication::translate("DlgCreateMultipleDisplays", pszText);
 }
@@ -26,7 +26,7 @@ QVX_DlgCreateMultipleDisplays::QVX_DlgCreateMultipleDisplays(int *plAnalog, int 
     : QVX_Dialog(poParent), m_aplCounts{plAnalog, plDigital, plFFT, plHistogram, plSpread, plXY}
 {
     setObjectName(QStringLiteral("DlgCreateMultipleDisplays"));
-    setWindowTitle(sTr(QT_TRANSLATE_NOOP("DlgCreateMultipleDisplays", "Multiple Displays")));
+    setWindowTitle(sMultiTr(QT_TRANSLATE_NOOP("DlgCreateMultipleDisplays", "Multiple Displays")));
     setWindowIcon(QIcon(QStringLiteral(":/resources/images/multipledisplays.png")));
     setModal(true);
     auto *poLayout = new QVBoxLayout(this);
@@ -53,7 +53,7 @@ QVX_DlgCreateMultipleDisplays::QVX_DlgCreateMultipleDisplays(int *plAnalog, int 
     for (int i = 0; i < kTypes; ++i) {
         auto *poRow = new QHBoxLayout();
         poRow->setObjectName(QString::fromLatin1(aoRows[i].pszLayout));
-        auto *poLabel = new QLabel(sTr(aoRows[i].pszText), this);
+        auto *poLabel = new QLabel(sMultiTr(aoRows[i].pszText), this);
         poLabel->setObjectName(QString::fromLatin1(aoRows[i].pszLabel));
         poRow->addWidget(poLabel);
         m_apoSpins[i] = new QSpinBox(this);
@@ -71,11 +71,11 @@ QVX_DlgCreateMultipleDisplays::QVX_DlgCreateMultipleDisplays(int *plAnalog, int 
     auto *poButtons = new QHBoxLayout();
     poButtons->setObjectName(QStringLiteral("hboxLayout"));
     poButtons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    auto *poOk = new QPushButton(sTr(QT_TRANSLATE_NOOP("DlgCreateMultipleDisplays", "Ok")), this);
+    auto *poOk = new QPushButton(sMultiTr(QT_TRANSLATE_NOOP("DlgCreateMultipleDisplays", "Ok")), this);
     poOk->setObjectName(QStringLiteral("poButtonOk"));
     poOk->setMaximumSize(60, 22);
     poOk->setDefault(true);
-    auto *poCancel = new QPushButton(sTr(QT_TRANSLATE_NOOP("DlgCreateMultipleDisplays", "Cancel")), this);
+    auto *poCancel = new QPushButton(sMultiTr(QT_TRANSLATE_NOOP("DlgCreateMultipleDisplays", "Cancel")), this);
     poCancel->setObjectName(QStringLiteral("poButtonCancel"));
     poCancel->setMaximumSize(60, 22);
     poCancel->setAutoDefault(false);

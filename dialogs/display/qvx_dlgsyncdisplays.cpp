@@ -14,7 +14,7 @@
 
 namespace
 {
-QString sTr(const char *pszText)
+QString sSyncTr(const char *pszText)
 {
     return QCoreApplication::translate("DlgSyncDisplays", pszText);
 }
@@ -29,10 +29,10 @@ QVX_DlgSyncDisplays::QVX_DlgSyncDisplays(QVX_BaseDisplay *poDisplay, QWidget *po
     poLayout->setObjectName(QStringLiteral("vboxLayout"));
     auto poButton = [this](QWidget *poParentWidget, const char *pszText, const char *pszName, const char *pszTip,
                            void (QVX_DlgSyncDisplays::*pfn)()) {
-        auto *po = new QPushButton(sTr(pszText), poParentWidget);
+        auto *po = new QPushButton(sSyncTr(pszText), poParentWidget);
         po->setObjectName(QString::fromLatin1(pszName));
         if (pszTip)
-            po->setToolTip(sTr(pszTip));
+            po->setToolTip(sSyncTr(pszTip));
         po->setAutoDefault(false);
         connect(po, &QPushButton::clicked, this, pfn);
         return po;
@@ -68,7 +68,7 @@ QVX_DlgSyncDisplays::QVX_DlgSyncDisplays(QVX_BaseDisplay *poDisplay, QWidget *po
     poRow2->addWidget(m_poButtonAdd);
     m_poComboBoxSyncGroups = new QComboBox(poGroup2);
     m_poComboBoxSyncGroups->setObjectName(QStringLiteral("poComboBoxSyncGroups"));
-    m_poComboBoxSyncGroups->setToolTip(sTr(QT_TRANSLATE_NOOP("DlgSyncDisplays", "The display group this display belongs to")));
+    m_poComboBoxSyncGroups->setToolTip(sSyncTr(QT_TRANSLATE_NOOP("DlgSyncDisplays", "The display group this display belongs to")));
     poRow2->addWidget(m_poComboBoxSyncGroups, 1);
     poColumn2->addLayout(poRow2);
     poColumn2->addWidget(poButton(poGroup2, QT_TRANSLATE_NOOP("DlgSyncDisplays", "Create new sync group"),
@@ -97,11 +97,11 @@ void QVX_DlgSyncDisplays::vUpdateView()
     const QString sTitle = m_poDisplay ? m_poDisplay->sGetTitle() : QString();
     const bool bInGroup = m_poDisplay && m_poDisplay->lSyncGroup >= 0;
     if (bInGroup) {
-        setWindowTitle(sTitle + QLatin1Char(' ') + sTr(QT_TRANSLATE_NOOP("DlgSyncDisplays", "is synced to group "))
+        setWindowTitle(sTitle + QLatin1Char(' ') + sSyncTr(QT_TRANSLATE_NOOP("DlgSyncDisplays", "is synced to group "))
                        + QVX_SyncDispControl::getSyncClassName(m_poDisplay) + QLatin1Char('-')
                        + QString::number(m_poDisplay->lSyncGroup));
     } else {
-        setWindowTitle(sTitle + QLatin1Char(' ') + sTr(QT_TRANSLATE_NOOP("DlgSyncDisplays", "is not synced")));
+        setWindowTitle(sTitle + QLatin1Char(' ') + sSyncTr(QT_TRANSLATE_NOOP("DlgSyncDisplays", "is not synced")));
     }
     m_poButtonRemove->setEnabled(bInGroup);
     vFillGroupList();
@@ -116,7 +116,7 @@ void QVX_DlgSyncDisplays::vFillGroupList()
     m_poButtonAdd->setEnabled(bAny);
     const QString sClass = QVX_SyncDispControl::getSyncClassName(m_poDisplay);
     for (int lId : llIds)
-        m_poComboBoxSyncGroups->addItem(sTr(QT_TRANSLATE_NOOP("DlgSyncDisplays", "Group ")) + sClass + QLatin1Char('-')
+        m_poComboBoxSyncGroups->addItem(sSyncTr(QT_TRANSLATE_NOOP("DlgSyncDisplays", "Group ")) + sClass + QLatin1Char('-')
                                             + QString::number(lId),
                                         lId);
     // The display's own group comes first to the eye; any other entry is a
