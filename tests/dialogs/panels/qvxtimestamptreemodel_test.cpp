@@ -7,6 +7,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QHeaderView>
+#include <QMenu>
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTreeView>
@@ -108,6 +109,7 @@ private Q_SLOTS:
     void sizeHintOfEightSources();
     void rebuildRules();
     void removedChannelIsNeverRead();
+    void jumpMenuNeedsADisplay();
 };
 
 void QvxTimestampTableTest::initTestCase()
@@ -354,6 +356,22 @@ void QvxTimestampTableTest::removedChannelIsNeverRead()
     // Once the removal is over the table lists what is left.
     QTRY_COMPARE(poModel->rowCount(), 1);
     QCOMPARE(poModel->index(0, 0).data().toString(), QStringLiteral("b.qvxdat"));
+}
+
+void QvxTimestampTableTest::jumpMenuNeedsADisplay()
+{
+    QVX_DlgTimestampTableDialog oPanel;
+    std::unique_ptr<QMenu> poMenu(oPanel.poCreateContextMenu());
+    QStringList lsEntries;
+    QMenu *poJump = nullptr;
+    for (QAction *poAction : poMenu->actions()) {
+        lsEntries << (poAction->isSeparator() ? QStringLiteral("|") : poAction->text());
+        if (poAction->menu() && poAction->text() == QLatin1String("Jump to position in..."))
+            poJump = poAction->menu();
+    }
+    QCOMPARE(lsEntries, QStringList({"Jump to position in...", "|", "Select all", "Copy selection", "|", "Show"}));
+    QVERIFY(poJump);
+    QVERIFY(!poJump->isEnabled());
 }
 
 QTEST_MAIN(QvxTimestampTableTest)
