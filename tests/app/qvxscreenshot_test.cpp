@@ -278,6 +278,7 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include "dialogs/panels/qvx_dlgcardmonitor.h"
+#include "dialogs/panels/qvx_dlgtimestamptabledialog.h"
 #include "displays/barchart/barchartmodel.h"
 #include "displays/barchart/qvx_barchartdisplay.h"
 #include "displays/barchart/qvx_barchartdisplaythread.h"
@@ -406,6 +407,7 @@ bool g_bPulseGen = false;
 bool g_bPlugInMenu = false;
 bool g_bBarChart = false;
 bool g_bCardMonitor = false;
+bool g_bTimestamps = false;
 bool g_bInfoDock = false;
 bool g_bCursors = false;
 bool g_bPrint = false;
@@ -1564,6 +1566,63 @@ void vShowCardMonitor(QVX_MainWindow *poWindow)
         vCheck(poButton->text() == QLatin1String("Stop monitoring"), "the button does not read \"Stop monitoring\"");
         vSavePicture(oScreenOr(poDock), QStringLiteral("cardmonitor"));
         poWindow->close();
+    });
+    poTimer->start(100);
+}
+
+// Standard Multi with timestamps (yes to the question), 4 segments of 4096,
+// one Singleshot; the "Timestamps" dock floats beside the window with the
+// run's segments under "Current Acquisition".
+void vShowTimestamps(QVX_MainWindow *poWindow)
+{
+    auto *poModeDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Input Mode"));
+    QWidget *poPage = poModeDock ? poModeDock->widget() : nullptr;
+    auto *poMode = poPage ? poPage->findChild<QComboBox *>(QStringLiteral("poComboBoxMode")) : nullptr;
+    auto *poDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Timestamps"));
+    auto *poTable = poDock ? qobject_cast<QVX_DlgTimestampTableDialog *>(poDock->widget()) : nullptr;
+    const int lMulti = poMode ? poMode->findData(0x2u) : -1;
+    if (lMulti < 0 || !poTable) {
+        g_lsFailures.append("no Standard Multi in the \"Input Mode\" dock or no \"Timestamps\" dock");
+        poWindow->close();
+        return;
+    }
+    poMode->setCurrentIndex(lMulti);
+    {
+        QVX_DialogAnswerer oQuestion("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Yes));
+        Q_EMIT poMode->activated(lMulti);
+        vCheck(oQuestion.bAnswered(), "the timestamp question: " + oQuestion.sGetFailure());
+    }
+    auto *poSegment = poPage->findChild<QVX_MemComboSpinBox *>(QStringLiteral("poComboSpinBoxSegmentMulti"));
+    auto *poLoops = poPage->findChild<QDoubleSpinBox *>(QStringLiteral("poSpinBoxLoopMulti"));
+    if (!poSegment || !poLoops) {
+        g_lsFailures.append("the Multi segment fields are missing");
+        poWindow->close();
+        return;
+    }
+    poSegment->slSetSampleValue(4096);
+    poLoops->setValue(4);
+    vFloatBeside(poWindow, poDock, 260);
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    poWindow->poActStartSingle->trigger();
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto *poTimer = new QTimer(poWindow);
+    QTreeView *poView = poTable->findChild<QTreeView *>(QStringLiteral("poTreeView"));
+    QObject::connect(poTimer, &QTimer::timeout, poWindow, [=]() {
+        QAbstractItemModel *M = poView->model();
+        const bool bListed = !poWindow->poGetControl()->bIsHardwareBusy() && M->rowCount() == 1 &&
+                             M->rowCount(M->index(0, 0)) == 4;
+        if (!bListed && poClock->elapsed() < kAcquisitionBoundMs)
+            return;
+        poTimer->stop();
+        vCheck(bListed, "the \"Timestamps\" dock did not list the run's 4 segments within the bound");
+        poView->expandAll();
+        QTimer::singleShot(300, poWindow, [=]() {
+            vCheck(M->index(0, 0).data().toString() == QLatin1String("Current Acquisition"),
+                   "the group reads \"" + M->index(0, 0).data().toString() + "\"");
+            vSavePicture(oScreenOr(poDock), QStringLiteral("timestamps"));
+            poWindow->close();
+        });
     });
     poTimer->start(100);
 }
@@ -4526,6 +4585,8 @@ void vStartWatching()
                     vShowBarChart(poWindow);
                 else if (g_bCardMonitor)
                     vShowCardMonitor(poWindow);
+                else if (g_bTimestamps)
+                    vShowTimestamps(poWindow);
                 else if (g_bInfoDock)
                     vShowInfoDock(poWindow);
                 else if (g_bCalcValues)
@@ -4645,6 +4706,7 @@ int main(int argc, char *argv[])
     g_bBusDialog = argc > 1 && QByteArray(argv[1]) == "busdialog";
     g_bBarChart = argc > 1 && QByteArray(argv[1]) == "barchart";
     g_bCardMonitor = argc > 1 && QByteArray(argv[1]) == "cardmonitor";
+    g_bTimestamps = argc > 1 && QByteArray(argv[1]) == "timestamps";
     g_bInfoDock = argc > 1 && QByteArray(argv[1]) == "infodock";
     g_bDigitalDisplay = argc > 1 && QByteArray(argv[1]) == "digitaldisplay";
     g_bDigitalWindow = argc > 1 && QByteArray(argv[1]) == "digitalwindow";
@@ -4787,6 +4849,7 @@ int main(int argc, char *argv[])
                     : g_bBusDialog ? "PASS: lines 0-3 combined in the bus dialog give the row \"Bus\"\n"
                     : g_bBarChart   ? "PASS: the channel input preview shows moving bars of every input\n"
                     : g_bCardMonitor ? "PASS: the card monitor shows the demo digitizer's sensors\n"
+                    : g_bTimestamps ? "PASS: the Timestamps dock lists the 4 segments of a Multi run\n"
                     : g_bInfoDock   ? "PASS: the Info dock lists the analog and the FFT display\n"
                     : g_bCalcValues ? "PASS: the Info dock shows the effective values under the acquired inputs\n"
                     : g_bDigitalDisplay ? "PASS: the demo digital card's lines and a hex bus are drawn\n"
