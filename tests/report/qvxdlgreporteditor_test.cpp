@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -264,6 +265,29 @@ void QVX_DlgReportEditorTest::zoom()
     poAction(e, "poActZoomToFitX")->trigger();
     QCOMPARE(p->dGetZoomFactor(), int(poPage->width() / 210.0 * 50) / 50.0);
     QTRY_COMPARE(poView(e)->scene()->sceneRect().width(), 210 * p->dGetZoomFactor());
+
+    // A burst of slider moves is one rebuild; so is a grid change, and a
+    // cancelled colour dialog is none.
+    auto* poStack = po<QStackedWidget>(e, "poStackPages");
+    QTest::qWait(600);  // the fits' own rebuilds are done
+    int lRebuilds = 0;
+    connect(poStack, &QStackedWidget::widgetRemoved, [&lRebuilds] { ++lRebuilds; });
+    auto* poSlider = e->findChild<QSlider*>("poZoomSlider");
+    for (int lPercent : {150, 175, 200, 225})
+        poSlider->setValue(lPercent);
+    QTRY_COMPARE(p->dGetZoomFactor(), 4.5);
+    QTRY_COMPARE(lRebuilds, 1);
+    QTest::qWait(600);
+    QCOMPARE(lRebuilds, 1);
+    {
+        QVX_DialogAnswerer oAnswer("QColorDialog", QVX_DialogAnswerer::actReject());
+        po<QPushButton>(e, "poPushButtonGridColor")->click();
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    }
+    QTest::qWait(600);
+    QCOMPARE(lRebuilds, 1);
+    po<QCheckBox>(e, "poCheckBoxGridShow")->toggle();
+    QTRY_COMPARE(lRebuilds, 2);
 }
 
 void QVX_DlgReportEditorTest::stateForTheNextEditor()
