@@ -209,6 +209,7 @@
 #include "dialogs/channels/qvx_dlgsetupdochannel.h"
 #include "settings/qvx_devaochannel.h"
 #include "report/qvx_dlgreporteditor.h"
+#include "report/qvx_reportelementselector.h"
 #include "report/qvx_reportdisplayitem.h"
 #include "report/qvx_reporttemplategenerator.h"
 #include <QGraphicsView>
@@ -413,6 +414,7 @@ bool g_bCursors = false;
 bool g_bPrint = false;
 bool g_bReport = false;
 bool g_bReportEditor = false;
+bool g_bMacroToolbox = false;
 bool g_bCalcValues = false;
 bool g_bDigitalDisplay = false;
 bool g_bDigitalWindow = false;
@@ -1003,6 +1005,41 @@ void vShowReportEditor(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
     });
 }
 
+// The placeholder toolbox as a text element's dialog floats it over the
+// window, on its "Channel Settings" tab with the digitizer's inputs open;
+// saved, then the window closes.
+void vShowMacroToolbox(QVX_MainWindow *poWindow)
+{
+    auto *poToolbox = new QVX_ReportElementSelector(poWindow, Qt::Tool);
+    poToolbox->setWindowTitle(QStringLiteral("Macro Toolbox"));
+    QList<QVX_BaseDisplay *> lpoDisplays;
+    poWindow->slGetDisplayList(&lpoDisplays, 63);
+    poToolbox->vFillDisplayTree(lpoDisplays, true);
+    poToolbox->vFillProjectTree(poWindow->poGetProject());
+    auto *poTabs = poToolbox->findChild<QTabWidget *>("poTabWidget");
+    poTabs->setCurrentWidget(poToolbox->findChild<QWidget *>("poTabChannelSettings"));
+    auto *poTree = poToolbox->findChild<QTreeWidget *>("poTreeWidgetChannelSettings");
+    QTreeWidgetItem *poCard = poTree->topLevelItem(0);
+    vCheck(poCard && poCard->text(0) == QVX_Settings::poGetInstance()->poGetDevice(0)->sGetName(),
+           "the toolbox's first card is " + (poCard ? poCard->text(0) : QString("missing")));
+    if (poCard) {
+        poCard->setExpanded(true);
+        if (poCard->childCount() > 0) {
+            poCard->child(0)->setExpanded(true);
+            vCheck(poCard->child(0)->data(0, QVX_ReportElementSelector::kRoleMacro).toString() == "AnalogCh#0",
+                   "the first input is offered as " +
+                       poCard->child(0)->data(0, QVX_ReportElementSelector::kRoleMacro).toString());
+        }
+    }
+    poToolbox->setGeometry(poWindow->geometry().center().x() - 200, 120, 400, 560);
+    poToolbox->show();
+    poToolbox->raise();
+    QTimer::singleShot(500, poWindow, [poWindow, poToolbox] {
+        vSavePicture(oScreenOr(poToolbox), "macrotoolbox");
+        poWindow->close();
+    });
+}
+
 // File → "Print" as the user opens it; the dialog is saved once its
 // preview holds the run, then cancelled.
 void vShowPrintDialog(QVX_MainWindow *poWindow)
@@ -1207,6 +1244,8 @@ void vRunAcquisition(QVX_MainWindow *poWindow)
                     vShowReport(poWindow, poShown);
                 else if (poShown && g_bReportEditor)
                     vShowReportEditor(poWindow, poShown);
+                else if (poShown && g_bMacroToolbox)
+                    vShowMacroToolbox(poWindow);
                 else
                     poWindow->close();
             });
@@ -4666,9 +4705,10 @@ int main(int argc, char *argv[])
     g_bCursors = argc > 1 && QByteArray(argv[1]) == "cursors";
     g_bPrint = argc > 1 && QByteArray(argv[1]) == "print";
     g_bReportEditor = argc > 1 && QByteArray(argv[1]) == "reporteditor";
+    g_bMacroToolbox = argc > 1 && QByteArray(argv[1]) == "macrotoolbox";
     g_bReport = argc > 1 && QByteArray(argv[1]) == "report";
     g_bAcquisition = g_bContextMenu || g_bComments || g_bChannelPanel || g_bPreview || g_bCursors || g_bPrint ||
-                     g_bReport || g_bReportEditor ||
+                     g_bReport || g_bReportEditor || g_bMacroToolbox ||
                      (argc > 1 && QByteArray(argv[1]) == "acquisition");
     g_bAIChannel = argc > 1 && QByteArray(argv[1]) == "aichannel";
     g_bTrigDialog = argc > 1 && QByteArray(argv[1]) == "trigdialog";
@@ -4823,6 +4863,7 @@ int main(int argc, char *argv[])
                 : g_bReport       ? "PASS: a three-page report of the run is generated, asked about and opened\n"
                 : g_bReportEditor ? "PASS: the report editor shows a template with the run's analog display\n"
                 : g_bCommentSetup ? "PASS: \"Setup Comments\" opens over the commented display and Cancel keeps its styles\n"
+                : g_bMacroToolbox ? "PASS: the placeholder toolbox offers the digitizer's channel settings\n"
                 : g_bAcquisition  ? "PASS: one Singleshot run is drawn in the analog display\n"
                     : g_bAIChannel  ? "PASS: the analog input setup dialog shows one and several channels\n"
                     : g_bTrigDialog ? "PASS: the channel trigger dialog shows the positive edge over the window\n"
