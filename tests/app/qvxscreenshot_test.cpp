@@ -279,6 +279,8 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include "dialogs/panels/qvx_dlgcardmonitor.h"
+#include "dialogs/panels/qvx_dlgoutputtext.h"
+#include "settings/qvx_settingtimestamp.h"
 #include "dialogs/panels/qvx_dlgtimestamptabledialog.h"
 #include "displays/barchart/barchartmodel.h"
 #include "displays/barchart/qvx_barchartdisplay.h"
@@ -409,6 +411,7 @@ bool g_bPlugInMenu = false;
 bool g_bBarChart = false;
 bool g_bCardMonitor = false;
 bool g_bTimestamps = false;
+bool g_bTimestampOutput = false;
 bool g_bInfoDock = false;
 bool g_bCursors = false;
 bool g_bPrint = false;
@@ -1660,6 +1663,62 @@ void vShowTimestamps(QVX_MainWindow *poWindow)
             vCheck(M->index(0, 0).data().toString() == QLatin1String("Current Acquisition"),
                    "the group reads \"" + M->index(0, 0).data().toString() + "\"");
             vSavePicture(oScreenOr(poDock), QStringLiteral("timestamps"));
+            poWindow->close();
+        });
+    });
+    poTimer->start(100);
+}
+
+// Debug mode: the "Timestamp" dock set to "Standard" and the "Output" dock
+// side by side while a Loop runs on the demo digitizer; the Output dock's
+// count and time follow the acquisition control's loop figures.
+void vShowTimestampOutput(QVX_MainWindow *poWindow)
+{
+    auto *poTsDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Timestamp"));
+    auto *poOutDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Output"));
+    auto *poOutput = poWindow->findChild<QVX_DlgOutputText *>();
+    auto *poMode = poTsDock ? poTsDock->findChild<QComboBox *>(QStringLiteral("poComboBoxTSMode")) : nullptr;
+    if (!poOutDock || !poOutput || !poMode || poMode->findText(QStringLiteral("Standard")) < 0) {
+        g_lsFailures.append("no \"Output\" dock in debug mode or no \"Standard\" in the \"Timestamp\" dock");
+        poWindow->close();
+        return;
+    }
+    poMode->setCurrentIndex(poMode->findText(QStringLiteral("Standard")));
+    poWindow->showNormal();
+    poWindow->setGeometry(0, 0, 1280, 900);
+    poTsDock->setFloating(true);
+    poTsDock->setGeometry(1290, 40, 600, 160);
+    poTsDock->show();
+    poOutDock->setFloating(true);
+    poOutDock->setGeometry(1290, 240, 600, 360);
+    poOutDock->show();
+    poOutDock->raise();
+    // What the control last announced, to hold the fields against.
+    auto poLast = std::make_shared<QPair<qlonglong, int>>(-1, -1);
+    QObject::connect(poWindow->poGetControl(), &QVX_Control::sigLoopInfo, poWindow,
+                     [poLast](qlonglong llLoops, int lTime) { *poLast = qMakePair(llLoops, lTime); });
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    poWindow->poActLoop->trigger();
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto *poTimer = new QTimer(poWindow);
+    QObject::connect(poTimer, &QTimer::timeout, poWindow, [=]() {
+        const bool bFollowed = poLast->first >= 3 && poOutput->isVisible() &&
+                               poOutput->sGetLoopCountText() == QString::number(poLast->first) &&
+                               poOutput->sGetLoopTimeText().count(QLatin1Char(':')) == 2;
+        if (!bFollowed && poClock->elapsed() < kAcquisitionBoundMs)
+            return;
+        poTimer->stop();
+        vCheck(bFollowed, QStringLiteral("the Output dock shows %1 loops, the control announced %2")
+                              .arg(poOutput->sGetLoopCountText())
+                              .arg(poLast->first));
+        vCheck(QVX_Settings::poGetInstance()->poGetTimestampSetting(0)->dwTSMode == 0x102,
+               "the card's timestamp mode word is not 0x102");
+        // The loop stops first, so the picture shows the figures it checked.
+        if (poWindow->poActLoop->isChecked())
+            poWindow->poActLoop->trigger();
+        QTimer::singleShot(500, poWindow, [poWindow, poOutDock] {
+            vSavePicture(oScreenOr(poOutDock), QStringLiteral("timestampoutput"));
             poWindow->close();
         });
     });
@@ -4626,6 +4685,8 @@ void vStartWatching()
                     vShowCardMonitor(poWindow);
                 else if (g_bTimestamps)
                     vShowTimestamps(poWindow);
+                else if (g_bTimestampOutput)
+                    vShowTimestampOutput(poWindow);
                 else if (g_bInfoDock)
                     vShowInfoDock(poWindow);
                 else if (g_bCalcValues)
@@ -4747,6 +4808,7 @@ int main(int argc, char *argv[])
     g_bBarChart = argc > 1 && QByteArray(argv[1]) == "barchart";
     g_bCardMonitor = argc > 1 && QByteArray(argv[1]) == "cardmonitor";
     g_bTimestamps = argc > 1 && QByteArray(argv[1]) == "timestamps";
+    g_bTimestampOutput = argc > 1 && QByteArray(argv[1]) == "timestampoutput";
     g_bInfoDock = argc > 1 && QByteArray(argv[1]) == "infodock";
     g_bDigitalDisplay = argc > 1 && QByteArray(argv[1]) == "digitaldisplay";
     g_bDigitalWindow = argc > 1 && QByteArray(argv[1]) == "digitalwindow";
@@ -4788,7 +4850,7 @@ int main(int argc, char *argv[])
         oStore.setValue("ShowProjectWelcomeDlg", 0);
         // The window's close stores no project and asks nothing about it.
         oStore.setValue("ProjectFileSave", 0);
-        if (g_bAdvancedControl)
+        if (g_bAdvancedControl || g_bTimestampOutput)
             oStore.setValue("Settings/Advanced", "debug");
     }
     if (g_bWelcome)
@@ -4891,6 +4953,7 @@ int main(int argc, char *argv[])
                     : g_bBarChart   ? "PASS: the channel input preview shows moving bars of every input\n"
                     : g_bCardMonitor ? "PASS: the card monitor shows the demo digitizer's sensors\n"
                     : g_bTimestamps ? "PASS: the Timestamps dock lists the 4 segments of a Multi run\n"
+                    : g_bTimestampOutput ? "PASS: the Output dock follows a Loop run with timestamps in Standard mode\n"
                     : g_bInfoDock   ? "PASS: the Info dock lists the analog and the FFT display\n"
                     : g_bCalcValues ? "PASS: the Info dock shows the effective values under the acquired inputs\n"
                     : g_bDigitalDisplay ? "PASS: the demo digital card's lines and a hex bus are drawn\n"
