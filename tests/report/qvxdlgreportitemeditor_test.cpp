@@ -221,6 +221,30 @@ void QVX_DlgReportItemEditorTest::editThroughTheEditor()
 
 void QVX_DlgReportItemEditorTest::cancelAndVanishedElement()
 {
+    // A text grown past its box: Yes to "Text area too small" is a second
+    // step that gives it the size it needs.
+    {
+        QVX_ReportTemplateData oSmall;
+        oSmall.vInsertPage(0);
+        oSmall.vAddText(0, QPointF(0, 0), QSizeF(10, 5), 0, "<p>a</p>");
+        const auto p = poEditor(oSmall);
+        QVX_DialogAnswerer oAnswer("QVX_DlgReportItemEditor", [](QWidget* poDialog) {
+            auto* poSource = po<QPlainTextEdit>(poDialog, "poPlainTextEdit");
+            po<QTabWidget>(poDialog, "poTabWidget")->setCurrentIndex(1);
+            poSource->setPlainText("<p>far too long a text for a box of ten by five millimetres</p>");
+            return bSave(poDialog);
+        });
+        QVX_DialogAnswerer oFit("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Yes));
+        p->vEditItemProperties(poItem(p.get(), 0, 0, 0));
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+        QVERIFY2(oFit.bAnswered(), qPrintable(oFit.sGetFailure()));
+        QCOMPARE(oFit.sGetTitle(), QString("Text area too small"));
+        QCOMPARE(p->roGetUndoStack().count(), 2);
+        QCOMPARE(p->roGetUndoStack().text(0), QString("Edit text"));
+        QCOMPARE(p->roGetUndoStack().text(1), QString("Resize text"));
+        const QVX_ReportTextData* poText = p->oGetTemplate().poGetTextConst(0, 0);
+        QVERIFY(poText->dWidth * poText->dHeight > 50);
+    }
     const auto p = poEditor(oEveryElementTemplate());
     {
         QVX_DialogAnswerer oAnswer("QVX_DlgReportItemEditor", QVX_DialogAnswerer::actReject());
