@@ -418,6 +418,7 @@ bool g_bPrint = false;
 bool g_bReport = false;
 bool g_bReportEditor = false;
 bool g_bMacroToolbox = false;
+bool g_bItemEditor = false;
 bool g_bCalcValues = false;
 bool g_bDigitalDisplay = false;
 bool g_bDigitalWindow = false;
@@ -983,7 +984,32 @@ void vShowReportEditor(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
             }
         vCheck(poDialog->windowTitle() == "Report Template Editor [lab.xml]", "the editor is titled " + poDialog->windowTitle());
         vCheck(lDisplays == 1 && lTrace > 50, QString("the display element shows %1 points of the trace").arg(lTrace));
-        vSavePicture(oScreenOr(poDialog), "reporteditor");
+        if (g_bItemEditor) {
+            // A double-click on the header's text opens its properties,
+            // the placeholder toolbox beside them.
+            QGraphicsItem *poText = nullptr;
+            for (QGraphicsItem *poItem : poView->scene()->items())
+                if (poItem->type() == QGraphicsItem::UserType + 1)
+                    poText = poItem;
+            vCheck(poText != nullptr, "the header text is on the page");
+            QVX_DialogAnswerer oItem("QVX_DlgReportItemEditor", [](QWidget *poItemDialog) {
+                QEventLoop oShown;
+                QTimer::singleShot(800, &oShown, &QEventLoop::quit);
+                oShown.exec();
+                auto *poToolbox = poItemDialog->findChild<QWidget *>("poMacroToolbox");
+                vCheck(poItemDialog->windowTitle() == "Edit Text Item", "the item dialog is titled " + poItemDialog->windowTitle());
+                vCheck(poToolbox && poToolbox->isVisible(), "the macro toolbox is shown");
+                vSavePicture(oScreenOr(poItemDialog), "itemeditor");
+                return QVX_DialogAnswerer::bClick(poItemDialog, QDialogButtonBox::Cancel);
+            });
+            if (poText) {
+                const QPoint oAt = poView->mapFromScene(poText->sceneBoundingRect().center());
+                QTest::mouseDClick(poView->viewport(), Qt::LeftButton, Qt::NoModifier, oAt);
+            }
+            vCheck(oItem.bAnswered(), "the item dialog: " + oItem.sGetFailure());
+        } else {
+            vSavePicture(oScreenOr(poDialog), "reporteditor");
+        }
         return poDialog->close();
     });
     poAnswer->setParent(poWindow);
@@ -1245,7 +1271,7 @@ void vRunAcquisition(QVX_MainWindow *poWindow)
                     vShowPrintDialog(poWindow);
                 else if (poShown && g_bReport)
                     vShowReport(poWindow, poShown);
-                else if (poShown && g_bReportEditor)
+                else if (poShown && (g_bReportEditor || g_bItemEditor))
                     vShowReportEditor(poWindow, poShown);
                 else if (poShown && g_bMacroToolbox)
                     vShowMacroToolbox(poWindow);
@@ -4767,9 +4793,10 @@ int main(int argc, char *argv[])
     g_bPrint = argc > 1 && QByteArray(argv[1]) == "print";
     g_bReportEditor = argc > 1 && QByteArray(argv[1]) == "reporteditor";
     g_bMacroToolbox = argc > 1 && QByteArray(argv[1]) == "macrotoolbox";
+    g_bItemEditor = argc > 1 && QByteArray(argv[1]) == "itemeditor";
     g_bReport = argc > 1 && QByteArray(argv[1]) == "report";
     g_bAcquisition = g_bContextMenu || g_bComments || g_bChannelPanel || g_bPreview || g_bCursors || g_bPrint ||
-                     g_bReport || g_bReportEditor || g_bMacroToolbox ||
+                     g_bReport || g_bReportEditor || g_bMacroToolbox || g_bItemEditor ||
                      (argc > 1 && QByteArray(argv[1]) == "acquisition");
     g_bAIChannel = argc > 1 && QByteArray(argv[1]) == "aichannel";
     g_bTrigDialog = argc > 1 && QByteArray(argv[1]) == "trigdialog";
@@ -4926,6 +4953,7 @@ int main(int argc, char *argv[])
                 : g_bReportEditor ? "PASS: the report editor shows a template with the run's analog display\n"
                 : g_bCommentSetup ? "PASS: \"Setup Comments\" opens over the commented display and Cancel keeps its styles\n"
                 : g_bMacroToolbox ? "PASS: the placeholder toolbox offers the digitizer's channel settings\n"
+                : g_bItemEditor   ? "PASS: a double-click on a text element opens its properties and the toolbox\n"
                 : g_bAcquisition  ? "PASS: one Singleshot run is drawn in the analog display\n"
                     : g_bAIChannel  ? "PASS: the analog input setup dialog shows one and several channels\n"
                     : g_bTrigDialog ? "PASS: the channel trigger dialog shows the positive edge over the window\n"
