@@ -295,7 +295,7 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
     // 27. User settings file.
     for (const QString &sEntry : qAsConst(lsStartList)) {
         if (sEntry.endsWith(QLatin1String(".qvxusr"))) {
-            vLogSkipped(sEntry);
+            poSettings->vSetRequestedUserSettingsFile(sEntry);
             break;
         }
     }

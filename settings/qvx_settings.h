@@ -128,6 +128,10 @@ public:
     const QString& sGetLogDir() const { return m_sLogDir; }
     const QString& sGetUserSettingsFile() const { return m_sUserSettingsFile; }
     void vSetUserSettingsFile(const QString& sPath) { m_sUserSettingsFile = sPath; }
+    // The user settings file named on the command line; empty unless the
+    // main window's constructor found one.
+    const QString& sGetRequestedUserSettingsFile() const { return m_sRequestedUserSettingsFile; }
+    void vSetRequestedUserSettingsFile(const QString& sPath) { m_sRequestedUserSettingsFile = sPath; }
     const QString& sGetExportName() const { return m_sExportName; }
     void vSetExportName(const QString& sName) { m_sExportName = sName; }
     const QString& sGetExportDir() const { return m_sExportDir; }
@@ -702,6 +706,7 @@ private:
     QString m_sPlugInsDir;
     QString m_sLogDir;
     QString m_sUserSettingsFile;
+    QString m_sRequestedUserSettingsFile;
     QString m_sExportName;
     QString m_sExportDir;
     QString m_sImportDir;

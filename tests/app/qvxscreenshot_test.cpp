@@ -352,6 +352,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
+#include <QMainWindow>
 #include <QWindow>
 
 #include <cstdio>
@@ -423,6 +424,8 @@ bool g_bCalcValues = false;
 bool g_bDigitalDisplay = false;
 bool g_bDigitalWindow = false;
 bool g_bJumpDock = false;
+bool g_bUserSettings = false;
+QByteArray g_abUserFile;
 bool g_bProjectRoad = false;
 bool g_bFileSettings = false;
 bool g_bExportDialog = false;
@@ -4600,6 +4603,48 @@ void vPrepareWelcomeHome(const QString &sDir)
     oStore.setValue("Recent Files/ProjectInfo1", "Shared bench project");
 }
 
+// A user settings file named on the command line: tab mode with the tabs
+// at the bottom, Singleshot and Loop out of the control tool bar, the
+// preview dock hidden by the stored window state.
+QByteArray abWriteUserFile(const QString &sDir, char *pszProgram)
+{
+    // The window state of a window of our docks' names comes from a toolkit
+    // of its own, gone before the program starts its own.
+    int lArgs = 1;
+    char *apszArgs[] = {pszProgram, nullptr};
+    QApplication oToolkit(lArgs, apszArgs);
+    QMainWindow oOther;
+    auto *poPreview = new QDockWidget(QStringLiteral("Preview"), &oOther);
+    poPreview->setObjectName(QStringLiteral("Preview"));
+    oOther.addDockWidget(Qt::TopDockWidgetArea, poPreview);
+    poPreview->hide();
+    const QString sPath = sDir + "/lab.qvxusr";
+    QSettings oFile(sPath, QSettings::IniFormat);
+    oFile.setValue("MainWindowState", oOther.saveState(0));
+    oFile.setValue("MdiTabBar", true);
+    oFile.setValue("MdiTabPosition", 1);
+    oFile.setValue("ControlToolbar/SingleNormal", false);
+    oFile.setValue("ControlToolbar/LoopNormal", false);
+    oFile.sync();
+    return sPath.toLocal8Bit();
+}
+
+void vCheckUserSettings(QVX_MainWindow *poWindow)
+{
+    g_bChecked = true;
+    vSavePicture(oScreenOr(poWindow), QStringLiteral("usersettings"));
+    vCheck(poWindow->poGetMdiArea()->bTabMode && poWindow->poGetMdiArea()->tabPosition() == QTabWidget::South,
+           "the display area does not show tabs at the bottom");
+    auto *poBar = poWindow->findChild<QToolBar *>("ControlToolBar");
+    vCheck(poBar && !poBar->actions().contains(poWindow->poActStartSingle) &&
+               !poBar->actions().contains(poWindow->poActLoop) && poBar->actions().contains(poWindow->poActStopHardware),
+           "the control tool bar does not leave out exactly Singleshot and Loop");
+    QDockWidget *poPreview = poWindow->findChild<QDockWidget *>("Preview");
+    QDockWidget *poClock = poWindow->findChild<QDockWidget *>("Clock");
+    vCheck(poPreview && poPreview->isHidden() && poClock && !poClock->isHidden(),
+           "the preview dock is not the one hidden");
+}
+
 // With "syncdialog": two analog displays grouped through the sync button,
 // then the first one's sync dialog saved over them; the window closes.
 void vShowSyncDialog(QVX_MainWindow *poWindow)
@@ -4654,6 +4699,11 @@ void vStartWatching()
             poTimer->stop();
             // A few more paints, so the picture shows the finished window.
             QTimer::singleShot(300, poWindow, [poWindow]() {
+                if (g_bUserSettings) {
+                    vCheckUserSettings(poWindow);
+                    poWindow->close();
+                    return;
+                }
                 vCheckWindow(poWindow);
                 if (g_bAcquisition)
                     vRunAcquisition(poWindow);
@@ -4840,6 +4890,7 @@ int main(int argc, char *argv[])
     g_bDigitalDisplay = argc > 1 && QByteArray(argv[1]) == "digitaldisplay";
     g_bDigitalWindow = argc > 1 && QByteArray(argv[1]) == "digitalwindow";
     g_bJumpDock = argc > 1 && QByteArray(argv[1]) == "jumpdock";
+    g_bUserSettings = argc > 1 && QByteArray(argv[1]) == "usersettings";
     g_bProjectRoad = argc > 1 && QByteArray(argv[1]) == "project";
     g_bFileSettings = argc > 1 && QByteArray(argv[1]) == "filesettings";
     g_bExportDialog = argc > 1 && QByteArray(argv[1]) == "exportdialog";
@@ -4934,8 +4985,11 @@ int main(int argc, char *argv[])
                 ->setParent(qApp);
         });
     }
-    char *apszArgs[] = {szProgram, szSerial, g_bXYDisplay ? abWave.data() : nullptr, nullptr};
-    int lArgs = g_bXYDisplay ? 3 : g_bPerCard || g_bClockTable || g_bOutChannel || g_bChannelTree || g_bChannelValid || g_bCardCommands || g_bTreeMenu ||
+    if (g_bUserSettings)
+        g_abUserFile = abWriteUserFile(sDir, szProgram);
+    char *apszArgs[] = {szProgram, szSerial,
+                        g_bXYDisplay ? abWave.data() : g_bUserSettings ? g_abUserFile.data() : nullptr, nullptr};
+    int lArgs = g_bXYDisplay || g_bUserSettings ? 3 : g_bPerCard || g_bClockTable || g_bOutChannel || g_bChannelTree || g_bChannelValid || g_bCardCommands || g_bTreeMenu ||
                 g_bTreeDrag || g_bBusDialog ? 1 : 2;
     const int lResult = runQuvex6(lArgs, apszArgs);
 
@@ -5007,6 +5061,7 @@ int main(int argc, char *argv[])
                     : g_bCalibration ? "PASS: the calibration dialog shows the demo digitizer's finished calibration\n"
                     : g_bAdvancedControl ? "PASS: the Advanced Control dock shows a loaded register list with a read result\n"
                     : g_bEasyGenerator ? "PASS: the easy generator shows output 1's rectangle and replays both outputs\n"
+                    : g_bUserSettings ? "PASS: a user settings file on the command line gives tabs, a shorter control tool bar and no preview\n"
                     : g_bSyncDialog ? "PASS: the sync dialog shows \"Analog Display(0)\" synced to group AD-0\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
