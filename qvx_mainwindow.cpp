@@ -234,7 +234,7 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
     connect(poCalculationControl, &QVX_CalculationControl::sigNewCalcJobsCreated, this,
             &QVX_MainWindow::slAppSettingsChanged);
     poPlugInManager = QVX_PlugInManager::poGetInstance();
-    poShortcutTable = new ShortcutTable();
+    poShortcutTable = new ShortcutTable(poSettings->m_bDebugMode);
     poSyncDispControl = QVX_SyncDispControl::poGetInstance();
 
     // 20. Automation. Sequence scripts cannot run yet, so a script named on
