@@ -342,6 +342,8 @@ public Q_SLOTS:
     // gets the settings (the split sizes among them) and the window title
     // follows the changed settings.
     void slSetFileSettings();
+    // "Remote settings...": the remote settings dialog, modal, deleted after.
+    void slSetRemoteSettings();
 
 public:
     /// The project start-up dialog run last; null until one is shown. The

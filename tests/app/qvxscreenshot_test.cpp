@@ -225,6 +225,10 @@
 #include "dialogs/trigger/qvx_dlgtrigsettings.h"
 #include "widgets/qvx_clockcombospinbox.h"
 #include "settings/qvx_settingclk.h"
+#include "automation/qvx_network.h"
+#include "automation/qvx_remotecontrol.h"
+#include "automation/qvx_dlgremotecontrol.h"
+#include "automation/qvx_dlgremotesettings.h"
 #include "settings/qvx_settingmode.h"
 #include "settings/qvx_settingtrigger.h"
 #include "widgets/qvx_memcombospinbox.h"
@@ -351,6 +355,7 @@
 #include <QProgressBar>
 #include <QTextEdit>
 #include <QTimer>
+#include <QUdpSocket>
 #include <QToolBar>
 #include <QMainWindow>
 #include <QWindow>
@@ -434,6 +439,9 @@ bool g_bProjectDocks = false;
 bool g_bProjectZip = false;
 bool g_bWelcome = false;
 bool g_bCalibration = false;
+bool g_bRemoteRequest = false;
+bool g_bRemoteSettings = false;
+bool g_bRemoteControl = false;
 bool g_bAdvancedControl = false;
 bool g_bWelcomeShown = false;
 QString g_sWelcomeWork;
@@ -4177,6 +4185,142 @@ void vShowCalibration(QVX_MainWindow *poWindow)
     poWindow->close();
 }
 
+// With "remoterequest": this instance, controlled, asked by another one to
+// be controlled. Two network objects on 127.0.0.1 carry the request (the
+// window's own remote control sends nothing); the controlled one's
+// dispatcher belongs to the window, so the question "Remote control
+// request" comes over it. It is pictured and answered No.
+void vShowRemoteRequest(QVX_MainWindow *poWindow)
+{
+    auto wFreePort = []() -> uint16_t {
+        QUdpSocket oProbe;
+        return oProbe.bind(QHostAddress(QHostAddress::LocalHost), 0) ? oProbe.localPort() : 0;
+    };
+    const uint16_t wPortA = wFreePort();
+    const uint16_t wPortB = wFreePort();
+    auto oEndpoint = [](uint16_t wBind, uint16_t wSendTo) {
+        QVX_Network::Endpoint o;
+        o.oSendAddress = QHostAddress(QHostAddress::LocalHost);
+        o.wSendPort = wSendTo;
+        o.oBindAddress = QHostAddress(QHostAddress::LocalHost);
+        o.wBindPort = wBind;
+        o.bShareAddress = false;
+        return o;
+    };
+    QVX_Network oA(oEndpoint(wPortA, wPortB));
+    QVX_Network oB(oEndpoint(wPortB, wPortA));
+    oA.vSetName(QStringLiteral("Lab bench 3"));
+    oA.vSetRole(1);
+    oB.vSetRole(2);
+    auto *poRemote = new QVX_RemoteControl(poWindow, poWindow, &oB);
+    QVX_DialogAnswerer oShow("QVX_RemoteControlRequest", [poWindow](QWidget *poDialog) {
+        auto *poBox = qobject_cast<QMessageBox *>(poDialog);
+        vCheck(poBox && poBox->text() == "Allow Lab bench 3 (127.0.0.1) to control this Quvex6 session?",
+               "the question reads: " + (poBox ? poBox->text() : QString()));
+        QTest::qWait(300);
+        vSavePicture(oScreenOr(poWindow), QStringLiteral("remoterequest"));
+        return QVX_DialogAnswerer::actClick(QMessageBox::No)(poDialog);
+    });
+    oA.slSendNetworkMessage(QStringLiteral("connect"), oB.dwGetOwnId());
+    vCheck(oShow.bWaitAnswered(), "the remote control request was not asked: " + oShow.sGetFailure());
+    vCheck(oShow.sGetTitle() == "Remote control request", "the question is titled " + oShow.sGetTitle());
+    vCheck(!oB.bGetConnected(), "the request answered No connected the instance");
+    delete poRemote;
+    poWindow->close();
+}
+
+// Two network objects on 127.0.0.1 sending to each other, for the remote
+// modes: the window's own remote control sends nothing.
+struct LoopbackPair
+{
+    LoopbackPair()
+    {
+        auto wFreePort = []() -> uint16_t {
+            QUdpSocket oProbe;
+            return oProbe.bind(QHostAddress(QHostAddress::LocalHost), 0) ? oProbe.localPort() : 0;
+        };
+        const uint16_t wPortA = wFreePort();
+        const uint16_t wPortB = wFreePort();
+        auto oEndpoint = [](uint16_t wBind, uint16_t wSendTo) {
+            QVX_Network::Endpoint o;
+            o.oSendAddress = QHostAddress(QHostAddress::LocalHost);
+            o.wSendPort = wSendTo;
+            o.oBindAddress = QHostAddress(QHostAddress::LocalHost);
+            o.wBindPort = wBind;
+            o.bShareAddress = false;
+            return o;
+        };
+        poA = std::make_unique<QVX_Network>(oEndpoint(wPortA, wPortB));
+        poB = std::make_unique<QVX_Network>(oEndpoint(wPortB, wPortA));
+    }
+    std::unique_ptr<QVX_Network> poA;
+    std::unique_ptr<QVX_Network> poB;
+};
+
+// With "remotesettings": Settings → "Remote settings..." as this instance
+// (A, a loopback object) shows it, listing the one session that answered
+// its discovery; cancelled after the picture.
+void vShowRemoteSettings(QVX_MainWindow *poWindow)
+{
+    LoopbackPair oPair;
+    oPair.poA->vSetName(QStringLiteral("Lab bench 1"));
+    oPair.poB->vSetName(QStringLiteral("Lab bench 3"));
+    oPair.poB->vSetRole(2);
+    QVX_RemoteControl oRemoteA(poWindow, nullptr, oPair.poA.get());
+    QVX_RemoteControl oRemoteB(nullptr, nullptr, oPair.poB.get());
+    QVX_DlgRemoteSettings oDialog(&oRemoteA, poWindow);
+    QVX_DialogAnswerer oShow("QVX_DlgRemoteSettings", [&](QWidget *poDialog) {
+        auto *poList = poDialog->findChild<QListWidget *>("poRemoteSessionsList");
+        QElapsedTimer oClock;
+        oClock.start();
+        while (poList && poList->count() == 0 && oClock.elapsed() < 10000)
+            QTest::qWait(20);
+        vCheck(poList && poList->count() == 1 && poList->item(0)->text().startsWith("Lab bench 3 (User: "),
+               "the session list reads: " + (poList && poList->count() ? poList->item(0)->text() : QString()));
+        if (poList && poList->count())
+            poList->setCurrentRow(0);
+        QTest::qWait(300);
+        vSavePicture(oScreenOr(poWindow), QStringLiteral("remotesettings"));
+        vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("remotesettings_dialog"),
+                    QStringLiteral("Remote Settings"));
+        return QVX_DialogAnswerer::actClick(QDialogButtonBox::Cancel)(poDialog);
+    });
+    oDialog.exec();
+    vCheck(oShow.bAnswered(), "the remote settings dialog was not shown: " + oShow.sGetFailure());
+    poWindow->close();
+}
+
+// With "remotecontrol": the remote control window in controller mode over
+// the window, after the controlled instance answered "Remote Start Single".
+void vShowRemoteControl(QVX_MainWindow *poWindow)
+{
+    LoopbackPair oPair;
+    oPair.poA->vSetName(QStringLiteral("Lab bench 1"));
+    oPair.poB->vSetName(QStringLiteral("Lab bench 3"));
+    oPair.poA->vSetRole(1);
+    oPair.poB->vSetRole(2);
+    oPair.poA->bSetConnection(true, oPair.poB->dwGetOwnId());
+    oPair.poB->bSetConnection(true, oPair.poA->dwGetOwnId());
+    QVX_RemoteControl oRemoteA(poWindow, nullptr, oPair.poA.get());
+    QVX_RemoteControl oRemoteB(nullptr, nullptr, oPair.poB.get());
+    auto *poControl = new QVX_DlgRemoteControl(&oRemoteA, poWindow);
+    oRemoteA.vShowRemoteDialog(true);
+    poControl->move(poWindow->geometry().center() - QPoint(229, 141));
+    auto *poInfo = poControl->findChild<QTextEdit *>("poInfo");
+    if (auto *poButton = poControl->findChild<QPushButton *>("poButtonStartSingle"))
+        poButton->click();
+    QElapsedTimer oClock;
+    oClock.start();
+    while (poInfo && poInfo->toPlainText().isEmpty() && oClock.elapsed() < 10000)
+        QTest::qWait(20);
+    vCheck(poInfo && poInfo->toPlainText() == "Lab bench 3: Start Single",
+           "the log reads: " + (poInfo ? poInfo->toPlainText() : QString()));
+    QTest::qWait(300);
+    vSavePicture(oScreenOr(poWindow), QStringLiteral("remotecontrol"));
+    delete poControl;
+    poWindow->close();
+}
+
 // With "advancedcontrol": the program in debug mode; a three-row register
 // list loaded into the "Advanced Control" dock and run once, so its READ
 // row shows the card's value; the window closes after the picture.
@@ -4805,6 +4949,12 @@ void vStartWatching()
                     vShowCalibration(poWindow);
                 else if (g_bAdvancedControl)
                     vShowAdvancedControl(poWindow);
+                else if (g_bRemoteRequest)
+                    vShowRemoteRequest(poWindow);
+                else if (g_bRemoteSettings)
+                    vShowRemoteSettings(poWindow);
+                else if (g_bRemoteControl)
+                    vShowRemoteControl(poWindow);
                 else if (g_bEasyGenerator)
                     vShowEasyGenerator(poWindow);
                 else if (g_bSyncDialog)
@@ -4904,6 +5054,9 @@ int main(int argc, char *argv[])
     g_bSyncDialog = argc > 1 && QByteArray(argv[1]) == "syncdialog";
     g_bCommentSetup = argc > 1 && QByteArray(argv[1]) == "commentsetup";
     g_bHarmonics = argc > 1 && QByteArray(argv[1]) == "harmonics";
+    g_bRemoteRequest = argc > 1 && QByteArray(argv[1]) == "remoterequest";
+    g_bRemoteSettings = argc > 1 && QByteArray(argv[1]) == "remotesettings";
+    g_bRemoteControl = argc > 1 && QByteArray(argv[1]) == "remotecontrol";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
@@ -5063,6 +5216,9 @@ int main(int argc, char *argv[])
                     : g_bEasyGenerator ? "PASS: the easy generator shows output 1's rectangle and replays both outputs\n"
                     : g_bUserSettings ? "PASS: a user settings file on the command line gives tabs, a shorter control tool bar and no preview\n"
                     : g_bSyncDialog ? "PASS: the sync dialog shows \"Analog Display(0)\" synced to group AD-0\n"
+                    : g_bRemoteRequest ? "PASS: the remote control request is asked over the window and refused\n"
+                    : g_bRemoteSettings ? "PASS: the remote settings dialog lists the loopback session\n"
+                    : g_bRemoteControl ? "PASS: the remote control window logs the controlled instance's answer\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }
