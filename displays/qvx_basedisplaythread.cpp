@@ -67,6 +67,7 @@ QVX_BaseDisplayThread::QVX_BaseDisplayThread(int32_t lGridHeight, int32_t lGridW
     qRegisterMetaType<uint64_t>("uint64_t");
     qRegisterMetaType<std::vector<QVX_DisplayData*>*>("std::vector<QVX_DisplayData*>*");
     qRegisterMetaType<QVX_DisplaySettings*>("QVX_DisplaySettings*");
+    qRegisterMetaType<QVX_DisplaySettings>("QVX_DisplaySettings");
     qRegisterMetaType<DISP_SETTING_TYPE>("DISP_SETTING_TYPE");
     QVX_DisplayWorkersPause::vAddWorker(this);
 }
@@ -495,7 +496,7 @@ uint32_t QVX_BaseDisplayThread::doWork()
     // 10.
     Q_EMIT sigResetProgressBar();
     if (!dwResult && !m_bAbort) {
-        vEmitQueued(this, [&] { Q_EMIT sigSetDisplaySettings(&m_oCurrentArea, eType); });
+        vEmitQueued(this, [&] { Q_EMIT sigSetDisplaySettings(m_oCurrentArea, eType); });
         vEmitQueued(this, [&] { Q_EMIT sigSetData(m_lChannelCount, &m_voData); });
     }
     Q_EMIT sigSetProgress(100.0);

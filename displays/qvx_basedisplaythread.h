@@ -102,7 +102,9 @@ Q_SIGNALS:
     void sigSetStreamData(int32_t lChannelCount, std::vector<QVX_DisplayData*>* poData);
     void sigSetProgress(double dPercent);
     void sigResetProgressBar();
-    void sigSetDisplaySettings(QVX_DisplaySettings* poArea, DISP_SETTING_TYPE eType);
+    // The area of the pass, as a value: a queued receiver gets its own copy
+    // made at the emission, never the record the next pass rewrites.
+    void sigSetDisplaySettings(const QVX_DisplaySettings& oArea, DISP_SETTING_TYPE eType);
     void sigWaitingForChannels(bool bWaiting);
 
 protected:

@@ -338,7 +338,7 @@ uint32_t QVX_DigitalDisplayThread::doWork()
 
     Q_EMIT sigResetProgressBar();
     if (!dwResult && !m_bAbort && !bIsAbortRequested()) {
-        vEmitQueued(this, [&] { Q_EMIT sigSetDisplaySettings(&m_oCurrentArea, eType); });
+        vEmitQueued(this, [&] { Q_EMIT sigSetDisplaySettings(m_oCurrentArea, eType); });
         vEmitQueued(this, [&] { Q_EMIT sigSetData(m_lChannelCount, &m_voData); });
     }
     Q_EMIT sigSetProgress(100.0);
