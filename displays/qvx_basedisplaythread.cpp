@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
 
 #include "settings/channelunitscaling.h"
@@ -19,6 +20,7 @@
 #include "settings/qvx_filechannel.h"
 #include "displays/qvx_minmaxreducer.h"
 #include "settings/qvx_settings.h"
+#include "qvxe_interface.h"
 
 namespace {
 
@@ -326,6 +328,15 @@ uint32_t QVX_BaseDisplayThread::dwFreeBlock()
 uint32_t QVX_BaseDisplayThread::dwFreeHeldBlocks()
 {
     return dwFreeBlock();
+}
+
+uint32_t QVX_BaseDisplayThread::dwReadCardStatus(uint32_t dwDevice, uint32_t* padwStatus, uint32_t dwBytes)
+{
+    std::mutex* poCallLock = m_poSettings ? m_poSettings->poGetEngineCallLock() : nullptr;
+    std::unique_lock<std::mutex> oCall;
+    if (poCallLock)
+        oCall = std::unique_lock<std::mutex>(*poCallLock);
+    return QVXHW_GetInfo(poGetEngine(), dwDevice, QVXE_SID_STATUS, 0, padwStatus, dwBytes);
 }
 
 uint32_t QVX_BaseDisplayThread::dwWaitForFile(QVX_File* poFile)

@@ -157,6 +157,10 @@ protected:
     int64_t llBlockLength(QVX_File* poFile);
     int32_t lInterpolationFactor() const;
     uint32_t dwWaitForFile(QVX_File* poFile);
+    // The cards' run status (QVXE_SID_STATUS of dwDevice) into padwStatus,
+    // under the engine-call lock of the settings' engine: the status
+    // thread and the GUI call the same engine.
+    uint32_t dwReadCardStatus(uint32_t dwDevice, uint32_t* padwStatus, uint32_t dwBytes);
 
     int32_t m_lPlotHeight;
     int32_t m_lPlotWidth;

@@ -379,7 +379,7 @@ uint32_t QVX_AnalogDisplayThread::updateStreamData()
         auto bRunEnded = [this]() {
             uint32_t adwStatus[39];
             std::memset(adwStatus, 0, sizeof(adwStatus));
-            if (QVXHW_GetInfo(poGetEngine(), QVXE_DEVICE_ALL, QVXE_SID_STATUS, 0, adwStatus, 156) != 0)
+            if (dwReadCardStatus(QVXE_DEVICE_ALL, adwStatus, sizeof(adwStatus)) != 0)
                 return false;
             return (adwStatus[0] & (QVXE_STATUS_READY | QVXE_STATUS_FINISHED)) != 0;
         };

@@ -138,7 +138,7 @@ uint32_t QVX_DigitalDisplayThread::updateStreamData()
     uint64_t qwLast = 0;
     while (!m_bAbort && !bIsAbortRequested() && !bIsExitRequested()) {
         uint32_t adwStatus[39] = {};
-        const uint32_t dwErr = QVXHW_GetInfo(poGetEngine(), 0, QVXE_SID_STATUS, 0, adwStatus, sizeof(adwStatus));
+        const uint32_t dwErr = dwReadCardStatus(0, adwStatus, sizeof(adwStatus));
         if (dwErr)
             return dwErr;
         const uint64_t qwCount = (uint64_t(adwStatus[1]) << 32) | adwStatus[2];
