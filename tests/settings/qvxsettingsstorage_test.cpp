@@ -76,6 +76,7 @@ class QVX_SettingsStorageTest : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanupTestCase();
     void cleanup();
     void temporaryStorage();
     void automaticRecords();
@@ -104,14 +105,20 @@ private Q_SLOTS:
 
 private:
     QTemporaryDir m_oHome;
+    QByteArray m_abOldHome;
 };
 
 void QVX_SettingsStorageTest::initTestCase()
 {
     QVERIFY(m_oHome.isValid());
+    m_abOldHome = qgetenv("HOME");
     qputenv("HOME", m_oHome.path().toLocal8Bit());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_oHome.path() + "/config");
 }
+
+// The application writes its font cache into HOME when it ends, after the
+// temporary home is gone: the home of the run is back by then.
+void QVX_SettingsStorageTest::cleanupTestCase() { qputenv("HOME", m_abOldHome); }
 
 void QVX_SettingsStorageTest::cleanup()
 {

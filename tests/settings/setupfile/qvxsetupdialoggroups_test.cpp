@@ -362,6 +362,7 @@ class QVX_SetupDialogGroupsTest : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanupTestCase();
     void cleanup();
     void roundTrip_data();
     void roundTrip();
@@ -374,14 +375,20 @@ private Q_SLOTS:
 private:
     QString sPath(const char* pszName) const { return m_oHome.path() + QLatin1Char('/') + pszName; }
     QTemporaryDir m_oHome;
+    QByteArray m_abOldHome;
 };
 
 void QVX_SetupDialogGroupsTest::initTestCase()
 {
     QVERIFY(m_oHome.isValid());
+    m_abOldHome = qgetenv("HOME");
     qputenv("HOME", m_oHome.path().toLocal8Bit());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_oHome.path() + "/config");
 }
+
+// The application writes its font cache into HOME when it ends, after the
+// temporary home is gone: the home of the run is back by then.
+void QVX_SetupDialogGroupsTest::cleanupTestCase() { qputenv("HOME", m_abOldHome); }
 
 void QVX_SetupDialogGroupsTest::cleanup()
 {
