@@ -12,6 +12,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <mutex>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -290,6 +291,12 @@ public:
     // engine connection; null before the engine starts. Not owned.
     void* poGetEngine() const { return m_poEngine; }
     void vSetEngine(void* poEngine) { m_poEngine = poEngine; }
+    // The lock that serialises every call on that engine (the engine
+    // connection's engine-call lock), set and cleared with the handle; null
+    // without one. A worker that calls the engine itself holds it for the
+    // call and takes no other lock while holding it.
+    std::mutex* poGetEngineCallLock() const { return m_poEngineCallLock; }
+    void vSetEngineCallLock(std::mutex* poLock) { m_poEngineCallLock = poLock; }
 
     // Options of the user settings file, by their keys.
     bool m_bDrawRawDataInfo = false;           // "InternalGUIDrawRawDataInfo"
@@ -739,6 +746,7 @@ private:
     bool m_bViewer = false;
     bool m_bViewerRequest = false;
     void* m_poEngine = nullptr;
+    std::mutex* m_poEngineCallLock = nullptr;
 
     QVX_DisplayColorPalettes m_aoPalettes[kNumPalettes];
 

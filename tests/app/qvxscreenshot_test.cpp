@@ -3420,7 +3420,7 @@ void vShowDigitalDisplay(QVX_MainWindow *poWindow)
             poThread->vSetEngine(static_cast<QVXE_HANDLE>(poSettings->poGetEngine()));
             auto plPasses = std::make_shared<int>(0);
             QObject::connect(poThread, &QVX_BaseDisplayThread::sigSetDisplaySettings, poScreen,
-                             [poScratch](QVX_DisplaySettings *po, DISP_SETTING_TYPE) { poScratch->oArea = *po; });
+                             [poScratch](const QVX_DisplaySettings &o, DISP_SETTING_TYPE) { poScratch->oArea = o; });
             QObject::connect(
                 poThread, &QVX_BaseDisplayThread::sigSetData, poScreen,
                 [poWindow, poScratch, vpoLines, plPasses](int32_t lCount, std::vector<QVX_DisplayData *> *pvo) {
