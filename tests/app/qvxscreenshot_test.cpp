@@ -425,6 +425,7 @@ bool g_bReport = false;
 bool g_bReportEditor = false;
 bool g_bMacroToolbox = false;
 bool g_bItemEditor = false;
+bool g_bDefaultTemplate = false;
 bool g_bCalcValues = false;
 bool g_bDigitalDisplay = false;
 bool g_bDigitalWindow = false;
@@ -1080,6 +1081,31 @@ void vShowMacroToolbox(QVX_MainWindow *poWindow)
     });
 }
 
+// File → "Generate Report Template" with a second analog display open,
+// the first display ticked; saved, then cancelled.
+void vShowDefaultTemplate(QVX_MainWindow *poWindow)
+{
+    poWindow->poActNewAnalogDisplay->trigger();
+    auto *poAnswer = new QVX_DialogAnswerer("QVX_DlgReportTemplate", [](QWidget *poDialog) {
+        auto *poTree = poDialog->findChild<QTreeWidget *>("poTreeWidgetDisplays");
+        vCheck(poTree && poTree->topLevelItemCount() == 2,
+               QString("the dialog lists %1 displays").arg(poTree ? poTree->topLevelItemCount() : -1));
+        if (poTree && poTree->topLevelItemCount() > 0)
+            poTree->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        QEventLoop oShown;
+        QTimer::singleShot(500, &oShown, &QEventLoop::quit);
+        oShown.exec();
+        vSavePicture(oScreenOr(poDialog), "defaulttemplate");
+        return QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Cancel);
+    });
+    poAnswer->setParent(poWindow);
+    QTimer::singleShot(0, poWindow, [poWindow, poAnswer] {
+        poWindow->poActGenerateReportDefaultTemplate->trigger();
+        vCheck(poAnswer->bAnswered(), "the default template dialog: " + poAnswer->sGetFailure());
+        poWindow->close();
+    });
+}
+
 // File → "Print" as the user opens it; the dialog is saved once its
 // preview holds the run, then cancelled.
 void vShowPrintDialog(QVX_MainWindow *poWindow)
@@ -1284,6 +1310,8 @@ void vRunAcquisition(QVX_MainWindow *poWindow)
                     vShowReport(poWindow, poShown);
                 else if (poShown && (g_bReportEditor || g_bItemEditor))
                     vShowReportEditor(poWindow, poShown);
+                else if (poShown && g_bDefaultTemplate)
+                    vShowDefaultTemplate(poWindow);
                 else if (poShown && g_bMacroToolbox)
                     vShowMacroToolbox(poWindow);
                 else
@@ -4994,9 +5022,10 @@ int main(int argc, char *argv[])
     g_bReportEditor = argc > 1 && QByteArray(argv[1]) == "reporteditor";
     g_bMacroToolbox = argc > 1 && QByteArray(argv[1]) == "macrotoolbox";
     g_bItemEditor = argc > 1 && QByteArray(argv[1]) == "itemeditor";
+    g_bDefaultTemplate = argc > 1 && QByteArray(argv[1]) == "defaulttemplate";
     g_bReport = argc > 1 && QByteArray(argv[1]) == "report";
     g_bAcquisition = g_bContextMenu || g_bComments || g_bChannelPanel || g_bPreview || g_bCursors || g_bPrint ||
-                     g_bReport || g_bReportEditor || g_bMacroToolbox || g_bItemEditor ||
+                     g_bReport || g_bReportEditor || g_bMacroToolbox || g_bItemEditor || g_bDefaultTemplate ||
                      (argc > 1 && QByteArray(argv[1]) == "acquisition");
     g_bAIChannel = argc > 1 && QByteArray(argv[1]) == "aichannel";
     g_bTrigDialog = argc > 1 && QByteArray(argv[1]) == "trigdialog";
@@ -5161,6 +5190,7 @@ int main(int argc, char *argv[])
                 : g_bCommentSetup ? "PASS: \"Setup Comments\" opens over the commented display and Cancel keeps its styles\n"
                 : g_bMacroToolbox ? "PASS: the placeholder toolbox offers the digitizer's channel settings\n"
                 : g_bItemEditor   ? "PASS: a double-click on a text element opens its properties and the toolbox\n"
+                : g_bDefaultTemplate ? "PASS: the default template dialog lists the open displays\n"
                 : g_bAcquisition  ? "PASS: one Singleshot run is drawn in the analog display\n"
                     : g_bAIChannel  ? "PASS: the analog input setup dialog shows one and several channels\n"
                     : g_bTrigDialog ? "PASS: the channel trigger dialog shows the positive edge over the window\n"
