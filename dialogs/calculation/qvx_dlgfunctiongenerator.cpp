@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/calculation/qvx_dlgfunctiongenerator.h"
 
+#include <QTextBlock>
+
+#include "dialogs/calculation/qvx_funcgenblockdata.h"
+#include "dialogs/calculation/qvx_funcgensyntaxhighlighter.h"
+
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +28,8 @@ QVX_DlgFunctionGenerator::QVX_DlgFunctionGenerator(const QString& sTitle, QWidge
     m_poFormula->setObjectName(QStringLiteral("poTextFormula"));
     m_poFormula->setTabChangesFocus(true);
     m_poFormula->setMinimumHeight(60);
+    new QVX_FuncGenSyntaxHighlighter(m_poFormula->document());
+    connect(m_poFormula, &QPlainTextEdit::cursorPositionChanged, this, &QVX_DlgFunctionGenerator::slHighlightBraces);
     poRows->addRow(tr("Formula"), m_poFormula);
     m_poError = new QLabel(this);
     m_poError->setObjectName(QStringLiteral("poLabelFormulaError"));
@@ -183,4 +190,43 @@ void QVX_DlgFunctionGenerator::vApplyOwnSettings(bool* pbChanged)
     fnWrite(m_pllSamples, int64_t(std::llround(m_poSamples->value())));
     fnWrite(m_pllPost, int64_t(std::llround(m_poPost->value())));
     fnWrite(m_pdRange, m_poRange->value() / 1000.0);
+}
+
+void QVX_DlgFunctionGenerator::slHighlightBraces()
+{
+    const QTextCursor oCursor = m_poFormula->textCursor();
+    const QTextBlock oBlock = oCursor.block();
+    auto* poData = dynamic_cast<BlockData*>(oBlock.userData());
+    if (!poData)
+        return;
+    const QTextCharFormat oMark = QVX_FuncGenSyntaxHighlighter::oBracketMarkFormat();
+    QTextEdit::ExtraSelection oSelection;
+    oSelection.cursor = oCursor;
+    oSelection.format = oMark;
+    m_poFormula->setExtraSelections({oSelection});
+    const QVector<BraceInfo>& voBraces = poData->voBraces;
+    const int p = oCursor.positionInBlock();
+    int i = 0;
+    while (i < voBraces.size() && voBraces[i].lPosition != p)
+        ++i;
+    if (i >= voBraces.size())
+        return;
+    int iPartner = -1;
+    const bool bOpen = voBraces[i].cCharacter == QLatin1Char('(');
+    int iDepth = 1;
+    for (int j = bOpen ? i + 1 : i - 1; j >= 0 && j < voBraces.size() && iPartner < 0; j += bOpen ? 1 : -1) {
+        const bool bSame = voBraces[j].cCharacter == voBraces[i].cCharacter;
+        iDepth += bSame ? 1 : -1;
+        if (iDepth == 0)
+            iPartner = j;
+    }
+    if (iPartner < 0) {
+        m_poFormula->setExtraSelections({});
+        return;
+    }
+    QTextCursor oPartner(m_poFormula->document());
+    oPartner.setPosition(oBlock.position() + voBraces[iPartner].lPosition);
+    oPartner.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    oSelection.cursor = oPartner;
+    m_poFormula->setExtraSelections({oSelection});
 }

@@ -45,6 +45,13 @@ public:
     // In volts on the job, shown in millivolts.
     void vSetRange(double* pdRange);
 
+    QPlainTextEdit* poGetFormulaEditor() const { return m_poFormula; }
+
+public Q_SLOTS:
+    // Marks the partner of the round bracket right after the text cursor,
+    // within the cursor's line; the bracket at the cursor is not marked.
+    void slHighlightBraces();
+
 protected:
     void slStartButton() override;
     void vApplyOwnSettings(bool* pbChanged) override;

@@ -2,7 +2,9 @@
 // The two formula dialogs, reached through their jobs: Start with a formula
 // the parser refuses keeps the dialog open with the parser's error text;
 // a good formula and the manual setup are written into the job, which then
-// holds its tree; Cancel leaves the job. Pictures for a look.
+// holds its tree; Cancel leaves the job. The formula colouring on a bare
+// document and the bracket marking of the generator's editor. Pictures for
+// a look.
 #include <QDir>
 #include <QLabel>
 #include <QtTest>
@@ -13,6 +15,12 @@
 #include "calculation/jobs/qvx_jobfunctiongeneratorsingle.h"
 #include "tests/support/qvx_testpaths.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
+#include "dialogs/calculation/qvx_funcgensyntaxhighlighter.h"
+
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 namespace {
 using A = QVX_DialogAnswerer;
@@ -36,6 +44,10 @@ private Q_SLOTS:
     void generatorRefusesThenStarts();
     void generatorCancelLeavesTheJob();
     void singleFormulaRefusesThenStarts();
+    void highlighting_data();
+    void highlighting();
+    void braceMarking_data();
+    void braceMarking();
     void pictures();
 };
 
@@ -106,15 +118,114 @@ void QvxDlgFunctionGeneratorTest::pictures()
 {
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxdlgfunctiongenerator";
     QVERIFY(QDir().mkpath(sDir));
-    QString sFormula = "sin(2*pi*x/100)*range";
+    QString sFormula = "sin(2*pi*x/100)*range /* a (marked) bracket */";
     bool bManual = true;
     QVX_DlgFunctionGenerator oGenerator("Function Generator");
     oGenerator.vSetFormula(&sFormula);
     oGenerator.vSetManualSetup(&bManual);
+    QTextCursor oCursor = oGenerator.poGetFormulaEditor()->textCursor();
+    oCursor.setPosition(3);
+    oGenerator.poGetFormulaEditor()->setTextCursor(oCursor);
     QVERIFY(oGenerator.grab().save(sDir + "/generator.png"));
     QVX_DlgFunctionGeneratorSingle oSingle("Formula");
     oSingle.vSetFormula(&sFormula);
     QVERIFY(oSingle.grab().save(sDir + "/single.png"));
+}
+
+namespace {
+// Per character of a line: 'F' function colour, 'C' comment colour, '.'
+// neither.
+QString sColours(const QTextBlock& roBlock)
+{
+    QString s(roBlock.text().size(), QLatin1Char('.'));
+    for (const QTextLayout::FormatRange& ro : roBlock.layout()->formats()) {
+        const QColor oColor = ro.format.foreground().color();
+        const QChar c = oColor == QColor(128, 0, 0) ? QLatin1Char('F') : oColor == QColor(0, 128, 0) ? QLatin1Char('C') : QLatin1Char('?');
+        for (int i = ro.start; i < ro.start + ro.length && i < s.size(); ++i)
+            s[i] = c;
+    }
+    return s;
+}
+}  // namespace
+
+void QvxDlgFunctionGeneratorTest::highlighting_data()
+{
+    QTest::addColumn<QString>("sText");
+    QTest::addColumn<QStringList>("lsColours");  // one per line
+    QTest::addColumn<QList<int>>("liStates");
+    QTest::newRow("blank before name") << "1 + sin(x)" << QStringList{"...FFFF..."} << QList<int>{0};
+    QTest::newRow("nested") << "2+sin(cos(x))" << QStringList{"..FFF.FFF...."} << QList<int>{0};
+    QTest::newRow("caret separates nothing") << "x^sin(x)" << QStringList{"........"} << QList<int>{0};
+    QTest::newRow("if") << "if(a,b,c)" << QStringList{"FF......."} << QList<int>{0};
+    QTest::newRow("rand") << "rand()" << QStringList{"FFFF.."} << QList<int>{0};
+    QTest::newRow("atan2") << "atan2(y,x)" << QStringList{"FFFFF....."} << QList<int>{0};
+    QTest::newRow("sig0") << "sig0(x)" << QStringList{"FFFF..."} << QList<int>{0};
+    QTest::newRow("value before bracket") << "x(2)" << QStringList{"...."} << QList<int>{0};
+    QTest::newRow("constant before bracket") << "pi(2)" << QStringList{"....."} << QList<int>{0};
+    QTest::newRow("bracket alone") << "(x)" << QStringList{"..."} << QList<int>{0};
+    QTest::newRow("two names") << "sin(x)*cos(y)" << QStringList{"FFF....FFF..."} << QList<int>{0};
+    QTest::newRow("comma separates nothing") << "if(a,sin(b),c)" << QStringList{"FF............"} << QList<int>{0};
+    QTest::newRow("slash star slash closes") << "/*/" << QStringList{"CCC"} << QList<int>{0};
+    QTest::newRow("comment across lines")
+        << "a /* b\nc */ sin(x)" << QStringList{"..CCCC", "CCCC......."} << QList<int>{1, 0};
+    QTest::newRow("name in a closed comment wins") << "/* sin( */" << QStringList{"CCFFFFCCCC"} << QList<int>{0};
+}
+
+void QvxDlgFunctionGeneratorTest::highlighting()
+{
+    QFETCH(QString, sText);
+    QFETCH(QStringList, lsColours);
+    QFETCH(QList<int>, liStates);
+    QTextDocument oDocument;
+    auto* poHighlighter = new QVX_FuncGenSyntaxHighlighter(&oDocument);
+    oDocument.setPlainText(sText);
+    // A document without a view is highlighted by Qt's delayed pass; run it
+    // now.
+    poHighlighter->rehighlight();
+    QCOMPARE(oDocument.blockCount(), lsColours.size());
+    QTextBlock oBlock = oDocument.firstBlock();
+    for (int i = 0; i < lsColours.size(); ++i, oBlock = oBlock.next()) {
+        QCOMPARE(sColours(oBlock), lsColours.at(i));
+        QCOMPARE(oBlock.userState(), liStates.at(i));
+    }
+}
+
+void QvxDlgFunctionGeneratorTest::braceMarking_data()
+{
+    QTest::addColumn<QString>("sText");
+    QTest::addColumn<int>("iCursor");
+    QTest::addColumn<int>("iMarked");  // -1: nothing marked
+    QTest::newRow("open finds its close") << "((a)b)" << 0 << 5;
+    QTest::newRow("close finds its open") << "((a)b)" << 3 << 1;
+    QTest::newRow("end of text") << "((a)b)" << 6 << -1;
+    QTest::newRow("open without partner") << "(a" << 0 << -1;
+    QTest::newRow("first bracket closes") << ")x" << 0 << -1;
+    QTest::newRow("other line") << "(a\n)" << 0 << -1;
+    QTest::newRow("second line") << "x\nsin(a)" << 5 << 7;
+}
+
+void QvxDlgFunctionGeneratorTest::braceMarking()
+{
+    QFETCH(QString, sText);
+    QFETCH(int, iCursor);
+    QFETCH(int, iMarked);
+    QVX_DlgFunctionGenerator oDialog("Function Generator");
+    QPlainTextEdit* poEditor = oDialog.poGetFormulaEditor();
+    poEditor->setPlainText(sText);
+    QTextCursor oCursor = poEditor->textCursor();
+    oCursor.setPosition(iCursor);
+    poEditor->setTextCursor(oCursor);
+    // Moving the cursor marks; a cursor already there is marked anew.
+    oDialog.slHighlightBraces();
+    QList<int> liMarked;
+    for (const QTextEdit::ExtraSelection& ro : poEditor->extraSelections()) {
+        if (!ro.cursor.hasSelection())
+            continue;
+        QCOMPARE(ro.format.background().color(), QColor(255, 255, 0));
+        QCOMPARE(ro.cursor.selectedText().size(), 1);
+        liMarked << ro.cursor.selectionStart();
+    }
+    QCOMPARE(liMarked, iMarked < 0 ? QList<int>() : QList<int>{iMarked});
 }
 
 QTEST_MAIN(QvxDlgFunctionGeneratorTest)
