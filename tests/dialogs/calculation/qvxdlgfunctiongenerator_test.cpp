@@ -15,6 +15,7 @@
 #include "calculation/jobs/qvx_jobfunctiongeneratorsingle.h"
 #include "tests/support/qvx_testpaths.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
+#include "settings/qvx_channel.h"
 #include "dialogs/calculation/qvx_funcgensyntaxhighlighter.h"
 
 #include <QPlainTextEdit>
@@ -34,6 +35,22 @@ A::Action actRefused(const QString& sFormula, const QString& sError, QString* ps
                           return poDialog->isVisible() && *psShown == sError;
                       }});
 }
+
+// Waits (bounded) until the generator's pause-in-typing check has run:
+// its label shows sError and Ok is enabled exactly for an empty sError.
+A::Action actChecked(const QString& sError)
+{
+    return [=](QWidget* poDialog) {
+        auto* poLabel = poDialog->findChild<QLabel*>("poLabelSyntaxError");
+        auto* poDlg = qobject_cast<QVX_DlgFunctionGenerator*>(poDialog);
+        for (int i = 0; i < 500 && poLabel && poDlg; ++i) {
+            if (poLabel->text() == sError && poDlg->poGetOkButton()->isEnabled() == sError.isEmpty())
+                return true;
+            QTest::qWait(10);
+        }
+        return false;
+    };
+}
 }  // namespace
 
 class QvxDlgFunctionGeneratorTest : public QObject
@@ -44,6 +61,8 @@ private Q_SLOTS:
     void generatorRefusesThenStarts();
     void generatorCancelLeavesTheJob();
     void singleFormulaRefusesThenStarts();
+    void formulaCheck_data();
+    void formulaCheck();
     void highlighting_data();
     void highlighting();
     void braceMarking_data();
@@ -54,17 +73,19 @@ private Q_SLOTS:
 void QvxDlgFunctionGeneratorTest::generatorRefusesThenStarts()
 {
     QVX_JobFunctionGenerator oJob("Function Generator", nullptr, -1, 0);
-    QString sShown;
     {
         A oAnswer("QVX_DlgFunctionGenerator",
-                  A::actAll({actRefused("sin(x", "Missing braces", &sShown),
-                             A::actSetField("poTextFormula", "sin(2*pi*x/100)*range"),
+                  A::actAll({A::actSetField("poTextFormula", "sin(x"),
+                             actChecked("Numbers of parentheses do not match"),
+                             A::actSetField("poTextFormula", "sig1 + 2"), actChecked("No signal selected for sig1"),
+                             A::actSetField("poTextFormula", "/* sig2 */ x"), actChecked("No signal selected for sig2"),
+                             A::actSetField("poTextFormula", "sin(2*pi*x/100)*range"), actChecked(""),
                              A::actSetField("poCheckManualSetup", true), A::actSetField("poSpinSampleRate", 2e6),
                              A::actSetField("poComboResolution", "12 bit"), A::actSetField("poSpinNumSamples", 5000),
                              A::actSetField("poSpinPosttrigger", 1000), A::actSetField("poSpinRange", 500),
                              A::actClickText("Start")}));
         QVERIFY(oJob.bExecSettingsDialog());
-        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure() + " / shown: " + sShown));
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
         QCOMPARE(oAnswer.sGetTitle(), QStringLiteral("Function Generator"));
     }
     QCOMPARE(oJob.sGetFormula(), QStringLiteral("sin(2*pi*x/100)*range"));
@@ -147,6 +168,38 @@ QString sColours(const QTextBlock& roBlock)
     return s;
 }
 }  // namespace
+
+// The checks before the formula engine, on the raw text, then the engine.
+void QvxDlgFunctionGeneratorTest::formulaCheck_data()
+{
+    QTest::addColumn<QString>("sFormula");
+    QTest::addColumn<int>("iFilled");  // bit i: slot i holds a channel
+    QTest::addColumn<bool>("bOk");
+    QTest::addColumn<QString>("sError");
+    QTest::newRow("unpaired bracket") << "sin(x" << 0 << false << "Numbers of parentheses do not match";
+    QTest::newRow("bracket in a comment counts") << "x /* ( */" << 0 << false << "Numbers of parentheses do not match";
+    QTest::newRow("empty slot") << "sig1 + 2" << 1 << false << "No signal selected for sig1";
+    QTest::newRow("empty slot named in a comment") << "/* sig2 */ x" << 3 << false << "No signal selected for sig2";
+    QTest::newRow("filled slot") << "sig1 + 2" << 2 << true << "";
+    QTest::newRow("engine") << "sin(2*pi*x/1024)*1000" << 0 << true << "";
+    QTest::newRow("empty") << "" << 0 << false << "";
+}
+
+void QvxDlgFunctionGeneratorTest::formulaCheck()
+{
+    QFETCH(QString, sFormula);
+    QFETCH(int, iFilled);
+    QFETCH(bool, bOk);
+    QFETCH(QString, sError);
+    QVX_Channel oChannel(540);
+    std::vector<QVX_Channel*> vpoSlots(4, nullptr);
+    for (int i = 0; i < 4; ++i)
+        if (iFilled & (1 << i))
+            vpoSlots[size_t(i)] = &oChannel;
+    QString sShown = QStringLiteral("unset");
+    QCOMPARE(QVX_DlgFunctionGenerator::bCheckFormula(sFormula, vpoSlots, false, {}, &sShown), bOk);
+    QCOMPARE(sShown, sError);
+}
 
 void QvxDlgFunctionGeneratorTest::highlighting_data()
 {
