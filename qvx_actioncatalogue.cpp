@@ -203,7 +203,7 @@ const std::vector<QVX_ActionCatalogue::ST_MainRow> &QVX_ActionCatalogue::voGetMa
         {nullptr, &QVX_MainWindow::poActGenerateReportDefaultTemplate, "poActGenerateReportDefaultTemplate",
          QT_TRANSLATE_NOOP("QVX_MainWindow", "Generate Report Template"),
          QT_TRANSLATE_NOOP("QVX_MainWindow", "Generate a default report template from current setup"), ":/resources/images/reportdefaulttemplate.png",
-         false, true, false, 0, "output", nullptr},
+         false, true, false, 0, nullptr, &vWindowTriggered<&QVX_MainWindow::slGenerateReportDefaultTemplate>},
         {nullptr, &QVX_MainWindow::poActEditReportTemplate, "poActEditReportTemplate",
          QT_TRANSLATE_NOOP("QVX_MainWindow", "Edit Report Template"),
          QT_TRANSLATE_NOOP("QVX_MainWindow", "Edit an existing report template"), ":/resources/images/editreporttemplate.png",

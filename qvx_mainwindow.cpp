@@ -48,6 +48,7 @@
 
 #include "interface/qvx_control.h"
 #include "interface/qvx_interface.h"
+#include "interface/qvx_interfacecontrol.h"
 #include "dialogs/panels/qvx_dlgcardmonitor.h"
 #include "displays/qvx_displaycontrol.h"
 #include "displays/qvx_syncdispcontrol.h"
@@ -140,6 +141,9 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
     // 9. Engine interface and acquisition control.
     poInterface = new QVX_Interface(poSettings);
     poControl = new QVX_Control(poSettings, poInterface);
+    // Debug mode reports run and loop times (the "Output" dock's loop figures).
+    if (poSettings->m_bDebugMode && poInterface->poGetControl())
+        poInterface->poGetControl()->vSetMeasureTimes(true);
     connect(poControl, &QVX_Control::sigQuvex6StartDialog, this, &QVX_MainWindow::slQuvex6StartDialog);
     connect(poControl, &QVX_Control::sigShowErrorMessage, this,
             qOverload<int, QString>(&QVX_MainWindow::slShowMessageBox));

@@ -1364,6 +1364,9 @@ public Q_SLOTS:
     // File -> "Edit Report Template": the report template editor, modal, over
     // every open display.
     void slEditReportTemplate();
+    // "Generate Report Template": the default-template dialog, then (when
+    // "OpenGeneratedTemplate" is on) the editor on the file it wrote.
+    void slGenerateReportDefaultTemplate();
     // Jump requests: the jump-to-position action (active analog, digital or
     // spread display), a position or an interval for a display of type 0 ... 4.
     void slScrollToPosition();

@@ -351,6 +351,7 @@ if(TARGET qvxgui)
   # navigator with a hovered entry and the information page, floating.
   # cardmonitor: the "Card Monitor" dock monitoring the demo digitizer.
   # timestamps: the "Timestamps" dock after a Multi run with timestamps.
+  # timestampoutput: debug mode, the "Timestamp" and "Output" docks during a Loop.
   # easygenerator: the easy generator's page of output 1, then the running
   # generator beside the window on the demo generator.
   # calibration: Hardware → "Calibration" on the demo digitizer after its
@@ -361,10 +362,13 @@ if(TARGET qvxgui)
   # macrotoolbox: the report placeholder toolbox on its "Channel Settings" tab.
   # usersettings: a user settings file on the command line (tabs at the
   # bottom, two control buttons and the preview dock hidden).
+  # itemeditor: a double-click on the report editor's header text: its
+  # properties with the placeholder toolbox beside them.
   # jumpdock: the "Jump to location" dock beside the digital display after
   # three jumps to the next rising edge of line 0.
 
-  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree print welcome exportdialog projectsettings projectdocks outputmenu easygenerator report calibration advancedcontrol reporteditor jumpdock cardmonitor integrationdialog syncdialog commentsetup harmonics timestamps macrotoolbox usersettings)
+
+  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree print welcome exportdialog projectsettings projectdocks outputmenu easygenerator report calibration advancedcontrol reporteditor jumpdock cardmonitor integrationdialog syncdialog commentsetup harmonics timestamps macrotoolbox timestampoutput itemeditor usersettings)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # The channel tree's open and copy commands as the desktop sees them: a

@@ -433,6 +433,10 @@ public:
     // Stores the index; afterwards only that card's clock setting carries
     // the master flag (none for an index beyond the devices).
     void vSetMasterClkDevice(uint32_t dwDevice);
+    // The in-use card whose setting objects the hardware setup pages edit
+    // (0 unless set).
+    int32_t lGetCurrentDevice() const { return m_lCurrentDevice; }
+    void vSetCurrentDevice(int32_t lDevice) { m_lCurrentDevice = lDevice; }
     uint32_t dwGetMasterClkDevice() const { return m_dwMasterClkDevice; }
     QVX_SettingClk* poGetMasterClkSetting() const;
     // Whether a continuous loop start may be offered.
@@ -769,6 +773,7 @@ private:
     QVector<QVX_SettingPulseGenerator*> m_voPulseGenSettings;
     QVector<LinkarInstrument*> m_voLinkarInstruments;
     uint32_t m_dwMasterClkDevice = 0;
+    int32_t m_lCurrentDevice = 0;
 
     // --- Channel list ----------------------------------------------------
     QString sNumberText(int32_t lNumber) const;

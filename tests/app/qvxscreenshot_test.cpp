@@ -279,6 +279,8 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include "dialogs/panels/qvx_dlgcardmonitor.h"
+#include "dialogs/panels/qvx_dlgoutputtext.h"
+#include "settings/qvx_settingtimestamp.h"
 #include "dialogs/panels/qvx_dlgtimestamptabledialog.h"
 #include "displays/barchart/barchartmodel.h"
 #include "displays/barchart/qvx_barchartdisplay.h"
@@ -410,12 +412,14 @@ bool g_bPlugInMenu = false;
 bool g_bBarChart = false;
 bool g_bCardMonitor = false;
 bool g_bTimestamps = false;
+bool g_bTimestampOutput = false;
 bool g_bInfoDock = false;
 bool g_bCursors = false;
 bool g_bPrint = false;
 bool g_bReport = false;
 bool g_bReportEditor = false;
 bool g_bMacroToolbox = false;
+bool g_bItemEditor = false;
 bool g_bCalcValues = false;
 bool g_bDigitalDisplay = false;
 bool g_bDigitalWindow = false;
@@ -983,7 +987,32 @@ void vShowReportEditor(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
             }
         vCheck(poDialog->windowTitle() == "Report Template Editor [lab.xml]", "the editor is titled " + poDialog->windowTitle());
         vCheck(lDisplays == 1 && lTrace > 50, QString("the display element shows %1 points of the trace").arg(lTrace));
-        vSavePicture(oScreenOr(poDialog), "reporteditor");
+        if (g_bItemEditor) {
+            // A double-click on the header's text opens its properties,
+            // the placeholder toolbox beside them.
+            QGraphicsItem *poText = nullptr;
+            for (QGraphicsItem *poItem : poView->scene()->items())
+                if (poItem->type() == QGraphicsItem::UserType + 1)
+                    poText = poItem;
+            vCheck(poText != nullptr, "the header text is on the page");
+            QVX_DialogAnswerer oItem("QVX_DlgReportItemEditor", [](QWidget *poItemDialog) {
+                QEventLoop oShown;
+                QTimer::singleShot(800, &oShown, &QEventLoop::quit);
+                oShown.exec();
+                auto *poToolbox = poItemDialog->findChild<QWidget *>("poMacroToolbox");
+                vCheck(poItemDialog->windowTitle() == "Edit Text Item", "the item dialog is titled " + poItemDialog->windowTitle());
+                vCheck(poToolbox && poToolbox->isVisible(), "the macro toolbox is shown");
+                vSavePicture(oScreenOr(poItemDialog), "itemeditor");
+                return QVX_DialogAnswerer::bClick(poItemDialog, QDialogButtonBox::Cancel);
+            });
+            if (poText) {
+                const QPoint oAt = poView->mapFromScene(poText->sceneBoundingRect().center());
+                QTest::mouseDClick(poView->viewport(), Qt::LeftButton, Qt::NoModifier, oAt);
+            }
+            vCheck(oItem.bAnswered(), "the item dialog: " + oItem.sGetFailure());
+        } else {
+            vSavePicture(oScreenOr(poDialog), "reporteditor");
+        }
         return poDialog->close();
     });
     poAnswer->setParent(poWindow);
@@ -1245,7 +1274,7 @@ void vRunAcquisition(QVX_MainWindow *poWindow)
                     vShowPrintDialog(poWindow);
                 else if (poShown && g_bReport)
                     vShowReport(poWindow, poShown);
-                else if (poShown && g_bReportEditor)
+                else if (poShown && (g_bReportEditor || g_bItemEditor))
                     vShowReportEditor(poWindow, poShown);
                 else if (poShown && g_bMacroToolbox)
                     vShowMacroToolbox(poWindow);
@@ -1663,6 +1692,62 @@ void vShowTimestamps(QVX_MainWindow *poWindow)
             vCheck(M->index(0, 0).data().toString() == QLatin1String("Current Acquisition"),
                    "the group reads \"" + M->index(0, 0).data().toString() + "\"");
             vSavePicture(oScreenOr(poDock), QStringLiteral("timestamps"));
+            poWindow->close();
+        });
+    });
+    poTimer->start(100);
+}
+
+// Debug mode: the "Timestamp" dock set to "Standard" and the "Output" dock
+// side by side while a Loop runs on the demo digitizer; the Output dock's
+// count and time follow the acquisition control's loop figures.
+void vShowTimestampOutput(QVX_MainWindow *poWindow)
+{
+    auto *poTsDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Timestamp"));
+    auto *poOutDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Output"));
+    auto *poOutput = poWindow->findChild<QVX_DlgOutputText *>();
+    auto *poMode = poTsDock ? poTsDock->findChild<QComboBox *>(QStringLiteral("poComboBoxTSMode")) : nullptr;
+    if (!poOutDock || !poOutput || !poMode || poMode->findText(QStringLiteral("Standard")) < 0) {
+        g_lsFailures.append("no \"Output\" dock in debug mode or no \"Standard\" in the \"Timestamp\" dock");
+        poWindow->close();
+        return;
+    }
+    poMode->setCurrentIndex(poMode->findText(QStringLiteral("Standard")));
+    poWindow->showNormal();
+    poWindow->setGeometry(0, 0, 1280, 900);
+    poTsDock->setFloating(true);
+    poTsDock->setGeometry(1290, 40, 600, 160);
+    poTsDock->show();
+    poOutDock->setFloating(true);
+    poOutDock->setGeometry(1290, 240, 600, 360);
+    poOutDock->show();
+    poOutDock->raise();
+    // What the control last announced, to hold the fields against.
+    auto poLast = std::make_shared<QPair<qlonglong, int>>(-1, -1);
+    QObject::connect(poWindow->poGetControl(), &QVX_Control::sigLoopInfo, poWindow,
+                     [poLast](qlonglong llLoops, int lTime) { *poLast = qMakePair(llLoops, lTime); });
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    poWindow->poActLoop->trigger();
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto *poTimer = new QTimer(poWindow);
+    QObject::connect(poTimer, &QTimer::timeout, poWindow, [=]() {
+        const bool bFollowed = poLast->first >= 3 && poOutput->isVisible() &&
+                               poOutput->sGetLoopCountText() == QString::number(poLast->first) &&
+                               poOutput->sGetLoopTimeText().count(QLatin1Char(':')) == 2;
+        if (!bFollowed && poClock->elapsed() < kAcquisitionBoundMs)
+            return;
+        poTimer->stop();
+        vCheck(bFollowed, QStringLiteral("the Output dock shows %1 loops, the control announced %2")
+                              .arg(poOutput->sGetLoopCountText())
+                              .arg(poLast->first));
+        vCheck(QVX_Settings::poGetInstance()->poGetTimestampSetting(0)->dwTSMode == 0x102,
+               "the card's timestamp mode word is not 0x102");
+        // The loop stops first, so the picture shows the figures it checked.
+        if (poWindow->poActLoop->isChecked())
+            poWindow->poActLoop->trigger();
+        QTimer::singleShot(500, poWindow, [poWindow, poOutDock] {
+            vSavePicture(oScreenOr(poOutDock), QStringLiteral("timestampoutput"));
             poWindow->close();
         });
     });
@@ -4676,6 +4761,8 @@ void vStartWatching()
                     vShowCardMonitor(poWindow);
                 else if (g_bTimestamps)
                     vShowTimestamps(poWindow);
+                else if (g_bTimestampOutput)
+                    vShowTimestampOutput(poWindow);
                 else if (g_bInfoDock)
                     vShowInfoDock(poWindow);
                 else if (g_bCalcValues)
@@ -4756,9 +4843,10 @@ int main(int argc, char *argv[])
     g_bPrint = argc > 1 && QByteArray(argv[1]) == "print";
     g_bReportEditor = argc > 1 && QByteArray(argv[1]) == "reporteditor";
     g_bMacroToolbox = argc > 1 && QByteArray(argv[1]) == "macrotoolbox";
+    g_bItemEditor = argc > 1 && QByteArray(argv[1]) == "itemeditor";
     g_bReport = argc > 1 && QByteArray(argv[1]) == "report";
     g_bAcquisition = g_bContextMenu || g_bComments || g_bChannelPanel || g_bPreview || g_bCursors || g_bPrint ||
-                     g_bReport || g_bReportEditor || g_bMacroToolbox ||
+                     g_bReport || g_bReportEditor || g_bMacroToolbox || g_bItemEditor ||
                      (argc > 1 && QByteArray(argv[1]) == "acquisition");
     g_bAIChannel = argc > 1 && QByteArray(argv[1]) == "aichannel";
     g_bTrigDialog = argc > 1 && QByteArray(argv[1]) == "trigdialog";
@@ -4797,6 +4885,7 @@ int main(int argc, char *argv[])
     g_bBarChart = argc > 1 && QByteArray(argv[1]) == "barchart";
     g_bCardMonitor = argc > 1 && QByteArray(argv[1]) == "cardmonitor";
     g_bTimestamps = argc > 1 && QByteArray(argv[1]) == "timestamps";
+    g_bTimestampOutput = argc > 1 && QByteArray(argv[1]) == "timestampoutput";
     g_bInfoDock = argc > 1 && QByteArray(argv[1]) == "infodock";
     g_bDigitalDisplay = argc > 1 && QByteArray(argv[1]) == "digitaldisplay";
     g_bDigitalWindow = argc > 1 && QByteArray(argv[1]) == "digitalwindow";
@@ -4839,7 +4928,7 @@ int main(int argc, char *argv[])
         oStore.setValue("ShowProjectWelcomeDlg", 0);
         // The window's close stores no project and asks nothing about it.
         oStore.setValue("ProjectFileSave", 0);
-        if (g_bAdvancedControl)
+        if (g_bAdvancedControl || g_bTimestampOutput)
             oStore.setValue("Settings/Advanced", "debug");
     }
     if (g_bWelcome)
@@ -4918,6 +5007,7 @@ int main(int argc, char *argv[])
                 : g_bReportEditor ? "PASS: the report editor shows a template with the run's analog display\n"
                 : g_bCommentSetup ? "PASS: \"Setup Comments\" opens over the commented display and Cancel keeps its styles\n"
                 : g_bMacroToolbox ? "PASS: the placeholder toolbox offers the digitizer's channel settings\n"
+                : g_bItemEditor   ? "PASS: a double-click on a text element opens its properties and the toolbox\n"
                 : g_bAcquisition  ? "PASS: one Singleshot run is drawn in the analog display\n"
                     : g_bAIChannel  ? "PASS: the analog input setup dialog shows one and several channels\n"
                     : g_bTrigDialog ? "PASS: the channel trigger dialog shows the positive edge over the window\n"
@@ -4945,6 +5035,7 @@ int main(int argc, char *argv[])
                     : g_bBarChart   ? "PASS: the channel input preview shows moving bars of every input\n"
                     : g_bCardMonitor ? "PASS: the card monitor shows the demo digitizer's sensors\n"
                     : g_bTimestamps ? "PASS: the Timestamps dock lists the 4 segments of a Multi run\n"
+                    : g_bTimestampOutput ? "PASS: the Output dock follows a Loop run with timestamps in Standard mode\n"
                     : g_bInfoDock   ? "PASS: the Info dock lists the analog and the FFT display\n"
                     : g_bCalcValues ? "PASS: the Info dock shows the effective values under the acquired inputs\n"
                     : g_bDigitalDisplay ? "PASS: the demo digital card's lines and a hex bus are drawn\n"
