@@ -488,6 +488,15 @@ private:
     void vApplyUserPalettes(QSettings &roFile);
     void vApplyUserToolBars(QSettings &roFile);
     void vApplyUserLanguage(QSettings &roFile);
+    /// The action of a tool-bar key of the user settings file (null for an
+    /// unknown key or a missing action); *ppoToolBar gets the group's bar.
+    QVX_Action *poUserToolBarAction(const char *pszGroup, const char *pszKey,
+                                    QVX_ToolBar **ppoToolBar = nullptr) const;
+    /// The stores behind the slots: true when the file was written; a
+    /// failure is reported in an error box.
+    bool bStoreQVXUserSettings(const QString &sPath);
+    bool bStoreUserLayout(const QString &sFile);
+    bool bFinishUserFile(QSettings &roFile);
     // Set by the first read: later reads take a file the user chose.
     bool bUserSettingsReadOnce = false;
     /// Runs a shortcut command for a key press (every key but F1): the

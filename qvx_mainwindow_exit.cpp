@@ -29,10 +29,9 @@ bool QVX_MainWindow::bExitStore(ExitStore eStore, int32_t lChoice)
     switch (eStore) {
     case ExitStore::UserFile: {
         const QString sFile = poSettings->sGetUserSettingsFile();
-        if (lChoice == 1)
-            slStoreUserLayout(sFile);
-        slStoreQVXUserSettings(sFile);
-        return true;
+        if (lChoice == 1 && !bStoreUserLayout(sFile))
+            return false;
+        return bStoreQVXUserSettings(sFile);
     }
     case ExitStore::Setup:
         if (lChoice == 2)

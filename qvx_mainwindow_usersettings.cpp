@@ -14,6 +14,7 @@
 #include <QSettings>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -270,7 +271,8 @@ void QVX_MainWindow::vApplyUserPalettes(QSettings &roFile)
     }
 }
 
-void QVX_MainWindow::vApplyUserToolBars(QSettings &roFile)
+QVX_Action *QVX_MainWindow::poUserToolBarAction(const char *pszGroup, const char *pszKey,
+                                                QVX_ToolBar **ppoToolBar) const
 {
     // The action of every tool-bar key of the file, group by group.
     static const std::vector<ST_ToolBarActions> voBars = {
@@ -438,20 +440,26 @@ void QVX_MainWindow::vApplyUserToolBars(QSettings &roFile)
           {"Undo", &W::poActXYDispUndo}, {"Redo", &W::poActXYDispRedo}, {"SyncDisplay", &W::poActXYDispSyncDisp},
           {"ColorPalette", &W::poActXYDispNextColorPal}, {"ClearHistory", &W::poActXYDispClearHistory}}},
     };
+    for (const ST_ToolBarActions &ro : voBars) {
+        if (qstrcmp(ro.pszGroup, pszGroup) != 0)
+            continue;
+        if (ppoToolBar)
+            *ppoToolBar = this->*ro.ppoToolBar;
+        QVX_Action *W::*ppoAction = pszKey ? ppoToolBarAction(ro, pszKey) : nullptr;
+        return ppoAction ? this->*ppoAction : nullptr;
+    }
+    return nullptr;
+}
+
+void QVX_MainWindow::vApplyUserToolBars(QSettings &roFile)
+{
     const bool bViewer = poSettings->bIsViewer();
-    const std::vector<USF::ST_ToolBarGroup> &voGroups = USF::voToolBarGroups();
-    for (const USF::ST_ToolBarGroup &roGroup : voGroups) {
+    for (const USF::ST_ToolBarGroup &roGroup : USF::voToolBarGroups()) {
         if (roGroup.bSkippedInViewer && bViewer)
             continue;
-        const ST_ToolBarActions *poBar = nullptr;
-        for (const ST_ToolBarActions &ro : voBars) {
-            if (qstrcmp(ro.pszGroup, roGroup.pszGroup) == 0)
-                poBar = &ro;
-        }
         roFile.beginGroup(QLatin1String(roGroup.pszGroup));
         for (const USF::ST_ToolBarKey &roKey : roGroup.voKeys) {
-            QVX_Action *W::*ppoAction = poBar ? ppoToolBarAction(*poBar, roKey.pszKey) : nullptr;
-            QVX_Action *poAction = ppoAction ? this->*ppoAction : nullptr;
+            QVX_Action *poAction = poUserToolBarAction(roGroup.pszGroup, roKey.pszKey);
             if (!poAction)
                 continue;
             if (roFile.contains(QLatin1String(roKey.pszKey)))
@@ -459,13 +467,15 @@ void QVX_MainWindow::vApplyUserToolBars(QSettings &roFile)
             else if (roKey.eMissing != USF::Missing::Unchanged)
                 poAction->bShowInToolBar = roKey.eMissing == USF::Missing::Shown;
         }
+        QVX_ToolBar *poToolBar = nullptr;
+        poUserToolBarAction(roGroup.pszGroup, nullptr, &poToolBar);
         // The quick calculations of the control tool bar, named by their job types.
-        if (poBar && poBar->ppoToolBar == &W::poToolBarControl) {
+        if (poToolBar && poToolBar == poToolBarControl) {
             for (auto it = mapQuickCalcActions.cbegin(); it != mapQuickCalcActions.cend(); ++it)
                 it.value()->bShowInToolBar = roFile.value(it.key(), true).toBool();
         }
         roFile.endGroup();
-        if (QVX_ToolBar *poToolBar = poBar ? this->*poBar->ppoToolBar : nullptr)
+        if (poToolBar)
             poToolBar->rebuild();
     }
 }
@@ -482,18 +492,172 @@ void QVX_MainWindow::vApplyUserLanguage(QSettings &roFile)
         slSetLanguage(poActLanguageEnglish);
 }
 
+// The layout of the current file; docks the cards now in use need are shown
+// even when the layout was stored without them.
 void QVX_MainWindow::slLoadUserLayout()
 {
+    const QString sFile = poSettings->sGetUserSettingsFile();
+    if (QFileInfo(sFile).isFile()) {
+        QSettings oFile(sFile, QSettings::IniFormat);
+        const QByteArray oGeometry = oFile.value(QLatin1String(USF::kpszMainWindowGeometry)).toByteArray();
+        if (!oGeometry.isEmpty()) {
+            if (isMaximized())
+                showNormal();
+            restoreGeometry(oGeometry);
+        }
+        const QByteArray oState = oFile.value(QLatin1String(USF::kpszMainWindowState)).toByteArray();
+        const bool bInputStored = oFile.value(QLatin1String(USF::kpszInputAvailable), false).toBool();
+        const bool bOutputStored = oFile.value(QLatin1String(USF::kpszOutputAvailable), false).toBool();
+        const bool bInputs = poSettings->lGetAIChannelCount() > 0 || poSettings->lGetDIChannelCount() > 0;
+        const bool bOutputs = poSettings->lGetAOChannelCount() > 0 || poSettings->lGetDOChannelCount() > 0;
+        if (!oState.isEmpty()) {
+            restoreState(oState, 0);
+            showInputOutputDocks(bInputs && !bInputStored, bOutputs && !bOutputStored);
+        }
+    }
+    if (poActiveDisplay)
+        vUpdateToolBarOf(poActiveDisplay.data());
 }
 
 void QVX_MainWindow::slStoreUserLayout(QString sFile)
 {
-    Q_UNUSED(sFile)
+    bStoreUserLayout(sFile);
 }
 
 void QVX_MainWindow::slStoreQVXUserSettings(QString sFile)
 {
-    Q_UNUSED(sFile)
+    bStoreQVXUserSettings(sFile);
+}
+
+bool QVX_MainWindow::bFinishUserFile(QSettings &roFile)
+{
+    roFile.sync();
+    if (roFile.status() == QSettings::NoError)
+        return true;
+    slShowMessageBox(2, tr("Storing of user setting file failed:") + QLatin1Char(' ') +
+                            QDir::toNativeSeparators(roFile.fileName()));
+    return false;
+}
+
+bool QVX_MainWindow::bStoreUserLayout(const QString &sFile)
+{
+    QSettings oFile(sFile, QSettings::IniFormat);
+    oFile.setValue(QLatin1String(USF::kpszMainWindowGeometry), saveGeometry());
+    oFile.setValue(QLatin1String(USF::kpszMainWindowState), saveState(0));
+    oFile.setValue(QLatin1String(USF::kpszInputAvailable),
+                   poSettings->lGetAIChannelCount() > 0 || poSettings->lGetDIChannelCount() > 0);
+    oFile.setValue(QLatin1String(USF::kpszOutputAvailable),
+                   poSettings->lGetAOChannelCount() > 0 || poSettings->lGetDOChannelCount() > 0);
+    return bFinishUserFile(oFile);
+}
+
+// Writes the file it is given (creating it); only an empty path means the
+// user folder's "default.qvxusr", which then becomes the current file. Keys
+// the store does not write stay in the file.
+bool QVX_MainWindow::bStoreQVXUserSettings(const QString &sPath)
+{
+    QString sFile = sPath;
+    if (sFile.isEmpty()) {
+        sFile = poSettings->sGetUserDir() + QLatin1String("default.qvxusr");
+        poSettings->vSetUserSettingsFile(sFile);
+    }
+    QSettings oFile(sFile, QSettings::IniFormat);
+
+    const std::vector<ShortcutBinding> voBindings = poShortcutTable->shortcutBindings();
+    oFile.setValue(QLatin1String(USF::kpszNrShortCuts), static_cast<uint>(voBindings.size()));
+    for (size_t n = 0; n < voBindings.size(); ++n) {
+        const ShortcutBinding &ro = voBindings[n];
+        oFile.beginGroup(QString::fromLatin1(USF::kpszShortCutGroup).arg(n));
+        oFile.setValue(QStringLiteral("KeyID"), ro.oKey.lKey);
+        oFile.setValue(QStringLiteral("KeyText"), ro.oKey.sText);
+        oFile.setValue(QStringLiteral("KeyMod"), ro.oKey.lModifiers);
+        oFile.setValue(QStringLiteral("Command"), ro.oCommand.lId);
+        oFile.setValue(QStringLiteral("CommandText"), ro.oCommand.sText);
+        oFile.endGroup();
+    }
+
+    // The project object always handles projects: the user's own choice,
+    // not the one an open project put in force.
+    oFile.setValue(QLatin1String(USF::kpszStreamModePreviewCalc),
+                   poProject ? poSettings->m_dwStreamModePreviewCalcUser : poSettings->m_dwStreamModePreviewCalc);
+    oFile.setValue(QLatin1String(USF::kpszStreamModeStatusUpdate), poSettings->m_dwStreamModeStatusUpdate);
+
+    const QVX_PrintSettings oPrint = poSettings->m_oPrintSettings;
+    oFile.beginGroup(QLatin1String(USF::kpszPrintGroup));
+    for (const USF::ST_PrintKey &ro : USF::voPrintKeys()) {
+        const QString sKey = QLatin1String(ro.pszKey);
+        if (ro.pbField)
+            oFile.setValue(sKey, oPrint.*ro.pbField);
+        else if (ro.plField && ro.eType == USF::KeyType::UInt)
+            oFile.setValue(sKey, static_cast<uint>(oPrint.*ro.plField));
+        else if (ro.plField)
+            oFile.setValue(sKey, oPrint.*ro.plField);
+        else
+            oFile.setValue(sKey, oPrint.*ro.psField);
+    }
+    oFile.endGroup();
+
+    // The members that mirror the GUI internal settings.
+    for (const USF::ST_InternalKey &ro : USF::voInternalKeys()) {
+        const bool bValue = ro.lSettingId == 1000   ? poSettings->m_bDrawRawDataInfo
+                            : ro.lSettingId == 1002 ? poSettings->m_bDrawCustomRawDataInfo
+                                                    : poSettings->m_bUnlimitedZoom;
+        oFile.setValue(QLatin1String(ro.pszKey), bValue);
+    }
+    for (const USF::ST_OptionKey &ro : USF::voOptionKeys()) {
+        const QString sKey = QLatin1String(ro.pszKey);
+        if (ro.pbMember)
+            oFile.setValue(sKey, poSettings->*ro.pbMember);
+        else if (ro.pdwMember)
+            oFile.setValue(sKey, poSettings->*ro.pdwMember);
+        else if (ro.plMember)
+            oFile.setValue(sKey, poSettings->*ro.plMember);
+        else
+            oFile.setValue(sKey, (poSettings->*ro.pabMember).load());
+    }
+    oFile.setValue(QLatin1String(USF::kpszMdiTabBar), poSettings->m_bMdiTabBar);
+    oFile.setValue(QLatin1String(USF::kpszMdiTabPosition), poSettings->m_lMdiTabPosition);
+    oFile.setValue(QLatin1String(USF::kpszLanguageId), poSettings->lGetLanguageIdx() + 1);
+    oFile.setValue(QLatin1String(USF::kpszWorkingDir), poSettings->sGetWorkingDir());
+    oFile.setValue(QLatin1String(USF::kpszSetupDir), poSettings->sGetSetupDir());
+    oFile.setValue(QLatin1String(USF::kpszProjectDir), poSettings->sGetProjectDir());
+    oFile.setValue(QLatin1String(USF::kpszReportDir), poSettings->sGetReportDir());
+    oFile.setValue(QLatin1String(USF::kpszPlugInsDir), poSettings->sGetPlugInsDir());
+
+    const QVX_Settings::ReportEditorSettings oReport = poSettings->m_oReportEditorSettings;
+    const std::vector<USF::ST_Key> &voReport = USF::voReportKeys();
+    oFile.beginGroup(QLatin1String(USF::kpszReportGroup));
+    oFile.setValue(QLatin1String(voReport[0].pszKey), oReport.bGridShow);
+    oFile.setValue(QLatin1String(voReport[1].pszKey), oReport.bGridSnap);
+    oFile.setValue(QLatin1String(voReport[2].pszKey), oReport.dGridSize);
+    oFile.setValue(QLatin1String(voReport[3].pszKey), oReport.oGridColor);
+    oFile.setValue(QLatin1String(voReport[4].pszKey), oReport.lGridStyle);
+    oFile.setValue(QLatin1String(voReport[5].pszKey), oReport.dZoomFactor);
+    oFile.setValue(QLatin1String(voReport[6].pszKey), oReport.oGeometry);
+    if (oReport.llSplitterSizes.size() >= 2) {
+        oFile.setValue(QLatin1String(voReport[7].pszKey), oReport.llSplitterSizes[0]);
+        oFile.setValue(QLatin1String(voReport[8].pszKey), oReport.llSplitterSizes[1]);
+    }
+    oFile.endGroup();
+
+    const bool bViewer = poSettings->bIsViewer();
+    for (const USF::ST_ToolBarGroup &roGroup : USF::voToolBarGroups()) {
+        if (roGroup.bSkippedInViewer && bViewer)
+            continue;
+        oFile.beginGroup(QLatin1String(roGroup.pszGroup));
+        for (const USF::ST_ToolBarKey &roKey : roGroup.voKeys) {
+            if (QVX_Action *poAction = poUserToolBarAction(roGroup.pszGroup, roKey.pszKey))
+                oFile.setValue(QLatin1String(roKey.pszKey), poAction->bShowInToolBar);
+        }
+        QVX_ToolBar *poToolBar = nullptr;
+        poUserToolBarAction(roGroup.pszGroup, nullptr, &poToolBar);
+        if (poToolBar && poToolBar == poToolBarControl) {
+            for (auto it = mapQuickCalcActions.cbegin(); it != mapQuickCalcActions.cend(); ++it)
+                oFile.setValue(it.key(), it.value()->bShowInToolBar);
+        }
+        oFile.endGroup();
+    }
+    return bFinishUserFile(oFile);
 }
 
 void QVX_MainWindow::slLoadUserSettings()
@@ -502,9 +666,41 @@ void QVX_MainWindow::slLoadUserSettings()
         slShowMessageBox(2, tr("Loading of user setting file failed"));
 }
 
+// The display's palettes become its type's default (also when the file
+// cannot be written) and go into the current file, created when missing.
 void QVX_MainWindow::slStoreDefaultDispColors(QVX_BaseDisplay *poDisplay)
 {
-    Q_UNUSED(poDisplay)
+    if (!poDisplay || !poDisplay->poScreen)
+        return;
+    const int lType = poDisplay->getDisplayType();
+    const USF::ST_PaletteGroup *poGroup = nullptr;
+    for (const USF::ST_PaletteGroup &ro : USF::voPaletteGroups()) {
+        if (ro.lDisplayType == lType)
+            poGroup = &ro;
+    }
+    if (!poGroup)
+        return;
+    const QVX_DisplayColorPalettes oPalettes = poDisplay->poScreen->oGetColorPalettes();
+    poSettings->roGetPalettes(lType) = oPalettes;
+
+    QSettings oFile(poSettings->sGetUserSettingsFile(), QSettings::IniFormat);
+    const std::vector<USF::ST_ColourKey> &voColours = USF::voColourKeys();
+    const int lCount = std::max(oPalettes.lPaletteCount, 0);
+    oFile.beginGroup(QLatin1String(poGroup->pszGroup));
+    oFile.setValue(QLatin1String(USF::kpszNumberColorPalettes), static_cast<uint>(lCount));
+    for (int i = 0; i < lCount; ++i) {
+        oFile.beginGroup(QString::fromLatin1(USF::kpszColorPaletteGroup).arg(i));
+        for (const int lKey : poGroup->vlColourKeys) {
+            if (lKey == USF::klTimestampColourKey && !poGroup->bWritesTimestamp)
+                continue;
+            const USF::ST_ColourKey &roKey = voColours[static_cast<size_t>(lKey)];
+            const QVector<QColor> &roList = oPalettes.*roKey.ploList;
+            oFile.setValue(QLatin1String(roKey.pszKey), i < roList.size() ? roList[i] : QColor());
+        }
+        oFile.endGroup();
+    }
+    oFile.endGroup();
+    bFinishUserFile(oFile);
 }
 
 void QVX_MainWindow::executeShortcutCommand(QKeyEvent *poEvent, int32_t lCommand)

@@ -260,13 +260,13 @@ const std::vector<ST_PaletteGroup> &voPaletteGroups()
     // Colour key indices: 0 background, 1 grid, 2 small grid, 3 trigger
     // line, 4 zero line, 5 cursor A, 6 cursor B, 7 x text, 8 y text, 9 timestamps.
     static const std::vector<ST_PaletteGroup> vo = {
-        {"ADispColors", 0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
-        {"DDispColors", 1, {0, 1, 2, 3, 5, 6, 7, 9}},
-        {"FFTDispColors", 2, {0, 1, 2, 5, 6, 7, 8}},
-        {"HistDispColors", 3, {0, 1, 2, 5, 6, 7, 8}},
-        {"SpreadDispColors", 4, {0, 1, 2, 3, 5, 6, 7, 8, 9}},
+        {"ADispColors", 0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, true},
+        {"DDispColors", 1, {0, 1, 2, 3, 5, 6, 7, 9}, true},
+        {"FFTDispColors", 2, {0, 1, 2, 5, 6, 7, 8}, true},
+        {"HistDispColors", 3, {0, 1, 2, 5, 6, 7, 8}, true},
+        {"SpreadDispColors", 4, {0, 1, 2, 3, 5, 6, 7, 8, 9}, true},
         // The writer leaves out the timestamp colour here; one present is read.
-        {"XYDispColors", 5, {0, 1, 2, 3, 5, 6, 7, 8, 9}},
+        {"XYDispColors", 5, {0, 1, 2, 3, 5, 6, 7, 8, 9}, false},
     };
     return vo;
 }

@@ -85,6 +85,7 @@ struct ST_PaletteGroup
     const char *pszGroup;
     int32_t lDisplayType;  // 0 analog ... 5 X-Y
     std::vector<int> vlColourKeys;  // indices into voColourKeys(), in reading order
+    bool bWritesTimestamp;          // false: "TimestampColor" is read but never written
 };
 
 // Top-level keys that are not options of their own table.
@@ -131,6 +132,9 @@ const std::vector<ST_ToolBarGroup> &voToolBarGroups();
 const std::vector<ST_ColourKey> &voColourKeys();
 /// The six palette groups in reading order.
 const std::vector<ST_PaletteGroup> &voPaletteGroups();
+
+/// The colour key index of "TimestampColor".
+inline constexpr int klTimestampColourKey = 9;
 
 /// The value of a key as its table gives it: the stored value converted to
 /// the key's type (an unreadable number is 0, a bool text "", "0" or
