@@ -214,6 +214,7 @@
 #include "dialogs/channels/qvx_dlgsetupdochannel.h"
 #include "settings/qvx_devaochannel.h"
 #include "report/qvx_dlgreporteditor.h"
+#include "report/qvx_reportelementselector.h"
 #include "report/qvx_reportdisplayitem.h"
 #include "report/qvx_reporttemplategenerator.h"
 #include <QGraphicsView>
@@ -283,6 +284,7 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include "dialogs/panels/qvx_dlgcardmonitor.h"
+#include "dialogs/panels/qvx_dlgtimestamptabledialog.h"
 #include "displays/barchart/barchartmodel.h"
 #include "displays/barchart/qvx_barchartdisplay.h"
 #include "displays/barchart/qvx_barchartdisplaythread.h"
@@ -411,11 +413,13 @@ bool g_bPulseGen = false;
 bool g_bPlugInMenu = false;
 bool g_bBarChart = false;
 bool g_bCardMonitor = false;
+bool g_bTimestamps = false;
 bool g_bInfoDock = false;
 bool g_bCursors = false;
 bool g_bPrint = false;
 bool g_bReport = false;
 bool g_bReportEditor = false;
+bool g_bMacroToolbox = false;
 bool g_bCalcValues = false;
 bool g_bDigitalDisplay = false;
 bool g_bDigitalWindow = false;
@@ -1007,6 +1011,41 @@ void vShowReportEditor(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
     });
 }
 
+// The placeholder toolbox as a text element's dialog floats it over the
+// window, on its "Channel Settings" tab with the digitizer's inputs open;
+// saved, then the window closes.
+void vShowMacroToolbox(QVX_MainWindow *poWindow)
+{
+    auto *poToolbox = new QVX_ReportElementSelector(poWindow, Qt::Tool);
+    poToolbox->setWindowTitle(QStringLiteral("Macro Toolbox"));
+    QList<QVX_BaseDisplay *> lpoDisplays;
+    poWindow->slGetDisplayList(&lpoDisplays, 63);
+    poToolbox->vFillDisplayTree(lpoDisplays, true);
+    poToolbox->vFillProjectTree(poWindow->poGetProject());
+    auto *poTabs = poToolbox->findChild<QTabWidget *>("poTabWidget");
+    poTabs->setCurrentWidget(poToolbox->findChild<QWidget *>("poTabChannelSettings"));
+    auto *poTree = poToolbox->findChild<QTreeWidget *>("poTreeWidgetChannelSettings");
+    QTreeWidgetItem *poCard = poTree->topLevelItem(0);
+    vCheck(poCard && poCard->text(0) == QVX_Settings::poGetInstance()->poGetDevice(0)->sGetName(),
+           "the toolbox's first card is " + (poCard ? poCard->text(0) : QString("missing")));
+    if (poCard) {
+        poCard->setExpanded(true);
+        if (poCard->childCount() > 0) {
+            poCard->child(0)->setExpanded(true);
+            vCheck(poCard->child(0)->data(0, QVX_ReportElementSelector::kRoleMacro).toString() == "AnalogCh#0",
+                   "the first input is offered as " +
+                       poCard->child(0)->data(0, QVX_ReportElementSelector::kRoleMacro).toString());
+        }
+    }
+    poToolbox->setGeometry(poWindow->geometry().center().x() - 200, 120, 400, 560);
+    poToolbox->show();
+    poToolbox->raise();
+    QTimer::singleShot(500, poWindow, [poWindow, poToolbox] {
+        vSavePicture(oScreenOr(poToolbox), "macrotoolbox");
+        poWindow->close();
+    });
+}
+
 // File → "Print" as the user opens it; the dialog is saved once its
 // preview holds the run, then cancelled.
 void vShowPrintDialog(QVX_MainWindow *poWindow)
@@ -1211,6 +1250,8 @@ void vRunAcquisition(QVX_MainWindow *poWindow)
                     vShowReport(poWindow, poShown);
                 else if (poShown && g_bReportEditor)
                     vShowReportEditor(poWindow, poShown);
+                else if (poShown && g_bMacroToolbox)
+                    vShowMacroToolbox(poWindow);
                 else
                     poWindow->close();
             });
@@ -1570,6 +1611,63 @@ void vShowCardMonitor(QVX_MainWindow *poWindow)
         vCheck(poButton->text() == QLatin1String("Stop monitoring"), "the button does not read \"Stop monitoring\"");
         vSavePicture(oScreenOr(poDock), QStringLiteral("cardmonitor"));
         poWindow->close();
+    });
+    poTimer->start(100);
+}
+
+// Standard Multi with timestamps (yes to the question), 4 segments of 4096,
+// one Singleshot; the "Timestamps" dock floats beside the window with the
+// run's segments under "Current Acquisition".
+void vShowTimestamps(QVX_MainWindow *poWindow)
+{
+    auto *poModeDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Input Mode"));
+    QWidget *poPage = poModeDock ? poModeDock->widget() : nullptr;
+    auto *poMode = poPage ? poPage->findChild<QComboBox *>(QStringLiteral("poComboBoxMode")) : nullptr;
+    auto *poDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Timestamps"));
+    auto *poTable = poDock ? qobject_cast<QVX_DlgTimestampTableDialog *>(poDock->widget()) : nullptr;
+    const int lMulti = poMode ? poMode->findData(0x2u) : -1;
+    if (lMulti < 0 || !poTable) {
+        g_lsFailures.append("no Standard Multi in the \"Input Mode\" dock or no \"Timestamps\" dock");
+        poWindow->close();
+        return;
+    }
+    poMode->setCurrentIndex(lMulti);
+    {
+        QVX_DialogAnswerer oQuestion("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Yes));
+        Q_EMIT poMode->activated(lMulti);
+        vCheck(oQuestion.bAnswered(), "the timestamp question: " + oQuestion.sGetFailure());
+    }
+    auto *poSegment = poPage->findChild<QVX_MemComboSpinBox *>(QStringLiteral("poComboSpinBoxSegmentMulti"));
+    auto *poLoops = poPage->findChild<QDoubleSpinBox *>(QStringLiteral("poSpinBoxLoopMulti"));
+    if (!poSegment || !poLoops) {
+        g_lsFailures.append("the Multi segment fields are missing");
+        poWindow->close();
+        return;
+    }
+    poSegment->slSetSampleValue(4096);
+    poLoops->setValue(4);
+    vFloatBeside(poWindow, poDock, 260);
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    poWindow->poActStartSingle->trigger();
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto *poTimer = new QTimer(poWindow);
+    QTreeView *poView = poTable->findChild<QTreeView *>(QStringLiteral("poTreeView"));
+    QObject::connect(poTimer, &QTimer::timeout, poWindow, [=]() {
+        QAbstractItemModel *M = poView->model();
+        const bool bListed = !poWindow->poGetControl()->bIsHardwareBusy() && M->rowCount() == 1 &&
+                             M->rowCount(M->index(0, 0)) == 4;
+        if (!bListed && poClock->elapsed() < kAcquisitionBoundMs)
+            return;
+        poTimer->stop();
+        vCheck(bListed, "the \"Timestamps\" dock did not list the run's 4 segments within the bound");
+        poView->expandAll();
+        QTimer::singleShot(300, poWindow, [=]() {
+            vCheck(M->index(0, 0).data().toString() == QLatin1String("Current Acquisition"),
+                   "the group reads \"" + M->index(0, 0).data().toString() + "\"");
+            vSavePicture(oScreenOr(poDock), QStringLiteral("timestamps"));
+            poWindow->close();
+        });
     });
     poTimer->start(100);
 }
@@ -4567,6 +4665,8 @@ void vStartWatching()
                     vShowBarChart(poWindow);
                 else if (g_bCardMonitor)
                     vShowCardMonitor(poWindow);
+                else if (g_bTimestamps)
+                    vShowTimestamps(poWindow);
                 else if (g_bInfoDock)
                     vShowInfoDock(poWindow);
                 else if (g_bCalcValues)
@@ -4648,9 +4748,10 @@ int main(int argc, char *argv[])
     g_bCursors = argc > 1 && QByteArray(argv[1]) == "cursors";
     g_bPrint = argc > 1 && QByteArray(argv[1]) == "print";
     g_bReportEditor = argc > 1 && QByteArray(argv[1]) == "reporteditor";
+    g_bMacroToolbox = argc > 1 && QByteArray(argv[1]) == "macrotoolbox";
     g_bReport = argc > 1 && QByteArray(argv[1]) == "report";
     g_bAcquisition = g_bContextMenu || g_bComments || g_bChannelPanel || g_bPreview || g_bCursors || g_bPrint ||
-                     g_bReport || g_bReportEditor ||
+                     g_bReport || g_bReportEditor || g_bMacroToolbox ||
                      (argc > 1 && QByteArray(argv[1]) == "acquisition");
     g_bAIChannel = argc > 1 && QByteArray(argv[1]) == "aichannel";
     g_bTrigDialog = argc > 1 && QByteArray(argv[1]) == "trigdialog";
@@ -4688,6 +4789,7 @@ int main(int argc, char *argv[])
     g_bBusDialog = argc > 1 && QByteArray(argv[1]) == "busdialog";
     g_bBarChart = argc > 1 && QByteArray(argv[1]) == "barchart";
     g_bCardMonitor = argc > 1 && QByteArray(argv[1]) == "cardmonitor";
+    g_bTimestamps = argc > 1 && QByteArray(argv[1]) == "timestamps";
     g_bInfoDock = argc > 1 && QByteArray(argv[1]) == "infodock";
     g_bDigitalDisplay = argc > 1 && QByteArray(argv[1]) == "digitaldisplay";
     g_bDigitalWindow = argc > 1 && QByteArray(argv[1]) == "digitalwindow";
@@ -4805,6 +4907,7 @@ int main(int argc, char *argv[])
                 : g_bReport       ? "PASS: a three-page report of the run is generated, asked about and opened\n"
                 : g_bReportEditor ? "PASS: the report editor shows a template with the run's analog display\n"
                 : g_bCommentSetup ? "PASS: \"Setup Comments\" opens over the commented display and Cancel keeps its styles\n"
+                : g_bMacroToolbox ? "PASS: the placeholder toolbox offers the digitizer's channel settings\n"
                 : g_bAcquisition  ? "PASS: one Singleshot run is drawn in the analog display\n"
                     : g_bAIChannel  ? "PASS: the analog input setup dialog shows one and several channels\n"
                     : g_bTrigDialog ? "PASS: the channel trigger dialog shows the positive edge over the window\n"
@@ -4831,6 +4934,7 @@ int main(int argc, char *argv[])
                     : g_bBusDialog ? "PASS: lines 0-3 combined in the bus dialog give the row \"Bus\"\n"
                     : g_bBarChart   ? "PASS: the channel input preview shows moving bars of every input\n"
                     : g_bCardMonitor ? "PASS: the card monitor shows the demo digitizer's sensors\n"
+                    : g_bTimestamps ? "PASS: the Timestamps dock lists the 4 segments of a Multi run\n"
                     : g_bInfoDock   ? "PASS: the Info dock lists the analog and the FFT display\n"
                     : g_bCalcValues ? "PASS: the Info dock shows the effective values under the acquired inputs\n"
                     : g_bDigitalDisplay ? "PASS: the demo digital card's lines and a hex bus are drawn\n"
