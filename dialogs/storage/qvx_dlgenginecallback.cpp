@@ -449,11 +449,14 @@ void QVX_DlgEngineCallback::vSetNumFFTChannels(uint32_t dwCount)
 
 void QVX_DlgEngineCallback::vSetASCIISetup(uint32_t dwSetup)
 {
-    vSelect(poComboBoxASCIIValue, dwSetup & 0xF);
+    // The reader leaves the values part 0 when it found no leading index or
+    // x column, and reads 0 as value columns only: that is "Y".
+    const uint32_t dwValues = (dwSetup & 0xF) ? (dwSetup & 0xF) : 0x1;
+    vSelect(poComboBoxASCIIValue, dwValues);
     vSelect(poComboBoxASCIIColumn, dwSetup & 0xFF00);
     vSelect(poComboBoxASCIIFormat, dwSetup & 0xFF0000);
     vSelect(poComboBoxASCIINewline, dwSetup & 0xF000000);
-    m_dwValueType = dwSetup & 0xF;
+    m_dwValueType = dwValues;
 }
 
 uint32_t QVX_DlgEngineCallback::dwGetASCIISetup() const
