@@ -48,6 +48,7 @@
 
 #include "interface/qvx_control.h"
 #include "interface/qvx_interface.h"
+#include "interface/qvx_interfacecontrol.h"
 #include "dialogs/panels/qvx_dlgcardmonitor.h"
 #include "displays/qvx_displaycontrol.h"
 #include "displays/qvx_syncdispcontrol.h"
@@ -140,6 +141,9 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
     // 9. Engine interface and acquisition control.
     poInterface = new QVX_Interface(poSettings);
     poControl = new QVX_Control(poSettings, poInterface);
+    // Debug mode reports run and loop times (the "Output" dock's loop figures).
+    if (poSettings->m_bDebugMode && poInterface->poGetControl())
+        poInterface->poGetControl()->vSetMeasureTimes(true);
     connect(poControl, &QVX_Control::sigQuvex6StartDialog, this, &QVX_MainWindow::slQuvex6StartDialog);
     connect(poControl, &QVX_Control::sigShowErrorMessage, this,
             qOverload<int, QString>(&QVX_MainWindow::slShowMessageBox));
@@ -251,6 +255,17 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
 
     // 21. Remote control.
     poRemoteControl = new QVX_RemoteControl(this, this);
+    // The controller's commands run inside the dispatch, before its reply.
+    connect(poRemoteControl, &QVX_RemoteControl::sigStartSingle, poControl, &QVX_Control::slStartSingle,
+            Qt::DirectConnection);
+    connect(poRemoteControl, &QVX_RemoteControl::sigStartLoop, poControl, [this]() { poControl->startLoop(false); },
+            Qt::DirectConnection);
+    connect(poRemoteControl, &QVX_RemoteControl::sigStopHardware, poControl, &QVX_Control::slStopHardware,
+            Qt::DirectConnection);
+    connect(poRemoteControl, &QVX_RemoteControl::sigAbortHardware, poControl, &QVX_Control::slAbortHardware,
+            Qt::DirectConnection);
+    connect(poRemoteControl, &QVX_RemoteControl::sigForceTrigger, poControl, &QVX_Control::slForceTrigger,
+            Qt::DirectConnection);
     poDlgRemoteControl = new QVX_DlgRemoteControl(poRemoteControl, this);
 
     // 22. Display area, sub-window mapper, start-up timer.
@@ -291,7 +306,7 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
     // 27. User settings file.
     for (const QString &sEntry : qAsConst(lsStartList)) {
         if (sEntry.endsWith(QLatin1String(".qvxusr"))) {
-            vLogSkipped(sEntry);
+            poSettings->vSetRequestedUserSettingsFile(sEntry);
             break;
         }
     }

@@ -12,6 +12,8 @@
 #include "displays/qvx_basedisplay.h"
 #include "displays/qvx_basedisplaycontrol.h"
 #include "report/qvx_dlgreporteditor.h"
+#include "report/qvx_dlgreporttemplate.h"
+#include "settings/qvx_settings.h"
 
 QVX_BaseDisplay *QVX_MainWindow::poPrintableDisplay() const
 {
@@ -71,6 +73,22 @@ void QVX_MainWindow::slScreenshot()
     if (poDisplay)
         vRunPrintDialog(poDisplay, false, QVX_DlgPrint::PRINT_MODE_IMAGE | QVX_DlgPrint::PRINT_MODE_CLIPBOARD,
                         QStringLiteral(":/resources/images/screenshot.png"), false);
+}
+
+void QVX_MainWindow::slGenerateReportDefaultTemplate()
+{
+    QList<QVX_BaseDisplay *> lpoDisplays;
+    slGetDisplayList(&lpoDisplays, 63);
+    auto poDialog = std::make_unique<QVX_DlgReportTemplate>(lpoDisplays, poProject, this);
+    if (poDialog->exec() != QDialog::Accepted)
+        return;
+    poDialog.reset();
+    updateRecentReportTemplatesMenu();
+    const QStringList lsRecent = QVX_Settings::poGetInstance()->lsGetRecentReports();
+    if (!QVX_Settings::poGetInstance()->m_bOpenGeneratedTemplate || lsRecent.isEmpty())
+        return;
+    auto poEditor = std::make_unique<QVX_DlgReportEditor>(lpoDisplays, poProject, lsRecent.first(), this);
+    poEditor->exec();
 }
 
 void QVX_MainWindow::slEditReportTemplate()

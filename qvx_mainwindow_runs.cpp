@@ -185,7 +185,7 @@ void QVX_MainWindow::slAppendOutputText(QString sText)
 void QVX_MainWindow::slLoopInfo(qlonglong llLoops, int lTime_s)
 {
     if (poDlgOutputText)
-        poDlgOutputText->vShowLoopInfo(llLoops, lTime_s);
+        poDlgOutputText->vSetLoopInfo(llLoops, lTime_s);
 }
 
 void QVX_MainWindow::slTurnLoopButton()

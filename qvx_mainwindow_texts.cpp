@@ -163,7 +163,7 @@ void QVX_MainWindow::vRetranslateFrameTexts()
     if (poDlgInfo)
         poDlgInfo->vRetranslate();
     if (poDlgTimestampSettings)
-        poDlgTimestampSettings->retranslate();
+        poDlgTimestampSettings->vRetranslate();
     if (poDlgPulseGenerator)
         poDlgPulseGenerator->vRetranslate();
 

@@ -162,6 +162,6 @@ void BM_PeakMemory(benchmark::State& roState)
 BENCHMARK(BM_PeakMemory)->RangeMultiplier(4)->Range(1 << 16, 1 << 22)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bare)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Job)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ratio)->Arg(1 << 16)->Arg(1 << 20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ratio)->Arg(1 << 16)->Arg(1 << 20)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

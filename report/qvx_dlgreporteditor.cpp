@@ -3,10 +3,16 @@
 
 #include "project/projectdata.h"
 #include "project/qvx_project.h"
+#include "report/qvx_dlgreportitemeditor.h"
 #include "report/qvx_horizontalruler.h"
 #include "report/qvx_papersizes.h"
 #include "report/qvx_reportpagebuilder.h"
+#include "report/qvx_reportbaseitem.h"
+#include "report/qvx_reportdisplaycommands.h"
+#include "report/qvx_reportimagecommands.h"
+#include "report/qvx_reportlinecommands.h"
 #include "report/qvx_reportpagecommands.h"
+#include "report/qvx_reporttextcommands.h"
 #include "report/qvx_reporttemplategenerator.h"
 #include "report/qvx_reporttemplateparser.h"
 #include "report/qvx_verticalruler.h"
@@ -27,6 +33,7 @@
 #include <QFormLayout>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -833,6 +840,126 @@ void QVX_DlgReportEditor::slSelectGridColor()
     oUpdateTimer.start();
 }
 
+void QVX_DlgReportEditor::slItemEditProperties()
+{
+    // The selected element of the current page.
+    QGraphicsView* poView = poCurrentView();
+    if (!poView)
+        return;
+    for (QGraphicsItem* po : poView->scene()->selectedItems())
+        if (po->data(0).toBool()) {
+            vEditItemProperties(static_cast<QVX_ReportBaseItem*>(po));
+            return;
+        }
+}
+
+void QVX_DlgReportEditor::vEditItemProperties(QVX_ReportBaseItem* poItem)
+{
+    if (!poItem)
+        return;
+    const int32_t lKind = poItem->type() - QGraphicsItem::UserType - 1;
+    const int32_t lArea = poItem->data(1).toInt();
+    const int32_t i = poItem->data(2).toInt();
+    poItem = nullptr;  // may be gone once the dialog has run
+    if (lKind < 0 || lKind > 3)
+        return;
+    QVX_DlgReportItemEditor oDialog(lKind, this);
+    oDialog.vSetSingleStep(poCheckBoxGridSnap->isChecked(), poDoubleSpinBoxGrid->value());
+    oDialog.vSetAreaSize(oTemplate.getAreaSize(lArea));
+    const QVX_ReportTemplateData& o = oTemplate;
+    switch (lKind) {
+    case 0: {
+        const QVX_ReportTextData* po = o.poGetTextConst(lArea, i);
+        if (!po)
+            return;
+        oDialog.vSetGeometry(QPointF(po->dX, po->dY), QSizeF(po->dWidth, po->dHeight));
+        oDialog.vSetBorder(po->lBorder);
+        oDialog.vSetHtml(po->sText);
+        oDialog.vSetTextRotation(po->lRotation);
+        oDialog.vSetDisplayList(oDisplayList);
+        oDialog.vSetProject(poProject);
+        break;
+    }
+    case 1: {
+        const QVX_ReportDisplayData* po = o.poGetDisplayConst(lArea, i);
+        if (!po)
+            return;
+        oDialog.vSetGeometry(QPointF(po->dX, po->dY), QSizeF(po->dWidth, po->dHeight));
+        oDialog.vSetBorder(po->lBorder);
+        oDialog.vSetDisplayList(oDisplayList);
+        oDialog.vSetDisplayName(po->sDisplayName);
+        oDialog.vSetDisplayOptions(po->oGetOptions());
+        break;
+    }
+    case 2: {
+        const QVX_ReportImageData* po = o.poGetImageConst(lArea, i);
+        if (!po)
+            return;
+        oDialog.vSetGeometry(QPointF(po->dX, po->dY), QSizeF(po->dWidth, po->dHeight));
+        oDialog.vSetBorder(po->lBorder);
+        oDialog.vSetImagePath(po->sFilePath);
+        oDialog.vSetImageRotation(po->lRotation);
+        break;
+    }
+    default: {
+        const QVX_ReportLineData* po = o.poGetLineConst(lArea, i);
+        if (!po)
+            return;
+        const QLineF oLine = o.getLineEndPoints(lArea, i);
+        oDialog.vSetGeometry(oLine.p1(), QSizeF(-1, -1));
+        oDialog.vSetLine(oLine);
+        oDialog.vSetPen(po->oPen);
+        break;
+    }
+    }
+    if (oDialog.exec() != QDialog::Accepted)
+        return;
+    // The old values are read anew: the element may have gone meanwhile.
+    QVX_ReportCmdBaseBase* poCommand = nullptr;
+    switch (lKind) {
+    case 0:
+        if (const QVX_ReportTextData* po = o.poGetTextConst(lArea, i))
+            poCommand = new QVX_ReportCmdEditText(&oTemplate, lArea, i, oDialog.oGetPosition(), oDialog.oGetSize(),
+                                                  po->lBorder, oDialog.lGetBorder(), po->sText, oDialog.sGetHtml(),
+                                                  po->lRotation, oDialog.lGetTextRotation());
+        break;
+    case 1:
+        if (const QVX_ReportDisplayData* po = o.poGetDisplayConst(lArea, i))
+            poCommand = new QVX_ReportCmdEditDisplay(
+                &oTemplate, lArea, i, QPointF(po->dX, po->dY), oDialog.oGetPosition(),
+                QSizeF(po->dWidth, po->dHeight), oDialog.oGetSize(), po->lBorder, oDialog.lGetBorder(),
+                po->sDisplayName, oDialog.sGetDisplayName(), po->oGetOptions(), oDialog.oGetDisplayOptions());
+        break;
+    case 2:
+        if (const QVX_ReportImageData* po = o.poGetImageConst(lArea, i))
+            poCommand = new QVX_ReportCmdEditImage(&oTemplate, lArea, i, QPointF(po->dX, po->dY),
+                                                   oDialog.oGetPosition(), QSizeF(po->dWidth, po->dHeight),
+                                                   oDialog.oGetSize(), po->lBorder, oDialog.lGetBorder(),
+                                                   po->sFilePath, oDialog.sGetImagePath(), po->lRotation,
+                                                   oDialog.lGetImageRotation());
+        break;
+    default:
+        if (const QVX_ReportLineData* po = o.poGetLineConst(lArea, i)) {
+            const QLineF oOld = o.getLineEndPoints(lArea, i);
+            const QLineF oNew = oDialog.oGetLine();
+            poCommand = new QVX_ReportCmdEditLine(&oTemplate, lArea, i, oOld.p1(), oNew.p1(), QSizeF(-1, -1),
+                                                  QSizeF(-1, -1), oNew.length(), oOld.length(), po->oPen,
+                                                  oDialog.oGetPen(), oOld.x1() == oOld.x2() ? 2 : 1,
+                                                  oNew.x1() == oNew.x2() ? 2 : 1);
+        }
+        break;
+    }
+    if (!poCommand)
+        return;
+    vPushAreaCommand(poCommand);
+    if (lKind != 0)
+        return;
+    const QSizeF oNeeded = QVX_ReportPageBuilder::oCheckTextFit(oTemplate, lArea, i, oPageView(), this);
+    const QVX_ReportTextData* po = o.poGetTextConst(lArea, i);
+    if (po && oNeeded.width() >= 0 && oNeeded.height() >= 0)
+        vPushAreaCommand(new QVX_ReportCmdResizeText(&oTemplate, lArea, i, QPointF(po->dX, po->dY), oNeeded));
+}
+
 void QVX_DlgReportEditor::slSelectGridStyle(int lIndex)
 {
     lGridStyle = poComboBoxGridStyle->itemData(lIndex).toInt();
@@ -904,6 +1031,17 @@ bool QVX_DlgReportEditor::bWheelOverView(QObject* poWatched, QWheelEvent* poEven
 
 bool QVX_DlgReportEditor::eventFilter(QObject* poWatched, QEvent* poEvent)
 {
+    if (poEvent->type() == QEvent::GraphicsSceneMouseDoubleClick && lToolMode == 0) {
+        auto* poScene = qobject_cast<QGraphicsScene*>(poWatched);
+        const auto* poMouse = static_cast<QGraphicsSceneMouseEvent*>(poEvent);
+        if (poScene && poMouse->button() == Qt::LeftButton) {
+            for (QGraphicsItem* po : poScene->items(poMouse->scenePos()))
+                if (po->data(0).toBool()) {
+                    vEditItemProperties(static_cast<QVX_ReportBaseItem*>(po));
+                    return true;
+                }
+        }
+    }
     if (poEvent->type() == QEvent::Wheel && bWheelOverView(poWatched, static_cast<QWheelEvent*>(poEvent)))
         return true;
     QGraphicsView* poView = poCurrentView();

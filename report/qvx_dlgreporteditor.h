@@ -36,6 +36,7 @@ class QVX_BaseDisplay;
 class QVX_HorizontalRuler;
 class QVX_VerticalRuler;
 class QVX_Project;
+class QVX_ReportBaseItem;
 class QVX_ReportCmdBaseBase;
 struct QVX_ReportPageView;
 
@@ -74,6 +75,10 @@ public:
     // Writes the template to its path: 1 written, 0 the user declined at a
     // warning, -1 cancelled or the write failed.
     int32_t lSaveTemplate();
+    // The property dialog of one element's item; a Save is one undo step.
+    // Only the item's kind, area and index are read, before the dialog
+    // runs: a rebuild may delete the item meanwhile.
+    void vEditItemProperties(QVX_ReportBaseItem* poItem);
 
     // Results of the last check of each area: overlapping elements, and
     // elements outside their area; read before saving.
@@ -110,6 +115,7 @@ public Q_SLOTS:
     void slZoomToFitX();
     void slSelectGridColor();
     void slSelectGridStyle(int lIndex);
+    void slItemEditProperties();
     void slCheckForCollisions(int lPageIdx);
     void slCenterAfterZoom();
     void slShowTemplateNameInTitle();

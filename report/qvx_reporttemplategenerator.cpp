@@ -12,9 +12,12 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <cmath>
 
 #include "report/qvx_papersizes.h"
 #include "report/qvx_reporttemplatedata.h"
+#include "report/qvx_reportvariables.h"
+#include "displays/qvx_basedisplay.h"
 #include "settings/qvx_device.h"
 #include "settings/qvx_settings.h"
 
@@ -214,6 +217,62 @@ QVX_ReportTemplateGenerator::QVX_ReportTemplateGenerator(const QList<QVX_BaseDis
 }
 
 QVX_ReportTemplateGenerator::~QVX_ReportTemplateGenerator() = default;
+
+void QVX_ReportTemplateGenerator::vBuildDefaultTemplate(QVX_ReportTemplateData* poTemplate) const
+{
+    QVX_ReportTemplateData& o = *poTemplate;
+    const QSizeF oPortrait = getPortraitPaperSizeMM(lPaperSizeId);
+    const double dLength = lOrientation == 0 ? oPortrait.height() : oPortrait.width();
+    const double cw = (lOrientation == 0 ? oPortrait.width() : oPortrait.height()) - dLeftMargin - dRightMargin;
+    o.vSetPaper(lPaperSizeId, lOrientation, bMirror, dLeftMargin, dRightMargin, dTopMargin, dBottomMargin);
+    if (!sHeaderText.isEmpty()) {
+        o.oHeader.bMirror = bMirror;
+        o.oHeader.dHeight = 15;
+        o.vAddText(QVX_ReportTemplateData::kHeader, QPointF(0, 0), QSizeF(0, 0), 0, sHeaderText);
+    }
+    if (!sFooterText.isEmpty()) {
+        o.oFooter.bMirror = bMirror;
+        o.oFooter.dHeight = 15;
+        o.vAddLine(QVX_ReportTemplateData::kFooter, QLineF(0, 5, cw, 5), QPen(QBrush(Qt::black), 5));
+        o.vAddText(QVX_ReportTemplateData::kFooter, QPointF(cw - 20, 10), QSizeF(20, 5), 0, sFooterText);
+    }
+    int32_t p = 0;
+    double y = 0;
+    double dFree = 0;
+    const auto vNewPage = [&] {
+        p = o.loPages.size();
+        o.vInsertPage(p);
+        y = 0;
+        dFree = std::trunc(dLength - dTopMargin - dBottomMargin - o.oHeader.dHeight - o.oFooter.dHeight);
+    };
+    vNewPage();
+    for (QVX_BaseDisplay* poDisplay : lpoDisplays) {
+        if (!poDisplay)
+            continue;
+        if (dFree <= 57)
+            vNewPage();
+        o.vAddDisplay(p, QPointF(0, y), QSizeF(cw, 50), 0, poDisplay->sGetReportName());
+        o.vAddText(p, QPointF(0, y + 51), QSizeF(cw, 5), 0,
+                   QStringLiteral("<p style=\"font-style:italic\">") + poDisplay->sGetReportName() +
+                       QStringLiteral(".Title</p>"));
+        y += 57;
+        dFree -= 57;
+    }
+    // Tables are never split: one that does not fit starts a page.
+    const auto vTable = [&](const QString& sHtml) {
+        if (dFree <= 50)
+            vNewPage();
+        o.vAddText(p, QPointF(0, y), QSizeF(cw, 50), 0, sHtml);
+        y += 55;
+        dFree -= 55;
+    };
+    if (!oChannelProperties.isEmpty())
+        vTable(sCreateChannelTableHtml(oChannelProperties, 0));
+    if (!oCalcValues.isEmpty())
+        vTable(sCreateChannelTableHtml(oCalcValues, 0));
+    if (!lsInfoEntries.isEmpty())
+        vTable(sCreateInfoTableHtml(lsInfoEntries));
+}
 
 bool QVX_ReportTemplateGenerator::vWriteTemplate(const QVX_ReportTemplateData& oTemplate, const QString& sPath)
 {

@@ -47,6 +47,12 @@ public:
     // file as it was. On a failure shows "Could not open file" (parented to
     // the parent when that is a widget) and returns false.
     bool vWriteTemplate(const QVX_ReportTemplateData& oTemplate, const QString& sPath);
+    // Lays out the default template from the members below into an empty
+    // template: header and footer (each only when its text is not empty),
+    // then per display its picture (50 mm) with a caption, then the tables
+    // of channel properties, calculation values and information entries;
+    // a display or table that does not fit starts a page.
+    void vBuildDefaultTemplate(QVX_ReportTemplateData* poTemplate) const;
 
     // The element writers: one element each into the open stream.
     static void vWriteDisplay(QXmlStreamWriter& oXml, const QVX_ReportDisplayData& oDisplay);

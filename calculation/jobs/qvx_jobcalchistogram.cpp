@@ -8,6 +8,8 @@
 #include <exception>
 #include <vector>
 
+#include "calculation/jobs/calchistogramtally.h"
+
 #include "settings/channelunitscaling.h"
 #include "settings/qvx_avfileaichannel.h"
 #include "settings/qvx_file.h"
@@ -226,17 +228,12 @@ uint32_t QVX_JobCalcHistogram::dwCalculateSignal()
         const int64_t llTotal = std::max<int64_t>(1, llLast - llFirst + 1);
         const QString sName = roEntry.poResult->sGetName();
         double* pdBins = rvdTable.data();
+        CalcHistogramTally oTally(pdBins, llBins, llHalf);
         auto fnCount = [&](int32_t lType, const std::vector<const void*>& vpvData, int64_t llPos, int64_t llCount) {
             const void* pv = vpvData.empty() ? nullptr : vpvData.front();
             if (pv && lType == QVXE_SAMPLES_INT16)
             {
-                const auto* ps = static_cast<const int16_t*>(pv);
-                for (int64_t i = 0; i < llCount; ++i)
-                {
-                    const int64_t b = int64_t(ps[i]) + llHalf;
-                    if (uint64_t(b) < uint64_t(llBins))
-                        pdBins[b] += 1.0;
-                }
+                oTally.vAdd(static_cast<const int16_t*>(pv), llCount);
             }
             else if (pv && lType == QVXE_SAMPLES_INT32)
             {
@@ -253,6 +250,7 @@ uint32_t QVX_JobCalcHistogram::dwCalculateSignal()
         };
         if (const uint32_t dwErr = dwReadArea({roEntry.poFile}, llFirst, llLast, fnCount))
             return dwErr;
+        oTally.vFlush();
 
         QVX_FileAIChannel* poChannel = roEntry.poResult;
         double dLargest = rvdTable.empty() ? 0.0 : rvdTable.front();

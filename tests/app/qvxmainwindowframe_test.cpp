@@ -16,6 +16,7 @@
 #include <QSignalMapper>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QDialogButtonBox>
 #include <QTest>
 #include <QLabel>
 #include <QTextStream>
@@ -175,6 +176,7 @@ private Q_SLOTS:
     void tUnknownCalculationKeepsText();
     void tProjectState();
     void tEditReportTemplate();
+    void tGenerateReportTemplate();
 
 private:
     QVX_MainWindow *m_poWindow = nullptr;
@@ -431,7 +433,7 @@ void QVX_MainWindowFrameTest::tActionChangedMarksSettings()
 // What later code enables stays disabled while pending and comes back when released.
 void QVX_MainWindowFrameTest::tPendingCommandsStayDisabled()
 {
-    QAction *poLoop = m_poWindow->poActSetRemoteSettings;
+    QAction *poLoop = m_poWindow->poActSetInternalSettings;
     poLoop->setEnabled(true);
     QVERIFY(!poLoop->isEnabled());
     QVERIFY(!m_poWindow->poActSequenceStart->isEnabled());
@@ -462,6 +464,27 @@ void QVX_MainWindowFrameTest::tEditReportTemplate()
     QCOMPARE(sSeen, QStringLiteral("Report Template Editor [new*] 1 / 1 modal"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(m_poWindow->findChildren<QVX_DlgReportEditor *>().isEmpty());
+}
+
+// File -> "Generate Report Template" is released and runs the dialog
+// modally over the window; Cancel writes nothing and opens no editor.
+void QVX_MainWindowFrameTest::tGenerateReportTemplate()
+{
+    QAction *poAction = m_poWindow->poActGenerateReportDefaultTemplate;
+    QVERIFY(poAction->isEnabled());
+    QVERIFY(!m_poWindow->bIsPendingAction(poAction));
+    const QStringList lsRecent = QVX_Settings::poGetInstance()->lsGetRecentReports();
+    QString sSeen;
+    QVX_DialogAnswerer oDialog("QVX_DlgReportTemplate", [&sSeen](QWidget *poDialog) {
+        sSeen = poDialog->windowTitle() + (poDialog->isModal() ? QStringLiteral(" modal") : QString());
+        return QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Cancel);
+    });
+    QVX_DialogAnswerer oEditor("QVX_DlgReportEditor", QVX_DialogAnswerer::actReject(), 1000);
+    poAction->trigger();
+    QVERIFY2(oDialog.bAnswered(), qPrintable(oDialog.sGetFailure()));
+    QCOMPARE(sSeen, QStringLiteral("Generate report template modal"));
+    QVERIFY(!oEditor.bAnswered());
+    QCOMPARE(QVX_Settings::poGetInstance()->lsGetRecentReports(), lsRecent);
 }
 
 void QVX_MainWindowFrameTest::tRecentFiles()

@@ -5,11 +5,13 @@
 // one row per segment whose trigger times increase; Ctrl+C on the table copies
 // the selected rows as tab-separated text and is relayed; the row menu's
 // "Jump to position in..." moves an analog display to the selected segment's
-// trigger time and sends nothing without a selected row. The functions run in
-// this order in the one window.
+// trigger time and sends nothing without a selected row. Then the
+// "Timestamp" dock's "StartReset" and "Standard" reach the engine with the
+// next Singleshot. The functions run in this order in the one window.
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxprogramrow.h"
 #include "dialogs/hardware/qvx_dlgmodesettings.h"
+#include "dialogs/panels/qvx_dlgtimestampsettings.h"
 #include "dialogs/panels/qvx_dlgtimestamptabledialog.h"
 #include "dialogs/panels/timestamptreemodel.h"
 #include "displays/qvx_basedisplay.h"
@@ -17,9 +19,11 @@
 #include "displays/qvx_displaycontrol.h"
 #include "interface/qvx_control.h"
 #include "qvx_mainwindow.h"
+#include "qvxe_interface.h"
 #include "settings/qvx_devaichannel.h"
 #include "settings/qvx_fileaichannel.h"
 #include "settings/qvx_settings.h"
+#include "settings/qvx_settingtimestamp.h"
 #include "widgets/qvx_memcombospinbox.h"
 
 #include <QAction>
@@ -47,6 +51,7 @@ private Q_SLOTS:
     void multiRunListsItsSegments();
     void ctrlCCopiesTheSelectedRows();
     void jumpMovesADisplayToTheSegment();
+    void timestampPageReachesTheEngine();
 
 private:
     QTreeView *poView() const { return m_poTable->findChild<QTreeView *>(QStringLiteral("poTreeView")); }
@@ -226,6 +231,36 @@ void QVX_TimestampTableTest::jumpMovesADisplayToTheSegment()
                                 .arg(C->voZoomHistory[size_t(C->lZoomCur)].dXMin)
                                 .arg(C->voZoomHistory[size_t(C->lZoomCur)].dXMax)
                                 .arg(dPos)));
+}
+
+void QVX_TimestampTableTest::timestampPageReachesTheEngine()
+{
+    // The "Timestamp" dock as the user sets it; each Singleshot then hands
+    // the card's mode word to the engine.
+    auto *poDock = m_poWindow->findChild<QDockWidget *>(QStringLiteral("Timestamp"));
+    auto *poPage = poDock ? qobject_cast<QVX_DlgTimestampSettings *>(poDock->widget()) : nullptr;
+    QVERIFY(poPage);
+    auto *poMode = poPage->findChild<QComboBox *>(QStringLiteral("poComboBoxTSMode"));
+    auto *poCounter = poPage->findChild<QComboBox *>(QStringLiteral("poComboBoxTSCnt"));
+    QVERIFY(poMode && poCounter);
+    const QVX_SettingTimestamp *poSetting = QVX_Settings::poGetInstance()->poGetTimestampSetting(0);
+    for (const auto &o : {std::make_pair("StartReset", 0x104u), std::make_pair("Standard", 0x102u)}) {
+        const int lMode = poMode->findText(QLatin1String(o.first));
+        QVERIFY2(lMode >= 0, o.first);
+        poMode->setCurrentIndex(lMode);
+        poCounter->setCurrentIndex(poCounter->findText(QStringLiteral("Internal")));
+        QCOMPARE(poSetting->dwTSMode, o.second);
+        QTRY_VERIFY_WITH_TIMEOUT(m_poWindow->poActStartSingle->isEnabled(), 20000);
+        m_poWindow->poActStartSingle->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_poWindow->poActStartSingle->isChecked() &&
+                                     !m_poWindow->poGetControl()->bIsHardwareBusy(),
+                                 60000);
+        ST_QVXE_TIMESTAMPSET stEngine{};
+        QCOMPARE(QVXHW_GetCurrentSetup(QVX_Settings::poGetInstance()->poGetEngine(), 0, QVXE_SID_TIMESTAMPSET, 0,
+                                       &stEngine, sizeof stEngine),
+                 0u);
+        QCOMPARE(stEngine.dwMode, o.second);
+    }
 }
 
 int main(int argc, char *argv[])

@@ -6,8 +6,11 @@
 // ctest-labels: threads
 #include <QtTest>
 
+#include <algorithm>
 #include <random>
+#include <vector>
 
+#include "calculation/jobs/calchistogramtally.h"
 #include "calculation/jobs/qvx_jobcalchistogram.h"
 #include "tests/calculation/qvxjobfixture.h"
 #include "tests/guisupport/qvxoracle.h"
@@ -56,6 +59,8 @@ private Q_SLOTS:
     void mixedSourcesBehindOneWithoutData();
     void namingFailuresAndSize();
     void storedCountsSitAtTheirCodes();
+    void tallyMatchesScalarCount_data();
+    void tallyMatchesScalarCount();
 
 private:
     QVX_JobCalcHistogram* poNewJob(const std::vector<QVX_Channel*>& vpoSources)
@@ -282,4 +287,47 @@ void QvxJobCalcHistogramTest::storedCountsSitAtTheirCodes()
 }
 
 QTEST_GUILESS_MAIN(QvxJobCalcHistogramTest)
+// The integer tallies against the one-sample count into doubles, over
+// tables smaller than the 16-bit range (values outside are dropped) and
+// centred off zero, with the data split into calls at odd places and a
+// table that already holds counts.
+void QvxJobCalcHistogramTest::tallyMatchesScalarCount_data()
+{
+    QTest::addColumn<int>("iKind");
+    QTest::addColumn<qint64>("llBins");
+    QTest::addColumn<qint64>("llHalf");
+    const char* apszKinds[] = {"equal", "extremes", "noise"};
+    const qint64 allTables[][2] = {{65536, 32768}, {4096, 2048}, {1000, 10}, {1, 0}};
+    for (int iKind = 0; iKind < 3; ++iKind)
+        for (const auto& rall : allTables)
+            QTest::addRow("%s/%lld@%lld", apszKinds[iKind], rall[0], rall[1]) << iKind << rall[0] << rall[1];
+}
+
+void QvxJobCalcHistogramTest::tallyMatchesScalarCount()
+{
+    QFETCH(int, iKind);
+    QFETCH(qint64, llBins);
+    QFETCH(qint64, llHalf);
+    std::mt19937 oRandom(7);
+    std::vector<int16_t> vn(100003);
+    for (size_t i = 0; i < vn.size(); ++i)
+        vn[i] = iKind == 0 ? int16_t(5) : iKind == 1 ? ((i % 2) ? INT16_MIN : INT16_MAX) : int16_t(oRandom());
+    std::vector<double> vdPlain(size_t(llBins), 3.0);
+    std::vector<double> vdTally(size_t(llBins), 3.0);
+    CalcHistogramTally oTally(vdTally.data(), llBins, llHalf);
+    size_t nAt = 0;
+    for (size_t nStep : {size_t(1), size_t(17), size_t(4096), size_t(33333)})
+    {
+        const size_t nTake = std::min(nStep, vn.size() - nAt);
+        oTally.vAdd(vn.data() + nAt, int64_t(nTake));
+        vCountHistogramScalar(vdPlain.data(), llBins, llHalf, vn.data() + nAt, int64_t(nTake));
+        nAt += nTake;
+    }
+    oTally.vAdd(vn.data() + nAt, int64_t(vn.size() - nAt));
+    vCountHistogramScalar(vdPlain.data(), llBins, llHalf, vn.data() + nAt, int64_t(vn.size() - nAt));
+    oTally.vFlush();
+    oTally.vFlush();
+    QVERIFY(vdTally == vdPlain);
+}
+
 #include "qvxjobcalchistogram_test.moc"
