@@ -235,7 +235,7 @@ const std::vector<QVX_ActionCatalogue::ST_MainRow> &QVX_ActionCatalogue::voGetMa
         {nullptr, &QVX_MainWindow::poActNewMultipleDisplays, "poActNewMultipleDisplays",
          QT_TRANSLATE_NOOP("QVX_MainWindow", "Multiple Displays"),
          nullptr, ":/resources/images/multipledisplays.png",
-         true, true, false, 0, "displays", nullptr},
+         true, true, false, 0, nullptr, &vWindowTriggered<&QVX_MainWindow::slNewMultipleDisplays>},
         {nullptr, &QVX_MainWindow::poActStartSingle, "poActStartSingle",
          QT_TRANSLATE_NOOP("QVX_MainWindow", "Singleshot"),
          nullptr, ":/resources/images/singleshot.png",

@@ -178,6 +178,8 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
     // 13. Project.
     poProject = new QVX_Project(this, poControl);
     connect(poProject, &QVX_Project::sigProjectOpen, this, &QVX_MainWindow::slProjectOpen);
+    connect(poProject, &QVX_Project::sigStatusMessage, this,
+            [this](const QString &sText) { statusBar()->showMessage(sText); });
     connect(poProject, &QVX_Project::sigUpdateProjectInfos, this, &QVX_MainWindow::slUpdateProjectInfos);
     connect(poProject, &QVX_Project::sigProjectSettingsChanged, this, &QVX_MainWindow::slAppSettingsChanged);
     poControl->vSetProject(poProject);
@@ -232,7 +234,7 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
     connect(poCalculationControl, &QVX_CalculationControl::sigNewCalcJobsCreated, this,
             &QVX_MainWindow::slAppSettingsChanged);
     poPlugInManager = QVX_PlugInManager::poGetInstance();
-    poShortcutTable = new ShortcutTable();
+    poShortcutTable = new ShortcutTable(poSettings->m_bDebugMode);
     poSyncDispControl = QVX_SyncDispControl::poGetInstance();
 
     // 20. Automation. Sequence scripts cannot run yet, so a script named on

@@ -135,6 +135,9 @@ public:
     ~QVX_MainWindow() override;
 
     QVX_MdiArea *poGetMdiArea() const { return poMdiArea; }
+    /// The one shortcut table (the key handler's, the shortcut editor's and
+    /// the user settings file's).
+    ShortcutTable *poGetShortcutTable() const { return poShortcutTable; }
     QVX_Project *poGetProject() const { return poProject; }
     QVX_Control *poGetControl() const { return poControl; }
     bool bIsRunActive() const;
@@ -473,7 +476,14 @@ private:
 
     // User settings (bodies in qvx_mainwindow_usersettings.cpp).
     bool bLoadQVXUserSettings();
-    void executeShortcutCommand(QKeyEvent *poEvent, uint32_t dwCommand);
+    /// Runs a shortcut command for a key press (every key but F1): the
+    /// control's share, the window's own commands, then the display step;
+    /// last the toolkit's default key handling. Id 0 only reaches the latter.
+    virtual void executeShortcutCommand(QKeyEvent *poEvent, int32_t lCommand);
+    bool bShortcutMayRun(const QAction *poAction) const;
+    void vRunWindowShortcut(int32_t lCommand);
+    // The current display in tab mode, else the active sub-window's display.
+    void vRunDisplayShortcut(QKeyEvent *poEvent, int32_t lCommand);
 
     // --- Objects the window creates or fetches, in creation order ---
     QTranslator oAppTranslator;
@@ -564,7 +574,7 @@ public Q_SLOTS:
 public:
 
     // Releases the commands of one entry of the pending-commands table (
-    // "easy generator", "displays", "output",
+    // "easy generator", "output",
     // "sequences", "calculations", "help and service", "settings"), or of all entries
     // for an empty name: their actions get the enabled state later code asked for.
     void vClearPendingCommands(const QString &sEntry = QString());

@@ -25,6 +25,7 @@
 #include <QResizeEvent>
 
 #include "interface/qvx_control.h"
+#include "dialogs/storage/qvx_dlgadvancedqvxcontrol.h"
 #include "displays/qvx_syncdispcontrol.h"
 
 namespace {
@@ -53,6 +54,9 @@ void QVX_MainWindow::closeEvent(QCloseEvent *poEvent)
 
     // 6. Exit sequence.
     bClosing = true;
+    // Immediate driver access goes off before the cards are released.
+    if (poDlgAdvancedControl)
+        poDlgAdvancedControl->slPrepareForClose();
     if (poSyncDispControl)
         poSyncDispControl->clearSync();
     const uint32_t dwResult = poControl->prepareClose();

@@ -718,8 +718,8 @@ void QVX_MainWindow::slCheckCreateDisplays(std::vector<QVX_Channel *> *pvpoChann
 void QVX_MainWindow::slNewMultipleDisplays()
 {
     int alCounts[6] = {0, 0, 0, 0, 0, 0};
-    QVX_DlgCreateMultipleDisplays oDialog(poSettings, &alCounts[0], &alCounts[1], &alCounts[2], &alCounts[3],
-                                          &alCounts[4], &alCounts[5], this);
+    QVX_DlgCreateMultipleDisplays oDialog(&alCounts[0], &alCounts[1], &alCounts[2], &alCounts[3], &alCounts[4],
+                                          &alCounts[5], this);
     if (oDialog.exec() != 1)
         return;
     bool bAny = false;

@@ -29,9 +29,10 @@ void QVX_MainWindow::keyPressEvent(QKeyEvent *poEvent)
             poProvider->showHelpDocument();
         return;
     }
-    const uint32_t dwCommand =
-        poShortcutTable ? poShortcutTable->commandForKey(poEvent->key(), poEvent->modifiers()) : 0;
-    executeShortcutCommand(poEvent, dwCommand);
+    const int32_t lCommand = poShortcutTable ? poShortcutTable->commandForKey(
+                                                   poEvent->key(), static_cast<int32_t>(poEvent->modifiers()))
+                                             : 0;
+    executeShortcutCommand(poEvent, lCommand);
 }
 
 bool QVX_MainWindow::event(QEvent *poEvent)

@@ -166,6 +166,8 @@ void QVX_MainWindow::vConnectDockPanels()
                     &QVX_DlgTimestampTableDialog::slUpdate);
         }
         connect(this, &QVX_MainWindow::sigChNameChanged, poTable, &QVX_DlgTimestampTableDialog::slUpdate);
+        connect(poTable, &QVX_DlgTimestampTableDialog::sigScrollToPosition, this,
+                QOverload<int, int, double>::of(&QVX_MainWindow::slScrollToPosition));
     }
 
     if (poDlgPulseGenerator) {

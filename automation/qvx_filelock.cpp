@@ -104,8 +104,10 @@ QString QVX_FileLock::sGetLockFileName(const QString& sFilePath)
     return sFolder + QStringLiteral("/~lock.") + sName + QLatin1Char('#');
 }
 
-bool QVX_FileLock::bLockFile(const QString& sFilePath)
+bool QVX_FileLock::bLockFile(const QString& sFilePath, bool* pbWritten)
 {
+    if (pbWritten)
+        *pbWritten = true;
     if (!QFileInfo::exists(sFilePath))
         return false;
     QVX_FileLock* poLock = poGetInstance();
@@ -113,7 +115,7 @@ bool QVX_FileLock::bLockFile(const QString& sFilePath)
     const LockState eState = poLock->eCheckLockFile(sLockFile);
     if (eState == LockState::Foreign)
         return false;
-    return poLock->bAddLock(sLockFile, eState);
+    return poLock->bAddLock(sLockFile, eState, pbWritten);
 }
 
 void QVX_FileLock::vUnlockFile(const QString& sFilePath)
@@ -163,16 +165,22 @@ bool QVX_FileLock::bCheckLockFile(const QString& sLockFile)
     return false;
 }
 
-bool QVX_FileLock::bAddLock(const QString& sLockFile, LockState eState)
+bool QVX_FileLock::bAddLock(const QString& sLockFile, LockState eState, bool* pbWritten)
 {
     bool bTaken = true;
-    if (eState == LockState::Free) {
-        if (!bWriteLockFile(sLockFile, true, &bTaken) && !bTaken) {
+    const bool bWritten = bWriteLockFile(sLockFile, eState == LockState::Free, &bTaken);
+    const int lError = errno;
+    if (!bWritten && !bTaken) {
+        if (eState == LockState::Free)
             qInfo().noquote() << "Lock file" << sLockFile << "was created by another program meanwhile";
-            return false;
-        }
-    } else if (!bWriteLockFile(sLockFile, false, &bTaken) && !bTaken) {
         return false;
+    }
+    if (!bWritten) {
+        // Kept usable (a read-only share), but nobody else sees the lock.
+        qWarning().noquote() << QStringLiteral("Lock file %1 could not be written (%2): opened without a lock")
+                                    .arg(sLockFile, QString::fromLocal8Bit(strerror(lError)));
+        if (pbWritten)
+            *pbWritten = false;
     }
     if (!m_oLockFiles.contains(sLockFile))
         m_oLockFiles.append(sLockFile);

@@ -36,11 +36,12 @@ public:
     // The object when it exists, without creating one.
     static QVX_FileLock* poGetExistingInstance() { return s_poInstance; }
 
-    // Takes the lock on an existing file: true when it is taken (also when
-    // the lock file cannot be written, then without a lock others see);
-    // false when the file does not exist or another instance holds it, and
-    // then nothing changes.
-    static bool bLockFile(const QString& sFilePath);
+    // Takes the lock on an existing file: true when it is taken; false when
+    // the file does not exist or another instance holds it, and then
+    // nothing changes. A lock file that cannot be written (a read-only
+    // share) still gives true, so the file stays usable, but without a lock
+    // others see: that is logged, and *pbWritten, when given, is false.
+    static bool bLockFile(const QString& sFilePath, bool* pbWritten = nullptr);
     // Gives up this instance's lock on the file; a lock this instance does
     // not hold is left alone (its lock file is not deleted).
     static void vUnlockFile(const QString& sFilePath);
@@ -71,8 +72,9 @@ private:
     // True when the lock may be taken; a stale lock file is deleted.
     bool bCheckLockFile(const QString& sLockFile);
     // Takes the lock after the check: false only when another instance
-    // created the lock file between the check and this call.
-    bool bAddLock(const QString& sLockFile, LockState eState);
+    // created the lock file between the check and this call. *pbWritten is
+    // cleared when the lock file could not be written.
+    bool bAddLock(const QString& sLockFile, LockState eState, bool* pbWritten);
     void vRemoveLock(const QString& sLockFile);
     // Creates the lock file exclusively (bExclusive) or rewrites it in
     // place; false when the file cannot be opened. *pbTaken is cleared when

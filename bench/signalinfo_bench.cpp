@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -41,6 +42,48 @@ SourceFile& roSource(int64_t llMiB)
 }
 
 std::map<int64_t, double> g_mapBareSeconds;
+std::map<int64_t, double> g_mapMemcpySeconds;
+
+// The same block reads, each channel's block then copied with memcpy
+// instead of its statistics: the speed a pass over data in the cache can
+// reach ("of_memcpy" of the job is this time over the job's).
+void BM_Memcpy(benchmark::State& state)
+{
+    SourceFile& o = roSource(state.range(0));
+    if (!o.bReady)
+    {
+        state.SkipWithError("no source file");
+        return;
+    }
+    QVX_DataAccessInterface oAccess(roStage().hEngine);
+    for (uint32_t c = 0; c < kChannels; ++c)
+        oAccess.selectAnalogChannel(static_cast<int32_t>(c));
+    const uint64_t qwBlock = o.poFile->dwGetMaxBlockSize();
+    std::vector<int16_t> vnTarget(qwBlock);
+    double dSeconds = 0.0;
+    for (auto _ : state)
+    {
+        const auto tStart = std::chrono::steady_clock::now();
+        for (uint64_t p = 0; p < o.qwSamples; p += qwBlock)
+        {
+            if (oAccess.readDataBlock(o.poFile.get(), p) != 0)
+            {
+                state.SkipWithError("read failed");
+                return;
+            }
+            const uint64_t qwCount = std::min<uint64_t>(qwBlock, o.qwSamples - p);
+            for (uint32_t c = 0; c < kChannels; ++c)
+            {
+                std::memcpy(vnTarget.data(), oAccess.roGetResult().apvAData[c], qwCount * 2);
+                benchmark::ClobberMemory();
+            }
+            oAccess.freeCurrentBlock(o.poFile.get(), false);
+        }
+        dSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
+    }
+    g_mapMemcpySeconds[state.range(0)] = dSeconds / double(state.iterations());
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(o.qwSamples * kChannels * 2));
+}
 
 void BM_Bare(benchmark::State& state)
 {
@@ -114,12 +157,16 @@ void BM_SignalInfo(benchmark::State& state)
     const auto it = g_mapBareSeconds.find(state.range(0));
     if (it != g_mapBareSeconds.end() && it->second > 0.0)
         state.counters["ratio_to_bare"] = dSeconds / it->second;
+    const auto itCopy = g_mapMemcpySeconds.find(state.range(0));
+    if (itCopy != g_mapMemcpySeconds.end() && dSeconds > 0.0)
+        state.counters["of_memcpy"] = itCopy->second / dSeconds;
     // The run's own memory: what the resident size grew by (the engine's
     // cache of the file is already there from the warm-up read).
     state.counters["rss_growth_MiB"] = dRssMiB() - dRssBefore;
     state.counters["peak_rss_MiB"] = double(llPeakRssKiB()) / 1024.0;
 }
 
+BENCHMARK(BM_Memcpy)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bare)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SignalInfo)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
 

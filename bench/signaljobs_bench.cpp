@@ -20,6 +20,7 @@
 #include <cstring>
 #include <map>
 #include <vector>
+#include <sys/resource.h>
 
 #include "bench/calcbenchsource.h"
 #include "settings/qvx_avfileaichannel.h"
@@ -168,6 +169,34 @@ std::map<int64_t, double> g_mapCopySeconds;
 std::map<int64_t, double> g_mapCopyPairSeconds;
 std::map<int64_t, double> g_mapCopyDigitalSeconds;
 
+// The process's processor time, in user space and in the kernel (every
+// thread: the engine's writer and workers with the job's own).
+struct CpuTimes
+{
+    double dUser = 0.0;
+    double dSys = 0.0;
+};
+
+CpuTimes oCpuNow()
+{
+    rusage oUse{};
+    getrusage(RUSAGE_SELF, &oUse);
+    auto dSeconds = [](const timeval& ro) { return double(ro.tv_sec) + double(ro.tv_usec) * 1e-6; };
+    return CpuTimes{dSeconds(oUse.ru_utime), dSeconds(oUse.ru_stime)};
+}
+
+// "cpu_s": processor seconds per run; "sys_share": the kernel's part of them.
+void vCpuCounters(benchmark::State& state, const CpuTimes& roBefore)
+{
+    const CpuTimes oAfter = oCpuNow();
+    const double dUser = oAfter.dUser - roBefore.dUser;
+    const double dSys = oAfter.dSys - roBefore.dSys;
+    if (state.iterations() == 0 || dUser + dSys <= 0.0)
+        return;
+    state.counters["cpu_s"] = (dUser + dSys) / double(state.iterations());
+    state.counters["sys_share"] = dSys / (dUser + dSys);
+}
+
 QString sResultPath(const char* pszName, int64_t llMiB)
 {
     return QString(QVX_BENCH_DIR) + QString("/signaljobs/%1_%2.qvxdat").arg(pszName).arg(llMiB);
@@ -187,6 +216,7 @@ void BM_Copy(benchmark::State& state)
     const uint64_t qwBlock = o.poFile->dwGetMaxBlockSize();
     std::vector<int16_t> vnOut;
     double dSeconds = 0.0;
+    const CpuTimes oCpuBefore = oCpuNow();
     for (auto _ : state)
     {
         const auto tStart = std::chrono::steady_clock::now();
@@ -244,6 +274,7 @@ void BM_Copy(benchmark::State& state)
         }
         dSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
     }
+    vCpuCounters(state, oCpuBefore);
     oAccess.closeFile(&oResult);
     g_mapCopySeconds[state.range(0)] = dSeconds / double(state.iterations());
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(o.qwSamples * kChannels * 2));
@@ -381,9 +412,11 @@ void vRunJobOn(benchmark::State& state, Job& roJob, const std::vector<QVX_Channe
     roJob.vSetDestFilePath(sResultPath(pszName, state.range(0)));
     roJob.vSetLoopMode(false);
     const double dRssBefore = dRssMiB();
+    const CpuTimes oCpuBefore = oCpuNow();
     double dSeconds = 0.0;
     if (!calcbench::bTimeRuns(state, roJob, dSeconds))
         return;
+    vCpuCounters(state, oCpuBefore);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(qwBytes));
     const auto it = rmapCopy.find(state.range(0));
     if (it != rmapCopy.end() && it->second > 0.0)

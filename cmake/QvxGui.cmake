@@ -393,6 +393,7 @@ if(TARGET qvxgui)
   # project properties designer in edit mode; projectdocks: the project
   # navigator with a hovered entry and the information page, floating.
   # cardmonitor: the "Card Monitor" dock monitoring the demo digitizer.
+  # timestamps: the "Timestamps" dock after a Multi run with timestamps.
   # easygenerator: the easy generator's page of output 1, then the running
   # generator beside the window on the demo generator.
   # calibration: Hardware → "Calibration" on the demo digitizer after its
@@ -400,9 +401,11 @@ if(TARGET qvxgui)
   # advancedcontrol: the "Advanced Control" dock in debug mode with a loaded
   # register list run once.
   # reporteditor: File → "Edit Report Template" on a template with the run.
+  # macrotoolbox: the report placeholder toolbox on its "Channel Settings" tab.
   # jumpdock: the "Jump to location" dock beside the digital display after
   # three jumps to the next rising edge of line 0.
-  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree print welcome exportdialog projectsettings projectdocks outputmenu easygenerator report calibration advancedcontrol reporteditor jumpdock cardmonitor integrationdialog)
+
+  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree print welcome exportdialog projectsettings projectdocks outputmenu easygenerator report calibration advancedcontrol reporteditor jumpdock cardmonitor integrationdialog syncdialog commentsetup harmonics timestamps macrotoolbox)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # The channel tree's open and copy commands as the desktop sees them: a

@@ -29,6 +29,7 @@ qvx_add_test_plugin(throws QVX_TP_VERSION=4 QVX_TP_THROW_PROPERTIES "QVX_TP_NAME
 qvx_add_test_plugin(hideown QVX_TP_VERSION=4 QVX_TP_FLAGS=1 "QVX_TP_NAME=\"Hide own\"" "QVX_TP_GROUP=\"Filters\"")
 qvx_add_test_plugin(nochannels QVX_TP_VERSION=4 QVX_TP_MODE=2 "QVX_TP_NAME=\"No channels\"" "QVX_TP_GROUP=\"Filters\"")
 qvx_add_test_plugin(crashes QVX_TP_VERSION=4 QVX_TP_CRASH_NAME "QVX_TP_NAME=\"Crashes\"" "QVX_TP_GROUP=\"Filters\"")
+qvx_add_test_plugin(texts QVX_TP_VERSION=4 QVX_TP_TEXT_SETTING "QVX_TP_NAME=\"Texts\"" "QVX_TP_GROUP=\"Filters\"")
 qvx_add_test_plugin(hostile QVX_TP_VERSION=4 QVX_TP_HOSTILE "QVX_TP_NAME=\"Hostile\"" "QVX_TP_GROUP=\"Filters\"")
 # Plug-ins that take down or freeze whatever process loads them.
 qvx_add_test_plugin(initcrash QVX_TP_VERSION=4 QVX_TP_CRASH_INIT "QVX_TP_NAME=\"Init crash\"" "QVX_TP_GROUP=\"Filters\"")

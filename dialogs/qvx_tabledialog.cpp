@@ -21,6 +21,9 @@ QVX_TableDialog::QVX_TableDialog(QWidget *poParent)
     m_poItemModel = new QStandardItemModel(this);
     poTreeView->setModel(m_poItemModel);
     poTreeView->header()->installEventFilter(this);
+    // The view copies only its current cell on Ctrl+C and keeps the key to
+    // itself; the panel copies the selection and relays the key instead.
+    poTreeView->installEventFilter(this);
     m_poColumnMapper = new QSignalMapper(this);
     connect(m_poColumnMapper, &QSignalMapper::mappedInt, this, &QVX_TableDialog::slToggleColumnVisibility);
     connect(m_poItemModel, &QAbstractItemModel::headerDataChanged, this,
@@ -133,6 +136,14 @@ void QVX_TableDialog::vRestoreColumnWidth(int lColumn, int lWidth, int lDefaultW
 
 bool QVX_TableDialog::eventFilter(QObject *poObject, QEvent *poEvent)
 {
+    if (poObject == poTreeView && poEvent->type() == QEvent::KeyPress) {
+        QKeyEvent *poKey = static_cast<QKeyEvent *>(poEvent);
+        if (poKey->key() == Qt::Key_C && poKey->modifiers() == Qt::ControlModifier) {
+            keyPressEvent(poKey);
+            return true;
+        }
+        return QWidget::eventFilter(poObject, poEvent);
+    }
     if (poObject == poTreeView->header() && poEvent->type() == QEvent::ContextMenu) {
         m_poMenuShow->popup(static_cast<QContextMenuEvent *>(poEvent)->globalPos());
         return true;

@@ -165,7 +165,8 @@ void QVX_BaseDisplayScreen::vCreateMenuActions()
     m_poActComments = poMakeCommandAction(QStringLiteral("comment.png"), SCREEN_CMD_SHOW_COMMENTS, true, false);
     m_poActAddComment = poMakeAction(nullptr, false);
     connect(m_poActAddComment, &QAction::triggered, this, &QVX_BaseDisplayScreen::slAddComment);
-    m_poActSetupComments = poMakeAction(nullptr, true);
+    // Announced by the dialog's OK only: a cancelled setup changes nothing.
+    m_poActSetupComments = poMakeAction(nullptr, false);
     connect(m_poActSetupComments, &QAction::triggered, this, &QVX_BaseDisplayScreen::slSetupComments);
 
     m_poActStreamSpan = poMakeAction(nullptr, false);
@@ -582,12 +583,11 @@ void QVX_BaseDisplayScreen::vRunDisplayColorsDialog(QWidget* poParent, uint32_t 
 void QVX_BaseDisplayScreen::slCtxMenuSetupStreamModeSpan()
 {
     QVX_DlgFIFODisplaySpan oDlg(this);
-    oDlg.vSetSpanLimits(5000, 500000000);
-    oDlg.vSetSpan(m_dwStreamSpan);
+    oDlg.vSetVisibleLength(5000, 500000000, m_dwStreamSpan);
     oDlg.vSetUpdateInterval(m_dwStreamUpdateInterval);
     if (oDlg.exec() != QDialog::Accepted)
         return;
-    m_dwStreamSpan = oDlg.dwGetSpan();
+    m_dwStreamSpan = oDlg.dwGetVisibleLength();
     m_dwStreamUpdateInterval = oDlg.dwGetUpdateInterval();
     Q_EMIT sigStreamModeSettings(m_dwStreamSpan, m_dwStreamUpdateInterval);
     Q_EMIT sigNotifySettingsChanged();
@@ -598,13 +598,17 @@ void QVX_BaseDisplayScreen::slSetupComments()
     QVX_DlgCommentSetup oDlg(this);
     oDlg.vSetChannelCommentStyle(m_lChannelCommentStyle);
     oDlg.vSetDisplayCommentStyle(m_lDisplayCommentStyle);
-    oDlg.vSetCommentFontSize(m_lCommentFontSize);
+    oDlg.vSetFontSize(m_lCommentFontSize);
     if (oDlg.exec() != QDialog::Accepted)
         return;
-    m_lChannelCommentStyle = oDlg.lGetChannelCommentStyle();
-    m_lDisplayCommentStyle = oDlg.lGetDisplayCommentStyle();
-    m_lCommentFontSize = oDlg.lGetCommentFontSize();
+    // A group without a checked style keeps the screen's own.
+    if (oDlg.lGetChannelCommentStyle() >= 0)
+        m_lChannelCommentStyle = oDlg.lGetChannelCommentStyle();
+    if (oDlg.lGetDisplayCommentStyle() >= 0)
+        m_lDisplayCommentStyle = oDlg.lGetDisplayCommentStyle();
+    m_lCommentFontSize = oDlg.lGetFontSize();
     refresh();
+    Q_EMIT sigNotifySettingsChanged();
 }
 
 // --- zoom bookmarks ---

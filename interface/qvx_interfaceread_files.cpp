@@ -57,11 +57,6 @@ constexpr uint32_t kFlagFirstGateNoPre = 0x20000000;
 constexpr uint32_t kFlagFirstGateNoPost = 0x40000000;
 constexpr uint32_t kFlagCustomUnitOff = 0x80000000;
 
-// The segment data the file channel has no member for ride on the
-// channel object itself.
-const char* const kPropStartDateTime = "qvxStartDateTime";
-const char* const kPropSegmentWords = "qvxSegmentWords";
-
 uint64_t qwJoin(uint32_t dwHigh, uint32_t dwLow)
 {
     return (static_cast<uint64_t>(dwHigh) << 32) | dwLow;
@@ -97,12 +92,12 @@ QString sTr(const char* pszText)
 
 void vSetStartDateTime(QVX_FileChannel* poChannel, const QDateTime& oStart)
 {
-    poChannel->setProperty(kPropStartDateTime, oStart);
+    poChannel->vSetStartDateTime(oStart);
 }
 
 void vSetSegmentWords(QVX_FileChannel* poChannel, const QVector<uint32_t>& adwWords)
 {
-    poChannel->setProperty(kPropSegmentWords, QVariant::fromValue(adwWords));
+    poChannel->vSetXioWords(adwWords);
 }
 
 // Empties the comment map but keeps the flags the file gave (removing the
@@ -212,13 +207,12 @@ struct QVX_InterfaceRead::SegmentReading
 
 QDateTime QVX_InterfaceRead::oGetStartDateTime(const QVX_FileChannel* poChannel)
 {
-    return poChannel ? poChannel->property(kPropStartDateTime).toDateTime() : QDateTime();
+    return poChannel ? poChannel->oGetStartDateTime() : QDateTime();
 }
 
 QVector<uint32_t> QVX_InterfaceRead::adwGetSegmentWords(const QVX_FileChannel* poChannel)
 {
-    return poChannel ? poChannel->property(kPropSegmentWords).value<QVector<uint32_t>>()
-                     : QVector<uint32_t>();
+    return poChannel ? poChannel->adwGetXioWords() : QVector<uint32_t>();
 }
 
 void QVX_InterfaceRead::vStoreSegmentWords(QVX_FileChannel* poChannel, const QVector<uint32_t>& adwWords)

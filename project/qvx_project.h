@@ -415,6 +415,8 @@ Q_SIGNALS:
     void sigUpdateNavigator();
     void sigUpdateNavigator(const QString& sCurrentFile);
     void sigProjectSettingsChanged();
+    // A text for the main window's status bar.
+    void sigStatusMessage(const QString& sText);
 
 public Q_SLOTS:
     // The first data-ready notice after an open: fires once, then starts
@@ -481,6 +483,8 @@ private:
     // See oGetCurrentFileEntry.
     SetupListEntry oCurrentFileEntry;
     bool m_bCurrentFileEntrySet = false;
+    // Project files opened without a lock file: the notice shows once each.
+    QStringList m_lsOpenedWithoutLock;
 
     // Steps of dwOpenProject (qvx_project_open.cpp).
     // The hardware question for cards that do not fit: 0 go on with the

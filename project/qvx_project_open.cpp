@@ -164,9 +164,15 @@ uint32_t QVX_Project::dwOpenProject(const QString& sPath)
     if (!QVX_SetupFileLimits::bSafeTaggedValues(sFilePath))
         return 2;
 
-    // 3.
-    if (!QVX_FileLock::bLockFile(sFilePath))
+    // 3. A folder the lock file cannot be written to (a read-only share)
+    // keeps the project usable: refusing it would claim it is in use.
+    bool bLockWritten = true;
+    if (!QVX_FileLock::bLockFile(sFilePath, &bLockWritten))
         return 3;
+    if (!bLockWritten && !m_lsOpenedWithoutLock.contains(sFilePath)) {
+        m_lsOpenedWithoutLock.append(sFilePath);
+        Q_EMIT sigStatusMessage(tr("Project opened without lock file (folder not writable)"));
+    }
 
     // 4., 5.
     m_oData.vReset();

@@ -3,11 +3,13 @@
 
 #include "project/projectdata.h"
 #include "project/qvx_project.h"
+#include "report/qvx_horizontalruler.h"
 #include "report/qvx_papersizes.h"
 #include "report/qvx_reportpagebuilder.h"
 #include "report/qvx_reportpagecommands.h"
 #include "report/qvx_reporttemplategenerator.h"
 #include "report/qvx_reporttemplateparser.h"
+#include "report/qvx_verticalruler.h"
 #include "settings/qvx_settings.h"
 
 #include <QAbstractButton>
@@ -34,6 +36,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -172,6 +175,7 @@ QVX_DlgReportEditor::QVX_DlgReportEditor(const QList<QVX_BaseDisplay*>& oDisplay
     connect(poLineEditCreator, &QLineEdit::editingFinished, this, &QVX_DlgReportEditor::slMetaDataChanged);
 
     setAcceptDrops(true);
+    sHelpDocument = QStringLiteral("reporttemplateeditor.html");
 
     if (!sPath.isEmpty())
         vOpenTemplate(sPath);
@@ -314,12 +318,22 @@ void QVX_DlgReportEditor::vBuildForm()
     poPageLayout->setObjectName(QStringLiteral("poPageLayout"));
     poToolBar = new QToolBar(poRight);
     poPageLayout->setMenuBar(poToolBar);
+    poRulerHorizontal = new QVX_HorizontalRuler(poRight);
+    poRulerHorizontal->setObjectName(QStringLiteral("poRulerHorizontal"));
+    poRulerHorizontal->setFixedHeight(15);
+    poPageLayout->addWidget(poRulerHorizontal, 0, 1);
+    poRulerVertical = new QVX_VerticalRuler(poRight);
+    poRulerVertical->setObjectName(QStringLiteral("poRulerVertical"));
+    poRulerVertical->setFixedWidth(15);
+    poPageLayout->addWidget(poRulerVertical, 1, 0);
     poStackPages = new QStackedWidget(poRight);
     poStackPages->setObjectName(QStringLiteral("poStackPages"));
     auto* poPlaceholder = new QWidget(poStackPages);
     poPlaceholder->setObjectName(QStringLiteral("page"));
     poStackPages->addWidget(poPlaceholder);
     poPageLayout->addWidget(poStackPages, 1, 1);
+    // Another page may be scrolled elsewhere.
+    connect(poStackPages, &QStackedWidget::currentChanged, this, &QVX_DlgReportEditor::slUpdateRulers);
 
     auto* poNavigation = new QHBoxLayout;
     const auto poTool = [poRight](const char* pszName, const QString& sTip) {
@@ -727,9 +741,50 @@ void QVX_DlgReportEditor::slUpdatePage(int lPageIdx)
     QApplication::restoreOverrideCursor();
 }
 
-// The rulers come with their own widgets; until then there is nothing to
-// pass them.
-void QVX_DlgReportEditor::slUpdateRulers() {}
+void QVX_DlgReportEditor::slUpdateRulers()
+{
+    QGraphicsView* poView = poCurrentView();
+    if (!poView)
+        return;
+    const QSizeF oPaper = getPaperSizeMM(oTemplate.lPaperSizeId, oTemplate.lOrientation);
+    poRulerHorizontal->vSetPaperLength(oPaper.width());
+    poRulerHorizontal->vSetMarginStart(oTemplate.dLeftMargin);
+    poRulerHorizontal->vSetHeaderHeight(0);
+    poRulerHorizontal->vSetFooterHeight(0);
+    poRulerHorizontal->vSetMarginEnd(oTemplate.dRightMargin);
+    poRulerVertical->vSetPaperLength(oPaper.height());
+    poRulerVertical->vSetMarginStart(oTemplate.dTopMargin);
+    poRulerVertical->vSetHeaderHeight(oTemplate.oHeader.dHeight);
+    poRulerVertical->vSetFooterHeight(oTemplate.oFooter.dHeight);
+    poRulerVertical->vSetMarginEnd(oTemplate.dBottomMargin);
+    const QRectF oScene = poView->sceneRect();
+    QWidget* poViewport = poView->viewport();
+    // Viewport pixels taken to each ruler's own pixels, so that the view's
+    // frame does not shift the scale against the page.
+    const QPoint p = poViewport->mapToGlobal(poView->mapFromScene(QPointF(0, 0)));
+    const QPoint q = poViewport->mapToGlobal(poView->mapFromScene(QPointF(oScene.width() - 1, oScene.height() - 1)));
+    const QPoint ph = poRulerHorizontal->mapFromGlobal(p);
+    const QPoint qh = poRulerHorizontal->mapFromGlobal(q);
+    const QPoint pv = poRulerVertical->mapFromGlobal(p);
+    const QPoint qv = poRulerVertical->mapFromGlobal(q);
+    poRulerHorizontal->vSetPixelRange(ph.x(), qh.x() - ph.x());
+    poRulerVertical->vSetPixelRange(pv.y(), qv.y() - pv.y());
+}
+
+void QVX_DlgReportEditor::vMoveRulerMarkers(const QPoint& oViewportPos)
+{
+    QGraphicsView* poView = poCurrentView();
+    const QPointF o = poView->mapToScene(oViewportPos) / dZoomFactor;
+    const QSizeF oPaper = getPaperSizeMM(oTemplate.lPaperSizeId, oTemplate.lOrientation);
+    // The markers stay on the printable area: a mouse in a margin marks
+    // the margin's edge.
+    const double dLeft = oTemplate.dLeftMargin;
+    const double dRight = std::max(dLeft, oPaper.width() - oTemplate.dRightMargin);
+    const double dTop = oTemplate.dTopMargin;
+    const double dBottom = std::max(dTop, oPaper.height() - oTemplate.dBottomMargin);
+    poRulerHorizontal->vSetMarker(std::clamp(o.x(), dLeft, dRight));
+    poRulerVertical->vSetMarker(std::clamp(o.y(), dTop, dBottom));
+}
 
 void QVX_DlgReportEditor::slZoomLevelChanged()
 {
@@ -851,8 +906,13 @@ bool QVX_DlgReportEditor::eventFilter(QObject* poWatched, QEvent* poEvent)
 {
     if (poEvent->type() == QEvent::Wheel && bWheelOverView(poWatched, static_cast<QWheelEvent*>(poEvent)))
         return true;
-    if (poEvent->type() == QEvent::Resize && poCurrentView() && poWatched == poCurrentView()->viewport())
-        slUpdateRulers();
+    QGraphicsView* poView = poCurrentView();
+    if (poView && poWatched == poView->viewport()) {
+        if (poEvent->type() == QEvent::Resize)
+            slUpdateRulers();
+        else if (poEvent->type() == QEvent::MouseMove)
+            vMoveRulerMarkers(static_cast<QMouseEvent*>(poEvent)->pos());
+    }
     return QVX_Dialog::eventFilter(poWatched, poEvent);
 }
 

@@ -33,6 +33,8 @@ class QStackedWidget;
 class QToolBar;
 class QToolButton;
 class QVX_BaseDisplay;
+class QVX_HorizontalRuler;
+class QVX_VerticalRuler;
 class QVX_Project;
 class QVX_ReportCmdBaseBase;
 struct QVX_ReportPageView;
@@ -138,6 +140,7 @@ private:
     QGraphicsView* poCurrentView() const;
     QString sAskSavePath();
     bool bWheelOverView(QObject* poWatched, QWheelEvent* poEvent);
+    void vMoveRulerMarkers(const QPoint& oViewportPos);
 
     static QString sTemplatePath;
 
@@ -181,6 +184,8 @@ private:
     QLabel* poLabelCollisions = nullptr;
     QLabel* poLabelBoundaryViolations = nullptr;
     QToolBar* poToolBar = nullptr;
+    QVX_HorizontalRuler* poRulerHorizontal = nullptr;
+    QVX_VerticalRuler* poRulerVertical = nullptr;
     QStackedWidget* poStackPages = nullptr;
     QToolButton* poToolButtonPrevious = nullptr;
     QLabel* poLabelCurrentPage = nullptr;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/qvx_reportvariables.h"
 
+#include "report/qvx_reportcatalogue.h"
+
 #include <QCoreApplication>
 #include <QLocale>
 #include <QMessageBox>
@@ -66,18 +68,6 @@ QString sAlwaysText(const QString& s)
     return s.isNull() ? QStringLiteral("") : s;
 }
 
-// Hardware (bFirmware false) or firmware version part names.
-int32_t lVersionPart(const QString& sPart, bool bFirmware)
-{
-    static const char* const apszParts[] = {"ModuleA", "ModuleB", "Base", "Kelsync",
-                                            "Clock",   "Config",  "Power", "Golden", "Current"};
-    const int lParts = bFirmware ? 9 : 4;
-    for (int32_t i = 0; i < lParts; ++i)
-        if (sPart == QLatin1String(apszParts[i]))
-            return i;
-    return -1;
-}
-
 // The value of "Info." + sName (the name ends at lEnd, -1 at the end of the
 // text) and the length of the reference in *plLength; null for none.
 QString sInfoValue(const QRegExp& oSeparator, const QString& sText, const QString& sName, int lEnd,
@@ -140,7 +130,7 @@ QString sInfoValue(const QRegExp& oSeparator, const QString& sText, const QStrin
             return QString();
         const QString sPart = sToken(sText, lPropertyEnd + 1, lNextSeparator(oSeparator, sText, lPropertyEnd + 1));
         *plLength += 1 + sPart.size();
-        const int32_t lPart = lVersionPart(sPart, bFirmware);
+        const int32_t lPart = QVX_ReportCatalogue::lPartNumber(sPart, bFirmware);
         if (lPart < 0)
             return QString();
         return QString::number(bFirmware ? poDevice->wGetFwVersion(lPart) : poDevice->wGetHwVersion(lPart));
@@ -204,17 +194,17 @@ T* poCardChannel(int32_t lNumber, const QVector<T*> QVX_Device::*pvoChannels, co
 ChannelRef oResolveChannel(const QString& sKind, int32_t lNumber)
 {
     ChannelRef o;
-    if (sKind.startsWith(QLatin1String("AnalogCh"))) {
+    if (sKind == QLatin1String(QVX_ReportCatalogue::kszAnalogCh)) {
         o.poAI = poCardChannel(lNumber, &QVX_Device::m_voAIChannels, &o.poDevice);
         o.poFile = o.poAI ? o.poAI->poGetFileChannel() : poFindFileChannelByIndex(QVX_Channel::kTypeFileAI, 0, lNumber);
-    } else if (sKind.startsWith(QLatin1String("DigitalCh"))) {
+    } else if (sKind == QLatin1String(QVX_ReportCatalogue::kszDigitalCh)) {
         o.poDI = poCardChannel(lNumber, &QVX_Device::m_voDIChannels, &o.poDevice);
         o.poFile = o.poDI ? o.poDI->poGetFileChannel() : poFindFileChannelByIndex(QVX_Channel::kTypeFileDI, 0, lNumber);
-    } else if (sKind.startsWith(QLatin1String("AnalogOutCh"))) {
+    } else if (sKind == QLatin1String(QVX_ReportCatalogue::kszAnalogOutCh)) {
         o.poAO = poCardChannel(lNumber, &QVX_Device::m_voAOChannels, &o.poDevice);
-    } else if (sKind.startsWith(QLatin1String("DigitalOutCh"))) {
+    } else if (sKind == QLatin1String(QVX_ReportCatalogue::kszDigitalOutCh)) {
         o.poDO = poCardChannel(lNumber, &QVX_Device::m_voDOChannels, &o.poDevice);
-    } else if (sKind.startsWith(QLatin1String("FFTCh"))) {
+    } else if (sKind == QLatin1String(QVX_ReportCatalogue::kszFFTCh)) {
         o.poFile = poFindFileChannelByIndex(QVX_Channel::kTypeFileAI, 1, lNumber);
     } else {
         o.poFile = poFindFileChannelByIndex(QVX_Channel::kTypeFileAI, 2, lNumber);
@@ -314,11 +304,11 @@ QString sDisplayValue(QVX_BaseDisplay* poDisplay, const QString& sProperty, cons
 // histogram file channels, by number.
 QVX_FileChannel* poCalcChannel(const QString& sKind, int32_t lNumber)
 {
-    if (sKind.startsWith(QLatin1String("Analog")))
+    if (sKind == QLatin1String(QVX_ReportCatalogue::kszAnalogCh))
         return poFindFileChannelByIndex(QVX_Channel::kTypeFileAI, 0, lNumber);
-    if (sKind.startsWith(QLatin1String("Digital")))
+    if (sKind == QLatin1String(QVX_ReportCatalogue::kszDigitalCh))
         return poFindFileChannelByIndex(QVX_Channel::kTypeFileDI, 0, lNumber);
-    if (sKind.startsWith(QLatin1String("FFT")))
+    if (sKind == QLatin1String(QVX_ReportCatalogue::kszFFTCh))
         return poFindFileChannelByIndex(QVX_Channel::kTypeFileAI, 1, lNumber);
     return poFindFileChannelByIndex(QVX_Channel::kTypeFileAI, 2, lNumber);
 }
@@ -402,28 +392,19 @@ QString sExpandInfoMacros(const QString& sTextIn, const QDateTime& oReportTime, 
 
 QVX_FileChannel* poFindFileChannelByIndex(int32_t lType, int32_t lKind, int32_t lIndex)
 {
-    if (lIndex < 0)
+    const QString sKind = QVX_ReportCatalogue::sCalcKind(static_cast<uint32_t>(lType), lKind);
+    if (lIndex < 0 || sKind.isEmpty())
         return nullptr;
     int32_t lCount = 0;
     // A copy taken under the list's lock: other threads add and remove
     // channels while this walks.
     for (QVX_Channel* poChannel : QVX_Settings::poGetInstance()->oGetChannels()) {
-        QVX_FileChannel* poFile = poChannel->poGetFileChannel();
-        if (poFile) {
-            if (poFile->dwGetType() != static_cast<uint32_t>(lType) || poFile->lGetXAxisType() != lKind)
-                continue;
-            if (lCount == lIndex)
-                return poFile;
-            ++lCount;
-        } else if (lKind == 0) {
-            // A card input without data keeps its number all the same.
-            const uint32_t dwType = poChannel->dwGetType();
-            if (lType == static_cast<int32_t>(QVX_Channel::kTypeFileAI) && dwType == QVX_Channel::kTypeDevAI &&
-                !poChannel->poToDevAIChannel()->bIsLinkedCopy())
-                ++lCount;
-            else if (lType == static_cast<int32_t>(QVX_Channel::kTypeFileDI) && dwType == QVX_Channel::kTypeDevDI)
-                ++lCount;
-        }
+        QVX_FileChannel* poData = nullptr;
+        if (QVX_ReportCatalogue::sCalcKind(poChannel, &poData) != sKind)
+            continue;
+        // A card input without data holds its number but is never returned.
+        if (lCount++ == lIndex)
+            return poData;
     }
     return nullptr;
 }

@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the program's own start-up pictures: the logo icon (also as the
 desktop icon theme's PNG files), the welcome dialog's logo frame, the two
-dock separator grips, the card-status button and the channel description
-note. Pure Python (zlib and
+dock separator grips, the card-status button, the channel description
+note and the timestamped-segment clock. Pure Python (zlib and
 struct),
 so the pictures can be made again on any machine:
 
@@ -166,6 +166,23 @@ def note(x, y):
     return None
 
 
+def clock(x, y):
+    # A clock face with its two hands at ten past ten: the timestamped segment.
+    dx, dy = x - 0.5, y - 0.5
+    r = math.hypot(dx, dy)
+    if r > 0.46:
+        return None
+    if r > 0.38:
+        return (40, 70, 110, 255)
+    for angle, length in ((-math.pi / 2 + math.pi / 3, 0.3), (-math.pi / 2 - math.pi / 6 * 2, 0.22)):
+        ux, uy = math.cos(angle), math.sin(angle)
+        along = dx * ux + dy * uy
+        across = abs(-dx * uy + dy * ux)
+        if -0.02 < along < length and across < 0.045:
+            return (30, 30, 40, 255)
+    return (245, 245, 235, 255)
+
+
 def write(path, data):
     with open(os.path.join(HERE, path), "wb") as out:
         out.write(data)
@@ -182,6 +199,7 @@ def main():
     write("images/separator-vertical.png", png_bytes(6, 18, render(6, 18, grip(False))))
     write("images/detailedcardstatus.png", png_bytes(16, 16, render(16, 16, card_status)))
     write("images/note.png", png_bytes(16, 16, render(16, 16, note)))
+    write("images/clock.png", png_bytes(16, 16, render(16, 16, clock)))
 
 
 if __name__ == "__main__":

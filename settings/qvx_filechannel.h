@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <QDateTime>
 #include <QMap>
 #include <QMutex>
 #include <QString>
@@ -40,7 +41,7 @@ public:
         int64_t qwFirst = 0;      // first sample index (unscaled)
         int64_t qwLength = 0;     // samples (unscaled)
         uint32_t dwExtra = 0;     // samples added to the length in mode 4
-        uint32_t dwSecond = 0;    // kept for the engine; not read here
+        uint32_t dwSecond = 0;    // trigger-source word: the inputs that started it
     };
 
     // Acquisition-mode codes (low 16 bits of the flags word).
@@ -163,6 +164,27 @@ public:
                          double dTime);
     void vClearSegmentInfo();
     const QVector<SegmentInfo>& voGetSegments() const { return m_voSegments; }
+    // Trigger-source word of a segment (bit per input that started it); 0
+    // beyond the segment list.
+    uint32_t dwGetSegmentTrigSources(uint32_t dwSegment) const
+    {
+        return dwSegment < static_cast<uint32_t>(m_voSegments.size()) ? m_voSegments[int(dwSegment)].dwSecond : 0;
+    }
+    // Start date and time of the acquisition (local time); invalid when the
+    // file has none. Set by the segment reading.
+    const QDateTime& oGetStartDateTime() const { return m_oStartDateTime; }
+    void vSetStartDateTime(const QDateTime& oStart) { m_oStartDateTime = oStart; }
+    // One XIO word per segment, as the segment reading found them.
+    const QVector<uint32_t>& adwGetXioWords() const { return m_adwXioWords; }
+    void vSetXioWords(const QVector<uint32_t>& adwWords) { m_adwXioWords = adwWords; }
+    // XIO word of a segment; 0 beyond the list.
+    uint32_t dwGetXioWord(uint32_t dwSegment) const
+    {
+        return dwSegment < static_cast<uint32_t>(m_adwXioWords.size()) ? m_adwXioWords[int(dwSegment)] : 0;
+    }
+    // Type name of the card that recorded the channel: the source text up
+    // to its first blank ("Quaz.2234-x8" of "Quaz.2234-x8 SN1 Ch0").
+    QString sGetCardTypeName() const { return m_sSourceText.section(QLatin1Char(' '), 0, 0); }
 
     // Only a plain analog file channel with a time axis, not a job result,
     // not the slow ABA part and without flag bit 23 is shown interpolated.
@@ -399,6 +421,8 @@ protected:
     QMap<int32_t, QVX_CalcValueInfo*> m_oCalcValues;
     QVX_FileChannel* m_poSlowPart = nullptr;
     QVector<SegmentInfo> m_voSegments;
+    QDateTime m_oStartDateTime;
+    QVector<uint32_t> m_adwXioWords;
     // Whether the list's first samples never decrease, so that the segment
     // of a sample can be found by halving instead of walking.
     bool m_bSegmentsAscending = true;

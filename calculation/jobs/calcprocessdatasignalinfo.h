@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "calculation/calcprocessdata.h"
+#include "calculation/jobs/calcint16scan.h"
 
 // One source's run of a signal-info job: the statistics of the area's
 // values in millivolts. The running extremes start at finite sentinels, so
@@ -38,9 +39,9 @@ public:
 // fields of CalcProcessDataSignalInfo.
 //
 // 16-bit data with a positive factor take the fast road: the block is
-// summed and scanned for its extremes in integers (no branch per sample
-// beyond the extremes), and only a block whose extreme beats the running
-// one is searched again for the first sample holding it.
+// summed and scanned for its extremes in integers by one vector pass, and
+// only a block whose extreme beats the running one is searched again for
+// the first sample holding it.
 template <class R>
 int64_t llAccumulateSignalStats(R& r, double dOffsetMv, double dFactor)
 {
@@ -51,18 +52,11 @@ int64_t llAccumulateSignalStats(R& r, double dOffsetMv, double dFactor)
     if (r.m_psSamples && dFactor > 0.0)
     {
         const int16_t* p = r.m_psSamples + lFirst;
-        int64_t llSum = 0;
-        int64_t llSquares = 0;
-        int iMin = INT_MAX;
-        int iMax = INT_MIN;
-        for (int64_t i = 0; i < n; ++i)
-        {
-            const int x = p[i];
-            llSum += x;
-            llSquares += x * x;
-            iMin = std::min(iMin, x);
-            iMax = std::max(iMax, x);
-        }
+        const CalcInt16Scan oScan = oScanInt16(p, n);
+        const int64_t llSum = oScan.llSum;
+        const int64_t llSquares = oScan.llSquares;
+        const int iMin = oScan.lMin;
+        const int iMax = oScan.lMax;
         const double dn = double(n);
         const double dRawSum = double(llSum);
         r.dSum += dn * dOffsetMv + dFactor * dRawSum;

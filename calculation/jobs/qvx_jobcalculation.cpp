@@ -143,7 +143,9 @@ void QVX_JobCalculation::vSaveSettings(QMap<QString, QVariant>& rmapSettings) co
 {
     const QVX_FileChannel* poResult = poGetResultChannel();
     rmapSettings.insert(QStringLiteral("Operation"), int(m_dwOperation));
-    rmapSettings.insert(QStringLiteral("DestChName"), poResult ? poResult->sGetName() : m_sResultName);
+    rmapSettings.insert(QStringLiteral("DestChName"), poResult                    ? poResult->sGetName()
+                                                      : m_sResultName.isEmpty() ? QStringLiteral("Calculate")
+                                                                                : m_sResultName);
     if (poResult && poResult->oGetColor().isValid())
         rmapSettings.insert(QStringLiteral("ColorCh0"), poResult->oGetColor());
     rmapSettings.insert(QStringLiteral("DestChID0"), m_lResultChId);
@@ -233,7 +235,7 @@ bool QVX_JobCalculation::bExecSettingsDialog(CalcGroupEntry* poGroup)
     if (sGetDestFilePath().isEmpty())
         vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
     QVX_Settings* poSettings = poGetSettings();
-    if (bIsNewJob() && poSettings)
+    if (bIsNewJob() && poSettings && !m_sResultName.isEmpty())
         poSettings->bMakeChannelNameUnique(m_sResultName, true);
     else if (!bIsNewJob())
         vSetAddToDisplays(false);
@@ -242,7 +244,7 @@ bool QVX_JobCalculation::bExecSettingsDialog(CalcGroupEntry* poGroup)
     if (bAccepted)
     {
         vCopyEditFields(true);
-        if (bIsNewJob() && poSettings)
+        if (bIsNewJob() && poSettings && !m_sResultName.isEmpty())
             poSettings->bMakeChannelNameUnique(m_sResultName, true);
     }
     return bAccepted;

@@ -56,6 +56,9 @@ public:
     uint32_t* pdwOperation() { return &m_dwOperation; }
     bool* pbInvert() { return m_abInvert; }
     QString* psResultName() { return &m_sResultName; }
+    using QVX_JobCalcSignal::bIsNewJob;
+    // The sources, which the settings dialog edits in place.
+    std::vector<QVX_Channel*>* pvpoSourceVector() { return &m_vpoSources; }
     // The add-to-displays flag while the job has not run yet, else null.
     bool* pbAddToDisplaysFlag() { return bIsNewJob() ? pbAddToDisplays() : nullptr; }
     const QVector<QPair<QString, uint32_t>>& roGetOperations() const { return m_voOperations; }
@@ -111,7 +114,9 @@ protected:
     bool m_abInvert[2] = {false, false};
     uint32_t m_dwOperation = kAdd;
     uint32_t m_dwDialogMask = 324;
-    QString m_sResultName = QStringLiteral("Calculate");
+    // Empty until named: the dialog names the result after the operation
+    // and its inputs, a run without a name calls it "Calculate".
+    QString m_sResultName;
     QVector<QPair<QString, uint32_t>> m_voOperations;
     int32_t m_lResultChId = -1;
 };

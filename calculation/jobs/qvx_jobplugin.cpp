@@ -1013,8 +1013,18 @@ bool QVX_JobPlugIn::bExecSettingsDialog(CalcGroupEntry* /*poGroup*/)
     if (vpoChosen != m_vpoSources)
         vSetSourceChannels(vpoChosen);
     m_lsResultNames = oDialog.lsGetResultNames();
-    // The edited values reach the plug-in while the dialog still holds the
-    // texts they point to.
+    // The edited texts are copied into the job before they reach the
+    // plug-in; the copies they replace are freed only afterwards.
+    QVector<QByteArray> vbaTexts;
+    vbaTexts.reserve(lCount);
+    for (int32_t i = 0; i < lCount; ++i)
+        if (voSettings[size_t(i)].dwKind == QVX_PLUGIN_SETTING_TEXT && voSettings[size_t(i)].pszTextResult)
+            vbaTexts.append(QVX_PlugInLibrary::sFromPlugInText(voSettings[size_t(i)].pszTextResult).toUtf8());
+    int iText = 0;
+    for (int32_t i = 0; i < lCount; ++i)
+        if (voSettings[size_t(i)].dwKind == QVX_PLUGIN_SETTING_TEXT && voSettings[size_t(i)].pszTextResult)
+            voSettings[size_t(i)].pszTextResult = vbaTexts[iText++].data();
+    m_vbaTextSettings.swap(vbaTexts);
     if (m_poLibrary)
         m_poLibrary->vSetCustomSettings(lGetJobId(), voSettings.data(), static_cast<uint32_t>(lCount));
     return bPrepareStart();

@@ -86,6 +86,8 @@ public:
     // has none yet).
     void vSetResultNames(const QStringList& lsNames) { m_lsResultNames = lsNames; }
     const QStringList& lsGetResultNames() const { return m_lsResultNames; }
+    // The text settings as last handed to the plug-in (UTF-8).
+    const QVector<QByteArray>& vbaGetTextSettings() const { return m_vbaTextSettings; }
     // "<plug-in>_<n>.qvxdat" and "<plug-in>_tmp<n>", n counting the plug-in
     // jobs of the process.
     const QString& sGetResultFileName() const { return m_sResultFileName; }
@@ -190,6 +192,10 @@ protected:
     static constexpr uint32_t kNoProgressShown = ~0u;
     std::atomic<uint32_t> m_dwShownProgress{kNoProgressShown};
     QStringList m_lsResultNames;
+    // The text settings last handed to the plug-in: the job's own copies,
+    // so that nothing it hands over points into a settings dialog that is
+    // gone. Replaced by the next accepted dialog, freed with the job.
+    QVector<QByteArray> m_vbaTextSettings;
     QIcon m_oIcon;
     QString m_sResultFileName;
     QString m_sTempName;

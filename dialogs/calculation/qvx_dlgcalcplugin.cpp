@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QImage>
 #include <QPixmap>
+#include <QScrollArea>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -45,8 +47,9 @@ QStringList QVX_DlgCalcPlugIn::lsMakeResultNames(const QString& sBase, int32_t l
     QStringList lsNames;
     if (lCount <= 0)
         return lsNames;
+    // A single result takes the base as the plug-in gave it.
     if (lCount == 1)
-        return QStringList(sBase.left(31));
+        return QStringList(sBase);
     const int lDigits = lCount < 10 ? 1 : lCount < 100 ? 2 : 3;
     const QString sCut = sBase.left(31 - 1 - lDigits);
     for (int32_t i = 0; i < lCount; ++i)
@@ -60,25 +63,28 @@ QVX_DlgCalcPlugIn::QVX_DlgCalcPlugIn(const QString& sPlugInName, const PlugInPro
       m_lCount(poSettings ? qBound(0, lCount, int32_t(QVX_PLUGIN_MAX_CUSTOM_SETTINGS)) : 0)
 {
     setObjectName(QStringLiteral("QVX_DlgCalcPlugIn"));
-    // The plug-in's part goes above the destination rows of the form area,
-    // whose layout the base already set: the banner across, then the
-    // sources beside the settings and the result names.
+    resize(700, 400);
+    const bool bNoResults = roProperties.lMode == QVX_PLUGIN_MODE_NO_RESULTS;
+    // The banner across the top, then three columns: the sources, the
+    // results with their destination and the common settings, the
+    // plug-in's own settings.
     auto* poFormLayout = static_cast<QBoxLayout*>(poGetFormArea()->layout());
+    m_poBanner = new QLabel(poGetFormArea());
+    m_poBanner->setObjectName(QStringLiteral("poLabelBanner"));
+    m_poBanner->setFixedHeight(80);
+    poFormLayout->insertWidget(0, m_poBanner);
+    vShowBanner(roProperties.pbyBanner, roProperties.lBannerSize);
     auto* poColumns = new QHBoxLayout();
     poColumns->setContentsMargins(0, 0, 0, 0);
-    poFormLayout->insertLayout(0, poColumns, 1);
-    if (roProperties.pbyBanner && roProperties.lBannerSize > 0 && roProperties.lBannerSize <= kMaxImageBytes) {
-        QPixmap oBanner;
-        if (oBanner.loadFromData(roProperties.pbyBanner, static_cast<uint>(roProperties.lBannerSize))) {
-            auto* poBanner = new QLabel(poGetFormArea());
-            poBanner->setObjectName(QStringLiteral("poBanner"));
-            poBanner->setPixmap(oBanner);
-            poFormLayout->insertWidget(0, poBanner);
-        }
-    }
+    poFormLayout->insertLayout(1, poColumns, 1);
+
+    QFont oLabelFont = font();
+    oLabelFont.setPointSize(10);
+    oLabelFont.setBold(false);
     auto* poSourceColumn = new QVBoxLayout();
     auto* poSourceLabel = new QLabel(tr("Source Channels:"), poGetFormArea());
     poSourceLabel->setObjectName(QStringLiteral("poLabelSourceChannels"));
+    poSourceLabel->setFont(oLabelFont);
     poSourceColumn->addWidget(poSourceLabel);
     m_poChannelList = new QVX_DlgCheckedChannelList(poGetFormArea());
     m_poChannelList->setObjectName(QStringLiteral("poDlgCheckedChannelList"));
@@ -89,72 +95,53 @@ QVX_DlgCalcPlugIn::QVX_DlgCalcPlugIn(const QString& sPlugInName, const PlugInPro
     m_poChannelList->dwMaxChannels = uint32_t(QVX_PlugInLibrary::lGetMaxSources(roProperties));
     poSourceColumn->addWidget(m_poChannelList, 1);
     poColumns->addLayout(poSourceColumn);
-    auto* poLayout = new QVBoxLayout();
-    poLayout->setContentsMargins(0, 0, 0, 0);
-    poColumns->addLayout(poLayout, 1);
+
+    auto* poMiddle = new QVBoxLayout();
+    auto* poDestLabel = new QLabel(tr("Destination Channels:"), poGetFormArea());
+    poDestLabel->setObjectName(QStringLiteral("poLabelDestChannels"));
+    poDestLabel->setFont(oLabelFont);
+    poMiddle->addWidget(poDestLabel);
+    m_poNames = new QListWidget(poGetFormArea());
+    m_poNames->setObjectName(QStringLiteral("poListWidgetDestCh"));
+    m_poNames->setMinimumWidth(200);
+    poMiddle->addWidget(m_poNames, 1);
+    auto* poGroupDest = new QGroupBox(poGetFormArea());
+    poGroupDest->setObjectName(QStringLiteral("poGroupDest"));
+    auto* poDestLayout = new QVBoxLayout(poGroupDest);
+    poDestLayout->setSpacing(2);
+    poDestLayout->setContentsMargins(2, 2, 2, 2);
+    poFormLayout->removeWidget(poGetDestWidget());
+    poDestLayout->addWidget(poGetDestWidget());
+    poMiddle->addWidget(poGroupDest);
+    if (bNoResults) {
+        poDestLabel->hide();
+        m_poNames->hide();
+        poGroupDest->hide();
+        poMiddle->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    }
+    layout()->removeWidget(poGetCommonSettings());
+    poMiddle->addWidget(poGetCommonSettings());
+    poColumns->addLayout(poMiddle, 1);
 
     auto* poGroup = new QGroupBox(tr("Settings"), poGetFormArea());
-    poGroup->setObjectName(QStringLiteral("poSettingsGroup"));
-    auto* poForm = new QFormLayout(poGroup);
-    for (int32_t i = 0; i < m_lCount; ++i) {
-        const PlugInCustomSetting& roSetting = m_poSettings[i];
-        QWidget* poEditor = nullptr;
-        const QString sName = QVX_PlugInLibrary::sFromPlugInText(roSetting.pszName, 256);
-        switch (roSetting.dwKind) {
-        case QVX_PLUGIN_SETTING_INT: {
-            auto* poSpin = new QSpinBox(poGroup);
-            poSpin->setRange(lToInt(roSetting.dMinimum), lToInt(roSetting.dMaximum));
-            poSpin->setSingleStep(qMax(1, lToInt(roSetting.dStep)));
-            poSpin->setValue(lToInt(roSetting.dValueDefault));
-            poEditor = poSpin;
-            break;
-        }
-        case QVX_PLUGIN_SETTING_DOUBLE: {
-            auto* poSpin = new QDoubleSpinBox(poGroup);
-            poSpin->setDecimals(QVX_PlugInLibrary::lGetStepDecimals(roSetting.dStep));
-            poSpin->setRange(roSetting.dMinimum, roSetting.dMaximum);
-            poSpin->setSingleStep(roSetting.dStep);
-            poSpin->setValue(roSetting.dValueDefault);
-            poEditor = poSpin;
-            break;
-        }
-        case QVX_PLUGIN_SETTING_TEXT: {
-            auto* poEdit = new QLineEdit(QVX_PlugInLibrary::sFromPlugInText(roSetting.pszTextDefault), poGroup);
-            poEditor = poEdit;
-            break;
-        }
-        case QVX_PLUGIN_SETTING_BOOL: {
-            auto* poCheck = new QCheckBox(poGroup);
-            poCheck->setChecked(roSetting.byStateDefault != 0);
-            poEditor = poCheck;
-            break;
-        }
-        case QVX_PLUGIN_SETTING_CHOICE: {
-            auto* poCombo = new QComboBox(poGroup);
-            const uint32_t dwChoices = QVX_PlugInLibrary::dwGetChoiceCount(roSetting);
-            for (uint32_t c = 0; c < dwChoices; ++c)
-                poCombo->addItem(QVX_PlugInLibrary::sFromPlugInText(roSetting.apszChoices[c], 256));
-            if (roSetting.dwIndexDefault < dwChoices)
-                poCombo->setCurrentIndex(static_cast<int>(roSetting.dwIndexDefault));
-            poEditor = poCombo;
-            break;
-        }
-        default:
-            break;
-        }
-        m_lpoEditors.append(poEditor);
-        if (!poEditor)
-            continue;
-        poEditor->setObjectName(sName);
-        auto* poLabel = new QLabel(sName + QStringLiteral(": "), poGroup);
-        const QString sTip = QVX_PlugInLibrary::sFromPlugInText(roSetting.pszToolTip);
-        if (!sTip.isEmpty()) {
-            poLabel->setToolTip(sTip);
-            poEditor->setToolTip(sTip);
-        }
-        poForm->addRow(poLabel, poEditor);
+    poGroup->setObjectName(QStringLiteral("poGroupSettings"));
+    auto* poGroupLayout = new QVBoxLayout(poGroup);
+    poGroupLayout->setContentsMargins(0, 0, 0, 0);
+    auto* poScroll = new QScrollArea(poGroup);
+    poScroll->setObjectName(QStringLiteral("poScrollAreaSettings"));
+    poScroll->setMinimumWidth(200);
+    poScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    poScroll->setWidgetResizable(true);
+    auto* poContent = new QWidget();
+    poContent->setObjectName(QStringLiteral("poScrollAreaSettingsContent"));
+    poScroll->setWidget(poContent);
+    poGroupLayout->addWidget(poScroll);
+    poColumns->addWidget(poGroup, 1);
+    vCreateSettingRows(poContent);
+    if (m_lCount == 0) {
+        poGroup->hide();
+        poScroll->hide();
     }
-    poLayout->addWidget(poGroup);
 
     // Only the counts are kept: the texts and images belong to the plug-in.
     m_oProperties.lMode = roProperties.lMode;
@@ -165,17 +152,11 @@ QVX_DlgCalcPlugIn::QVX_DlgCalcPlugIn(const QString& sPlugInName, const PlugInPro
     m_sBaseName = QVX_PlugInLibrary::sFromPlugInText(roProperties.pszBaseName, 256);
     if (m_sBaseName.isEmpty())
         m_sBaseName = QStringLiteral("Calc_") + sPlugInName;
-    m_poNames = new QListWidget(poGetFormArea());
-    m_poNames->setObjectName(QStringLiteral("poResultNames"));
-    poLayout->addWidget(m_poNames);
 
     // The result names are listed instead of a base name to edit.
     poGetDestWidget()->vShowDestChName(false);
-    if (m_oProperties.lMode == QVX_PLUGIN_MODE_NO_RESULTS) {
-        m_poNames->hide();
-        poGetDestWidget()->hide();
+    if (bNoResults)
         QVX_DlgSignalCalcBase::vSetAddToDisplays(nullptr);
-    }
     // The base enables "Start" on a complete common setting alone; here the
     // number of sources counts too.
     connect(poGetCommonSettings(), &QVX_DlgCalcCommonSettings::sigSetupOK, this, [this](bool bOk) {
@@ -185,6 +166,150 @@ QVX_DlgCalcPlugIn::QVX_DlgCalcPlugIn(const QString& sPlugInName, const PlugInPro
     connect(m_poChannelList, &QVX_DlgCheckedChannelList::sigSelectedChannelsChanged, this,
             &QVX_DlgCalcPlugIn::slUpdateGui);
     slUpdateGui();
+}
+
+void QVX_DlgCalcPlugIn::vShowBanner(const uint8_t* pbyData, int32_t lSize)
+{
+    QImage oImage;
+    // Only the bytes the plug-in names are read, and a size beyond any
+    // banner is not trusted at all.
+    if (!pbyData || lSize <= 0 || lSize > kMaxImageBytes ||
+        !oImage.loadFromData(pbyData, lSize) || oImage.isNull()) {
+        m_poBanner->hide();
+        return;
+    }
+    m_poBanner->setPixmap(QPixmap::fromImage(oImage));
+    // The area right of the picture takes the colour of its right edge.
+    qint64 llRed = 0;
+    qint64 llGreen = 0;
+    qint64 llBlue = 0;
+    const int iX = oImage.width() - 1;
+    for (int y = 0; y < oImage.height(); ++y) {
+        const QRgb rgb = oImage.pixel(iX, y);
+        llRed += qRed(rgb);
+        llGreen += qGreen(rgb);
+        llBlue += qBlue(rgb);
+    }
+    const int iHeight = oImage.height();
+    const QColor oEdge(int(llRed / iHeight), int(llGreen / iHeight), int(llBlue / iHeight));
+    m_poBanner->setStyleSheet(QStringLiteral("background-color:") + oEdge.name());
+}
+
+void QVX_DlgCalcPlugIn::vCreateSettingRows(QWidget* poContent)
+{
+    m_mapInputs.clear();
+    auto* poRows = new QVBoxLayout(poContent);
+    for (int32_t i = 0; i < m_lCount; ++i) {
+        const PlugInCustomSetting& roSetting = m_poSettings[i];
+        QWidget* poEditor = nullptr;
+        bool bSpacer = false;
+        const QString sName = QVX_PlugInLibrary::sFromPlugInText(roSetting.pszName, 256);
+        switch (roSetting.dwKind) {
+        case QVX_PLUGIN_SETTING_INT: {
+            auto* poSpin = new QSpinBox(poContent);
+            poSpin->setMinimumWidth(100);
+            poSpin->setRange(lToInt(roSetting.dMinimum), lToInt(roSetting.dMaximum));
+            poSpin->setSingleStep(lToInt(roSetting.dStep));
+            poSpin->setValue(lToInt(roSetting.dValueDefault));
+            poEditor = poSpin;
+            bSpacer = true;
+            break;
+        }
+        case QVX_PLUGIN_SETTING_DOUBLE: {
+            auto* poSpin = new QDoubleSpinBox(poContent);
+            poSpin->setMinimumWidth(100);
+            // A step without fractional digits keeps the default two.
+            const int iDecimals = QVX_PlugInLibrary::lGetStepDecimals(roSetting.dStep);
+            if (iDecimals > 0)
+                poSpin->setDecimals(iDecimals);
+            poSpin->setRange(roSetting.dMinimum, roSetting.dMaximum);
+            poSpin->setSingleStep(roSetting.dStep);
+            poSpin->setValue(roSetting.dValueDefault);
+            poEditor = poSpin;
+            bSpacer = true;
+            break;
+        }
+        case QVX_PLUGIN_SETTING_TEXT:
+            poEditor = new QLineEdit(QVX_PlugInLibrary::sFromPlugInText(roSetting.pszTextDefault), poContent);
+            break;
+        case QVX_PLUGIN_SETTING_BOOL: {
+            auto* poCheck = new QCheckBox(poContent);
+            poCheck->setChecked(roSetting.byStateDefault != 0);
+            poCheck->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            poEditor = poCheck;
+            break;
+        }
+        case QVX_PLUGIN_SETTING_CHOICE: {
+            auto* poCombo = new QComboBox(poContent);
+            // The record holds 64 entry pointers at most, whatever its
+            // count says.
+            const uint32_t dwChoices = QVX_PlugInLibrary::dwGetChoiceCount(roSetting);
+            for (uint32_t c = 0; c < dwChoices; ++c)
+                poCombo->addItem(QVX_PlugInLibrary::sFromPlugInText(roSetting.apszChoices[c], 256));
+            poCombo->setCurrentIndex(roSetting.dwIndexDefault < dwChoices ? int(roSetting.dwIndexDefault) : -1);
+            poCombo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            poEditor = poCombo;
+            break;
+        }
+        default:
+            break;
+        }
+        if (!poEditor)
+            continue;
+        poEditor->setObjectName(sName);
+        // A name used twice: the later row is the one read back.
+        m_mapInputs.insert(sName, poEditor);
+        auto* poRow = new QHBoxLayout();
+        auto* poLabel = new QLabel(sName + QStringLiteral(": "), poContent);
+        const QString sTip = QVX_PlugInLibrary::sFromPlugInText(roSetting.pszToolTip);
+        if (!sTip.isEmpty()) {
+            poLabel->setToolTip(sTip);
+            poEditor->setToolTip(sTip);
+        }
+        poRow->addWidget(poLabel);
+        poRow->addWidget(poEditor);
+        if (bSpacer)
+            poRow->addItem(new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+        poRows->addLayout(poRow);
+    }
+    poRows->addItem(new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Expanding));
+}
+
+void QVX_DlgCalcPlugIn::vReadSettingRows()
+{
+    m_lbaTexts.clear();
+    for (int32_t i = 0; i < m_lCount; ++i) {
+        PlugInCustomSetting& roSetting = m_poSettings[i];
+        QWidget* poEditor = m_mapInputs.value(QVX_PlugInLibrary::sFromPlugInText(roSetting.pszName, 256));
+        if (!poEditor)
+            continue;
+        switch (roSetting.dwKind) {
+        case QVX_PLUGIN_SETTING_INT:
+            if (auto* poSpin = qobject_cast<QSpinBox*>(poEditor))
+                roSetting.dValueResult = poSpin->value();
+            break;
+        case QVX_PLUGIN_SETTING_DOUBLE:
+            if (auto* poSpin = qobject_cast<QDoubleSpinBox*>(poEditor))
+                roSetting.dValueResult = poSpin->value();
+            break;
+        case QVX_PLUGIN_SETTING_TEXT:
+            if (auto* poEdit = qobject_cast<QLineEdit*>(poEditor)) {
+                m_lbaTexts.append(poEdit->text().toUtf8());
+                roSetting.pszTextResult = m_lbaTexts.last().data();
+            }
+            break;
+        case QVX_PLUGIN_SETTING_BOOL:
+            if (auto* poCheck = qobject_cast<QCheckBox*>(poEditor))
+                roSetting.byStateResult = poCheck->isChecked() ? 1 : 0;
+            break;
+        case QVX_PLUGIN_SETTING_CHOICE:
+            if (auto* poCombo = qobject_cast<QComboBox*>(poEditor))
+                roSetting.dwIndexResult = static_cast<uint32_t>(poCombo->currentIndex());
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 void QVX_DlgCalcPlugIn::vSetChannelLists(const std::vector<QVX_Channel*>& vpoAvailable,
@@ -222,8 +347,6 @@ void QVX_DlgCalcPlugIn::slUpdateGui()
     m_lsResultNames = lsMakeResultNames(m_sBaseName, QVX_PlugInLibrary::lGetResultCount(m_oProperties, lSources));
     m_poNames->clear();
     m_poNames->addItems(m_lsResultNames);
-    if (m_oProperties.lMode != QVX_PLUGIN_MODE_NO_RESULTS)
-        m_poNames->setVisible(!m_lsResultNames.isEmpty());
     // The least number is unsigned to the plug-in: a negative one is never
     // reached.
     const bool bEnough = uint32_t(lSources) >= uint32_t(m_oProperties.lMinSources);
@@ -234,32 +357,6 @@ QVX_DlgCalcPlugIn::~QVX_DlgCalcPlugIn() = default;
 
 void QVX_DlgCalcPlugIn::slStartButton()
 {
-    m_lbaTexts.clear();
-    for (int32_t i = 0; i < m_lCount && i < m_lpoEditors.size(); ++i) {
-        PlugInCustomSetting& roSetting = m_poSettings[i];
-        QWidget* poEditor = m_lpoEditors.at(i);
-        if (!poEditor)
-            continue;
-        switch (roSetting.dwKind) {
-        case QVX_PLUGIN_SETTING_INT:
-            roSetting.dValueResult = static_cast<QSpinBox*>(poEditor)->value();
-            break;
-        case QVX_PLUGIN_SETTING_DOUBLE:
-            roSetting.dValueResult = static_cast<QDoubleSpinBox*>(poEditor)->value();
-            break;
-        case QVX_PLUGIN_SETTING_TEXT:
-            m_lbaTexts.append(static_cast<QLineEdit*>(poEditor)->text().toUtf8());
-            roSetting.pszTextResult = m_lbaTexts.last().data();
-            break;
-        case QVX_PLUGIN_SETTING_BOOL:
-            roSetting.byStateResult = static_cast<QCheckBox*>(poEditor)->isChecked() ? 1 : 0;
-            break;
-        case QVX_PLUGIN_SETTING_CHOICE:
-            roSetting.dwIndexResult = static_cast<uint32_t>(qMax(0, static_cast<QComboBox*>(poEditor)->currentIndex()));
-            break;
-        default:
-            break;
-        }
-    }
+    vReadSettingRows();
     QVX_DlgSignalCalcBase::slStartButton();
 }

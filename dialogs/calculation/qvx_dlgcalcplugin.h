@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QStringList>
 #include <QVector>
 
@@ -71,7 +72,16 @@ protected:
     void showEvent(QShowEvent* poEvent) override;
 
 private:
+    void vShowBanner(const uint8_t* pbyData, int32_t lSize);
+    // One labelled row per record of a known kind, in the scrolling group.
+    void vCreateSettingRows(QWidget* poContent);
+    // The new-value fields of every record whose name has an input of its
+    // kind.
+    void vReadSettingRows();
+
     PlugInCustomSetting* m_poSettings = nullptr;
+    class QLabel* m_poBanner = nullptr;
+    QMap<QString, QWidget*> m_mapInputs;
     QListWidget* m_poNames = nullptr;
     QVX_DlgCheckedChannelList* m_poChannelList = nullptr;
     std::vector<QVX_Channel*>* m_pvpoSources = nullptr;
@@ -79,7 +89,6 @@ private:
     QString m_sBaseName;
     bool m_bSetupOk = true;
     int32_t m_lCount = 0;
-    QList<QWidget*> m_lpoEditors;  // one per entry, null for a skipped kind
     QStringList m_lsResultNames;
     // Kind-3 results handed to the plug-in; valid while the dialog lives.
     QList<QByteArray> m_lbaTexts;

@@ -45,6 +45,8 @@ protected:
     // that differ and set *pbChanged.
     virtual void vApplyOwnSettings(bool* pbChanged) { Q_UNUSED(pbChanged) }
     bool bApplyDestSettings(bool* pbChanged);
+    // The base name the opener handed (null when none).
+    QString* psGetDestChBaseName() const { return m_psBaseName; }
     // Never taller than three quarters of the screen.
     void showEvent(QShowEvent* poEvent) override;
     // Grows the dialog to show the whole scroll area content (at most 90 %

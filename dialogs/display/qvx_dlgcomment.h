@@ -17,8 +17,10 @@ class QVX_FileChannel;
 
 // "Setup comment": where a display comment belongs (a channel of the list,
 // or the display, either at a fixed X position or relative to the visible
-// area) and its text of at most 1023 characters. Result 1 OK, 2 delete
-// confirmed, 0 cancelled. Modal, GUI thread.
+// area) and its text of at most 1023 characters, however it is entered
+// (a longer stored comment is shown whole). OK needs a text and, for a
+// channel comment, a picked channel. Result 1 OK, 2 delete confirmed,
+// 0 cancelled or closed. Modal, GUI thread.
 class QVX_DlgComment : public QVX_Dialog
 {
     Q_OBJECT
@@ -49,6 +51,7 @@ private Q_SLOTS:
 
 private:
     void vSetText(const QString& sText);
+    void vUpdateOk();
 
     QRadioButton* m_poChannel = nullptr;
     QRadioButton* m_poDisplay = nullptr;
@@ -60,4 +63,8 @@ private:
     QPushButton* m_poDelete = nullptr;
     QDialogButtonBox* m_poButtons = nullptr;
     QButtonGroup* m_poMode = nullptr;
+    // The most characters the text may hold: the limit, or the length of a
+    // longer stored comment while it is not shortened.
+    int m_lAllowedLength = kMaxLength;
+    bool m_bSettingText = false;
 };

@@ -1,64 +1,117 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/display/qvx_dlgfifodisplayspan.h"
 
-#include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSpacerItem>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <limits>
 
-namespace {
-int lToInt(uint32_t dw) { return static_cast<int>(std::min<uint32_t>(dw, std::numeric_limits<int>::max())); }
+#include "widgets/qvx_memcombospinbox.h"
+
+namespace
+{
+void vSpanSpaced(QLayout* poLayout)
+{
+    poLayout->setSpacing(6);
+    poLayout->setContentsMargins(11, 11, 11, 11);
+}
 }  // namespace
 
 QVX_DlgFIFODisplaySpan::QVX_DlgFIFODisplaySpan(QWidget* poParent) : QVX_Dialog(poParent)
 {
     setObjectName(QStringLiteral("QVX_DlgFIFODisplaySpan"));
-    setWindowTitle(tr("Stream Mode Settings"));
+    setWindowTitle(tr("Stream mode settings"));
     setModal(true);
+    resize(383, 251);
     auto* poLayout = new QVBoxLayout(this);
-    auto* poForm = new QFormLayout();
-    poLayout->addLayout(poForm);
-    m_poAuto = new QCheckBox(tr("Automatic span"), this);
-    m_poAuto->setObjectName(QStringLiteral("AutoSpanCheck"));
-    m_poSpan = new QSpinBox(this);
-    m_poSpan->setObjectName(QStringLiteral("SpanSpin"));
-    m_poSpan->setSuffix(QStringLiteral(" us"));
-    m_poSpan->setRange(1, std::numeric_limits<int>::max());
-    m_poInterval = new QSpinBox(this);
-    m_poInterval->setObjectName(QStringLiteral("IntervalSpin"));
-    m_poInterval->setRange(1, 100000);
-    poForm->addRow(m_poAuto);
-    poForm->addRow(tr("Displayed span"), m_poSpan);
-    poForm->addRow(tr("Update interval"), m_poInterval);
-    connect(m_poAuto, &QCheckBox::toggled, m_poSpan, &QWidget::setDisabled);
+    poLayout->setObjectName(QStringLiteral("verticalLayout_2"));
+    vSpanSpaced(poLayout);
+
+    auto* poSpanBox = new QGroupBox(tr("Visible time interval"), this);
+    poSpanBox->setObjectName(QStringLiteral("groupBox"));
+    auto* poSpanLayout = new QVBoxLayout(poSpanBox);
+    poSpanLayout->setObjectName(QStringLiteral("verticalLayout"));
+    vSpanSpaced(poSpanLayout);
+    auto* poSpanText = new QLabel(tr("Set the amount of time you want to see in stream mode."), poSpanBox);
+    poSpanText->setObjectName(QStringLiteral("poLabelTimeInterval"));
+    poSpanLayout->addWidget(poSpanText);
+    m_poAutomatic = new QRadioButton(tr("Automatic"), poSpanBox);
+    m_poAutomatic->setObjectName(QStringLiteral("poRadioAutomatic"));
+    m_poAutomatic->setChecked(true);
+    poSpanLayout->addWidget(m_poAutomatic);
+    m_poManual = new QRadioButton(tr("Select visible length manually"), poSpanBox);
+    m_poManual->setObjectName(QStringLiteral("poRadioManually"));
+    poSpanLayout->addWidget(m_poManual);
+    auto* poLengthRow = new QHBoxLayout();
+    poLengthRow->setObjectName(QStringLiteral("horizontalLayout"));
+    poLengthRow->addItem(new QSpacerItem(20, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    m_poLength = new QVX_MemComboSpinBox(poSpanBox);
+    m_poLength->setObjectName(QStringLiteral("poComboSpinBoxMem"));
+    m_poLength->setFixedHeight(18);
+    m_poLength->setToolTip(tr("Define the number of samples to be used for every activated channel"));
+    poLengthRow->addWidget(m_poLength);
+    poSpanLayout->addLayout(poLengthRow);
+    poLayout->addWidget(poSpanBox);
+
+    auto* poUpdateBox = new QGroupBox(tr("Display update interval"), this);
+    poUpdateBox->setObjectName(QStringLiteral("poGroupBoxDisplayUpdate"));
+    auto* poUpdateLayout = new QVBoxLayout(poUpdateBox);
+    poUpdateLayout->setObjectName(QStringLiteral("verticalLayout_3"));
+    vSpanSpaced(poUpdateLayout);
+    auto* poUpdateText =
+        new QLabel(tr("The display will update after a number of pixels is available for painting."), poUpdateBox);
+    poUpdateText->setObjectName(QStringLiteral("poLabelDisplayUpdate"));
+    poUpdateLayout->addWidget(poUpdateText);
+    m_poInterval = new QSpinBox(poUpdateBox);
+    m_poInterval->setObjectName(QStringLiteral("poSpinBoxDisplayUpdate"));
+    m_poInterval->setRange(1, 4000);
+    m_poInterval->setToolTip(
+        tr("The higher the number, the less updates you will see but also the less CPU load will be generated."));
+    poUpdateLayout->addWidget(m_poInterval);
+    poLayout->addWidget(poUpdateBox);
+
     auto* poButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    poButtons->setObjectName(QStringLiteral("buttonBox"));
+    poButtons->setObjectName(QStringLiteral("poButtonBox"));
+    poLayout->addWidget(poButtons);
+
+    // The count is shown and typed as the time it takes at 1 MHz.
+    m_poLength->slSetClockValue(kClockHz);
+    m_poLength->slModusChanged(1);
+    m_poLength->setEnabled(false);
     connect(poButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(poButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    poLayout->addWidget(poButtons);
+    connect(m_poManual, &QRadioButton::toggled, m_poLength, &QWidget::setEnabled);
 }
 
-void QVX_DlgFIFODisplaySpan::vSetSpanLimits(uint32_t dwMin, uint32_t dwMax)
+void QVX_DlgFIFODisplaySpan::vSetVisibleLength(uint32_t dwMin, uint32_t dwMax, uint32_t dwLength)
 {
-    m_poSpan->setRange(lToInt(dwMin), lToInt(std::max(dwMin, dwMax)));
+    const int64_t llMin = dwMin;
+    const int64_t llMax = std::max(dwMin, dwMax);
+    m_poLength->setMemRange(llMin, llMax, 1);
+    const int64_t llShown = dwLength == 0 ? kAutomaticShown : dwLength;
+    (dwLength == 0 ? m_poAutomatic : m_poManual)->setChecked(true);
+    m_poLength->slSetSampleValue(std::clamp(llShown, llMin, llMax));
+    m_poLength->setEnabled(m_poManual->isChecked());
 }
 
-void QVX_DlgFIFODisplaySpan::vSetSpan(uint32_t dwSpan)
+void QVX_DlgFIFODisplaySpan::vSetUpdateInterval(uint32_t dwInterval)
 {
-    m_poAuto->setChecked(dwSpan == 0);
-    m_poSpan->setDisabled(dwSpan == 0);
-    m_poSpan->setValue(dwSpan == 0 ? 100000 : lToInt(dwSpan));
+    m_poInterval->setValue(static_cast<int>(std::min<uint32_t>(dwInterval, 4000)));
 }
 
-void QVX_DlgFIFODisplaySpan::vSetUpdateInterval(uint32_t dwInterval) { m_poInterval->setValue(lToInt(dwInterval)); }
-
-uint32_t QVX_DlgFIFODisplaySpan::dwGetSpan() const
+uint32_t QVX_DlgFIFODisplaySpan::dwGetVisibleLength() const
 {
-    return m_poAuto->isChecked() ? 0u : static_cast<uint32_t>(m_poSpan->value());
+    if (m_poAutomatic->isChecked())
+        return 0;
+    const int64_t llValue =
+        std::clamp(m_poLength->llGetValue(), m_poLength->llGetMinimum(), m_poLength->llGetMaximum());
+    return static_cast<uint32_t>(std::clamp<int64_t>(llValue, 0, UINT32_MAX));
 }
 
 uint32_t QVX_DlgFIFODisplaySpan::dwGetUpdateInterval() const

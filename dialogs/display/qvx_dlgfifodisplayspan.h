@@ -5,11 +5,15 @@
 
 #include "widgets/qvx_dialog.h"
 
-class QCheckBox;
+class QRadioButton;
 class QSpinBox;
+class QVX_MemComboSpinBox;
 
-// The stream-mode settings of a display: the time span it shows (or the
-// automatic choice, span 0) and the update interval. Modal, GUI thread.
+// "Stream mode settings" of a display: how much time it shows while data
+// streams in (automatic, 0, or a length in samples at a fixed 1 MHz clock,
+// so one unit is one microsecond) and after how many new pixels it repaints
+// (1 ... 4000). The screen hands its values in, runs the dialog and on OK
+// reads them back; the dialog stores nothing. Modal, GUI thread.
 class QVX_DlgFIFODisplaySpan : public QVX_Dialog
 {
     Q_OBJECT
@@ -17,17 +21,23 @@ class QVX_DlgFIFODisplaySpan : public QVX_Dialog
 public:
     explicit QVX_DlgFIFODisplaySpan(QWidget* poParent = nullptr);
 
-    // Span limits in microseconds; the span field is clamped to them.
-    void vSetSpanLimits(uint32_t dwMin, uint32_t dwMax);
-    // 0 selects the automatic span and shows 100000 in the value field.
-    void vSetSpan(uint32_t dwSpan);
+    // The entry's range; a length of 0 chooses "Automatic" and shows
+    // 100 000, any other is shown held to the range with the manual choice.
+    void vSetVisibleLength(uint32_t dwMin, uint32_t dwMax, uint32_t dwLength);
+    // Held to 1 ... 4000.
     void vSetUpdateInterval(uint32_t dwInterval);
-    // The chosen span, 0 for automatic.
-    uint32_t dwGetSpan() const;
+    // 0 for "Automatic", else the entry's count.
+    uint32_t dwGetVisibleLength() const;
     uint32_t dwGetUpdateInterval() const;
 
+    // The clock at which the length counts samples.
+    static constexpr double kClockHz = 1e6;
+    // The length shown while the span is automatic.
+    static constexpr uint32_t kAutomaticShown = 100000;
+
 private:
-    QCheckBox* m_poAuto = nullptr;
-    QSpinBox* m_poSpan = nullptr;
+    QRadioButton* m_poAutomatic = nullptr;
+    QRadioButton* m_poManual = nullptr;
+    QVX_MemComboSpinBox* m_poLength = nullptr;
     QSpinBox* m_poInterval = nullptr;
 };

@@ -2,6 +2,7 @@
 #include "dialogs/display/qvx_dlgharmonicscursor.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,16 +12,52 @@
 
 #include "widgets/qvx_clockcombospinbox.h"
 
+namespace
+{
+QString sHarmTr(const char* pszText)
+{
+    return QCoreApplication::translate("QVX_DlgHarmonicsCursorClass", pszText);
+}
+
+// The Nyquist entry's range in Hz.
+constexpr double kMinNyquist = 1.0;
+constexpr double kMaxNyquist = 1e9;
+
+struct CursorTexts
+{
+    const char* pszTitle;
+    const char* pszGroupTip;
+    const char* pszMirrorTip;
+};
+const CursorTexts aoTexts[2] = {
+    {QT_TRANSLATE_NOOP("QVX_DlgHarmonicsCursorClass", "Cursor A"),
+     QT_TRANSLATE_NOOP("QVX_DlgHarmonicsCursorClass", "Check to enable harmonics cursors for cursor A."),
+     QT_TRANSLATE_NOOP("QVX_DlgHarmonicsCursorClass",
+                       "If checked, harmonics of cursor A will wrap around to show mirror frequencies.")},
+    {QT_TRANSLATE_NOOP("QVX_DlgHarmonicsCursorClass", "Cursor B"),
+     QT_TRANSLATE_NOOP("QVX_DlgHarmonicsCursorClass", "Check to enable harmonics cursors for cursor B."),
+     QT_TRANSLATE_NOOP("QVX_DlgHarmonicsCursorClass",
+                       "If checked, harmonics of cursor B will wrap around to show mirror frequencies.")},
+};
+}  // namespace
+
+double QVX_DlgHarmonicsCursor::dHeldToRange(double dNyquist)
+{
+    // NaN and a rate of 0 give the lowest frequency.
+    return dNyquist >= kMinNyquist ? std::min(dNyquist, kMaxNyquist) : kMinNyquist;
+}
+
 QVX_DlgHarmonicsCursor::QVX_DlgHarmonicsCursor(QWidget* poParent) : QVX_Dialog(poParent)
 {
     setObjectName(QStringLiteral("QVX_DlgHarmonicsCursor"));
-    setWindowTitle(tr("Setup harmonics cursors"));
+    setModal(true);
+    setWindowTitle(sHarmTr(QT_TRANSLATE_NOOP("QVX_DlgHarmonicsCursorClass", "Setup harmonics cursors")));
     sHelpDocument = QStringLiteral("setupharmonicscursor.html");
     auto* poLayout = new QVBoxLayout(this);
     poLayout->setObjectName(QStringLiteral("vboxLayout"));
     poLayout->setSpacing(6);
     poLayout->setContentsMargins(11, 11, 11, 11);
-    auto* poInfo = new QLabel(tr("Set number of harmonics cursors."), this);
+    auto* poInfo = new QLabel(sHarmTr(QT_TRANSLATE_NOOP("QVX_DlgHarmonicsCursorClass", "Set number of harmonics cursors.")), this);
     poInfo->setObjectName(QStringLiteral("poLabelInfo"));
     poInfo->setWordWrap(true);
     poInfo->setMinimumWidth(220);
@@ -28,12 +65,12 @@ QVX_DlgHarmonicsCursor::QVX_DlgHarmonicsCursor(QWidget* poParent) : QVX_Dialog(p
     for (int k = 0; k < 2; ++k) {
         const QString sLetter = k == 0 ? QStringLiteral("A") : QStringLiteral("B");
         CursorGroup& o = m_aoGroups[k];
-        o.poGroup = new QGroupBox(tr("Cursor %1").arg(sLetter), this);
+        o.poGroup = new QGroupBox(sHarmTr(aoTexts[k].pszTitle), this);
         o.poGroup->setObjectName(QStringLiteral("poGroupBox") + sLetter);
         o.poGroup->setCheckable(true);
         o.poGroup->setChecked(false);
         o.poGroup->setMinimumWidth(220);
-        o.poGroup->setToolTip(tr("Check to enable harmonics cursors for cursor %1.").arg(sLetter));
+        o.poGroup->setToolTip(sHarmTr(aoTexts[k].pszGroupTip));
         auto* poInner = new QVBoxLayout(o.poGroup);
         poInner->setObjectName(k == 0 ? QStringLiteral("vboxLayout1") : QStringLiteral("vboxLayout2"));
         poInner->setSpacing(6);
@@ -42,12 +79,11 @@ QVX_DlgHarmonicsCursor::QVX_DlgHarmonicsCursor(QWidget* poParent) : QVX_Dialog(p
         o.poCount->setObjectName(QStringLiteral("poSpinBoxCur") + sLetter);
         o.poCount->setRange(1, 99);
         o.poCount->setMinimumHeight(20);
-        o.poCount->setToolTip(tr("Set number of harmonics to display."));
-        o.poMirror = new QCheckBox(tr("Mirror frequencies"), o.poGroup);
+        o.poCount->setToolTip(sHarmTr(QT_TRANSLATE_NOOP("QVX_DlgHarmonicsCursorClass", "Set number of harmonics to display.")));
+        o.poMirror = new QCheckBox(sHarmTr(QT_TRANSLATE_NOOP("QVX_DlgHarmonicsCursorClass", "Mirror frequencies")), o.poGroup);
         o.poMirror->setObjectName(QStringLiteral("poMirror%1CheckBox").arg(sLetter));
         o.poMirror->setMinimumHeight(21);
-        o.poMirror->setToolTip(
-            tr("If checked, harmonics of cursor %1 will wrap around to show mirror frequencies.").arg(sLetter));
+        o.poMirror->setToolTip(sHarmTr(aoTexts[k].pszMirrorTip));
         o.poNyquist = new QVX_ClockComboSpinBox(o.poGroup);
         o.poNyquist->setObjectName(QStringLiteral("poNyquist%1SpinBox").arg(sLetter));
         o.poNyquist->setMinimumHeight(18);
@@ -76,12 +112,14 @@ void QVX_DlgHarmonicsCursor::vSetCursorSettings(int lCursor, int32_t lNumHarmoni
     if (lCursor != 0 && lCursor != 1)
         return;
     CursorGroup& o = m_aoGroups[lCursor];
-    o.bLocked = bLocked;
     o.poGroup->setChecked(lNumHarmonics > 0);
     o.poCount->setValue(std::max(1, lNumHarmonics));
     o.poMirror->setChecked(bMirror);
-    o.poNyquist->setClockRange(1.0, 1e9);
-    o.poNyquist->slSetClockValue(dNyquist);
+    o.poNyquist->slModusChanged(0);
+    o.poNyquist->setClockRange(kMinNyquist, kMaxNyquist);
+    o.poNyquist->slSetClockValue(dHeldToRange(dNyquist));
+    // A locked cursor folds at its channel's own Nyquist frequency.
+    o.poNyquist->setVisible(!bLocked);
     vEnableNyquist(o);
 }
 
@@ -110,7 +148,7 @@ double QVX_DlgHarmonicsCursor::dGetNyquistFrequency(int lCursor) const
 
 void QVX_DlgHarmonicsCursor::vEnableNyquist(CursorGroup& o)
 {
-    o.poNyquist->setEnabled(o.poGroup->isChecked() && o.poMirror->isChecked() && !o.bLocked);
+    o.poNyquist->setEnabled(o.poGroup->isChecked() && o.poMirror->isChecked());
 }
 
 void QVX_DlgHarmonicsCursor::slEnableNyquistA() { vEnableNyquist(m_aoGroups[0]); }

@@ -20,12 +20,17 @@ class QVX_DlgHarmonicsCursor : public QVX_Dialog
 public:
     explicit QVX_DlgHarmonicsCursor(QWidget* poParent);
 
-    // A count of 0 leaves the cursor's group unchecked; a locked cursor takes
-    // its mirror frequency from its channel, so its field stays disabled.
+    // A count of 0 leaves the cursor's group unchecked (the count shows 1);
+    // the Nyquist frequency is shown held to 1 Hz ... 1 GHz. A cursor locked
+    // to a channel folds at the channel's own frequency, so its entry is
+    // hidden. The entry is enabled while the group and the mirror box are
+    // checked.
     void vSetCursorSettings(int lCursor, int32_t lNumHarmonics, bool bMirror, bool bLocked, double dNyquist);
     int32_t lGetNumHarmonics(int lCursor) const;
     bool bGetMirror(int lCursor) const;
     double dGetNyquistFrequency(int lCursor) const;
+    // A Nyquist frequency as the entry holds it: 1 Hz ... 1 GHz.
+    static double dHeldToRange(double dNyquist);
 
 private Q_SLOTS:
     void slEnableNyquistA();
@@ -38,7 +43,6 @@ private:
         QSpinBox* poCount = nullptr;
         QCheckBox* poMirror = nullptr;
         QVX_ClockComboSpinBox* poNyquist = nullptr;
-        bool bLocked = false;
     };
     void vEnableNyquist(CursorGroup& o);
     const CursorGroup* poGroup(int lCursor) const;

@@ -4,38 +4,43 @@
 #include "widgets/qvx_dialog.h"
 
 class QComboBox;
-class QLabel;
+class QPushButton;
 class QVX_BaseDisplay;
 
-// Sets up the sync group of one display: synchronise all displays, clear
-// every group, open a new group, join a group of the display's class or
-// leave its group. It changes the groups of the display sync object itself.
-// exec answers Accepted when a group was changed (the synchronise-all
-// button accepts at once, the close button accepts only after a change) and
-// Rejected otherwise. GUI thread only.
+// Manages the sync group of one display: synchronise all displays, clear
+// every group, join a group of the display's class, open a new group with
+// it or take it out of its group. It changes the groups of the process-wide
+// sync registry itself and stores nothing else.
+// exec answers Accepted after "Sync all displays", "Create new sync group"
+// and "Add to sync group" (each closes the dialog), and after "Close" once
+// a group was cleared or left; Rejected after "Close" without a change,
+// the window's close button or Escape. GUI thread only.
 class QVX_DlgSyncDisplays : public QVX_Dialog
 {
     Q_OBJECT
 
 public:
     // poDisplay is not owned and must outlive the dialog.
-    QVX_DlgSyncDisplays(QVX_BaseDisplay* poDisplay, QWidget* poParent = nullptr);
+    QVX_DlgSyncDisplays(QVX_BaseDisplay *poDisplay, QWidget *poParent = nullptr);
 
     bool bChanged() const { return m_bChanged; }
 
 private Q_SLOTS:
-    void slSyncAll();
+    void slSyncAllDisplays();
     void slClearSync();
-    void slNewGroup();
+    void slCreateNewGroup();
     void slAddToGroup();
     void slRemoveFromGroup();
     void slClose();
 
 private:
-    void vRefresh();
+    void vUpdateView();
+    void vFillGroupList();
 
-    QVX_BaseDisplay* m_poDisplay;
-    QComboBox* m_poGroups = nullptr;
-    QLabel* m_poState = nullptr;
+    QVX_BaseDisplay *m_poDisplay;
+    QPushButton *m_poButtonClearSync = nullptr;
+    QPushButton *m_poButtonAdd = nullptr;
+    QPushButton *m_poButtonRemove = nullptr;
+    QComboBox *m_poComboBoxSyncGroups = nullptr;
     bool m_bChanged = false;
 };

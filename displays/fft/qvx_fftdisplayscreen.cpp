@@ -342,7 +342,10 @@ void QVX_FFTDisplayScreen::slCtxMenuSetupHarmCursor()
 {
     if (!m_bMirrorSetByUser && m_poSettings)
         if (QVX_SettingClk* poClk = m_poSettings->poGetMasterClkSetting())
-            m_aoHarm[0].dMirror = m_aoHarm[1].dMirror = static_cast<double>(poClk->qwSampleRate / 2);
+            // Held to the entry's range, so that an untouched entry reads
+            // back as the stored value and a rate of 0 never folds at 0 Hz.
+            m_aoHarm[0].dMirror = m_aoHarm[1].dMirror =
+                QVX_DlgHarmonicsCursor::dHeldToRange(static_cast<double>(poClk->qwSampleRate / 2));
     QVX_DlgHarmonicsCursor oDlg(this);
     for (int c = 0; c < 2; ++c)
         oDlg.vSetCursorSettings(c, m_aoHarm[c].lCount, m_aoHarm[c].bMirror, m_astCursor[c].bLocked,

@@ -8,6 +8,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "qvxe_mempool.h"
 #include "qvxe_os.h"
 
 namespace {
@@ -34,6 +35,9 @@ void* pvMapBlockMemory(uint64_t qwLen, bool bPopulate)
     // Over-map by one huge page and give back what lies outside the
     // aligned range, so that the mapping can be unmapped by its length.
     const size_t nLen = nPageRound(qwLen);
+    if (bPopulate)
+        if (void* pvKept = QVXEMemPool::roGet().pvTake(nLen, true))
+            return pvKept;
     const size_t nMap = nLen + static_cast<size_t>(kHugeBytes);
     void* pvRaw = mmap(nullptr, nMap, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (pvRaw == MAP_FAILED)
@@ -57,8 +61,20 @@ void* pvMapBlockMemory(uint64_t qwLen, bool bPopulate)
     return pv;
 }
 
-void vUnmapBlockMemory(void* pvMem, uint64_t qwLen)
+void vUnmapBlockMemory(void* pvMem, uint64_t qwLen, bool bPopulated)
 {
-    if (pvMem && qwLen > 0)
-        munmap(pvMem, nPageRound(qwLen));
+    if (!pvMem || qwLen == 0)
+        return;
+    if (bPopulated && qwLen < kHugeBytes) {
+        vFreeMem(pvMem, qwLen);
+        return;
+    }
+    const size_t nLen = nPageRound(qwLen);
+    // Only committed memory is kept: a fill with zeros would commit all of
+    // a mapping meant to be touched only in part. A huge mapping that fell
+    // back to plain memory is kept by its alignment, as it is.
+    const bool bAligned = (reinterpret_cast<uintptr_t>(pvMem) & (kHugeBytes - 1)) == 0;
+    if (bPopulated && QVXEMemPool::roGet().bGive(pvMem, nLen, bAligned))
+        return;
+    munmap(pvMem, nLen);
 }

@@ -14,7 +14,8 @@ constexpr uint64_t kHugeBytes = 2ull << 20;
 
 // A zero-filled, page-aligned private mapping of qwLen bytes, committed at
 // once when bPopulate (direct I/O then writes into it at full speed), else
-// on first touch; null when it cannot be mapped. Release with
-// vUnmapBlockMemory and the same length.
+// on first touch; null when it cannot be mapped. Committed mappings come
+// from and go back to the memory pool (QVXEMemPool). Release with
+// vUnmapBlockMemory, the same length and the same bPopulate.
 void* pvMapBlockMemory(uint64_t qwLen, bool bPopulate);
-void vUnmapBlockMemory(void* pvMem, uint64_t qwLen);
+void vUnmapBlockMemory(void* pvMem, uint64_t qwLen, bool bPopulated);

@@ -25,5 +25,5 @@ QVXEBlockRaw::QVXEBlockRaw(QVXECache* poCache, uint32_t dwDataSize, uint32_t dwB
 
 QVXEBlockRaw::~QVXEBlockRaw()
 {
-    vUnmapBlockMemory(m_pvMem, m_qwMapSize);
+    vUnmapBlockMemory(m_pvMem, m_qwMapSize, true);
 }

@@ -25,7 +25,7 @@ QVXEBlockSort::~QVXEBlockSort()
     vFreeArrays();
     for (const Spare& roSpare : m_oSpares)
         std::free(roSpare.pv);
-    vUnmapBlockMemory(m_pbArena, m_nArenaLen);
+    vUnmapBlockMemory(m_pbArena, m_nArenaLen, false);
 }
 
 bool QVXEBlockSort::bInArena(const void* pv) const

@@ -13,6 +13,7 @@
 #include "qvxe_block_raw.h"
 #include "qvxe_block_sort.h"
 #include "qvxe_log.h"
+#include "qvxe_mempool.h"
 
 namespace {
 
@@ -60,16 +61,29 @@ QVXECache::~QVXECache()
     if (m_oFiller.joinable())
         m_oFiller.join();
     vClear();
+    QVXEMemPool::roGet().vSetCacheCapacity(this, 0);
 }
 
 // ---- configuration and reservations ----
 
+// The memory pool keeps at least as much as one cache's free list.
+static_assert(QVXEMemPool::kDefaultLimit == QVXECache::kFreeListBytes, "pool and free list bounds differ");
+
 uint32_t QVXECache::dwSetup(uint64_t qwCapacity, uint32_t dwElementType)
 {
-    std::lock_guard<std::mutex> oGuard(m_oListMutex);
-    m_qwCapacity.store(qwCapacity, std::memory_order_release);
-    m_dwElementType.store(dwElementType, std::memory_order_release);
-    m_bConfigured.store(true, std::memory_order_release);
+    bool bShrunk = false;
+    {
+        std::lock_guard<std::mutex> oGuard(m_oListMutex);
+        bShrunk = qwCapacity < m_qwCapacity.load(std::memory_order_acquire);
+        m_qwCapacity.store(qwCapacity, std::memory_order_release);
+        m_dwElementType.store(dwElementType, std::memory_order_release);
+        m_bConfigured.store(true, std::memory_order_release);
+    }
+    // The pool's share follows the capacity; a smaller cache is asked for
+    // to give memory back to the system.
+    QVXEMemPool::roGet().vSetCacheCapacity(this, qwCapacity);
+    if (bShrunk)
+        QVXEMemPool::roGet().vTrim(0);
     return 0;
 }
 
@@ -898,6 +912,9 @@ void QVXECache::vClear()
     m_qwInUseBytes = 0;
     m_qwReservedTotal = 0;
     m_oReservations.clear();
+    // The pool's lock is taken last and alone; the cache's memory goes back
+    // to the system with it.
+    QVXEMemPool::roGet().vTrim(0);
 }
 
 void QVXECache::vUnlockOwnerBlocks(int32_t lOwnerId)

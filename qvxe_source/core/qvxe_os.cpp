@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "qvxe_errortext.h"
+#include "qvxe_mempool.h"
 
 namespace
 {
@@ -176,11 +177,26 @@ void vSetThreadPriority(pthread_t hThread, int32_t lLevel)
 
 // ---- memory ----
 
+namespace {
+
+size_t nPageMultiple(size_t nLen)
+{
+    static const size_t s_nPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    return (nLen + s_nPage - 1) / s_nPage * s_nPage;
+}
+
+}  // namespace
+
 void* pvAllocMem(uint64_t qwLen)
 {
-    if (qwLen == 0 || qwLen > SIZE_MAX)
+    if (qwLen == 0 || qwLen > SIZE_MAX / 2)
         return nullptr;
     size_t nLen = static_cast<size_t>(qwLen);
+    // A mapping given back earlier is committed already: no faults, and a
+    // fill with zeros in place of the kernel's.
+    const size_t nPages = nPageMultiple(nLen);
+    if (void* pvKept = QVXEMemPool::roGet().pvTake(nPages, false))
+        return pvKept;
     void* pvMem = MAP_FAILED;
     int lFd = open("/dev/zero", O_RDONLY | O_CLOEXEC);
     if (lFd >= 0)
@@ -205,8 +221,11 @@ void* pvAllocMem(uint64_t qwLen)
 
 void vFreeMem(void* pvMem, uint64_t qwLen)
 {
-    if (pvMem && qwLen > 0)
-        munmap(pvMem, static_cast<size_t>(qwLen));
+    if (!pvMem || qwLen == 0)
+        return;
+    const size_t nPages = nPageMultiple(static_cast<size_t>(qwLen));
+    if (!QVXEMemPool::roGet().bGive(pvMem, nPages, false))
+        munmap(pvMem, nPages);
 }
 
 int64_t llGetTotalRAM()

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Host OS layer: the only place where the engine talks to the operating
-// system. Free, stateless, reentrant functions; any engine thread may call
-// any of them. Failures are reported by result code only (0 is success, the
-// texts come from QVXEng_GetErrorText); nothing here logs or throws, the
-// callers log with their own names.
+// system. Free, reentrant functions, stateless but for the memory pool of
+// pvAllocMem; any engine thread may call any of them. Failures are
+// reported by result code only (0 is success, the texts come from
+// QVXEng_GetErrorText); nothing here logs or throws, the callers log with
+// their own names.
 //
 // File handles are unsigned 64-bit values holding a POSIX descriptor; 0 means
 // "no file" and every function taking a handle refuses 0 (and any value that
@@ -53,8 +54,10 @@ void vSetThreadPriority(pthread_t hThread, int32_t lLevel);
 // ---- memory ----
 
 // Page-aligned, zero-filled private memory of qwLen bytes (suitable for
-// direct I/O), or nullptr when it cannot be mapped (also for qwLen 0).
-// Release with vFreeMem and the same length.
+// direct I/O), committed at once, or nullptr when it cannot be mapped (also
+// for qwLen 0). Release with vFreeMem and the same length. Memory given
+// back is kept for the next request of its length (QVXEMemPool) within a
+// bound, so these two are the one part of this layer that keeps state.
 void* pvAllocMem(uint64_t qwLen);
 
 // Releases memory from pvAllocMem; nullptr is ignored.

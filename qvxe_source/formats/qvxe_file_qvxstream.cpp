@@ -168,7 +168,7 @@ uint32_t QVXEFileQVXStream::dwCloseAllFiles()
     // the staging memory goes.
     vWriteQueueClose(m_poQueue);
     m_poQueue = nullptr;
-    vUnmapBlockMemory(m_pbStage, kStageBuffers * kStageBytes);
+    vUnmapBlockMemory(m_pbStage, kStageBuffers * kStageBytes, true);
     m_pbStage = nullptr;
     uint32_t dwFirst = 0;
     for (SplitEntry& roEntry : m_oSplits) {

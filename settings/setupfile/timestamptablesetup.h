@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Column widths of the timestamp table in pixels, 0 for a hidden column.
-// Eight of the table's nine columns are kept: 0, 1 and 3 to 8; column 2 has
-// no stored width. The hardware setup file keeps them in the group
+// Eight of the table's eleven columns are kept: 0, 1 and 3 to 8; columns 2,
+// 9 and 10 have no stored width. The hardware setup file keeps them in the group
 // "TimestampTableDialog". The defaults are those of a file without it.
 
 #include <cstdint>

@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// "SUB [Signal 0] - [Signal 1]" of the demo digitizer's first input with
-// itself, end to end: starts the program as Quvex6 starts (runQuvex6) on
-// the demo digitizer, acquires once with Singleshot, asks the calculation
-// control for an analog calculation of the input with itself and answers
-// its dialog as the user does. The result channel "Calculate" must hold
-// zeros only, as long as the input, and be announced to the displays.
-// Exit code 0 when every check holds.
+// "ADD [Signal 0] + [Signal 1]" of the demo digitizer's first two inputs,
+// end to end: starts the program as Quvex6 starts (runQuvex6) on the demo
+// digitizer, acquires once with Singleshot, selects both inputs in the
+// "Input Channels" dock and picks "Analog Calculation" from its calculation
+// menu, then answers the dialog as the user does, leaving the result's name
+// to it. The result "ADD_" + both names must hold the sample-wise sum, be
+// as long as the inputs and be announced to the displays. Exit code 0 when
+// every check holds.
 #include "calculation/qvx_calculationcontrol.h"
+#include "dialogs/channellist/qvx_dlgchannellist.h"
+#include "dialogs/channellist/qvx_treechannelitem.h"
+#include "settings/qvx_device.h"
 #include "settings/qvx_devaichannel.h"
 #include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filechannel.h"
 #include "calculation/qvx_job.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
@@ -19,6 +24,7 @@
 #include "tests/guisupport/qvxoracle.h"
 
 #include <QAction>
+#include <QMenu>
 
 #include <algorithm>
 #include <cmath>
@@ -43,38 +49,95 @@ QVX_FileAIChannel* poValidResult(const QString& sName)
     return poFile && poFile->bIsDataValid() ? poFile : nullptr;
 }
 
-void vFinish(QVX_MainWindow* poWindow, QVX_DevAIChannel* poInput)
+QVX_DevAIChannel* poInput(int i)
+{
+    QVX_Device* poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+    return poCard ? poCard->poGetAIChannel(i) : nullptr;
+}
+
+QString g_sResult;
+
+void vFinish(QVX_MainWindow* poWindow)
 {
     g_bChecked = true;
-    QVX_FileAIChannel* poResult = poValidResult("Calculate");
-    const QVector<double> vdSource = vdReadFileSamples(poInput->poGetFileAIChannel());
+    QVX_FileAIChannel* poResult = poValidResult(g_sResult);
+    const QVector<double> vdA = vdReadFileSamples(poInput(0)->poGetFileAIChannel());
+    const QVector<double> vdB = vdReadFileSamples(poInput(1)->poGetFileAIChannel());
     const QVector<double> vdResult = poResult ? vdReadFileSamples(poResult) : QVector<double>();
-    vCheck(!vdSource.isEmpty() && vdResult.size() == vdSource.size(),
-           QString("result length %1 for %2 source samples").arg(vdResult.size()).arg(vdSource.size()));
-    vCheck(std::all_of(vdResult.begin(), vdResult.end(), [](double d) { return d == 0.0; }), "A - A is not zero");
-    // A sine of the demo card is not zero: the source was really read.
-    vCheck(std::any_of(vdSource.begin(), vdSource.end(), [](double d) { return d != 0.0; }), "the input is all zero");
-    vCheck(g_lsAnnounced.contains("Calculate"), "announced: " + g_lsAnnounced.join(", "));
-    std::printf("Calculate: %d zeros from %d source samples\n", int(vdResult.size()), int(vdSource.size()));
+    vCheck(!vdA.isEmpty() && vdA.size() == vdB.size() && vdResult.size() == vdA.size(),
+           QString("result length %1 for %2 and %3 source samples").arg(vdResult.size()).arg(vdA.size()).arg(vdB.size()));
+    // Compared in volts: the result has a range of its own, so its codes
+    // are rescaled; one result code is the tolerance.
+    auto fnVolts = [](QVX_FileChannel* po) {
+        const double dPerCode = po->lGetRangeMax() / 1000.0 / std::max<uint32_t>(1, po->dwGetMaxRawValue(true));
+        const double dOffset = po->lGetUserOffset() / 1e6;
+        return std::make_pair(dPerCode, dOffset);
+    };
+    const auto oA = fnVolts(poInput(0)->poGetFileAIChannel());
+    const auto oB = fnVolts(poInput(1)->poGetFileAIChannel());
+    const auto oR = poResult ? fnVolts(poResult) : std::make_pair(0.0, 0.0);
+    int iBad = -1;
+    for (int i = 0; i < vdResult.size() && i < vdA.size() && i < vdB.size() && iBad < 0; ++i) {
+        const double dSum = vdA[i] * oA.first + oA.second + vdB[i] * oB.first + oB.second;
+        if (std::fabs(vdResult[i] * oR.first + oR.second - dSum) > oR.first * 1.01)
+            iBad = i;
+    }
+    if (iBad >= 0)
+        vCheck(false, QString("sample %1: %2 V, expected %3 V + %4 V")
+                          .arg(iBad)
+                          .arg(vdResult[iBad] * oR.first + oR.second)
+                          .arg(vdA[iBad] * oA.first + oA.second)
+                          .arg(vdB[iBad] * oB.first + oB.second));
+    vCheck(poResult && oR.first > 0.0, "the result has no volt scale");
+    // The demo sines are not zero: the sources were really read.
+    vCheck(std::any_of(vdA.begin(), vdA.end(), [](double d) { return d != 0.0; }), "input 0 is all zero");
+    vCheck(std::any_of(vdB.begin(), vdB.end(), [](double d) { return d != 0.0; }), "input 1 is all zero");
+    vCheck(g_lsAnnounced.contains(g_sResult), "announced: " + g_lsAnnounced.join(", "));
+    std::printf("%s: %d sums checked\n", qPrintable(g_sResult), int(vdResult.size()));
     poWindow->close();
+}
+
+QAction* poFindAction(QMenu* poMenu, const QString& sText)
+{
+    for (QAction* poAction : poMenu->actions()) {
+        if (poAction->menu())
+            if (QAction* poFound = poFindAction(poAction->menu(), sText))
+                return poFound;
+        if (poAction->text().remove('&') == sText)
+            return poAction;
+    }
+    return nullptr;
 }
 
 void vRequest(QVX_MainWindow* poWindow)
 {
-    QVX_DevAIChannel* poInput = poFirstInput();
-    auto* poControl = poWindow->findChild<QVX_CalculationControl*>();
-    if (!poInput || !poInput->poGetFileAIChannel() || !poControl) {
-        g_lsFailures.append("no acquired analog input to calculate with");
+    auto* poTree = poWindow->findChild<QVX_DlgChannelList*>("poChannelList");
+    QVX_DevAIChannel* poA = poInput(0);
+    QVX_DevAIChannel* poB = poInput(1);
+    if (!poTree || !poA || !poB || !poA->poGetFileAIChannel() || !poB->poGetFileAIChannel() || !poTree->poFindRow(poA) ||
+        !poTree->poFindRow(poB)) {
+        g_lsFailures.append("no two acquired analog inputs in the dock to calculate with");
         poWindow->close();
         return;
     }
+    QAction* poCalc = poTree->poMenuCalculation ? poFindAction(poTree->poMenuCalculation, "Analog Calculation") : nullptr;
+    if (!poCalc || !poCalc->isEnabled()) {
+        g_lsFailures.append("the dock's calculation menu offers no enabled \"Analog Calculation\"");
+        poWindow->close();
+        return;
+    }
+    g_sResult = "ADD_" + poA->poGetFileAIChannel()->sGetName() + "_" + poB->poGetFileAIChannel()->sGetName();
     qvxrow::vRecordAnnounced(poWindow, g_lsAnnounced);
+    poTree->vDeselectAll();
+    poTree->poFindRow(poA)->setSelected(true);
+    poTree->poFindRow(poB)->setSelected(true);
     using A = QVX_DialogAnswerer;
     {
         A oAnswer("QVX_DlgCalcSignalCalculate",
-                  A::actAll({A::actSetField("poComboOperation", "SUB [Signal 0] - [Signal 1]"),
+                  A::actAll({A::actSetField("poComboBoxOperation", "ADD [Signal 0] + [Signal 1]"),
                              A::actSetField("poCheckBoxLoop", false), A::actClickText("Start")}));
-        poControl->slDoCalculation(kAnalogCalculationType, {poInput, poInput});
+        // What the menu does when the user picks the entry.
+        poTree->slMenuCalculationTriggered(poCalc);
         vCheck(oAnswer.bAnswered(), "the calculation dialog: " + oAnswer.sGetFailure());
     }
     // The dialog's Start reaches the job only after the request has put the
@@ -84,13 +147,13 @@ void vRequest(QVX_MainWindow* poWindow)
     // The job marks its result valid, then hands it to the displays through
     // the event queue.
     vPoll(
-        poWindow, [] { return poValidResult("Calculate") != nullptr; },
-        [poWindow, poInput] {
+        poWindow, [] { return poValidResult(g_sResult) != nullptr; },
+        [poWindow] {
             vPoll(
-                poWindow, [] { return g_lsAnnounced.contains("Calculate"); },
-                [poWindow, poInput] { vFinish(poWindow, poInput); }, "the result was never announced to the displays");
+                poWindow, [] { return g_lsAnnounced.contains(g_sResult); }, [poWindow] { vFinish(poWindow); },
+                "the result was never announced to the displays");
         },
-        "the result was not computed within the bound");
+        "the result " + g_sResult + " was not computed within the bound");
 }
 
 void vAcquire(QVX_MainWindow* poWindow)
@@ -106,6 +169,6 @@ int main()
     oRow.fnRun = &vAcquire;
     oRow.fnChecked = [] { return g_bChecked; };
     oRow.sNotChecked = "the results were never checked";
-    oRow.sPass = "the demo input minus itself is zero";
+    oRow.sPass = "the sum of two demo inputs, started from the dock";
     return qvxrow::lRun(oRow);
 }

@@ -34,6 +34,7 @@
 
 #include <QAction>
 #include <QMdiSubWindow>
+#include <QSpinBox>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -484,11 +485,11 @@ void QVX_DisplayTypesTest::syncDialogAndConnection()
     QCOMPARE(poHist->lSyncGroup, -1);
     QVERIFY(!poW->poActHistDispSyncConnection->isVisible());
     {
-        QVX_DialogAnswerer oAnswer("QVX_DlgSyncDisplays",
-                                   QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actClickText("New group"),
-                                                               QVX_DialogAnswerer::actClickText("Close")}));
+        QVX_DialogAnswerer oSetup("QVX_DlgSyncDisplaySetup", QVX_DialogAnswerer::actClickText("Ok"));
+        QVX_DialogAnswerer oAnswer("QVX_DlgSyncDisplays", QVX_DialogAnswerer::actClickText("Create new sync group"));
         poW->poActHistDispSyncDisp->trigger();
         QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+        QVERIFY2(oSetup.bAnswered(), qPrintable(oSetup.sGetFailure()));
     }
     QCOMPARE(poHist->lSyncGroup, 0);
     QVERIFY(poW->poActHistDispSyncConnection->isVisible());
@@ -610,34 +611,74 @@ void QVX_DisplayTypesTest::checkCreateDisplays()
 void QVX_DisplayTypesTest::multipleDisplays_data()
 {
     QTest::addColumn<QVector<int>>("vlCounts");
-    QTest::addColumn<bool>("bAccept");
-    QTest::newRow("two analog, one X-Y") << QVector<int>{2, 0, 0, 0, 0, 1} << true;
-    QTest::newRow("all zero") << QVector<int>{0, 0, 0, 0, 0, 0} << true;
-    QTest::newRow("cancelled") << QVector<int>{1, 1, 1, 1, 1, 1} << false;
+    // How the dialog ends: "Ok", "Cancel", "escape", "close", or "typed"
+    // (the digital count typed beyond its range, then Return).
+    QTest::addColumn<QString>("sEnd");
+    QTest::newRow("two analog, one X-Y") << QVector<int>{2, 0, 0, 0, 0, 1} << "Ok";
+    QTest::newRow("all zero") << QVector<int>{0, 0, 0, 0, 0, 0} << "Ok";
+    QTest::newRow("the most of each type") << QVector<int>{16, 64, 16, 16, 16, 16} << "Ok";
+    QTest::newRow("cancelled") << QVector<int>{1, 1, 1, 1, 1, 1} << "Cancel";
+    QTest::newRow("escape") << QVector<int>{1, 1, 1, 1, 1, 1} << "escape";
+    QTest::newRow("window closed") << QVector<int>{1, 1, 1, 1, 1, 1} << "close";
+    QTest::newRow("typed beyond the range") << QVector<int>{0, 0, 0, 0, 0, 0} << "typed";
 }
 
 void QVX_DisplayTypesTest::multipleDisplays()
 {
     QFETCH(QVector<int>, vlCounts);
-    QFETCH(bool, bAccept);
+    QFETCH(QString, sEnd);
     QVX_MainWindow *poW = poBuild();
-    poW->slCloseDisplays();
-    vSettle();
-    const char *const apszSpins[] = {"spinAnalog", "spinDigital", "spinFFT", "spinHistogram", "spinSpread", "spinXY"};
+    QList<QMdiSubWindow *> lpoBefore = poW->poGetMdiArea()->subWindowList();
+    QCOMPARE(lpoBefore.size(), 1);
+    // Set apart, so that tiling would move it.
+    const QRect oOddPlace(7, 9, 211, 97);
+    lpoBefore[0]->showNormal();
+    lpoBefore[0]->setGeometry(oOddPlace);
+    const char *const apszSpins[] = {"poSpinBoxAnalog", "poSpinBoxDigital", "poSpinBoxFFT",
+                                     "poSpinBoxHist",   "poSpinBoxSpread",  "poSpinBoxXY"};
+    int lTyped = -1;
     QVX_DialogAnswerer oAnswer("QVX_DlgCreateMultipleDisplays", [&](QWidget *poDialog) {
+        if (poDialog->windowTitle() != "Multiple Displays")
+            return false;
         for (int t = 0; t < 6; ++t) {
             if (!QVX_DialogAnswerer::bSetField(poDialog, QString::fromLatin1(apszSpins[t]), vlCounts[t]))
                 return false;
         }
-        return QVX_DialogAnswerer::bClick(poDialog, bAccept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
+        if (sEnd == "escape") {
+            QTest::keyClick(poDialog, Qt::Key_Escape);
+            return true;
+        }
+        if (sEnd == "close")
+            return poDialog->close();
+        if (sEnd == "typed") {
+            auto *poSpin = poDialog->findChild<QSpinBox *>("poSpinBoxDigital");
+            QTest::keyClick(poSpin, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(poSpin, "999");
+            lTyped = poSpin->value();
+            QTest::keyClick(poSpin, Qt::Key_Return);
+            return true;
+        }
+        return QVX_DialogAnswerer::bClickText(poDialog, sEnd);
     });
     poW->slNewMultipleDisplays();
     QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    const bool bAccept = sEnd == "Ok" || sEnd == "typed";
+    if (sEnd == "typed") {
+        QVERIFY(lTyped >= 0 && lTyped <= 64);
+        vlCounts[1] = lTyped;
+    }
+    // The start display stays, the new ones follow it in type order.
+    const QList<QMdiSubWindow *> lpoAfter = poW->poGetMdiArea()->subWindowList(QMdiArea::CreationOrder);
+    QVector<int> vlOrder;
+    for (int i = 1; i < lpoAfter.size(); ++i)
+        vlOrder << qobject_cast<QVX_BaseDisplay *>(lpoAfter[i]->widget())->getDisplayType();
+    QVector<int> vlExpected;
     for (int t = 0; t < 6; ++t)
-        QCOMPARE(static_cast<int>(R()->getNrOfDisplays(t)), bAccept ? vlCounts[t] : 0);
-    // Two analog displays then the X-Y one, in that order.
-    if (bAccept && vlCounts[5] == 1)
-        QCOMPARE(R()->getDisplayList(255).last()->getDisplayType(), 5);
+        vlExpected += QVector<int>(bAccept ? vlCounts[t] : 0, t);
+    QCOMPARE(vlOrder, vlExpected);
+    QCOMPARE(lpoAfter.first(), lpoBefore.first());
+    // Tiled only when something was asked for.
+    QCOMPARE(lpoBefore[0]->geometry() == oOddPlace, vlExpected.isEmpty());
 }
 
 void QVX_DisplayTypesTest::listsAndJumps()

@@ -56,6 +56,7 @@ private Q_SLOTS:
     void cleanup();
     void helpEntries_data();
     void helpEntries();
+    void freshDocumentationPerWindow();
     void updateCheckBox();
     void versionCheckFailed_data();
     void versionCheckFailed();
@@ -170,6 +171,29 @@ void QVX_MainWindowHelpTest::helpEntries()
         QVERIFY(QVX_Documentation::poGetInstance()->bIsManualAvailable());
         QVERIFY(!poWindow->poActHelpOpenManual->isVisible());
     }
+}
+
+// Each run of the main window works with a documentation object of its own:
+// the window's destructor deletes it, the next window's help menu makes one.
+void QVX_MainWindowHelpTest::freshDocumentationPerWindow()
+{
+    poBuild(false);
+    QVERIFY(m_oFlags.bContinue);
+    QSignalSpy oFirstGone(QVX_Documentation::poGetInstance(), &QObject::destroyed);
+    m_poWindow->close();
+    m_poWindow.reset();
+    QCOMPARE(oFirstGone.count(), 1);
+    vDeleteAppSingletons();
+
+    QFile oManual(m_sDir + "/doc/quvex6_manual_english.pdf");
+    QVERIFY(oManual.open(QIODevice::WriteOnly));
+    QVX_MainWindow *poWindow = poBuild(false);
+    QVERIFY(m_oFlags.bContinue);
+    QVERIFY(poWindow->poActHelpOpenManual->isVisible());
+    QSignalSpy oSecondGone(QVX_Documentation::poGetInstance(), &QObject::destroyed);
+    m_poWindow->close();
+    m_poWindow.reset();
+    QCOMPARE(oSecondGone.count(), 1);
 }
 
 void QVX_MainWindowHelpTest::updateCheckBox()

@@ -113,7 +113,7 @@ void QVX_PanelViewStatesTest::timestampColumns()
     QVERIFY(poView);
     QHeaderView *poHeader = poView->header();
     const int lColumns = poHeader->count();
-    QVERIFY(lColumns >= 3);
+    QCOMPARE(lColumns, 11);
 
     TimestampTableSetup o;
     o.alWidths[0] = 0;    // column 0 hidden
@@ -122,7 +122,7 @@ void QVX_PanelViewStatesTest::timestampColumns()
         o.alWidths[i] = 0;  // columns 3 to 8 hidden, column 2 has no width here
     poTable->vSetColumnWidths(o);
     QVERIFY(poHeader->isSectionHidden(0));
-    // Column 2 (here the last, stretched one) has no stored width: it stays shown.
+    // Column 2 (XIO) has no stored width: it stays shown.
     QVERIFY(!poHeader->isSectionHidden(2));
     const bool bSecondWordShown = !poHeader->isSectionHidden(1);
     if (bSecondWordShown)

@@ -154,7 +154,7 @@ void QVX_PlugInMenuTest::startupAndNewMenu()
         if (poFirst->checkState() != Qt::Unchecked)
             return false;
         sUnticked = poFirst->text();
-        lResultRows = poDialog->findChild<QListWidget*>("poResultNames")->count();
+        lResultRows = poDialog->findChild<QListWidget*>("poListWidgetDestCh")->count();
         return QVX_DialogAnswerer::actClick(QDialogButtonBox::Ok)(poDialog);
     });
     // The display offered the still empty result file asks about its

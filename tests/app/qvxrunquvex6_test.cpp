@@ -14,6 +14,7 @@
 #include "widgets/qvx_statustext.h"
 #include "project/qvx_project.h"
 #include "qvx_runquvex6.h"
+#include "qvxe_interface.h"
 #include "settings/qvx_settings.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -263,18 +265,39 @@ void vAdvancedAndMetaTypes()
     vCheck(oStore().value("Settings/Advanced").toString() == "none", "Advanced was not written back as none");
 }
 
-// After a closed run the same card can be taken again.
+// The engine's text setting of an id, as the running engine holds it.
+QString sEngineText(uint32_t dwId)
+{
+    ST_QVXE_SETUPINFO stInfo{};
+    if (QVXSet_dwGetSetup(QVX_Settings::poGetInstance()->poGetEngine(), dwId, &stInfo) != 0)
+        return QStringLiteral("<no setting>");
+    const QString sValue = QString::fromLocal8Bit(stInfo.u.stString.pszValue);
+    delete[] stInfo.pszKey;
+    delete[] stInfo.pszDescription;
+    return sValue;
+}
+
+// After a closed run the same card can be taken again. Such runs write no
+// GUI log file, and the engine logs into the program data folder.
 void vSecondStart()
 {
     vResetStore(false);
     g_fnOnStart = nullptr;
-    g_fnOnReady = [](QVX_MainWindow *poWindow) { poWindow->close(); };
+    g_fnOnReady = [](QVX_MainWindow *poWindow) {
+        const QString sLogPath = QDir::cleanPath(sEngineText(10002));
+        vCheck(sLogPath == QDir::homePath() + "/QVX_ApplicationData/qvxe_debug.txt",
+               "engine log path " + sLogPath);
+        poWindow->close();
+    };
     for (int i = 0; i < 2; ++i) {
         const int lResult = lRun(QString("start %1 on the same card").arg(i + 1), {"-sn100000"});
         vCheck(lResult == 0, QString("exit code %1").arg(lResult));
         vCheck(g_oWatch.lWindowsShown == 1, "the main window was not shown");
         vCheck(g_oWatch.aoBoxes.isEmpty(), "a message box was shown");
     }
+    QDirIterator oFiles(QDir::homePath(), {"qvx_debug.txt"}, QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+    vCheck(!oFiles.hasNext(), "a GUI log file was written");
 }
 
 // Runs the event loop until fnDone holds, at most lBoundMs.

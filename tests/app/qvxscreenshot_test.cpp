@@ -173,6 +173,18 @@
 // dialog over the window (quvex6_welcome_<platform>.png) and the dialog
 // alone (quvex6_welcome_dialog_<platform>.png) are saved before Cancel
 // lets the default project open.
+// With "syncdialog" a second analog display is opened, both are put into one
+// group through the analog tool bar's sync button and "Sync all displays",
+// and the sync dialog of the first is saved over them as
+// quvex6_syncdialog_<platform>.png (the dialog alone as
+// quvex6_syncdialog_dialog_<platform>.png), checking the windows' titles.
+// With "commentsetup" it does what "comments" does, then opens "Comments" ->
+// "Setup comments" from the analog display's context menu and saves the
+// dialog over the display as quvex6_commentsetup_<platform>.png.
+// With "harmonics" it does what "fftdisplay" does, but sets cursor A's three
+// harmonics through "Setup harmonics cursor ..." of the FFT display's context
+// menu, saving the dialog over the display as quvex6_harmonics_<platform>.png
+// and checking the markers at 2f, 3f and 4f.
 // Exit code 0 when every check holds.
 #include "dialogs/trigger/qvx_analogcomptriginfodisplay.h"
 #include "displays/analog/qvx_analogdisplay.h"
@@ -197,6 +209,7 @@
 #include "dialogs/channels/qvx_dlgsetupdochannel.h"
 #include "settings/qvx_devaochannel.h"
 #include "report/qvx_dlgreporteditor.h"
+#include "report/qvx_reportelementselector.h"
 #include "report/qvx_reportdisplayitem.h"
 #include "report/qvx_reporttemplategenerator.h"
 #include <QGraphicsView>
@@ -266,6 +279,7 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include "dialogs/panels/qvx_dlgcardmonitor.h"
+#include "dialogs/panels/qvx_dlgtimestamptabledialog.h"
 #include "displays/barchart/barchartmodel.h"
 #include "displays/barchart/qvx_barchartdisplay.h"
 #include "displays/barchart/qvx_barchartdisplaythread.h"
@@ -314,11 +328,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QSpinBox>
+#include <QButtonGroup>
 #include <QGroupBox>
 #include <QLineEdit>
 #include "calculation/calcresultset.h"
 #include "calculation/qvx_calcjob.h"
 #include "calculation/qvx_calcvalueinfo.h"
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QProcess>
 #include <QContextMenuEvent>
@@ -392,11 +408,13 @@ bool g_bPulseGen = false;
 bool g_bPlugInMenu = false;
 bool g_bBarChart = false;
 bool g_bCardMonitor = false;
+bool g_bTimestamps = false;
 bool g_bInfoDock = false;
 bool g_bCursors = false;
 bool g_bPrint = false;
 bool g_bReport = false;
 bool g_bReportEditor = false;
+bool g_bMacroToolbox = false;
 bool g_bCalcValues = false;
 bool g_bDigitalDisplay = false;
 bool g_bDigitalWindow = false;
@@ -413,6 +431,9 @@ bool g_bAdvancedControl = false;
 bool g_bWelcomeShown = false;
 QString g_sWelcomeWork;
 bool g_bEasyGenerator = false;
+bool g_bSyncDialog = false;
+bool g_bCommentSetup = false;
+bool g_bHarmonics = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -794,6 +815,39 @@ void vAddCommentAt(QVX_AnalogDisplayScreen *poScreen, const QPoint &oAt, bool bD
     QApplication::sendEvent(poScreen, &oRelease);
 }
 
+void vSaveDialog(QDialog *poDialog, const QString &sName, const QString &sTitle);
+
+// "Comments" -> "Setup comments" of the display's context menu: the dialog
+// over the commented display, then cancelled; the window closes.
+void vShowCommentSetup(QVX_MainWindow *poWindow, QVX_AnalogDisplayScreen *poScreen)
+{
+    QAction *poSetup = poScreen->poGetContextMenu() ? poFindAction(poScreen->poGetContextMenu(), "Setup comments")
+                                                    : nullptr;
+    vCheck(poSetup && poSetup->isEnabled(), "the context menu has no enabled \"Setup comments\"");
+    if (!poSetup || !poSetup->isEnabled()) {
+        poWindow->close();
+        return;
+    }
+    const int lStyle = poScreen->lGetChannelCommentStyle();
+    QVX_DialogAnswerer oShow("QVX_DlgCommentSetup", [poWindow, poScreen](QWidget *poDialog) {
+        poDialog->move(poScreen->mapToGlobal(QPoint(40, 40)));
+        QTest::qWait(500);
+        vSavePicture(oScreenOr(poWindow), QStringLiteral("commentsetup"));
+        vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("commentsetup_dialog"),
+                    QStringLiteral("Setup Comments"));
+        auto *poGroup = poDialog->findChild<QButtonGroup *>("poChCommentButtonGroup");
+        vCheck(poGroup && poGroup->checkedId() == poScreen->lGetChannelCommentStyle(),
+               "the dialog does not show the display's channel comment style");
+        if (auto *poText = poDialog->findChild<QRadioButton *>("poChCommentTextRadio"))
+            poText->click();
+        return QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Cancel);
+    });
+    poSetup->trigger();
+    vCheck(oShow.bAnswered(), "the comment setup was not shown: " + oShow.sGetFailure());
+    vCheck(poScreen->lGetChannelCommentStyle() == lStyle, "Cancel changed the channel comment style");
+    poWindow->close();
+}
+
 // A channel comment, a display comment and a zoom bookmark on the drawn
 // run, saved as quvex6_comments_<platform>.png.
 void vShowComments(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
@@ -821,7 +875,8 @@ void vShowComments(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
         po->refresh();
         QTimer::singleShot(300, poWindow, [poWindow, po]() {
             const QPixmap oPicture = poWindow->grab();
-            vSavePicture(oPicture, QStringLiteral("comments"));
+            if (!g_bCommentSetup)
+                vSavePicture(oPicture, QStringLiteral("comments"));
             int lChannelComments = 0;
             for (QVX_FileChannel *poCh : po->vpoCommentChannels())
                 lChannelComments += poCh->iGetNumComments();
@@ -829,7 +884,10 @@ void vShowComments(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
             vCheck(po->voGetDisplayComments().size() == 1 && !po->voGetDisplayComments()[0].oTextRect.isNull(),
                    "the display comment was not drawn");
             vCheck(po->voGetZoomBookmarks().size() == 1, "the bookmark is missing");
-            poWindow->close();
+            if (g_bCommentSetup)
+                vShowCommentSetup(poWindow, po);
+            else
+                poWindow->close();
         });
     };
     vAddCommentAt(poScreen, QPoint(lLeft + lWidth / 4, lHeight / 2), false, "Channel comment: first edge",
@@ -943,6 +1001,41 @@ void vShowReportEditor(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
         vCheck(poShown && sLook(poShown->poScreen) == sBefore,
                "the display's screen reads " + (poShown ? sLook(poShown->poScreen) : QString()) + " after the editor, " +
                    sBefore + " before");
+        poWindow->close();
+    });
+}
+
+// The placeholder toolbox as a text element's dialog floats it over the
+// window, on its "Channel Settings" tab with the digitizer's inputs open;
+// saved, then the window closes.
+void vShowMacroToolbox(QVX_MainWindow *poWindow)
+{
+    auto *poToolbox = new QVX_ReportElementSelector(poWindow, Qt::Tool);
+    poToolbox->setWindowTitle(QStringLiteral("Macro Toolbox"));
+    QList<QVX_BaseDisplay *> lpoDisplays;
+    poWindow->slGetDisplayList(&lpoDisplays, 63);
+    poToolbox->vFillDisplayTree(lpoDisplays, true);
+    poToolbox->vFillProjectTree(poWindow->poGetProject());
+    auto *poTabs = poToolbox->findChild<QTabWidget *>("poTabWidget");
+    poTabs->setCurrentWidget(poToolbox->findChild<QWidget *>("poTabChannelSettings"));
+    auto *poTree = poToolbox->findChild<QTreeWidget *>("poTreeWidgetChannelSettings");
+    QTreeWidgetItem *poCard = poTree->topLevelItem(0);
+    vCheck(poCard && poCard->text(0) == QVX_Settings::poGetInstance()->poGetDevice(0)->sGetName(),
+           "the toolbox's first card is " + (poCard ? poCard->text(0) : QString("missing")));
+    if (poCard) {
+        poCard->setExpanded(true);
+        if (poCard->childCount() > 0) {
+            poCard->child(0)->setExpanded(true);
+            vCheck(poCard->child(0)->data(0, QVX_ReportElementSelector::kRoleMacro).toString() == "AnalogCh#0",
+                   "the first input is offered as " +
+                       poCard->child(0)->data(0, QVX_ReportElementSelector::kRoleMacro).toString());
+        }
+    }
+    poToolbox->setGeometry(poWindow->geometry().center().x() - 200, 120, 400, 560);
+    poToolbox->show();
+    poToolbox->raise();
+    QTimer::singleShot(500, poWindow, [poWindow, poToolbox] {
+        vSavePicture(oScreenOr(poToolbox), "macrotoolbox");
         poWindow->close();
     });
 }
@@ -1151,6 +1244,8 @@ void vRunAcquisition(QVX_MainWindow *poWindow)
                     vShowReport(poWindow, poShown);
                 else if (poShown && g_bReportEditor)
                     vShowReportEditor(poWindow, poShown);
+                else if (poShown && g_bMacroToolbox)
+                    vShowMacroToolbox(poWindow);
                 else
                     poWindow->close();
             });
@@ -1510,6 +1605,63 @@ void vShowCardMonitor(QVX_MainWindow *poWindow)
         vCheck(poButton->text() == QLatin1String("Stop monitoring"), "the button does not read \"Stop monitoring\"");
         vSavePicture(oScreenOr(poDock), QStringLiteral("cardmonitor"));
         poWindow->close();
+    });
+    poTimer->start(100);
+}
+
+// Standard Multi with timestamps (yes to the question), 4 segments of 4096,
+// one Singleshot; the "Timestamps" dock floats beside the window with the
+// run's segments under "Current Acquisition".
+void vShowTimestamps(QVX_MainWindow *poWindow)
+{
+    auto *poModeDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Input Mode"));
+    QWidget *poPage = poModeDock ? poModeDock->widget() : nullptr;
+    auto *poMode = poPage ? poPage->findChild<QComboBox *>(QStringLiteral("poComboBoxMode")) : nullptr;
+    auto *poDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Timestamps"));
+    auto *poTable = poDock ? qobject_cast<QVX_DlgTimestampTableDialog *>(poDock->widget()) : nullptr;
+    const int lMulti = poMode ? poMode->findData(0x2u) : -1;
+    if (lMulti < 0 || !poTable) {
+        g_lsFailures.append("no Standard Multi in the \"Input Mode\" dock or no \"Timestamps\" dock");
+        poWindow->close();
+        return;
+    }
+    poMode->setCurrentIndex(lMulti);
+    {
+        QVX_DialogAnswerer oQuestion("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Yes));
+        Q_EMIT poMode->activated(lMulti);
+        vCheck(oQuestion.bAnswered(), "the timestamp question: " + oQuestion.sGetFailure());
+    }
+    auto *poSegment = poPage->findChild<QVX_MemComboSpinBox *>(QStringLiteral("poComboSpinBoxSegmentMulti"));
+    auto *poLoops = poPage->findChild<QDoubleSpinBox *>(QStringLiteral("poSpinBoxLoopMulti"));
+    if (!poSegment || !poLoops) {
+        g_lsFailures.append("the Multi segment fields are missing");
+        poWindow->close();
+        return;
+    }
+    poSegment->slSetSampleValue(4096);
+    poLoops->setValue(4);
+    vFloatBeside(poWindow, poDock, 260);
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    poWindow->poActStartSingle->trigger();
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto *poTimer = new QTimer(poWindow);
+    QTreeView *poView = poTable->findChild<QTreeView *>(QStringLiteral("poTreeView"));
+    QObject::connect(poTimer, &QTimer::timeout, poWindow, [=]() {
+        QAbstractItemModel *M = poView->model();
+        const bool bListed = !poWindow->poGetControl()->bIsHardwareBusy() && M->rowCount() == 1 &&
+                             M->rowCount(M->index(0, 0)) == 4;
+        if (!bListed && poClock->elapsed() < kAcquisitionBoundMs)
+            return;
+        poTimer->stop();
+        vCheck(bListed, "the \"Timestamps\" dock did not list the run's 4 segments within the bound");
+        poView->expandAll();
+        QTimer::singleShot(300, poWindow, [=]() {
+            vCheck(M->index(0, 0).data().toString() == QLatin1String("Current Acquisition"),
+                   "the group reads \"" + M->index(0, 0).data().toString() + "\"");
+            vSavePicture(oScreenOr(poDock), QStringLiteral("timestamps"));
+            poWindow->close();
+        });
     });
     poTimer->start(100);
 }
@@ -2173,7 +2325,7 @@ void vShowFFTDialog(QVX_MainWindow *poWindow)
             QEventLoop oPaints;
             QTimer::singleShot(500, &oPaints, &QEventLoop::quit);
             oPaints.exec();
-            if (!g_bFFTDisplay)
+            if (!g_bFFTDisplay && !g_bHarmonics)
                 vSavePicture(oScreenOr(poDialog), "fftdialog");
             return QVX_DialogAnswerer::bClickText(poDialog, "Start");
         });
@@ -2192,7 +2344,7 @@ void vShowFFTDialog(QVX_MainWindow *poWindow)
             poResultTimer->stop();
             vCheck(poAnswer->bAnswered(), "the FFT dialog: " + poAnswer->sGetFailure());
             vCheck(bComputed, "the FFT was not computed within the bound");
-            if (g_bFFTDisplay && bComputed) {
+            if ((g_bFFTDisplay || g_bHarmonics) && bComputed) {
                 vShowFFTDisplay(poWindow);
                 return;
             }
@@ -2328,7 +2480,36 @@ void vShowFFTDisplay(QVX_MainWindow *poWindow)
         const double dPeak = o.getValueX(lPeak);
         s->setCursorValue(CURSOR_A, dPeak, o.getValueMax(lPeak));
         s->setCursorValue(CURSOR_B, dPeak / 10, -100.0);
-        s->setHarmonics(CURSOR_A, 3, false, 0.0);
+        if (g_bHarmonics) {
+            // As the user does: the context menu's entry, group A ticked,
+            // three harmonics, OK.
+            QVX_DialogAnswerer oSetup("QVX_DlgHarmonicsCursor", [poWindow, s](QWidget *poDialog) {
+                auto *poGroup = poDialog->findChild<QGroupBox *>("poGroupBoxA");
+                auto *poCount = poDialog->findChild<QSpinBox *>("poSpinBoxCurA");
+                if (!poGroup || !poCount)
+                    return false;
+                poGroup->setChecked(true);
+                poCount->setValue(3);
+                poDialog->move(s->mapToGlobal(QPoint(60, 60)));
+                QTest::qWait(500);
+                vSavePicture(oScreenOr(poWindow), QStringLiteral("harmonics"));
+                vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("harmonics_dialog"),
+                            QStringLiteral("Setup harmonics cursors"));
+                return QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Ok);
+            });
+            s->poGetHarmonicsAction()->trigger();
+            vCheck(oSetup.bAnswered(), "the harmonics dialog: " + oSetup.sGetFailure());
+            const QVector<QPointF> &vo = s->roGetHarmonics(CURSOR_A).voPoints;
+            const double f = QVX_FFTDisplayThread::poReferenceScaling(poDisplay->getDataRequest())
+                                 ->dToCustomUnitX(s->oGetCursorValuePos(CURSOR_A).x());
+            QStringList lsAt;
+            for (const QPointF &p : vo)
+                lsAt << QString::number(p.x() / f, 'f', 6);
+            vCheck(lsAt == QStringList({"2.000000", "3.000000", "4.000000"}),
+                   "cursor A's harmonics stand at " + lsAt.join(", ") + " times its frequency");
+        } else {
+            s->setHarmonics(CURSOR_A, 3, false, 0.0);
+        }
         s->setHarmonics(CURSOR_B, 2, false, 0.0);
         QTimer::singleShot(800, poWindow, [poWindow, poDisplay, s] {
             const QVX_FFTDisplayScreen::HarmonicSet &oA = s->roGetHarmonics(CURSOR_A);
@@ -2345,7 +2526,8 @@ void vShowFFTDisplay(QVX_MainWindow *poWindow)
                 lDrawn += bLine ? 1 : 0;
             }
             vCheck(lDrawn == 3, QString("%1 of cursor A's three harmonic lines are drawn").arg(lDrawn));
-            vSavePicture(oScreenOr(poWindow), "fftdisplay");
+            if (!g_bHarmonics)
+                vSavePicture(oScreenOr(poWindow), "fftdisplay");
             g_bChecked = true;
             poWindow->close();
         });
@@ -3738,7 +3920,6 @@ void vShowInfoDock(QVX_MainWindow *poWindow)
         poWindow->close();
         return;
     }
-    poWindow->vClearPendingCommands(QStringLiteral("displays"));
     poWindow->slNewFFTDisplay();
     vFloatBeside(poWindow, poDock, 420);
     poWindow->poGetMdiArea()->slTileSubWindows();
@@ -4334,6 +4515,44 @@ void vPrepareWelcomeHome(const QString &sDir)
     oStore.setValue("Recent Files/ProjectInfo1", "Shared bench project");
 }
 
+// With "syncdialog": two analog displays grouped through the sync button,
+// then the first one's sync dialog saved over them; the window closes.
+void vShowSyncDialog(QVX_MainWindow *poWindow)
+{
+    poWindow->slNewAnalogDisplay();
+    QVX_DisplayControl *poRegistry = QVX_DisplayControl::poGetInstance();
+    QVX_BaseDisplay *poFirst = poRegistry->findDisplay(0, 0);
+    QVX_BaseDisplay *poSecond = poRegistry->findDisplay(0, 1);
+    if (!poFirst || !poSecond) {
+        g_lsFailures.append("there are not two analog displays");
+        poWindow->close();
+        return;
+    }
+    poWindow->poGetMdiArea()->slTileSubWindows();
+    poWindow->poGetMdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(poFirst->parentWidget()));
+    QCoreApplication::processEvents();
+    {
+        QVX_DialogAnswerer oSetup("QVX_DlgSyncDisplaySetup", QVX_DialogAnswerer::actClickText("Ok"));
+        QVX_DialogAnswerer oSync("QVX_DlgSyncDisplays", QVX_DialogAnswerer::actClickText("Sync all displays"));
+        poWindow->poActADispSyncDisp->trigger();
+        vCheck(oSync.bAnswered() && oSetup.bAnswered(),
+               "the displays were not synchronised: " + oSync.sGetFailure() + oSetup.sGetFailure());
+    }
+    for (QVX_BaseDisplay *po : {poFirst, poSecond})
+        vCheck(po->windowTitle() == po->sGetTitle() + " - SyncGroup [0]", "a display is titled " + po->windowTitle());
+    QVX_DialogAnswerer oShow("QVX_DlgSyncDisplays", [poWindow, poFirst](QWidget *poDialog) {
+        poDialog->move(poWindow->geometry().center() - QPoint(155, 110));
+        QTest::qWait(500);
+        vSavePicture(oScreenOr(poWindow), QStringLiteral("syncdialog"));
+        vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("syncdialog_dialog"),
+                    poFirst->sGetTitle() + " is synced to group AD-0");
+        return QVX_DialogAnswerer::bClickText(poDialog, QStringLiteral("Close"));
+    });
+    poWindow->poActADispSyncDisp->trigger();
+    vCheck(oShow.bAnswered(), "the sync dialog was not shown: " + oShow.sGetFailure());
+    poWindow->close();
+}
+
 void vStartWatching()
 {
     if (g_bWelcome)
@@ -4405,13 +4624,15 @@ void vStartWatching()
                     vShowBarChart(poWindow);
                 else if (g_bCardMonitor)
                     vShowCardMonitor(poWindow);
+                else if (g_bTimestamps)
+                    vShowTimestamps(poWindow);
                 else if (g_bInfoDock)
                     vShowInfoDock(poWindow);
                 else if (g_bCalcValues)
                     vShowCalcValues(poWindow);
                 else if (g_bDigitalDisplay)
                     vShowDigitalDisplay(poWindow);
-                else if (g_bFFTDialog || g_bFFTDisplay)
+                else if (g_bFFTDialog || g_bFFTDisplay || g_bHarmonics)
                     vShowFFTDialog(poWindow);
                 else if (g_bFIRDialog)
                     vShowFIRDialog(poWindow);
@@ -4449,6 +4670,8 @@ void vStartWatching()
                     vShowAdvancedControl(poWindow);
                 else if (g_bEasyGenerator)
                     vShowEasyGenerator(poWindow);
+                else if (g_bSyncDialog)
+                    vShowSyncDialog(poWindow);
                 else
                     poWindow->close();
             });
@@ -4476,15 +4699,16 @@ Q_COREAPP_STARTUP_FUNCTION(vOnApplication)
 int main(int argc, char *argv[])
 {
     g_bContextMenu = argc > 1 && QByteArray(argv[1]) == "contextmenu";
-    g_bComments = argc > 1 && QByteArray(argv[1]) == "comments";
+    g_bComments = argc > 1 && (QByteArray(argv[1]) == "comments" || QByteArray(argv[1]) == "commentsetup");
     g_bChannelPanel = argc > 1 && QByteArray(argv[1]) == "channelpanel";
     g_bPreview = argc > 1 && QByteArray(argv[1]) == "preview";
     g_bCursors = argc > 1 && QByteArray(argv[1]) == "cursors";
     g_bPrint = argc > 1 && QByteArray(argv[1]) == "print";
     g_bReportEditor = argc > 1 && QByteArray(argv[1]) == "reporteditor";
+    g_bMacroToolbox = argc > 1 && QByteArray(argv[1]) == "macrotoolbox";
     g_bReport = argc > 1 && QByteArray(argv[1]) == "report";
     g_bAcquisition = g_bContextMenu || g_bComments || g_bChannelPanel || g_bPreview || g_bCursors || g_bPrint ||
-                     g_bReport || g_bReportEditor ||
+                     g_bReport || g_bReportEditor || g_bMacroToolbox ||
                      (argc > 1 && QByteArray(argv[1]) == "acquisition");
     g_bAIChannel = argc > 1 && QByteArray(argv[1]) == "aichannel";
     g_bTrigDialog = argc > 1 && QByteArray(argv[1]) == "trigdialog";
@@ -4522,6 +4746,7 @@ int main(int argc, char *argv[])
     g_bBusDialog = argc > 1 && QByteArray(argv[1]) == "busdialog";
     g_bBarChart = argc > 1 && QByteArray(argv[1]) == "barchart";
     g_bCardMonitor = argc > 1 && QByteArray(argv[1]) == "cardmonitor";
+    g_bTimestamps = argc > 1 && QByteArray(argv[1]) == "timestamps";
     g_bInfoDock = argc > 1 && QByteArray(argv[1]) == "infodock";
     g_bDigitalDisplay = argc > 1 && QByteArray(argv[1]) == "digitaldisplay";
     g_bDigitalWindow = argc > 1 && QByteArray(argv[1]) == "digitalwindow";
@@ -4536,6 +4761,9 @@ int main(int argc, char *argv[])
     g_bCalibration = argc > 1 && QByteArray(argv[1]) == "calibration";
     g_bAdvancedControl = argc > 1 && QByteArray(argv[1]) == "advancedcontrol";
     g_bEasyGenerator = argc > 1 && QByteArray(argv[1]) == "easygenerator";
+    g_bSyncDialog = argc > 1 && QByteArray(argv[1]) == "syncdialog";
+    g_bCommentSetup = argc > 1 && QByteArray(argv[1]) == "commentsetup";
+    g_bHarmonics = argc > 1 && QByteArray(argv[1]) == "harmonics";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
@@ -4634,6 +4862,8 @@ int main(int argc, char *argv[])
         std::printf(g_bPrint        ? "PASS: the print dialog previews the run of \"Analog Display(0)\"\n"
                 : g_bReport       ? "PASS: a three-page report of the run is generated, asked about and opened\n"
                 : g_bReportEditor ? "PASS: the report editor shows a template with the run's analog display\n"
+                : g_bCommentSetup ? "PASS: \"Setup Comments\" opens over the commented display and Cancel keeps its styles\n"
+                : g_bMacroToolbox ? "PASS: the placeholder toolbox offers the digitizer's channel settings\n"
                 : g_bAcquisition  ? "PASS: one Singleshot run is drawn in the analog display\n"
                     : g_bAIChannel  ? "PASS: the analog input setup dialog shows one and several channels\n"
                     : g_bTrigDialog ? "PASS: the channel trigger dialog shows the positive edge over the window\n"
@@ -4660,12 +4890,14 @@ int main(int argc, char *argv[])
                     : g_bBusDialog ? "PASS: lines 0-3 combined in the bus dialog give the row \"Bus\"\n"
                     : g_bBarChart   ? "PASS: the channel input preview shows moving bars of every input\n"
                     : g_bCardMonitor ? "PASS: the card monitor shows the demo digitizer's sensors\n"
+                    : g_bTimestamps ? "PASS: the Timestamps dock lists the 4 segments of a Multi run\n"
                     : g_bInfoDock   ? "PASS: the Info dock lists the analog and the FFT display\n"
                     : g_bCalcValues ? "PASS: the Info dock shows the effective values under the acquired inputs\n"
                     : g_bDigitalDisplay ? "PASS: the demo digital card's lines and a hex bus are drawn\n"
                     : g_bFFTDialog ? "PASS: the FFT dialog from \"&New\" lists the inputs, reads Start and computes\n"
                     : g_bIntegrationDialog ? "PASS: the integration dialog from \"&New\" lists the inputs and fits the screen\n"
                     : g_bFIRDialog ? "PASS: the FIR dialog from \"&New\" draws its response, which follows cut-off and order\n"
+                    : g_bHarmonics ? "PASS: three harmonics set in the dialog stand at 2f, 3f and 4f of cursor A\n"
                     : g_bFFTDisplay ? "PASS: \"FFT Display(0)\" shows the spectra on a log axis with harmonic cursors\n"
                     : g_bHistogramDisplay ? "PASS: \"Histogram Display(0)\" shows the sine's counts as bars\n"
                     : g_bXYDisplay        ? "PASS: \"X-Y Display(0)\" draws sine against cosine as a circle\n"
@@ -4684,6 +4916,7 @@ int main(int argc, char *argv[])
                     : g_bCalibration ? "PASS: the calibration dialog shows the demo digitizer's finished calibration\n"
                     : g_bAdvancedControl ? "PASS: the Advanced Control dock shows a loaded register list with a read result\n"
                     : g_bEasyGenerator ? "PASS: the easy generator shows output 1's rectangle and replays both outputs\n"
+                    : g_bSyncDialog ? "PASS: the sync dialog shows \"Analog Display(0)\" synced to group AD-0\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include "automation/qvx_diskspace.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -17,6 +18,7 @@ class QvxDiskSpaceTest : public QObject
 private Q_SLOTS:
     void blocksToKiB_data();
     void blocksToKiB();
+    void matchesStatvfs_data();
     void matchesStatvfs();
     void missingPathsFail_data();
     void missingPathsFail();
@@ -47,9 +49,21 @@ void QvxDiskSpaceTest::blocksToKiB()
     QCOMPARE(quint64(qwBlocksToKiB(blocks, blockSize)), kib);
 }
 
+// The build tree's disk and a memory file system, whose block size and
+// counts come from elsewhere than a disk's.
+void QvxDiskSpaceTest::matchesStatvfs_data()
+{
+    QTest::addColumn<QString>("sRoot");
+    QTest::newRow("disk") << QString::fromUtf8(QVX_TEST_TMPDIR);
+    QTest::newRow("tmpfs") << QStringLiteral("/dev/shm");
+}
+
 void QvxDiskSpaceTest::matchesStatvfs()
 {
-    QTemporaryDir oDir(QDir(QString::fromUtf8(QVX_TEST_TMPDIR)).filePath(QStringLiteral("qvxdiskspace-XXXXXX")));
+    QFETCH(QString, sRoot);
+    if (!QFileInfo(sRoot).isDir() || !QFileInfo(sRoot).isWritable())
+        QSKIP("no writable folder there");
+    QTemporaryDir oDir(QDir(sRoot).filePath(QStringLiteral("qvxdiskspace-XXXXXX")));
     QVERIFY(oDir.isValid());
     const QString sFile = oDir.filePath(QStringLiteral("file.bin"));
     {

@@ -2,6 +2,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTest>
 #include <QUrl>
 
@@ -43,6 +44,24 @@ private Q_SLOTS:
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         QCOMPARE(oCatcher.loUrls.size(), 1);
         QCOMPARE(oCatcher.loUrls.first().toLocalFile(), sPath);
+    }
+
+    // The installed folder as the URL the desktop gets, whatever language the
+    // interface speaks: there is one English documentation.
+    void installedFolderIgnoresTheLanguage()
+    {
+        PageCatcher oCatcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &oCatcher, "slOpen");
+        const QLocale oBefore;
+        for (const QLocale &oLocale : {QLocale(QLocale::English), QLocale(QLocale::German), QLocale(QLocale::Japanese)}) {
+            QLocale::setDefault(oLocale);
+            QVX_Documentation::poGetInstance()->vOpenHelpPage(QStringLiteral("index.html"));
+        }
+        QLocale::setDefault(oBefore);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(oCatcher.loUrls.size(), 3);
+        for (const QUrl &oUrl : qAsConst(oCatcher.loUrls))
+            QCOMPARE(oUrl.toString(), QStringLiteral("file:///usr/share/doc/packages/Quvex6/english//index.html"));
     }
 
     // The manual lies in the same folder under a fixed English name; whether it is

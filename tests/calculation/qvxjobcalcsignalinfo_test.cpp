@@ -8,8 +8,10 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "calculation/calcresultset.h"
+#include "calculation/jobs/calcint16scan.h"
 #include "calculation/qvx_calcvalueinfo.h"
 #include "interface/qvx_interfaceread.h"
 #include "calculation/jobs/qvx_jobcalcabsmin.h"
@@ -75,6 +77,8 @@ private Q_SLOTS:
     void averagingOverRuns_data();
     void averagingOverRuns();
     void offsetThroughAFile();
+    void scanKernelMatchesScalar_data();
+    void scanKernelMatchesScalar();
 
 private:
     QVX_CalcJob* poNewJob(int32_t lType);
@@ -380,6 +384,54 @@ void QVX_JobCalcSignalInfoTest::offsetThroughAFile()
     for (QVX_FileAIChannel* poChannel : apoChannels)
         poSettings->vRemoveFileChannel(poChannel);
     QVX_DataAccessInterface(m_oFixture.hGetEngine()).closeFile(&oFile);
+}
+
+// The vector pass against the one-sample loop on the data where lane
+// arithmetic overflows or a tail is mishandled: runs at the range's ends
+// (pairs of -32768 square to 2^31), lengths around the vector step,
+// starts off the vector alignment and runs long enough to widen the lane
+// sums several times.
+void QVX_JobCalcSignalInfoTest::scanKernelMatchesScalar_data()
+{
+    QTest::addColumn<int>("iKind");
+    QTest::addColumn<int>("iStart");
+    QTest::addColumn<int>("iCount");
+    const int aiLengths[] = {1, 15, 16, 31, 32, 33, 63, 65, 1000, 131072 * 5 + 17};
+    const char* apszKinds[] = {"equal", "allMin", "allMax", "minMax", "noise"};
+    for (int iKind = 0; iKind < 5; ++iKind)
+        for (int iCount : aiLengths)
+            for (int iStart : {0, 1, 7})
+                QTest::addRow("%s/%d+%d", apszKinds[iKind], iStart, iCount) << iKind << iStart << iCount;
+    QTest::newRow("empty") << 4 << 3 << 0;
+}
+
+void QVX_JobCalcSignalInfoTest::scanKernelMatchesScalar()
+{
+    QFETCH(int, iKind);
+    QFETCH(int, iStart);
+    QFETCH(int, iCount);
+    std::vector<int16_t> vn(size_t(iStart + iCount) + 1);
+    for (size_t i = 0; i < vn.size(); ++i)
+    {
+        switch (iKind)
+        {
+        case 0: vn[i] = -1234; break;
+        case 1: vn[i] = INT16_MIN; break;
+        case 2: vn[i] = INT16_MAX; break;
+        case 3: vn[i] = (i % 3) ? INT16_MIN : INT16_MAX; break;
+        default: vn[i] = nSignal(0, uint32_t(i)); break;
+        }
+    }
+    // A neighbour outside the run that would win both extremes if read.
+    vn.back() = (iKind == 2) ? INT16_MIN : INT16_MAX;
+    if (iStart > 0)
+        vn[size_t(iStart) - 1] = (iKind == 1) ? INT16_MAX : INT16_MIN;
+    const CalcInt16Scan oFast = oScanInt16(vn.data() + iStart, iCount);
+    const CalcInt16Scan oPlain = oScanInt16Scalar(vn.data() + iStart, iCount);
+    QCOMPARE(oFast.llSum, oPlain.llSum);
+    QCOMPARE(oFast.llSquares, oPlain.llSquares);
+    QCOMPARE(oFast.lMin, oPlain.lMin);
+    QCOMPARE(oFast.lMax, oPlain.lMax);
 }
 
 QTEST_MAIN(QVX_JobCalcSignalInfoTest)

@@ -17,6 +17,9 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
+#include <QRadioButton>
+
+#include "widgets/qvx_memcombospinbox.h"
 
 #include "dialogs/display/qvx_dlgdisplaycolors.h"
 #include "dialogs/display/qvx_dlgzoomto.h"
@@ -312,15 +315,16 @@ void QvxDisplayMenuTest::colourAndSpanDialogs()
         int lShown = 0;
         bool bAuto = false;
         QVX_DialogAnswerer oAnswer(QStringLiteral("QVX_DlgFIFODisplaySpan"), [&](QWidget* po) {
-            auto* poSpan = po->findChild<QSpinBox*>(QStringLiteral("SpanSpin"));
-            auto* poAuto = po->findChild<QCheckBox*>(QStringLiteral("AutoSpanCheck"));
+            auto* poSpan = po->findChild<QVX_MemComboSpinBox*>(QStringLiteral("poComboSpinBoxMem"));
+            auto* poAuto = po->findChild<QRadioButton*>(QStringLiteral("poRadioAutomatic"));
             if (!poSpan || !poAuto)
                 return false;
-            lShown = poSpan->value();
+            lShown = static_cast<int>(poSpan->llGetValue());
             bAuto = poAuto->isChecked();
-            poAuto->setChecked(false);
-            return QVX_DialogAnswerer::bSetField(po, QStringLiteral("SpanSpin"), 20000) &&
-                   QVX_DialogAnswerer::bSetField(po, QStringLiteral("IntervalSpin"), 50) &&
+            if (!QVX_DialogAnswerer::bSetField(po, QStringLiteral("poRadioManually"), true))
+                return false;
+            poSpan->slSetSampleValue(20000);
+            return QVX_DialogAnswerer::bSetField(po, QStringLiteral("poSpinBoxDisplayUpdate"), 50) &&
                    QVX_DialogAnswerer::bClick(po, QDialogButtonBox::Ok);
         });
         s.slCtxMenuSetupStreamModeSpan();
@@ -337,9 +341,9 @@ void QvxDisplayMenuTest::colourAndSpanDialogs()
     {
         QVX_DialogAnswerer oAnswer(
             QStringLiteral("QVX_DlgCommentSetup"),
-            QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField(QStringLiteral("ChannelStyle2"), true),
-                                        QVX_DialogAnswerer::actSetField(QStringLiteral("DisplayStyle3"), true),
-                                        QVX_DialogAnswerer::actSetField(QStringLiteral("FontSizeSpin"), 14),
+            QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField(QStringLiteral("poChCommentPositionTextRadio"), true),
+                                        QVX_DialogAnswerer::actSetField(QStringLiteral("poDisplayCommentTextRadio"), true),
+                                        QVX_DialogAnswerer::actSetField(QStringLiteral("poFontSizeSpinBox"), 14),
                                         QVX_DialogAnswerer::actAccept()}));
         poEntry(s.poGetContextMenu(), QStringLiteral("Comments>Setup comments"))->trigger();
         QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
@@ -347,6 +351,8 @@ void QvxDisplayMenuTest::colourAndSpanDialogs()
     QCOMPARE(s.lChannelCommentStyle(), 2);
     QCOMPARE(s.lDisplayCommentStyle(), 3);
     QCOMPARE(s.lCommentFontSize(), 14);
+    // Accepted, the setup is announced once.
+    QCOMPARE(oNotify.count(), 3);
 }
 
 void QvxDisplayMenuTest::axisDialogs()

@@ -16,7 +16,6 @@ std::unique_ptr<QVX_MainWindow> poOpenDisplayTestWindow(int lSerial)
     QStringList lsStart;
     auto poWindow = std::make_unique<QVX_MainWindow>(lsStart, QStringList(), 0, &oFlags, false);
     poWindow->show();
-    poWindow->vClearPendingCommands(QStringLiteral("displays"));
     QCoreApplication::processEvents();
     return poWindow;
 }

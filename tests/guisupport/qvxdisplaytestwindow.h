@@ -6,8 +6,8 @@
 class QVX_BaseDisplay;
 class QVX_MainWindow;
 
-// A shown main window on the demo card lSerial, with the display types that
-// draw nothing yet released, so that a test can drive all six of them.
+// A shown main window on the demo card lSerial, through which a test can
+// create and drive displays of all six types.
 std::unique_ptr<QVX_MainWindow> poOpenDisplayTestWindow(int lSerial = 100000);
 
 // Makes a display of the type (0 analog ... 5 X-Y) through the window's own

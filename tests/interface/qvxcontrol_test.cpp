@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "qvxe_interface.h"
+
 #include "interface/qvx_control.h"
 #include "dialogs/generator/qvx_dlgsignalgenerator.h"
 #include "interface/qvx_interface.h"
@@ -172,6 +174,8 @@ void QVX_ControlTest::errorText_data()
     QTest::newRow("gui code, no module") << 0x11000013u << 0u << "No channels enabled" << false << " (0x11000013)";
     QTest::newRow("gui code, control module")
         << 0x11000006u << 0x22000005u << "Error in QVX Control:\n\nSetting Obj not valid" << false << " (0x11000006)";
+    // An engine result code has no GUI text: the engine's own text stands in.
+    QTest::newRow("engine code, no module") << 0x30001u << 0u << "QVXEng: " << true << " (0x00030001)";
     QTest::newRow("unknown module") << 0x11000010u << 0x33000000u << "Program not ready to close" << false
                                     << " (0x11000010)";
 }
@@ -184,6 +188,12 @@ void QVX_ControlTest::errorText()
     QFETCH(bool, bEngineText);
     QFETCH(QString, sSuffix);
     const QString sMiddle = bEngineText ? m_poInterface->engineErrorText(dwCode) : QString();
+    if (bEngineText) {
+        // The engine's own text, asked of the engine without the GUI.
+        char szEngine[256] = {};
+        QVXEng_GetErrorText(nullptr, dwCode, szEngine, sizeof(szEngine));
+        QCOMPARE(sMiddle, QString::fromLocal8Bit(szEngine));
+    }
     QCOMPARE(m_poControl->errorText(dwCode, dwModule), sPrefix + sMiddle + sSuffix);
 }
 

@@ -286,16 +286,50 @@ QVX_TP_EXPORT int32_t getCustomSettings(int32_t, PlugInCustomSetting *poSettings
 #ifdef QVX_TP_HOSTILE
     poSettings[2].dwChoiceCount = 1000;
     return 500;
+#elif defined(QVX_TP_TEXT_SETTING)
+    poSettings[2].dwChoiceCount = 3;
+    poSettings[3].dwKind = QVX_PLUGIN_SETTING_TEXT;
+    poSettings[3].pszName = "Label";
+    poSettings[3].pszTextDefault = "abc";
+    return 4;
 #else
     poSettings[2].dwChoiceCount = 3;
     return 3;
 #endif
 }
 
+#ifdef QVX_TP_TEXT_SETTING
+namespace {
+// The text the host handed last, kept as a pointer: reading it later shows
+// whether the host's copy is still alive.
+const char *g_pszKeptText = nullptr;
+}  // namespace
+#endif
+
 #ifndef QVX_TP_OMIT_SETCUSTOM
-QVX_TP_EXPORT void setCustomSettings(int32_t, PlugInCustomSetting *, uint32_t)
+QVX_TP_EXPORT void setCustomSettings(int32_t, PlugInCustomSetting *poSettings, uint32_t dwCount)
 {
     vTrace("setCustomSettings");
+#ifdef QVX_TP_TEXT_SETTING
+    if (dwCount > 3)
+        g_pszKeptText = poSettings[3].pszTextResult;
+#else
+    (void)poSettings;
+    (void)dwCount;
+#endif
+}
+#endif
+
+#ifdef QVX_TP_TEXT_SETTING
+// The kept text, read now (empty before any setCustomSettings).
+QVX_TP_EXPORT size_t qvxTestKeptText(char *pszOut, size_t nSize)
+{
+    size_t n = 0;
+    for (; g_pszKeptText && g_pszKeptText[n] && n + 1 < nSize; ++n)
+        pszOut[n] = g_pszKeptText[n];
+    if (nSize)
+        pszOut[n] = 0;
+    return n;
 }
 #endif
 

@@ -246,7 +246,7 @@ void QvxProjectTest::objectState()
             lsSignals << QString::fromLatin1(poMeta->method(i).methodSignature());
     QCOMPARE(lsSignals, (QStringList{"sigProjectOpen(bool)", "sigFileSettingsChanged()", "sigUpdateProjectInfos()",
                                      "sigUpdateNavigator()", "sigUpdateNavigator(QString)",
-                                     "sigProjectSettingsChanged()"}));
+                                     "sigProjectSettingsChanged()", "sigStatusMessage(QString)"}));
     QVERIFY(oProject.bProjectMode);
     QVERIFY(!oProject.bStored && !oProject.bGeneratorSignalsStored);
     const QList<QTimer*> voTimers = oProject.findChildren<QTimer*>();

@@ -33,13 +33,17 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTimer>
 #include <QtTest>
 
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -104,6 +108,7 @@ private Q_SLOTS:
     void optionsFormsAndComments();
     void hostileCountsOpenQuickly();
     void reopenOpenProject();
+    void unwritableFolderOpensWithoutLock();
     void hardwareQuestion_data();
     void hardwareQuestion();
     void restoreCalcChannels();
@@ -742,6 +747,50 @@ void QvxProjectOpenTest::reopenOpenProject()
     // No file: code 2.
     QCOMPARE(m_poProject->dwOpenProject(m_sWork + "/none.qvxprj"), 2u);
     QCOMPARE(m_poProject->dwOpenProject(m_sWork), 2u);
+}
+
+namespace {
+// A folder nobody can add an entry to: immutable for root, who ignores
+// permissions, read-only otherwise. False when that is not possible here.
+bool bLockFolder(const QString& sPath, bool bLock)
+{
+    if (::geteuid() == 0)
+        return QProcess::execute(QStringLiteral("chattr"), {bLock ? QStringLiteral("+i") : QStringLiteral("-i"), sPath})
+               == 0;
+    return ::chmod(QFile::encodeName(sPath).constData(), bLock ? 0555 : 0755) == 0;
+}
+}  // namespace
+
+// A project on a share this user cannot write to stays usable: it opens
+// without a lock file, with one log line per open and the status-bar notice
+// once for the project.
+void QvxProjectOpenTest::unwritableFolderOpensWithoutLock()
+{
+    const QString sPath = sMakeProject("W", {});
+    QVERIFY(!sPath.isEmpty());
+    const QString sFolder = QFileInfo(sPath).absolutePath();
+    if (!bLockFolder(sFolder, true))
+        QSKIP("the folder cannot be made unwritable here");
+    QStatusBar* poStatus = m_poWindow->statusBar();
+    poStatus->clearMessage();
+    const uint32_t dwFirst = m_poProject->dwOpenProject(sPath);
+    const bool bOpen = m_poProject->bIsOpen();
+    const QString sShown = poStatus->currentMessage();
+    poStatus->clearMessage();
+    m_poProject->vCloseAllProjectData();
+    const uint32_t dwAgain = m_poProject->dwOpenProject(sPath);
+    const QString sShownAgain = poStatus->currentMessage();
+    const bool bLockFile = QFileInfo::exists(QVX_FileLock::sGetLockFileName(sPath));
+    m_poProject->vCloseAllProjectData();
+    QVERIFY(bLockFolder(sFolder, false));
+
+    QCOMPARE(dwFirst, 0u);
+    QVERIFY(bOpen);
+    QCOMPARE(dwAgain, 0u);
+    QVERIFY(!bLockFile);
+    QCOMPARE(sShown, QStringLiteral("Project opened without lock file (folder not writable)"));
+    QCOMPARE(sShownAgain, QString());
+    QCOMPARE(g_lsMessages.filter(QRegularExpression("^Lock file .*W\\.qvxprj# could not be written")).size(), 2);
 }
 
 // --- The hardware question ---

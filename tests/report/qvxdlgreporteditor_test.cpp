@@ -4,8 +4,10 @@
 // from, and the template files (new, open good and bad, recent menu, drop,
 // save, save as and close with each answer), with what was saved read back.
 #include "report/qvx_dlgreporteditor.h"
+#include "report/qvx_horizontalruler.h"
 #include "report/qvx_reporttemplategenerator.h"
 #include "report/qvx_reporttemplateparser.h"
+#include "report/qvx_verticalruler.h"
 #include "settings/qvx_settings.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/report/qvxreporttemplatesamples.h"
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -57,6 +60,32 @@ QGraphicsView* poView(QWidget* poEditor)
     return qobject_cast<QGraphicsView*>(po<QStackedWidget>(poEditor, "poStackPages")->currentWidget());
 }
 
+bool bBlack(QRgb o) { return qGray(o) < 80; }
+
+// The ruler as drawn: rows (vertical) or columns (horizontal) whose pixel
+// at the far edge is black, which is where the ticks and the marker end.
+QList<int> lTicks(QVX_Ruler& r)
+{
+    const QImage o = r.grab().toImage();
+    QList<int> l;
+    if (r.lGetOrientation() == QVX_Ruler::kHorizontal) {
+        for (int x = 0; x < o.width(); ++x)
+            if (bBlack(o.pixel(x, o.height() - 1)))
+                l << x;
+    } else {
+        for (int y = 0; y < o.height(); ++y)
+            if (bBlack(o.pixel(o.width() - 1, y)))
+                l << y;
+    }
+    return l;
+}
+
+void vMouseMove(QWidget* poViewport, const QPoint& o)
+{
+    QMouseEvent oMove(QEvent::MouseMove, o, poViewport->mapToGlobal(o), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(poViewport, &oMove);
+}
+
 }  // namespace
 
 class QVX_DlgReportEditorTest : public QObject
@@ -76,6 +105,8 @@ private Q_SLOTS:
     void saveAnswers();
     void saveFailureKeepsChanges();
     void closeWithSave();
+    void rulerPainting();
+    void rulersFollowThePage();
 
 private:
     std::unique_ptr<QVX_DlgReportEditor> poNew(const QString& sPath = QString());
@@ -234,6 +265,29 @@ void QVX_DlgReportEditorTest::zoom()
     poAction(e, "poActZoomToFitX")->trigger();
     QCOMPARE(p->dGetZoomFactor(), int(poPage->width() / 210.0 * 50) / 50.0);
     QTRY_COMPARE(poView(e)->scene()->sceneRect().width(), 210 * p->dGetZoomFactor());
+
+    // A burst of slider moves is one rebuild; so is a grid change, and a
+    // cancelled colour dialog is none.
+    auto* poStack = po<QStackedWidget>(e, "poStackPages");
+    QTest::qWait(600);  // the fits' own rebuilds are done
+    int lRebuilds = 0;
+    connect(poStack, &QStackedWidget::widgetRemoved, [&lRebuilds] { ++lRebuilds; });
+    auto* poSlider = e->findChild<QSlider*>("poZoomSlider");
+    for (int lPercent : {150, 175, 200, 225})
+        poSlider->setValue(lPercent);
+    QTRY_COMPARE(p->dGetZoomFactor(), 4.5);
+    QTRY_COMPARE(lRebuilds, 1);
+    QTest::qWait(600);
+    QCOMPARE(lRebuilds, 1);
+    {
+        QVX_DialogAnswerer oAnswer("QColorDialog", QVX_DialogAnswerer::actReject());
+        po<QPushButton>(e, "poPushButtonGridColor")->click();
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    }
+    QTest::qWait(600);
+    QCOMPARE(lRebuilds, 1);
+    po<QCheckBox>(e, "poCheckBoxGridShow")->toggle();
+    QTRY_COMPARE(lRebuilds, 2);
 }
 
 void QVX_DlgReportEditorTest::stateForTheNextEditor()
@@ -441,6 +495,95 @@ void QVX_DlgReportEditorTest::closeWithSave()
     QVERIFY(QVX_ReportTemplateParser().bReadTemplate(sPath, &oExpected));
     oExpected.lOrientation = 1;
     QCOMPARE(sTemplateDifference(oRead, oExpected), QString());
+}
+
+void QVX_DlgReportEditorTest::rulerPainting()
+{
+    // A4 at 2 pixels per mm from pixel 20, margins of 10 mm: ticks from the
+    // left margin every centimetre up to 18 cm, none on the right margin,
+    // and white only between the margins. The marker lies off the ruler.
+    QVX_HorizontalRuler oTop;
+    oTop.resize(500, 15);
+    QVERIFY(lTicks(oTop).isEmpty());  // no paper yet: nothing drawn
+    oTop.vSetPaperLength(210);
+    oTop.vSetMarginStart(10);
+    oTop.vSetMarginEnd(10);
+    oTop.vSetPixelRange(20, 420);
+    oTop.vSetMarker(-100);
+    QList<int> lExpected;
+    for (int k = 0; k <= 18; ++k)
+        lExpected << 40 + 20 * k;
+    QCOMPARE(lTicks(oTop), lExpected);
+    const QImage oImage = oTop.grab().toImage();
+    QCOMPARE(QColor(oImage.pixel(41, 12)), QColor(Qt::white));
+    QCOMPARE(QColor(oImage.pixel(419, 12)), QColor(Qt::white));
+    QVERIFY(QColor(oImage.pixel(30, 12)) != QColor(Qt::white));
+    QVERIFY(QColor(oImage.pixel(425, 12)) != QColor(Qt::white));
+
+    // Header 15 mm, footer 20 mm: each section counts from its own start
+    // (the body's first tick at the header's end); the marker row is the
+    // one extra line, and only its section (the body) is white.
+    QVX_VerticalRuler oLeft;
+    oLeft.resize(15, 700);
+    oLeft.vSetPaperLength(297);
+    oLeft.vSetMarginStart(10);
+    oLeft.vSetMarginEnd(10);
+    oLeft.vSetHeaderHeight(15);
+    oLeft.vSetFooterHeight(20);
+    oLeft.vSetPixelRange(0, 594);
+    oLeft.vSetMarker(100);
+    lExpected = {20, 40};
+    for (int k = 0; 25 + 10 * k < 267; ++k)
+        lExpected << 2 * (25 + 10 * k);
+    lExpected << 200 << 534 << 554;
+    std::sort(lExpected.begin(), lExpected.end());
+    QCOMPARE(lTicks(oLeft), lExpected);
+    const QImage oSide = oLeft.grab().toImage();
+    QCOMPARE(QColor(oSide.pixel(12, 301)), QColor(Qt::white));
+    QVERIFY(QColor(oSide.pixel(12, 31)) != QColor(Qt::white));
+    QVERIFY(QColor(oSide.pixel(12, 541)) != QColor(Qt::white));
+}
+
+void QVX_DlgReportEditorTest::rulersFollowThePage()
+{
+    const auto p = poNew();
+    p->slNew();  // the run's last template may be any paper
+    QWidget* e = p.get();
+    for (const char* psz : {"poDoubleSpinBoxMarginLeft", "poDoubleSpinBoxMarginRight", "poDoubleSpinBoxMarginTop",
+                            "poDoubleSpinBoxMarginBottom"})
+        po<QDoubleSpinBox>(e, psz)->setValue(10);
+    po<QGroupBox>(e, "poGroupHeader")->setChecked(true);
+    po<QDoubleSpinBox>(e, "poDoubleSpinBoxHeightHeader")->setValue(15);
+    auto* poTop = po<QVX_Ruler>(e, "poRulerHorizontal");
+    auto* poLeft = po<QVX_Ruler>(e, "poRulerVertical");
+    QTRY_COMPARE(poLeft->dGetHeaderHeight(), 15.0);
+    QCOMPARE(poTop->dGetPaperLength(), 210.0);
+    QCOMPARE(poLeft->dGetPaperLength(), 297.0);
+    QCOMPARE(poTop->dGetMarginStart(), 10.0);
+    QCOMPARE(poTop->dGetHeaderHeight(), 0.0);
+    // At 100 % the paper spans two pixels a millimetre on both rulers.
+    QCOMPARE(poTop->lGetPixelLength(), 419);
+    QCOMPARE(poLeft->lGetPixelLength(), 593);
+
+    // The marker follows the mouse in mm and stays on the printable area.
+    QGraphicsView* poPage = poView(e);
+    const QPoint oAt = poPage->mapFromScene(QPointF(2 * 50, 2 * 80));
+    vMouseMove(poPage->viewport(), oAt);
+    QCOMPARE(poTop->dGetMarker(), 50.0);
+    QCOMPARE(poLeft->dGetMarker(), 80.0);
+    vMouseMove(poPage->viewport(), poPage->mapFromScene(QPointF(2 * 4, 2 * 295)));
+    QCOMPARE(poTop->dGetMarker(), 10.0);
+    QCOMPARE(poLeft->dGetMarker(), 287.0);
+
+    // Scrolled past the paper's left edge, the scale moves with the page.
+    po<QSpinBox>(e, "poZoomSpinBox")->setValue(400);
+    QTRY_COMPARE(poView(e)->scene()->sceneRect().width(), 210.0 * 8);
+    QScrollBar* poBar = poView(e)->horizontalScrollBar();
+    poBar->setValue(0);
+    const int lStart = poTop->lGetPixelStart();
+    poBar->setValue(300);
+    QCOMPARE(poTop->lGetPixelStart(), lStart - 300);
+    QVERIFY(poTop->lGetPixelStart() < 0);
 }
 
 QTEST_MAIN(QVX_DlgReportEditorTest)

@@ -5,6 +5,7 @@
 // the mouse (area edges, minimum size, Shift on corners, grid snapping);
 // a page built from a template: the order of its items, their geometry and
 // pictures, placeholders for what cannot be drawn, and the text-fit check.
+#include "displays/qvx_basedisplay.h"
 #include "report/qvx_reportdisplayitem.h"
 #include "report/qvx_reportpagebuilder.h"
 #include "report/qvx_reporttemplatedata.h"
@@ -13,6 +14,7 @@
 #include "report/qvx_reportlineitem.h"
 #include "report/qvx_reportpaperitem.h"
 #include "report/qvx_reporttextitem.h"
+#include "tests/displays/qvxscratchdisplay.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -102,6 +104,7 @@ private Q_SLOTS:
     void buildGeometry();
     void placeholders();
     void textFit();
+    void displayPicture();
 };
 
 void QVX_ReportItemsTest::typesAndFlags()
@@ -537,6 +540,85 @@ void QVX_ReportItemsTest::textFit()
     oTemplate.poGetText(0, 1)->dWidth = aoNeeded[1].width();
     oTemplate.poGetText(0, 1)->dHeight = aoNeeded[1].height();
     QCOMPARE(QVX_ReportPageBuilder::oCheckTextFit(oTemplate, 0, 1, oView, nullptr), QSizeF(-1, -1));
+}
+
+namespace {
+
+// The screen's eight print values: Y scale width, axis font size, palette,
+// data, cursor, grid and comment line widths.
+QVector<int> lScreenValues(const ScratchScreen& o)
+{
+    return {o.lGetYScaleWidth(), o.lGetAxisFontSize(), o.lGetColorPaletteIndex(), o.lDataLineWidth(),
+            o.lCursorLineWidth(), o.lGridLineWidth(), o.lCommentLineWidth()};
+}
+
+// A display that answers printContent with a red picture and notes how it
+// was asked and what its screen held at that moment.
+class PictureDisplay : public QVX_BaseDisplay
+{
+public:
+    PictureDisplay() : QVX_BaseDisplay(3, QStringLiteral("Analog Display"), nullptr, nullptr, nullptr, Qt::WindowFlags())
+    {
+        poScratch = new ScratchScreen(poDataRequest, this);
+        poScreen = poScratch;
+    }
+    int getDisplayType() const override { return 0; }
+    QPixmap printContent(int w, int h, uint dwFlags) override
+    {
+        oAsked = QSize(w, h);
+        this->dwFlags = dwFlags;
+        lDuring = lScreenValues(*poScratch);
+        QPixmap o(w, h);
+        o.fill(Qt::red);
+        return o;
+    }
+    ScratchScreen* poScratch;
+    QSize oAsked;
+    uint dwFlags = 0;
+    QVector<int> lDuring;
+};
+
+}  // namespace
+
+void QVX_ReportItemsTest::displayPicture()
+{
+    PictureDisplay oDisplay;
+    ScratchScreen& s = *oDisplay.poScratch;
+    s.setYScaleWidth(80);
+    s.setAxisFontSize(12);
+    s.setDataLineWidth(3, false);
+    s.setCursorLineWidth(3, false);
+    s.setGridLineWidth(3, false);
+    s.setCommentLineWidth(3, false);
+    const QVector<int> lBefore = lScreenValues(s);
+    QCOMPARE(oDisplay.sGetReportName(), QString("AnalogDisplay#3"));
+
+    QVX_ReportTemplateData oTemplate;
+    oTemplate.vInsertPage(0);
+    oTemplate.vAddDisplay(0, QPointF(5, 5), QSizeF(100, 50), 0, oDisplay.sGetReportName());
+    QVX_ReportDisplayData& ro = *oTemplate.poGetDisplay(0, 0);
+    ro.bShowComments = false;
+    ro.bBlackWhite = true;
+    ro.bShowChannelUnits = true;
+    ro.lDataLineWidth = 2;
+    ro.lCursorLineWidth = 4;
+    ro.lGridLineWidth = 5;
+    ro.lCommentLineWidth = 6;
+    QVX_ReportPageView oView;
+    oView.lpoDisplays = {&oDisplay};
+    const Build o(oTemplate, 0, oView);
+
+    const auto* po = static_cast<QVX_ReportBaseItem*>(o.poElement(0, QVX_ReportDisplayItem::Type, 0));
+    QVERIFY(po);
+    QCOMPARE(po->oPixmap.toImage().pixelColor(10, 10), QColor(Qt::red));
+    QCOMPARE(oDisplay.oAsked, QSize(200, 100));
+    // Cursors, grid, black and white and units; no comments.
+    QCOMPARE(oDisplay.dwFlags, 0x02u | 0x08u | 0x20u | 0x80u);
+    // Drawn with the element's look, at half the screen's scale and font
+    // for zoom 2 ...
+    QCOMPARE(oDisplay.lDuring, QVector<int>({40, 6, lBefore[2], 2, 4, 5, 6}));
+    // ... and the screen on the desk is left as it was.
+    QCOMPARE(lScreenValues(s), lBefore);
 }
 
 QTEST_MAIN(QVX_ReportItemsTest)

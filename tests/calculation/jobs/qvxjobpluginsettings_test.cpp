@@ -46,6 +46,7 @@ private Q_SLOTS:
     void sourcesChosen();
     void destinationNames();
     void configurations();
+    void textSettingsOutliveTheDialog();
 
 private:
     QString sPlugIn(const QString& sVariant) const;
@@ -314,6 +315,38 @@ void QVX_JobPlugInSettingsTest::sourcesChosen()
         QCOMPARE(poJob->lsGetResultNames().size(), lsSources.size());
     if (bRunFirst)
         poJob.release();  // the job control holds it now
+}
+
+// The plug-in may read a text setting after the dialog is gone: what it was
+// handed is the job's own copy, kept until the next accepted dialog; a
+// cancelled one leaves it.
+void QVX_JobPlugInSettingsTest::textSettingsOutliveTheDialog()
+{
+    QVERIFY(bInstallTestPlugIn("texts", m_oFixture.poGetSettings()->sGetPlugInsDir()));
+    std::unique_ptr<QVX_JobPlugIn> poJob = poMakeJob({poListed("Worded")}, "texts");
+    static const char kText[] = "gr\xc3\xbc\xc3\x9f" "e";
+    QVERIFY(poJob);
+    using A = QVX_DialogAnswerer;
+    using KeptText = size_t (*)(char*, size_t);
+    auto fnKept = [this]() {
+        auto pfn = reinterpret_cast<KeptText>(pvTestPlugInExport(sPlugIn("texts"), "qvxTestKeptText"));
+        char acText[64] = {};
+        return pfn ? QString::fromUtf8(acText, int(pfn(acText, sizeof acText))) : QStringLiteral("<no export>");
+    };
+    {
+        A oAnswer("QVX_DlgCalcPlugIn", A::actAll({A::actSetField("Label", QString::fromUtf8(kText)),
+                                                  A::actClick(QDialogButtonBox::Ok)}));
+        QVERIFY(poJob->bExecSettingsDialog(nullptr));
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    }
+    QCOMPARE(fnKept(), QString::fromUtf8(kText));
+    {
+        A oAnswer("QVX_DlgCalcPlugIn", A::actAll({A::actSetField("Label", "other"), A::actReject()}));
+        QVERIFY(!poJob->bExecSettingsDialog(nullptr));
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    }
+    QCOMPARE(fnKept(), QString::fromUtf8(kText));
+    QCOMPARE(poJob->vbaGetTextSettings(), QVector<QByteArray>({QByteArray(kText)}));
 }
 
 // The stored result channels come back with their colours, and a stored

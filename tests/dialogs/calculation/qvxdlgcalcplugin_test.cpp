@@ -13,6 +13,9 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QLabel>
+#include <QBuffer>
+#include <QImage>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -81,6 +84,11 @@ private Q_SLOTS:
     void formByPlugIn();
     void sourceChooser_data();
     void sourceChooser();
+    void sourceLimits_data();
+    void sourceLimits();
+    void settingRecords();
+    void banner_data();
+    void banner();
 };
 
 void QVX_DlgCalcPlugInTest::initTestCase()
@@ -99,7 +107,10 @@ void QVX_DlgCalcPlugInTest::resultNames_data()
     QTest::newRow("150: three digits") << "x2" << 150 << QStringList{"x2_000", "x2_149"};
     const QString sLong(40, 'L');
     QTest::newRow("long base cut to 31") << sLong << 12 << QStringList{QString(28, 'L') + "_00", QString(28, 'L') + "_11"};
-    QTest::newRow("long base alone") << sLong << 1 << QStringList{QString(31, 'L'), QString(31, 'L')};
+    // A single result keeps the plug-in's base whole.
+    QTest::newRow("long base alone") << sLong << 1 << QStringList{sLong, sLong};
+    QTest::newRow("30 characters, ten results")
+        << QString(30, 'B') << 10 << QStringList{QString(28, 'B') + "_00", QString(28, 'B') + "_09"};
 }
 
 void QVX_DlgCalcPlugInTest::resultNames()
@@ -112,7 +123,7 @@ void QVX_DlgCalcPlugInTest::resultNames()
     QCOMPARE(lsNames.first(), lsExpected.at(0));
     QCOMPARE(lsNames.last(), lsExpected.at(1));
     for (const QString& sName : lsNames)
-        QVERIFY(sName.size() <= 31);
+        QVERIFY(lCount == 1 || sName.size() <= 31);
 }
 
 void QVX_DlgCalcPlugInTest::rowsAndResults()
@@ -173,8 +184,8 @@ void QVX_DlgCalcPlugInTest::rowsAndResults()
              QStringList({"Calc_Gain x2_0", "Calc_Gain x2_1", "Calc_Gain x2_2", "Calc_Gain x2_3", "Calc_Gain x2_4",
                           "Calc_Gain x2_5"}));
 
-    // The plug-in's rows are laid out above the destination rows, not
-    // stacked over them.
+    // The plug-in's rows stand in their own column right of the
+    // destination rows, not stacked over them.
     oDialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&oDialog));
     // The result names stand in for a base name to edit.
@@ -184,7 +195,7 @@ void QVX_DlgCalcPlugInTest::rowsAndResults()
     const auto oRect = [&oDialog](QWidget* poWidget) {
         return QRect(poWidget->mapTo(&oDialog, QPoint(0, 0)), poWidget->size());
     };
-    QVERIFY(oRect(poMode).bottom() < oRect(poBaseName).top());
+    QVERIFY(oRect(poMode).left() > oRect(poBaseName).right());
     QVERIFY(oRect(poTaps).bottom() < oRect(poGain).top());
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/screenshots";
     QVERIFY(QDir().mkpath(sDir));
@@ -255,7 +266,7 @@ void QVX_DlgCalcPlugInTest::formByPlugIn()
 
     const bool bResults = lMode != QVX_PLUGIN_MODE_NO_RESULTS;
     QCOMPARE(oDialog.lsGetResultNames().size(), lNames);
-    QCOMPARE(oDialog.findChild<QWidget*>("poResultNames")->isVisible(), bResults);
+    QCOMPARE(oDialog.findChild<QWidget*>("poListWidgetDestCh")->isVisible(), bResults);
     QCOMPARE(oDialog.findChild<QWidget*>("poDlgCalcSignalDest")->isVisible(), bResults);
     auto* poAdd = oDialog.findChild<QCheckBox*>("poCheckBoxAddToDisplays");
     QVERIFY(poAdd);
@@ -325,10 +336,179 @@ void QVX_DlgCalcPlugInTest::sourceChooser()
     // Every offered channel has its row.
     QCOMPARE(poRows(&oDialog)->count(), 3);
     QCOMPARE(oDialog.lsGetResultNames(), QVX_DlgCalcPlugIn::lsMakeResultNames("x2", lsSources.size()));
-    QCOMPARE(oDialog.findChild<QListWidget*>("poResultNames")->count(), lsSources.size());
+    QCOMPARE(oDialog.findChild<QListWidget*>("poListWidgetDestCh")->count(), lsSources.size());
     QCOMPARE(oDialog.poGetOkButton()->isEnabled(), bStartEnabled);
     QCOMPARE(oDialog.findChild<QWidget*>("poDlgCheckedChannelList")->isEnabled(), !bDisabled);
-    QCOMPARE(oDialog.findChild<QWidget*>("poResultNames")->isEnabled(), !bDisabled);
+    QCOMPARE(oDialog.findChild<QWidget*>("poListWidgetDestCh")->isEnabled(), !bDisabled);
+}
+
+// The plug-in's greatest number of sources: 1 to 256 as given, anything
+// else 256; with a least number of 0 nothing needs to be ticked.
+void QVX_DlgCalcPlugInTest::sourceLimits_data()
+{
+    QTest::addColumn<int>("lMaxSources");
+    QTest::addColumn<int>("lLimit");
+    QTest::newRow("0") << 0 << 256;
+    QTest::newRow("1000") << 1000 << 256;
+    QTest::newRow("negative") << -3 << 256;
+    QTest::newRow("5") << 5 << 5;
+    QTest::newRow("256") << 256 << 256;
+}
+
+void QVX_DlgCalcPlugInTest::sourceLimits()
+{
+    QFETCH(int, lMaxSources);
+    QFETCH(int, lLimit);
+    PlugInProperties oProperties = {};
+    oProperties.lMaxSources = lMaxSources;
+    QVX_DlgCalcPlugIn oDialog("Gain x2", oProperties, nullptr, 0);
+    Sources oSources(3);
+    std::vector<QVX_Channel*> vpoNone;
+    oDialog.vSetChannelLists(oSources.vpo, &vpoNone, true);
+    QCOMPARE(oDialog.findChild<QVX_DlgCheckedChannelList*>("poDlgCheckedChannelList")->dwMaxChannels, uint32_t(lLimit));
+    QVERIFY(oDialog.poGetOkButton()->isEnabled());
+    // Without records there is no settings column.
+    QVERIFY(oDialog.findChild<QWidget*>("poGroupSettings")->isHidden());
+}
+
+// Records as a plug-in may hand them: truncated integers, decimals from the
+// step, a name used twice, a choice claiming more entries than the record
+// holds, null texts, an index outside the entries, kinds that do not match
+// the row of their name.
+void QVX_DlgCalcPlugInTest::settingRecords()
+{
+    static const char* const apszItems[] = {"a", "b", "c"};
+    std::vector<PlugInCustomSetting> vo(QVX_PLUGIN_MAX_CUSTOM_SETTINGS);
+    std::memset(vo.data(), 0, vo.size() * sizeof(PlugInCustomSetting));
+    vo[0].dwKind = QVX_PLUGIN_SETTING_INT;
+    vo[0].pszName = "Count";
+    vo[0].dValueDefault = 2.9;
+    vo[0].dMaximum = 10;
+    vo[0].dStep = 0.5;
+    const double adSteps[] = {0.05, 0.001, 10};
+    const char* const apszStepNames[] = {"Step5", "Step3", "Step10"};
+    for (int i = 0; i < 3; ++i) {
+        vo[size_t(1 + i)].dwKind = QVX_PLUGIN_SETTING_DOUBLE;
+        vo[size_t(1 + i)].pszName = apszStepNames[i];
+        vo[size_t(1 + i)].dMaximum = 100;
+        vo[size_t(1 + i)].dStep = adSteps[i];
+    }
+    // Two records of one name: the later row is read for both.
+    vo[4].dwKind = QVX_PLUGIN_SETTING_BOOL;
+    vo[4].pszName = "Twice";
+    vo[5].dwKind = QVX_PLUGIN_SETTING_BOOL;
+    vo[5].pszName = "Twice";
+    vo[5].byStateDefault = 1;
+    // 65 entries claimed, the record holds 64 pointers; the last is null.
+    vo[6].dwKind = QVX_PLUGIN_SETTING_CHOICE;
+    vo[6].pszName = "Many";
+    vo[6].dwChoiceCount = 65;
+    vo[6].dwIndexDefault = 70;
+    for (int i = 0; i < QVX_PLUGIN_MAX_CHOICES - 1; ++i)
+        vo[6].apszChoices[i] = apszItems[i % 3];
+    // No name and no text: empty label, empty line.
+    vo[7].dwKind = QVX_PLUGIN_SETTING_TEXT;
+    vo[8].dwKind = QVX_PLUGIN_SETTING_CHOICE;
+    vo[8].pszName = "Empty";
+    // A number whose name a later switch takes: its row is never read.
+    vo[9].dwKind = QVX_PLUGIN_SETTING_INT;
+    vo[9].pszName = "Clash";
+    vo[9].dValueResult = -7;
+    vo[10].dwKind = QVX_PLUGIN_SETTING_BOOL;
+    vo[10].pszName = "Clash";
+    vo[10].byStateDefault = 1;
+    QVX_DlgCalcPlugIn oDialog("Gain x2", PlugInProperties{}, vo.data(), 11);
+    Sources oSources(1);
+    oDialog.vSetChannelLists(oSources.vpo, &oSources.vpo, false);
+    // Rows are found by the record names; the spin boxes of the steps and
+    // the integer are the first such children under those names.
+    auto* poCount = oDialog.findChild<QSpinBox*>("Count");
+    QVERIFY(poCount);
+    QCOMPARE(poCount->value(), 2);
+    QCOMPARE(poCount->singleStep(), 0);
+    const int aiDecimals[] = {2, 3, 2};
+    for (int i = 0; i < 3; ++i) {
+        auto* poStep = oDialog.findChild<QDoubleSpinBox*>(apszStepNames[i]);
+        QVERIFY(poStep);
+        QCOMPARE(poStep->decimals(), aiDecimals[i]);
+    }
+    const QList<QComboBox*> lpoMany = oDialog.findChildren<QComboBox*>("Many");
+    QCOMPARE(lpoMany.size(), 1);
+    QCOMPARE(lpoMany.first()->count(), QVX_PLUGIN_MAX_CHOICES);
+    QCOMPARE(lpoMany.first()->itemText(QVX_PLUGIN_MAX_CHOICES - 1), QString());
+    QCOMPARE(lpoMany.first()->currentIndex(), -1);
+    auto* poNameless = oDialog.findChild<QLineEdit*>(QString());
+    QVERIFY(poNameless);
+    QCOMPARE(poNameless->text(), QString());
+    // The later "Twice" row is ticked, the earlier one left as it was.
+    const QList<QCheckBox*> lpoTwice = oDialog.findChildren<QCheckBox*>("Twice");
+    QCOMPARE(lpoTwice.size(), 2);
+    QSignalSpy oStart(&oDialog, &QVX_DlgCalcBase::sigStart);
+    QSignalSpy oArea(&oDialog, &QVX_DlgCalcBase::sigSetCalcArea);
+    QSignalSpy oDisplay(&oDialog, &QVX_DlgCalcBase::sigSetDisplay);
+    QSignalSpy oLoop(&oDialog, &QVX_DlgCalcBase::sigSetLoop);
+    QString sDest = "QVX_PRJ_CALC_DIR/x2.qvxdat";
+    bool bUseTmp = true;
+    oDialog.vSetDestPath(&sDest);
+    oDialog.vSetUseTmpFile(&bUseTmp);
+    // Untouched: still accepted, every signal goes out.
+    oDialog.poGetOkButton()->click();
+    QCOMPARE(oDialog.result(), int(QDialog::Accepted));
+    QCOMPARE(oStart.count(), 1);
+    QCOMPARE(oArea.count(), 1);
+    QCOMPARE(oDisplay.count(), 1);
+    QCOMPARE(oLoop.count(), 1);
+    QCOMPARE(vo[0].dValueResult, 2.0);
+    QCOMPARE(int(vo[4].byStateResult), 1);
+    QCOMPARE(int(vo[5].byStateResult), 1);
+    QCOMPARE(vo[9].dValueResult, -7.0);
+    QCOMPARE(int(vo[10].byStateResult), 1);
+    QCOMPARE(vo[6].dwIndexResult, uint32_t(-1));
+    QCOMPARE(vo[8].dwIndexResult, uint32_t(-1));
+    QVERIFY(vo[7].pszTextResult && vo[7].pszTextResult[0] == '\0');
+}
+
+// Banner data as the plug-in hands it: decoded from exactly the bytes it
+// names; the label beside the picture takes the mean colour of its right
+// edge. Data that does not decode shows nothing.
+void QVX_DlgCalcPlugInTest::banner_data()
+{
+    QTest::addColumn<int>("iSize");  // -1: the whole picture
+    QTest::addColumn<bool>("bGarbage");
+    QTest::addColumn<bool>("bShown");
+    QTest::newRow("picture") << -1 << false << true;
+    QTest::newRow("cut short") << 20 << false << false;
+    QTest::newRow("not a picture") << -1 << true << false;
+    QTest::newRow("no size") << 0 << false << false;
+}
+
+void QVX_DlgCalcPlugInTest::banner()
+{
+    QFETCH(int, iSize);
+    QFETCH(bool, bGarbage);
+    QFETCH(bool, bShown);
+    // 4 x 2 pixels, the right column red over blue: mean (127, 0, 127).
+    QImage oImage(4, 2, QImage::Format_RGB32);
+    oImage.fill(Qt::white);
+    oImage.setPixel(3, 0, qRgb(255, 0, 0));
+    oImage.setPixel(3, 1, qRgb(0, 0, 255));
+    QByteArray baData;
+    QBuffer oBuffer(&baData);
+    QVERIFY(oBuffer.open(QIODevice::WriteOnly));
+    QVERIFY(oImage.save(&oBuffer, "PNG"));
+    if (bGarbage)
+        baData.fill('x');
+    PlugInProperties oProperties = {};
+    oProperties.pbyBanner = reinterpret_cast<const uint8_t*>(baData.constData());
+    oProperties.lBannerSize = iSize < 0 ? baData.size() : iSize;
+    QVX_DlgCalcPlugIn oDialog("Gain x2", oProperties, nullptr, 0);
+    auto* poBanner = oDialog.findChild<QLabel*>("poLabelBanner");
+    QVERIFY(poBanner);
+    QCOMPARE(!poBanner->isHidden(), bShown);
+    if (bShown) {
+        QCOMPARE(poBanner->height(), 80);
+        QCOMPARE(poBanner->styleSheet(), QStringLiteral("background-color:#7f007f"));
+    }
 }
 
 QTEST_MAIN(QVX_DlgCalcPlugInTest)

@@ -3,7 +3,9 @@
 // offered, display preselection, when the choice is complete), the
 // destination (project rule, the calculation folder placeholder in the file
 // choice, the name field's default mode) and the result channel properties
-// (several channels, names, amplitude entries, probes, custom unit).
+// (several channels, names, amplitude entries, probes, custom unit); the
+// source table of the numbered inputs (drop-down by type, inverted entries,
+// lookup by name).
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -22,6 +24,8 @@
 #include "dialogs/calculation/qvx_dlgcalcchannelproperties.h"
 #include "dialogs/calculation/qvx_dlgcalccommonsettings.h"
 #include "dialogs/calculation/qvx_dlgcalcsignaldest.h"
+#include "dialogs/calculation/qvx_dlgcalcsignalsource.h"
+#include <QTableWidget>
 #include "settings/qvx_fileaichannel.h"
 #include "settings/qvx_filedichannel.h"
 #include "settings/qvx_settings.h"
@@ -48,6 +52,9 @@ private Q_SLOTS:
     void severalChannelsReadOnly();
     void nameAndUnitWriteBack();
     void noUnitGroupForSpectraAndDigital();
+    void sourceTableChoices_data();
+    void sourceTableChoices();
+    void sourceTableRenamedWhileOpen();
 };
 
 void QVX_DlgCalcWidgetsTest::commonSettings_data()
@@ -372,6 +379,147 @@ void QVX_DlgCalcWidgetsTest::noUnitGroupForSpectraAndDigital()
         oWidget.vUpdateChannels();
         QCOMPARE(!oWidget.findChild<QGroupBox*>("poGroupCustomUnit")->isHidden(), roCase.second);
     }
+}
+
+namespace {
+// Opens the drop-down of an input as a double click does.
+QComboBox* poOpenInput(QVX_DlgCalcSignalSource& roTable, int iRow)
+{
+    // The editor of an earlier choice goes first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTableWidget* poTable = roTable.poGetTable();
+    poTable->editItem(poTable->item(iRow, 1));
+    return poTable->findChild<QComboBox*>("poComboBoxSignalSource");
+}
+
+QStringList lsEntries(const QComboBox* poCombo)
+{
+    QStringList ls;
+    for (int i = 0; i < poCombo->count(); ++i)
+        ls << poCombo->itemText(i);
+    return ls;
+}
+
+// Picks an entry as the user does: the choice closes the editor at once.
+void vChoose(QComboBox* poCombo, const QString& sText)
+{
+    const int i = poCombo->findText(sText);
+    QVERIFY2(i >= 0, qPrintable(sText + " not offered: " + lsEntries(poCombo).join(", ")));
+    poCombo->setCurrentIndex(i);
+    Q_EMIT poCombo->activated(i);
+}
+
+QString sCell(QVX_DlgCalcSignalSource& roTable, int iRow, int iColumn)
+{
+    QTableWidgetItem* poItem = roTable.poGetTable()->item(iRow, iColumn);
+    return poItem ? poItem->text() : QString();
+}
+
+const QString g_sNot = QString(QChar(0x00AC));
+}  // namespace
+
+void QVX_DlgCalcWidgetsTest::sourceTableChoices_data()
+{
+    // An analog channel "SrcA" and a digital one "SrcD" are in the list.
+    QTest::addColumn<uint32_t>("dwMask");
+    QTest::addColumn<bool>("bInvertMode");
+    QTest::addColumn<QStringList>("lsOffered");
+    QTest::addColumn<QString>("sChoice");
+    QTest::addColumn<QString>("sShown");
+    QTest::addColumn<int>("iInvertFlag");
+    // The flags start as (0, 1, 0): a plain choice in invert mode clears
+    // input 1's flag, without invert mode it stays.
+    QTest::newRow("analog mask") << 324u << false << QStringList{"SrcA"} << "SrcA" << "SrcA" << 1;
+    QTest::newRow("digital, inverted") << 128u << true << QStringList{"SrcD", g_sNot + "SrcD"} << g_sNot + "SrcD"
+                                       << g_sNot + "SrcD" << 1;
+    QTest::newRow("digital, plain clears") << 128u << true << QStringList{"SrcD", g_sNot + "SrcD"} << "SrcD"
+                                           << "SrcD" << 0;
+    QTest::newRow("both kinds") << 324u + 128u << false << QStringList{"SrcA", "SrcD"} << "SrcD" << "SrcD" << 1;
+    QTest::newRow("mask matches nothing") << 512u << true << QStringList{} << QString() << QString() << 1;
+}
+
+void QVX_DlgCalcWidgetsTest::sourceTableChoices()
+{
+    QFETCH(uint32_t, dwMask);
+    QFETCH(bool, bInvertMode);
+    QFETCH(QStringList, lsOffered);
+    QFETCH(QString, sChoice);
+    QFETCH(QString, sShown);
+    QFETCH(int, iInvertFlag);
+    QVX_Settings* poSettings = QVX_Settings::poGetInstance();
+    auto* poAnalog = new QVX_FileAIChannel(710);
+    poAnalog->vSetName("SrcA");
+    poSettings->vAddFileChannel(poAnalog);
+    auto* poDigital = new QVX_FileDIChannel(711);
+    poDigital->vSetName("SrcD");
+    poSettings->vAddFileChannel(poDigital);
+    auto oRemove = qScopeGuard([&] {
+        poSettings->vRemoveFileChannel(poAnalog);
+        poSettings->vRemoveFileChannel(poDigital);
+    });
+
+    QVX_DlgCalcSignalSource oTable;
+    oTable.vSetSources({}, 3, dwMask);
+    oTable.vSetInvertMode(bInvertMode, QByteArray("\x00\x01\x00", 3));
+    QSignalSpy oChanged(&oTable, &QVX_DlgCalcSignalSource::sigSettingsChanged);
+    QCOMPARE(oTable.poGetTable()->rowCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(sCell(oTable, i, 0), QStringLiteral("Signal %1").arg(i));
+        QCOMPARE(sCell(oTable, i, 1), QStringLiteral("Double click to select channel"));
+    }
+    QVERIFY(!oTable.bAllSourcesSet());
+    QComboBox* poCombo = poOpenInput(oTable, 1);
+    QVERIFY(poCombo);
+    QCOMPARE(lsEntries(poCombo), lsOffered);
+    if (sChoice.isEmpty()) {
+        // Nothing to pick: the input stays empty.
+        QCOMPARE(oChanged.count(), 0);
+        QVERIFY(!oTable.vpoGetSources()[1]);
+        return;
+    }
+    vChoose(poCombo, sChoice);
+    QCOMPARE(oChanged.count(), 1);
+    QCOMPARE(sCell(oTable, 1, 1), sShown);
+    QVERIFY(oTable.vpoGetSources()[1] == (sShown.endsWith("SrcA") ? static_cast<QVX_Channel*>(poAnalog)
+                                                                 : static_cast<QVX_Channel*>(poDigital)));
+    QCOMPARE(int(oTable.baGetInvert().at(1)), iInvertFlag);
+    QCOMPARE(int(oTable.baGetInvert().at(0)), 0);
+    QVERIFY(!oTable.bAllSourcesSet());
+    // The other two inputs complete the table.
+    for (int iRow : {0, 2}) {
+        QComboBox* poNext = poOpenInput(oTable, iRow);
+        QVERIFY(poNext);
+        vChoose(poNext, lsOffered.first());
+    }
+    QVERIFY(oTable.bAllSourcesSet());
+}
+
+void QVX_DlgCalcWidgetsTest::sourceTableRenamedWhileOpen()
+{
+    QVX_Settings* poSettings = QVX_Settings::poGetInstance();
+    auto* poFirst = new QVX_FileAIChannel(720);
+    poFirst->vSetName("Before");
+    poSettings->vAddFileChannel(poFirst);
+    auto* poSecond = new QVX_FileAIChannel(721);
+    poSecond->vSetName("Other");
+    poSettings->vAddFileChannel(poSecond);
+    auto oRemove = qScopeGuard([&] {
+        poSettings->vRemoveFileChannel(poFirst);
+        poSettings->vRemoveFileChannel(poSecond);
+    });
+    QVX_DlgCalcSignalSource oTable;
+    oTable.vSetSources({poSecond}, 2, 64);
+    QCOMPARE(sCell(oTable, 0, 1), QStringLiteral("Other"));
+    QSignalSpy oChanged(&oTable, &QVX_DlgCalcSignalSource::sigSettingsChanged);
+    QComboBox* poCombo = poOpenInput(oTable, 0);
+    QVERIFY(poCombo);
+    // The drop-down opens on the input's channel.
+    QCOMPARE(poCombo->currentText(), QStringLiteral("Other"));
+    poFirst->vSetName("After");
+    vChoose(poCombo, "Before");
+    QCOMPARE(oChanged.count(), 0);
+    QVERIFY(oTable.vpoGetSources()[0] == poSecond);
+    QCOMPARE(sCell(oTable, 0, 1), QStringLiteral("Other"));
 }
 
 QTEST_MAIN(QVX_DlgCalcWidgetsTest)

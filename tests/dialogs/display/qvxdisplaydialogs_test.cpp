@@ -1,13 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The display's area and colour dialogs, opened for real and driven
-// through their fields.
+// The display's area and colour dialogs, the comment drawing setup, the
+// harmonics cursors and the stream-mode span, opened for real and driven
+// through their fields: values handed in, shown, and read back.
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
+#include "dialogs/display/qvx_dlgcommentsetup.h"
 #include "dialogs/display/qvx_dlgdisplaycolors.h"
+#include "dialogs/display/qvx_dlgfifodisplayspan.h"
+#include "dialogs/display/qvx_dlgharmonicscursor.h"
 #include "dialogs/display/qvx_dlgzoomto.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "settings/qvx_fileaichannel.h"
@@ -16,6 +23,7 @@
 #include "widgets/qvx_prefixspinbox.h"
 #include "widgets/splitbutton.h"
 
+#include <QButtonGroup>
 #include <QSpinBox>
 
 #include <memory>
@@ -220,6 +228,244 @@ private Q_SLOTS:
             QCOMPARE(bAll, false);
             QCOMPARE(lPalette, bAccept ? 1 : 0);
         }
+    }
+
+    // Styles and font size handed in, shown, and what the dialog gives back
+    // after the buttons pressed.
+    void commentSetup_data()
+    {
+        QTest::addColumn<QVector<int>>("vlIn");       // channel style, display style, size
+        QTest::addColumn<QVector<int>>("vlShown");
+        QTest::addColumn<QString>("sPress");          // buttons and choices, in order
+        QTest::addColumn<int>("lResult");
+        QTest::addColumn<QVector<int>>("vlOut");
+        QTest::newRow("restore defaults keeps the size")
+            << QVector<int>{3, 0, 20} << QVector<int>{3, 0, 20} << "RestoreDefaults Ok" << 1 << QVector<int>{0, 1, 20};
+        QTest::newRow("size 0 shows 1") << QVector<int>{2, 3, 0} << QVector<int>{2, 3, 1} << "Ok" << 1
+                                        << QVector<int>{2, 3, 1};
+        QTest::newRow("size 150 shows 99") << QVector<int>{1, 2, 150} << QVector<int>{1, 2, 99} << "Ok" << 1
+                                           << QVector<int>{1, 2, 99};
+        QTest::newRow("a style without a button keeps the form's")
+            << QVector<int>{7, -1, 12} << QVector<int>{0, 1, 12} << "Ok" << 1 << QVector<int>{0, 1, 12};
+        QTest::newRow("cancel after a change") << QVector<int>{1, 1, 12} << QVector<int>{1, 1, 12}
+                                               << "poChCommentTextRadio Cancel" << 0 << QVector<int>{1, 1, 12};
+    }
+    void commentSetup()
+    {
+        QFETCH(QVector<int>, vlIn);
+        QFETCH(QVector<int>, vlShown);
+        QFETCH(QString, sPress);
+        QFETCH(int, lResult);
+        QFETCH(QVector<int>, vlOut);
+        QVX_DlgCommentSetup oDlg;
+        QCOMPARE(oDlg.windowTitle(), QStringLiteral("Setup Comments"));
+        oDlg.vSetChannelCommentStyle(vlIn[0]);
+        oDlg.vSetDisplayCommentStyle(vlIn[1]);
+        oDlg.vSetFontSize(vlIn[2]);
+        auto lShownStyle = [&oDlg](const char* pszGroup) {
+            return oDlg.findChild<QButtonGroup*>(QLatin1String(pszGroup))->checkedId();
+        };
+        QCOMPARE((QVector<int>{lShownStyle("poChCommentButtonGroup"), lShownStyle("poDisplayCommentButtonGroup"),
+                               oDlg.findChild<QSpinBox*>(QStringLiteral("poFontSizeSpinBox"))->value()}),
+                 vlShown);
+        QVX_DialogAnswerer oAnswer(QStringLiteral("QVX_DlgCommentSetup"), [sPress](QWidget* po) {
+            auto* poBox = po->findChild<QDialogButtonBox*>(QStringLiteral("poButtonBox"));
+            for (const QString& sStep : sPress.split(' ')) {
+                if (sStep == "RestoreDefaults") {
+                    poBox->button(QDialogButtonBox::RestoreDefaults)->click();
+                    if (!po->isVisible())
+                        return false;
+                } else if (sStep == "Ok" || sStep == "Cancel") {
+                    return QVX_DialogAnswerer::bClick(
+                        po, sStep == "Ok" ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
+                } else if (!QVX_DialogAnswerer::bSetField(po, sStep, true)) {
+                    return false;
+                }
+            }
+            return false;
+        });
+        QCOMPARE(oDlg.exec(), lResult);
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+        if (lResult == 1)
+            QCOMPARE((QVector<int>{oDlg.lGetChannelCommentStyle(), oDlg.lGetDisplayCommentStyle(),
+                                   oDlg.lGetFontSize()}),
+                     vlOut);
+    }
+
+    // One cursor's settings handed in, what the group shows, and what the
+    // dialog gives back after the steps.
+    void harmonicsCursor_data()
+    {
+        QTest::addColumn<int>("lCount");
+        QTest::addColumn<bool>("bMirror");
+        QTest::addColumn<bool>("bLocked");
+        QTest::addColumn<double>("dNyquist");
+        // Group checked, count shown, entry visible, entry enabled.
+        QTest::addColumn<QVector<int>>("vlShown");
+        QTest::addColumn<double>("dShownNyquist");
+        QTest::addColumn<QString>("sSteps");
+        QTest::addColumn<int>("lOutCount");
+        QTest::addColumn<bool>("bOutMirror");
+        QTest::newRow("no harmonics: unchecked at 1, OK gives 0")
+            << 0 << false << false << 5000.0 << QVector<int>{0, 1, 1, 0} << 5000.0 << "" << 0 << false;
+        QTest::newRow("mirrored") << 3 << true << false << 48000.0 << QVector<int>{1, 3, 1, 1} << 48000.0 << "" << 3
+                                  << true;
+        QTest::newRow("group without mirror: entry disabled until mirror is ticked")
+            << 2 << false << false << 1000.0 << QVector<int>{1, 2, 1, 0} << 1000.0 << "mirror" << 2 << true;
+        QTest::newRow("unticking the group gives 0, the mirror flag stays")
+            << 4 << true << false << 1000.0 << QVector<int>{1, 4, 1, 1} << 1000.0 << "group" << 0 << true;
+        QTest::newRow("locked cursor: no entry") << 3 << true << true << 1000.0 << QVector<int>{1, 3, 0, 1} << 1000.0
+                                                 << "" << 3 << true;
+        QTest::newRow("a rate of 0 gives 1 Hz") << 1 << true << false << 0.0 << QVector<int>{1, 1, 1, 1} << 1.0 << ""
+                                                << 1 << true;
+        QTest::newRow("above 1 GHz is held to it")
+            << 1 << true << false << 4e9 << QVector<int>{1, 1, 1, 1} << 1e9 << "" << 1 << true;
+        QTest::newRow("more than 99 shows 99") << 150 << false << false << 1000.0 << QVector<int>{1, 99, 1, 0}
+                                               << 1000.0 << "" << 99 << false;
+    }
+    void harmonicsCursor()
+    {
+        QFETCH(int, lCount);
+        QFETCH(bool, bMirror);
+        QFETCH(bool, bLocked);
+        QFETCH(double, dNyquist);
+        QFETCH(QVector<int>, vlShown);
+        QFETCH(double, dShownNyquist);
+        QFETCH(QString, sSteps);
+        QFETCH(int, lOutCount);
+        QFETCH(bool, bOutMirror);
+        QWidget oParent;
+        QVX_DlgHarmonicsCursor oDlg(&oParent);
+        QCOMPARE(oDlg.windowTitle(), QStringLiteral("Setup harmonics cursors"));
+        // Cursor B is what A is not, to show that the two stay apart.
+        oDlg.vSetCursorSettings(0, lCount, bMirror, bLocked, dNyquist);
+        oDlg.vSetCursorSettings(1, 5, !bMirror, !bLocked, 777.0);
+        oDlg.vSetCursorSettings(2, 9, true, false, 1.0);
+        QVX_DialogAnswerer oAnswer(QStringLiteral("QVX_DlgHarmonicsCursor"), [&](QWidget* po) {
+            auto* poGroup = po->findChild<QGroupBox*>(QStringLiteral("poGroupBoxA"));
+            auto* poCount = po->findChild<QSpinBox*>(QStringLiteral("poSpinBoxCurA"));
+            auto* poMirror = po->findChild<QCheckBox*>(QStringLiteral("poMirrorACheckBox"));
+            auto* poNyquist = po->findChild<QVX_ClockComboSpinBox*>(QStringLiteral("poNyquistASpinBox"));
+            auto* poOther = po->findChild<QVX_ClockComboSpinBox*>(QStringLiteral("poNyquistBSpinBox"));
+            if (!poGroup || !poCount || !poMirror || !poNyquist || !poOther)
+                return false;
+            const QVector<int> vlSeen{poGroup->isChecked(), poCount->value(), poNyquist->isVisible(),
+                                      poNyquist->isEnabled()};
+            if (vlSeen != vlShown || poNyquist->dGetValue() != dShownNyquist || !poNyquist->bIsFrequencyDisplay()
+                || poOther->isVisible() == poNyquist->isVisible() || poOther->dGetValue() != 777.0) {
+                qWarning() << "shown" << vlSeen << poNyquist->dGetValue() << poOther->isVisible();
+                return false;
+            }
+            if (sSteps == "mirror") {
+                poMirror->click();
+                if (!poNyquist->isEnabled())
+                    return false;
+            } else if (sSteps == "group") {
+                poGroup->setChecked(false);
+                if (poNyquist->isEnabled())
+                    return false;
+            }
+            return QVX_DialogAnswerer::bClick(po, QDialogButtonBox::Ok);
+        });
+        oParent.show();
+        QCOMPARE(oDlg.exec(), 1);
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+        QCOMPARE(oDlg.lGetNumHarmonics(0), lOutCount);
+        QCOMPARE(oDlg.bGetMirror(0), bOutMirror);
+        QCOMPARE(oDlg.dGetNyquistFrequency(0), dShownNyquist);
+        QCOMPARE(oDlg.lGetNumHarmonics(1), 5);
+        QCOMPARE(oDlg.lGetNumHarmonics(2), 0);
+        QCOMPARE(oDlg.dGetNyquistFrequency(2), 0.0);
+    }
+
+    // The visible length and update interval handed in, shown, and read
+    // back after the steps.
+    void streamSpan_data()
+    {
+        QTest::addColumn<uint>("dwLength");
+        QTest::addColumn<uint>("dwInterval");
+        QTest::addColumn<bool>("bAutomaticShown");
+        QTest::addColumn<qint64>("llShown");
+        QTest::addColumn<int>("lIntervalShown");
+        QTest::addColumn<QString>("sSteps");
+        QTest::addColumn<int>("lResult");
+        QTest::addColumn<uint>("dwOutLength");
+        QTest::newRow("automatic, manual without editing") << 0u << 10u << true << qint64(100000) << 10
+                                                           << "manual Ok" << 1 << 100000u;
+        QTest::newRow("too short is held to 5 ms") << 1000u << 10u << false << qint64(5000) << 10 << "Ok" << 1
+                                                   << 5000u;
+        QTest::newRow("too long is held to 500 s") << 4000000000u << 10u << false << qint64(500000000) << 10 << "Ok"
+                                                   << 1 << 500000000u;
+        QTest::newRow("interval 0 shows 1") << 20000u << 0u << false << qint64(20000) << 1 << "Ok" << 1 << 20000u;
+        QTest::newRow("interval 5000 shows 4000") << 20000u << 5000u << false << qint64(20000) << 4000 << "Ok" << 1
+                                                  << 20000u;
+        QTest::newRow("manual, typed, back to automatic") << 0u << 10u << true << qint64(100000) << 10
+                                                          << "manual type automatic Ok" << 1 << 0u;
+        QTest::newRow("typed 2 s") << 20000u << 10u << false << qint64(20000) << 10 << "type Ok" << 1 << 2000000u;
+        QTest::newRow("cancel") << 20000u << 10u << false << qint64(20000) << 10 << "automatic Cancel" << 0 << 20000u;
+    }
+    void streamSpan()
+    {
+        QFETCH(uint, dwLength);
+        QFETCH(uint, dwInterval);
+        QFETCH(bool, bAutomaticShown);
+        QFETCH(qint64, llShown);
+        QFETCH(int, lIntervalShown);
+        QFETCH(QString, sSteps);
+        QFETCH(int, lResult);
+        QFETCH(uint, dwOutLength);
+        QVX_DlgFIFODisplaySpan oDlg;
+        QCOMPARE(oDlg.windowTitle(), QStringLiteral("Stream mode settings"));
+        oDlg.vSetVisibleLength(5000, 500000000, dwLength);
+        oDlg.vSetUpdateInterval(dwInterval);
+        auto* poLength = oDlg.findChild<QVX_MemComboSpinBox*>(QStringLiteral("poComboSpinBoxMem"));
+        auto* poAutomatic = oDlg.findChild<QRadioButton*>(QStringLiteral("poRadioAutomatic"));
+        QVERIFY(poLength && poAutomatic);
+        QCOMPARE(poAutomatic->isChecked(), bAutomaticShown);
+        QCOMPARE(poLength->isEnabled(), !bAutomaticShown);
+        QCOMPARE(poLength->llGetValue(), llShown);
+        // Shown as the time it takes at 1 MHz.
+        QVERIFY(!poLength->bIsSampleDisplay());
+        QCOMPARE(oDlg.findChild<QSpinBox*>(QStringLiteral("poSpinBoxDisplayUpdate"))->value(), lIntervalShown);
+        QVX_DialogAnswerer oAnswer(QStringLiteral("QVX_DlgFIFODisplaySpan"), [sSteps, poLength](QWidget* po) {
+            for (const QString& sStep : sSteps.split(' ')) {
+                if (sStep == "manual" || sStep == "automatic") {
+                    if (!QVX_DialogAnswerer::bSetField(
+                            po, sStep == "manual" ? "poRadioManually" : "poRadioAutomatic", true))
+                        return false;
+                } else if (sStep == "type") {
+                    if (!poLength->isEnabled() && !QVX_DialogAnswerer::bSetField(po, "poRadioManually", true))
+                        return false;
+                    // Typed as the user does, then left with Tab, which
+                    // applies the text without ending the dialog.
+                    QLineEdit* poEdit = nullptr;
+                    for (QLineEdit* poChild : poLength->findChildren<QLineEdit*>())
+                        if (poChild->isVisibleTo(poLength))
+                            poEdit = poChild;
+                    if (!poEdit)
+                        return false;
+                    poEdit->setFocus();
+                    poEdit->selectAll();
+                    QTest::keyClicks(poEdit, "2 s");
+                    QTest::keyClick(poEdit, Qt::Key_Tab);
+                    if (!po->isVisible() || poLength->llGetValue() != 2000000)
+                        return false;
+                } else {
+                    return QVX_DialogAnswerer::bClick(
+                        po, sStep == "Ok" ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
+                }
+            }
+            return false;
+        });
+        QCOMPARE(oDlg.exec(), lResult);
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+        if (lResult == 1) {
+            QCOMPARE(oDlg.dwGetVisibleLength(), dwOutLength);
+            QCOMPARE(oDlg.dwGetUpdateInterval(), uint(lIntervalShown));
+        }
+        // Back to automatic keeps the entry's value and disables it.
+        if (sSteps.contains("automatic"))
+            QVERIFY(!poLength->isEnabled());
     }
 };
 

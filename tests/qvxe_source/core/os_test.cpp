@@ -23,7 +23,9 @@
 #include <string>
 #include <vector>
 
+#include "qvxe_cache.h"
 #include "qvxe_errortext.h"
+#include "qvxe_mempool.h"
 #include "qvx_testpaths.h"
 
 namespace fs = std::filesystem;
@@ -367,6 +369,71 @@ TEST(OsMemory, AlignedZeroedAndWritable)
     }
     EXPECT_EQ(pvAllocMem(0), nullptr);
     vFreeMem(nullptr, 16);
+}
+
+// Memory given back is taken again by the next request of its length:
+// committed already, yet zero-filled like a fresh mapping, and what the
+// pool keeps stays within its limit and goes back to the system on a trim.
+TEST(OsMemory, GivenBackMemoryIsReusedZeroedAndBounded)
+{
+    QVXEMemPool& roPool = QVXEMemPool::roGet();
+    const uint64_t qwLimitBefore = roPool.qwGetLimit();
+    roPool.vTrim(0);
+    const uint64_t qwLen = 66048;  // a raw block of 64 KiB with its header: not a page multiple
+    auto* pb = static_cast<unsigned char*>(pvAllocMem(qwLen));
+    ASSERT_NE(pb, nullptr);
+    memset(pb, 0xA5, qwLen);
+    vFreeMem(pb, qwLen);
+    EXPECT_GT(roPool.qwGetKeptBytes(), qwLen - 1);
+    auto* pbAgain = static_cast<unsigned char*>(pvAllocMem(qwLen));
+    ASSERT_EQ(pbAgain, pb);
+    const long lPage = sysconf(_SC_PAGESIZE);
+    const uint64_t qwPages = (qwLen + lPage - 1) / lPage * lPage;
+    EXPECT_EQ(std::count(pbAgain, pbAgain + qwPages, 0), int64_t(qwPages)) << "a reused block must be all zero";
+    EXPECT_EQ(roPool.qwGetKeptBytes(), 0u);
+
+    // Within the limit: eight blocks given back, room for three.
+    roPool.vSetLimit(3 * qwPages);
+    std::vector<void*> vpv;
+    for (int i = 0; i < 8; ++i)
+        vpv.push_back(pvAllocMem(qwLen));
+    for (void* pv : vpv)
+        vFreeMem(pv, qwLen);
+    EXPECT_EQ(roPool.qwGetKeptBytes(), 3 * qwPages);
+    // One larger than the limit is never kept; another length makes room
+    // by letting the oldest go.
+    void* pvLarge = pvAllocMem(4 * qwPages);
+    vFreeMem(pvLarge, 4 * qwPages);
+    EXPECT_EQ(roPool.qwGetKeptBytes(), 3 * qwPages);
+    void* pvOther = pvAllocMem(lPage);
+    vFreeMem(pvOther, lPage);
+    EXPECT_LE(roPool.qwGetKeptBytes(), 3 * qwPages);
+    EXPECT_EQ(pvAllocMem(lPage), pvOther);
+    vFreeMem(pvOther, lPage);
+    roPool.vTrim(0);
+    EXPECT_EQ(roPool.qwGetKeptBytes(), 0u);
+    vFreeMem(pbAgain, qwLen);
+    roPool.vSetLimit(qwLimitBefore);
+    roPool.vTrim(0);
+}
+
+// The pool's limit follows the block caches' capacities and a cache that
+// shrinks hands its kept memory back.
+TEST(OsMemory, PoolLimitFollowsTheCaches)
+{
+    QVXEMemPool& roPool = QVXEMemPool::roGet();
+    const uint64_t qwBase = roPool.qwGetLimit();
+    {
+        QVXECache oCache;
+        oCache.dwSetup(8ull << 30, QVXECache::kElemRaw);
+        EXPECT_GE(roPool.qwGetLimit(), (8ull << 30) / QVXEMemPool::kCapacityShare);
+        void* pv = pvAllocMem(1 << 20);
+        vFreeMem(pv, 1 << 20);
+        EXPECT_GE(roPool.qwGetKeptBytes(), uint64_t(1) << 20);
+        oCache.dwSetup(1ull << 30, QVXECache::kElemRaw);
+        EXPECT_EQ(roPool.qwGetKeptBytes(), 0u);
+    }
+    EXPECT_EQ(roPool.qwGetLimit(), qwBase);
 }
 
 TEST(OsMemory, MachineMemory)

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+
+// A ruler beside the report editor's pages: the printable length of the
+// current page in centimetres counted from the margin (the vertical one
+// counts header, body and footer each from 0), and a marker at the mouse.
+// It only paints what the editor feeds it; lengths in mm, positions in the
+// ruler's own pixels. Nothing is drawn while the paper length is 0.
+// GUI thread only.
+class QVX_Ruler : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum
+    {
+        kHorizontal = 1,
+        kVertical = 2
+    };
+
+    explicit QVX_Ruler(QWidget* poParent = nullptr);
+
+    // Each setter schedules a repaint.
+    void vSetOrientation(int32_t l);
+    void vSetMarginStart(double d);
+    void vSetHeaderHeight(double d);
+    void vSetFooterHeight(double d);
+    void vSetMarginEnd(double d);
+    void vSetPaperLength(double d);
+    // The ruler pixel where the paper begins (negative when scrolled past)
+    // and the pixels it spans.
+    void vSetPixelRange(int32_t lStart, int32_t lLength);
+    void vSetMarker(double d);
+
+    int32_t lGetOrientation() const { return lOrientation; }
+    double dGetMarginStart() const { return dMarginStart; }
+    double dGetHeaderHeight() const { return dHeaderHeight; }
+    double dGetFooterHeight() const { return dFooterHeight; }
+    double dGetMarginEnd() const { return dMarginEnd; }
+    double dGetPaperLength() const { return dPaperLength; }
+    int32_t lGetPixelStart() const { return lPixelStart; }
+    int32_t lGetPixelLength() const { return lPixelLength; }
+    double dGetMarker() const { return dMarker; }
+
+protected:
+    void paintEvent(QPaintEvent* poEvent) override;
+
+private:
+    // Ruler pixel of a position in mm.
+    int iPixel(double dMM) const;
+
+    int32_t lOrientation = 0;
+    double dMarginStart = 0;
+    double dHeaderHeight = 0;
+    double dFooterHeight = 0;
+    double dMarginEnd = 0;
+    double dPaperLength = 0;
+    int32_t lPixelStart = 0;
+    int32_t lPixelLength = 0;
+    double dMarker = 0;
+};
