@@ -303,7 +303,7 @@ const std::vector<QVX_ActionCatalogue::ST_MainRow> &QVX_ActionCatalogue::voGetMa
         {&QVX_MainWindow::poActSetRemoteSettings, nullptr, "poActSetRemoteSettings",
          QT_TRANSLATE_NOOP("QVX_MainWindow", "Remote settings..."),
          nullptr, nullptr,
-         false, false, false, 0, "settings", nullptr},
+         false, false, false, 0, nullptr, &vWindowTriggered<&QVX_MainWindow::slSetRemoteSettings>},
         {&QVX_MainWindow::poActSetInternalSettings, nullptr, "poActSetInternalSettings",
          QT_TRANSLATE_NOOP("QVX_MainWindow", "Internal settings"),
          nullptr, nullptr,

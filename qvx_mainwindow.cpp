@@ -255,6 +255,17 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
 
     // 21. Remote control.
     poRemoteControl = new QVX_RemoteControl(this, this);
+    // The controller's commands run inside the dispatch, before its reply.
+    connect(poRemoteControl, &QVX_RemoteControl::sigStartSingle, poControl, &QVX_Control::slStartSingle,
+            Qt::DirectConnection);
+    connect(poRemoteControl, &QVX_RemoteControl::sigStartLoop, poControl, [this]() { poControl->startLoop(false); },
+            Qt::DirectConnection);
+    connect(poRemoteControl, &QVX_RemoteControl::sigStopHardware, poControl, &QVX_Control::slStopHardware,
+            Qt::DirectConnection);
+    connect(poRemoteControl, &QVX_RemoteControl::sigAbortHardware, poControl, &QVX_Control::slAbortHardware,
+            Qt::DirectConnection);
+    connect(poRemoteControl, &QVX_RemoteControl::sigForceTrigger, poControl, &QVX_Control::slForceTrigger,
+            Qt::DirectConnection);
     poDlgRemoteControl = new QVX_DlgRemoteControl(poRemoteControl, this);
 
     // 22. Display area, sub-window mapper, start-up timer.
@@ -295,7 +306,7 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
     // 27. User settings file.
     for (const QString &sEntry : qAsConst(lsStartList)) {
         if (sEntry.endsWith(QLatin1String(".qvxusr"))) {
-            vLogSkipped(sEntry);
+            poSettings->vSetRequestedUserSettingsFile(sEntry);
             break;
         }
     }

@@ -103,6 +103,7 @@ class QVX_SplashScreen;
 class QVX_SyncDispControl;
 class QVX_ToolBar;
 class ShortcutTable;
+class QSettings;
 struct MainDialogState;
 struct SetupRecord;
 struct StartFlags;
@@ -341,6 +342,8 @@ public Q_SLOTS:
     // gets the settings (the split sizes among them) and the window title
     // follows the changed settings.
     void slSetFileSettings();
+    // "Remote settings...": the remote settings dialog, modal, deleted after.
+    void slSetRemoteSettings();
 
 public:
     /// The project start-up dialog run last; null until one is shown. The
@@ -475,7 +478,18 @@ private:
     bool bSkipStartupDialogOnClose = false;
 
     // User settings (bodies in qvx_mainwindow_usersettings.cpp).
+    /// Reads the requested user settings file, else the one "UserSettings"
+    /// names, else the current or the installation's file, and applies it;
+    /// false when none opens (nothing applied then).
     bool bLoadQVXUserSettings();
+    void vApplyUserLayout(QSettings &roFile);
+    void vApplyUserShortcuts(QSettings &roFile);
+    void vApplyUserOptions(QSettings &roFile, bool bAskPlugInsDir);
+    void vApplyUserPalettes(QSettings &roFile);
+    void vApplyUserToolBars(QSettings &roFile);
+    void vApplyUserLanguage(QSettings &roFile);
+    // Set by the first read: later reads take a file the user chose.
+    bool bUserSettingsReadOnce = false;
     /// Runs a shortcut command for a key press (every key but F1): the
     /// control's share, the window's own commands, then the display step;
     /// last the toolkit's default key handling. Id 0 only reaches the latter.

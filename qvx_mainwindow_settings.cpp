@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "automation/qvx_dlgremotesettings.h"
 #include "dialogs/hardware/qvx_dlgmodesettings.h"
 #include "dialogs/storage/qvx_dlgfilesettings.h"
 #include "dialogs/storage/qvx_dlgselectfile.h"
@@ -28,4 +29,10 @@ void QVX_MainWindow::slSetFileSettings()
             poInterface->writeEngineSettings();
         slAppSettingsChanged();
     }
+}
+
+void QVX_MainWindow::slSetRemoteSettings()
+{
+    QVX_DlgRemoteSettings oDialog(poRemoteControl, this);
+    oDialog.exec();
 }

@@ -7,7 +7,24 @@
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTabWidget>
+
 #include <functional>
+#include <utility>
+#include <vector>
+
+#include "automation/qvx_debuglog.h"
+#include "displays/qvx_displaycolorpalettes.h"
+#include "settings/qvx_internalsettingbool.h"
+#include "settings/qvx_settings.h"
+#include "settings/usersettingsfile.h"
+#include "widgets/qvx_dockwidget.h"
+#include "widgets/qvx_toolbar.h"
 
 #include "dialogs/storage/qvx_dlgadvancedqvxcontrol.h"
 #include "displays/qvx_basedisplay.h"
@@ -16,11 +33,453 @@
 #include "settings/shortcuttable.h"
 #include "widgets/qvx_mdiarea.h"
 
+namespace {
+using W = QVX_MainWindow;
+namespace USF = QVX_UserSettingsFile;
+
+struct ST_ToolBarActions
+{
+    const char *pszGroup;
+    QVX_ToolBar *W::*ppoToolBar;
+    std::vector<std::pair<const char *, QVX_Action *W::*>> vKeys;
+};
+
+QVX_Action *W::*ppoToolBarAction(const ST_ToolBarActions &roBar, const char *pszKey)
+{
+    for (const auto &ro : roBar.vKeys) {
+        if (qstrcmp(ro.first, pszKey) == 0)
+            return ro.second;
+    }
+    return nullptr;
+}
+
+bool bReadable(const QString &sPath)
+{
+    QFile oFile(sPath);
+    return !sPath.isEmpty() && oFile.open(QIODevice::ReadOnly);
+}
+
+// A count from the file drives a loop: past the limit it is cut, with a line
+// in the debug log.
+uint32_t dwBounded(uint32_t dwCount, uint32_t dwLimit, const char *pszWhat)
+{
+    if (dwCount <= dwLimit)
+        return dwCount;
+    QVX_DebugLog::poGetInstance()->vWriteMessage(QStringLiteral("User settings file: %1 %2 cut to %3")
+                                                     .arg(dwCount)
+                                                     .arg(QLatin1String(pszWhat))
+                                                     .arg(dwLimit));
+    return dwLimit;
+}
+} // namespace
+
+// Which file: the requested one alone; else the one "UserSettings" names;
+// else the current path, then the installation's file (the current path
+// stays). Nothing is applied unless a file opens.
 bool QVX_MainWindow::bLoadQVXUserSettings()
 {
-    // User settings files cannot be read yet: the start-up takes the
-    // default shortcuts and dock layout instead.
-    return false;
+    QString sFile;
+    bool bOutsideFile = false;
+    const QString sRequested = poSettings->sGetRequestedUserSettingsFile();
+    QSettings oProgram(QStringLiteral("Halvaro GmbH"), QStringLiteral("Quvex6"));
+    if (!sRequested.isEmpty()) {
+        if (!bReadable(sRequested))
+            return false;
+        oProgram.setValue(QStringLiteral("UserSettings"), sRequested);
+        poSettings->vSetUserSettingsFile(sRequested);
+        sFile = sRequested;
+        bOutsideFile = true;
+    } else {
+        if (!oProgram.contains(QStringLiteral("UserSettings")))
+            oProgram.setValue(QStringLiteral("UserSettings"), poSettings->sGetUserSettingsFile());
+        const QString sNamed = oProgram.value(QStringLiteral("UserSettings")).toString();
+        if (bReadable(sNamed)) {
+            poSettings->vSetUserSettingsFile(sNamed);
+            sFile = sNamed;
+        } else {
+            const QString sCurrent = poSettings->sGetUserSettingsFile();
+            sFile = QFileInfo::exists(sCurrent) ? sCurrent : USF::sSystemUserFile();
+            if (!bReadable(sFile))
+                return false;
+        }
+    }
+    oProgram.sync();
+    // After the start the file comes from the user settings dialog: a file
+    // from elsewhere may name a plug-in folder, whose libraries then run.
+    const bool bAskPlugInsDir = bOutsideFile || bUserSettingsReadOnce;
+    bUserSettingsReadOnce = true;
+
+    QSettings oFile(sFile, QSettings::IniFormat, this);
+    vApplyUserLayout(oFile);
+    vApplyUserShortcuts(oFile);
+    vApplyUserOptions(oFile, bAskPlugInsDir);
+    vApplyUserPalettes(oFile);
+    vApplyUserToolBars(oFile);
+    vApplyUserLanguage(oFile);
+    return true;
+}
+
+void QVX_MainWindow::vApplyUserLayout(QSettings &roFile)
+{
+    const QByteArray oGeometry = roFile.value(QLatin1String(USF::kpszMainWindowGeometry)).toByteArray();
+    if (!oGeometry.isEmpty()) {
+        if (isMaximized())
+            showNormal();
+        restoreGeometry(oGeometry);
+    }
+    const QByteArray oState = roFile.value(QLatin1String(USF::kpszMainWindowState)).toByteArray();
+    if (!oState.isEmpty()) {
+        restoreState(oState, 0);
+        keepDocksOnScreen();
+        showInputOutputDocks(false, false);
+    } else {
+        arrangeDefaultDocks();
+    }
+}
+
+// The stored bindings go over those in force; the table is not cleared.
+void QVX_MainWindow::vApplyUserShortcuts(QSettings &roFile)
+{
+    const uint32_t dwCount = dwBounded(roFile.value(QLatin1String(USF::kpszNrShortCuts)).toUInt(),
+                                       USF::kdwMaxShortcuts, "shortcuts");
+    const std::vector<USF::ST_Key> &voKeys = USF::voShortcutKeys();
+    for (uint32_t n = 0; n < dwCount; ++n) {
+        roFile.beginGroup(QString::fromLatin1(USF::kpszShortCutGroup).arg(n));
+        const ShortcutKey oKey{USF::oRead(roFile, voKeys[0]).toInt(), USF::oRead(roFile, voKeys[2]).toInt(),
+                               USF::oRead(roFile, voKeys[1]).toString()};
+        const int32_t lCommand = USF::oRead(roFile, voKeys[3]).toInt();
+        roFile.endGroup();
+        poShortcutTable->bindKey(oKey, lCommand);
+    }
+}
+
+void QVX_MainWindow::vApplyUserOptions(QSettings &roFile, bool bAskPlugInsDir)
+{
+    using USF::KeyType;
+    const uint32_t dwPreview = USF::oRead(roFile, USF::kpszStreamModePreviewCalc, KeyType::UInt, 1u).toUInt();
+    poSettings->m_dwStreamModePreviewCalc = dwPreview;
+    poSettings->m_dwStreamModePreviewCalcUser = dwPreview;
+    poSettings->m_dwStreamModeStatusUpdate =
+        USF::oRead(roFile, USF::kpszStreamModeStatusUpdate, KeyType::UInt, 1000u).toUInt();
+
+    // The print record whole: the two paths of this run stay.
+    QVX_PrintSettings oPrint = poSettings->m_oPrintSettings;
+    const QVX_PrintSettings oPrintDefaults;
+    roFile.beginGroup(QLatin1String(USF::kpszPrintGroup));
+    for (const USF::ST_PrintKey &ro : USF::voPrintKeys()) {
+        if (ro.pbField)
+            oPrint.*ro.pbField = USF::oRead(roFile, ro.pszKey, ro.eType, oPrintDefaults.*ro.pbField).toBool();
+        else if (ro.plField)
+            oPrint.*ro.plField = USF::oRead(roFile, ro.pszKey, ro.eType, oPrintDefaults.*ro.plField).toInt();
+        else
+            oPrint.*ro.psField = USF::oRead(roFile, ro.pszKey, ro.eType, oPrintDefaults.*ro.psField).toString();
+    }
+    roFile.endGroup();
+    poSettings->m_oPrintSettings = oPrint;
+
+    for (const USF::ST_InternalKey &ro : USF::voInternalKeys()) {
+        auto *poEntry = dynamic_cast<QVX_InternalSettingBool *>(poSettings->poGetGUIInternalSetting(ro.lSettingId));
+        if (poEntry && roFile.contains(QLatin1String(ro.pszKey)))
+            poEntry->vSetValue(roFile.value(QLatin1String(ro.pszKey)).toBool());
+    }
+    poSettings->vCacheGUIInternalSettings();
+
+    for (const USF::ST_OptionKey &ro : USF::voOptionKeys()) {
+        const QVariant oValue = USF::oRead(roFile, ro.pszKey, ro.eType, ro.dDefault);
+        if (ro.pbMember)
+            poSettings->*ro.pbMember = oValue.toBool();
+        else if (ro.pdwMember)
+            poSettings->*ro.pdwMember = oValue.toUInt();
+        else if (ro.plMember)
+            poSettings->*ro.plMember = oValue.toInt();
+        else
+            (poSettings->*ro.pabMember).store(oValue.toBool());
+    }
+
+    // The report editor's record is replaced whole; its own dialog checks the values.
+    roFile.beginGroup(QLatin1String(USF::kpszReportGroup));
+    const std::vector<USF::ST_Key> &voReport = USF::voReportKeys();
+    QVX_Settings::ReportEditorSettings oReport;
+    oReport.bGridShow = USF::oRead(roFile, voReport[0]).toBool();
+    oReport.bGridSnap = USF::oRead(roFile, voReport[1]).toBool();
+    oReport.dGridSize = USF::oRead(roFile, voReport[2]).toDouble();
+    oReport.oGridColor = USF::oRead(roFile, voReport[3]).value<QColor>();
+    oReport.lGridStyle = USF::oRead(roFile, voReport[4]).toInt();
+    oReport.dZoomFactor = USF::oRead(roFile, voReport[5]).toDouble();
+    oReport.oGeometry = USF::oRead(roFile, voReport[6]).toByteArray();
+    oReport.llSplitterSizes = {USF::oRead(roFile, voReport[7]).toInt(), USF::oRead(roFile, voReport[8]).toInt()};
+    roFile.endGroup();
+    poSettings->m_oReportEditorSettings = oReport;
+
+    auto sDir = [&roFile](const char *pszKey) { return roFile.value(QLatin1String(pszKey)).toString(); };
+    if (!sDir(USF::kpszWorkingDir).isEmpty())
+        poSettings->vSetWorkingDir(sDir(USF::kpszWorkingDir));
+    if (!sDir(USF::kpszSetupDir).isEmpty())
+        poSettings->vSetSetupDir(sDir(USF::kpszSetupDir));
+    if (!sDir(USF::kpszProjectDir).isEmpty())
+        poSettings->vSetProjectDir(sDir(USF::kpszProjectDir));
+    if (!sDir(USF::kpszReportDir).isEmpty())
+        poSettings->vSetReportDir(sDir(USF::kpszReportDir));
+    const QString sPlugIns = sDir(USF::kpszPlugInsDir);
+    if (!sPlugIns.isEmpty() && sPlugIns != poSettings->sGetPlugInsDir()) {
+        const bool bTake = !bAskPlugInsDir ||
+                           QMessageBox::question(this, windowTitle(),
+                                                 tr("The user settings file names another plug-in folder:\n%1\n\n"
+                                                    "Plug-ins in that folder are loaded as program code. "
+                                                    "Use this folder?")
+                                                     .arg(QDir::toNativeSeparators(sPlugIns)),
+                                                 QMessageBox::Yes | QMessageBox::No,
+                                                 QMessageBox::No) == QMessageBox::Yes;
+        if (bTake)
+            poSettings->vSetPlugInsDir(sPlugIns);
+    }
+
+    poSettings->m_lMdiTabPosition = USF::oRead(roFile, USF::kpszMdiTabPosition, KeyType::Int, 0).toInt();
+    poSettings->m_bMdiTabBar = USF::oRead(roFile, USF::kpszMdiTabBar, KeyType::Bool, false).toBool();
+    poMdiArea->setTabPosition(static_cast<QTabWidget::TabPosition>(poSettings->m_lMdiTabPosition));
+    poMdiArea->slSetTabMode(poSettings->m_bMdiTabBar);
+}
+
+// One working record for all six groups: a list a group does not carry keeps
+// what the record holds at that point.
+void QVX_MainWindow::vApplyUserPalettes(QSettings &roFile)
+{
+    QVX_DisplayColorPalettes oWork;
+    const std::vector<USF::ST_ColourKey> &voColours = USF::voColourKeys();
+    for (const USF::ST_PaletteGroup &roGroup : USF::voPaletteGroups()) {
+        roFile.beginGroup(QLatin1String(roGroup.pszGroup));
+        const uint32_t dwCount = dwBounded(roFile.value(QLatin1String(USF::kpszNumberColorPalettes)).toUInt(),
+                                           USF::kdwMaxPalettes, roGroup.pszGroup);
+        if (dwCount == 0) {
+            roFile.endGroup();
+            continue;
+        }
+        oWork.lPaletteCount = static_cast<int32_t>(dwCount);
+        oWork.resizePalettes(dwCount);
+        for (uint32_t i = 0; i < dwCount; ++i) {
+            roFile.beginGroup(QString::fromLatin1(USF::kpszColorPaletteGroup).arg(i));
+            for (const int lKey : roGroup.vlColourKeys) {
+                const USF::ST_ColourKey &roKey = voColours[static_cast<size_t>(lKey)];
+                (oWork.*roKey.ploList)[static_cast<int>(i)] =
+                    USF::oRead(roFile, roKey.pszKey, USF::KeyType::Colour, roKey.oDefault).value<QColor>();
+            }
+            roFile.endGroup();
+        }
+        poSettings->roGetPalettes(roGroup.lDisplayType) = oWork;
+        roFile.endGroup();
+    }
+}
+
+void QVX_MainWindow::vApplyUserToolBars(QSettings &roFile)
+{
+    // The action of every tool-bar key of the file, group by group.
+    static const std::vector<ST_ToolBarActions> voBars = {
+        {"ControlToolbar", &W::poToolBarControl,
+         {
+          {"SingleNormal", &W::poActStartSingle}, {"BarChartMode", &W::poActStartBarChartMode},
+          {"LoopNormal", &W::poActLoop}, {"Stop", &W::poActStopHardware}, {"ForceTrigger", &W::poActForceTrigger},
+          {"Reset", &W::poActResetHardware}, {"TrigEnable", &W::poActToggleTriggerEnable},
+          {"EasyGenerator", &W::poActStartEasyGenerator}, {"Calibration", &W::poActCalibration}}},
+        {"FileToolBar", &W::poToolBarFile,
+         {
+          {"ProjectNew", &W::poActFileProjectNew}, {"ProjectNewTemplate", &W::poActFileProjectNewTemplate},
+          {"ProjectOpen", &W::poActFileProjectOpen}, {"ProjectSettings", &W::poActSetProjectSettings},
+          {"ProjectSave", &W::poActFileProjectSave}, {"ProjectSaveAs", &W::poActFileProjectSaveAs},
+          {"ProjectSaveAsTemplate", &W::poActFileProjectSaveAsTemplate}, {"ProjectZip", &W::poActFileProjectZip},
+          {"ProjectShowNavi", &W::poActShowWinProjectNavigator}, {"ProjectShowInfo", &W::poActShowWinProjectInfo},
+          {"SetupLoad", &W::poActFileSetupLoad}, {"SetupSave", &W::poActFileSetupSave},
+          {"SetupSaveAs", &W::poActFileSetupSaveAs}, {"LoadSequenceScript", &W::poActLoadSequenceScript},
+          {"Print", &W::poActFilePrint}, {"PrintCursorArea", &W::poActFilePrintCursorArea},
+          {"Screenshot", &W::poActScreenshot}, {"ImportQVX", &W::poActImportQuvex6Data},
+          {"ImportQZB", &W::poActImportQuvex5Data}, {"ImportASCII", &W::poActImportASCIIData},
+          {"ImportWave", &W::poActImportWaveData}, {"ImportBinary", &W::poActImportPureBinaryData},
+          {"ExportQVX", &W::poActExportQuvex6Data}, {"ExportQZB", &W::poActExportQuvex5Data},
+          {"ExportMatlab", &W::poActExportMatlabData}, {"ExportASCII", &W::poActExportASCIIData},
+          {"ExportWave", &W::poActExportWaveData}, {"ExportBinary", &W::poActExportPureBinaryData},
+          {"ExportVCD", &W::poActExportVCDData}, {"FileSettings", &W::poActSetFileSettings},
+          {"GenerateReport", &W::poActGenerateReport}, {"GenerateQuickReport", &W::poActGenerateQuickReport},
+          {"ReportDefaultTemplate", &W::poActGenerateReportDefaultTemplate},
+          {"EditReportTemplate", &W::poActEditReportTemplate}}},
+        {"WinToolbar", &W::poToolBarWindows,
+         {
+          {"NewAnalogDisplay", &W::poActNewAnalogDisplay}, {"NewFFTDisplay", &W::poActNewFFTDisplay},
+          {"NewDigitalDisplay", &W::poActNewDigitalDisplay}, {"NewHistogramDisplay", &W::poActNewHistogramDisplay},
+          {"NewSpreadDisplay", &W::poActNewSpreadDisplay}, {"NewXYDisplay", &W::poActNewXYDisplay},
+          {"NewMultipleDisplays", &W::poActNewMultipleDisplays}, {"TileDisplays", &W::poActTileSubWindows},
+          {"TileHDisplays", &W::poActHorizontalTile}, {"TileVDisplays", &W::poActVerticalTile},
+          {"TileCustomDisplays", &W::poActCustomTile}, {"CascadeDisplays", &W::poActCascadeSubWindows},
+          {"CloseDisplays", &W::poActCloseDisplays}, {"DuplicateDisplay", &W::poActDuplicateDisplay},
+          {"ToggleSetup", &W::poActToggleSetup}, {"ToggleSetupInfo", &W::poActToggleSetupInfo},
+          {"ToggleSetupInfoPreview", &W::poActToggleSetupInfoPreview}}},
+        {"AnalogDisplayToolbar", &W::poToolBarADisp,
+         {
+          {"Grid", &W::poActADispGrid}, {"TrigLine", &W::poActADispTrigLine},
+          {"HideCursor", &W::poActADispHideCursor}, {"TrigLevels", &W::poActADispTrigLvl},
+          {"Timestamp", &W::poActADispTimestamp}, {"IgnoreTimestamp", &W::poActADispIgnoreTimestamps},
+          {"TrigPosInterpolation", &W::poActADispTrigPosInterpolation},
+          {"SegmentBorders", &W::poActADispSegmentBorders}, {"ZoomBookmarks", &W::poActADispZoomBookmarks},
+          {"Comments", &W::poActADispComments}, {"SpreadYAxis", &W::poActADispSpreadY},
+          {"HistoryMode", &W::poActADispHistoryMode}, {"ZoomRect", &W::poActADispZoomRect},
+          {"ZoomRectX", &W::poActADispZoomRectX}, {"ZoomRectY", &W::poActADispZoomRectY},
+          {"ZoomScale", &W::poActADispZoomScale}, {"ZoomCursor", &W::poActADispZoomCursor},
+          {"ZoomIn2x", &W::poActADispZoomIn2x}, {"ZoomOut2x", &W::poActADispZoomOut2x},
+          {"ZoomFullArea", &W::poActADispZoomFullArea}, {"ZoomBestFit", &W::poActADispZoomBestFit},
+          {"ZoomBestFitX", &W::poActADispZoomBestFitX}, {"ZoomBestFitY", &W::poActADispZoomBestFitY},
+          {"ZoomInX", &W::poActADispZoomInXAxe}, {"ZoomOutX", &W::poActADispZoomOutXAxe},
+          {"ZoomInY", &W::poActADispZoomInYAxe}, {"ZoomOutY", &W::poActADispZoomOutYAxe},
+          {"JumpTrigger", &W::poActADispJumpTrigger}, {"JumpPosition", &W::poActADispJumpToPosition},
+          {"SampleDrawLine", &W::poActADispSampleDrawModeLine},
+          {"SampleDrawPoints", &W::poActADispSampleDrawModePoints},
+          {"SampleDrawPointsLine", &W::poActADispSampleDrawModeLinePoints},
+          {"SampleDrawStep", &W::poActADispSampleDrawModeStep},
+          {"SampleDrawStepPoints", &W::poActADispSampleDrawModeStepPoints}, {"HideYScale", &W::poActADispHideYScale},
+          {"PopupChannelNames", &W::poActADispPopupChannelNames}, {"SyncDisplay", &W::poActADispSyncDisp},
+          {"Stop", &W::poActADispStop}, {"Undo", &W::poActADispUndo}, {"Redo", &W::poActADispRedo},
+          {"JumpFirstSegment", &W::poActADispJumpFirstSegment},
+          {"JumpPreviousSegment", &W::poActADispJumpPreviousSegment},
+          {"JumpSegment", &W::poActADispJumpSpecificSegment}, {"JumpNextSegment", &W::poActADispJumpNextSegment},
+          {"JumpLastSegment", &W::poActADispJumpLastSegment},
+          {"ZoomSegmentBestFitX", &W::poActADispZoomSegmentBestFitX},
+          {"JumpSegmentTrigger", &W::poActADispJumpSegmentTrigger}, {"ColorPalette", &W::poActADispNextColorPal},
+          {"ClearHistory", &W::poActADispClearHistory}}},
+        {"FFTDisplayToolbar", &W::poToolBarFFTDisp,
+         {
+          {"Grid", &W::poActFFTDispGrid}, {"HideCursor", &W::poActFFTDispHideCursor},
+          {"ZoomBookmarks", &W::poActFFTDispZoomBookmarks}, {"Comments", &W::poActFFTDispComments},
+          {"ColorPalette", &W::poActFFTDispNextColorPal}, {"HistoryMode", &W::poActFFTDispHistoryMode},
+          {"ZoomRect", &W::poActFFTDispZoomRect}, {"ZoomRectX", &W::poActFFTDispZoomRectX},
+          {"ZoomRectY", &W::poActFFTDispZoomRectY}, {"ZoomScale", &W::poActFFTDispZoomScale},
+          {"SampleDrawLine", &W::poActFFTDispSampleDrawModeLine},
+          {"SampleDrawPoints", &W::poActFFTDispSampleDrawModePoints},
+          {"SampleDrawPointsLine", &W::poActFFTDispSampleDrawModeLinePoints},
+          {"HideYScale", &W::poActFFTDispHideYScale}, {"PopupChannelNames", &W::poActFFTDispPopupChannelNames},
+          {"ZoomCursor", &W::poActFFTDispZoomCursor}, {"ZoomIn2x", &W::poActFFTDispZoomIn2x},
+          {"ZoomOut2x", &W::poActFFTDispZoomOut2x}, {"ZoomFullArea", &W::poActFFTDispZoomFullArea},
+          {"ZoomBestFit", &W::poActFFTDispZoomBestFit}, {"ZoomBestFitX", &W::poActFFTDispZoomBestFitX},
+          {"ZoomBestFitY", &W::poActFFTDispZoomBestFitY}, {"ZoomInX", &W::poActFFTDispZoomInXAxe},
+          {"ZoomOutX", &W::poActFFTDispZoomOutXAxe}, {"ZoomInY", &W::poActFFTDispZoomInYAxe},
+          {"ZoomOutY", &W::poActFFTDispZoomOutYAxe}, {"SyncDisplay", &W::poActFFTDispSyncDisp},
+          {"Stop", &W::poActFFTDispStop}, {"Undo", &W::poActFFTDispUndo}, {"Redo", &W::poActFFTDispRedo},
+          {"ClearHistory", &W::poActFFTDispClearHistory}}},
+        {"DigitalDisplayToolbar", &W::poToolBarDDisp,
+         {
+          {"Grid", &W::poActDDispGrid}, {"TrigLine", &W::poActDDispTrigLine},
+          {"HideCursor", &W::poActDDispHideCursor}, {"ColorPalette", &W::poActDDispNextColorPal},
+          {"Timestamp", &W::poActDDispTimestamp}, {"IgnoreTimestamp", &W::poActDDispIgnoreTimestamps},
+          {"SegmentBorders", &W::poActDDispSegmentBorders}, {"ZoomBookmarks", &W::poActDDispZoomBookmarks},
+          {"Comments", &W::poActDDispComments}, {"HistoryMode", &W::poActDDispHistoryMode},
+          {"DrawHighLevelShade", &W::poActDDispDrawHighLevelShade}, {"ZoomRectX", &W::poActDDispZoomRectX},
+          {"SampleDrawLine", &W::poActDDispSampleDrawModeLine},
+          {"SampleDrawPointsLine", &W::poActDDispSampleDrawModeLinePoints}, {"ZoomCursor", &W::poActDDispZoomCursor},
+          {"ZoomIn2x", &W::poActDDispZoomIn2x}, {"ZoomOut2x", &W::poActDDispZoomOut2x},
+          {"ZoomFullArea", &W::poActDDispZoomFullArea}, {"JumpTrigger", &W::poActDDispJumpTrigger},
+          {"JumpPosition", &W::poActDDispJumpToPosition}, {"AlignChannels", &W::poActDDispAlignCh},
+          {"SyncDisplay", &W::poActDDispSyncDisp}, {"JumpToLocation", &W::poActDDispJumpToLocation},
+          {"Stop", &W::poActDDispStop}, {"Undo", &W::poActDDispUndo}, {"Redo", &W::poActDDispRedo},
+          {"JumpFirstSegment", &W::poActDDispJumpFirstSegment},
+          {"JumpPreviousSegment", &W::poActDDispJumpPreviousSegment},
+          {"JumpSegment", &W::poActDDispJumpSpecificSegment}, {"JumpNextSegment", &W::poActDDispJumpNextSegment},
+          {"JumpLastSegment", &W::poActDDispJumpLastSegment},
+          {"ZoomSegmentBestFitX", &W::poActDDispZoomSegmentBestFitX},
+          {"JumpSegmentTrigger", &W::poActDDispJumpSegmentTrigger}, {"ClearHistory", &W::poActDDispClearHistory}}},
+        {"HistogramDisplayToolbar", &W::poToolBarHistDisp,
+         {
+          {"Grid", &W::poActHistDispGrid}, {"HideCursor", &W::poActHistDispHideCursor},
+          {"ColorPalette", &W::poActHistDispNextColorPal}, {"ZoomBookmarks", &W::poActHistDispZoomBookmarks},
+          {"Comments", &W::poActHistDispComments}, {"HistoryMode", &W::poActHistDispHistoryMode},
+          {"ZoomRect", &W::poActHistDispZoomRect}, {"ZoomRectX", &W::poActHistDispZoomRectX},
+          {"ZoomRectY", &W::poActHistDispZoomRectY}, {"ZoomScale", &W::poActHistDispZoomScale},
+          {"ZoomCursor", &W::poActHistDispZoomCursor}, {"ZoomIn2x", &W::poActHistDispZoomIn2x},
+          {"ZoomOut2x", &W::poActHistDispZoomOut2x}, {"ZoomFullArea", &W::poActHistDispZoomFullArea},
+          {"ZoomBestFit", &W::poActHistDispZoomBestFit}, {"ZoomBestFitX", &W::poActHistDispZoomBestFitX},
+          {"ZoomBestFitY", &W::poActHistDispZoomBestFitY}, {"ZoomInX", &W::poActHistDispZoomInXAxe},
+          {"ZoomOutX", &W::poActHistDispZoomOutXAxe}, {"ZoomInY", &W::poActHistDispZoomInYAxe},
+          {"ZoomOutY", &W::poActHistDispZoomOutYAxe}, {"SyncDisplay", &W::poActHistDispSyncDisp},
+          {"SampleDrawLine", &W::poActHistDispSampleDrawModeLine},
+          {"SampleDrawPoints", &W::poActHistDispSampleDrawModePoints},
+          {"SampleDrawPointsLine", &W::poActHistDispSampleDrawModeLinePoints},
+          {"HideYScale", &W::poActHistDispHideYScale}, {"PopupChannelNames", &W::poActHistDispPopupChannelNames},
+          {"TabMode", &W::poActHistDispTabMode}, {"Stop", &W::poActHistDispStop}, {"Undo", &W::poActHistDispUndo},
+          {"Redo", &W::poActHistDispRedo}, {"ClearHistory", &W::poActHistDispClearHistory}}},
+        {"SpreadDisplayToolbar", &W::poToolBarSpreadDisp,
+         {
+          {"Grid", &W::poActSpreadDispGrid}, {"TrigLine", &W::poActSpreadDispTrigLine},
+          {"HideCursor", &W::poActSpreadDispHideCursor}, {"TrigLevels", &W::poActSpreadDispTrigLvl},
+          {"ColorPalette", &W::poActSpreadDispNextColorPal}, {"Timestamp", &W::poActSpreadDispTimestamp},
+          {"IgnoreTimestamp", &W::poActSpreadDispIgnoreTimestamps},
+          {"SegmentBorders", &W::poActSpreadDispSegmentBorders}, {"ZoomBookmarks", &W::poActSpreadDispZoomBookmarks},
+          {"Comments", &W::poActSpreadDispComments}, {"HistoryMode", &W::poActSpreadDispHistoryMode},
+          {"PopupChannelNames", &W::poActSpreadDispPopupChannelNames}, {"ZoomRectX", &W::poActSpreadDispZoomRectX},
+          {"ZoomCursor", &W::poActSpreadDispZoomCursor}, {"ZoomFullArea", &W::poActSpreadDispZoomFullArea},
+          {"ZoomInX", &W::poActSpreadDispZoomInXAxe}, {"ZoomOutX", &W::poActSpreadDispZoomOutXAxe},
+          {"SyncDisplay", &W::poActSpreadDispSyncDisp}, {"SampleDrawLine", &W::poActSpreadDispSampleDrawModeLine},
+          {"SampleDrawPoints", &W::poActSpreadDispSampleDrawModePoints},
+          {"SampleDrawPointsLine", &W::poActSpreadDispSampleDrawModeLinePoints},
+          {"SampleDrawStep", &W::poActSpreadDispSampleDrawModeStep},
+          {"SampleDrawStepPoints", &W::poActSpreadDispSampleDrawModeStepPoints},
+          {"JumpTrigger", &W::poActSpreadDispJumpTrigger}, {"JumpPosition", &W::poActSpreadDispJumpToPosition},
+          {"AlignChannels", &W::poActSpreadDispAlignCh}, {"EqualizeYAxis", &W::poActSpreadDispEqualizeYAxis},
+          {"Stop", &W::poActSpreadDispStop}, {"Undo", &W::poActSpreadDispUndo}, {"Redo", &W::poActSpreadDispRedo},
+          {"JumpFirstSegment", &W::poActSpreadDispJumpFirstSegment},
+          {"JumpPreviousSegment", &W::poActSpreadDispJumpPreviousSegment},
+          {"JumpSegment", &W::poActSpreadDispJumpSpecificSegment},
+          {"JumpNextSegment", &W::poActSpreadDispJumpNextSegment},
+          {"JumpLastSegment", &W::poActSpreadDispJumpLastSegment},
+          {"ZoomSegmentBestFitX", &W::poActSpreadDispZoomSegmentBestFitX},
+          {"JumpSegmentTrigger", &W::poActSpreadDispJumpSegmentTrigger},
+          {"ClearHistory", &W::poActSpreadDispClearHistory}}},
+        {"XYDisplayToolbar", &W::poToolBarXYDisp,
+         {
+          {"Grid", &W::poActXYDispGrid}, {"HideCursor", &W::poActXYDispHideCursor},
+          {"Comments", &W::poActXYDispComments}, {"HistoryMode", &W::poActXYDispHistoryMode},
+          {"AvgLongData", &W::poActXYDispAvgLongData}, {"SampleDrawLine", &W::poActXYDispSampleDrawModeLine},
+          {"SampleDrawPoints", &W::poActXYDispSampleDrawModePoints},
+          {"SampleDrawPointsLine", &W::poActXYDispSampleDrawModeLinePoints}, {"Stop", &W::poActXYDispStop},
+          {"Undo", &W::poActXYDispUndo}, {"Redo", &W::poActXYDispRedo}, {"SyncDisplay", &W::poActXYDispSyncDisp},
+          {"ColorPalette", &W::poActXYDispNextColorPal}, {"ClearHistory", &W::poActXYDispClearHistory}}},
+    };
+    const bool bViewer = poSettings->bIsViewer();
+    const std::vector<USF::ST_ToolBarGroup> &voGroups = USF::voToolBarGroups();
+    for (const USF::ST_ToolBarGroup &roGroup : voGroups) {
+        if (roGroup.bSkippedInViewer && bViewer)
+            continue;
+        const ST_ToolBarActions *poBar = nullptr;
+        for (const ST_ToolBarActions &ro : voBars) {
+            if (qstrcmp(ro.pszGroup, roGroup.pszGroup) == 0)
+                poBar = &ro;
+        }
+        roFile.beginGroup(QLatin1String(roGroup.pszGroup));
+        for (const USF::ST_ToolBarKey &roKey : roGroup.voKeys) {
+            QVX_Action *W::*ppoAction = poBar ? ppoToolBarAction(*poBar, roKey.pszKey) : nullptr;
+            QVX_Action *poAction = ppoAction ? this->*ppoAction : nullptr;
+            if (!poAction)
+                continue;
+            if (roFile.contains(QLatin1String(roKey.pszKey)))
+                poAction->bShowInToolBar = roFile.value(QLatin1String(roKey.pszKey)).toBool();
+            else if (roKey.eMissing != USF::Missing::Unchanged)
+                poAction->bShowInToolBar = roKey.eMissing == USF::Missing::Shown;
+        }
+        // The quick calculations of the control tool bar, named by their job types.
+        if (poBar && poBar->ppoToolBar == &W::poToolBarControl) {
+            for (auto it = mapQuickCalcActions.cbegin(); it != mapQuickCalcActions.cend(); ++it)
+                it.value()->bShowInToolBar = roFile.value(it.key(), true).toBool();
+        }
+        roFile.endGroup();
+        if (QVX_ToolBar *poToolBar = poBar ? this->*poBar->ppoToolBar : nullptr)
+            poToolBar->rebuild();
+    }
+}
+
+// Only a stored language changes it: 0, negative or unknown numbers select English.
+void QVX_MainWindow::vApplyUserLanguage(QSettings &roFile)
+{
+    if (!roFile.contains(QLatin1String(USF::kpszLanguageId)))
+        return;
+    const int lIndex = roFile.value(QLatin1String(USF::kpszLanguageId)).toInt() - 1;
+    if (lIndex >= 0 && lIndex < static_cast<int>(vpoActLanguages.size()))
+        slSetLanguage(vpoActLanguages[static_cast<size_t>(lIndex)]);
+    else
+        slSetLanguage(poActLanguageEnglish);
 }
 
 void QVX_MainWindow::slLoadUserLayout()
@@ -39,6 +498,8 @@ void QVX_MainWindow::slStoreQVXUserSettings(QString sFile)
 
 void QVX_MainWindow::slLoadUserSettings()
 {
+    if (!bLoadQVXUserSettings())
+        slShowMessageBox(2, tr("Loading of user setting file failed"));
 }
 
 void QVX_MainWindow::slStoreDefaultDispColors(QVX_BaseDisplay *poDisplay)

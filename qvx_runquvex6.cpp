@@ -65,7 +65,8 @@ bool bParseCommandLine(const QStringList &lsArgs, QStringList &lsStartList, Star
             // program writes its file names in lower case.
             const int iDot = sArg.lastIndexOf(QLatin1Char('.'));
             const QString sSuffix = iDot >= 0 ? sArg.mid(iDot) : QString();
-            if (sSuffix == QLatin1String(".qvxprj") || sSuffix == QLatin1String(".qvxdat")) {
+            if (sSuffix == QLatin1String(".qvxprj") || sSuffix == QLatin1String(".qvxdat") ||
+                sSuffix == QLatin1String(".qvxusr")) {
                 lsStartList.append(sArg);
                 bFileAccepted = true;
             } else {

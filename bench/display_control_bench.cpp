@@ -57,7 +57,7 @@ protected:
         stopWork();
         vTakeRequestedArea();
         ++lReads;
-        Q_EMIT sigSetDisplaySettings(&m_oCurrentArea, DISP_SETTING_KEEP);
+        Q_EMIT sigSetDisplaySettings(m_oCurrentArea, DISP_SETTING_KEEP);
         Q_EMIT sigSetData(static_cast<int32_t>(m_voData.size()), &m_voData);
         return 0;
     }

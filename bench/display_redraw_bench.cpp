@@ -114,7 +114,7 @@ protected:
             for (int c = 0; c < m_lChannels; ++c)
                 benchmark::DoNotOptimize(voReduceNoisySine(llVisible, kPoints).data());
         }
-        Q_EMIT sigSetDisplaySettings(&m_oCurrentArea, DISP_SETTING_KEEP);
+        Q_EMIT sigSetDisplaySettings(m_oCurrentArea, DISP_SETTING_KEEP);
         Q_EMIT sigSetData(static_cast<int32_t>(m_voData.size()), &m_voData);
         return 0;
     }

@@ -330,12 +330,15 @@ void QVX_CalcJob::vAddResultChannel(QVX_FileChannel* poChannel)
 
 void QVX_CalcJob::vRemoveResultChannelEntry(QVX_FileChannel* poChannel)
 {
+    // A run walks the list under the job lock.
+    GuiJobLocker oLock(this);
     m_vpoResultChannels.erase(std::remove(m_vpoResultChannels.begin(), m_vpoResultChannels.end(), poChannel),
                               m_vpoResultChannels.end());
 }
 
 void QVX_CalcJob::vRemoveLinkedChannel(const QString& sName)
 {
+    GuiJobLocker oLock(this);
     for (auto it = m_vpoResultChannels.begin(); it != m_vpoResultChannels.end(); ++it)
     {
         if (!*it || (*it)->sGetName() != sName)
@@ -656,19 +659,21 @@ bool QVX_CalcJob::bEstablishRange(QVX_FileChannel* poAnalog, QVX_FileChannel* po
 
 uint32_t QVX_CalcJob::dwExecute()
 {
-    if (!m_bRecalculate)
-    {
-        vFinishResultChannels();
-        return 0;
-    }
     const bool bWholeSignal = m_lWholeSignalJob != 0;
-    // The sources are read under the job lock, so a source the GUI thread
-    // removes (and then deletes) goes between runs. A value job's run holds
-    // the lock already; a result-channel job's own calculation takes it
-    // again for its part.
+    // The sources and the result channels are read under the job lock, so
+    // a channel the GUI thread removes (and then deletes) goes between
+    // runs. A value job's run holds the lock already; a result-channel
+    // job's own calculation takes it again for its part.
     std::unique_ptr<QVX_MutexLocker> poSourceLock;
     if (bWholeSignal)
         poSourceLock = std::make_unique<QVX_MutexLocker>(&m_oJobMutex);
+    if (!m_bRecalculate)
+    {
+        QVX_HAPPENS_AFTER(&m_oJobMutex);
+        vFinishResultChannels();
+        QVX_HAPPENS_BEFORE(&m_oJobMutex);
+        return 0;
+    }
     // What the GUI thread did under the lock before comes first (the
     // thread sanitizer cannot see the QMutex of a job type's own lock).
     QVX_HAPPENS_AFTER(&m_oJobMutex);

@@ -175,10 +175,13 @@ public:
     // The channels this job produces (not owned).
     const std::vector<QVX_FileChannel*>& vpoGetResultChannels() const { return m_vpoResultChannels; }
     void vAddResultChannel(QVX_FileChannel* poChannel);
+    // Drops the entry (GUI thread, under the job lock: a run walking the
+    // list ends first).
     void vRemoveResultChannelEntry(QVX_FileChannel* poChannel);
     // The job stops filling the result channel of that name (it is about to
     // be deleted): the entry goes and the channel is disconnected from the
-    // job. A value job fills no channels; nothing then. GUI thread.
+    // job. A value job fills no channels; nothing then. GUI thread, under
+    // the job lock.
     virtual void vRemoveLinkedChannel(const QString& sName);
 
     // The job lock: a run holds it from start to end on the job thread.

@@ -3,9 +3,13 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QStringList>
+#include <QThread>
 #include "settings/qvx_tsanannotate.h"
 
 #include <QMutexLocker>
+#include <algorithm>
 #include <QTimer>
 #include <QWaitCondition>
 
@@ -251,6 +255,59 @@ bool QVX_JobControl::bAllJobsReady() const
     {
         if (!it.value())
             return false;
+    }
+    return true;
+}
+
+QVector<int32_t> QVX_JobControl::vlGetPendingJobIds() const
+{
+    QVector<int32_t> vlIds;
+    {
+        QVX_MutexLocker oLock(&m_oRegMutex);
+        for (auto it = m_oRegistered.cbegin(); it != m_oRegistered.cend(); ++it)
+            if (!it.value())
+                vlIds.append(it.key());
+    }
+    std::sort(vlIds.begin(), vlIds.end());
+    return vlIds;
+}
+
+namespace {
+QString sIdList(const QVector<int32_t>& vlIds)
+{
+    QStringList asIds;
+    for (int32_t lId : vlIds)
+        asIds.append(QString::number(lId));
+    return asIds.join(QStringLiteral(", "));
+}
+}  // namespace
+
+bool QVX_JobControl::bWaitForAllJobsReady(const QString& sWhat, int iBoundMs)
+{
+    constexpr int kSliceMs = 10;
+    constexpr int kReportMs = 1000;
+    QElapsedTimer oTimer;
+    oTimer.start();
+    qint64 llNextReport = kReportMs;
+    while (!bAllJobsReady())
+    {
+        const qint64 llElapsed = oTimer.elapsed();
+        if (llElapsed >= iBoundMs)
+        {
+            qWarning().noquote() << QStringLiteral("%1: jobs %2 did not end within %3 ms; left behind")
+                                        .arg(sWhat, sIdList(vlGetPendingJobIds()))
+                                        .arg(iBoundMs);
+            return false;
+        }
+        if (llElapsed >= llNextReport)
+        {
+            llNextReport += kReportMs;
+            qInfo().noquote() << QStringLiteral("%1: waiting for jobs %2").arg(sWhat, sIdList(vlGetPendingJobIds()));
+        }
+        // The jobs may wait for this thread (a blocking delivery, a
+        // question box): their events are served between the slices.
+        QCoreApplication::processEvents(QEventLoop::AllEvents, kSliceMs);
+        QThread::msleep(1);
     }
     return true;
 }

@@ -80,6 +80,17 @@ public:
     void vSetAllRegisteredJobsReady(bool bState);
     // True when every registered entry is ready (true for none). Any thread.
     bool bAllJobsReady() const;
+    // The registered ids that are not ready, ascending. Any thread.
+    QVector<int32_t> vlGetPendingJobIds() const;
+    // Waits on the GUI thread until every registered entry is ready,
+    // serving events in short slices. Every second of waiting logs the ids
+    // still pending (sWhat says what the wait is for); after iBoundMs the
+    // wait gives up with a log line naming the jobs left behind: false.
+    // A job thread stuck in its body is abandoned that way, never joined
+    // for ever; the job control's end leaves it running (see the
+    // destructor).
+    bool bWaitForAllJobsReady(const QString& sWhat, int iBoundMs = kJobWaitBoundMs);
+    static constexpr int kJobWaitBoundMs = 5000;
     // Removes the id's entry; with bReleaseId the id becomes free again. An
     // entry removed while not ready emits sigAllJobsReady(bAllJobsReady()).
     void vDeRegisterJob(int32_t lJobId, bool bReleaseId);

@@ -10,7 +10,7 @@
 # objects go into the library itself rather than through the static `qvxe`,
 # so a program that links qvxgui has exactly one engine and must not link
 # qvxe as well.
-find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Test)
+find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Network Test)
 # QtTest names the build folder in every test's compile line for
 # QFINDTESTDATA, which no test here uses; without it a test's object is the
 # same in every checkout, and the compiler cache can share it.
@@ -48,7 +48,7 @@ if(QVX_GUI_SOURCES)
   # ("dialogs/trigger/qvx_dlgtrigsettings.h"); the engine's public headers
   # by their own names.
   target_include_directories(qvxgui PUBLIC ${CMAKE_SOURCE_DIR} ${QVXE_DIR})
-  target_link_libraries(qvxgui PUBLIC Qt5::Core Qt5::Gui Qt5::Widgets Qt5::PrintSupport ZLIB::ZLIB PkgConfig::FFTW3 Threads::Threads ${CMAKE_DL_LIBS} rt m)
+  target_link_libraries(qvxgui PUBLIC Qt5::Core Qt5::Gui Qt5::Widgets Qt5::PrintSupport Qt5::Network ZLIB::ZLIB PkgConfig::FFTW3 Threads::Threads ${CMAKE_DL_LIBS} rt m)
   target_compile_definitions(qvxgui PUBLIC QT_NO_KEYWORDS QT_STRICT_ITERATORS
                                            QVX_VERSION_TEXT="${PROJECT_VERSION}")
   # Parsing Qt's headers was most of the compile time of a typical unit of
@@ -362,11 +362,16 @@ if(TARGET qvxgui)
   # macrotoolbox: the report placeholder toolbox on its "Channel Settings" tab.
   # itemeditor: a double-click on the report editor's header text: its
   # properties with the placeholder toolbox beside them.
+  # defaulttemplate: File → "Generate Report Template" with two displays.
   # jumpdock: the "Jump to location" dock beside the digital display after
   # three jumps to the next rising edge of line 0.
-
-
-  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree print welcome exportdialog projectsettings projectdocks outputmenu easygenerator report calibration advancedcontrol reporteditor jumpdock cardmonitor integrationdialog syncdialog commentsetup harmonics timestamps macrotoolbox timestampoutput itemeditor)
+  # usersettings: a user settings file on the command line (tabs at the
+  # bottom, two control buttons and the preview dock hidden).
+  # remoterequest: the question of a controlled instance asked to be controlled
+  # (loopback network objects only); remotesettings: the remote settings dialog
+  # listing one loopback session; remotecontrol: the remote control window in
+  # controller mode after a logged answer.
+  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree print welcome exportdialog projectsettings projectdocks outputmenu easygenerator report calibration advancedcontrol reporteditor jumpdock cardmonitor integrationdialog syncdialog commentsetup harmonics timestamps macrotoolbox timestampoutput itemeditor usersettings remoterequest remotesettings remotecontrol defaulttemplate)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # The channel tree's open and copy commands as the desktop sees them: a

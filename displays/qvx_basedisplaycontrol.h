@@ -277,7 +277,7 @@ protected Q_SLOTS:
 private Q_SLOTS:
     void slTimeoutScroll();
     void slScreenResized(int lScreenStartPosX, int lScreenStartPosY, int lScreenWidth, int lScreenHeight);
-    void slDisplaySettingsFromThread(QVX_DisplaySettings* poDisplaySettings, DISP_SETTING_TYPE eDispSettingsType);
+    void slDisplaySettingsFromThread(const QVX_DisplaySettings& oThreadArea, DISP_SETTING_TYPE eDispSettingsType);
     // The thread's records; the list stays the thread's, copies are kept.
     // A null list (a published stream picture) is taken from the thread.
     void slSetData(int lNrOfChannels, std::vector<QVX_DisplayData*>* pvpoData);

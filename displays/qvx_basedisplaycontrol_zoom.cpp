@@ -391,15 +391,13 @@ void QVX_BaseDisplayControl::vZoomArea(DISP_SETTING_TYPE eType)
 
 // --- areas reported by the thread ---
 
-void QVX_BaseDisplayControl::slDisplaySettingsFromThread(QVX_DisplaySettings* poDisplaySettings,
+void QVX_BaseDisplayControl::slDisplaySettingsFromThread(const QVX_DisplaySettings& oThreadArea,
                                                          DISP_SETTING_TYPE eType)
 {
-    if (!poDisplaySettings)
-        return;
     // The thread emitted this through vEmitQueued.
     QVX_HAPPENS_AFTER(poThread);
-    // Copied at once: the record is the thread's.
-    QVX_DisplaySettings oArea(*poDisplaySettings);
+    // The queued event's own copy, made when the pass emitted it.
+    QVX_DisplaySettings oArea(oThreadArea);
     {
         QVX_MutexLocker oLock(&oMutexZoom);
         if (bZoomPending && eDispSettingType == DISP_SETTING_KEEP) {

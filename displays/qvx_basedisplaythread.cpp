@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
 
 #include "settings/channelunitscaling.h"
@@ -19,6 +20,7 @@
 #include "settings/qvx_filechannel.h"
 #include "displays/qvx_minmaxreducer.h"
 #include "settings/qvx_settings.h"
+#include "qvxe_interface.h"
 
 namespace {
 
@@ -67,6 +69,7 @@ QVX_BaseDisplayThread::QVX_BaseDisplayThread(int32_t lGridHeight, int32_t lGridW
     qRegisterMetaType<uint64_t>("uint64_t");
     qRegisterMetaType<std::vector<QVX_DisplayData*>*>("std::vector<QVX_DisplayData*>*");
     qRegisterMetaType<QVX_DisplaySettings*>("QVX_DisplaySettings*");
+    qRegisterMetaType<QVX_DisplaySettings>("QVX_DisplaySettings");
     qRegisterMetaType<DISP_SETTING_TYPE>("DISP_SETTING_TYPE");
     QVX_DisplayWorkersPause::vAddWorker(this);
 }
@@ -327,6 +330,15 @@ uint32_t QVX_BaseDisplayThread::dwFreeHeldBlocks()
     return dwFreeBlock();
 }
 
+uint32_t QVX_BaseDisplayThread::dwReadCardStatus(uint32_t dwDevice, uint32_t* padwStatus, uint32_t dwBytes)
+{
+    std::mutex* poCallLock = m_poSettings ? m_poSettings->poGetEngineCallLock() : nullptr;
+    std::unique_lock<std::mutex> oCall;
+    if (poCallLock)
+        oCall = std::unique_lock<std::mutex>(*poCallLock);
+    return QVXHW_GetInfo(poGetEngine(), dwDevice, QVXE_SID_STATUS, 0, padwStatus, dwBytes);
+}
+
 uint32_t QVX_BaseDisplayThread::dwWaitForFile(QVX_File* poFile)
 {
     for (;;) {
@@ -495,7 +507,7 @@ uint32_t QVX_BaseDisplayThread::doWork()
     // 10.
     Q_EMIT sigResetProgressBar();
     if (!dwResult && !m_bAbort) {
-        vEmitQueued(this, [&] { Q_EMIT sigSetDisplaySettings(&m_oCurrentArea, eType); });
+        vEmitQueued(this, [&] { Q_EMIT sigSetDisplaySettings(m_oCurrentArea, eType); });
         vEmitQueued(this, [&] { Q_EMIT sigSetData(m_lChannelCount, &m_voData); });
     }
     Q_EMIT sigSetProgress(100.0);

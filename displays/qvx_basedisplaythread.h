@@ -102,7 +102,9 @@ Q_SIGNALS:
     void sigSetStreamData(int32_t lChannelCount, std::vector<QVX_DisplayData*>* poData);
     void sigSetProgress(double dPercent);
     void sigResetProgressBar();
-    void sigSetDisplaySettings(QVX_DisplaySettings* poArea, DISP_SETTING_TYPE eType);
+    // The area of the pass, as a value: a queued receiver gets its own copy
+    // made at the emission, never the record the next pass rewrites.
+    void sigSetDisplaySettings(const QVX_DisplaySettings& oArea, DISP_SETTING_TYPE eType);
     void sigWaitingForChannels(bool bWaiting);
 
 protected:
@@ -155,6 +157,10 @@ protected:
     int64_t llBlockLength(QVX_File* poFile);
     int32_t lInterpolationFactor() const;
     uint32_t dwWaitForFile(QVX_File* poFile);
+    // The cards' run status (QVXE_SID_STATUS of dwDevice) into padwStatus,
+    // under the engine-call lock of the settings' engine: the status
+    // thread and the GUI call the same engine.
+    uint32_t dwReadCardStatus(uint32_t dwDevice, uint32_t* padwStatus, uint32_t dwBytes);
 
     int32_t m_lPlotHeight;
     int32_t m_lPlotWidth;

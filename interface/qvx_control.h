@@ -75,7 +75,8 @@ public:
     // Runs a shortcut command: 0x1000 single start, 0x2000 stop or loop
     // start, 0x4000 force trigger, 0x7000 reset when idle; others nothing.
     void executeShortcutCommand(int lCommand);
-    // Aborts and processes GUI events until every calculation job is ready.
+    // Aborts and processes GUI events until every calculation job is ready,
+    // or a bounded time has passed (logged, the stuck jobs left behind).
     void abortAndWaitForJobs();
     // Starts the last run kind again (after a clock change during a replay).
     void restartRun();
@@ -105,6 +106,8 @@ public:
     uint32_t dwGetDevLockError() const { return m_dwDevLockError; }
     // Program close. 0x11000010 while a run is going: the run is aborted
     // and sigCloseApplication follows once the hardware reports ready.
+    // The wait for the jobs being deleted is bounded: a job stuck in its
+    // body is left behind with a log line, and the close goes on.
     uint32_t prepareClose();
     void finishClose();
 

@@ -80,10 +80,8 @@ void QVX_Control::vSetRunSidesFromMasks()
 void QVX_Control::abortAndWaitForJobs()
 {
     slAbortHardware();
-    while (m_poJobControl && !m_poJobControl->bAllJobsReady()) {
-        QThread::yieldCurrentThread();
-        QCoreApplication::processEvents();
-    }
+    if (m_poJobControl)
+        m_poJobControl->bWaitForAllJobsReady(QStringLiteral("Aborting the run"));
 }
 
 void QVX_Control::slStartSingle()

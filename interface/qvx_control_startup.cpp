@@ -210,10 +210,8 @@ uint32_t QVX_Control::prepareClose()
     QCoreApplication::processEvents();
     if (m_poJobControl) {
         m_poJobControl->vDeleteAllJobs();
-        while (!m_poJobControl->bAllJobsReady()) {
-            QThread::yieldCurrentThread();
-            QCoreApplication::processEvents();
-        }
+        // A job stuck in its body must not keep the window open for ever.
+        m_poJobControl->bWaitForAllJobsReady(QStringLiteral("Closing"));
     }
     m_poSettings->vWriteLanguageSettings();
     if (QVX_File* poTemp = m_poSettings->poGetTempFile())

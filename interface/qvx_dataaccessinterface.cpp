@@ -251,7 +251,9 @@ uint32_t QVX_DataAccessInterface::writeChannelInfo(const ST_QVXE_CHINFO& roInfo,
 
 uint32_t QVX_DataAccessInterface::readFileStatus(QVX_File* poFile, uint32_t* pdwOut, bool bPreview, bool bABA)
 {
-    const uint32_t dwErr = dwOpenWhenNeeded(poFile, false);
+    // A preview is polled while its calculation runs in the open file: a
+    // close by the owner ends the poll instead of opening the file anew.
+    const uint32_t dwErr = bPreview ? 0 : dwOpenWhenNeeded(poFile, false);
     if (dwErr)
         return dwErr;
     uint32_t dwType = QVXE_FILESTATUS_PROGRESS;
@@ -307,7 +309,14 @@ uint32_t QVX_DataAccessInterface::readMinStoredSamples(QVX_File* poFile, int64_t
 
 uint32_t QVX_DataAccessInterface::hasPreviewData(QVX_File* poFile, bool bABA, bool* pbOut)
 {
+    if (!m_poEngine)
+        return kErrNoEngine;
+    if (const uint32_t dwErr = dwOpenWhenNeeded(poFile, false))
+        return dwErr;
     ST_QVXE_FILEINFO oInfo;
+    QVX_MutexLocker oLock(&QVX_FileStatusMutex);
+    if (!poFile->bIsOpen())
+        return kErrInvalidFileHandle;
     const uint32_t dwErr = QVXFile_dwGetFileInfo(m_poEngine, poFile->hGetHandle(), 0, &oInfo);
     if (dwErr == 0)
         *pbOut = (oInfo.FileFlags & (bABA ? QVXE_FILEFLAG_SLOWPREVIEW : QVXE_FILEFLAG_PREVIEW)) != 0;
@@ -316,12 +325,24 @@ uint32_t QVX_DataAccessInterface::hasPreviewData(QVX_File* poFile, bool bABA, bo
 
 uint32_t QVX_DataAccessInterface::startPreviewCalculation(QVX_File* poFile, bool bABA)
 {
+    if (!m_poEngine)
+        return kErrNoEngine;
+    if (const uint32_t dwErr = dwOpenWhenNeeded(poFile, false))
+        return dwErr;
+    QVX_MutexLocker oLock(&QVX_FileStatusMutex);
+    if (!poFile->bIsOpen())
+        return kErrInvalidFileHandle;
     return QVXFile_dwSetFileCommand(m_poEngine, poFile->hGetHandle(),
                                     bABA ? QVXE_FILECMD_STARTSLOWPREVIEW : QVXE_FILECMD_STARTPREVIEW);
 }
 
 uint32_t QVX_DataAccessInterface::stopPreviewCalculation(QVX_File* poFile)
 {
+    if (!m_poEngine)
+        return kErrNoEngine;
+    QVX_MutexLocker oLock(&QVX_FileStatusMutex);
+    if (!poFile->bIsOpen())
+        return kErrInvalidFileHandle;
     return QVXFile_dwSetFileCommand(m_poEngine, poFile->hGetHandle(), QVXE_FILECMD_STOPPREVIEW);
 }
 

@@ -167,8 +167,10 @@ public:
                               QVX_File* poFile);
 
     // Progress 0 to 100000: overall (bPreview false) or of the preview of
-    // the normal or (bABA) the ABA data. Opens the file when needed; one
-    // closed by another thread since (found closed under the lock) is not
+    // the normal or (bABA) the ABA data. The overall progress opens the
+    // file when needed; the preview's never does (its calculation runs in
+    // the open file, and a file its owner closed meanwhile stays closed).
+    // A file closed by another thread (found closed under the lock) is not
     // read: kErrInvalidFileHandle. On failure *pdwOut is not written.
     uint32_t readFileStatus(QVX_File* poFile, uint32_t* pdwOut, bool bPreview, bool bABA);
     // The smallest number of normal or ABA samples stored so far over the
@@ -179,8 +181,12 @@ public:
     // not written.
     uint32_t readMinStoredSamples(QVX_File* poFile, int64_t* pllOut, bool bABA);
     // Whether the engine has stored the preview of the normal or ABA data.
-    // On failure *pbOut is not written.
+    // Opens the file when needed. On failure *pbOut is not written.
     uint32_t hasPreviewData(QVX_File* poFile, bool bABA, bool* pbOut);
+    // Starts the engine's preview calculation (opening the file when
+    // needed) or stops it (never opening it). As with the status reads, a
+    // file found closed under the lock gets kErrInvalidFileHandle, never a
+    // call on its old handle; kErrNoEngine without an engine.
     uint32_t startPreviewCalculation(QVX_File* poFile, bool bABA);
     uint32_t stopPreviewCalculation(QVX_File* poFile);
     // Reads up to dwCount timestamp records from record dwStart of the

@@ -140,8 +140,10 @@ void QVX_InterfaceControl::vHandOutEngine(QVXE_HANDLE poHandle)
     poReader->vSetEngine(poHandle);
     poWriter->vSetEngine(poHandle);
     poStatusThread->vSetEngineHandle(poHandle);
-    if (poSettings)
+    if (poSettings) {
         poSettings->vSetEngine(poHandle);
+        poSettings->vSetEngineCallLock(poHandle ? &m_oEngineCallLock : nullptr);
+    }
 }
 
 void QVX_InterfaceControl::vStopEngine()

@@ -35,7 +35,7 @@ QVX_FileAIChannel::QVX_FileAIChannel(int32_t lChID) : QVX_FileChannel(lChID) {}
 
 QVX_FileAIChannel::~QVX_FileAIChannel()
 {
-    delete m_poOwnScaling;
+    delete m_poOwnScaling.load();
 }
 
 QColor QVX_FileAIChannel::oGetListColor(int32_t lChID)
@@ -68,9 +68,15 @@ ChannelUnitScaling* QVX_FileAIChannel::poGetUnitScaling()
         if (ChannelUnitScaling* poScaling = m_poSource->poGetUnitScaling())
             return poScaling;
     }
-    if (!m_poOwnScaling)
-        m_poOwnScaling = new ChannelUnitScaling();
-    return m_poOwnScaling;
+    ChannelUnitScaling* poOwn = m_poOwnScaling.load(std::memory_order_acquire);
+    if (poOwn)
+        return poOwn;
+    // Two first callers at once: one record wins, the other is dropped.
+    auto* poNew = new ChannelUnitScaling();
+    if (m_poOwnScaling.compare_exchange_strong(poOwn, poNew, std::memory_order_acq_rel))
+        return poNew;
+    delete poNew;
+    return poOwn;
 }
 
 double QVX_FileAIChannel::dTrigLevelMv(double dRawLevel) const
@@ -98,15 +104,16 @@ ST_QVXE_CHINFO QVX_FileAIChannel::oGetChInfo() const
     ST_QVXE_CHINFO oInfo;
     std::memset(&oInfo, 0, sizeof(oInfo));
     vFillCommonChInfo(oInfo);
-    if (m_poOwnScaling && m_poOwnScaling->bTimeUnitValid) {
-        oInfo.XStart = m_poOwnScaling->dTimeMinCustom;
-        oInfo.XEnd = m_poOwnScaling->dTimeMaxCustom;
+    const ChannelUnitScaling* poOwn = m_poOwnScaling.load(std::memory_order_acquire);
+    if (poOwn && poOwn->bTimeUnitValid) {
+        oInfo.XStart = poOwn->dTimeMinCustom;
+        oInfo.XEnd = poOwn->dTimeMaxCustom;
     }
-    if (m_poOwnScaling && m_lXAxisType == kXAxisTime && m_poOwnScaling->bUnitValid) {
-        oInfo.MinRange = m_poOwnScaling->dAmplMinCustom;
-        oInfo.MaxRange = m_poOwnScaling->dAmplMaxCustom;
-        oInfo.OrigMinRange = lToMillivolts(m_poOwnScaling->dAmplMinBase);
-        oInfo.OrigMaxRange = lToMillivolts(m_poOwnScaling->dAmplMaxBase);
+    if (poOwn && m_lXAxisType == kXAxisTime && poOwn->bUnitValid) {
+        oInfo.MinRange = poOwn->dAmplMinCustom;
+        oInfo.MaxRange = poOwn->dAmplMaxCustom;
+        oInfo.OrigMinRange = lToMillivolts(poOwn->dAmplMinBase);
+        oInfo.OrigMaxRange = lToMillivolts(poOwn->dAmplMaxBase);
     }
     oInfo.XOffset = dGetXOffset();
     oInfo.FFTRefLevel = m_dJobValue1;

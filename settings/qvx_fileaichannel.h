@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <atomic>
+
 #include "settings/qvx_filechannel.h"
 
 class ChannelUnitScaling;
@@ -69,7 +71,9 @@ protected:
     double m_dTrigLevel0 = 0.0;
     double m_dTrigLevel1 = 0.0;
     QVX_DeviceChannel* m_poSource = nullptr;
-    ChannelUnitScaling* m_poOwnScaling = nullptr;
+    // Made on first use, by whichever thread asks first (a display or job
+    // thread as well as the GUI thread): published once, never replaced.
+    std::atomic<ChannelUnitScaling*> m_poOwnScaling{nullptr};
     int32_t m_lAverageCount = 1;
     int32_t m_lJobWord = 0;
     double m_dJobValue1 = 1.0;

@@ -41,6 +41,11 @@ QVX_FileChannel::QVX_FileChannel(int32_t lChID)
     : QVX_Channel(lChID), m_sSourceText(QLatin1String("")), m_sXUnit(QStringLiteral("s")),
       m_sYUnit(QStringLiteral("V"))
 {
+    // File channels cross threads in queued signals (new data, added and
+    // removed channels) and in signal spies: the type is known by its name
+    // from the first channel on, whichever thread makes it.
+    static const int s_iMetaType = qRegisterMetaType<QVX_FileChannel*>("QVX_FileChannel*");
+    Q_UNUSED(s_iMetaType)
 }
 
 QVX_FileChannel::~QVX_FileChannel()

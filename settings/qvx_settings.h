@@ -12,6 +12,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <mutex>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -128,6 +129,10 @@ public:
     const QString& sGetLogDir() const { return m_sLogDir; }
     const QString& sGetUserSettingsFile() const { return m_sUserSettingsFile; }
     void vSetUserSettingsFile(const QString& sPath) { m_sUserSettingsFile = sPath; }
+    // The user settings file named on the command line; empty unless the
+    // main window's constructor found one.
+    const QString& sGetRequestedUserSettingsFile() const { return m_sRequestedUserSettingsFile; }
+    void vSetRequestedUserSettingsFile(const QString& sPath) { m_sRequestedUserSettingsFile = sPath; }
     const QString& sGetExportName() const { return m_sExportName; }
     void vSetExportName(const QString& sName) { m_sExportName = sName; }
     const QString& sGetExportDir() const { return m_sExportDir; }
@@ -286,6 +291,12 @@ public:
     // engine connection; null before the engine starts. Not owned.
     void* poGetEngine() const { return m_poEngine; }
     void vSetEngine(void* poEngine) { m_poEngine = poEngine; }
+    // The lock that serialises every call on that engine (the engine
+    // connection's engine-call lock), set and cleared with the handle; null
+    // without one. A worker that calls the engine itself holds it for the
+    // call and takes no other lock while holding it.
+    std::mutex* poGetEngineCallLock() const { return m_poEngineCallLock; }
+    void vSetEngineCallLock(std::mutex* poLock) { m_poEngineCallLock = poLock; }
 
     // Options of the user settings file, by their keys.
     bool m_bDrawRawDataInfo = false;           // "InternalGUIDrawRawDataInfo"
@@ -705,6 +716,7 @@ private:
     QString m_sPlugInsDir;
     QString m_sLogDir;
     QString m_sUserSettingsFile;
+    QString m_sRequestedUserSettingsFile;
     QString m_sExportName;
     QString m_sExportDir;
     QString m_sImportDir;
@@ -737,6 +749,7 @@ private:
     bool m_bViewer = false;
     bool m_bViewerRequest = false;
     void* m_poEngine = nullptr;
+    std::mutex* m_poEngineCallLock = nullptr;
 
     QVX_DisplayColorPalettes m_aoPalettes[kNumPalettes];
 

@@ -162,6 +162,9 @@ bool QVX_JobCalcSingleValue::bRunSettingsDialog(QVX_DlgCalcSingleValueDefault& r
     connect(&roDialog, &QVX_DlgCalcSingleValueDefault::sigSetAvgLoops, this, &QVX_CalcJob::slSetAvgLoops);
     if (roDialog.exec() != QDialog::Accepted)
         return false;
+    // A run of the job may be reading the sources: they change under the
+    // job lock, after the dialog (never during it).
+    GuiJobLocker oLock(this);
     if (!poGroup)
         vSetSourceChannels(vpoOwnSelection);
     vSetRecalculate(true);

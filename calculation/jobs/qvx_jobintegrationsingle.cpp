@@ -49,8 +49,10 @@ void QVX_JobIntegrationSingle::vSetSumOnly(bool bSet)
 
 bool QVX_JobIntegrationSingle::bExecSettingsDialog(CalcGroupEntry* poGroup)
 {
-    // Unlike the signal calculations this opener takes no job lock: the
-    // dialog writes only the flag, the rest goes by queued-safe signals.
+    // Unlike the signal calculations this opener holds no job lock during
+    // the dialog: the dialog writes only its own copy of the flag, the rest goes by
+    // queued-safe signals, and the chosen sources are handed over under
+    // the lock afterwards.
     QVector<QVX_DlgCalcBase::DisplayEntry> voDisplays;
     for (QVX_BaseDisplay* poDisplay : QVX_DisplayControl::poGetInstance()->getDisplayList(kDisplayTypeMask))
     {
@@ -70,7 +72,8 @@ bool QVX_JobIntegrationSingle::bExecSettingsDialog(CalcGroupEntry* poGroup)
     if (bChannelsFromSettings() && poSettings)
         vpoOffered = poSettings->oGetAnalogChannels(true);
     oDialog.vSetChannelLists(vpoOffered, pvpoSelection, poSettings && poSettings->m_bChannelListSelectable);
-    oDialog.vSetSumOnly(&m_bSumOnly);
+    bool bSumOnly = m_bSumOnly;
+    oDialog.vSetSumOnly(&bSumOnly);
     oDialog.vSetDisplayList(voDisplays);
     oDialog.vSetCalcArea(lGetCalcArea());
     oDialog.vSetDisplay(lGetDisplayId(), lGetDisplayType());
@@ -82,11 +85,14 @@ bool QVX_JobIntegrationSingle::bExecSettingsDialog(CalcGroupEntry* poGroup)
     connect(&oDialog, &QVX_DlgCalcIntegrationSingle::sigSetAvgLoops, this, &QVX_CalcJob::slSetAvgLoops);
     if (oDialog.exec() != QDialog::Accepted)
         return false;
+    // A run of the job may be reading the sources and the result's name:
+    // they change under the job lock, after the dialog.
+    GuiJobLocker oLock(this);
     if (!poGroup)
         vSetSourceChannels(vpoOwnSelection);
     vSetRecalculate(true);
     // The result is renamed even when nothing changed.
-    vSetSumOnly(m_bSumOnly);
+    vSetSumOnly(bSumOnly);
     return true;
 }
 

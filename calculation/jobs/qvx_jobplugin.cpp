@@ -472,6 +472,8 @@ int64_t QVX_JobPlugIn::llGetResultSize() const
 
 void QVX_JobPlugIn::vRemoveLinkedChannel(const QString& sName)
 {
+    // The run's order: the job lock, then the write lock.
+    GuiJobLocker oLock(this);
     std::lock_guard<std::mutex> oWrite(m_oWriteLock);
     QVX_JobCalcSignal::vRemoveLinkedChannel(sName);
 }

@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/calculation/qvx_dlgfunctiongenerator.h"
 
+#include <QTextBlock>
+#include <QTimer>
+
+#include "dialogs/calculation/qvx_funcgenblockdata.h"
+#include "dialogs/calculation/qvx_funcgensyntaxhighlighter.h"
+
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,12 +29,13 @@ QVX_DlgFunctionGenerator::QVX_DlgFunctionGenerator(const QString& sTitle, QWidge
     m_poFormula->setObjectName(QStringLiteral("poTextFormula"));
     m_poFormula->setTabChangesFocus(true);
     m_poFormula->setMinimumHeight(60);
+    new QVX_FuncGenSyntaxHighlighter(m_poFormula->document());
+    connect(m_poFormula, &QPlainTextEdit::cursorPositionChanged, this, &QVX_DlgFunctionGenerator::slHighlightBraces);
     poRows->addRow(tr("Formula"), m_poFormula);
     m_poError = new QLabel(this);
-    m_poError->setObjectName(QStringLiteral("poLabelFormulaError"));
+    m_poError->setObjectName(QStringLiteral("poLabelSyntaxError"));
     m_poError->setWordWrap(true);
-    m_poError->setStyleSheet(QStringLiteral("color: #c00000"));
-    m_poError->hide();
+    m_poError->setStyleSheet(QStringLiteral("color: red"));
     poRows->addRow(m_poError);
     m_poSources = new QLabel(this);
     m_poSources->setObjectName(QStringLiteral("poLabelSources"));
@@ -66,7 +73,12 @@ QVX_DlgFunctionGenerator::QVX_DlgFunctionGenerator(const QString& sTitle, QWidge
     poRows->addRow(tr("Range"), m_poRange);
     static_cast<QBoxLayout*>(poGetFormArea()->layout())->insertLayout(0, poRows);
     connect(m_poManual, &QCheckBox::toggled, this, [this](bool) { vUpdateManualRows(); });
-    connect(m_poFormula, &QPlainTextEdit::textChanged, m_poError, &QWidget::hide);
+    // The formula is parsed once per pause in typing.
+    m_poCheckTimer = new QTimer(this);
+    m_poCheckTimer->setSingleShot(true);
+    m_poCheckTimer->setInterval(250);
+    connect(m_poCheckTimer, &QTimer::timeout, this, &QVX_DlgFunctionGenerator::slUpdateGui);
+    connect(m_poFormula, &QPlainTextEdit::textChanged, m_poCheckTimer, QOverload<>::of(&QTimer::start));
     // A new job's settings until the job's own are handed in.
     m_poRate->setValue(1e6);
     m_poResolution->setCurrentIndex(m_poResolution->findData(16));
@@ -75,6 +87,7 @@ QVX_DlgFunctionGenerator::QVX_DlgFunctionGenerator(const QString& sTitle, QWidge
     m_poRange->setValue(1000);
     vSetSourceChannels({});
     vUpdateManualRows();
+    poGetOkButton()->setEnabled(false);
 }
 
 QVX_DlgFunctionGenerator::~QVX_DlgFunctionGenerator() = default;
@@ -86,6 +99,38 @@ void QVX_DlgFunctionGenerator::vSetSourceChannels(const std::vector<QVX_Channel*
         if (vpoSources[i])
             lsNames << QStringLiteral("sig%1: %2").arg(i).arg(vpoSources[i]->sGetName());
     m_poSources->setText(lsNames.isEmpty() ? tr("none") : lsNames.join(QStringLiteral(", ")));
+    m_vpoSlots = vpoSources;
+    slUpdateGui();
+}
+
+bool QVX_DlgFunctionGenerator::bCheckFormula(const QString& sFormula, const std::vector<QVX_Channel*>& vpoSlots,
+                                             bool bSingleValue, const QList<QVX_BaseDisplay*>& lpoDisplays,
+                                             QString* psError)
+{
+    // The raw text is looked at: brackets and names in comments count.
+    if (sFormula.count(QLatin1Char('(')) != sFormula.count(QLatin1Char(')'))) {
+        *psError = tr("Numbers of parentheses do not match");
+        return false;
+    }
+    for (int i = 0; i < 4; ++i) {
+        const QString sName = QStringLiteral("sig%1").arg(i);
+        const bool bEmpty = size_t(i) >= vpoSlots.size() || !vpoSlots[size_t(i)];
+        if (bEmpty && sFormula.contains(sName)) {
+            *psError = tr("No signal selected for ") + sName;
+            return false;
+        }
+    }
+    psError->clear();
+    return !sFormulaToPostfix(sFormula, true, bSingleValue, lpoDisplays, psError).isNull();
+}
+
+void QVX_DlgFunctionGenerator::slUpdateGui()
+{
+    QString sError;
+    const bool bOk = bCheckFormula(m_poFormula->toPlainText(), m_vpoSlots, false, m_lpoDisplays, &sError);
+    if (m_poError->text() != sError)
+        m_poError->setText(sError);
+    poGetOkButton()->setEnabled(bOk);
 }
 
 void QVX_DlgFunctionGenerator::vSetEditExisting(bool bExisting)
@@ -156,12 +201,14 @@ void QVX_DlgFunctionGenerator::vUpdateManualRows()
 
 void QVX_DlgFunctionGenerator::slStartButton()
 {
-    // Only a formula the job can build is taken.
+    // Only a formula the job can build is taken, also one typed within the
+    // last 250 ms that the timer has not checked yet.
+    m_poCheckTimer->stop();
     QString sError;
-    if (sFormulaToPostfix(m_poFormula->toPlainText(), true, false, m_lpoDisplays, &sError).isNull())
+    if (!bCheckFormula(m_poFormula->toPlainText(), m_vpoSlots, false, m_lpoDisplays, &sError))
     {
         m_poError->setText(sError.isEmpty() ? tr("The formula is empty.") : sError);
-        m_poError->show();
+        poGetOkButton()->setEnabled(false);
         return;
     }
     QVX_DlgSignalCalcBase::slStartButton();
@@ -183,4 +230,43 @@ void QVX_DlgFunctionGenerator::vApplyOwnSettings(bool* pbChanged)
     fnWrite(m_pllSamples, int64_t(std::llround(m_poSamples->value())));
     fnWrite(m_pllPost, int64_t(std::llround(m_poPost->value())));
     fnWrite(m_pdRange, m_poRange->value() / 1000.0);
+}
+
+void QVX_DlgFunctionGenerator::slHighlightBraces()
+{
+    const QTextCursor oCursor = m_poFormula->textCursor();
+    const QTextBlock oBlock = oCursor.block();
+    auto* poData = dynamic_cast<BlockData*>(oBlock.userData());
+    if (!poData)
+        return;
+    const QTextCharFormat oMark = QVX_FuncGenSyntaxHighlighter::oBracketMarkFormat();
+    QTextEdit::ExtraSelection oSelection;
+    oSelection.cursor = oCursor;
+    oSelection.format = oMark;
+    m_poFormula->setExtraSelections({oSelection});
+    const QVector<BraceInfo>& voBraces = poData->voBraces;
+    const int p = oCursor.positionInBlock();
+    int i = 0;
+    while (i < voBraces.size() && voBraces[i].lPosition != p)
+        ++i;
+    if (i >= voBraces.size())
+        return;
+    int iPartner = -1;
+    const bool bOpen = voBraces[i].cCharacter == QLatin1Char('(');
+    int iDepth = 1;
+    for (int j = bOpen ? i + 1 : i - 1; j >= 0 && j < voBraces.size() && iPartner < 0; j += bOpen ? 1 : -1) {
+        const bool bSame = voBraces[j].cCharacter == voBraces[i].cCharacter;
+        iDepth += bSame ? 1 : -1;
+        if (iDepth == 0)
+            iPartner = j;
+    }
+    if (iPartner < 0) {
+        m_poFormula->setExtraSelections({});
+        return;
+    }
+    QTextCursor oPartner(m_poFormula->document());
+    oPartner.setPosition(oBlock.position() + voBraces[iPartner].lPosition);
+    oPartner.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    oSelection.cursor = oPartner;
+    m_poFormula->setExtraSelections({oSelection});
 }

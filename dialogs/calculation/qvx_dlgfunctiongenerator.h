@@ -45,6 +45,24 @@ public:
     // In volts on the job, shown in millivolts.
     void vSetRange(double* pdRange);
 
+    QPlainTextEdit* poGetFormulaEditor() const { return m_poFormula; }
+
+    // The formula check of both formula dialogs: brackets that do not pair
+    // up, a "sig0" ... "sig3" (anywhere, comments included) whose slot in
+    // vpoSlots is empty, then the formula engine (bSingleValue: the single
+    // result's language). True for a formula the engine takes; otherwise
+    // *psError holds the reason (empty for an empty formula).
+    static bool bCheckFormula(const QString& sFormula, const std::vector<QVX_Channel*>& vpoSlots, bool bSingleValue,
+                              const QList<QVX_BaseDisplay*>& lpoDisplays, QString* psError);
+
+public Q_SLOTS:
+    // Checks the formula, shows the result in red and enables Ok only for
+    // a formula that passes. Runs 250 ms after the last edit.
+    void slUpdateGui();
+    // Marks the partner of the round bracket right after the text cursor,
+    // within the cursor's line; the bracket at the cursor is not marked.
+    void slHighlightBraces();
+
 protected:
     void slStartButton() override;
     void vApplyOwnSettings(bool* pbChanged) override;
@@ -53,6 +71,8 @@ private:
     void vUpdateManualRows();
 
     QPlainTextEdit* m_poFormula = nullptr;
+    class QTimer* m_poCheckTimer = nullptr;
+    std::vector<QVX_Channel*> m_vpoSlots;
     QLabel* m_poError = nullptr;
     QLabel* m_poSources = nullptr;
     QCheckBox* m_poManual = nullptr;

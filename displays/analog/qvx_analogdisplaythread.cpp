@@ -311,7 +311,7 @@ uint32_t QVX_AnalogDisplayThread::updateStreamData()
         stackStreamOffsets(voChannels, voWork);
     m_oCurrentArea.bRestarted = m_bRestart;
     m_bRestart = false;
-    vEmitQueued(this, [&] { Q_EMIT sigSetDisplaySettings(&m_oCurrentArea, eType); });
+    vEmitQueued(this, [&] { Q_EMIT sigSetDisplaySettings(m_oCurrentArea, eType); });
     if (voChannels.empty() || !oSources.poStorage)
         return 0;
 
@@ -369,7 +369,7 @@ uint32_t QVX_AnalogDisplayThread::updateStreamData()
             m_oCurrentArea = oNew;
             m_oCurrentArea.dXMax = dRate > 0.0 ? static_cast<double>(P) * 1000000.0 / dRate : 0.0;
             m_oCurrentArea.dXMin = m_oCurrentArea.dXMax - dSpan;
-            vEmitQueued(this, [&] { Q_EMIT sigSetDisplaySettings(&m_oCurrentArea, eType); });
+            vEmitQueued(this, [&] { Q_EMIT sigSetDisplaySettings(m_oCurrentArea, eType); });
             t = llColumn(dSpan);
         }
         int64_t llAvailable = 0;
@@ -379,7 +379,7 @@ uint32_t QVX_AnalogDisplayThread::updateStreamData()
         auto bRunEnded = [this]() {
             uint32_t adwStatus[39];
             std::memset(adwStatus, 0, sizeof(adwStatus));
-            if (QVXHW_GetInfo(poGetEngine(), QVXE_DEVICE_ALL, QVXE_SID_STATUS, 0, adwStatus, 156) != 0)
+            if (dwReadCardStatus(QVXE_DEVICE_ALL, adwStatus, sizeof(adwStatus)) != 0)
                 return false;
             return (adwStatus[0] & (QVXE_STATUS_READY | QVXE_STATUS_FINISHED)) != 0;
         };

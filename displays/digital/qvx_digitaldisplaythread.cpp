@@ -138,7 +138,7 @@ uint32_t QVX_DigitalDisplayThread::updateStreamData()
     uint64_t qwLast = 0;
     while (!m_bAbort && !bIsAbortRequested() && !bIsExitRequested()) {
         uint32_t adwStatus[39] = {};
-        const uint32_t dwErr = QVXHW_GetInfo(poGetEngine(), 0, QVXE_SID_STATUS, 0, adwStatus, sizeof(adwStatus));
+        const uint32_t dwErr = dwReadCardStatus(0, adwStatus, sizeof(adwStatus));
         if (dwErr)
             return dwErr;
         const uint64_t qwCount = (uint64_t(adwStatus[1]) << 32) | adwStatus[2];
@@ -338,7 +338,7 @@ uint32_t QVX_DigitalDisplayThread::doWork()
 
     Q_EMIT sigResetProgressBar();
     if (!dwResult && !m_bAbort && !bIsAbortRequested()) {
-        vEmitQueued(this, [&] { Q_EMIT sigSetDisplaySettings(&m_oCurrentArea, eType); });
+        vEmitQueued(this, [&] { Q_EMIT sigSetDisplaySettings(m_oCurrentArea, eType); });
         vEmitQueued(this, [&] { Q_EMIT sigSetData(m_lChannelCount, &m_voData); });
     }
     Q_EMIT sigSetProgress(100.0);

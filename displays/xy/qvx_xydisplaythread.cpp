@@ -414,7 +414,7 @@ uint32_t QVX_XYDisplayThread::doWork()
         const uint32_t dwShown = m_dwScale;
         vEmitQueued(this, [&] { Q_EMIT sigSetScale(dwShown); });
         const DISP_SETTING_TYPE eType = static_cast<DISP_SETTING_TYPE>(m_eDisplaySettingType.load());
-        vEmitQueued(this, [&] { Q_EMIT sigSetDisplaySettings(&m_oCurrentArea, eType); });
+        vEmitQueued(this, [&] { Q_EMIT sigSetDisplaySettings(m_oCurrentArea, eType); });
         vEmitQueued(this, [&] { Q_EMIT sigSetData(m_lChannelCount, &m_voData); });
     }
     if (m_bAbort && !dwResult)

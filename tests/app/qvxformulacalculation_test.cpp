@@ -17,6 +17,7 @@
 #include "settings/qvx_fileaichannel.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "calculation/jobs/qvx_jobfunctiongeneratorsingle.h"
+#include "dialogs/calculation/qvx_dlgcalcbase.h"
 #include "qvx_mainwindow.h"
 #include "settings/qvx_settings.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
@@ -25,6 +26,8 @@
 #include "tests/guisupport/qvxoracle.h"
 
 #include <QAction>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <cmath>
@@ -163,7 +166,15 @@ void vGenerate(QVX_MainWindow* poWindow)
     using A = QVX_DialogAnswerer;
     {
         A oAnswer("QVX_DlgFunctionGenerator",
-                  A::actAll({A::actSetField("poTextFormula", "sin(2*pi*x/100)"), A::actClickText("Start")}));
+                  A::actAll({A::actSetField("poTextFormula", "sin(2*pi*x/100)"),
+                             // Start is offered once the pause-in-typing check passed.
+                             [](QWidget* poDialog) {
+                                 auto* poDlg = qobject_cast<QVX_DlgCalcBase*>(poDialog);
+                                 for (int i = 0; i < 1000 && poDlg && !poDlg->poGetOkButton()->isEnabled(); ++i)
+                                     QTest::qWait(10);
+                                 return poDlg && poDlg->poGetOkButton()->isEnabled();
+                             },
+                             A::actClickText("Start")}));
         poEntry->trigger();
         vCheck(oAnswer.bAnswered(), "the function generator dialog: " + oAnswer.sGetFailure());
     }

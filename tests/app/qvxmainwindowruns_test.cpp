@@ -10,6 +10,7 @@
 #include "qvx_mainwindow.h"
 #include "widgets/qvx_statustext.h"
 #include "automation/qvx_network.h"
+#include "automation/qvx_remotecontrol.h"
 #include "project/qvx_project.h"
 #include "qvx_runquvex6.h"
 #include "settings/qvx_settings.h"
@@ -20,6 +21,9 @@
 #include "tests/guisupport/qvxdialoganswerer.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QMenuBar>
 #include <QDir>
 #include <QDockWidget>
 #include <QIcon>
@@ -60,6 +64,8 @@ private Q_SLOTS:
     void statusAndRunIndicatorKeepTheLayout();
     void iconsFollowAutoTrigger();
     void outputTextRelay();
+    void remoteCommandsReachTheControl();
+    void remoteSettingsFromTheMenu();
 
 private:
     QVX_MainWindow *poBuild(bool bDebug = false);
@@ -160,6 +166,64 @@ void QVX_MainWindowRunsTest::singleshotRun()
     QTRY_VERIFY_WITH_TIMEOUT(poWindow->poActStartSingle->isEnabled(), 10000);
     QVERIFY(poWindow->poActLoop->isEnabled());
     QVERIFY(!poWindow->poGetControl()->bIsHardwareBusy());
+}
+
+// A controller's commands, as the window's remote control hands them on,
+// run the acquisition of this window at once.
+void QVX_MainWindowRunsTest::remoteCommandsReachTheControl()
+{
+    QVX_MainWindow *poWindow = poBuild();
+    QVERIFY(poWindow);
+    auto *poRemote = poWindow->findChild<QVX_RemoteControl *>();
+    QVERIFY(poRemote);
+    QCOMPARE(poRemote->poGetNetwork(), QVX_Network::poGetExistingInstance());
+    vRecordStates();
+    Q_EMIT poRemote->sigStartSingle();
+    QVERIFY(poWindow->poGetControl()->bIsHardwareBusy() || m_llStates.size() > 1);
+    QTRY_VERIFY_WITH_TIMEOUT(m_llStates.size() >= 3 && m_llStates.last() == 2, 20000);
+    QCOMPARE(m_llStates, (QList<int>{2, 3, 2}));
+    QTRY_VERIFY_WITH_TIMEOUT(poWindow->poActStartSingle->isEnabled(), 10000);
+
+    m_llStates = {m_llStates.last()};
+    Q_EMIT poRemote->sigStartLoop();
+    QTRY_VERIFY_WITH_TIMEOUT(m_llStates.contains(5), 10000);
+    Q_EMIT poRemote->sigForceTrigger();
+    Q_EMIT poRemote->sigStopHardware();
+    QTRY_VERIFY_WITH_TIMEOUT(m_llStates.last() == 2, 20000);
+    QVERIFY(!poWindow->poGetControl()->bIsHardwareBusy());
+}
+
+// Settings → "Remote settings..." opens the dialog on the window's remote
+// control; a controlled instance's dialog sends nothing, so this test stays
+// off the network. The control window waits hidden.
+void QVX_MainWindowRunsTest::remoteSettingsFromTheMenu()
+{
+    QVX_MainWindow *poWindow = poBuild();
+    QVERIFY(poWindow);
+    auto *poControlWindow = poWindow->findChild<QDialog *>(QStringLiteral("QVX_DlgRemoteControl"));
+    QVERIFY(poControlWindow && poControlWindow->isHidden());
+    QAction *poEntry = nullptr;
+    for (QAction *poMenu : poWindow->menuBar()->actions())
+        if (poMenu->text().remove('&') == QLatin1String("Settings") && poMenu->menu())
+            for (QAction *poAction : poMenu->menu()->actions())
+                if (poAction->text() == QLatin1String("Remote settings..."))
+                    poEntry = poAction;
+    QVERIFY(poEntry);
+    QVERIFY(poEntry->isEnabled());
+    QVERIFY(!poWindow->bIsPendingAction(poEntry));
+    QVX_Network::poGetInstance()->vSetRole(2);
+    bool bTicked = false;
+    QVX_DialogAnswerer oDialog(QStringLiteral("QVX_DlgRemoteSettings"), [&bTicked](QWidget *poDialog) {
+        auto *poBox = poDialog->findChild<QCheckBox *>(QStringLiteral("poCheckBoxRemoteSlave"));
+        bTicked = poBox && poBox->isChecked();
+        return QVX_DialogAnswerer::actClick(QDialogButtonBox::Cancel)(poDialog);
+    });
+    poEntry->trigger();
+    QVERIFY2(oDialog.bAnswered(), qPrintable(oDialog.sGetFailure()));
+    QVERIFY(bTicked);
+    QCOMPARE(oDialog.sGetTitle(), QStringLiteral("Remote Settings"));
+    QCOMPARE(QVX_Network::poGetInstance()->lGetRole(), 2);
+    QVERIFY(!poWindow->findChild<QDialog *>(QStringLiteral("QVX_DlgRemoteSettings")));
 }
 
 void QVX_MainWindowRunsTest::loopRunUntilUnchecked()

@@ -282,10 +282,15 @@ void vCheckMarkerAndDrag(QVX_MainWindow *poWindow, QVX_PreviewDisplay *poPreview
     bWaitFor([poDisplay] { return !poDisplay->poControl->bBusy; });
     // The display's new area reaches the strip queued; a loaded machine
     // delays it.
-    bWaitFor([poScreen] { return poScreen->bIsMarkerShown(); }, 20000);
-    QTest::qWait(100);
     const int W = poScreen->width();
     auto lPixel = [&](double d) { return static_cast<int>(std::lround((d - roArea.dXMin) * W / dSpan)); };
+    auto bMarkerOnArea = [&] {
+        const QVX_DisplaySettings oNow = *poDisplay->getCurrentDisplaySettings();
+        const QRect oNowMarker = poScreen->oGetMarker();
+        return poScreen->bIsMarkerShown() && std::abs(oNowMarker.left() - lPixel(oNow.dXMin)) <= 1 &&
+               std::abs(oNowMarker.right() - lPixel(oNow.dXMax)) <= 1;
+    };
+    bWaitFor(bMarkerOnArea, 20000);
     const QVX_DisplaySettings oShown = *poDisplay->getCurrentDisplaySettings();
     const QRect oMarker = poScreen->oGetMarker();
     vCheck(poScreen->bIsMarkerShown(), "no marker");
@@ -304,8 +309,8 @@ void vCheckMarkerAndDrag(QVX_MainWindow *poWindow, QVX_PreviewDisplay *poPreview
     for (int dx = 10; dx <= 100; dx += 10)
         vMouse(poScreen, QEvent::MouseMove, Qt::LeftButton, xMid + dx, y);
     vMouse(poScreen, QEvent::MouseButtonRelease, Qt::LeftButton, xMid + 100, y);
-    bWaitFor([poDisplay] { return !poDisplay->poControl->bBusy; });
-    QTest::qWait(300);
+    // The drag ends in one pass; its picture arrives queued.
+    bWaitFor([poDisplay, poPasses] { return *poPasses >= 1 && !poDisplay->poControl->bBusy; }, 20000);
     QObject::disconnect(oCount);
     const QVX_DisplaySettings oMoved = *poDisplay->getCurrentDisplaySettings();
     const double dStep = dSpan / W;
@@ -361,7 +366,9 @@ void vAskedYes()
              {&QVX_MainWindow::slNewFFTDisplay, &QVX_MainWindow::slNewHistogramDisplay,
               &QVX_MainWindow::slNewXYDisplay}) {
             (poWindow->*pfnNew)();
-            QTest::qWait(200);
+            bWaitFor([poWindow, poDisplay] {
+                return poWindow->poGetActiveDisplay() && poWindow->poGetActiveDisplay() != poDisplay;
+            }, 20000);
             const QVX_BaseDisplay *poActive = poWindow->poGetActiveDisplay();
             const QString sType = poActive ? poActive->accessibleName() : QStringLiteral("none");
             vCheck(poActive && poActive != poDisplay, "the new display is not active: " + sType);
@@ -374,7 +381,7 @@ void vAskedYes()
         // Closing the source leaves the preview without it.
         const int lCount = poPreview->lGetComputationCount();
         poDisplay->close();
-        QTest::qWait(200);
+        bWaitFor([poPreview, poDisplay] { return poPreview->poGetSourceDisplay() != poDisplay; }, 20000);
         vCheck(!poPreview->poGetSourceDisplay() || poPreview->poGetSourceDisplay() != poDisplay, "still the source");
         if (!poPreview->poGetSourceDisplay()) {
             vCheck(poPreviewDock(poWindow)->windowTitle() == poPreview->sGetOwnTitle(),

@@ -221,6 +221,9 @@ void vAdvancedAndMetaTypes()
     {
         QSettings o = oStore();
         o.setValue("Settings/Advanced", "xDEBUGx");
+        // A first start records the user settings file it looks for; here
+        // that entry is there already.
+        o.setValue("UserSettings", "/nonexistent/user.qvxusr");
     }
     g_fnOnStart = nullptr;
     static bool s_bDebug = false;

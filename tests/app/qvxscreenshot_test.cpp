@@ -225,6 +225,10 @@
 #include "dialogs/trigger/qvx_dlgtrigsettings.h"
 #include "widgets/qvx_clockcombospinbox.h"
 #include "settings/qvx_settingclk.h"
+#include "automation/qvx_network.h"
+#include "automation/qvx_remotecontrol.h"
+#include "automation/qvx_dlgremotecontrol.h"
+#include "automation/qvx_dlgremotesettings.h"
 #include "settings/qvx_settingmode.h"
 #include "settings/qvx_settingtrigger.h"
 #include "widgets/qvx_memcombospinbox.h"
@@ -351,7 +355,9 @@
 #include <QProgressBar>
 #include <QTextEdit>
 #include <QTimer>
+#include <QUdpSocket>
 #include <QToolBar>
+#include <QMainWindow>
 #include <QWindow>
 
 #include <cstdio>
@@ -419,10 +425,13 @@ bool g_bReport = false;
 bool g_bReportEditor = false;
 bool g_bMacroToolbox = false;
 bool g_bItemEditor = false;
+bool g_bDefaultTemplate = false;
 bool g_bCalcValues = false;
 bool g_bDigitalDisplay = false;
 bool g_bDigitalWindow = false;
 bool g_bJumpDock = false;
+bool g_bUserSettings = false;
+QByteArray g_abUserFile;
 bool g_bProjectRoad = false;
 bool g_bFileSettings = false;
 bool g_bExportDialog = false;
@@ -431,6 +440,9 @@ bool g_bProjectDocks = false;
 bool g_bProjectZip = false;
 bool g_bWelcome = false;
 bool g_bCalibration = false;
+bool g_bRemoteRequest = false;
+bool g_bRemoteSettings = false;
+bool g_bRemoteControl = false;
 bool g_bAdvancedControl = false;
 bool g_bWelcomeShown = false;
 QString g_sWelcomeWork;
@@ -1069,6 +1081,31 @@ void vShowMacroToolbox(QVX_MainWindow *poWindow)
     });
 }
 
+// File → "Generate Report Template" with a second analog display open,
+// the first display ticked; saved, then cancelled.
+void vShowDefaultTemplate(QVX_MainWindow *poWindow)
+{
+    poWindow->poActNewAnalogDisplay->trigger();
+    auto *poAnswer = new QVX_DialogAnswerer("QVX_DlgReportTemplate", [](QWidget *poDialog) {
+        auto *poTree = poDialog->findChild<QTreeWidget *>("poTreeWidgetDisplays");
+        vCheck(poTree && poTree->topLevelItemCount() == 2,
+               QString("the dialog lists %1 displays").arg(poTree ? poTree->topLevelItemCount() : -1));
+        if (poTree && poTree->topLevelItemCount() > 0)
+            poTree->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        QEventLoop oShown;
+        QTimer::singleShot(500, &oShown, &QEventLoop::quit);
+        oShown.exec();
+        vSavePicture(oScreenOr(poDialog), "defaulttemplate");
+        return QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Cancel);
+    });
+    poAnswer->setParent(poWindow);
+    QTimer::singleShot(0, poWindow, [poWindow, poAnswer] {
+        poWindow->poActGenerateReportDefaultTemplate->trigger();
+        vCheck(poAnswer->bAnswered(), "the default template dialog: " + poAnswer->sGetFailure());
+        poWindow->close();
+    });
+}
+
 // File → "Print" as the user opens it; the dialog is saved once its
 // preview holds the run, then cancelled.
 void vShowPrintDialog(QVX_MainWindow *poWindow)
@@ -1273,6 +1310,8 @@ void vRunAcquisition(QVX_MainWindow *poWindow)
                     vShowReport(poWindow, poShown);
                 else if (poShown && (g_bReportEditor || g_bItemEditor))
                     vShowReportEditor(poWindow, poShown);
+                else if (poShown && g_bDefaultTemplate)
+                    vShowDefaultTemplate(poWindow);
                 else if (poShown && g_bMacroToolbox)
                     vShowMacroToolbox(poWindow);
                 else
@@ -3409,7 +3448,7 @@ void vShowDigitalDisplay(QVX_MainWindow *poWindow)
             poThread->vSetEngine(static_cast<QVXE_HANDLE>(poSettings->poGetEngine()));
             auto plPasses = std::make_shared<int>(0);
             QObject::connect(poThread, &QVX_BaseDisplayThread::sigSetDisplaySettings, poScreen,
-                             [poScratch](QVX_DisplaySettings *po, DISP_SETTING_TYPE) { poScratch->oArea = *po; });
+                             [poScratch](const QVX_DisplaySettings &o, DISP_SETTING_TYPE) { poScratch->oArea = o; });
             QObject::connect(
                 poThread, &QVX_BaseDisplayThread::sigSetData, poScreen,
                 [poWindow, poScratch, vpoLines, plPasses](int32_t lCount, std::vector<QVX_DisplayData *> *pvo) {
@@ -4174,6 +4213,142 @@ void vShowCalibration(QVX_MainWindow *poWindow)
     poWindow->close();
 }
 
+// With "remoterequest": this instance, controlled, asked by another one to
+// be controlled. Two network objects on 127.0.0.1 carry the request (the
+// window's own remote control sends nothing); the controlled one's
+// dispatcher belongs to the window, so the question "Remote control
+// request" comes over it. It is pictured and answered No.
+void vShowRemoteRequest(QVX_MainWindow *poWindow)
+{
+    auto wFreePort = []() -> uint16_t {
+        QUdpSocket oProbe;
+        return oProbe.bind(QHostAddress(QHostAddress::LocalHost), 0) ? oProbe.localPort() : 0;
+    };
+    const uint16_t wPortA = wFreePort();
+    const uint16_t wPortB = wFreePort();
+    auto oEndpoint = [](uint16_t wBind, uint16_t wSendTo) {
+        QVX_Network::Endpoint o;
+        o.oSendAddress = QHostAddress(QHostAddress::LocalHost);
+        o.wSendPort = wSendTo;
+        o.oBindAddress = QHostAddress(QHostAddress::LocalHost);
+        o.wBindPort = wBind;
+        o.bShareAddress = false;
+        return o;
+    };
+    QVX_Network oA(oEndpoint(wPortA, wPortB));
+    QVX_Network oB(oEndpoint(wPortB, wPortA));
+    oA.vSetName(QStringLiteral("Lab bench 3"));
+    oA.vSetRole(1);
+    oB.vSetRole(2);
+    auto *poRemote = new QVX_RemoteControl(poWindow, poWindow, &oB);
+    QVX_DialogAnswerer oShow("QVX_RemoteControlRequest", [poWindow](QWidget *poDialog) {
+        auto *poBox = qobject_cast<QMessageBox *>(poDialog);
+        vCheck(poBox && poBox->text() == "Allow Lab bench 3 (127.0.0.1) to control this Quvex6 session?",
+               "the question reads: " + (poBox ? poBox->text() : QString()));
+        QTest::qWait(300);
+        vSavePicture(oScreenOr(poWindow), QStringLiteral("remoterequest"));
+        return QVX_DialogAnswerer::actClick(QMessageBox::No)(poDialog);
+    });
+    oA.slSendNetworkMessage(QStringLiteral("connect"), oB.dwGetOwnId());
+    vCheck(oShow.bWaitAnswered(), "the remote control request was not asked: " + oShow.sGetFailure());
+    vCheck(oShow.sGetTitle() == "Remote control request", "the question is titled " + oShow.sGetTitle());
+    vCheck(!oB.bGetConnected(), "the request answered No connected the instance");
+    delete poRemote;
+    poWindow->close();
+}
+
+// Two network objects on 127.0.0.1 sending to each other, for the remote
+// modes: the window's own remote control sends nothing.
+struct LoopbackPair
+{
+    LoopbackPair()
+    {
+        auto wFreePort = []() -> uint16_t {
+            QUdpSocket oProbe;
+            return oProbe.bind(QHostAddress(QHostAddress::LocalHost), 0) ? oProbe.localPort() : 0;
+        };
+        const uint16_t wPortA = wFreePort();
+        const uint16_t wPortB = wFreePort();
+        auto oEndpoint = [](uint16_t wBind, uint16_t wSendTo) {
+            QVX_Network::Endpoint o;
+            o.oSendAddress = QHostAddress(QHostAddress::LocalHost);
+            o.wSendPort = wSendTo;
+            o.oBindAddress = QHostAddress(QHostAddress::LocalHost);
+            o.wBindPort = wBind;
+            o.bShareAddress = false;
+            return o;
+        };
+        poA = std::make_unique<QVX_Network>(oEndpoint(wPortA, wPortB));
+        poB = std::make_unique<QVX_Network>(oEndpoint(wPortB, wPortA));
+    }
+    std::unique_ptr<QVX_Network> poA;
+    std::unique_ptr<QVX_Network> poB;
+};
+
+// With "remotesettings": Settings → "Remote settings..." as this instance
+// (A, a loopback object) shows it, listing the one session that answered
+// its discovery; cancelled after the picture.
+void vShowRemoteSettings(QVX_MainWindow *poWindow)
+{
+    LoopbackPair oPair;
+    oPair.poA->vSetName(QStringLiteral("Lab bench 1"));
+    oPair.poB->vSetName(QStringLiteral("Lab bench 3"));
+    oPair.poB->vSetRole(2);
+    QVX_RemoteControl oRemoteA(poWindow, nullptr, oPair.poA.get());
+    QVX_RemoteControl oRemoteB(nullptr, nullptr, oPair.poB.get());
+    QVX_DlgRemoteSettings oDialog(&oRemoteA, poWindow);
+    QVX_DialogAnswerer oShow("QVX_DlgRemoteSettings", [&](QWidget *poDialog) {
+        auto *poList = poDialog->findChild<QListWidget *>("poRemoteSessionsList");
+        QElapsedTimer oClock;
+        oClock.start();
+        while (poList && poList->count() == 0 && oClock.elapsed() < 10000)
+            QTest::qWait(20);
+        vCheck(poList && poList->count() == 1 && poList->item(0)->text().startsWith("Lab bench 3 (User: "),
+               "the session list reads: " + (poList && poList->count() ? poList->item(0)->text() : QString()));
+        if (poList && poList->count())
+            poList->setCurrentRow(0);
+        QTest::qWait(300);
+        vSavePicture(oScreenOr(poWindow), QStringLiteral("remotesettings"));
+        vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("remotesettings_dialog"),
+                    QStringLiteral("Remote Settings"));
+        return QVX_DialogAnswerer::actClick(QDialogButtonBox::Cancel)(poDialog);
+    });
+    oDialog.exec();
+    vCheck(oShow.bAnswered(), "the remote settings dialog was not shown: " + oShow.sGetFailure());
+    poWindow->close();
+}
+
+// With "remotecontrol": the remote control window in controller mode over
+// the window, after the controlled instance answered "Remote Start Single".
+void vShowRemoteControl(QVX_MainWindow *poWindow)
+{
+    LoopbackPair oPair;
+    oPair.poA->vSetName(QStringLiteral("Lab bench 1"));
+    oPair.poB->vSetName(QStringLiteral("Lab bench 3"));
+    oPair.poA->vSetRole(1);
+    oPair.poB->vSetRole(2);
+    oPair.poA->bSetConnection(true, oPair.poB->dwGetOwnId());
+    oPair.poB->bSetConnection(true, oPair.poA->dwGetOwnId());
+    QVX_RemoteControl oRemoteA(poWindow, nullptr, oPair.poA.get());
+    QVX_RemoteControl oRemoteB(nullptr, nullptr, oPair.poB.get());
+    auto *poControl = new QVX_DlgRemoteControl(&oRemoteA, poWindow);
+    oRemoteA.vShowRemoteDialog(true);
+    poControl->move(poWindow->geometry().center() - QPoint(229, 141));
+    auto *poInfo = poControl->findChild<QTextEdit *>("poInfo");
+    if (auto *poButton = poControl->findChild<QPushButton *>("poButtonStartSingle"))
+        poButton->click();
+    QElapsedTimer oClock;
+    oClock.start();
+    while (poInfo && poInfo->toPlainText().isEmpty() && oClock.elapsed() < 10000)
+        QTest::qWait(20);
+    vCheck(poInfo && poInfo->toPlainText() == "Lab bench 3: Start Single",
+           "the log reads: " + (poInfo ? poInfo->toPlainText() : QString()));
+    QTest::qWait(300);
+    vSavePicture(oScreenOr(poWindow), QStringLiteral("remotecontrol"));
+    delete poControl;
+    poWindow->close();
+}
+
 // With "advancedcontrol": the program in debug mode; a three-row register
 // list loaded into the "Advanced Control" dock and run once, so its READ
 // row shows the card's value; the window closes after the picture.
@@ -4600,6 +4775,48 @@ void vPrepareWelcomeHome(const QString &sDir)
     oStore.setValue("Recent Files/ProjectInfo1", "Shared bench project");
 }
 
+// A user settings file named on the command line: tab mode with the tabs
+// at the bottom, Singleshot and Loop out of the control tool bar, the
+// preview dock hidden by the stored window state.
+QByteArray abWriteUserFile(const QString &sDir, char *pszProgram)
+{
+    // The window state of a window of our docks' names comes from a toolkit
+    // of its own, gone before the program starts its own.
+    int lArgs = 1;
+    char *apszArgs[] = {pszProgram, nullptr};
+    QApplication oToolkit(lArgs, apszArgs);
+    QMainWindow oOther;
+    auto *poPreview = new QDockWidget(QStringLiteral("Preview"), &oOther);
+    poPreview->setObjectName(QStringLiteral("Preview"));
+    oOther.addDockWidget(Qt::TopDockWidgetArea, poPreview);
+    poPreview->hide();
+    const QString sPath = sDir + "/lab.qvxusr";
+    QSettings oFile(sPath, QSettings::IniFormat);
+    oFile.setValue("MainWindowState", oOther.saveState(0));
+    oFile.setValue("MdiTabBar", true);
+    oFile.setValue("MdiTabPosition", 1);
+    oFile.setValue("ControlToolbar/SingleNormal", false);
+    oFile.setValue("ControlToolbar/LoopNormal", false);
+    oFile.sync();
+    return sPath.toLocal8Bit();
+}
+
+void vCheckUserSettings(QVX_MainWindow *poWindow)
+{
+    g_bChecked = true;
+    vSavePicture(oScreenOr(poWindow), QStringLiteral("usersettings"));
+    vCheck(poWindow->poGetMdiArea()->bTabMode && poWindow->poGetMdiArea()->tabPosition() == QTabWidget::South,
+           "the display area does not show tabs at the bottom");
+    auto *poBar = poWindow->findChild<QToolBar *>("ControlToolBar");
+    vCheck(poBar && !poBar->actions().contains(poWindow->poActStartSingle) &&
+               !poBar->actions().contains(poWindow->poActLoop) && poBar->actions().contains(poWindow->poActStopHardware),
+           "the control tool bar does not leave out exactly Singleshot and Loop");
+    QDockWidget *poPreview = poWindow->findChild<QDockWidget *>("Preview");
+    QDockWidget *poClock = poWindow->findChild<QDockWidget *>("Clock");
+    vCheck(poPreview && poPreview->isHidden() && poClock && !poClock->isHidden(),
+           "the preview dock is not the one hidden");
+}
+
 // With "syncdialog": two analog displays grouped through the sync button,
 // then the first one's sync dialog saved over them; the window closes.
 void vShowSyncDialog(QVX_MainWindow *poWindow)
@@ -4654,6 +4871,11 @@ void vStartWatching()
             poTimer->stop();
             // A few more paints, so the picture shows the finished window.
             QTimer::singleShot(300, poWindow, [poWindow]() {
+                if (g_bUserSettings) {
+                    vCheckUserSettings(poWindow);
+                    poWindow->close();
+                    return;
+                }
                 vCheckWindow(poWindow);
                 if (g_bAcquisition)
                     vRunAcquisition(poWindow);
@@ -4755,6 +4977,12 @@ void vStartWatching()
                     vShowCalibration(poWindow);
                 else if (g_bAdvancedControl)
                     vShowAdvancedControl(poWindow);
+                else if (g_bRemoteRequest)
+                    vShowRemoteRequest(poWindow);
+                else if (g_bRemoteSettings)
+                    vShowRemoteSettings(poWindow);
+                else if (g_bRemoteControl)
+                    vShowRemoteControl(poWindow);
                 else if (g_bEasyGenerator)
                     vShowEasyGenerator(poWindow);
                 else if (g_bSyncDialog)
@@ -4794,9 +5022,10 @@ int main(int argc, char *argv[])
     g_bReportEditor = argc > 1 && QByteArray(argv[1]) == "reporteditor";
     g_bMacroToolbox = argc > 1 && QByteArray(argv[1]) == "macrotoolbox";
     g_bItemEditor = argc > 1 && QByteArray(argv[1]) == "itemeditor";
+    g_bDefaultTemplate = argc > 1 && QByteArray(argv[1]) == "defaulttemplate";
     g_bReport = argc > 1 && QByteArray(argv[1]) == "report";
     g_bAcquisition = g_bContextMenu || g_bComments || g_bChannelPanel || g_bPreview || g_bCursors || g_bPrint ||
-                     g_bReport || g_bReportEditor || g_bMacroToolbox || g_bItemEditor ||
+                     g_bReport || g_bReportEditor || g_bMacroToolbox || g_bItemEditor || g_bDefaultTemplate ||
                      (argc > 1 && QByteArray(argv[1]) == "acquisition");
     g_bAIChannel = argc > 1 && QByteArray(argv[1]) == "aichannel";
     g_bTrigDialog = argc > 1 && QByteArray(argv[1]) == "trigdialog";
@@ -4840,6 +5069,7 @@ int main(int argc, char *argv[])
     g_bDigitalDisplay = argc > 1 && QByteArray(argv[1]) == "digitaldisplay";
     g_bDigitalWindow = argc > 1 && QByteArray(argv[1]) == "digitalwindow";
     g_bJumpDock = argc > 1 && QByteArray(argv[1]) == "jumpdock";
+    g_bUserSettings = argc > 1 && QByteArray(argv[1]) == "usersettings";
     g_bProjectRoad = argc > 1 && QByteArray(argv[1]) == "project";
     g_bFileSettings = argc > 1 && QByteArray(argv[1]) == "filesettings";
     g_bExportDialog = argc > 1 && QByteArray(argv[1]) == "exportdialog";
@@ -4853,6 +5083,9 @@ int main(int argc, char *argv[])
     g_bSyncDialog = argc > 1 && QByteArray(argv[1]) == "syncdialog";
     g_bCommentSetup = argc > 1 && QByteArray(argv[1]) == "commentsetup";
     g_bHarmonics = argc > 1 && QByteArray(argv[1]) == "harmonics";
+    g_bRemoteRequest = argc > 1 && QByteArray(argv[1]) == "remoterequest";
+    g_bRemoteSettings = argc > 1 && QByteArray(argv[1]) == "remotesettings";
+    g_bRemoteControl = argc > 1 && QByteArray(argv[1]) == "remotecontrol";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
@@ -4934,8 +5167,11 @@ int main(int argc, char *argv[])
                 ->setParent(qApp);
         });
     }
-    char *apszArgs[] = {szProgram, szSerial, g_bXYDisplay ? abWave.data() : nullptr, nullptr};
-    int lArgs = g_bXYDisplay ? 3 : g_bPerCard || g_bClockTable || g_bOutChannel || g_bChannelTree || g_bChannelValid || g_bCardCommands || g_bTreeMenu ||
+    if (g_bUserSettings)
+        g_abUserFile = abWriteUserFile(sDir, szProgram);
+    char *apszArgs[] = {szProgram, szSerial,
+                        g_bXYDisplay ? abWave.data() : g_bUserSettings ? g_abUserFile.data() : nullptr, nullptr};
+    int lArgs = g_bXYDisplay || g_bUserSettings ? 3 : g_bPerCard || g_bClockTable || g_bOutChannel || g_bChannelTree || g_bChannelValid || g_bCardCommands || g_bTreeMenu ||
                 g_bTreeDrag || g_bBusDialog ? 1 : 2;
     const int lResult = runQuvex6(lArgs, apszArgs);
 
@@ -4954,6 +5190,7 @@ int main(int argc, char *argv[])
                 : g_bCommentSetup ? "PASS: \"Setup Comments\" opens over the commented display and Cancel keeps its styles\n"
                 : g_bMacroToolbox ? "PASS: the placeholder toolbox offers the digitizer's channel settings\n"
                 : g_bItemEditor   ? "PASS: a double-click on a text element opens its properties and the toolbox\n"
+                : g_bDefaultTemplate ? "PASS: the default template dialog lists the open displays\n"
                 : g_bAcquisition  ? "PASS: one Singleshot run is drawn in the analog display\n"
                     : g_bAIChannel  ? "PASS: the analog input setup dialog shows one and several channels\n"
                     : g_bTrigDialog ? "PASS: the channel trigger dialog shows the positive edge over the window\n"
@@ -5007,7 +5244,11 @@ int main(int argc, char *argv[])
                     : g_bCalibration ? "PASS: the calibration dialog shows the demo digitizer's finished calibration\n"
                     : g_bAdvancedControl ? "PASS: the Advanced Control dock shows a loaded register list with a read result\n"
                     : g_bEasyGenerator ? "PASS: the easy generator shows output 1's rectangle and replays both outputs\n"
+                    : g_bUserSettings ? "PASS: a user settings file on the command line gives tabs, a shorter control tool bar and no preview\n"
                     : g_bSyncDialog ? "PASS: the sync dialog shows \"Analog Display(0)\" synced to group AD-0\n"
+                    : g_bRemoteRequest ? "PASS: the remote control request is asked over the window and refused\n"
+                    : g_bRemoteSettings ? "PASS: the remote settings dialog lists the loopback session\n"
+                    : g_bRemoteControl ? "PASS: the remote control window logs the controlled instance's answer\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }

@@ -132,7 +132,11 @@ void QvxCheckForNewVersionTest::noConnectionButTheRemoteControlSocket()
             lsUses.append(sUse);
             const bool bTransport = sName == QLatin1String("automation/qvx_network.cpp")
                                     || sName == QLatin1String("automation/qvx_network.h");
-            if (!bTransport || !lsAllowed.contains(sClass))
+            // The dispatcher keeps a peer's address for the question and the
+            // binding, and opens no socket.
+            const bool bDispatcher = sName == QLatin1String("automation/qvx_remotecontrol.cpp")
+                                     || sName == QLatin1String("automation/qvx_remotecontrol.h");
+            if (!(bTransport && lsAllowed.contains(sClass)) && !(bDispatcher && sClass == QLatin1String("QHostAddress")))
                 lsRefused.append(sUse);
         }
     }

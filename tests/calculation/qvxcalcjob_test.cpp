@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
 #include <QFileInfo>
 
@@ -87,6 +88,22 @@ public:
     std::atomic<bool> m_bInRun{false};
 };
 
+// A result-channel job with nothing to recalculate: each run only walks
+// its result channels (the base run), as a loop job between new data does.
+class FinishingJob : public QVX_TestCalcJob
+{
+public:
+    explicit FinishingJob(int32_t lId) : QVX_TestCalcJob(QStringLiteral("Finishing"), QString(), QString(), lId)
+    {
+        vSetWholeSignalJob(1);
+    }
+    uint32_t dwExecute() override
+    {
+        vSetRecalculate(false);
+        return QVX_CalcJob::dwExecute();
+    }
+};
+
 // A job whose source rules a test sets: analog file channels and card
 // inputs, valid data required or not, sources required or not. It records
 // every source list it is handed.
@@ -128,6 +145,7 @@ private Q_SLOTS:
     void jobSetupKeepsResultViewsAndPlugIn();
     void guiOperationWaitsForRunThatAsksTheGui();
     void sourceLeavesBetweenRuns();
+    void resultChannelsLeaveWhileRunsWalkThem();
 };
 
 void QVX_CalcJobTest::cleanup()
@@ -548,6 +566,40 @@ void QVX_CalcJobTest::sourceLeavesBetweenRuns()
     poJob->roGetJobMutex().unlock();
     QTRY_VERIFY(!poJob->bIsRunning());
     poControl->vDeleteAllJobs();
+}
+
+// The channel list drops a job's result channels (one by name, one by
+// pointer) while the job's runs walk the list on their own thread.
+void QVX_CalcJobTest::resultChannelsLeaveWhileRunsWalkThem()
+{
+    FinishingJob oJob(1);
+    std::vector<std::unique_ptr<QVX_FileAIChannel>> vpoResults;
+    for (int i = 0; i < 300; ++i)
+    {
+        vpoResults.push_back(std::make_unique<QVX_FileAIChannel>(100 + i));
+        vpoResults.back()->vSetName(QStringLiteral("Result %1").arg(i));
+        oJob.vAddResultChannel(vpoResults.back().get());
+    }
+    std::atomic<bool> bStop{false};
+    std::atomic<int> iRuns{0};
+    std::thread oRuns([&] {
+        while (!bStop)
+        {
+            oJob.dwRunOnce();
+            ++iRuns;
+        }
+    });
+    QTRY_VERIFY(iRuns > 0);
+    for (size_t i = 0; i < vpoResults.size(); ++i)
+    {
+        if (i % 2)
+            oJob.vRemoveResultChannelEntry(vpoResults[i].get());
+        else
+            oJob.vRemoveLinkedChannel(vpoResults[i]->sGetName());
+    }
+    bStop = true;
+    oRuns.join();
+    QVERIFY(oJob.vpoGetResultChannels().empty());
 }
 
 QTEST_MAIN(QVX_CalcJobTest)

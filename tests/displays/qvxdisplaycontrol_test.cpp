@@ -2,6 +2,7 @@
 // The display controller over a stub display thread that counts its
 // passes, reports the area it was given (or a computed one) and sends
 // small records; a held stub's pass waits until the test releases it.
+// ctest-labels: threads
 #include <QInputDialog>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -59,6 +60,9 @@ public:
     std::atomic<bool> bHold{false};
     std::atomic<bool> bIgnoreAbort{false};
     std::atomic<int> lReportedCount{2};
+    // The pass goes on with its area at once after reporting it, as the
+    // stream pass does between its pictures.
+    std::atomic<bool> bRewriteAfterReport{false};
     QSemaphore oGate;
     QSemaphore oStarted;
     // The area each pass used, in pass order (read after the pass).
@@ -95,8 +99,10 @@ protected:
             }
         }
         vEmitQueued(this, [&] {
-            Q_EMIT sigSetDisplaySettings(&m_oCurrentArea, static_cast<DISP_SETTING_TYPE>(eType));
+            Q_EMIT sigSetDisplaySettings(m_oCurrentArea, static_cast<DISP_SETTING_TYPE>(eType));
         });
+        if (bRewriteAfterReport)
+            m_oCurrentArea = oArea(-7, -3);
         vEmitQueued(this, [&] { Q_EMIT sigSetData(lReportedCount, &m_voData); });
         return 0;
     }
@@ -177,6 +183,7 @@ class QvxDisplayControlTest : public QObject
 private Q_SLOTS:
     void zoomHistoryScript();
     void fullAreaCache();
+    void reportedAreaIsTheReceiversOwn();
     void oneAxisRequests_data();
     void oneAxisRequests();
     void staleAreaAndRestart();
@@ -309,6 +316,19 @@ void QvxDisplayControlTest::fullAreaCache()
     c.slZoomFullArea();
     QVERIFY(f.bSettle());
     QCOMPARE(int(f.poThread->lPasses), 4);
+}
+
+void QvxDisplayControlTest::reportedAreaIsTheReceiversOwn()
+{
+    // The thread works on its area right after the report: the controller
+    // keeps what was reported, not what the record holds by the time the
+    // report is served.
+    Fixture f;
+    f.poThread->bRewriteAfterReport = true;
+    f.poControl->slZoomFullArea();
+    QVERIFY(f.bSettle());
+    QCOMPARE(int(f.poThread->lPasses), 1);
+    QCOMPARE(f.oEntry(), oComputedArea());
 }
 
 void QvxDisplayControlTest::oneAxisRequests_data()

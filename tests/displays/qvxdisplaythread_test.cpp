@@ -71,7 +71,7 @@ public:
             vo.push_back({"data", n});
         });
         QObject::connect(po, &QVX_BaseDisplayThread::sigSetDisplaySettings,
-                         [this](QVX_DisplaySettings*, DISP_SETTING_TYPE e) { vo.push_back({"area", int(e)}); });
+                         [this](const QVX_DisplaySettings&, DISP_SETTING_TYPE e) { vo.push_back({"area", int(e)}); });
         QObject::connect(po, &QVX_BaseDisplayThread::sigWaitingForChannels,
                          [this](bool b) { vo.push_back({"waiting", b}); });
         QObject::connect(po, &QVX_BaseDisplayThread::sigResetProgressBar, [this]() { vo.push_back({"reset", 0}); });

@@ -26,7 +26,9 @@
 #include "settings/qvx_settingmem.h"
 #include "settings/qvx_settings.h"
 #include "tests/interface/qvxcontroltestaccess.h"
+#include "calculation/qvx_jobcontrol.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/guisupport/qvxtestcalcjob.h"
 #include "tests/support/krvm_demo_signal.h"
 #include "tests/support/qvx_testpaths.h"
 
@@ -52,6 +54,7 @@ private Q_SLOTS:
     void lockDialogCancelled();
     void singleAcquisitionAndClose();
     void closeDuringRun();
+    void closeLeavesStuckJobBehind();
     void triggerChangeInLoopRestartsAfterEnd();
 
 private:
@@ -306,6 +309,29 @@ void QVX_ControlRoadTest::closeDuringRun()
     QTRY_COMPARE_WITH_TIMEOUT(oClose.count(), 1, kRunBoundMs);
     QVERIFY(m_poSettings->poGetEngine() == nullptr);
     QVERIFY(!QFile::exists(m_poSettings->sGetTempFilePath()));
+}
+
+void QVX_ControlRoadTest::closeLeavesStuckJobBehind()
+{
+    // A job whose body never comes back in time: the close gives up on it
+    // with a log line naming it, and goes on while the job still runs.
+    QCOMPARE(dwSelectDigitizer(), 0u);
+    QVX_JobControl* poJobs = QVX_JobControl::poGetInstance();
+    auto* poJob = new QVX_TestCalcJob(QStringLiteral("Stuck"), QString(), QString(), poJobs->lNewJobId());
+    const int32_t lId = poJob->lGetJobId();
+    poJob->vHold();
+    poJobs->vAddJob(poJob);
+    poJob->vSetStartRequest(true);
+    poJobs->vStartJobs();
+    QTRY_VERIFY_WITH_TIMEOUT(poJob->bIsInside(), kRunBoundMs);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^Closing: jobs %1 did not end within \\d+ ms").arg(lId)));
+    QCOMPARE(m_poControl->prepareClose(), 0u);
+    QVERIFY(poJob->bIsInside());
+    QVERIFY(m_poSettings->poGetEngine() == nullptr);
+    // Let it go: the job control deletes it once its thread has ended.
+    poJob->vRelease();
+    QTRY_VERIFY_WITH_TIMEOUT(poJobs->bNoJobs(), kRunBoundMs);
 }
 
 void QVX_ControlRoadTest::triggerChangeInLoopRestartsAfterEnd()

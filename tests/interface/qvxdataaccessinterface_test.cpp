@@ -141,6 +141,7 @@ private Q_SLOTS:
     void timeStampsAndComments();
     void storedSamplesOverEnabledCards();
     void previewOfAFile();
+    void previewCallsOnAClosedRecord();
     void workerThreadsReadAtTheSameTime();
     void statusReadsWhileTheRecordClosesAndOpens();
 
@@ -267,6 +268,15 @@ void QVX_DataAccessInterfaceTest::nullEngineRefuses_data()
     QTest::newRow("writeComment") << Call([](auto& a, auto& f) { return a.writeComment(&f, 0, "x"); });
     QTest::newRow("deleteComment") << Call([](auto& a, auto& f) { return a.deleteComment(&f, 0); });
     QTest::newRow("writeBlock") << Call([](auto& a, auto& f) { return a.writeBlock(&s_oResult, &f, 0, 1); });
+    QTest::newRow("hasPreviewData") << Call([](auto& a, auto& f) {
+        bool b = false;
+        return a.hasPreviewData(&f, false, &b);
+    });
+    QTest::newRow("startPreviewCalculation") << Call([](auto& a, auto& f) { return a.startPreviewCalculation(&f, false); });
+    QTest::newRow("stopPreviewCalculation") << Call([](auto& a, auto& f) {
+        f.vSetOpen(true);
+        return a.stopPreviewCalculation(&f);
+    });
     // Reads that open the file first fail with the open's code.
     QTest::newRow("readFileStatus") << Call([](auto& a, auto& f) { return a.readFileStatus(&f, &s_dwRead, false, false); });
     QTest::newRow("writeChannelInfo") << Call([](auto& a, auto& f) { return a.writeChannelInfo(oAnalogRecord(), 64, 0, &f); });
@@ -646,6 +656,39 @@ void QVX_DataAccessInterfaceTest::previewOfAFile()
     QCOMPARE(*std::min_element(pnMin, pnMin + QVXE_PREVIEW_POINTS), nMin);
     QCOMPARE(*std::max_element(pnMax, pnMax + QVXE_PREVIEW_POINTS), nMax);
     QCOMPARE(oAccess.freePreviewBlock(&oFile, oAccess.roGetResult().dwBlockId), 0u);
+    QCOMPARE(oAccess.stopPreviewCalculation(&oFile), 0u);
+    QCOMPARE(oAccess.closeFile(&oFile), 0u);
+}
+
+void QVX_DataAccessInterfaceTest::previewCallsOnAClosedRecord()
+{
+    QVX_DataAccessInterface oWriter(m_hEngine);
+    QVX_File oFile(10, sPath("closedpreview.qvxdat"), QVX_File::kFormatNative);
+    vWriteFile(oWriter, oFile);
+    QCOMPARE(oWriter.closeFile(&oFile), 0u);
+    // The handle of the closed file, which the engine no longer knows.
+    oFile.vSetHandle(reinterpret_cast<QVXE_FILE_HANDLE>(0x1234));
+
+    // The poll of a preview whose file its owner closed: no read, and the
+    // file stays closed.
+    QVX_DataAccessInterface oAccess(m_hEngine);
+    uint32_t dwProgress = 77;
+    QCOMPARE(oAccess.readFileStatus(&oFile, &dwProgress, true, false), QVX_DataAccessInterface::kErrInvalidFileHandle);
+    QCOMPARE(dwProgress, 77u);
+    QVERIFY(!oFile.bIsOpen());
+    QCOMPARE(oAccess.stopPreviewCalculation(&oFile), QVX_DataAccessInterface::kErrInvalidFileHandle);
+    QVERIFY(!oFile.bIsOpen());
+
+    // The question whether a preview exists opens the file for its own
+    // handle rather than asking about the old one.
+    bool bHas = true;
+    QCOMPARE(oAccess.hasPreviewData(&oFile, false, &bHas), 0u);
+    QVERIFY(oFile.bIsOpen());
+    QVERIFY(oFile.hGetHandle() != reinterpret_cast<QVXE_FILE_HANDLE>(0x1234));
+    QCOMPARE(oAccess.closeFile(&oFile), 0u);
+    oFile.vSetHandle(reinterpret_cast<QVXE_FILE_HANDLE>(0x1234));
+    QCOMPARE(oAccess.startPreviewCalculation(&oFile, false), 0u);
+    QVERIFY(oFile.bIsOpen());
     QCOMPARE(oAccess.stopPreviewCalculation(&oFile), 0u);
     QCOMPARE(oAccess.closeFile(&oFile), 0u);
 }

@@ -3,6 +3,7 @@
 // scaled getters of interpolated display, lengths, segments and times per
 // acquisition mode, the concrete analog, averaged and digital channels and
 // the channel information record they fill.
+// ctest-labels: threads
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -10,7 +11,9 @@
 
 #include <cmath>
 #include <limits>
+#include <atomic>
 #include <new>
+#include <thread>
 
 #include "settings/channelunitscaling.h"
 #include "settings/qvx_avfileaichannel.h"
@@ -94,6 +97,7 @@ private Q_SLOTS:
     void averagingFaults();
     void chInfoTexts();
     void chInfoValues();
+    void ownScalingFromTwoThreadsAtOnce();
 
 private:
     QTemporaryDir m_oHome;
@@ -760,6 +764,27 @@ void QVX_FileChannelTest::chInfoValues()
     QCOMPARE(oS.OrigMaxRange, 2500);
     QCOMPARE(oS.XStart, 1.0);
     QCOMPARE(oS.XEnd, 9.0);
+}
+
+void QVX_FileChannelTest::ownScalingFromTwoThreadsAtOnce()
+{
+    // A display thread and the GUI thread asking a fresh channel for its
+    // scaling at the same time get one and the same record.
+    for (int iRound = 0; iRound < 200; ++iRound)
+    {
+        QVX_FileAIChannel oAnalog(iRound);
+        std::atomic<bool> bGo{false};
+        ChannelUnitScaling* poOther = nullptr;
+        std::thread oWorker([&]() {
+            while (!bGo.load())
+                std::this_thread::yield();
+            poOther = oAnalog.poGetUnitScaling();
+        });
+        bGo = true;
+        ChannelUnitScaling* poOwn = oAnalog.poGetUnitScaling();
+        oWorker.join();
+        QVERIFY2(poOwn == poOther, qPrintable(QString::number(iRound)));
+    }
 }
 
 QTEST_GUILESS_MAIN(QVX_FileChannelTest)

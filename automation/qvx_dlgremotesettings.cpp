@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "automation/qvx_dlgremotesettings.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPalette>
+#include <QPushButton>
+
+#include "automation/qvx_network.h"
+#include "automation/qvx_remotecontrol.h"
+
+QVX_DlgRemoteSettings::QVX_DlgRemoteSettings(QVX_RemoteControl *poRemoteControl, QWidget *poParent)
+    : QVX_Dialog(poParent)
+    , m_poRemoteControl(poRemoteControl)
+    , m_poNetwork(poRemoteControl->poGetNetwork())
+{
+    vBuildForm();
+    poButtonConnect->hide();
+    m_dwSelectedId = 0;
+    poLineEditRemoteName->setText(m_poNetwork->sGetName());
+    poLineEditRemoteID->setText(QString::number(m_poNetwork->dwGetOwnId(), 16).toUpper());
+    const bool bControlled = m_poNetwork->lGetRole() == 2;
+    poCheckBoxRemoteSlave->setChecked(bControlled);
+    poGroupRemoteSessions->setEnabled(!bControlled);
+
+    connect(poButtonBox, &QDialogButtonBox::rejected, this, &QVX_DlgRemoteSettings::slButtonCancel);
+    connect(poButtonBox, &QDialogButtonBox::accepted, this, &QVX_DlgRemoteSettings::slButtonOk);
+    connect(poButtonRefresh, &QPushButton::clicked, this, &QVX_DlgRemoteSettings::slDiscovery);
+    connect(poButtonConnect, &QPushButton::clicked, this, &QVX_DlgRemoteSettings::slButtonConnect);
+    connect(poCheckBoxRemoteSlave, &QCheckBox::toggled, this, &QVX_DlgRemoteSettings::slSetRemoteSlave);
+    connect(m_poRemoteControl, &QVX_RemoteControl::sigDiscoveryACK, this, &QVX_DlgRemoteSettings::slDiscoveryACK);
+    connect(m_poRemoteControl, &QVX_RemoteControl::sigConnectionACK, this, &QVX_DlgRemoteSettings::slConnectionACK);
+    connect(m_poRemoteControl, &QVX_RemoteControl::sigConnectionNAK, this, &QVX_DlgRemoteSettings::slConnectionNAK);
+    connect(poRemoteSessionsList, &QListWidget::itemSelectionChanged, this,
+            &QVX_DlgRemoteSettings::slRemoteSessionSelected);
+    connect(poRemoteSessionsList, &QListWidget::itemDoubleClicked, this, &QVX_DlgRemoteSettings::slButtonConnect);
+
+    if (!bControlled)
+        slDiscovery();
+}
+
+void QVX_DlgRemoteSettings::vBuildForm()
+{
+    setObjectName(QStringLiteral("QVX_DlgRemoteSettings"));
+    setWindowTitle(tr("Remote Settings"));
+    resize(424, 374);
+
+    poLabelRemoteName = new QLabel(tr("Remote Name:"), this);
+    poLabelRemoteName->setObjectName(QStringLiteral("poLabelRemoteName"));
+    poLineEditRemoteName = new QLineEdit(this);
+    poLineEditRemoteName->setObjectName(QStringLiteral("poLineEditRemoteName"));
+    poLabelRemoteID = new QLabel(tr("Remote ID:"), this);
+    poLabelRemoteID->setObjectName(QStringLiteral("poLabelRemoteID"));
+    poLineEditRemoteID = new QLineEdit(this);
+    poLineEditRemoteID->setObjectName(QStringLiteral("poLineEditRemoteID"));
+    poLineEditRemoteID->setReadOnly(true);
+    poLineEditRemoteID->setMaximumWidth(80);
+    QPalette oPalette = poLineEditRemoteID->palette();
+    oPalette.setColor(QPalette::Active, QPalette::Base, QColor(216, 216, 216));
+    oPalette.setColor(QPalette::Inactive, QPalette::Base, QColor(216, 216, 216));
+    oPalette.setColor(QPalette::Disabled, QPalette::Base, QColor(240, 240, 240));
+    poLineEditRemoteID->setPalette(oPalette);
+
+    poCheckBoxRemoteSlave = new QCheckBox(tr("Allow connection from other Quvex6 session"), this);
+    poCheckBoxRemoteSlave->setObjectName(QStringLiteral("poCheckBoxRemoteSlave"));
+
+    poGroupRemoteSessions = new QGroupBox(this);
+    poGroupRemoteSessions->setObjectName(QStringLiteral("poGroupRemoteSessions"));
+    poLabelRemoteSessions = new QLabel(tr("Available Remote Sessions:"), poGroupRemoteSessions);
+    poLabelRemoteSessions->setObjectName(QStringLiteral("poLabelRemoteSessions"));
+    poRemoteSessionsList = new QListWidget(poGroupRemoteSessions);
+    poRemoteSessionsList->setObjectName(QStringLiteral("poRemoteSessionsList"));
+    poButtonRefresh = new QPushButton(tr("Refresh"), poGroupRemoteSessions);
+    poButtonRefresh->setObjectName(QStringLiteral("poButtonRefresh"));
+    poButtonRefresh->setAutoDefault(false);
+    poButtonConnect = new QPushButton(tr("Connect"), poGroupRemoteSessions);
+    poButtonConnect->setObjectName(QStringLiteral("poButtonConnect"));
+    poButtonConnect->setAutoDefault(false);
+
+    poButtonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    poButtonBox->setObjectName(QStringLiteral("poButtonBox"));
+
+    auto *poLayout = new QVBoxLayout(this);
+    poLayout->setContentsMargins(11, 11, 11, 11);
+    auto *poTop = new QHBoxLayout;
+    auto *poNameColumn = new QVBoxLayout;
+    poNameColumn->addWidget(poLabelRemoteName);
+    poNameColumn->addWidget(poLineEditRemoteName);
+    auto *poIdColumn = new QVBoxLayout;
+    poIdColumn->addWidget(poLabelRemoteID);
+    poIdColumn->addWidget(poLineEditRemoteID);
+    poTop->addLayout(poNameColumn);
+    poTop->addLayout(poIdColumn);
+    poLayout->addLayout(poTop);
+    poLayout->addWidget(poCheckBoxRemoteSlave);
+    auto *poGroupLayout = new QVBoxLayout(poGroupRemoteSessions);
+    poGroupLayout->addWidget(poLabelRemoteSessions);
+    poGroupLayout->addWidget(poRemoteSessionsList);
+    auto *poButtons = new QHBoxLayout;
+    poButtons->addWidget(poButtonRefresh);
+    poButtons->addWidget(poButtonConnect);
+    poButtons->addStretch();
+    poGroupLayout->addLayout(poButtons);
+    poLayout->addWidget(poGroupRemoteSessions);
+    auto *poBottom = new QHBoxLayout;
+    poBottom->addStretch();
+    poBottom->addWidget(poButtonBox);
+    poLayout->addLayout(poBottom);
+}
+
+void QVX_DlgRemoteSettings::slDiscovery()
+{
+    m_oSessions.clear();
+    poRemoteSessionsList->clear();
+    poButtonConnect->hide();
+    m_poNetwork->vSetRole(1);
+    m_poNetwork->slSendNetworkMessage(QStringLiteral("discovery"), 0);
+}
+
+void QVX_DlgRemoteSettings::slDiscoveryACK(uint32_t dwSenderID, const QString &sRemoteName)
+{
+    // Ids are self-declared: a flood of them must not grow the list without
+    // bound.
+    if (!m_oSessions.contains(dwSenderID) && m_oSessions.size() >= kMaxSessions)
+        return;
+    m_oSessions.insert(dwSenderID, sRemoteName.left(kMaxSessionText));
+    vUpdateSessionList();
+}
+
+void QVX_DlgRemoteSettings::vUpdateSessionList()
+{
+    poRemoteSessionsList->clear();
+    for (auto it = m_oSessions.constBegin(); it != m_oSessions.constEnd(); ++it) {
+        QString sRow = it.value();
+        if (m_poNetwork->bIsConnected(it.key()))
+            sRow += QStringLiteral(" : Connected");
+        // A list row shows its text as it is, never as markup.
+        poRemoteSessionsList->addItem(sRow);
+    }
+    poButtonConnect->hide();
+}
+
+void QVX_DlgRemoteSettings::slRemoteSessionSelected()
+{
+    const int lRow = poRemoteSessionsList->currentRow();
+    if (lRow < 0 || lRow >= m_oSessions.size())
+        return;
+    m_dwSelectedId = std::next(m_oSessions.constBegin(), lRow).key();
+    poButtonConnect->setText(m_poNetwork->bIsConnected(m_dwSelectedId) ? QStringLiteral("Disconnect")
+                                                                        : QStringLiteral("Connect"));
+    poButtonConnect->show();
+}
+
+void QVX_DlgRemoteSettings::slButtonConnect()
+{
+    if (m_poNetwork->bIsConnected(m_dwSelectedId)) {
+        m_poNetwork->bSetConnection(false, m_dwSelectedId);
+        m_poNetwork->slSendNetworkMessage(QStringLiteral("disconnect"), m_dwSelectedId);
+    } else {
+        m_poNetwork->slSendNetworkMessage(QStringLiteral("connect"), m_dwSelectedId);
+    }
+    vUpdateSessionList();
+}
+
+void QVX_DlgRemoteSettings::slConnectionACK(uint32_t dwSenderID)
+{
+    if (!m_oSessions.contains(dwSenderID))
+        return;
+    if (m_poNetwork->bSetConnection(true, dwSenderID))
+        QMessageBox::information(this, tr("Remote Connection"), tr("Successfully connected to Quvex6 session."),
+                                 QMessageBox::Ok);
+    vUpdateSessionList();
+}
+
+void QVX_DlgRemoteSettings::slConnectionNAK(uint32_t)
+{
+    QMessageBox::critical(this, tr("Remote Connection"), tr("Connection to Quvex6 session failed."), QMessageBox::Ok);
+}
+
+void QVX_DlgRemoteSettings::slSetRemoteSlave(bool bState)
+{
+    poGroupRemoteSessions->setEnabled(!bState);
+    if (bState) {
+        poRemoteSessionsList->clear();
+        poButtonConnect->hide();
+        m_poNetwork->vDisconnectAll();
+    } else {
+        slDiscovery();
+    }
+}
+
+void QVX_DlgRemoteSettings::slButtonOk()
+{
+    const QString sName = poLineEditRemoteName->text();
+    if (!sName.isEmpty() && sName != m_poNetwork->sGetName()) {
+        // A name with the field separator would shift every field the
+        // others read.
+        if (!QVX_Network::bIsValidName(sName)) {
+            QMessageBox::warning(this, tr("Remote Name"),
+                                 tr("The name must not contain \"///\" and may have at most 64 characters."),
+                                 QMessageBox::Ok);
+            return;
+        }
+        m_poNetwork->vSetName(sName);
+    }
+    m_poNetwork->vSetRole(0);
+    if (poCheckBoxRemoteSlave->isChecked()) {
+        m_poNetwork->vSetRole(2);
+    } else if (m_poNetwork->bGetConnected()) {
+        m_poNetwork->vSetRole(1);
+        m_poRemoteControl->vShowRemoteDialog(true);
+    }
+    accept();
+}
+
+void QVX_DlgRemoteSettings::slButtonCancel()
+{
+    reject();
+}
