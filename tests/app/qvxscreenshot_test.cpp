@@ -4787,9 +4787,13 @@ void vPrepareWelcomeHome(const QString &sDir)
 QByteArray abWriteUserFile(const QString &sDir, char *pszProgram)
 {
     // The window state of a window of our docks' names comes from a toolkit
-    // of its own, gone before the program starts its own.
-    int lArgs = 1;
-    char *apszArgs[] = {pszProgram, nullptr};
+    // of its own, gone before the program starts its own. It draws nothing,
+    // so it stays off the X server: its leaving would be the server's last
+    // client leaving, and a server resetting then refuses the program's
+    // own connection.
+    int lArgs = 3;
+    char szPlatform[] = "-platform", szOffscreen[] = "offscreen";
+    char *apszArgs[] = {pszProgram, szPlatform, szOffscreen, nullptr};
     QApplication oToolkit(lArgs, apszArgs);
     QMainWindow oOther;
     auto *poPreview = new QDockWidget(QStringLiteral("Preview"), &oOther);
