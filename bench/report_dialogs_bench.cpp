@@ -1,0 +1,297 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Report and calculation dialogs on the demo cards' engine. "EditorOpen"
+// times the report template editor from its construction until it is shown
+// and exposed, with one analog display open ("ms_to_shown", aim within
+// 100). "PageRebuild" builds the editor's page of a template holding one
+// element of an analog display over a native file of one 16-bit channel of
+// 10^6 and 10^8 samples, in turn with that display's own print picture of
+// the element's size alone; "ratio" is the page over the picture (aim at
+// most 1.2), "rss_growth_MB" the resident growth over the loop (flat).
+// "TextItemOpen", "SignalCalculateOpen" and "PlugInOpen" time the text
+// item dialog, the signal arithmetic dialog and the plug-in dialog of the
+// x2 test plug-in (gain4, built beside this program in testplugins/) to
+// shown and exposed ("ms_to_shown", aim within 100). Logged only.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QWindow>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "bench/calcbenchsource.h"
+#include "calculation/jobs/qvx_jobplugin.h"
+#include "calculation/jobs/qvx_pluginlibrary.h"
+#include "calculation/jobs/qvx_pluginmanager.h"
+#include "dialogs/calculation/qvx_dlgcalcplugin.h"
+#include "dialogs/calculation/qvx_dlgcalcsignalcalculate.h"
+#include "displays/analog/qvx_analogdisplay.h"
+#include "displays/qvx_basedisplaycontrol.h"
+#include "displays/qvx_basedisplayscreen.h"
+#include "report/qvx_dlgreporteditor.h"
+#include "report/qvx_dlgreportitemeditor.h"
+#include "report/qvx_reportpagebuilder.h"
+#include "report/qvx_reporttemplatedata.h"
+
+namespace {
+
+calcbench::Stage& roStage()
+{
+    static calcbench::Stage s_o{QStringLiteral("reportdialogs")};
+    return s_o;
+}
+
+// An analog display window over one channel of llSamples samples, its
+// first pass drawn.
+struct DisplayOver
+{
+    calcbench::SourceFile* poSource = nullptr;
+    std::unique_ptr<QVX_AnalogDisplay> poDisplay;
+    bool bReady = false;
+
+    explicit DisplayOver(int64_t llSamples)
+    {
+        calcbench::Stage& roS = roStage();
+        if (!roS.hEngine)
+            return;
+        calcbench::SourceSpec oSpec;
+        oSpec.dwChannels = 1;
+        oSpec.dRate = 1e6;
+        oSpec.fnSample = &calcbench::nSawtooth;
+        oSpec.sNamePattern = QStringLiteral("AI %1");
+        poSource = &calcbench::roSource(roS, oSpec, (llSamples * 2 + (1 << 20) - 1) >> 20);
+        if (!poSource->bReady)
+            return;
+        poDisplay = std::make_unique<QVX_AnalogDisplay>(0, roS.poSettings, roS.poCalcData.get());
+        poDisplay->setAttribute(Qt::WA_DeleteOnClose, false);
+        poDisplay->resize(1200, 800);
+        poDisplay->show();
+        poDisplay->setDataInterface(roS.hEngine);
+        std::vector<QVX_Channel*> vpo = poSource->vpoSources();
+        poDisplay->slAddChannels(&vpo, true);
+        QElapsedTimer oClock;
+        oClock.start();
+        QVX_BaseDisplayControl* c = poDisplay->poControl;
+        do {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (!c->bBusy && c->lCurCopy >= 0 && !c->vvoDataCopies[size_t(c->lCurCopy)].empty()) {
+                bReady = true;
+                break;
+            }
+        } while (oClock.elapsed() < 600000);
+    }
+    ~DisplayOver()
+    {
+        if (poDisplay)
+            poDisplay->vStopWorker();
+    }
+};
+
+// Closed in main, before the application goes.
+std::map<int64_t, std::unique_ptr<DisplayOver>>& roDisplays()
+{
+    static std::map<int64_t, std::unique_ptr<DisplayOver>> s_map;
+    return s_map;
+}
+
+DisplayOver& roDisplay(int64_t llSamples)
+{
+    std::unique_ptr<DisplayOver>& ro = roDisplays()[llSamples];
+    if (!ro)
+        ro = std::make_unique<DisplayOver>(llSamples);
+    return *ro;
+}
+
+// Shows the dialog and processes events until its window is exposed; the
+// milliseconds since t0.
+double dMsToShown(QWidget* poDialog, const QElapsedTimer& roClock)
+{
+    poDialog->show();
+    while (!poDialog->windowHandle() || !poDialog->windowHandle()->isExposed())
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    return roClock.nsecsElapsed() / 1e6;
+}
+
+void BM_EditorOpen(benchmark::State& roState)
+{
+    DisplayOver& ro = roDisplay(1000000);
+    if (!ro.bReady) {
+        roState.SkipWithError("the display over the file did not come up");
+        return;
+    }
+    const QList<QVX_BaseDisplay*> lpoDisplays{ro.poDisplay.get()};
+    double dMs = 0;
+    for (auto _ : roState) {
+        QElapsedTimer oClock;
+        oClock.start();
+        {
+            QVX_DlgReportEditor oEditor(lpoDisplays, nullptr, QString(), nullptr);
+            dMs += dMsToShown(&oEditor, oClock);
+            oEditor.reject();
+        }
+        QApplication::processEvents();
+    }
+    roState.counters["ms_to_shown"] = dMs / double(roState.iterations());
+}
+BENCHMARK(BM_EditorOpen)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_PageRebuild(benchmark::State& roState)
+{
+    DisplayOver& ro = roDisplay(roState.range(0));
+    if (!ro.bReady) {
+        roState.SkipWithError("the display over the file did not come up");
+        return;
+    }
+    QVX_ReportTemplateData oTemplate;
+    const QSizeF oSize(170, 100);
+    oTemplate.vInsertPage(0);
+    oTemplate.vAddDisplay(0, QPointF(0, 0), oSize, 0, ro.poDisplay->sGetReportName());
+    QVX_ReportPageView oView;
+    oView.lpoDisplays = {ro.poDisplay.get()};
+    const QVX_ReportDisplayData& roElement = *oTemplate.poGetDisplayConst(0, 0);
+    const uint dwFlags = (roElement.bShowComments ? 0x01u : 0) | (roElement.bShowCursors ? 0x02u : 0) |
+                         (roElement.bShowCursorValues ? 0x04u : 0) | (roElement.bShowGrid ? 0x08u : 0) |
+                         (roElement.bShowChannelNames ? 0x10u : 0) | (roElement.bBlackWhite ? 0x20u : 0) |
+                         (roElement.bShowTriggerLevels ? 0x40u : 0) | (roElement.bShowChannelUnits ? 0x80u : 0);
+    const int w = int(oSize.width() * oView.dZoomFactor + 0.5);
+    const int h = int(oSize.height() * oView.dZoomFactor + 0.5);
+    const double dRssBefore = calcbench::dRssMiB();
+    // The same page without the element: paper, header and footer.
+    QVX_ReportTemplateData oBare;
+    oBare.vInsertPage(0);
+    double dPage = 0, dPicture = 0, dBare = 0;
+    for (auto _ : roState) {
+        {
+            QElapsedTimer oClock;
+            oClock.start();
+            QGraphicsScene oScene;
+            for (QGraphicsItem* po : QVX_ReportPageBuilder::oBuildPageItems(oBare, 0, oView, &oScene))
+                oScene.addItem(po);
+            dBare += oClock.nsecsElapsed();
+        }
+        QElapsedTimer oClock;
+        oClock.start();
+        benchmark::DoNotOptimize(ro.poDisplay->printContent(w, h, dwFlags).cacheKey());
+        dPicture += oClock.nsecsElapsed();
+        oClock.restart();
+        QGraphicsScene oScene;
+        const QList<QGraphicsItem*> lpo = QVX_ReportPageBuilder::oBuildPageItems(oTemplate, 0, oView, &oScene);
+        for (QGraphicsItem* po : lpo)
+            oScene.addItem(po);
+        dPage += oClock.nsecsElapsed();
+    }
+    roState.counters["ratio"] = dPicture > 0 ? dPage / dPicture : 0;
+    roState.counters["ms_page"] = dPage / 1e6 / double(roState.iterations());
+    roState.counters["ms_picture"] = dPicture / 1e6 / double(roState.iterations());
+    roState.counters["ms_page_without_display"] = dBare / 1e6 / double(roState.iterations());
+    roState.counters["rss_growth_MB"] = calcbench::dRssMiB() - dRssBefore;
+    roState.counters["samples"] = double(ro.poSource->qwSamples);
+}
+BENCHMARK(BM_PageRebuild)->Arg(1000000)->Arg(100000000)->Unit(benchmark::kMillisecond);
+
+void BM_TextItemOpen(benchmark::State& roState)
+{
+    double dMs = 0;
+    for (auto _ : roState) {
+        QElapsedTimer oClock;
+        oClock.start();
+        {
+            QVX_DlgReportItemEditor oDialog(0, nullptr);
+            dMs += dMsToShown(&oDialog, oClock);
+            oDialog.reject();
+        }
+        QApplication::processEvents();
+    }
+    roState.counters["ms_to_shown"] = dMs / double(roState.iterations());
+}
+BENCHMARK(BM_TextItemOpen)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_SignalCalculateOpen(benchmark::State& roState)
+{
+    if (!roStage().hEngine) {
+        roState.SkipWithError("no engine");
+        return;
+    }
+    double dMs = 0;
+    for (auto _ : roState) {
+        QElapsedTimer oClock;
+        oClock.start();
+        {
+            QVX_DlgCalcSignalCalculate oDialog(128, QStringLiteral("Calculation"));
+            dMs += dMsToShown(&oDialog, oClock);
+            oDialog.reject();
+        }
+        QApplication::processEvents();
+    }
+    roState.counters["ms_to_shown"] = dMs / double(roState.iterations());
+}
+BENCHMARK(BM_SignalCalculateOpen)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_PlugInOpen(benchmark::State& roState)
+{
+    calcbench::Stage& roS = roStage();
+    const QString sDir = roS.sDir + "/plugins";
+    QDir().mkpath(sDir);
+    roS.poSettings->vSetPlugInsDir(sDir + "/");
+    const QString sTarget = sDir + "/gain4.qvxplugl64";
+    QFile::remove(sTarget);
+    QVX_PlugInManager* poManager = QVX_PlugInManager::poGetInstance();
+    if (!QFile::copy(QCoreApplication::applicationDirPath() + "/testplugins/gain4.qvxplugl64", sTarget) ||
+        poManager->dwSelectPlugIn(QFileInfo(sTarget).canonicalFilePath()) != 0) {
+        roState.SkipWithError("no test plug-in (build qvx_test_plugins)");
+        return;
+    }
+    QVX_JobPlugIn oJob(QStringLiteral("PlugIn"), roS.poCalcData.get(), -1, 0);
+    oJob.vSetSettings(roS.poSettings);
+    PlugInProperties oProperties = {};
+    if (oJob.dwInitialize() != 0 || oJob.dwReadProperties(&oProperties) != 0) {
+        roState.SkipWithError("the test plug-in did not start");
+        return;
+    }
+    std::vector<PlugInCustomSetting> voSettings(QVX_PLUGIN_MAX_CUSTOM_SETTINGS);
+    std::memset(voSettings.data(), 0, voSettings.size() * sizeof(PlugInCustomSetting));
+    const int32_t lCount = poManager->poGetCurrentPlugIn()->lGetCustomSettings(oJob.lGetJobId(), voSettings.data());
+    std::vector<QVX_Channel*> vpoOffered = roS.poSettings->oGetAnalogChannels(true);
+    double dMs = 0;
+    for (auto _ : roState) {
+        std::vector<QVX_Channel*> vpoChosen;
+        QElapsedTimer oClock;
+        oClock.start();
+        {
+            QVX_DlgCalcPlugIn oDialog(QStringLiteral("PlugIn"), oProperties, voSettings.data(), lCount);
+            oDialog.vSetChannelLists(vpoOffered, &vpoChosen, false);
+            dMs += dMsToShown(&oDialog, oClock);
+            oDialog.reject();
+        }
+        QApplication::processEvents();
+    }
+    roState.counters["ms_to_shown"] = dMs / double(roState.iterations());
+    roState.counters["settings"] = lCount;
+}
+BENCHMARK(BM_PlugInOpen)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication oApp(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    roDisplays().clear();
+    QVX_PlugInManager::vDeleteInstance();
+    return 0;
+}
