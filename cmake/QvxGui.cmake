@@ -44,6 +44,19 @@ if(QVX_GUI_SOURCES)
               $<TARGET_OBJECTS:qvxe_cards> $<TARGET_OBJECTS:qvxe_core>)
   # Forms (.ui) beside their dialog's source.
   set_target_properties(qvxgui PROPERTIES AUTOMOC ON AUTORCC ON AUTOUIC ON)
+  if(QVX_TEST_OBJECTS_FROM)
+    # The plain tree this one takes its test objects from has run moc and
+    # uic over these same sources: this tree compiles what they made
+    # instead of making it again (their files include our headers by paths
+    # relative to themselves, so they compile from here as from there).
+    set(qvx_plain_autogen ${QVX_TEST_OBJECTS_FROM}/qvxgui_autogen)
+    if(NOT EXISTS ${qvx_plain_autogen}/mocs_compilation.cpp)
+      message(FATAL_ERROR "qvxgui: no moc output in ${qvx_plain_autogen} (build that tree first)")
+    endif()
+    set_target_properties(qvxgui PROPERTIES AUTOMOC OFF AUTOUIC OFF)
+    target_sources(qvxgui PRIVATE ${qvx_plain_autogen}/mocs_compilation.cpp)
+    target_include_directories(qvxgui PRIVATE ${qvx_plain_autogen}/include)
+  endif()
   # Our headers are named by their path from the source root
   # ("dialogs/trigger/qvx_dlgtrigsettings.h"); the engine's public headers
   # by their own names.
@@ -77,13 +90,15 @@ if(QVX_GUI_SOURCES)
   target_precompile_headers(qvxgui PRIVATE ${QVX_GUI_PCH_HEADERS})
   target_compile_options(qvxgui PRIVATE ${QVX_PCH_COMPILE_OPTIONS})
   qvx_unity(qvxgui ${QVX_UNITY_GUI_BATCH} ${CMAKE_SOURCE_DIR} ${QVX_GUI_SOURCES})
-  # The undefined-behaviour checks of alignment, null pointers and object
-  # sizes nearly double the GUI library's compile under the sanitizers;
-  # what they find here the address sanitizer finds too (an overflow, a
-  # dereferenced null pointer). The CI leaves them out on a small machine.
-  option(QVX_SANITIZE_GUI_LIGHT "Under QVX_SANITIZE, leave the alignment, null and object-size checks out of the GUI library" OFF)
+  # The undefined-behaviour checks more than double the GUI library's
+  # compile under the sanitizers, more than the address sanitizer's own
+  # instrumentation. The CI leaves them out of this library on a small
+  # machine: the address sanitizer still checks every access of its code
+  # (the lifetimes and races its thread tests are about), the engine keeps
+  # every check, and a machine of 8 cores runs the whole GUI with both.
+  option(QVX_SANITIZE_GUI_LIGHT "Under QVX_SANITIZE, give the GUI library the address sanitizer only" OFF)
   if(QVX_SANITIZE AND QVX_SANITIZE_GUI_LIGHT)
-    target_compile_options(qvxgui PRIVATE -fno-sanitize=alignment,null,object-size)
+    target_compile_options(qvxgui PRIVATE -fno-sanitize=undefined)
   endif()
 
   if(EXISTS ${CMAKE_SOURCE_DIR}/main.cpp)
@@ -274,6 +289,34 @@ if(TARGET qvxgui)
     endforeach()
   endforeach()
 
+  # The slowest tests, with the seconds each takes on a 2-core machine
+  # under the sanitizers: ctest starts the costliest first, and the GUI
+  # tests before the engine's short cases, so that on a fresh clone, which
+  # has no timings of its own yet, no long test ends a run alone while the
+  # other cores wait.
+  set(QVX_TEST_COSTS calculation.qvxjobcalcfir_test=105 project.qvxprojectsave_test=81
+      app.qvxloopcycles_test=80 project.qvxprojectjobs_test=57 dialogs_calculation.qvxdlgprocessjobexport_test=55
+      calculation_jobs.qvxjobpluginrun_test=46 calculation.qvxjobthread_test=35
+      calculation.qvxjobfunctiongenerator_test=33 calculation.qvxaveragesignal_test=32
+      app.qvxdisplaypanels_test=31 calculation.qvxsignaljobs_test=30 calculation.qvxjobconvertsignal_test=28
+      app.qvxdisplaytypes_test=28 calculation.qvxfftcalc_test=26 app.qvxexportdialogroad_test=26
+      dialogs_calculation.qvxdlgprocessjob_test=25 project.qvxprojectfiles_test=24
+      app.qvxcardservice_test=23 calculation.qvxcalcjobrun_test=23)
+  foreach(label ${QVX_GUI_TEST_DIRS})
+    foreach(src ${QVX_GUI_TESTS_IN_${label}})
+      get_filename_component(name ${src} NAME_WE)
+      set_tests_properties(${label}.${name} PROPERTIES COST 2)
+    endforeach()
+  endforeach()
+  foreach(entry ${QVX_TEST_COSTS})
+    string(REPLACE "=" ";" pair ${entry})
+    list(GET pair 0 test)
+    list(GET pair 1 cost)
+    if(TEST ${test})
+      set_tests_properties(${test} PROPERTIES COST ${cost})
+    endif()
+  endforeach()
+
   # A test program run once more on a real X server (xvfb-run), so the
   # picture shows what a desktop shows, with an argument naming what it
   # draws: the pictures stay in the build tree for review.
@@ -373,7 +416,7 @@ if(TARGET qvxgui)
   # (loopback network objects only); remotesettings: the remote settings dialog
   # listing one loopback session; remotecontrol: the remote control window in
   # controller mode after a logged answer.
-  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree print welcome exportdialog projectsettings projectdocks outputmenu easygenerator report calibration advancedcontrol reporteditor jumpdock cardmonitor integrationdialog syncdialog commentsetup harmonics timestamps macrotoolbox timestampoutput itemeditor usersettings layoutrestore remoterequest remotesettings remotecontrol defaulttemplate)
+  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree print welcome exportdialog projectsettings projectdocks outputmenu easygenerator report calibration advancedcontrol reporteditor jumpdock cardmonitor integrationdialog syncdialog commentsetup harmonics timestamps macrotoolbox timestampoutput itemeditor usersettings layoutrestore remoterequest remotesettings remotecontrol defaulttemplate importsetup)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # The channel tree's open and copy commands as the desktop sees them: a

@@ -625,7 +625,10 @@ public:
     // Run flags: the start command enables the trigger at once
     // (bTriggerEnabled); the program's debug flag (bDebugMode: run times,
     // direct driver access at starts). Set by the acquisition control.
-    bool m_bTriggerEnabled = false;
+    // A fresh start has the trigger enabled: a card started with its
+    // trigger off waits until the user switches it on, and the switch is
+    // off the tool bar, so a first Singleshot would never end.
+    bool m_bTriggerEnabled = true;
     bool m_bDebugMode = false;
     // Display names from language file names ("lang_german.qm" gives
     // "German"); the current index becomes lNumber - 1.

@@ -6,20 +6,24 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "settings/qvx_file.h"
+#include "widgets/qvx_clockcombospinbox.h"
+#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/qvx_prefixspinbox.h"
 
 namespace {
 
@@ -37,14 +41,51 @@ QComboBox* poMakeChoice(QWidget* poParent, const char* pszName, std::initializer
     return poCombo;
 }
 
-QDoubleSpinBox* poMakeCount(QWidget* poParent, const char* pszName, double dMin, double dValue)
+constexpr int64_t kMaxCount = 4294967296LL;
+constexpr double kMinRate = 1000.0;
+constexpr double kMaxRate = 1e11;
+constexpr double kMaxLevel = 999999999.0;
+
+QVX_MemComboSpinBox* poMakeCount(QWidget* poParent, const char* pszName, int64_t llMin, int64_t llValue)
 {
-    auto* poSpin = new QDoubleSpinBox(poParent);
-    poSpin->setObjectName(QLatin1String(pszName));
-    poSpin->setDecimals(0);
-    poSpin->setRange(dMin, 4294967296.0);
-    poSpin->setValue(dValue);
-    return poSpin;
+    auto* poCount = new QVX_MemComboSpinBox(poParent);
+    poCount->setObjectName(QLatin1String(pszName));
+    poCount->setMemRange(llMin, kMaxCount, 1);
+    poCount->slSetSampleValue(llValue);
+    return poCount;
+}
+
+QVX_PrefixSpinBox* poMakeLevel(QWidget* poParent, const char* pszName)
+{
+    auto* poLevel = new QVX_PrefixSpinBox(poParent);
+    poLevel->setObjectName(QLatin1String(pszName));
+    poLevel->dMin = -kMaxLevel;
+    poLevel->dMax = kMaxLevel;
+    poLevel->setUnit(QStringLiteral("V"));
+    return poLevel;
+}
+
+// A count held to the entry's range, shown and signalled.
+void vSetCount(QVX_MemComboSpinBox* poCount, int64_t llValue)
+{
+    poCount->slSetSampleValue(std::clamp(llValue, poCount->llGetMinimum(), poCount->llGetMaximum()));
+}
+
+int64_t llCount(const QVX_MemComboSpinBox* poCount)
+{
+    return std::clamp(poCount->llGetValue(), poCount->llGetMinimum(), poCount->llGetMaximum());
+}
+
+void vSetRate(QVX_ClockComboSpinBox* poRate, double dHz)
+{
+    poRate->slSetClockValue(dHz >= kMinRate ? std::min(dHz, kMaxRate) : kMinRate);
+}
+
+// Whole Hz, the fraction cut off.
+uint64_t qwRate(const QVX_ClockComboSpinBox* poRate)
+{
+    const double d = poRate->dGetValue();
+    return d > 0.0 ? static_cast<uint64_t>(std::min(d, kMaxRate)) : 0u;
 }
 
 QSpinBox* poMakeSpin(QWidget* poParent, const char* pszName, int iMax)
@@ -67,15 +108,17 @@ uint32_t dwSelected(const QComboBox* poCombo)
     return poCombo->currentIndex() < 0 ? 0 : poCombo->currentData().toUInt();
 }
 
-uint64_t qwJoin(uint32_t dwHigh, uint32_t dwLow)
+// A 64-bit count from its two halves, read as signed: all bits set is -1
+// ("Auto"), never a count beyond the range.
+int64_t llJoin(uint32_t dwHigh, uint32_t dwLow)
 {
-    return (static_cast<uint64_t>(dwHigh) << 32) | dwLow;
+    return static_cast<int64_t>((static_cast<uint64_t>(dwHigh) << 32) | dwLow);
 }
 
-void vSplit(double dValue, uint32_t* pdwHigh, uint32_t* pdwLow)
+// -1 (automatic post-trigger) travels as all bits set.
+void vSplit(int64_t llValue, uint32_t* pdwHigh, uint32_t* pdwLow)
 {
-    // -1 (automatic post-trigger) travels as all bits set.
-    const uint64_t qw = static_cast<uint64_t>(static_cast<int64_t>(dValue));
+    const uint64_t qw = static_cast<uint64_t>(llValue);
     *pdwHigh = static_cast<uint32_t>(qw >> 32);
     *pdwLow = static_cast<uint32_t>(qw);
 }
@@ -91,11 +134,37 @@ int32_t lToMillivolts(double dVolts)
     return static_cast<int32_t>(dMillivolts);
 }
 
+// Columns of an ASCII line that hold no channel, per value-column type; -1
+// for a type that is none of the four.
+int lNonChannelColumns(uint32_t dwType)
+{
+    switch (dwType) {
+    case 0x1: return 0;
+    case 0x2: return 1;
+    case 0x4: return 1;
+    case 0x8: return 2;
+    default: return -1;
+    }
+}
+
+// The last accepted import of this program run; never stored on disk.
+struct LastImportSettings
+{
+    bool bValid = false;
+    uint32_t dwAnalog = 0, dwDigital = 0, dwFFT = 0;
+    uint32_t dwResolution = 0;
+    int64_t llLength = 0, llPost = 0, llTrigDelay = 0, llSegment = 0;
+    uint64_t qwSamplerate = 0;
+    int32_t lMax = 0, lMin = 0;
+    uint32_t dwCoding = 0, dwASCIISetup = 0, dwMaxADC = 0, dwLineSkip = 0, dwColumnSkip = 0, dwSorting = 0;
+};
+LastImportSettings g_oLast;
+
 }  // namespace
 
 QVX_DlgEngineCallback::QVX_DlgEngineCallback(const QString& sFileName, bool bNoTimeBasedCounts, bool bAutoLength,
                                              QWidget* poParent)
-    : QDialog(poParent)
+    : QVX_Dialog(poParent), m_bValidate(!bNoTimeBasedCounts)
 {
     setObjectName(QStringLiteral("QVX_DlgEngineCallback"));
     setWindowTitle(tr("Basic file setup"));
@@ -104,8 +173,11 @@ QVX_DlgEngineCallback::QVX_DlgEngineCallback(const QString& sFileName, bool bNoT
     poGroupBoxFilename = new QGroupBox(tr("File name"), this);
     poGroupBoxFilename->setObjectName(QStringLiteral("poGroupBoxFilename"));
     auto* poFileLayout = new QVBoxLayout(poGroupBoxFilename);
-    poLabelFilename = new QLabel(sFileName, poGroupBoxFilename);
+    // The path comes from outside: never taken as markup.
+    poLabelFilename = new QLabel(poGroupBoxFilename);
     poLabelFilename->setObjectName(QStringLiteral("poLabelFilename"));
+    poLabelFilename->setTextFormat(Qt::PlainText);
+    poLabelFilename->setText(sFileName);
     poFileLayout->addWidget(poLabelFilename);
     poMainLayout->addWidget(poGroupBoxFilename);
 
@@ -115,25 +187,50 @@ QVX_DlgEngineCallback::QVX_DlgEngineCallback(const QString& sFileName, bool bNoT
     poMainLayout->addWidget(poScrollArea);
     vBuildForm(bAutoLength);
 
+    auto* poButtonRow = new QHBoxLayout();
+    poPushButtonRestoreLastSettings = new QPushButton(tr("Restore last setup"), this);
+    poPushButtonRestoreLastSettings->setObjectName(QStringLiteral("poPushButtonRestoreLastSettings"));
+    poPushButtonRestoreLastSettings->setToolTip(tr("Restore settings from last import of this session."));
+    poPushButtonRestoreLastSettings->setAutoDefault(false);
+    poButtonRow->addWidget(poPushButtonRestoreLastSettings);
     poButtonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     poButtonBox->setObjectName(QStringLiteral("poButtonBox"));
-    poMainLayout->addWidget(poButtonBox);
+    poButtonRow->addWidget(poButtonBox);
+    poMainLayout->addLayout(poButtonRow);
 
     poGroupBoxTimeBasedChannels->hide();
     poGroupBoxFrequencyBasedChannels->hide();
 
     for (QGroupBox* poGroup : {poGroupBoxTimeBasedChannels, poGroupBoxFrequencyBasedChannels}) {
-        connect(poGroup, &QGroupBox::clicked, this, [this, poGroup](bool bChecked) {
-            vUpdateChannelGroups(poGroup, bChecked);
-            slUpdateTypeDependingEntries();
-        });
+        connect(poGroup, &QGroupBox::clicked, this, &QVX_DlgEngineCallback::slUpdateChannelGroups);
+        connect(poGroup, &QGroupBox::clicked, this, &QVX_DlgEngineCallback::slUpdateTypeDependingEntries);
     }
-    connect(poButtonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(poButtonBox, &QDialogButtonBox::accepted, this, &QVX_DlgEngineCallback::slAccept);
     connect(poButtonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(poComboBoxResolution, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &QVX_DlgEngineCallback::slUpdateMaxADC);
-    if (!bNoTimeBasedCounts)
+    connect(poComboBoxASCIIValue, QOverload<int>::of(&QComboBox::activated), this,
+            &QVX_DlgEngineCallback::slUpdateNumAnalogChannels);
+    connect(poPushButtonRestoreLastSettings, &QPushButton::clicked, this,
+            &QVX_DlgEngineCallback::slRestoreLastSettings);
+    if (m_bValidate) {
+        for (QSpinBox* poCount : {poSpinBoxAnalogChannels, poSpinBoxDigitalChannels, poSpinBoxFFTChannels})
+            connect(poCount, QOverload<int>::of(&QSpinBox::valueChanged), this, &QVX_DlgEngineCallback::slEnableOk);
+        for (QVX_PrefixSpinBox* poLevel : {poPrefixSpinBoxLevelMax, poPrefixSpinBoxLevelMin})
+            connect(poLevel, &QVX_PrefixSpinBox::sigValueChanged, this, &QVX_DlgEngineCallback::slEnableOk);
+        for (QComboBox* poChoice : {poComboBoxResolution, poComboBoxCoding, poComboBoxSorting})
+            connect(poChoice, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                    &QVX_DlgEngineCallback::slEnableOk);
+        connect(poClkComboSpinBoxSamplerate, &QVX_ClockComboSpinBox::sigClockValueChanged, this,
+                &QVX_DlgEngineCallback::slEnableOk);
+    }
+    poPushButtonRestoreLastSettings->setEnabled(g_oLast.bValid);
+    m_dwValueType = dwSelected(poComboBoxASCIIValue);
+    sHelpDocument = QStringLiteral("enginecallback.html");
+    if (m_bValidate) {
         slUpdateTypeDependingEntries();
+        poButtonBox->button(QDialogButtonBox::Ok)->setEnabled(false);
+    }
 }
 
 void QVX_DlgEngineCallback::vBuildForm(bool bAutoLength)
@@ -172,18 +269,27 @@ void QVX_DlgEngineCallback::vBuildForm(bool bAutoLength)
     poComboSpinBoxLength = poMakeCount(poContent, "poComboSpinBoxLength", 0, bAutoLength ? 0 : 1048576);
     poComboSpinBoxLength->setToolTip(tr("Length of signal in samples"));
     poComboSpinBoxSegment = poMakeCount(poContent, "poComboSpinBoxSegment", 0, 512000);
+    poComboSpinBoxSegment->setToolTip(
+        tr("Setting Segment Size to anything other than zero will make the signal a segmented signal, like it was "
+           "generated in Multiple Recording mode"));
     poComboSpinBoxPost = poMakeCount(poContent, "poComboSpinBoxPost", -1, bAutoLength ? -1 : 512000);
+    poComboSpinBoxPost->setToolTip(
+        tr("Number of samples after the trigger event. If Segment Size is not zero, it is the number of samples "
+           "after trigger in each segment."));
     poComboSpinBoxTrigDelay = poMakeCount(poContent, "poComboSpinBoxTrigDelay", 0, 0);
     if (bAutoLength) {
-        poComboSpinBoxLength->setSpecialValueText(QStringLiteral("Auto"));
-        poComboSpinBoxPost->setSpecialValueText(QStringLiteral("Auto"));
+        // The counts travel as 0 and -1 and read "Auto".
+        poComboSpinBoxLength->oSampleTexts.insert(0, QStringLiteral("Auto"));
+        poComboSpinBoxLength->rebuildPresetList();
+        poComboSpinBoxLength->slSetSampleValue(0);
+        poComboSpinBoxPost->oSampleTexts.insert(-1, QStringLiteral("Auto"));
+        poComboSpinBoxPost->rebuildPresetList();
+        poComboSpinBoxPost->slSetSampleValue(-1);
     }
-    poClkComboSpinBoxSamplerate = new QDoubleSpinBox(poContent);
+    poClkComboSpinBoxSamplerate = new QVX_ClockComboSpinBox(poContent);
     poClkComboSpinBoxSamplerate->setObjectName(QStringLiteral("poClkComboSpinBoxSamplerate"));
-    poClkComboSpinBoxSamplerate->setDecimals(2);
-    poClkComboSpinBoxSamplerate->setRange(1000.0, 1e11);
-    poClkComboSpinBoxSamplerate->setValue(1000000.0);
-    poClkComboSpinBoxSamplerate->setSuffix(QStringLiteral(" Hz"));
+    poClkComboSpinBoxSamplerate->setClockRange(kMinRate, kMaxRate);
+    poClkComboSpinBoxSamplerate->slSetClockValue(1000000.0);
     poClkComboSpinBoxSamplerate->setToolTip(tr("Samplerate in Hz"));
     poComboBoxResolution = poMakeChoice(poContent, "poComboBoxResolution",
                                         {{"8 Bit", 8}, {"12 Bit", 12}, {"14 Bit", 14}, {"15 Bit", 15},
@@ -196,15 +302,8 @@ void QVX_DlgEngineCallback::vBuildForm(bool bAutoLength)
     poComboBoxCoding->setToolTip(tr("Defines the used coding of raw data."));
     poComboBoxSorting = poMakeChoice(poContent, "poComboBoxSorting",
                                      {{"Alternating (0, 2, 1, 3)", 1}, {"Linear (0, 1, 2, 3)", 2}});
-    poPrefixSpinBoxLevelMax = new QDoubleSpinBox(poContent);
-    poPrefixSpinBoxLevelMin = new QDoubleSpinBox(poContent);
-    poPrefixSpinBoxLevelMax->setObjectName(QStringLiteral("poPrefixSpinBoxLevelMax"));
-    poPrefixSpinBoxLevelMin->setObjectName(QStringLiteral("poPrefixSpinBoxLevelMin"));
-    for (QDoubleSpinBox* poLevel : {poPrefixSpinBoxLevelMax, poPrefixSpinBoxLevelMin}) {
-        poLevel->setDecimals(6);
-        poLevel->setRange(-999999999.0, 999999999.0);
-        poLevel->setSuffix(QStringLiteral(" V"));
-    }
+    poPrefixSpinBoxLevelMax = poMakeLevel(poContent, "poPrefixSpinBoxLevelMax");
+    poPrefixSpinBoxLevelMin = poMakeLevel(poContent, "poPrefixSpinBoxLevelMin");
     poComboBoxFFTUnit = poMakeChoice(poContent, "poComboBoxFFTUnit",
                                      {{"Voltage", 1}, {"dBuV", 2}, {"dBm", 3}, {"dBc", 4}, {"dBFS", 5}});
     poComboBoxFFTUnit->setCurrentIndex(4);
@@ -282,7 +381,7 @@ void QVX_DlgEngineCallback::showEvent(QShowEvent* poEvent)
         const int lBar = poScrollArea->verticalScrollBar()->sizeHint().width();
         poScrollArea->setMinimumWidth(poContent->sizeHint().width() + lBar + 2 * poScrollArea->frameWidth());
     }
-    QDialog::showEvent(poEvent);
+    QVX_Dialog::showEvent(poEvent);
 }
 
 void QVX_DlgEngineCallback::vShowNumAnalogChannels(bool bShow)
@@ -350,10 +449,14 @@ void QVX_DlgEngineCallback::vSetNumFFTChannels(uint32_t dwCount)
 
 void QVX_DlgEngineCallback::vSetASCIISetup(uint32_t dwSetup)
 {
-    vSelect(poComboBoxASCIIValue, dwSetup & 0xF);
+    // The reader leaves the values part 0 when it found no leading index or
+    // x column, and reads 0 as value columns only: that is "Y".
+    const uint32_t dwValues = (dwSetup & 0xF) ? (dwSetup & 0xF) : 0x1;
+    vSelect(poComboBoxASCIIValue, dwValues);
     vSelect(poComboBoxASCIIColumn, dwSetup & 0xFF00);
     vSelect(poComboBoxASCIIFormat, dwSetup & 0xFF0000);
     vSelect(poComboBoxASCIINewline, dwSetup & 0xF000000);
+    m_dwValueType = dwValues;
 }
 
 uint32_t QVX_DlgEngineCallback::dwGetASCIISetup() const
@@ -379,11 +482,98 @@ void QVX_DlgEngineCallback::vEnableEntry(QWidget* poEntry, bool bEnable)
         poLabel->setEnabled(bEnable);
 }
 
-void QVX_DlgEngineCallback::vUpdateChannelGroups(QGroupBox* poClicked, bool bChecked)
+void QVX_DlgEngineCallback::slUpdateChannelGroups(bool bChecked)
 {
+    auto* poClicked = qobject_cast<QGroupBox*>(sender());
+    if (poClicked != poGroupBoxTimeBasedChannels && poClicked != poGroupBoxFrequencyBasedChannels)
+        return;
     QGroupBox* poOther =
         poClicked == poGroupBoxTimeBasedChannels ? poGroupBoxFrequencyBasedChannels : poGroupBoxTimeBasedChannels;
     poOther->setChecked(!bChecked);
+}
+
+void QVX_DlgEngineCallback::slEnableOk()
+{
+    bool bOk = poSpinBoxAnalogChannels->value() != 0 || poSpinBoxDigitalChannels->value() != 0 ||
+               poSpinBoxFFTChannels->value() != 0;
+    bOk = bOk && poClkComboSpinBoxSamplerate->dGetValue() != 0.0;
+    for (const QComboBox* poChoice : {poComboBoxResolution, poComboBoxCoding, poComboBoxSorting})
+        bOk = bOk && (!poChoice->isVisible() || !poChoice->isEnabled() || poChoice->currentIndex() >= 0);
+    if (poPrefixSpinBoxLevelMax->isVisible() && poPrefixSpinBoxLevelMax->dGetValue() == 0.0)
+        bOk = bOk && poPrefixSpinBoxLevelMin->dGetValue() != 0.0;
+    poButtonBox->button(QDialogButtonBox::Ok)->setEnabled(bOk);
+}
+
+void QVX_DlgEngineCallback::slUpdateNumAnalogChannels(int lIndex)
+{
+    const uint32_t dwNew = lIndex >= 0 ? poComboBoxASCIIValue->itemData(lIndex).toUInt() : 0u;
+    if (dwNew == m_dwValueType)
+        return;
+    const int lBefore = lNonChannelColumns(m_dwValueType);
+    const int lAfter = lNonChannelColumns(dwNew);
+    m_dwValueType = dwNew;
+    const int lCount = poSpinBoxAnalogChannels->value();
+    if (lBefore < 0 || lAfter < 0 || lCount == 0)
+        return;
+    poSpinBoxAnalogChannels->setValue(std::max(0, lCount + lBefore - lAfter));
+}
+
+void QVX_DlgEngineCallback::slAccept()
+{
+    const bool bTimeBased = poGroupBoxTimeBasedChannels->isChecked();
+    const bool bFrequencyBased = poGroupBoxFrequencyBasedChannels->isChecked();
+    LastImportSettings o;
+    o.dwAnalog = bTimeBased ? static_cast<uint32_t>(poSpinBoxAnalogChannels->value()) : 0;
+    o.dwDigital = bTimeBased ? static_cast<uint32_t>(poSpinBoxDigitalChannels->value()) : 0;
+    o.dwFFT = bFrequencyBased ? static_cast<uint32_t>(poSpinBoxFFTChannels->value()) : 0;
+    o.dwResolution = dwSelected(poComboBoxResolution);
+    o.llLength = llCount(poComboSpinBoxLength);
+    o.llPost = llCount(poComboSpinBoxPost);
+    o.qwSamplerate = qwRate(poClkComboSpinBoxSamplerate);
+    o.lMax = lToMillivolts(poPrefixSpinBoxLevelMax->dGetValue());
+    o.lMin = lToMillivolts(poPrefixSpinBoxLevelMin->dGetValue());
+    o.dwCoding = dwSelected(poComboBoxCoding);
+    o.dwASCIISetup = dwGetASCIISetup();
+    o.llTrigDelay = llCount(poComboSpinBoxTrigDelay);
+    o.dwMaxADC = static_cast<uint32_t>(poSpinBoxMaxADCValue->value());
+    o.dwLineSkip = static_cast<uint32_t>(poSpinBoxASCIILineSkip->value());
+    o.dwColumnSkip = static_cast<uint32_t>(poSpinBoxASCIIColumnSkip->value());
+    o.dwSorting = dwSelected(poComboBoxSorting);
+    o.llSegment = llCount(poComboSpinBoxSegment);
+    o.bValid = true;
+    g_oLast = o;
+    accept();
+}
+
+void QVX_DlgEngineCallback::slRestoreLastSettings()
+{
+    if (!g_oLast.bValid)
+        return;
+    const LastImportSettings o = g_oLast;
+    vSetNumAnalogChannels(o.dwAnalog);
+    vSetNumDigitalChannels(o.dwDigital);
+    vSetNumFFTChannels(o.dwFFT);
+    // "Custom" shares its item value with "16 Bit": it comes back as that,
+    // and the Max ADC Value set below is the saved one.
+    vSelect(poComboBoxResolution, o.dwResolution);
+    vSetCount(poComboSpinBoxLength, o.llLength);
+    vSetCount(poComboSpinBoxPost, o.llPost);
+    vSetRate(poClkComboSpinBoxSamplerate, static_cast<double>(o.qwSamplerate));
+    poPrefixSpinBoxLevelMax->slSetValue(o.lMax / 1000.0);
+    poPrefixSpinBoxLevelMin->slSetValue(o.lMin / 1000.0);
+    vSelect(poComboBoxCoding, o.dwCoding);
+    vSetASCIISetup(o.dwASCIISetup);
+    vSetCount(poComboSpinBoxTrigDelay, o.llTrigDelay);
+    poSpinBoxMaxADCValue->setValue(static_cast<int>(std::min<uint32_t>(o.dwMaxADC, 2147483647u)));
+    poSpinBoxASCIILineSkip->setValue(static_cast<int>(std::min<uint32_t>(o.dwLineSkip, 99)));
+    poSpinBoxASCIIColumnSkip->setValue(static_cast<int>(std::min<uint32_t>(o.dwColumnSkip, 99)));
+    vSelect(poComboBoxSorting, o.dwSorting);
+    vSetCount(poComboSpinBoxSegment, o.llSegment);
+}
+
+void QVX_DlgEngineCallback::vForgetLastSettings()
+{
+    g_oLast = LastImportSettings();
 }
 
 void QVX_DlgEngineCallback::slUpdateTypeDependingEntries()
@@ -450,21 +640,19 @@ bool QVX_DlgEngineCallback::bAskImportParameters(ST_QVXE_IMPORTPARAM* poParam)
     poDlg->vSetNumDigitalChannels(poParam->NumDChannels);
     poDlg->vSetNumFFTChannels(poParam->NumFFTChannels);
     vSelect(poDlg->poComboBoxCoding, poParam->Coding);
-    poDlg->poPrefixSpinBoxLevelMax->setValue(poParam->Max / 1000.0);
-    poDlg->poPrefixSpinBoxLevelMin->setValue(poParam->Min / 1000.0);
+    poDlg->poPrefixSpinBoxLevelMax->slSetValue(poParam->Max / 1000.0);
+    poDlg->poPrefixSpinBoxLevelMin->slSetValue(poParam->Min / 1000.0);
     vSelect(poDlg->poComboBoxResolution, poParam->Resolution);
-    poDlg->poClkComboSpinBoxSamplerate->setValue(static_cast<double>(poParam->Samplerate));
-    poDlg->poComboSpinBoxLength->setValue(static_cast<double>(qwJoin(poParam->LenH, poParam->LenL)));
-    // All bits set is the automatic post-trigger count (-1).
-    poDlg->poComboSpinBoxPost->setValue(
-        static_cast<double>(static_cast<int64_t>(qwJoin(poParam->PostH, poParam->PostL))));
+    vSetRate(poDlg->poClkComboSpinBoxSamplerate, static_cast<double>(poParam->Samplerate));
+    vSetCount(poDlg->poComboSpinBoxLength, llJoin(poParam->LenH, poParam->LenL));
+    vSetCount(poDlg->poComboSpinBoxPost, llJoin(poParam->PostH, poParam->PostL));
     poDlg->vSetASCIISetup(poParam->ASCIISetup);
-    poDlg->poComboSpinBoxTrigDelay->setValue(static_cast<double>(qwJoin(poParam->TrigDelayH, poParam->TrigDelayL)));
+    vSetCount(poDlg->poComboSpinBoxTrigDelay, llJoin(poParam->TrigDelayH, poParam->TrigDelayL));
     poDlg->poSpinBoxMaxADCValue->setValue(static_cast<int>(qMin<uint32_t>(poParam->MaxADCValue, 2147483647u)));
     poDlg->poSpinBoxASCIILineSkip->setValue(static_cast<int>(qMin<uint32_t>(poParam->ASCIILineSkip, 99)));
     poDlg->poSpinBoxASCIIColumnSkip->setValue(static_cast<int>(qMin<uint32_t>(poParam->ASCIIColumnSkip, 99)));
     vSelect(poDlg->poComboBoxSorting, poParam->ChannelSorting);
-    poDlg->poComboSpinBoxSegment->setValue(static_cast<double>(qwJoin(poParam->SegmentH, poParam->SegmentL)));
+    vSetCount(poDlg->poComboSpinBoxSegment, llJoin(poParam->SegmentH, poParam->SegmentL));
     poDlg->vSetClip(poParam->Flags & 1u);
     vSelect(poDlg->poComboBoxFFTUnit, poParam->ASCIIFFTUnit);
 
@@ -483,17 +671,17 @@ void QVX_DlgEngineCallback::vWriteBack(const QVX_DlgEngineCallback& roDlg, ST_QV
     poParam->NumAChannels = bTimeBased ? static_cast<uint32_t>(poDlg->poSpinBoxAnalogChannels->value()) : 0;
     poParam->NumDChannels = bTimeBased ? static_cast<uint32_t>(poDlg->poSpinBoxDigitalChannels->value()) : 0;
     poParam->NumFFTChannels = bFrequencyBased ? static_cast<uint32_t>(poDlg->poSpinBoxFFTChannels->value()) : 0;
-    vSplit(poDlg->poComboSpinBoxLength->value(), &poParam->LenH, &poParam->LenL);
-    vSplit(poDlg->poComboSpinBoxPost->value(), &poParam->PostH, &poParam->PostL);
-    vSplit(poDlg->poComboSpinBoxTrigDelay->value(), &poParam->TrigDelayH, &poParam->TrigDelayL);
-    vSplit(poDlg->poComboSpinBoxSegment->value(), &poParam->SegmentH, &poParam->SegmentL);
-    poParam->Samplerate = static_cast<uint64_t>(poDlg->poClkComboSpinBoxSamplerate->value());
+    vSplit(llCount(poDlg->poComboSpinBoxLength), &poParam->LenH, &poParam->LenL);
+    vSplit(llCount(poDlg->poComboSpinBoxPost), &poParam->PostH, &poParam->PostL);
+    vSplit(llCount(poDlg->poComboSpinBoxTrigDelay), &poParam->TrigDelayH, &poParam->TrigDelayL);
+    vSplit(llCount(poDlg->poComboSpinBoxSegment), &poParam->SegmentH, &poParam->SegmentL);
+    poParam->Samplerate = qwRate(poDlg->poClkComboSpinBoxSamplerate);
     poParam->Resolution = dwSelected(poDlg->poComboBoxResolution);
     poParam->Coding = dwSelected(poDlg->poComboBoxCoding);
     poParam->ChannelSorting = dwSelected(poDlg->poComboBoxSorting);
     poParam->ASCIIFFTUnit = dwSelected(poDlg->poComboBoxFFTUnit);
-    poParam->Max = lToMillivolts(poDlg->poPrefixSpinBoxLevelMax->value());
-    poParam->Min = lToMillivolts(poDlg->poPrefixSpinBoxLevelMin->value());
+    poParam->Max = lToMillivolts(poDlg->poPrefixSpinBoxLevelMax->dGetValue());
+    poParam->Min = lToMillivolts(poDlg->poPrefixSpinBoxLevelMin->dGetValue());
     poParam->ASCIISetup = poDlg->dwGetASCIISetup();
     poParam->MaxADCValue = static_cast<uint32_t>(poDlg->poSpinBoxMaxADCValue->value());
     poParam->ASCIILineSkip = static_cast<uint32_t>(poDlg->poSpinBoxASCIILineSkip->value());

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QDialog>
-
 #include <cstdint>
 
 #include "qvxe_source/qvxe_structs.h"
+#include "widgets/qvx_dialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -14,14 +13,21 @@ class QDoubleSpinBox;
 class QFormLayout;
 class QGroupBox;
 class QLabel;
+class QPushButton;
 class QScrollArea;
 class QSpinBox;
+class QVX_ClockComboSpinBox;
+class QVX_MemComboSpinBox;
+class QVX_PrefixSpinBox;
 
-// The import-parameter dialog through which the engine asks for the layout
-// of a header-less ASCII, pure binary or WAVE file. It shows only the
-// entries asked for; the caller presets and reads the entries directly
-// (choices by item value) and runs the dialog modally. GUI thread only.
-class QVX_DlgEngineCallback : public QDialog
+// "Basic file setup": the import-parameter dialog through which the engine
+// asks for the layout of a header-less ASCII, pure binary or WAVE file. It
+// shows only the entries asked for; the caller presets and reads the entries
+// directly (choices by item value) and runs the dialog modally. While channel
+// counts are asked, OK waits for values that can describe a file. An accepted
+// dialog becomes the last import settings of the program run, which
+// "Restore last setup" brings back. GUI thread only.
+class QVX_DlgEngineCallback : public QVX_Dialog
 {
     Q_OBJECT
 
@@ -67,18 +73,19 @@ public:
     QGroupBox* poGroupBoxFrequencyBasedChannels;
     QSpinBox* poSpinBoxFFTChannels;
     QFormLayout* poFormLayout;
-    // Sample counts and the sample rate: whole numbers beyond 32 bits.
-    QDoubleSpinBox* poComboSpinBoxLength;
-    QDoubleSpinBox* poComboSpinBoxSegment;
-    QDoubleSpinBox* poComboSpinBoxPost;
-    QDoubleSpinBox* poComboSpinBoxTrigDelay;
-    QDoubleSpinBox* poClkComboSpinBoxSamplerate;
+    // Sample counts: 0 ... 2^32 (the post-trigger count from -1, "Auto").
+    QVX_MemComboSpinBox* poComboSpinBoxLength;
+    QVX_MemComboSpinBox* poComboSpinBoxSegment;
+    QVX_MemComboSpinBox* poComboSpinBoxPost;
+    QVX_MemComboSpinBox* poComboSpinBoxTrigDelay;
+    // Hz, 1 kHz ... 100 GHz.
+    QVX_ClockComboSpinBox* poClkComboSpinBoxSamplerate;
     QComboBox* poComboBoxResolution;
     QSpinBox* poSpinBoxMaxADCValue;
     QComboBox* poComboBoxCoding;
     QComboBox* poComboBoxSorting;
-    QDoubleSpinBox* poPrefixSpinBoxLevelMax;  // V
-    QDoubleSpinBox* poPrefixSpinBoxLevelMin;  // V
+    QVX_PrefixSpinBox* poPrefixSpinBoxLevelMax;  // V
+    QVX_PrefixSpinBox* poPrefixSpinBoxLevelMin;  // V
     QComboBox* poComboBoxFFTUnit;
     QGroupBox* poGroupBoxASCII;
     QComboBox* poComboBoxASCIIValue;
@@ -89,21 +96,38 @@ public:
     QSpinBox* poSpinBoxASCIIColumnSkip;
     QGroupBox* poGroupBoxFlags;
     QCheckBox* poCheckBoxClip;
+    QPushButton* poPushButtonRestoreLastSettings;
     QDialogButtonBox* poButtonBox;
 
+    // Forgets the last import settings, as at program start.
+    static void vForgetLastSettings();
+
 public Q_SLOTS:
+    // Stores the last import settings, then accepts.
+    void slAccept();
+    // OK only with a channel count, a sample rate, a selection in every
+    // shown and enabled choice that needs one, and Max and Min not both 0.
+    void slEnableOk();
     void slUpdateTypeDependingEntries();
     void slUpdateMaxADC();
+    // A new column layout of ASCII values: the analog count follows the
+    // columns that are no channels.
+    void slUpdateNumAnalogChannels(int lIndex);
+    // The clicked group keeps its state, the other takes the opposite one.
+    void slUpdateChannelGroups(bool bChecked);
+    void slRestoreLastSettings();
 
 protected:
     void showEvent(QShowEvent* poEvent) override;
 
 private:
     void vBuildForm(bool bAutoLength);
-    // The clicked group keeps its state, the other takes the opposite one.
-    void vUpdateChannelGroups(QGroupBox* poClicked, bool bChecked);
     void vEnableEntry(QWidget* poEntry, bool bEnable);
     static void vWriteBack(const QVX_DlgEngineCallback& roDlg, ST_QVXE_IMPORTPARAM* poParam);
+
+    // The value-column type last in effect (item value of "Values").
+    uint32_t m_dwValueType = 0x1;
+    bool m_bValidate = false;
 
     QLabel* m_poLabelAnalogChannels = nullptr;
     QLabel* m_poLabelDigitalChannels = nullptr;

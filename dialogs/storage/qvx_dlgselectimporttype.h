@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "widgets/qvx_dialog.h"
+#include <QDialog>
 
 class QRadioButton;
 
-// The question a named project asks when files from elsewhere are imported:
-// keep referencing them where they are (the default), or convert a copy of
-// each into the project's "import/" folder. Modal, GUI thread.
-class QVX_DlgSelectImportType : public QVX_Dialog
+// "Import to project": the question a named project asks once for the whole
+// list of files imported from elsewhere: reference them where they lie (the
+// default), or store a converted copy of each in the project's "import/"
+// folder. "Ok" accepts; "Cancel", Escape and the close button reject. A plain
+// dialog without help page. Modal, GUI thread.
+class QVX_DlgSelectImportType : public QDialog
 {
     Q_OBJECT
 

@@ -6,7 +6,9 @@
 // Modal dialogs are answered by QVX_DialogAnswerer; exit code 0 when every
 // scenario holds.
 #include "interface/qvx_control.h"
+#include "settings/qvx_devaichannel.h"
 #include "settings/qvx_devdichannel.h"
+#include "settings/qvx_fileaichannel.h"
 #include "settings/qvx_device.h"
 #include "settings/qvx_filedichannel.h"
 #include "calculation/qvx_jobcontrol.h"
@@ -317,8 +319,8 @@ bool bWaitFor(const std::function<bool()> &fnDone, int lBoundMs)
     return true;
 }
 
-// The demo digital I/O card through its Hardware menu, as a user goes: a
-// Singleshot with the trigger not enabled waits for the trigger and records
+// The demo digital I/O card through its Hardware menu, as a user goes: the
+// trigger starts enabled; switched off, a Singleshot waits for the trigger and records
 // nothing; "Trigger Enable" during that wait lets the card record, and a
 // second Singleshot with the trigger enabled records at once. Every line of
 // the card then holds the run's samples.
@@ -330,8 +332,8 @@ void vDigitalCardTriggerEnable()
         QAction *poSingle = poWindow->poActStartSingle;
         QAction *poEnable = poWindow->poActToggleTriggerEnable;
         QVX_Control *poControl = poWindow->poGetControl();
-        vCheck(poEnable->isVisible() && poEnable->isEnabled() && !poEnable->isChecked(),
-               "\"Trigger Enable\" is not offered unchecked");
+        vCheck(poEnable->isVisible() && poEnable->isEnabled() && poEnable->isChecked(),
+               "\"Trigger Enable\" is not offered checked");
         auto bReady = [poSingle] { return poSingle->isEnabled() && QVX_JobControl::poGetInstance()->bAllJobsReady(); };
         auto bIdle = [poSingle, poControl] { return !poSingle->isChecked() && !poControl->bIsHardwareBusy(); };
         auto sStatus = [poWindow] { return poWindow->poGetStatusLabel()->text(); };
@@ -345,6 +347,8 @@ void vDigitalCardTriggerEnable()
         };
 
         vCheck(bWaitFor(bReady, 20000), "Singleshot was not ready");
+        poEnable->trigger();
+        vCheck(!poEnable->isChecked(), "\"Trigger Enable\" did not uncheck");
         poSingle->trigger();
         // The card waits for a trigger that is not enabled.
         bWaitFor([] { return false; }, 1500);
@@ -366,6 +370,45 @@ void vDigitalCardTriggerEnable()
         poWindow->close();
     };
     const int lResult = lRun("digital card: Singleshot and Trigger Enable", {"-sn100002"});
+    vCheck(lResult == 0, QString("exit code %1").arg(lResult));
+    vCheck(g_oWatch.lWindowsShown == 1, "the main window was not shown");
+    vCheck(g_oWatch.aoBoxes.isEmpty(), "a message box was shown");
+}
+
+// A user's first Singleshot on the demo digitizer, straight after the
+// start: it ends, the analog display holds the run, and every channel holds
+// the run's samples.
+void vFirstSingleshot()
+{
+    vResetStore(false);
+    g_fnOnStart = nullptr;
+    g_fnOnReady = [](QVX_MainWindow *poWindow) {
+        QAction *poSingle = poWindow->poActStartSingle;
+        QVX_Control *poControl = poWindow->poGetControl();
+        auto sStatus = [poWindow] { return poWindow->poGetStatusLabel()->text(); };
+        vCheck(bWaitFor([poSingle] { return poSingle->isEnabled() && QVX_JobControl::poGetInstance()->bAllJobsReady(); },
+                        20000),
+               "Singleshot was not ready");
+        poSingle->trigger();
+        vCheck(bWaitFor([&] { return !poSingle->isChecked() && !poControl->bIsHardwareBusy() &&
+                                     sStatus().startsWith("Finished"); },
+                        20000),
+               "the first Singleshot did not finish: " + sStatus());
+        QVX_Device *poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+        vCheck(poCard != nullptr, "no card");
+        int64_t llFirst = -1;
+        for (uint32_t i = 0; poCard && i < 4; ++i) {
+            QVX_DevAIChannel *poChannel = poCard->poGetAIChannel(i);
+            QVX_FileAIChannel *poFile = poChannel ? poChannel->poGetFileAIChannel() : nullptr;
+            const int64_t llLen = poFile && poFile->bIsDataValid() ? poFile->qwGetLen(true) : 0;
+            vCheck(llLen > 0, QString("channel %1 holds no samples").arg(i));
+            if (llFirst < 0)
+                llFirst = llLen;
+            vCheck(llLen == llFirst, QString("channel %1: %2 samples, channel 0 %3").arg(i).arg(llLen).arg(llFirst));
+        }
+        poWindow->close();
+    };
+    const int lResult = lRun("first Singleshot on the digitizer", {"-sn100000"});
     vCheck(lResult == 0, QString("exit code %1").arg(lResult));
     vCheck(g_oWatch.lWindowsShown == 1, "the main window was not shown");
     vCheck(g_oWatch.aoBoxes.isEmpty(), "a message box was shown");
@@ -431,6 +474,7 @@ int main(int, char *[])
     vRestart();
     vSecondStart();
     vDigitalCardTriggerEnable();
+    vFirstSingleshot();
     vTemporaryProjectFiles();
     vAdvancedAndMetaTypes();
     vCancel();
@@ -439,6 +483,6 @@ int main(int, char *[])
     for (const QString &sFailure : qAsConst(g_lsFailures))
         std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
     if (g_lsFailures.isEmpty())
-        std::printf("PASS: cancel, start-up error, restart, a second start, the digital card's trigger enable and the temporary project files\n");
+        std::printf("PASS: cancel, start-up error, restart, a second start, the digital card's trigger enable, a first Singleshot and the temporary project files\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }

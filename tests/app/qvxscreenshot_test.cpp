@@ -185,6 +185,11 @@
 // harmonics through "Setup harmonics cursor ..." of the FFT display's context
 // menu, saving the dialog over the display as quvex6_harmonics_<platform>.png
 // and checking the markers at 2f, 3f and 4f.
+// With "importsetup" it imports a header-less pure binary file (written by
+// Python) through "File" -> "Import/Load" -> "Pure Binary": the "Basic file
+// setup" dialog over the window is saved as quvex6_importsetup_<platform>.png
+// (the dialog alone as quvex6_importsetup_dialog_<platform>.png) and
+// answered with two channels; the file's two channels are imported.
 // Exit code 0 when every check holds.
 #include "dialogs/trigger/qvx_analogcomptriginfodisplay.h"
 #include "displays/analog/qvx_analogdisplay.h"
@@ -452,6 +457,7 @@ bool g_bEasyGenerator = false;
 bool g_bSyncDialog = false;
 bool g_bCommentSetup = false;
 bool g_bHarmonics = false;
+bool g_bImportSetup = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
 void vCheck(bool bOk, const QString &sWhat)
@@ -4886,6 +4892,41 @@ void vRearrangeOrCheckLayout(QVX_MainWindow *poWindow)
     poWindow->close();
 }
 
+// With "importsetup": a header-less pure binary file of two interleaved
+// 16-bit channels, imported as the user does; the window closes.
+void vShowImportSetup(QVX_MainWindow *poWindow)
+{
+    const QString sFile = QDir::homePath() + "/two_channels.bin";
+    QProcess::execute("python3", {"-c", "import struct\n"
+                                        "open('" + sFile + "','wb').write(struct.pack('<2000h',"
+                                        "*[(i*7)%1000-500 for i in range(2000)]))\n"});
+    vCheck(QFileInfo(sFile).size() == 4000, "the binary file was not written");
+    QVX_DialogAnswerer oChoose("QFileDialog", QVX_DialogAnswerer::actSelectFile(sFile));
+    QVX_DialogAnswerer oSetup("QVX_DlgEngineCallback", [poWindow](QWidget *poDialog) {
+        vCheck(poDialog->findChild<QPushButton *>("poPushButtonRestoreLastSettings") != nullptr,
+               "the dialog has no \"Restore last setup\"");
+        if (!QVX_DialogAnswerer::bSetField(poDialog, "poSpinBoxAnalogChannels", 2) ||
+            !QVX_DialogAnswerer::bSetField(poDialog, "poComboBoxResolution", "16 Bit") ||
+            !QVX_DialogAnswerer::bSetField(poDialog, "poComboBoxSorting", "Alternating (0, 2, 1, 3)"))
+            return false;
+        QTest::qWait(500);
+        vSavePicture(oScreenOr(poWindow), QStringLiteral("importsetup"));
+        vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("importsetup_dialog"),
+                    QStringLiteral("Basic file setup"));
+        return QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Ok);
+    });
+    // Existing channels are kept.
+    QVX_DialogAnswerer oKeep("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::No), 3000);
+    poWindow->poActImportPureBinaryData->trigger();
+    vCheck(oChoose.bAnswered(), "the file dialog: " + oChoose.sGetFailure());
+    vCheck(oSetup.bAnswered(), "the \"Basic file setup\" dialog: " + oSetup.sGetFailure());
+    QVX_File *poFile = QVX_Settings::poGetInstance()->poFindFileStorage(sFile);
+    vCheck(poFile && poFile->iGetNumChannels() == 2,
+           QString("the import made %1 channels").arg(poFile ? poFile->iGetNumChannels() : -1));
+    g_bChecked = true;
+    poWindow->close();
+}
+
 void vStartWatching()
 {
     if (g_bWelcome)
@@ -5022,6 +5063,8 @@ void vStartWatching()
                     vShowEasyGenerator(poWindow);
                 else if (g_bSyncDialog)
                     vShowSyncDialog(poWindow);
+                else if (g_bImportSetup)
+                    vShowImportSetup(poWindow);
                 else
                     poWindow->close();
             });
@@ -5119,6 +5162,7 @@ int main(int argc, char *argv[])
     g_bSyncDialog = argc > 1 && QByteArray(argv[1]) == "syncdialog";
     g_bCommentSetup = argc > 1 && QByteArray(argv[1]) == "commentsetup";
     g_bHarmonics = argc > 1 && QByteArray(argv[1]) == "harmonics";
+    g_bImportSetup = argc > 1 && QByteArray(argv[1]) == "importsetup";
     g_bRemoteRequest = argc > 1 && QByteArray(argv[1]) == "remoterequest";
     g_bRemoteSettings = argc > 1 && QByteArray(argv[1]) == "remotesettings";
     g_bRemoteControl = argc > 1 && QByteArray(argv[1]) == "remotecontrol";
@@ -5288,6 +5332,7 @@ int main(int argc, char *argv[])
                     : g_bLayoutRestore ? "PASS: docks rearranged before a close come back at the next start\n"
                     : g_bUserSettings ? "PASS: a user settings file on the command line gives tabs, a shorter control tool bar and no preview\n"
                     : g_bSyncDialog ? "PASS: the sync dialog shows \"Analog Display(0)\" synced to group AD-0\n"
+                    : g_bImportSetup ? "PASS: \"Basic file setup\" imports the header-less binary file's two channels\n"
                     : g_bRemoteRequest ? "PASS: the remote control request is asked over the window and refused\n"
                     : g_bRemoteSettings ? "PASS: the remote settings dialog lists the loopback session\n"
                     : g_bRemoteControl ? "PASS: the remote control window logs the controlled instance's answer\n"

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Imports of files without a header through the program's own start-up
 // (runQuvex6) on the demo digitizer: a WAVE file made by sox and a pure
-// binary file named on the command line, a CSV file through "File" ->
-// "Import" -> "ASCII", a broken WAVE file and a file of no data kind. Each file goes through the
+// binary file named on the command line, CSV files through "File" ->
+// "Import" -> "ASCII", a broken WAVE file and a file of no data kind; then
+// the import commands of the menu with the dialog's guesses for a plain
+// text file (and its cancel), both channel orders of pure binary files
+// against numpy.fromfile, and the levels asked for a WAVE file. Each file goes through the
 // "Basic file setup" dialog the engine asks for (a WAVE file kept in a setup
 // again when the setup is loaded); the imported samples and
 // the time axis are checked against Python's own readers of the same file.
@@ -12,6 +15,10 @@
 #include "interface/qvx_dataaccessinterface.h"
 #include "displays/qvx_basedisplay.h"
 #include "displays/qvx_displaycontrol.h"
+#include "dialogs/storage/qvx_dlgenginecallback.h"
+#include "widgets/qvx_clockcombospinbox.h"
+#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/qvx_prefixspinbox.h"
 #include "settings/qvx_file.h"
 #include "settings/qvx_fileaichannel.h"
 #include "qvx_mainwindow.h"
@@ -24,6 +31,12 @@
 #include "qvxe_structs.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -41,6 +54,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -56,18 +70,20 @@ QPointer<QVX_MainWindow> g_poReady;
 
 void vCheck(bool bOk, const QString &sWhat)
 {
-    if (!bOk)
+    if (!bOk) {
         g_lsFailures.append(g_sRow + ": " + sWhat);
+        std::fprintf(stderr, "FAIL: %s\n", qPrintable(g_lsFailures.last()));
+    }
 }
 
 // Runs python3 with the script and returns its standard output; a failure
 // is recorded and gives an empty text.
-QByteArray abPython(const QString &sScript)
+QByteArray abPython(const QString &sScript, const QString &sPython = QStringLiteral("python3"))
 {
     QProcess oPython;
-    oPython.start(QStringLiteral("python3"), {QStringLiteral("-c"), sScript});
+    oPython.start(sPython, {QStringLiteral("-c"), sScript});
     if (!oPython.waitForFinished(60000) || oPython.exitCode() != 0) {
-        g_lsFailures.append("python3: " + QString::fromLocal8Bit(oPython.readAllStandardError()));
+        vCheck(false, "python3: " + QString::fromLocal8Bit(oPython.readAllStandardError()));
         return QByteArray();
     }
     return oPython.readAllStandardOutput();
@@ -272,7 +288,7 @@ void vWaveOnCommandLine()
     const QString sWave = g_sDir + "/files/tone.wav";
     if (QProcess::execute("sox", {"-n", "-r", "1000", "-b", "16", "-c", "1", sWave, "synth", "1", "sine", "50"})
         != 0) {
-        g_lsFailures.append("sox did not make the WAVE file (tools/deps.sh installs it)");
+        vCheck(false, "sox did not make the WAVE file (tools/deps.sh installs it)");
         return;
     }
     const QVector<double> adWant = adNumbers(abPython(
@@ -420,7 +436,7 @@ void vNumpyCsvThroughTheMenu()
                    "d=np.loadtxt('" + sCsv + "',delimiter=',',skiprows=1)\n"
                    "print('\\n'.join(repr(x) for x in d[:,1])); print('---'); print('\\n'.join(repr(x) for x in d[:,2]))\n"});
     if (!oPython.waitForFinished(60000) || oPython.exitCode() != 0) {
-        g_lsFailures.append("numpy: " + QString::fromLocal8Bit(oPython.readAllStandardError()));
+        vCheck(false, "numpy: " + QString::fromLocal8Bit(oPython.readAllStandardError()));
         return;
     }
     const QByteArray abWant = oPython.readAllStandardOutput();
@@ -571,6 +587,269 @@ void vWaveInSetup()
     const int lResult = lRun("WAVE in a setup", {"-sn100000", sWave});
     vCheck(lResult == 0, QString("exit code %1").arg(lResult));
 }
+// The entries of the open "Basic file setup" dialog a user sees, by object
+// name, in the dialog's own order.
+QStringList lsShownEntries(QVX_DlgEngineCallback *poDlg)
+{
+    QStringList ls;
+    const QList<QWidget *> loEntries = {
+        static_cast<QWidget *>(poDlg->poGroupBoxTimeBasedChannels), poDlg->poSpinBoxAnalogChannels, poDlg->poSpinBoxDigitalChannels,
+        poDlg->poGroupBoxFrequencyBasedChannels, poDlg->poSpinBoxFFTChannels, poDlg->poComboSpinBoxLength,
+        poDlg->poComboSpinBoxSegment, poDlg->poComboSpinBoxPost, poDlg->poComboSpinBoxTrigDelay,
+        poDlg->poClkComboSpinBoxSamplerate, poDlg->poComboBoxResolution, poDlg->poSpinBoxMaxADCValue,
+        poDlg->poComboBoxCoding, poDlg->poComboBoxSorting, poDlg->poPrefixSpinBoxLevelMax,
+        poDlg->poPrefixSpinBoxLevelMin, poDlg->poComboBoxFFTUnit, poDlg->poGroupBoxASCII, poDlg->poGroupBoxFlags};
+    for (QWidget *po : loEntries)
+        if (po->isVisible())
+            ls.append(po->objectName());
+    return ls;
+}
+
+// Chooses sPath in the file dialog of the window's import command and waits
+// until the import is over (no modal dialog left).
+void vImportThroughMenu(QAction *poCommand, const QString &sPath)
+{
+    QVX_DialogAnswerer oChoose("QFileDialog", QVX_DialogAnswerer::actSelectFile(sPath), 30000);
+    poCommand->trigger();
+    vCheck(oChoose.bAnswered(), "file dialog: " + oChoose.sGetFailure());
+    bWaitFor([] { return true; });
+}
+
+// Three ';'-separated columns of 400 rows without a header, written by
+// Python, through "File" -> "Import" -> "ASCII": the dialog shows the
+// entries of an ASCII question with the reader's guesses; cancelled, the
+// import says it was aborted and makes no channel.
+void vAsciiPresetsAndCancel()
+{
+    const QString sText = g_sDir + "/files/plain.txt";
+    abPython("with open('" + sText + "','w',newline='\\n') as f:\n"
+             "    for i in range(400): f.write('%.3f;%.3f;%.3f\\n'%(i/400.0,-i/800.0,(i%7)/10.0))\n");
+    struct Seen
+    {
+        bool bSeen = false;
+        QStringList lsShown;
+        QStringList lsPresets;
+        QString sBox;
+    };
+    static Seen s_o;
+    g_fnOnStart = nullptr;
+    g_fnOnReady = [sText](QVX_MainWindow *poWindow) {
+        QVX_DialogAnswerer oSetup(
+            QStringLiteral("QVX_DlgEngineCallback"),
+            [](QWidget *poDialog) {
+                auto *poDlg = qobject_cast<QVX_DlgEngineCallback *>(poDialog);
+                s_o.bSeen = poDlg != nullptr;
+                if (!poDlg)
+                    return false;
+                s_o.lsShown = lsShownEntries(poDlg);
+                s_o.lsPresets = QStringList{
+                    QString::number(poDlg->poGroupBoxTimeBasedChannels->isChecked()),
+                    QString::number(poDlg->poSpinBoxAnalogChannels->value()),
+                    QString::number(poDlg->poSpinBoxDigitalChannels->value()),
+                    QString::number(poDlg->poComboSpinBoxLength->llGetValue()),
+                    QString::number(poDlg->poComboSpinBoxPost->llGetValue()),
+                    QString::number(poDlg->poClkComboSpinBoxSamplerate->dGetValue(), 'f', 0),
+                    poDlg->poComboBoxResolution->currentText(),
+                    QString::number(poDlg->poSpinBoxMaxADCValue->value()),
+                    QString::number(poDlg->poPrefixSpinBoxLevelMax->dGetValue()),
+                    QString::number(poDlg->poPrefixSpinBoxLevelMin->dGetValue()),
+                    poDlg->poComboBoxASCIIValue->currentText(),
+                    poDlg->poComboBoxASCIIColumn->currentText(),
+                    poDlg->poComboBoxASCIIFormat->currentText(),
+                    poDlg->poComboBoxASCIINewline->currentText(),
+                    QString::number(poDlg->poSpinBoxASCIILineSkip->value())};
+                poDialog->grab().save(g_sShots + "/quvex6_import_ascii_dialog.png");
+                return QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Cancel);
+            },
+            30000);
+        QVX_DialogAnswerer oBox(
+            QStringLiteral("QMessageBox"),
+            [](QWidget *poDialog) {
+                if (!bIsPreviewQuestion(poDialog))
+                    s_o.sBox = qobject_cast<QMessageBox *>(poDialog)->text();
+                return QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Ok);
+            },
+            30000);
+        vImportThroughMenu(poWindow->poActImportASCIIData, sText);
+        vCheck(s_o.bSeen, "the \"Basic file setup\" dialog was not shown");
+        const QStringList lsWant = {"poGroupBoxTimeBasedChannels", "poSpinBoxAnalogChannels",
+                                    "poSpinBoxDigitalChannels", "poGroupBoxFrequencyBasedChannels",
+                                    "poSpinBoxFFTChannels", "poComboSpinBoxLength", "poComboSpinBoxSegment",
+                                    "poComboSpinBoxPost", "poComboSpinBoxTrigDelay",
+                                    "poClkComboSpinBoxSamplerate", "poComboBoxResolution", "poSpinBoxMaxADCValue",
+                                    "poPrefixSpinBoxLevelMax", "poPrefixSpinBoxLevelMin", "poComboBoxFFTUnit",
+                                    "poGroupBoxASCII", "poGroupBoxFlags"};
+        vCheck(s_o.lsShown == lsWant, "shown: " + s_o.lsShown.join(", "));
+        // Time-based group ticked, 3 analog and no digital channels, the 400
+        // rows as length and half of them after the trigger, 1 MHz, 16 bits
+        // of 32768 steps over +-1 V, and the file's own layout.
+        const QStringList lsPresets = {"1", "3", "0", "400", "200", "1000000", "16 Bit", "32768", "1", "-1",
+                                       "Y", "Separated by semicolon", "12.34 (dot)", "Line feed (\\n)", "0"};
+        vCheck(s_o.lsPresets == lsPresets, "presets: " + s_o.lsPresets.join(" | "));
+        vCheck(bWaitFor([] { return !s_o.sBox.isEmpty(); }, 10000), "no box after the cancelled import");
+        vCheck(s_o.sBox.contains("aborted opening file"), "box: " + s_o.sBox);
+        vCheck(voImported(sText).isEmpty(), "a cancelled import made channels");
+        poWindow->close();
+    };
+    const int lResult = lRun("ASCII presets and a cancelled import", {"-sn100000"});
+    vCheck(lResult == 0, QString("exit code %1").arg(lResult));
+}
+
+// 16-bit samples of numpy, line by line, through "File" -> "Import" ->
+// "Pure Binary": each channel holds the column of numpy.fromfile reshaped
+// to one column per channel, taken in the order the channel sorting names
+// (card order reorders 4, 8 or 16 channels only).
+void vPureBinaryOrders()
+{
+    struct Row
+    {
+        int lChannels;
+        const char *pszSorting;
+        const char *pszColumns;  // column of the file line for channel 0, 1, ...
+    };
+    const Row aoRows[] = {
+        {2, "Linear (0, 1, 2, 3)", "[0,1]"},
+        {4, "Linear (0, 1, 2, 3)", "[0,1,2,3]"},
+        {4, "Alternating (0, 2, 1, 3)", "[0,2,1,3]"},
+    };
+    int lRow = 0;
+    for (const Row &roRow : aoRows) {
+        const QString sBin = g_sDir + QString("/files/lines%1.bin").arg(lRow++);
+        const QString sChannels = QString::number(roRow.lChannels);
+        const QByteArray abWant = abPython(
+            "import numpy as np\n"
+            "n=" + sChannels + "\n"
+            "i=np.arange(1000*n)\n"
+            "np.asarray(((i*37)%4001)-2000+(i%n)*5000,dtype='<i2').tofile('" + sBin + "')\n"
+            "a=np.fromfile('" + sBin + "',dtype='<i2').reshape(-1,n)\n"
+            "print('\\n=\\n'.join('\\n'.join(str(v) for v in a[:,c]) for c in " + roRow.pszColumns + "))\n",
+            QStringLiteral("/usr/bin/python3"));
+        QVector<QVector<double>> vadWant;
+        for (const QByteArray &ab : abWant.split('='))
+            if (!ab.trimmed().isEmpty())
+                vadWant.append(adNumbers(ab));
+        static bool s_bSeen = false;
+        static QString s_sHelp;
+        s_bSeen = false;
+        const QString sSorting = QString::fromLatin1(roRow.pszSorting);
+        g_fnOnStart = nullptr;
+        g_fnOnReady = [sBin, sSorting, roRow, vadWant](QVX_MainWindow *poWindow) {
+            QVX_DialogAnswerer oSetup(
+                QStringLiteral("QVX_DlgEngineCallback"),
+                [roRow, sSorting](QWidget *poDialog) {
+                    auto *poDlg = qobject_cast<QVX_DlgEngineCallback *>(poDialog);
+                    s_bSeen = poDlg && poDlg->windowTitle() == QLatin1String("Basic file setup");
+                    if (!poDlg)
+                        return false;
+                    s_sHelp = poDlg->sHelpDocument;
+                    const QList<QPair<QString, QVariant>> loFields = {
+                        {"poSpinBoxAnalogChannels", roRow.lChannels}, {"poComboBoxResolution", "16 Bit"},
+                        {"poComboBoxCoding", "Two's complement"}, {"poComboBoxSorting", sSorting},
+                        {"poClkComboSpinBoxSamplerate", 1000000.0}};
+                    for (const auto &oField : loFields)
+                        if (!QVX_DialogAnswerer::bSetField(poDialog, oField.first, oField.second))
+                            return false;
+                    if (poDlg->poComboBoxSorting->currentText() != sSorting)
+                        return false;
+                    return QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Ok);
+                },
+                30000);
+            // No box: an error of the import would name itself here.
+            static QString s_sBox;
+            s_sBox.clear();
+            QVX_DialogAnswerer oBox(
+                QStringLiteral("QMessageBox"),
+                [](QWidget *poDialog) {
+                    if (!bIsPreviewQuestion(poDialog))
+                        s_sBox = qobject_cast<QMessageBox *>(poDialog)->text();
+                    return QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Ok);
+                },
+                30000);
+            vImportThroughMenu(poWindow->poActImportPureBinaryData, sBin);
+            vCheck(oSetup.bAnswered(), "setup dialog: " + oSetup.sGetFailure());
+            vCheck(s_sBox.isEmpty(), "box: " + s_sBox);
+            vCheck(s_bSeen, "the \"Basic file setup\" dialog was not shown");
+            vCheck(s_sHelp == QLatin1String("enginecallback.html"), "help page " + s_sHelp);
+            vCheck(bWaitFor([sBin] { return !voImported(sBin).isEmpty(); }), "no channel was imported");
+            const QVector<QVX_FileAIChannel *> voChannels = voImported(sBin);
+            vCheck(voChannels.size() == roRow.lChannels && vadWant.size() == roRow.lChannels,
+                   QString("%1 channels, numpy %2").arg(voChannels.size()).arg(vadWant.size()));
+            for (int c = 0; c < voChannels.size() && c < vadWant.size(); ++c) {
+                int32_t lType = QVXE_SAMPLES_NONE;
+                const int lAt = lFirstMismatch(adRead(voChannels[c], &lType), vadWant[c], 0.0);
+                vCheck(lAt < 0, QString("channel %1: sample %2 differs from numpy's").arg(c).arg(lAt));
+            }
+            if (!voChannels.isEmpty())
+                vCheckTimeAxis(voChannels[0], 1000000.0);
+            poWindow->close();
+        };
+        const int lResult = lRun(QString("pure binary, %1 channels, %2").arg(roRow.lChannels).arg(sSorting),
+                                 {"-sn100000"});
+        vCheck(lResult == 0, QString("exit code %1").arg(lResult));
+    }
+}
+
+// A 2-channel WAVE file of Python's wave module (no text header) through
+// "File" -> "Import" -> "WAVE": the dialog asks only for the levels and the
+// channel sorting, OK at once; Max 2 V and Min -2 V become the channels'
+// range, the samples stay Python's.
+void vWaveLevels()
+{
+    const QString sWave = g_sDir + "/files/stereo.wav";
+    const QByteArray abWant = abPython(
+        "import wave,struct\n"
+        "v=[((i*53)%3000)-1500 for i in range(1600)]\n"
+        "w=wave.open('" + sWave + "','wb'); w.setnchannels(2); w.setsampwidth(2); w.setframerate(8000)\n"
+        "w.writeframes(struct.pack('<1600h',*v)); w.close()\n"
+        "r=wave.open('" + sWave + "'); n=r.getnframes(); s=struct.unpack('<%dh'%(2*n),r.readframes(n))\n"
+        "print('\\n'.join(str(x) for x in s[0::2])); print('---'); print('\\n'.join(str(x) for x in s[1::2]))\n");
+    const int iSplit = abWant.indexOf("---");
+    const QVector<QVector<double>> vadWant = {adNumbers(abWant.left(iSplit)), adNumbers(abWant.mid(iSplit + 3))};
+    static bool s_bSeen = false;
+    static bool s_bOkAtOnce = false;
+    static QStringList s_lsShown;
+    g_fnOnStart = nullptr;
+    g_fnOnReady = [sWave, vadWant](QVX_MainWindow *poWindow) {
+        QVX_DialogAnswerer oSetup(
+            QStringLiteral("QVX_DlgEngineCallback"),
+            [](QWidget *poDialog) {
+                auto *poDlg = qobject_cast<QVX_DlgEngineCallback *>(poDialog);
+                s_bSeen = poDlg != nullptr;
+                if (!poDlg)
+                    return false;
+                s_lsShown = lsShownEntries(poDlg);
+                s_bOkAtOnce = poDlg->poButtonBox->button(QDialogButtonBox::Ok)->isEnabled();
+                poDialog->grab().save(g_sShots + "/quvex6_import_wavelevels_dialog.png");
+                return QVX_DialogAnswerer::bSetField(poDialog, "poPrefixSpinBoxLevelMax", 2.0)
+                       && QVX_DialogAnswerer::bSetField(poDialog, "poPrefixSpinBoxLevelMin", -2.0)
+                       && QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Ok);
+            },
+            30000);
+        vImportThroughMenu(poWindow->poActImportWaveData, sWave);
+        vCheck(oSetup.bAnswered(), "setup dialog: " + oSetup.sGetFailure());
+        vCheck(s_bSeen, "the \"Basic file setup\" dialog was not shown");
+        vCheck(s_lsShown == QStringList({"poComboBoxSorting", "poPrefixSpinBoxLevelMax", "poPrefixSpinBoxLevelMin"}),
+               "shown: " + s_lsShown.join(", "));
+        vCheck(s_bOkAtOnce, "OK was not enabled at once");
+        vCheck(bWaitFor([sWave] { return !voImported(sWave).isEmpty(); }), "no channel was imported");
+        const QVector<QVX_FileAIChannel *> voChannels = voImported(sWave);
+        vCheck(voChannels.size() == 2, QString("%1 channels").arg(voChannels.size()));
+        for (int c = 0; c < voChannels.size() && c < 2; ++c) {
+            QVX_FileAIChannel *poChannel = voChannels[c];
+            vCheck(poChannel->lGetRangeMax() == 2000 && poChannel->lGetRangeMin() == -2000,
+                   QString("channel %1: range %2 .. %3 mV")
+                       .arg(c)
+                       .arg(poChannel->lGetRangeMin())
+                       .arg(poChannel->lGetRangeMax()));
+            int32_t lType = QVXE_SAMPLES_NONE;
+            const int lAt = lFirstMismatch(adRead(poChannel, &lType), vadWant[c], 0.0);
+            vCheck(lAt < 0, QString("channel %1: sample %2 differs from Python's").arg(c).arg(lAt));
+        }
+        poWindow->close();
+    };
+    const int lResult = lRun("WAVE levels", {"-sn100000"});
+    vCheck(lResult == 0, QString("exit code %1").arg(lResult));
+}
 } // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(vOnApplication)
@@ -593,11 +872,13 @@ int main(int, char *[])
     vBrokenWave();
     vUnknownKind();
     vWaveInSetup();
+    vAsciiPresetsAndCancel();
+    vPureBinaryOrders();
+    vWaveLevels();
 
-    for (const QString &sFailure : qAsConst(g_lsFailures))
-        std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
     if (g_lsFailures.isEmpty())
-        std::printf("PASS: WAVE, pure binary, CSV, numpy's CSV, a broken file and a setup's WAVE file through the "
+        std::printf("PASS: WAVE, pure binary, CSV, numpy's CSV, a broken file, a setup's WAVE file, the ASCII "
+                    "presets and a cancelled import, both channel orders and the WAVE levels through the "
                     "program's start-up\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/guisupport/qvxdialoganswerer.h"
 
+#include "widgets/qvx_clockcombospinbox.h"
+#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/qvx_prefixspinbox.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QAbstractItemView>
@@ -176,6 +180,12 @@ bool QVX_DialogAnswerer::bSetField(QWidget *poDialog, const QString &sObjectName
         poSpin->setValue(oValue.toInt());
     } else if (auto *poDouble = qobject_cast<QDoubleSpinBox *>(poField)) {
         poDouble->setValue(oValue.toDouble());
+    } else if (auto *poClock = qobject_cast<QVX_ClockComboSpinBox *>(poField)) {
+        poClock->slSetClockValue(oValue.toDouble());
+    } else if (auto *poCount = qobject_cast<QVX_MemComboSpinBox *>(poField)) {
+        poCount->slSetSampleValue(oValue.toLongLong());
+    } else if (auto *poPrefix = qobject_cast<QVX_PrefixSpinBox *>(poField)) {
+        poPrefix->slSetValue(oValue.toDouble());
     } else {
         auto *poButton = qobject_cast<QAbstractButton *>(poField);
         if (!poButton || !poButton->isCheckable())

@@ -75,8 +75,9 @@ public:
     /// Clicks the button whose text, without '&' mnemonics, is sText.
     static Action actClickText(const QString &sText);
     /// Sets the child named sObjectName: line edits, text edits and combo
-    /// boxes take the text, spin boxes the number, check boxes and radio
-    /// buttons the checked state.
+    /// boxes take the text, spin boxes and the program's clock, sample-count
+    /// and prefix entries the number, check boxes and radio buttons the
+    /// checked state.
     static Action actSetField(const QString &sObjectName, const QVariant &oValue);
     /// Types sText into the entry named sObjectName as the user does: into
     /// its visible line edit (its own, or that of a spin box or composed

@@ -237,13 +237,15 @@ QVX_File* QvxProjectFilesTest::poOpenThroughProgram(const QString& sPath)
 void QvxProjectFilesTest::importFiles_data()
 {
     QTest::addColumn<QStringList>("lsSources");  // in m_sWork/src
-    QTest::addColumn<int>("iAnswer");            // 0 cancel, 1 reference, 2 copy
+    QTest::addColumn<int>("iAnswer");            // 0 cancel, 1 reference, 2 copy, 3 copy then closed
     QTest::addColumn<bool>("bResult");
     QTest::addColumn<QString>("sBoxPath");       // the one "Import error" box, or none
     QTest::addColumn<QStringList>("lsImported");  // what "import/" holds then
 
     QTest::newRow("question cancelled") << QStringList{"a.wav"} << 0 << false << "" << QStringList();
     QTest::newRow("reference") << QStringList{"a.wav", "b.bin"} << 1 << true << "" << QStringList();
+    QTest::newRow("three files, copy chosen, window closed")
+        << QStringList{"a.wav", "b.bin", "d.wav"} << 3 << false << "" << QStringList();
     QTest::newRow("copies of a WAVE and a binary file")
         << QStringList{"a.wav", "b.bin"} << 2 << false << ""
         << QStringList{"a.qvxdat", "b.qvxdat"};
@@ -279,12 +281,14 @@ void QvxProjectFilesTest::importFiles()
     QString sTitle;
     QVX_DialogAnswerer oQuestion("QVX_DlgSelectImportType", [&](QWidget* poDialog) {
         sTitle = poDialog->windowTitle();
-        bDefaultReference = poDialog->findChild<QRadioButton*>("rbImportReference")->isChecked();
+        bDefaultReference = poDialog->findChild<QRadioButton*>("poRadioButtonRef")->isChecked();
         if (iAnswer == 0)
             return QVX_DialogAnswerer::actReject()(poDialog);
-        if (iAnswer == 2 && !QVX_DialogAnswerer::bSetField(poDialog, "rbImportCopy", true))
+        if (iAnswer == 3)
+            return QVX_DialogAnswerer::bSetField(poDialog, "poRadioButtonCopy", true) && poDialog->close();
+        if (iAnswer == 2 && !QVX_DialogAnswerer::bSetField(poDialog, "poRadioButtonCopy", true))
             return false;
-        return QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Ok);
+        return QVX_DialogAnswerer::bClickText(poDialog, "Ok");
     });
     QVX_DialogAnswerer oBox("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok),
                             sBoxPath.isEmpty() ? 300 : QVX_DialogAnswerer::lDefaultBoundMs);
@@ -305,6 +309,10 @@ void QvxProjectFilesTest::importFiles()
     QCOMPARE(QFileInfo::exists(m_sProject + "import"), iAnswer == 2);
     QCOMPARE(lsFilesIn(m_sProject + "import"), lsImported);
     QCOMPARE(oSnapshot(m_sWork + "/src"), oSourcesBefore);
+    // A rejected question imports nothing, wherever the choice stood.
+    if (iAnswer == 0 || iAnswer == 3)
+        for (const QString& sPath : lsPaths)
+            QVERIFY2(!m_poSettings->poFindFileStorage(sPath), qPrintable(sPath));
     // Each copy is open with the source's channel, all its samples.
     for (int i = 0; i < lsImported.size(); ++i) {
         const QString sCopy = m_sProject + "import/" + lsImported[i];
@@ -331,8 +339,8 @@ void QvxProjectFilesTest::importConversionFails()
     const QMap<QString, QByteArray> oBefore = oSnapshot(m_sProject + "import");
 
     QVX_DialogAnswerer oQuestion("QVX_DlgSelectImportType",
-                                 QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("rbImportCopy", true),
-                                                             QVX_DialogAnswerer::actClick(QDialogButtonBox::Ok)}));
+                                 QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poRadioButtonCopy", true),
+                                                             QVX_DialogAnswerer::actClickText("Ok")}));
     QVX_DialogAnswerer oJobError("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
     bool bResult = true;
     {
@@ -358,8 +366,8 @@ void QvxProjectFilesTest::importThroughMainWindow()
     QVERIFY(!sSource.isEmpty());
     QVX_DialogAnswerer oChoose("QFileDialog", QVX_DialogAnswerer::actSelectFile(sSource));
     QVX_DialogAnswerer oQuestion("QVX_DlgSelectImportType",
-                                 QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("rbImportCopy", true),
-                                                             QVX_DialogAnswerer::actClick(QDialogButtonBox::Ok)}));
+                                 QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poRadioButtonCopy", true),
+                                                             QVX_DialogAnswerer::actClickText("Ok")}));
     QVERIFY(m_poWindow->poActImportWaveData->isEnabled());
     m_poWindow->poActImportWaveData->trigger();
     QVERIFY2(oChoose.bAnswered(), qPrintable(oChoose.sGetFailure()));

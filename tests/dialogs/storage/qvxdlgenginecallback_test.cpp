@@ -21,10 +21,14 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <thread>
 
 #include "dialogs/storage/qvx_dlgenginecallback.h"
+#include "widgets/qvx_clockcombospinbox.h"
+#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/qvx_prefixspinbox.h"
 #include "settings/qvx_file.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 
@@ -94,6 +98,14 @@ private Q_SLOTS:
     void engineOpensHeaderlessBinary_data();
     void engineOpensHeaderlessBinary();
     void noQuestionDeclines();
+    void okRule_data();
+    void okRule();
+    void valueColumnsFollowTheAnalogCount_data();
+    void valueColumnsFollowTheAnalogCount();
+    void resolutionSetsMaxADC_data();
+    void resolutionSetsMaxADC();
+    void lastSettingsRoundTrip();
+    void writeBackHeldToTheFields();
 };
 
 void QVX_DlgEngineCallbackTest::initTestCase()
@@ -170,6 +182,17 @@ void QVX_DlgEngineCallbackTest::maskShowsEntries()
                                                              QPoint(roEntry.poEntry->width(), 0));
                 QVERIFY2(oRight.x() <= lViewRight, qPrintable(roEntry.poEntry->objectName()));
             }
+            // While channel counts are asked, OK waits for one.
+            const bool bValidated = bShown(0) || bShown(1);
+            QPushButton* poOk = poDlg->poButtonBox->button(QDialogButtonBox::Ok);
+            QCOMPARE(poOk->isEnabled(), !bValidated);
+            if (bValidated) {
+                // The record is all zeros: a shown resolution, coding or
+                // sorting without selection, or Max and Min both 0, keep
+                // OK disabled after the count too.
+                (bShown(0) ? poDlg->poSpinBoxAnalogChannels : poDlg->poSpinBoxDigitalChannels)->setValue(2);
+                QCOMPARE(poOk->isEnabled(), !bShown(7) && !bShown(8) && !bShown(9) && !bShown(13));
+            }
             vPress(poDlg, QDialogButtonBox::Cancel);
         },
         &bAnswered);
@@ -215,12 +238,12 @@ void QVX_DlgEngineCallbackTest::presetAndAnswer()
             QVERIFY(poDlg->poGroupBoxFrequencyBasedChannels->isChecked());
             QCOMPARE(poDlg->poSpinBoxAnalogChannels->value(), 3);
             QCOMPARE(poDlg->poSpinBoxFFTChannels->value(), 2);
-            QCOMPARE(poDlg->poPrefixSpinBoxLevelMax->value(), 1.5);   // volts
-            QCOMPARE(poDlg->poPrefixSpinBoxLevelMin->value(), -2.5);
+            QCOMPARE(poDlg->poPrefixSpinBoxLevelMax->dGetValue(), 1.5);   // volts
+            QCOMPARE(poDlg->poPrefixSpinBoxLevelMin->dGetValue(), -2.5);
             QCOMPARE(poDlg->poComboBoxResolution->currentText(), QString("14 Bit"));
             QCOMPARE(poDlg->poComboBoxCoding->currentData().toUInt(), 2u);
-            QCOMPARE(poDlg->poComboSpinBoxLength->value(), 4294967296.0);
-            QCOMPARE(poDlg->poComboSpinBoxPost->value(), 700.0);
+            QCOMPARE(poDlg->poComboSpinBoxLength->llGetValue(), 4294967296LL);
+            QCOMPARE(poDlg->poComboSpinBoxPost->llGetValue(), 700LL);
             QCOMPARE(poDlg->poComboBoxASCIIValue->currentData().toUInt(), 0x2u);
             QCOMPARE(poDlg->poComboBoxASCIIColumn->currentData().toUInt(), 0x200u);
             QCOMPARE(poDlg->poComboBoxASCIIFormat->currentData().toUInt(), 0x10000u);
@@ -229,12 +252,12 @@ void QVX_DlgEngineCallbackTest::presetAndAnswer()
             QVERIFY(poDlg->bGetClip());
             QCOMPARE(poDlg->poComboBoxFFTUnit->currentText(), QString("dBm"));
             // Answers: fractional rate and levels, another format, no clip.
-            poDlg->poClkComboSpinBoxSamplerate->setValue(1234.56);
-            poDlg->poPrefixSpinBoxLevelMax->setValue(1.2345);
-            poDlg->poPrefixSpinBoxLevelMin->setValue(-0.0019);
+            poDlg->poClkComboSpinBoxSamplerate->slSetClockValue(1234.56);
+            poDlg->poPrefixSpinBoxLevelMax->slSetValue(1.2345);
+            poDlg->poPrefixSpinBoxLevelMin->slSetValue(-0.0019);
             poDlg->poComboBoxASCIIFormat->setCurrentIndex(poDlg->poComboBoxASCIIFormat->findData(0x200000u));
             poDlg->poCheckBoxClip->setChecked(false);
-            poDlg->poComboSpinBoxSegment->setValue(4294967296.0);
+            poDlg->poComboSpinBoxSegment->slSetSampleValue(4294967296LL);
             vPress(poDlg, QDialogButtonBox::Ok);
         },
         &bAnswered);
@@ -288,16 +311,18 @@ void QVX_DlgEngineCallbackTest::timeBasedAnswer()
             QVERIFY(poDlg);
             QVERIFY(poDlg->poGroupBoxTimeBasedChannels->isChecked());
             QCOMPARE(poDlg->poComboBoxResolution->currentIndex(), -1);
-            QCOMPARE(poDlg->poComboSpinBoxLength->text(), QString("Auto"));
-            QCOMPARE(poDlg->poComboSpinBoxPost->text(), QString("Auto"));
-            poDlg->poSpinBoxDigitalChannels->setValue(8);
+            QCOMPARE(poDlg->poComboSpinBoxLength->sCurrentText(), QString("Auto"));
+            QCOMPARE(poDlg->poComboSpinBoxPost->sCurrentText(), QString("Auto"));
+            // Accepted untouched: the rule checks the choices only at a
+            // change made on screen.
+            QVERIFY(poDlg->poButtonBox->button(QDialogButtonBox::Ok)->isEnabled());
             vPress(poDlg, QDialogButtonBox::Ok);
         },
         &bAnswered);
     QVERIFY(bAnswered);
     QVERIFY(bResult);
     QCOMPARE(oParam.NumAChannels, 4u);
-    QCOMPARE(oParam.NumDChannels, 8u);
+    QCOMPARE(oParam.NumDChannels, 2u);
     QCOMPARE(oParam.NumFFTChannels, 0u);
     QCOMPARE(oParam.Resolution, 0u);
     QCOMPARE(oParam.LenH, 0u);
@@ -323,7 +348,7 @@ void QVX_DlgEngineCallbackTest::cancelLeavesRecord()
                 QVX_DlgEngineCallback* poDlg = poAsDialog(poDialog);
                 QVERIFY(poDlg);
                 poDlg->poSpinBoxAnalogChannels->setValue(9);
-                poDlg->poClkComboSpinBoxSamplerate->setValue(99999);
+                poDlg->poClkComboSpinBoxSamplerate->slSetClockValue(99999);
                 if (bEscape)
                     QTest::keyClick(poDlg, Qt::Key_Escape);
                 else
@@ -342,6 +367,11 @@ void QVX_DlgEngineCallbackTest::askFromWorkerThread()
     // and run on the GUI thread while the worker waits.
     ST_QVXE_IMPORTPARAM oParam = oRecord(0x173EF);
     oParam.NumAChannels = 1;
+    oParam.Samplerate = 1000000;
+    oParam.Resolution = 16;
+    oParam.Coding = 1;
+    oParam.ChannelSorting = 2;
+    oParam.Max = 1000;
     QThread* poWorkerThread = nullptr;
     QThread* poDialogThread = nullptr;
     QVX_DialogAnswerer oAnswer("QVX_DlgEngineCallback", actOnDialog([&poDialogThread](QDialog* poDialog) {
@@ -414,8 +444,8 @@ void QVX_DlgEngineCallbackTest::engineOpensHeaderlessBinary()
         poDlg->poSpinBoxAnalogChannels->setValue(2);
         poDlg->poComboBoxResolution->setCurrentIndex(poDlg->poComboBoxResolution->findText("16 Bit"));
         poDlg->poComboBoxSorting->setCurrentIndex(poDlg->poComboBoxSorting->findData(2u));
-        poDlg->poPrefixSpinBoxLevelMax->setValue(5.0);
-        poDlg->poPrefixSpinBoxLevelMin->setValue(-5.0);
+        poDlg->poPrefixSpinBoxLevelMax->slSetValue(5.0);
+        poDlg->poPrefixSpinBoxLevelMin->slSetValue(-5.0);
         vPress(poDlg, bAccept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
     }));
     QVXE_FILE_HANDLE hFile = nullptr;
@@ -449,6 +479,275 @@ void QVX_DlgEngineCallbackTest::noQuestionDeclines()
     QVERIFY(!QVX_File::bAskImportParameters(&oParam));
     QVERIFY(!QVX_File::bAskImportParameters(nullptr));
     QVX_DlgEngineCallback::vRegisterImportQuestion();
+}
+
+// The OK rule once the dialog is on screen: a count, and for the shown and
+// enabled choices a selection, and Max and Min not both 0.
+void QVX_DlgEngineCallbackTest::okRule_data()
+{
+    QTest::addColumn<QString>("sChange");
+    QTest::addColumn<bool>("bOk");
+    QTest::newRow("valid preset") << "" << true;
+    QTest::newRow("Max and Min both 0") << "levels 0" << false;
+    QTest::newRow("Max 0, Min not") << "max 0" << true;
+    QTest::newRow("no resolution") << "resolution none" << false;
+    QTest::newRow("no coding, but frequency based: not asked") << "coding none fft" << true;
+    QTest::newRow("all counts 0") << "counts 0" << false;
+}
+
+void QVX_DlgEngineCallbackTest::okRule()
+{
+    QFETCH(QString, sChange);
+    QFETCH(bool, bOk);
+    ST_QVXE_IMPORTPARAM oParam = oRecord(0x173EF);
+    oParam.NumAChannels = 2;
+    oParam.NumFFTChannels = 0;
+    oParam.Samplerate = 1000000;
+    oParam.Resolution = 16;
+    oParam.Coding = 1;
+    oParam.ChannelSorting = 2;
+    oParam.Max = 1000;
+    oParam.Min = -1000;
+    bool bAnswered = false;
+    bool bSeen = false;
+    bAsk(
+        &oParam,
+        [sChange, &bSeen](QDialog* poDialog) {
+            QVX_DlgEngineCallback* poDlg = poAsDialog(poDialog);
+            QVERIFY(poDlg);
+            QVERIFY(poDlg->poButtonBox->button(QDialogButtonBox::Ok)->isEnabled());
+            if (sChange == "levels 0" || sChange == "max 0")
+                poDlg->poPrefixSpinBoxLevelMax->slSetValue(0.0);
+            if (sChange == "levels 0")
+                poDlg->poPrefixSpinBoxLevelMin->slSetValue(0.0);
+            if (sChange == "resolution none")
+                poDlg->poComboBoxResolution->setCurrentIndex(-1);
+            if (sChange == "coding none fft") {
+                poDlg->vSetNumFFTChannels(1);
+                poDlg->poComboBoxCoding->setCurrentIndex(-1);
+            }
+            if (sChange == "counts 0")
+                poDlg->poSpinBoxAnalogChannels->setValue(0);
+            bSeen = true;
+            vPress(poDlg, QDialogButtonBox::Cancel);
+        },
+        &bAnswered);
+    QVERIFY(bAnswered && bSeen);
+    // Evaluated at the change, read before Cancel: the rule, asked again.
+    ST_QVXE_IMPORTPARAM oAgain = oParam;
+    bool bOkSeen = !bOk;
+    bAsk(
+        &oAgain,
+        [sChange, &bOkSeen](QDialog* poDialog) {
+            QVX_DlgEngineCallback* poDlg = poAsDialog(poDialog);
+            if (sChange == "levels 0" || sChange == "max 0")
+                poDlg->poPrefixSpinBoxLevelMax->slSetValue(0.0);
+            if (sChange == "levels 0")
+                poDlg->poPrefixSpinBoxLevelMin->slSetValue(0.0);
+            if (sChange == "resolution none")
+                poDlg->poComboBoxResolution->setCurrentIndex(-1);
+            if (sChange == "coding none fft") {
+                poDlg->vSetNumFFTChannels(1);
+                poDlg->poComboBoxCoding->setCurrentIndex(-1);
+            }
+            if (sChange == "counts 0")
+                poDlg->poSpinBoxAnalogChannels->setValue(0);
+            bOkSeen = poDlg->poButtonBox->button(QDialogButtonBox::Ok)->isEnabled();
+            vPress(poDlg, QDialogButtonBox::Cancel);
+        },
+        &bAnswered);
+    QVERIFY(bAnswered);
+    QCOMPARE(bOkSeen, bOk);
+}
+
+// "Values" chosen one after another with 4 analog channels in the file: the
+// count follows the columns that hold no channel.
+void QVX_DlgEngineCallbackTest::valueColumnsFollowTheAnalogCount_data()
+{
+    QTest::addColumn<int>("lStart");
+    QTest::addColumn<QStringList>("lsChosen");
+    QTest::addColumn<QVector<int>>("vlCounts");
+    QTest::newRow("Y, X & Y, Index & X & Y, Y, Y")
+        << 4 << QStringList{"X & Y", "Index & X & Y", "Y", "Y"} << QVector<int>{3, 2, 4, 4};
+    QTest::newRow("never below 0") << 1 << QStringList{"Index & X & Y", "Y"} << QVector<int>{0, 0};
+    QTest::newRow("Index & Y like X & Y") << 3 << QStringList{"Index & Y", "X & Y"} << QVector<int>{2, 2};
+}
+
+void QVX_DlgEngineCallbackTest::valueColumnsFollowTheAnalogCount()
+{
+    QFETCH(int, lStart);
+    QFETCH(QStringList, lsChosen);
+    QFETCH(QVector<int>, vlCounts);
+    ST_QVXE_IMPORTPARAM oParam = oRecord(0x1DDEF);
+    oParam.NumAChannels = static_cast<uint32_t>(lStart);
+    oParam.ASCIISetup = 0x1010201;
+    oParam.Samplerate = 1000000;
+    bool bAnswered = false;
+    QVector<int> vlSeen;
+    bAsk(
+        &oParam,
+        [lsChosen, &vlSeen](QDialog* poDialog) {
+            QVX_DlgEngineCallback* poDlg = poAsDialog(poDialog);
+            QComboBox* poValues = poDlg->poComboBoxASCIIValue;
+            for (const QString& sChoice : lsChosen) {
+                // As the list does when the user picks an entry.
+                const int i = poValues->findText(sChoice);
+                poValues->setCurrentIndex(i);
+                Q_EMIT poValues->activated(i);
+                vlSeen << poDlg->poSpinBoxAnalogChannels->value();
+            }
+            vPress(poDlg, QDialogButtonBox::Cancel);
+        },
+        &bAnswered);
+    QVERIFY(bAnswered);
+    QCOMPARE(vlSeen, vlCounts);
+}
+
+void QVX_DlgEngineCallbackTest::resolutionSetsMaxADC_data()
+{
+    QTest::addColumn<QString>("sResolution");
+    QTest::addColumn<int>("lMaxADC");
+    QTest::addColumn<bool>("bEditable");
+    QTest::newRow("32 Bit") << "32 Bit" << 2147483647 << true;
+    QTest::newRow("16 Bit") << "16 Bit" << 32768 << false;
+    QTest::newRow("8 Bit") << "8 Bit" << 128 << false;
+    QTest::newRow("Custom keeps the value") << "Custom" << 32768 << true;
+}
+
+void QVX_DlgEngineCallbackTest::resolutionSetsMaxADC()
+{
+    QFETCH(QString, sResolution);
+    QFETCH(int, lMaxADC);
+    QFETCH(bool, bEditable);
+    ST_QVXE_IMPORTPARAM oParam = oRecord(0x173EF);
+    oParam.NumAChannels = 1;
+    oParam.Samplerate = 1000000;
+    oParam.Resolution = 12;
+    oParam.Coding = 1;
+    oParam.ChannelSorting = 2;
+    oParam.Max = 1000;
+    bool bAnswered = false;
+    bAsk(
+        &oParam,
+        [&](QDialog* poDialog) {
+            QVX_DlgEngineCallback* poDlg = poAsDialog(poDialog);
+            poDlg->poComboBoxResolution->setCurrentText("16 Bit");
+            poDlg->poComboBoxResolution->setCurrentText(sResolution);
+            QCOMPARE(poDlg->poSpinBoxMaxADCValue->value(), lMaxADC);
+            QCOMPARE(poDlg->poSpinBoxMaxADCValue->isEnabled(), bEditable);
+            QCOMPARE(poDlg->poFormLayout->labelForField(poDlg->poSpinBoxMaxADCValue)->isEnabled(), bEditable);
+            vPress(poDlg, QDialogButtonBox::Ok);
+        },
+        &bAnswered);
+    QVERIFY(bAnswered);
+    QCOMPARE(oParam.MaxADCValue, uint32_t(lMaxADC));
+}
+
+// The last accepted import of the run comes back with "Restore last setup";
+// "Custom" returns as "16 Bit" with the saved Max ADC Value; the dialog keeps
+// its own FFT unit and clip state; a cancelled dialog changes nothing.
+void QVX_DlgEngineCallbackTest::lastSettingsRoundTrip()
+{
+    QVX_DlgEngineCallback::vForgetLastSettings();
+    ST_QVXE_IMPORTPARAM oFirst = oRecord(0x1FFEF);
+    oFirst.NumAChannels = 3;
+    oFirst.NumDChannels = 1;
+    oFirst.Samplerate = 2500000;
+    oFirst.Resolution = 12;
+    oFirst.Max = 2000;
+    oFirst.Min = -500;
+    oFirst.Coding = 2;
+    oFirst.ASCIISetup = 0x2020804;
+    oFirst.ChannelSorting = 2;
+    oFirst.LenL = 5000;
+    oFirst.PostH = oFirst.PostL = 0xFFFFFFFFu;
+    bool bAnswered = false;
+    bAsk(
+        &oFirst,
+        [](QDialog* poDialog) {
+            QVX_DlgEngineCallback* poDlg = poAsDialog(poDialog);
+            QVERIFY(!poDlg->poPushButtonRestoreLastSettings->isEnabled());
+            poDlg->poComboBoxResolution->setCurrentText("Custom");
+            poDlg->poSpinBoxMaxADCValue->setValue(1000);
+            poDlg->poSpinBoxASCIILineSkip->setValue(7);
+            vPress(poDlg, QDialogButtonBox::Ok);
+        },
+        &bAnswered);
+    QVERIFY(bAnswered);
+    // Cancelled with other values: the last settings stay the first ones.
+    ST_QVXE_IMPORTPARAM oCancelled = oRecord(0x1FFEF);
+    oCancelled.NumAChannels = 9;
+    bAsk(
+        &oCancelled, [](QDialog* poDialog) { vPress(poAsDialog(poDialog), QDialogButtonBox::Cancel); }, &bAnswered);
+    QVERIFY(bAnswered);
+
+    ST_QVXE_IMPORTPARAM oNext = oRecord(0x1FFEF);
+    oNext.NumFFTChannels = 2;
+    oNext.Samplerate = 1000;
+    oNext.ASCIIFFTUnit = 3;
+    oNext.Flags = 1;
+    bAsk(
+        &oNext,
+        [](QDialog* poDialog) {
+            QVX_DlgEngineCallback* poDlg = poAsDialog(poDialog);
+            QVERIFY(poDlg->poPushButtonRestoreLastSettings->isEnabled());
+            poDlg->poPushButtonRestoreLastSettings->click();
+            QCOMPARE(poDlg->poComboBoxResolution->currentText(), QString("16 Bit"));
+            QCOMPARE(poDlg->poSpinBoxMaxADCValue->value(), 1000);
+            QVERIFY(!poDlg->poSpinBoxMaxADCValue->isEnabled());
+            QVERIFY(poDlg->poGroupBoxTimeBasedChannels->isChecked());
+            QCOMPARE(poDlg->poComboBoxFFTUnit->currentText(), QString("dBm"));
+            QVERIFY(poDlg->bGetClip());
+            vPress(poDlg, QDialogButtonBox::Ok);
+        },
+        &bAnswered);
+    QVERIFY(bAnswered);
+    QCOMPARE(oNext.NumAChannels, 3u);
+    QCOMPARE(oNext.NumDChannels, 1u);
+    QCOMPARE(oNext.NumFFTChannels, 0u);
+    QCOMPARE(oNext.Samplerate, uint64_t(2500000));
+    QCOMPARE(oNext.Resolution, 16u);
+    QCOMPARE(oNext.MaxADCValue, 1000u);
+    QCOMPARE(oNext.Max, 2000);
+    QCOMPARE(oNext.Min, -500);
+    QCOMPARE(oNext.Coding, 2u);
+    QCOMPARE(oNext.ASCIISetup, 0x2020804u);
+    QCOMPARE(oNext.ASCIILineSkip, 7u);
+    QCOMPARE(oNext.ChannelSorting, 2u);
+    QCOMPARE(oNext.LenL, 5000u);
+    QCOMPARE(oNext.PostH, 0xFFFFFFFFu);
+    QCOMPARE(oNext.ASCIIFFTUnit, 3u);
+    QCOMPARE(oNext.Flags, 1u);
+    QVX_DlgEngineCallback::vForgetLastSettings();
+}
+
+// Levels beyond the field's millivolts are held to it; a file name holding
+// markup is shown as it is; F1 opens the dialog's own page.
+void QVX_DlgEngineCallbackTest::writeBackHeldToTheFields()
+{
+    ST_QVXE_IMPORTPARAM oParam = oRecord(0x2100, L"/data/<b>bold</b>.wav");
+    bool bAnswered = false;
+    QString sShown;
+    Qt::TextFormat eFormat = Qt::AutoText;
+    QString sHelp;
+    bAsk(
+        &oParam,
+        [&](QDialog* poDialog) {
+            QVX_DlgEngineCallback* poDlg = poAsDialog(poDialog);
+            sShown = poDlg->poLabelFilename->text();
+            eFormat = poDlg->poLabelFilename->textFormat();
+            sHelp = poDlg->sHelpDocument;
+            poDlg->poPrefixSpinBoxLevelMax->slSetValue(3e6);
+            poDlg->poPrefixSpinBoxLevelMin->slSetValue(-3e6);
+            vPress(poDlg, QDialogButtonBox::Ok);
+        },
+        &bAnswered);
+    QVERIFY(bAnswered);
+    QCOMPARE(sShown, QDir::toNativeSeparators("/data/<b>bold</b>.wav"));
+    QCOMPARE(eFormat, Qt::PlainText);
+    QCOMPARE(sHelp, QStringLiteral("enginecallback.html"));
+    QCOMPARE(oParam.Max, std::numeric_limits<int32_t>::max());
+    QCOMPARE(oParam.Min, std::numeric_limits<int32_t>::min());
 }
 
 QTEST_MAIN(QVX_DlgEngineCallbackTest)
