@@ -13,9 +13,11 @@ bool QVX_MainWindow::bExitStoreAvailable(ExitStore eStore) const
 {
     // A store whose command is still pending does not exist yet: it is
     // neither done nor asked about.
+    // The user file's stores exist whether or not "User settings..." is
+    // released yet.
     switch (eStore) {
     case ExitStore::UserFile:
-        return poActSetUserSettings && !bIsPendingAction(poActSetUserSettings);
+        return true;
     case ExitStore::Setup:
         return poActFileSetupSave && !bIsPendingAction(poActFileSetupSave);
     case ExitStore::Project:

@@ -202,6 +202,7 @@ void vPreviewOnTheDemoCard()
     oStore.setValue("ShowStartDlg", 0);
     oStore.setValue("ShowProjectWelcomeDlg", 0);
     oStore.setValue("ProjectFileSave", 0);
+    oStore.setValue("UserFileSave", 0);
     oStore.sync();
     const int lResult = lRunQuvex6({QStringLiteral("-sn100000")});
     vCheck(lResult == 0, QString("exit code %1").arg(lResult));

@@ -83,6 +83,7 @@ void QVX_DisplayWindowsTest::init()
     oStore.setValue("ShowStartDlg", 0);
     oStore.setValue("ShowProjectWelcomeDlg", 0);
     oStore.setValue("ProjectFileSave", 0);
+    oStore.setValue("UserFileSave", 0);
     oStore.sync();
 }
 

@@ -63,6 +63,7 @@ void QVX_MainWindowTest::init()
     oStore.setValue("ShowStartDlg", 0);
     oStore.setValue("ShowProjectWelcomeDlg", 0);
     oStore.setValue("ProjectFileSave", 0);
+    oStore.setValue("UserFileSave", 0);
     // A close neither stores nor asks about the setup (the exit options
     // have a test of their own).
     oStore.setValue("ConfigFileSave", 0);

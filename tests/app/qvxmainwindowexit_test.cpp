@@ -408,9 +408,9 @@ void QVX_MainWindowExitTest::realSetupQuestionWritesTheFile()
     QVERIFY(QSettings(sSetup, QSettings::IniFormat).contains("MainWindowGeometry"));
 }
 
-// Without the seam the user file and setup stores are pending: the close
-// neither stores nor asks about them (the project's store is real and
-// switched off here; its rows are above).
+// Without the seam a setup store whose command is pending is neither done
+// nor asked about (the project's store is real and switched off here, the
+// user file's too; its close rows are in the user settings store test).
 void QVX_MainWindowExitTest::pendingStoresAreNotAsked()
 {
     StartFlags oFlags;
@@ -420,7 +420,7 @@ void QVX_MainWindowExitTest::pendingStoresAreNotAsked()
     poPlain->show();
     bWaitForDelayedStartup(poPlain.get());
     QVX_Settings *poSettings = QVX_Settings::poGetInstance();
-    poSettings->vSetUserFileSave(3);
+    poSettings->vSetUserFileSave(0);
     poSettings->vSetConfigFileSave(2);
     poSettings->vSetProjectFileSave(0);
     poPlain->bSetupUnchanged = false;

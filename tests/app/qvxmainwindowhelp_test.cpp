@@ -92,6 +92,7 @@ void QVX_MainWindowHelpTest::init()
     oStore.setValue("ShowStartDlg", 0);
     oStore.setValue("ShowProjectWelcomeDlg", 0);
     oStore.setValue("ProjectFileSave", 0);
+    oStore.setValue("UserFileSave", 0);
     oStore.sync();
     m_oCatcher.loUrls.clear();
     QVX_Documentation::vSetDocumentationFolder(m_sDir + "/doc/");

@@ -53,6 +53,7 @@ void QVX_PlugInMenuTest::initTestCase()
     vResetAppProgramSettings();
     QSettings("Halvaro GmbH", "Quvex6").setValue("ShowProjectWelcomeDlg", 0);
     QSettings("Halvaro GmbH", "Quvex6").setValue("ProjectFileSave", 0);
+    QSettings("Halvaro GmbH", "Quvex6").setValue("UserFileSave", 0);
     // The folder the program makes for its plug-ins, filled before it starts.
     const QString sPlugIns = sHome + "/QVX_ApplicationData/plugins";
     QVERIFY(bInstallTestPlugIn("gain4", sPlugIns));

@@ -116,6 +116,7 @@ int lRun(const QString &sRow, const QStringList &lsArgs)
     oStore.setValue("ShowStartDlg", 0);
     oStore.setValue("ShowProjectWelcomeDlg", 0);
     oStore.setValue("ProjectFileSave", 0);
+    oStore.setValue("UserFileSave", 0);
     oStore.sync();
     return lRunQuvex6(lsArgs);
 }

@@ -141,6 +141,7 @@ void vResetStore(bool bShowStartDlg)
     o.setValue("ShowStartDlg", bShowStartDlg ? 1 : 0);
     o.setValue("ShowProjectWelcomeDlg", 0);
     o.setValue("ProjectFileSave", 0);
+    o.setValue("UserFileSave", 0);
     o.sync();
 }
 

@@ -436,6 +436,8 @@ bool g_bDigitalDisplay = false;
 bool g_bDigitalWindow = false;
 bool g_bJumpDock = false;
 bool g_bUserSettings = false;
+bool g_bLayoutRestore = false;
+int g_lLayoutPass = 0;
 QByteArray g_abUserFile;
 bool g_bProjectRoad = false;
 bool g_bFileSettings = false;
@@ -4865,6 +4867,35 @@ void vShowSyncDialog(QVX_MainWindow *poWindow)
     poWindow->close();
 }
 
+// The first start rearranges the docks and closes with "UserFileSave" 1; the
+// second start must bring them back from the user file.
+void vRearrangeOrCheckLayout(QVX_MainWindow *poWindow)
+{
+    auto *poClock = poWindow->findChild<QDockWidget *>(QStringLiteral("Clock"));
+    auto *poPreview = poWindow->findChild<QDockWidget *>(QStringLiteral("Preview"));
+    if (!poClock || !poPreview) {
+        g_lsFailures.append("the Clock or the Preview dock is missing");
+        poWindow->close();
+        return;
+    }
+    ++g_lLayoutPass;
+    if (g_lLayoutPass == 1) {
+        poClock->hide();
+        poWindow->addDockWidget(Qt::RightDockWidgetArea, poPreview);
+        poPreview->show();
+        QTest::qWait(200);
+        vSavePicture(oScreenOr(poWindow), QStringLiteral("layoutrestore_before"));
+        poWindow->close();
+        return;
+    }
+    g_bChecked = true;
+    vSavePicture(oScreenOr(poWindow), QStringLiteral("layoutrestore"));
+    vCheck(!poClock->isVisible(), "the hidden Clock dock is shown again");
+    vCheck(poPreview->isVisible() && poWindow->dockWidgetArea(poPreview) == Qt::RightDockWidgetArea,
+           "the Preview dock is not back on the right");
+    poWindow->close();
+}
+
 // With "importsetup": a header-less pure binary file of two interleaved
 // 16-bit channels, imported as the user does; the window closes.
 void vShowImportSetup(QVX_MainWindow *poWindow)
@@ -4916,6 +4947,10 @@ void vStartWatching()
             poTimer->stop();
             // A few more paints, so the picture shows the finished window.
             QTimer::singleShot(300, poWindow, [poWindow]() {
+                if (g_bLayoutRestore) {
+                    vRearrangeOrCheckLayout(poWindow);
+                    return;
+                }
                 if (g_bUserSettings) {
                     vCheckUserSettings(poWindow);
                     poWindow->close();
@@ -5117,6 +5152,7 @@ int main(int argc, char *argv[])
     g_bDigitalWindow = argc > 1 && QByteArray(argv[1]) == "digitalwindow";
     g_bJumpDock = argc > 1 && QByteArray(argv[1]) == "jumpdock";
     g_bUserSettings = argc > 1 && QByteArray(argv[1]) == "usersettings";
+    g_bLayoutRestore = argc > 1 && QByteArray(argv[1]) == "layoutrestore";
     g_bProjectRoad = argc > 1 && QByteArray(argv[1]) == "project";
     g_bFileSettings = argc > 1 && QByteArray(argv[1]) == "filesettings";
     g_bExportDialog = argc > 1 && QByteArray(argv[1]) == "exportdialog";
@@ -5158,8 +5194,11 @@ int main(int argc, char *argv[])
         oStore.setValue("ShowProjectWelcomeDlg", 0);
         // The window's close stores no project and asks nothing about it.
         oStore.setValue("ProjectFileSave", 0);
+        oStore.setValue("UserFileSave", 0);
         if (g_bAdvancedControl || g_bTimestampOutput)
             oStore.setValue("Settings/Advanced", "debug");
+        if (g_bLayoutRestore)
+            oStore.setValue("UserFileSave", 1);
     }
     if (g_bWelcome)
         vPrepareWelcomeHome(sDir);
@@ -5221,7 +5260,9 @@ int main(int argc, char *argv[])
                         g_bXYDisplay ? abWave.data() : g_bUserSettings ? g_abUserFile.data() : nullptr, nullptr};
     int lArgs = g_bXYDisplay || g_bUserSettings ? 3 : g_bPerCard || g_bClockTable || g_bOutChannel || g_bChannelTree || g_bChannelValid || g_bCardCommands || g_bTreeMenu ||
                 g_bTreeDrag || g_bBusDialog ? 1 : 2;
-    const int lResult = runQuvex6(lArgs, apszArgs);
+    int lResult = runQuvex6(lArgs, apszArgs);
+    if (g_bLayoutRestore && lResult == 0)
+        lResult = runQuvex6(lArgs, apszArgs);
 
     if (lResult != 0)
         g_lsFailures.append(QString("the program ended with %1").arg(lResult));
@@ -5292,6 +5333,7 @@ int main(int argc, char *argv[])
                     : g_bCalibration ? "PASS: the calibration dialog shows the demo digitizer's finished calibration\n"
                     : g_bAdvancedControl ? "PASS: the Advanced Control dock shows a loaded register list with a read result\n"
                     : g_bEasyGenerator ? "PASS: the easy generator shows output 1's rectangle and replays both outputs\n"
+                    : g_bLayoutRestore ? "PASS: docks rearranged before a close come back at the next start\n"
                     : g_bUserSettings ? "PASS: a user settings file on the command line gives tabs, a shorter control tool bar and no preview\n"
                     : g_bSyncDialog ? "PASS: the sync dialog shows \"Analog Display(0)\" synced to group AD-0\n"
                     : g_bImportSetup ? "PASS: \"Basic file setup\" imports the header-less binary file's two channels\n"

@@ -15,7 +15,10 @@
 #include "tests/guisupport/qvxoracle.h"
 
 #include <QDir>
+#include <QCheckBox>
+#include <QCryptographicHash>
 #include <QDockWidget>
+#include <QPushButton>
 #include <QFile>
 #include <QSettings>
 #include <QtTest>
@@ -36,6 +39,8 @@ private Q_SLOTS:
     void defaultColours();
     void layout();
     void failedWritesAndReads();
+    void closeStoresUserFile_data();
+    void closeStoresUserFile();
 
 private:
     QVX_MainWindow *poBuild(const QStringList &lsStart = {});
@@ -333,6 +338,94 @@ void QVX_UserSettingsStoreTest::failedWritesAndReads()
     QCOMPARE(oAnswer.sGetText(), QString("Loading of user setting file failed"));
     QCOMPARE(oAnswer.sGetTitle(), QVX_Settings::poGetInstance()->sGetProgramTitle());
     QCOMPARE(poWindow->poGetShortcutTable()->commandForKey(Qt::Key_F9, 0), lF9);
+}
+
+void QVX_UserSettingsStoreTest::closeStoresUserFile_data()
+{
+    QTest::addColumn<int>("lUserFileSave");
+    // For "UserFileSave" 3: the boxes ticked in the exit dialog ("layout",
+    // "settings", "none") and whether the choice is remembered.
+    QTest::addColumn<QString>("sAnswer");
+    QTest::addColumn<bool>("bRemember");
+    QTest::addColumn<bool>("bLayoutWritten");
+    QTest::addColumn<bool>("bSettingsWritten");
+
+    QTest::newRow("0 leaves the file") << 0 << QString() << false << false << false;
+    QTest::newRow("1 layout and settings") << 1 << QString() << false << true << true;
+    QTest::newRow("2 settings only") << 2 << QString() << false << false << true;
+    QTest::newRow("3 asked: layout, remembered") << 3 << "layout" << true << true << true;
+    QTest::newRow("3 asked: settings") << 3 << "settings" << false << false << true;
+    QTest::newRow("3 asked: nothing, remembered") << 3 << "none" << true << false << false;
+}
+
+// Closing the real window stores the current user file as "UserFileSave"
+// says; 3 asks in the exit dialog and its remember box writes the choice.
+void QVX_UserSettingsStoreTest::closeStoresUserFile()
+{
+    QFETCH(int, lUserFileSave);
+    QFETCH(QString, sAnswer);
+    QFETCH(bool, bRemember);
+    QFETCH(bool, bLayoutWritten);
+    QFETCH(bool, bSettingsWritten);
+
+    const QString sFile = m_sDir + "/atexit.qvxusr";
+    QFile::remove(sFile);
+    {
+        // An older file the close writes over; "LanguageId" 7 is no store's.
+        QSettings o(sFile, QSettings::IniFormat);
+        o.setValue("LanguageId", 7);
+        o.sync();
+    }
+    QFile oOld(sFile);
+    QVERIFY(oOld.open(QIODevice::ReadOnly));
+    const QByteArray abyOld = oOld.readAll();
+    oOld.close();
+
+    QVX_MainWindow *poWindow = poBuild();
+    QVERIFY(poWindow);
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    poSettings->vSetUserSettingsFile(sFile);
+    poSettings->vSetUserFileSave(static_cast<uint32_t>(lUserFileSave));
+
+    bool bDialogSeen = false;
+    QVX_DialogAnswerer oAnswer(
+        "QVX_DlgExitSettings",
+        [&](QWidget *poDialog) {
+            bDialogSeen = true;
+            auto *poSet = poDialog->findChild<QCheckBox *>("poCheckBoxUserSettings");
+            auto *poLay = poDialog->findChild<QCheckBox *>("poCheckBoxUserLayout");
+            auto *poKeep = poDialog->findChild<QCheckBox *>("poRememberCheckBox");
+            auto *poYes = poDialog->findChild<QPushButton *>("poButtonYes");
+            if (!poSet || !poLay || !poKeep || !poYes || !poSet->isVisible())
+                return false;
+            // Settings first: unticking them unticks the layout too.
+            poSet->setChecked(sAnswer != "none");
+            poLay->setChecked(sAnswer == "layout");
+            poKeep->setChecked(bRemember);
+            QTest::mouseClick(poYes, Qt::LeftButton);
+            return true;
+        },
+        sAnswer.isEmpty() ? 300 : QVX_DialogAnswerer::lDefaultBoundMs);
+    QVERIFY(poWindow->close());
+    QCOMPARE(bDialogSeen, !sAnswer.isEmpty());
+    if (!sAnswer.isEmpty())
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    vClose();
+
+    QFile oNew(sFile);
+    QVERIFY(oNew.open(QIODevice::ReadOnly));
+    const QByteArray abyNew = oNew.readAll();
+    if (!bLayoutWritten && !bSettingsWritten)
+        QCOMPARE(QCryptographicHash::hash(abyNew, QCryptographicHash::Sha256),
+                 QCryptographicHash::hash(abyOld, QCryptographicHash::Sha256));
+    QSettings oFile(sFile, QSettings::IniFormat);
+    QCOMPARE(oFile.contains("MainWindowState"), bLayoutWritten);
+    QCOMPARE(oFile.contains("MainWindowGeometry"), bLayoutWritten);
+    QCOMPARE(oFile.value("LanguageId").toInt() != 7, bSettingsWritten);
+
+    const QSettings oProgram("Halvaro GmbH", "Quvex6");
+    const int lRemembered = sAnswer == "layout" ? 1 : sAnswer == "settings" ? 2 : 0;
+    QCOMPARE(oProgram.value("UserFileSave").toInt(), bRemember ? lRemembered : lUserFileSave);
 }
 
 QTEST_MAIN(QVX_UserSettingsStoreTest)

@@ -104,6 +104,7 @@ int lRun(const QString &sRow, const QStringList &lsArgs)
     oStore.setValue("ShowStartDlg", 0);
     oStore.setValue("ShowProjectWelcomeDlg", 0);
     oStore.setValue("ProjectFileSave", 0);
+    oStore.setValue("UserFileSave", 0);
     oStore.sync();
     QTimer::singleShot(0, &vOnApplication);
     const int lResult = lRunQuvex6(lsArgs);

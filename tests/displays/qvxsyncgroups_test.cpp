@@ -66,6 +66,7 @@ private Q_SLOTS:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_oDir.path());
         QSettings("Halvaro GmbH", "Quvex6").setValue("ShowProjectWelcomeDlg", 0);
         QSettings("Halvaro GmbH", "Quvex6").setValue("ProjectFileSave", 0);
+        QSettings("Halvaro GmbH", "Quvex6").setValue("UserFileSave", 0);
     }
     void cleanup() { QVX_SyncDispControl::deleteInstance(); }
 

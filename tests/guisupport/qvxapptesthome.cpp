@@ -28,11 +28,12 @@ bool bPrepareAppTestHome(const QString& sDir)
     vInitQuvex6Resources();
     // The welcome dialog is the start-up's own question; the tests that
     // want it switch it on.
-    // The close does not ask about the project either; the exit options
-    // have a test of their own.
+    // The close neither asks about the project nor stores or asks about the
+    // user file; the exit options have a test of their own.
     QSettings oStore("Halvaro GmbH", "Quvex6");
     oStore.setValue("ShowProjectWelcomeDlg", 0);
     oStore.setValue("ProjectFileSave", 0);
+    oStore.setValue("UserFileSave", 0);
     oStore.sync();
     return oStore.status() == QSettings::NoError;
 }

@@ -176,6 +176,7 @@ int lRun(const Row& oRow)
         oStore.setValue("ShowStartDlg", 0);
         oStore.setValue("ShowProjectWelcomeDlg", 0);
         oStore.setValue("ProjectFileSave", 0);
+        oStore.setValue("UserFileSave", 0);
     }
     if (oRow.fnPrepare)
         oRow.fnPrepare(sDir);
