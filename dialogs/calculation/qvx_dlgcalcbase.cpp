@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/calculation/qvx_dlgcalcbase.h"
+#include "dialogs/calculation/qvx_dlgcalcchannelproperties.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -110,4 +111,11 @@ void QVX_DlgCalcBase::slStartButton()
     vEmitOwnSettings();
     Q_EMIT sigStart();
     done(QDialog::Accepted);
+}
+
+void QVX_DlgCalcBase::vRelayChannelEdits(QVX_DlgCalcChannelProperties* poProperties)
+{
+    connect(poProperties, &QVX_DlgCalcChannelProperties::sigChNameChanged, this, &QVX_DlgCalcBase::sigChNameChanged);
+    connect(poProperties, &QVX_DlgCalcChannelProperties::sigChColorChanged, this, &QVX_DlgCalcBase::sigChColorChanged);
+    connect(poProperties, &QVX_DlgCalcChannelProperties::sigSetCustomUnit, this, &QVX_DlgCalcBase::sigSetCustomUnit);
 }

@@ -12,6 +12,7 @@
 class QDialogButtonBox;
 class QPushButton;
 class QVX_Channel;
+class QVX_DlgCalcChannelProperties;
 
 // What every calculation dialog shares. The job hands the dialog pointers
 // to its own fields; the dialog shows them and writes changed values back
@@ -67,6 +68,9 @@ protected:
     bool bApplyCommonSettings(bool* pbChanged);
     // The common settings as signals, in the order the job expects.
     void vEmitCommonSettings();
+    // The result channel's name, colour and unit edits, passed on as this
+    // dialog's own signals.
+    void vRelayChannelEdits(QVX_DlgCalcChannelProperties* poProperties);
 
     bool* m_pbAddToDisplays = nullptr;
 

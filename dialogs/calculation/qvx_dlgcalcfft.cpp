@@ -212,12 +212,7 @@ QVX_DlgCalcFFT::QVX_DlgCalcFFT(const QString& sTitle, QWidget* poParent) : QVX_D
             &QVX_DlgCalcFFT::slUpdateGui);
     connect(m_poResultGroup, qOverload<QAbstractButton*>(&QButtonGroup::buttonClicked), this,
             &QVX_DlgCalcFFT::slUpdateGui);
-    connect(m_poChannelProperties, &QVX_DlgCalcChannelProperties::sigChNameChanged, this,
-            &QVX_DlgCalcBase::sigChNameChanged);
-    connect(m_poChannelProperties, &QVX_DlgCalcChannelProperties::sigChColorChanged, this,
-            &QVX_DlgCalcBase::sigChColorChanged);
-    connect(m_poChannelProperties, &QVX_DlgCalcChannelProperties::sigSetCustomUnit, this,
-            &QVX_DlgCalcBase::sigSetCustomUnit);
+    vRelayChannelEdits(m_poChannelProperties);
     poGetOkButton()->setEnabled(false);
     sHelpDocument = QStringLiteral("setupcalcfft.html");
     slUpdateGui();

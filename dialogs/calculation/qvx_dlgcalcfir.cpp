@@ -255,12 +255,7 @@ QVX_DlgCalcFIR::QVX_DlgCalcFIR(const QString& sTitle, QWidget* poParent) : QVX_D
         m_bSetupOk = bOk;
         vUpdateOkButton();
     });
-    connect(m_poChannelProperties, &QVX_DlgCalcChannelProperties::sigChNameChanged, this,
-            &QVX_DlgCalcBase::sigChNameChanged);
-    connect(m_poChannelProperties, &QVX_DlgCalcChannelProperties::sigChColorChanged, this,
-            &QVX_DlgCalcBase::sigChColorChanged);
-    connect(m_poChannelProperties, &QVX_DlgCalcChannelProperties::sigSetCustomUnit, this,
-            &QVX_DlgCalcBase::sigSetCustomUnit);
+    vRelayChannelEdits(m_poChannelProperties);
     poGetOkButton()->setEnabled(false);
     sHelpDocument = QStringLiteral("setupcalcfir.html");
 }

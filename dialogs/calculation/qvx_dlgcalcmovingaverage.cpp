@@ -77,12 +77,7 @@ QVX_DlgCalcMovingAverage::QVX_DlgCalcMovingAverage(const QString& sTitle, QWidge
     connect(m_poChannelList, &QVX_DlgCheckedChannelList::sigSelectedChannelsChanged, this,
             &QVX_DlgCalcMovingAverage::slUpdateGui);
     connect(m_poWidth, &QSpinBox::editingFinished, this, &QVX_DlgCalcMovingAverage::slCheckWindowWidth);
-    connect(m_poChannelProperties, &QVX_DlgCalcChannelProperties::sigChNameChanged, this,
-            &QVX_DlgCalcBase::sigChNameChanged);
-    connect(m_poChannelProperties, &QVX_DlgCalcChannelProperties::sigChColorChanged, this,
-            &QVX_DlgCalcBase::sigChColorChanged);
-    connect(m_poChannelProperties, &QVX_DlgCalcChannelProperties::sigSetCustomUnit, this,
-            &QVX_DlgCalcBase::sigSetCustomUnit);
+    vRelayChannelEdits(m_poChannelProperties);
     // After the base's own connection: Start also needs a source.
     connect(poGetCommonSettings(), &QVX_DlgCalcCommonSettings::sigSetupOK, this, [this](bool bOk) {
         m_bSetupOk = bOk;

@@ -79,12 +79,7 @@ QVX_DlgCalcMultiAverage::QVX_DlgCalcMultiAverage(const QString& sTitle, QWidget*
 
     connect(m_poChannelList, &QVX_DlgCheckedChannelList::sigSelectedChannelsChanged, this,
             &QVX_DlgCalcMultiAverage::slUpdateGui);
-    connect(m_poChannelProperties, &QVX_DlgCalcChannelProperties::sigChNameChanged, this,
-            &QVX_DlgCalcBase::sigChNameChanged);
-    connect(m_poChannelProperties, &QVX_DlgCalcChannelProperties::sigChColorChanged, this,
-            &QVX_DlgCalcBase::sigChColorChanged);
-    connect(m_poChannelProperties, &QVX_DlgCalcChannelProperties::sigSetCustomUnit, this,
-            &QVX_DlgCalcBase::sigSetCustomUnit);
+    vRelayChannelEdits(m_poChannelProperties);
     // After the base's own connection: Start also needs a source.
     connect(poGetCommonSettings(), &QVX_DlgCalcCommonSettings::sigSetupOK, this, [this](bool bOk) {
         m_bSetupOk = bOk;

@@ -87,12 +87,7 @@ QVX_DlgCalcSignalCalculate::QVX_DlgCalcSignalCalculate(uint32_t dwTypeMask, cons
         m_bSetupOk = bOk;
         slUpdateGui();
     });
-    connect(m_poChannelProperties, &QVX_DlgCalcChannelProperties::sigChNameChanged, this,
-            &QVX_DlgCalcBase::sigChNameChanged);
-    connect(m_poChannelProperties, &QVX_DlgCalcChannelProperties::sigChColorChanged, this,
-            &QVX_DlgCalcBase::sigChColorChanged);
-    connect(m_poChannelProperties, &QVX_DlgCalcChannelProperties::sigSetCustomUnit, this,
-            &QVX_DlgCalcBase::sigSetCustomUnit);
+    vRelayChannelEdits(m_poChannelProperties);
     poGetOkButton()->setEnabled(false);
     sHelpDocument = QStringLiteral("setupcalcsignalcalc.html");
 }
