@@ -360,9 +360,17 @@ bool QVX_JobFunctionGenerator::bExecSettingsDialog(CalcGroupEntry* poGroup)
     bRunPairedDialog(
         [&] {
             // A new job takes the channels chosen with the request (before
-            // the manual-setup default, which follows the sources).
-            if (poGroup && m_vpoSources.empty())
-                vSetSourceChannels(poGroup->vpoRequestedChannels);
+            // the manual-setup default, which follows the sources). An
+            // edited job's request holds its own result: never a source.
+            if (poGroup && m_vpoSources.empty() && bIsNewJob()) {
+                std::vector<QVX_Channel*> vpoRequested;
+                for (QVX_Channel* poChannel : poGroup->vpoRequestedChannels) {
+                    QVX_FileChannel* poFile = poChannel ? poChannel->poGetFileChannel() : nullptr;
+                    if (poChannel && !(poFile && poFile->poGetProducingJob() == this))
+                        vpoRequested.push_back(poChannel);
+                }
+                vSetSourceChannels(vpoRequested);
+            }
             vBeforeSettingsDialog();
             QVX_DlgFunctionGenerator oDialog(tr("Function Generator"));
             // A formula never feeds on its own result.

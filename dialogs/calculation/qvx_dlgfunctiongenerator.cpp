@@ -72,10 +72,12 @@ QVX_DlgFunctionGenerator::QVX_DlgFunctionGenerator(const QString& sTitle, QWidge
     m_poSource->setObjectName(QStringLiteral("poDlgCalcSignalSource"));
     // Four rows of 22 pixels under the header.
     m_poSource->setMinimumHeight(120);
-    poFirstRow->addWidget(m_poSource, 1);
+    // Room for the input names beside "Double click to select channel".
+    m_poSource->setMinimumWidth(260);
+    poFirstRow->addWidget(m_poSource, 3);
     poFormLayout->removeWidget(poGetDestWidget());
     poGetDestWidget()->setParent(poContent);
-    poFirstRow->addWidget(poGetDestWidget(), 1);
+    poFirstRow->addWidget(poGetDestWidget(), 2);
     poContentLayout->addLayout(poFirstRow);
 
     auto* poFunction = poGeneratorGroup(tr("Function"), "poGroupBoxFunction", poContent);

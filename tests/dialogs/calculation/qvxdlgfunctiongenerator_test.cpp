@@ -24,6 +24,7 @@
 #include <QTextLayout>
 #include <QtTest>
 
+#include "calculation/calcgroupentry.h"
 #include "calculation/formula/qvx_formulaparser.h"
 #include "calculation/jobs/qvx_jobfunctiongenerator.h"
 #include "calculation/jobs/qvx_jobfunctiongeneratorsingle.h"
@@ -236,6 +237,23 @@ void QvxDlgFunctionGeneratorTest::generatorUntouchedIsNotRestarted()
                              A::actReject()}));
         QVERIFY(!oJob.bExecSettingsDialog());
         QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    }
+    // Opened on its own result channel (the channel list's request): that
+    // channel is no source of the job.
+    {
+        QVX_FileAIChannel oResult(77);
+        oResult.vSetProducingJob(&oJob);
+        CalcGroupEntry oGroup;
+        oGroup.vpoRequestedChannels = {&oResult};
+        A oAnswer("QVX_DlgFunctionGenerator", [](QWidget* poDialog) {
+            auto* poTable = poDialog->findChild<QVX_DlgCalcSignalSource*>("poDlgCalcSignalSource");
+            return poTable && poTable->vpoGetSources() == std::vector<QVX_Channel*>(4, nullptr) &&
+                   A::actReject()(poDialog);
+        });
+        QVERIFY(!oJob.bExecSettingsDialog(&oGroup));
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+        QVERIFY(oJob.vpoGetSources().empty());
+        oResult.vSetProducingJob(nullptr);
     }
     QCoreApplication::processEvents();
     QCOMPARE(oStarts.count(), 0);
