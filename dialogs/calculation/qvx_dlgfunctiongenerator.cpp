@@ -72,8 +72,6 @@ QVX_DlgFunctionGenerator::QVX_DlgFunctionGenerator(const QString& sTitle, QWidge
     m_poSource->setObjectName(QStringLiteral("poDlgCalcSignalSource"));
     // Four rows of 22 pixels under the header.
     m_poSource->setMinimumHeight(120);
-    // Room for the input names beside "Double click to select channel".
-    m_poSource->setMinimumWidth(260);
     poFirstRow->addWidget(m_poSource, 3);
     poFormLayout->removeWidget(poGetDestWidget());
     poGetDestWidget()->setParent(poContent);
