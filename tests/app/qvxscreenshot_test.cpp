@@ -190,6 +190,10 @@
 // setup" dialog over the window is saved as quvex6_importsetup_<platform>.png
 // (the dialog alone as quvex6_importsetup_dialog_<platform>.png) and
 // answered with two channels; the file's two channels are imported.
+// With "displaycolors" it does what "acquisition" does, then opens "Setup
+// display colors..." from the analog display's context menu and saves the
+// dialog over the display as quvex6_displaycolors_<platform>.png (the dialog
+// alone as quvex6_displaycolors_dialog_<platform>.png) before Cancel.
 // Exit code 0 when every check holds.
 #include "dialogs/trigger/qvx_analogcomptriginfodisplay.h"
 #include "displays/analog/qvx_analogdisplay.h"
@@ -363,6 +367,7 @@
 #include <QTimer>
 #include <QUdpSocket>
 #include <QToolBar>
+#include <QToolButton>
 #include <QMainWindow>
 #include <QWindow>
 
@@ -428,6 +433,7 @@ bool g_bTimestampOutput = false;
 bool g_bInfoDock = false;
 bool g_bCursors = false;
 bool g_bPrint = false;
+bool g_bDisplayColors = false;
 bool g_bReport = false;
 bool g_bReportEditor = false;
 bool g_bMacroToolbox = false;
@@ -1118,6 +1124,38 @@ void vShowDefaultTemplate(QVX_MainWindow *poWindow)
 
 // File → "Print" as the user opens it; the dialog is saved once its
 // preview holds the run, then cancelled.
+// "Setup display colors..." of the analog display's context menu over the
+// drawn run: the dialog with the display's eleven colour rows, then Cancel.
+void vShowDisplayColors(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
+{
+    QVX_BaseDisplayScreen *poScreen = poDisplay->poScreen;
+    QAction *poSetup = poScreen->poGetContextMenu()
+                           ? poFindAction(poScreen->poGetContextMenu(), "Setup display colors...")
+                           : nullptr;
+    vCheck(poSetup && poSetup->isEnabled(), "the context menu has no enabled \"Setup display colors...\"");
+    if (!poSetup || !poSetup->isEnabled()) {
+        poWindow->close();
+        return;
+    }
+    const QColor oBackground = poScreen->getBackgroundColor(poScreen->lGetColorPaletteIndex());
+    const QString sTitle = "Display Colors [" + poDisplay->sGetTitle() + "]";
+    QVX_DialogAnswerer oShow("QVX_DlgDisplayColors", [poWindow, poScreen, sTitle](QWidget *poDialog) {
+        poDialog->move(poScreen->mapToGlobal(QPoint(40, 20)));
+        QTest::qWait(500);
+        vSavePicture(oScreenOr(poWindow), QStringLiteral("displaycolors"));
+        vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("displaycolors_dialog"), sTitle);
+        int lRows = 0;
+        for (QToolButton *po : poDialog->findChildren<QToolButton *>())
+            lRows += po->objectName().startsWith("poButton") && po->isVisibleTo(poDialog) ? 1 : 0;
+        vCheck(lRows == 11, QString("the analog display offers %1 colour rows").arg(lRows));
+        return QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Cancel);
+    });
+    poSetup->trigger();
+    vCheck(oShow.bAnswered(), "the display colours were not shown: " + oShow.sGetFailure());
+    vCheck(poScreen->getBackgroundColor(poScreen->lGetColorPaletteIndex()) == oBackground, "Cancel changed the display's background");
+    poWindow->close();
+}
+
 void vShowPrintDialog(QVX_MainWindow *poWindow)
 {
     const QColor oTrace = QVX_Settings::poGetInstance()->poGetDevice(0)->poGetAIChannel(0)->oGetColor();
@@ -1316,6 +1354,8 @@ void vRunAcquisition(QVX_MainWindow *poWindow)
                     vShowCursors(poWindow, poShown);
                 else if (poShown && g_bPrint)
                     vShowPrintDialog(poWindow);
+                else if (poShown && g_bDisplayColors)
+                    vShowDisplayColors(poWindow, poShown);
                 else if (poShown && g_bReport)
                     vShowReport(poWindow, poShown);
                 else if (poShown && (g_bReportEditor || g_bItemEditor))
@@ -5159,12 +5199,14 @@ int main(int argc, char *argv[])
     g_bPreview = argc > 1 && QByteArray(argv[1]) == "preview";
     g_bCursors = argc > 1 && QByteArray(argv[1]) == "cursors";
     g_bPrint = argc > 1 && QByteArray(argv[1]) == "print";
+    g_bDisplayColors = argc > 1 && QByteArray(argv[1]) == "displaycolors";
     g_bReportEditor = argc > 1 && QByteArray(argv[1]) == "reporteditor";
     g_bMacroToolbox = argc > 1 && QByteArray(argv[1]) == "macrotoolbox";
     g_bItemEditor = argc > 1 && QByteArray(argv[1]) == "itemeditor";
     g_bDefaultTemplate = argc > 1 && QByteArray(argv[1]) == "defaulttemplate";
     g_bReport = argc > 1 && QByteArray(argv[1]) == "report";
     g_bAcquisition = g_bContextMenu || g_bComments || g_bChannelPanel || g_bPreview || g_bCursors || g_bPrint ||
+                     g_bDisplayColors ||
                      g_bReport || g_bReportEditor || g_bMacroToolbox || g_bItemEditor || g_bDefaultTemplate ||
                      (argc > 1 && QByteArray(argv[1]) == "acquisition");
     g_bAIChannel = argc > 1 && QByteArray(argv[1]) == "aichannel";
@@ -5336,6 +5378,7 @@ int main(int argc, char *argv[])
                 : g_bReport       ? "PASS: a three-page report of the run is generated, asked about and opened\n"
                 : g_bReportEditor ? "PASS: the report editor shows a template with the run's analog display\n"
                 : g_bCommentSetup ? "PASS: \"Setup Comments\" opens over the commented display and Cancel keeps its styles\n"
+                : g_bDisplayColors ? "PASS: \"Setup display colors...\" opens over the analog display with its eleven rows\n"
                 : g_bMacroToolbox ? "PASS: the placeholder toolbox offers the digitizer's channel settings\n"
                 : g_bItemEditor   ? "PASS: a double-click on a text element opens its properties and the toolbox\n"
                 : g_bDefaultTemplate ? "PASS: the default template dialog lists the open displays\n"
