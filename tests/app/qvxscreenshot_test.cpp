@@ -354,6 +354,7 @@
 #include "calculation/qvx_calcvalueinfo.h"
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QContextMenuEvent>
 #include <QMenuBar>
@@ -417,6 +418,7 @@ bool g_bChannelPanel = false;
 bool g_bNewMenu = false;
 bool g_bFFTDialog = false;
 bool g_bFIRDialog = false;
+bool g_bFormulaEditor = false;
 bool g_bIntegrationDialog = false;
 bool g_bFFTDisplay = false;
 bool g_bHistogramDisplay = false;
@@ -2609,6 +2611,60 @@ void vShowFIRDialog(QVX_MainWindow *poWindow)
         });
     });
     poTimer->start(50);
+}
+
+// The function generator from "&New": a formula typed in, its function
+// names coloured and the partner of the bracket at the cursor marked.
+void vShowFormulaEditor(QVX_MainWindow *poWindow)
+{
+    QAction *poEntry = nullptr;
+    for (QAction *poGroupEntry : poWindow->poMenuNew->actions())
+        if (QMenu *poGroup = poGroupEntry->menu())
+            for (QAction *poCalc : poGroup->actions())
+                if (poCalc->data().toString() == QLatin1String("Function Generator"))
+                    poEntry = poCalc;
+    vCheck(poEntry && poEntry->isEnabled(), "\"&New\" offers no function generator");
+    if (!poEntry || !poEntry->isEnabled()) {
+        poWindow->close();
+        return;
+    }
+    auto poOpened = std::make_shared<QElapsedTimer>();
+    auto *poAnswer = new QVX_DialogAnswerer("QVX_DlgFunctionGenerator", [poOpened](QWidget *poDialog) {
+        std::printf("the formula editor came %lld ms after the menu entry\n",
+                    static_cast<long long>(poOpened->elapsed()));
+        auto *poEditor = poDialog->findChild<QPlainTextEdit *>("poTextEditFunction");
+        auto *poLabel = poDialog->findChild<QLabel *>("poLabelSyntaxError");
+        auto *poOk = poDialog->findChild<QPushButton *>("poButtonStart");
+        if (!poEditor || !poLabel || !poOk)
+            return false;
+        poEditor->setFocus();
+        QTest::keyClicks(poEditor, "/* a sine */ 0.5 * sin(2*pi*x/1024) + 0.1*rand()");
+        // The cursor right before the "(" of "sin": its ")" is marked.
+        QTextCursor oCursor = poEditor->textCursor();
+        oCursor.setPosition(poEditor->toPlainText().indexOf("sin(") + 3);
+        poEditor->setTextCursor(oCursor);
+        for (int i = 0; i < 200 && !poOk->isEnabled(); ++i)
+            QTest::qWait(10);
+        vCheck(poOk->isEnabled() && poLabel->text().isEmpty(), "the formula does not check out: " + poLabel->text());
+        int lMarked = -1;
+        for (const QTextEdit::ExtraSelection &ro : poEditor->extraSelections())
+            if (ro.cursor.hasSelection())
+                lMarked = ro.cursor.selectionStart();
+        vCheck(lMarked == poEditor->toPlainText().indexOf(") +"), QString("marked bracket at %1").arg(lMarked));
+        QEventLoop oPaints;
+        QTimer::singleShot(300, &oPaints, &QEventLoop::quit);
+        oPaints.exec();
+        vSavePicture(oScreenOr(poDialog), "formulaeditor");
+        return QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
+    });
+    poAnswer->setParent(poWindow);
+    QTimer::singleShot(0, poWindow, [poEntry, poOpened, poAnswer, poWindow] {
+        poOpened->start();
+        poEntry->trigger();
+        vCheck(poAnswer->bAnswered(), "the formula editor: " + poAnswer->sGetFailure());
+        g_bChecked = true;
+        poWindow->close();
+    });
 }
 
 // The spectra the FFT opened in "FFT Display(0)", maximised, on a
@@ -5123,6 +5179,8 @@ void vStartWatching()
                     vShowFFTDialog(poWindow);
                 else if (g_bFIRDialog)
                     vShowFIRDialog(poWindow);
+                else if (g_bFormulaEditor)
+                    vShowFormulaEditor(poWindow);
                 else if (g_bIntegrationDialog)
                     vShowIntegrationDialog(poWindow);
                 else if (g_bHistogramDisplay)
@@ -5220,6 +5278,7 @@ int main(int argc, char *argv[])
     g_bNewMenu = argc > 1 && QByteArray(argv[1]) == "newmenu";
     g_bFFTDialog = argc > 1 && QByteArray(argv[1]) == "fftdialog";
     g_bFIRDialog = argc > 1 && QByteArray(argv[1]) == "firdialog";
+    g_bFormulaEditor = argc > 1 && QByteArray(argv[1]) == "formulaeditor";
     g_bIntegrationDialog = argc > 1 && QByteArray(argv[1]) == "integrationdialog";
     g_bFFTDisplay = argc > 1 && QByteArray(argv[1]) == "fftdisplay";
     g_bHistogramDisplay = argc > 1 && QByteArray(argv[1]) == "histogramdisplay";
@@ -5417,6 +5476,7 @@ int main(int argc, char *argv[])
                     : g_bDigitalDisplay ? "PASS: the demo digital card's lines and a hex bus are drawn\n"
                     : g_bFFTDialog ? "PASS: the FFT dialog from \"&New\" lists the inputs, reads Start and computes\n"
                     : g_bIntegrationDialog ? "PASS: the integration dialog from \"&New\" lists the inputs and fits the screen\n"
+                    : g_bFormulaEditor ? "PASS: the formula editor from \"&New\" colours the formula and marks the bracket partner\n"
                     : g_bFIRDialog ? "PASS: the FIR dialog from \"&New\" draws its response, which follows cut-off and order\n"
                     : g_bHarmonics ? "PASS: three harmonics set in the dialog stand at 2f, 3f and 4f of cursor A\n"
                     : g_bFFTDisplay ? "PASS: \"FFT Display(0)\" shows the spectra on a log axis with harmonic cursors\n"
