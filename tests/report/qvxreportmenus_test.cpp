@@ -6,10 +6,12 @@
 // the editor on it when "OpenGeneratedTemplate" is on; "Generate Report"
 // turns that template into a PDF with the live values of input 0 (checked
 // with poppler's tools); "Recent Report Templates" and "Generate Quick
-// Report" repeat it; an unreadable template is reported. The functions run
+// Report" repeat it; an unreadable template is reported; an empty mandatory
+// project property is asked for first. The functions run
 // in this order in one window; the opened files are caught by a handler of
 // "file" URLs.
 #include "displays/qvx_basedisplay.h"
+#include "dialogs/project/qvx_dlgprojectinfos.h"
 #include "project/qvx_project.h"
 #include "qvx_mainwindow.h"
 #include "report/qvx_reportelementselector.h"
@@ -104,6 +106,7 @@ private Q_SLOTS:
     void generateReport();
     void recentAndQuickReport();
     void unreadableTemplate();
+    void projectInfosAskedFirst();
 
 private:
     // Fills the default-template dialog with the choices of these rows and
@@ -410,9 +413,44 @@ void QVX_ReportMenusTest::unreadableTemplate()
     }
     QVERIFY(m_oUrls.loUrls.isEmpty());
     QVERIFY(!QFileInfo::exists(sPdf));
+    QCOMPARE(QVX_Settings::poGetInstance()->sGetReportFilePath(), sPdf);
     QCOMPARE(QVX_Settings::poGetInstance()->lsGetRecentReports(), lsRecent);
     QCOMPARE(QVX_Settings::poGetInstance()->sGetTemplateFilePath(), sBroken);
     QVERIFY(m_poWindow->poActGenerateQuickReport->isEnabled());
+}
+
+// A mandatory project property left empty is asked for before the report:
+// Cancel makes none, a value typed in makes it and stays in the form.
+void QVX_ReportMenusTest::projectInfosAskedFirst()
+{
+    ProjectData& oData = m_poWindow->poGetProject()->oGetData();
+    ProjectInfoField oField;
+    oField.vSetLabelText(QStringLiteral("Operator"));
+    oField.bMandatory = true;
+    oData.oProjectInfoFields.append(oField);
+    // As the project settings dialog leaves it: the page shows the form.
+    m_poWindow->slUpdateProjectInfos();
+    const QString sTemplate = sTemplatePath(QStringLiteral("lab.xml"));
+    QAction* poRecent = m_poWindow->poMenuRecentReports->actions().value(0);
+    QVERIFY(poRecent && poRecent->toolTip() == sTemplate);
+    m_oUrls.loUrls.clear();
+    {
+        QVX_DialogAnswerer oCancel("QVX_DlgProjectInfoQueryDialog", QVX_DialogAnswerer::actClickText("Cancel"));
+        poRecent->trigger();
+        QVERIFY2(oCancel.bAnswered(), qPrintable(oCancel.sGetFailure()));
+    }
+    QVERIFY(m_oUrls.loUrls.isEmpty());
+    {
+        QVX_DialogAnswerer oOk("QVX_DlgProjectInfoQueryDialog",
+                               QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("Operator", "Eve"),
+                                                           QVX_DialogAnswerer::actClickText("Ok")}));
+        poRecent->trigger();
+        QVERIFY2(oOk.bAnswered(), qPrintable(oOk.sGetFailure()));
+    }
+    // The last report name, which the unreadable template's run set.
+    QCOMPARE(m_oUrls.loUrls, QList<QUrl>{QUrl::fromLocalFile(QVX_Settings::poGetInstance()->sGetReportFilePath())});
+    QCOMPARE(oData.oProjectInfoFields.last().sValue, QStringLiteral("Eve"));
+    QVERIFY(m_poWindow->poDlgProjectInfos->bProjectInfosValid());
 }
 
 int main(int argc, char* argv[])
