@@ -190,6 +190,10 @@
 // setup" dialog over the window is saved as quvex6_importsetup_<platform>.png
 // (the dialog alone as quvex6_importsetup_dialog_<platform>.png) and
 // answered with two channels; the file's two channels are imported.
+// With "displaycolors" it does what "acquisition" does, then opens "Setup
+// display colors..." from the analog display's context menu and saves the
+// dialog over the display as quvex6_displaycolors_<platform>.png (the dialog
+// alone as quvex6_displaycolors_dialog_<platform>.png) before Cancel.
 // Exit code 0 when every check holds.
 #include "dialogs/trigger/qvx_analogcomptriginfodisplay.h"
 #include "displays/analog/qvx_analogdisplay.h"
@@ -233,6 +237,9 @@
 #include "automation/qvx_network.h"
 #include "automation/qvx_remotecontrol.h"
 #include "automation/qvx_dlgremotecontrol.h"
+#include "automation/qvx_automation.h"
+#include "automation/qvx_dlgautomation.h"
+#include "automation/qvx_sequenceinstruction.h"
 #include "automation/qvx_dlgremotesettings.h"
 #include "settings/qvx_settingmode.h"
 #include "settings/qvx_settingtrigger.h"
@@ -362,6 +369,7 @@
 #include <QTimer>
 #include <QUdpSocket>
 #include <QToolBar>
+#include <QToolButton>
 #include <QMainWindow>
 #include <QWindow>
 
@@ -426,6 +434,7 @@ bool g_bTimestampOutput = false;
 bool g_bInfoDock = false;
 bool g_bCursors = false;
 bool g_bPrint = false;
+bool g_bDisplayColors = false;
 bool g_bReport = false;
 bool g_bReportEditor = false;
 bool g_bMacroToolbox = false;
@@ -451,6 +460,7 @@ bool g_bCalibration = false;
 bool g_bRemoteRequest = false;
 bool g_bRemoteSettings = false;
 bool g_bRemoteControl = false;
+bool g_bAutomation = false;
 bool g_bAdvancedControl = false;
 bool g_bWelcomeShown = false;
 QString g_sWelcomeWork;
@@ -1139,6 +1149,38 @@ void vShowDefaultTemplate(QVX_MainWindow *poWindow)
 
 // File → "Print" as the user opens it; the dialog is saved once its
 // preview holds the run, then cancelled.
+// "Setup display colors..." of the analog display's context menu over the
+// drawn run: the dialog with the display's eleven colour rows, then Cancel.
+void vShowDisplayColors(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
+{
+    QVX_BaseDisplayScreen *poScreen = poDisplay->poScreen;
+    QAction *poSetup = poScreen->poGetContextMenu()
+                           ? poFindAction(poScreen->poGetContextMenu(), "Setup display colors...")
+                           : nullptr;
+    vCheck(poSetup && poSetup->isEnabled(), "the context menu has no enabled \"Setup display colors...\"");
+    if (!poSetup || !poSetup->isEnabled()) {
+        poWindow->close();
+        return;
+    }
+    const QColor oBackground = poScreen->getBackgroundColor(poScreen->lGetColorPaletteIndex());
+    const QString sTitle = "Display Colors [" + poDisplay->sGetTitle() + "]";
+    QVX_DialogAnswerer oShow("QVX_DlgDisplayColors", [poWindow, poScreen, sTitle](QWidget *poDialog) {
+        poDialog->move(poScreen->mapToGlobal(QPoint(40, 20)));
+        QTest::qWait(500);
+        vSavePicture(oScreenOr(poWindow), QStringLiteral("displaycolors"));
+        vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("displaycolors_dialog"), sTitle);
+        int lRows = 0;
+        for (QToolButton *po : poDialog->findChildren<QToolButton *>())
+            lRows += po->objectName().startsWith("poButton") && po->isVisibleTo(poDialog) ? 1 : 0;
+        vCheck(lRows == 11, QString("the analog display offers %1 colour rows").arg(lRows));
+        return QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Cancel);
+    });
+    poSetup->trigger();
+    vCheck(oShow.bAnswered(), "the display colours were not shown: " + oShow.sGetFailure());
+    vCheck(poScreen->getBackgroundColor(poScreen->lGetColorPaletteIndex()) == oBackground, "Cancel changed the display's background");
+    poWindow->close();
+}
+
 void vShowPrintDialog(QVX_MainWindow *poWindow)
 {
     const QColor oTrace = QVX_Settings::poGetInstance()->poGetDevice(0)->poGetAIChannel(0)->oGetColor();
@@ -1337,6 +1379,8 @@ void vRunAcquisition(QVX_MainWindow *poWindow)
                     vShowCursors(poWindow, poShown);
                 else if (poShown && g_bPrint)
                     vShowPrintDialog(poWindow);
+                else if (poShown && g_bDisplayColors)
+                    vShowDisplayColors(poWindow, poShown);
                 else if (poShown && g_bReport)
                     vShowReport(poWindow, poShown);
                 else if (poShown && (g_bReportEditor || g_bItemEditor))
@@ -4380,6 +4424,60 @@ void vShowRemoteControl(QVX_MainWindow *poWindow)
     poWindow->close();
 }
 
+// Stands in for the main window's side of a sequence script: shows every
+// progress text in the automation window as the window does, and answers
+// nothing else (the script below asks nothing of it).
+class AutomationShotHost : public QObject
+{
+    Q_OBJECT
+
+public:
+    QVX_DlgAutomation *poWindow = nullptr;
+
+public Q_SLOTS:
+    void slAutomationMessage(int, QVX_SequenceInstruction *) {}
+    void slAutomationExecMessage(const QString &sText)
+    {
+        if (poWindow)
+            poWindow->slShowMessage(sText + QStringLiteral(" ..."));
+    }
+
+Q_SIGNALS:
+    void sigAutomationMessage(QVX_SequenceInstruction *poInstruction, const QVariantList &oParams);
+};
+
+// With "automation": the automation window over the main window with the
+// lines of a running script (two passes of a start and a 2 s wait) on a
+// stand-in host without acquisition.
+void vShowAutomation(QVX_MainWindow *poWindow)
+{
+    AutomationShotHost oHost;
+    QVX_Automation oAutomation(&oHost);
+    auto *poDialog = new QVX_DlgAutomation(&oAutomation, poWindow);
+    oHost.poWindow = poDialog;
+    const QString sScript = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_automation.qvxseq";
+    QFile oFile(sScript);
+    if (oFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        oFile.write("QVX_LOOP_START 2\nQVX_START_SINGLE\nQVX_WAIT_SEC 2\nQVX_LOOP_END\n");
+    oFile.close();
+    vCheck(oAutomation.dwLoadSequence(sScript) == 0, "the script did not load: " + oAutomation.sGetErrorText());
+    poDialog->show();
+    poDialog->move(poWindow->geometry().center() - QPoint(261, 197));
+    oAutomation.slStartSequence();
+    auto *poText = poDialog->findChild<QTextEdit *>("poTextEdit");
+    QElapsedTimer oClock;
+    oClock.start();
+    while (poText && !poText->toPlainText().contains(" 1 ...") && oClock.elapsed() < 10000)
+        QTest::qWait(20);
+    vCheck(poText && poText->toPlainText().split('\n').size() == 4,
+           "the automation window reads: " + (poText ? poText->toPlainText() : QString()));
+    QTest::qWait(300);
+    vSavePicture(oScreenOr(poWindow), QStringLiteral("automation"));
+    oAutomation.slAbortSequence();
+    delete poDialog;
+    poWindow->close();
+}
+
 // With "advancedcontrol": the program in debug mode; a three-row register
 // list loaded into the "Advanced Control" dock and run once, so its READ
 // row shows the card's value; the window closes after the picture.
@@ -5086,6 +5184,8 @@ void vStartWatching()
                     vShowRemoteSettings(poWindow);
                 else if (g_bRemoteControl)
                     vShowRemoteControl(poWindow);
+                else if (g_bAutomation)
+                    vShowAutomation(poWindow);
                 else if (g_bEasyGenerator)
                     vShowEasyGenerator(poWindow);
                 else if (g_bSyncDialog)
@@ -5124,6 +5224,7 @@ int main(int argc, char *argv[])
     g_bPreview = argc > 1 && QByteArray(argv[1]) == "preview";
     g_bCursors = argc > 1 && QByteArray(argv[1]) == "cursors";
     g_bPrint = argc > 1 && QByteArray(argv[1]) == "print";
+    g_bDisplayColors = argc > 1 && QByteArray(argv[1]) == "displaycolors";
     g_bReportCheck = argc > 1 && QByteArray(argv[1]) == "reportcheck";
     g_bReportEditor = g_bReportCheck || (argc > 1 && QByteArray(argv[1]) == "reporteditor");
     g_bMacroToolbox = argc > 1 && QByteArray(argv[1]) == "macrotoolbox";
@@ -5131,6 +5232,7 @@ int main(int argc, char *argv[])
     g_bDefaultTemplate = argc > 1 && QByteArray(argv[1]) == "defaulttemplate";
     g_bReport = argc > 1 && QByteArray(argv[1]) == "report";
     g_bAcquisition = g_bContextMenu || g_bComments || g_bChannelPanel || g_bPreview || g_bCursors || g_bPrint ||
+                     g_bDisplayColors ||
                      g_bReport || g_bReportEditor || g_bMacroToolbox || g_bItemEditor || g_bDefaultTemplate ||
                      (argc > 1 && QByteArray(argv[1]) == "acquisition");
     g_bAIChannel = argc > 1 && QByteArray(argv[1]) == "aichannel";
@@ -5194,6 +5296,7 @@ int main(int argc, char *argv[])
     g_bRemoteRequest = argc > 1 && QByteArray(argv[1]) == "remoterequest";
     g_bRemoteSettings = argc > 1 && QByteArray(argv[1]) == "remotesettings";
     g_bRemoteControl = argc > 1 && QByteArray(argv[1]) == "remotecontrol";
+    g_bAutomation = argc > 1 && QByteArray(argv[1]) == "automation";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
@@ -5302,6 +5405,7 @@ int main(int argc, char *argv[])
                 : g_bReportCheck  ? "PASS: the report editor frames overlapping and outlying texts red and lists them\n"
                 : g_bReportEditor ? "PASS: the report editor shows a template with the run's analog display\n"
                 : g_bCommentSetup ? "PASS: \"Setup Comments\" opens over the commented display and Cancel keeps its styles\n"
+                : g_bDisplayColors ? "PASS: \"Setup display colors...\" opens over the analog display with its eleven rows\n"
                 : g_bMacroToolbox ? "PASS: the placeholder toolbox offers the digitizer's channel settings\n"
                 : g_bItemEditor   ? "PASS: a double-click on a text element opens its properties and the toolbox\n"
                 : g_bDefaultTemplate ? "PASS: the default template dialog lists the open displays\n"
@@ -5365,6 +5469,7 @@ int main(int argc, char *argv[])
                     : g_bRemoteRequest ? "PASS: the remote control request is asked over the window and refused\n"
                     : g_bRemoteSettings ? "PASS: the remote settings dialog lists the loopback session\n"
                     : g_bRemoteControl ? "PASS: the remote control window logs the controlled instance's answer\n"
+                    : g_bAutomation ? "PASS: the automation window shows the lines of a running script\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }
