@@ -440,6 +440,7 @@ bool g_bReport = false;
 bool g_bReportEditor = false;
 bool g_bMacroToolbox = false;
 bool g_bItemEditor = false;
+bool g_bReportCheck = false;
 bool g_bDefaultTemplate = false;
 bool g_bCalcValues = false;
 bool g_bDigitalDisplay = false;
@@ -993,6 +994,12 @@ void vShowReportEditor(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
     oTemplate.vAddLine(QVX_ReportTemplateData::kFooter, QLineF(0, 2, 190, 2), QPen(Qt::black, 5));
     oTemplate.vAddImage(0, QPointF(130, 5), QSizeF(0, 0), 0, sDir + QStringLiteral("/picture.png"));
     oTemplate.vAddDisplay(0, QPointF(0, 40), QSizeF(190, 100), 10, poDisplay->sGetReportName());
+    if (g_bReportCheck) {
+        // Two texts on top of each other and one past the page's right edge.
+        oTemplate.vAddText(0, QPointF(10, 160), QSizeF(70, 20), 0, QStringLiteral("<p>First overlapping text</p>"));
+        oTemplate.vAddText(0, QPointF(50, 170), QSizeF(70, 20), 0, QStringLiteral("<p>Second overlapping text</p>"));
+        oTemplate.vAddText(0, QPointF(150, 210), QSizeF(60, 15), 0, QStringLiteral("<p>Beyond the margin</p>"));
+    }
     const QString sPath = sDir + QStringLiteral("/lab.xml");
     QVX_ReportTemplateGenerator().vWriteTemplate(oTemplate, sPath);
     const QColor oTrace = QVX_Settings::poGetInstance()->poGetDevice(0)->poGetAIChannel(0)->oGetColor();
@@ -1038,6 +1045,22 @@ void vShowReportEditor(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
                 QTest::mouseDClick(poView->viewport(), Qt::LeftButton, Qt::NoModifier, oAt);
             }
             vCheck(oItem.bAnswered(), "the item dialog: " + oItem.sGetFailure());
+        } else if (g_bReportCheck) {
+            auto *poCollisions = poDialog->findChild<QLabel *>("poLabelCollisions");
+            auto *poBoundary = poDialog->findChild<QLabel *>("poLabelBoundaryViolations");
+            int lMarked = 0;
+            for (QGraphicsItem *poItem : poView->scene()->items())
+                if (poItem->data(0).toBool()) {
+                    const auto *po = static_cast<QVX_ReportBaseItem *>(poItem);
+                    lMarked += po->bCollision || po->bBoundaryViolation ? 1 : 0;
+                }
+            vCheck(poCollisions->text() == "Collisions on page 1", "the collisions read " + poCollisions->text());
+            vCheck(poBoundary->text() == "Boundary violations on page 1", "the violations read " + poBoundary->text());
+            vCheck(poCollisions->palette().color(QPalette::WindowText) == Qt::red, "the collisions are listed in red");
+            vCheck(lMarked == 3, QString("%1 elements are framed red").arg(lMarked));
+            vSavePicture(oScreenOr(poDialog), "reportcheck");
+            // The check results are the editor's own: saving again would ask.
+            poEditor->roGetUndoStack().clear();
         } else {
             vSavePicture(oScreenOr(poDialog), "reporteditor");
         }
@@ -5275,7 +5298,8 @@ int main(int argc, char *argv[])
     g_bCursors = argc > 1 && QByteArray(argv[1]) == "cursors";
     g_bPrint = argc > 1 && QByteArray(argv[1]) == "print";
     g_bDisplayColors = argc > 1 && QByteArray(argv[1]) == "displaycolors";
-    g_bReportEditor = argc > 1 && QByteArray(argv[1]) == "reporteditor";
+    g_bReportCheck = argc > 1 && QByteArray(argv[1]) == "reportcheck";
+    g_bReportEditor = g_bReportCheck || (argc > 1 && QByteArray(argv[1]) == "reporteditor");
     g_bMacroToolbox = argc > 1 && QByteArray(argv[1]) == "macrotoolbox";
     g_bItemEditor = argc > 1 && QByteArray(argv[1]) == "itemeditor";
     g_bDefaultTemplate = argc > 1 && QByteArray(argv[1]) == "defaulttemplate";
@@ -5452,6 +5476,7 @@ int main(int argc, char *argv[])
     if (g_lsFailures.isEmpty())
         std::printf(g_bPrint        ? "PASS: the print dialog previews the run of \"Analog Display(0)\"\n"
                 : g_bReport       ? "PASS: a three-page report of the run is generated, asked about and opened\n"
+                : g_bReportCheck  ? "PASS: the report editor frames overlapping and outlying texts red and lists them\n"
                 : g_bReportEditor ? "PASS: the report editor shows a template with the run's analog display\n"
                 : g_bCommentSetup ? "PASS: \"Setup Comments\" opens over the commented display and Cancel keeps its styles\n"
                 : g_bDisplayColors ? "PASS: \"Setup display colors...\" opens over the analog display with its eleven rows\n"
