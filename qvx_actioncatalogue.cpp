@@ -283,7 +283,7 @@ const std::vector<QVX_ActionCatalogue::ST_MainRow> &QVX_ActionCatalogue::voGetMa
         {&QVX_MainWindow::poActSetShortcuts, nullptr, "poActSetShortcuts",
          QT_TRANSLATE_NOOP("QVX_MainWindow", "Shortcuts ..."),
          nullptr, ":/resources/images/shortcut.png",
-         false, false, false, 0, "settings", nullptr},
+         false, false, false, 0, nullptr, &vWindowTriggered<&QVX_MainWindow::slSetShortcuts>},
         {&QVX_MainWindow::poActSetupToolbars, nullptr, "poActSetupToolbars",
          QT_TRANSLATE_NOOP("QVX_MainWindow", "Setup toolbars..."),
          nullptr, nullptr,

@@ -344,6 +344,9 @@ public Q_SLOTS:
     void slSetFileSettings();
     // "Remote settings...": the remote settings dialog, modal, deleted after.
     void slSetRemoteSettings();
+    // "Shortcuts ...": the shortcut editor over the window's shortcut table,
+    // modal, deleted after; its changes are in force at once.
+    void slSetShortcuts();
 
 public:
     /// The project start-up dialog run last; null until one is shown. The

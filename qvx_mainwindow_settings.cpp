@@ -8,6 +8,7 @@
 #include "dialogs/hardware/qvx_dlgmodesettings.h"
 #include "dialogs/storage/qvx_dlgfilesettings.h"
 #include "dialogs/storage/qvx_dlgselectfile.h"
+#include "dialogs/usersettings/qvx_dlgshortcuts.h"
 #include "interface/qvx_interface.h"
 #include "settings/qvx_settings.h"
 
@@ -34,5 +35,11 @@ void QVX_MainWindow::slSetFileSettings()
 void QVX_MainWindow::slSetRemoteSettings()
 {
     QVX_DlgRemoteSettings oDialog(poRemoteControl, this);
+    oDialog.exec();
+}
+
+void QVX_MainWindow::slSetShortcuts()
+{
+    QVX_DlgShortcuts oDialog(poShortcutTable, this);
     oDialog.exec();
 }

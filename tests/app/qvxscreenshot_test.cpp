@@ -449,6 +449,7 @@ bool g_bWelcome = false;
 bool g_bCalibration = false;
 bool g_bRemoteRequest = false;
 bool g_bRemoteSettings = false;
+bool g_bShortcuts = false;
 bool g_bRemoteControl = false;
 bool g_bAdvancedControl = false;
 bool g_bWelcomeShown = false;
@@ -4326,6 +4327,35 @@ void vShowRemoteSettings(QVX_MainWindow *poWindow)
     poWindow->close();
 }
 
+// With "shortcuts": Settings → "Shortcuts ..." over the window with the
+// default bindings and the "Display" group open; closed after the picture.
+void vShowShortcuts(QVX_MainWindow *poWindow)
+{
+    vCheck(poWindow->poActSetShortcuts->isEnabled(), "\"Shortcuts ...\" is not enabled");
+    QVX_DialogAnswerer oShow("DlgShortcuts", [poWindow](QWidget *poDialog) {
+        auto *poTree = poDialog->findChild<QTreeWidget *>("poAvailShortcutTree");
+        auto *poTable = poDialog->findChild<QTableWidget *>("poShortcutTable");
+        QTreeWidgetItem *poDisplay = nullptr;
+        for (int g = 0; poTree && g < poTree->topLevelItemCount(); ++g) {
+            if (poTree->topLevelItem(g)->text(0) == "Display")
+                poDisplay = poTree->topLevelItem(g);
+        }
+        vCheck(poDisplay && poDisplay->childCount() > 10, "the command tree has no \"Display\" group");
+        if (poDisplay)
+            poTree->expandItem(poDisplay);
+        vCheck(poTable && poTable->rowCount() == 14 && poTable->verticalHeaderItem(0)->text() == "Q",
+               "the key table does not list the 14 default keys from \"Q\"");
+        poDialog->move(poWindow->mapToGlobal(QPoint(300, 150)));
+        QTest::qWait(500);
+        vSavePicture(oScreenOr(poWindow), QStringLiteral("shortcuts"));
+        vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("shortcuts_dialog"), QStringLiteral("Shortcuts"));
+        return QVX_DialogAnswerer::bClickText(poDialog, QStringLiteral("Close"));
+    });
+    poWindow->poActSetShortcuts->trigger();
+    vCheck(oShow.bAnswered(), "the shortcut editor was not shown: " + oShow.sGetFailure());
+    poWindow->close();
+}
+
 // With "remotecontrol": the remote control window in controller mode over
 // the window, after the controlled instance answered "Remote Start Single".
 void vShowRemoteControl(QVX_MainWindow *poWindow)
@@ -5061,6 +5091,8 @@ void vStartWatching()
                     vShowRemoteRequest(poWindow);
                 else if (g_bRemoteSettings)
                     vShowRemoteSettings(poWindow);
+                else if (g_bShortcuts)
+                    vShowShortcuts(poWindow);
                 else if (g_bRemoteControl)
                     vShowRemoteControl(poWindow);
                 else if (g_bEasyGenerator)
@@ -5169,6 +5201,7 @@ int main(int argc, char *argv[])
     g_bImportSetup = argc > 1 && QByteArray(argv[1]) == "importsetup";
     g_bRemoteRequest = argc > 1 && QByteArray(argv[1]) == "remoterequest";
     g_bRemoteSettings = argc > 1 && QByteArray(argv[1]) == "remotesettings";
+    g_bShortcuts = argc > 1 && QByteArray(argv[1]) == "shortcuts";
     g_bRemoteControl = argc > 1 && QByteArray(argv[1]) == "remotecontrol";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
@@ -5339,6 +5372,7 @@ int main(int argc, char *argv[])
                     : g_bImportSetup ? "PASS: \"Basic file setup\" imports the header-less binary file's two channels\n"
                     : g_bRemoteRequest ? "PASS: the remote control request is asked over the window and refused\n"
                     : g_bRemoteSettings ? "PASS: the remote settings dialog lists the loopback session\n"
+                    : g_bShortcuts ? "PASS: the shortcut editor lists the default keys and the \"Display\" commands\n"
                     : g_bRemoteControl ? "PASS: the remote control window logs the controlled instance's answer\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
