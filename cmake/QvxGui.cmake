@@ -317,10 +317,15 @@ if(TARGET qvxgui)
     endif()
   endforeach()
 
-  # A test program run once more on a real X server (xvfb-run), so the
-  # picture shows what a desktop shows, with an argument naming what it
-  # draws: the pictures stay in the build tree for review.
-  find_program(QVX_XVFB_RUN xvfb-run)
+  # A test program run once more on a real X server (a private Xvfb of its
+  # own, tools/xvfb_test.sh), so the picture shows what a desktop shows, with
+  # an argument naming what it draws: the pictures stay in the build tree for
+  # review.
+  find_program(QVX_XVFB Xvfb)
+  set(QVX_XVFB_RUN)
+  if(QVX_XVFB)
+    set(QVX_XVFB_RUN ${CMAKE_SOURCE_DIR}/tools/xvfb_test.sh)
+  endif()
   function(qvx_add_xvfb_test name target label)
     if(QVX_TEST_PROGRAM_${target} AND QVX_XVFB_RUN)
       set(prog ${QVX_TEST_PROGRAM_${target}})
@@ -329,7 +334,7 @@ if(TARGET qvxgui)
         list(APPEND command ${target})
       endif()
       add_test(NAME ${name}
-               COMMAND ${QVX_XVFB_RUN} -a -s "-screen 0 1920x1080x24" ${command} ${ARGN}
+               COMMAND ${QVX_XVFB_RUN} ${command} ${ARGN}
                WORKING_DIRECTORY ${QVX_TEST_TMPDIR})
       set_tests_properties(${name} PROPERTIES LABELS "gui;${label};xvfb"
                            ENVIRONMENT "QT_QPA_PLATFORM=xcb;FONTCONFIG_FILE=${QVX_TEST_FONTS};${QVX_SAN_XVFB_ENV}")
