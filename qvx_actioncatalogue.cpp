@@ -291,7 +291,7 @@ const std::vector<QVX_ActionCatalogue::ST_MainRow> &QVX_ActionCatalogue::voGetMa
         {&QVX_MainWindow::poActSetUserSettings, nullptr, "poActSetUserSettings",
          QT_TRANSLATE_NOOP("QVX_MainWindow", "User settings..."),
          nullptr, nullptr,
-         false, false, false, 0, "settings", nullptr},
+         false, false, false, 0, nullptr, &vWindowTriggered<&QVX_MainWindow::slSetUserSettings>},
         {nullptr, &QVX_MainWindow::poActSetFileSettings, "poActSetFileSettings",
          QT_TRANSLATE_NOOP("QVX_MainWindow", "File settings..."),
          nullptr, ":/resources/images/filesettings.png",

@@ -450,6 +450,7 @@ bool g_bCalibration = false;
 bool g_bRemoteRequest = false;
 bool g_bRemoteSettings = false;
 bool g_bShortcuts = false;
+bool g_bUserSettingsDialog = false;
 bool g_bRemoteControl = false;
 bool g_bAdvancedControl = false;
 bool g_bWelcomeShown = false;
@@ -4356,6 +4357,29 @@ void vShowShortcuts(QVX_MainWindow *poWindow)
     poWindow->close();
 }
 
+// With "usersettingsdialog": Settings → "User settings..." over the window
+// on its "Display Settings" tab; cancelled after the picture.
+void vShowUserSettingsDialog(QVX_MainWindow *poWindow)
+{
+    vCheck(poWindow->poActSetUserSettings->isEnabled(), "\"User settings...\" is not enabled");
+    QVX_DialogAnswerer oShow("QVX_DlgUserSettings", [poWindow](QWidget *poDialog) {
+        auto *poTabs = poDialog->findChild<QTabWidget *>("tabWidget");
+        vCheck(poTabs && poTabs->count() == 4 && poTabs->tabText(2) == "Display Settings",
+               "the dialog has no \"Display Settings\" tab");
+        if (poTabs)
+            poTabs->setCurrentIndex(2);
+        poDialog->move(poWindow->mapToGlobal(QPoint(250, 60)));
+        QTest::qWait(500);
+        vSavePicture(oScreenOr(poWindow), QStringLiteral("usersettingsdialog"));
+        vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("usersettingsdialog_dialog"),
+                    QStringLiteral("User settings"));
+        return QVX_DialogAnswerer::bClickText(poDialog, QStringLiteral("Cancel"));
+    });
+    poWindow->poActSetUserSettings->trigger();
+    vCheck(oShow.bAnswered(), "the user settings dialog was not shown: " + oShow.sGetFailure());
+    poWindow->close();
+}
+
 // With "remotecontrol": the remote control window in controller mode over
 // the window, after the controlled instance answered "Remote Start Single".
 void vShowRemoteControl(QVX_MainWindow *poWindow)
@@ -5093,6 +5117,8 @@ void vStartWatching()
                     vShowRemoteSettings(poWindow);
                 else if (g_bShortcuts)
                     vShowShortcuts(poWindow);
+                else if (g_bUserSettingsDialog)
+                    vShowUserSettingsDialog(poWindow);
                 else if (g_bRemoteControl)
                     vShowRemoteControl(poWindow);
                 else if (g_bEasyGenerator)
@@ -5202,6 +5228,7 @@ int main(int argc, char *argv[])
     g_bRemoteRequest = argc > 1 && QByteArray(argv[1]) == "remoterequest";
     g_bRemoteSettings = argc > 1 && QByteArray(argv[1]) == "remotesettings";
     g_bShortcuts = argc > 1 && QByteArray(argv[1]) == "shortcuts";
+    g_bUserSettingsDialog = argc > 1 && QByteArray(argv[1]) == "usersettingsdialog";
     g_bRemoteControl = argc > 1 && QByteArray(argv[1]) == "remotecontrol";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
@@ -5373,6 +5400,7 @@ int main(int argc, char *argv[])
                     : g_bRemoteRequest ? "PASS: the remote control request is asked over the window and refused\n"
                     : g_bRemoteSettings ? "PASS: the remote settings dialog lists the loopback session\n"
                     : g_bShortcuts ? "PASS: the shortcut editor lists the default keys and the \"Display\" commands\n"
+                    : g_bUserSettingsDialog ? "PASS: the user settings dialog shows its \"Display Settings\" tab\n"
                     : g_bRemoteControl ? "PASS: the remote control window logs the controlled instance's answer\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
