@@ -409,6 +409,8 @@ if(TARGET qvxgui)
   # advancedcontrol: the "Advanced Control" dock in debug mode with a loaded
   # register list run once.
   # reporteditor: File → "Edit Report Template" on a template with the run.
+  # reportcheck: the same with two overlapping texts and one past the
+  # margin, framed red and listed in red under "Check results".
   # macrotoolbox: the report placeholder toolbox on its "Channel Settings" tab.
   # itemeditor: a double-click on the report editor's header text: its
   # properties with the placeholder toolbox beside them.
@@ -424,7 +426,8 @@ if(TARGET qvxgui)
   # (loopback network objects only); remotesettings: the remote settings dialog
   # listing one loopback session; remotecontrol: the remote control window in
   # controller mode after a logged answer.
-  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog formulaeditor outputtree print welcome exportdialog projectsettings projectdocks outputmenu easygenerator report calibration advancedcontrol reporteditor jumpdock cardmonitor integrationdialog syncdialog commentsetup harmonics timestamps macrotoolbox timestampoutput itemeditor usersettings layoutrestore remoterequest remotesettings remotecontrol defaulttemplate importsetup displaycolors)
+  # automation: the automation window with the lines of a running script.
+  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree print welcome exportdialog projectsettings projectdocks outputmenu easygenerator report calibration advancedcontrol reporteditor jumpdock cardmonitor integrationdialog syncdialog commentsetup harmonics timestamps macrotoolbox timestampoutput itemeditor usersettings layoutrestore remoterequest remotesettings remotecontrol defaulttemplate importsetup displaycolors automation formulaeditor reportcheck)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # The channel tree's open and copy commands as the desktop sees them: a

@@ -237,6 +237,9 @@
 #include "automation/qvx_network.h"
 #include "automation/qvx_remotecontrol.h"
 #include "automation/qvx_dlgremotecontrol.h"
+#include "automation/qvx_automation.h"
+#include "automation/qvx_dlgautomation.h"
+#include "automation/qvx_sequenceinstruction.h"
 #include "automation/qvx_dlgremotesettings.h"
 #include "settings/qvx_settingmode.h"
 #include "settings/qvx_settingtrigger.h"
@@ -286,7 +289,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include "qvx_mainwindow.h"
-#include "report/qvx_reportgenerator.h"
 #include "report/qvx_reporttemplatedata.h"
 #include <QDesktopServices>
 #include <QProgressBar>
@@ -438,6 +440,7 @@ bool g_bReport = false;
 bool g_bReportEditor = false;
 bool g_bMacroToolbox = false;
 bool g_bItemEditor = false;
+bool g_bReportCheck = false;
 bool g_bDefaultTemplate = false;
 bool g_bCalcValues = false;
 bool g_bDigitalDisplay = false;
@@ -458,6 +461,7 @@ bool g_bCalibration = false;
 bool g_bRemoteRequest = false;
 bool g_bRemoteSettings = false;
 bool g_bRemoteControl = false;
+bool g_bAutomation = false;
 bool g_bAdvancedControl = false;
 bool g_bWelcomeShown = false;
 QString g_sWelcomeWork;
@@ -990,6 +994,12 @@ void vShowReportEditor(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
     oTemplate.vAddLine(QVX_ReportTemplateData::kFooter, QLineF(0, 2, 190, 2), QPen(Qt::black, 5));
     oTemplate.vAddImage(0, QPointF(130, 5), QSizeF(0, 0), 0, sDir + QStringLiteral("/picture.png"));
     oTemplate.vAddDisplay(0, QPointF(0, 40), QSizeF(190, 100), 10, poDisplay->sGetReportName());
+    if (g_bReportCheck) {
+        // Two texts on top of each other and one past the page's right edge.
+        oTemplate.vAddText(0, QPointF(10, 160), QSizeF(70, 20), 0, QStringLiteral("<p>First overlapping text</p>"));
+        oTemplate.vAddText(0, QPointF(50, 170), QSizeF(70, 20), 0, QStringLiteral("<p>Second overlapping text</p>"));
+        oTemplate.vAddText(0, QPointF(150, 210), QSizeF(60, 15), 0, QStringLiteral("<p>Beyond the margin</p>"));
+    }
     const QString sPath = sDir + QStringLiteral("/lab.xml");
     QVX_ReportTemplateGenerator().vWriteTemplate(oTemplate, sPath);
     const QColor oTrace = QVX_Settings::poGetInstance()->poGetDevice(0)->poGetAIChannel(0)->oGetColor();
@@ -1035,6 +1045,22 @@ void vShowReportEditor(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
                 QTest::mouseDClick(poView->viewport(), Qt::LeftButton, Qt::NoModifier, oAt);
             }
             vCheck(oItem.bAnswered(), "the item dialog: " + oItem.sGetFailure());
+        } else if (g_bReportCheck) {
+            auto *poCollisions = poDialog->findChild<QLabel *>("poLabelCollisions");
+            auto *poBoundary = poDialog->findChild<QLabel *>("poLabelBoundaryViolations");
+            int lMarked = 0;
+            for (QGraphicsItem *poItem : poView->scene()->items())
+                if (poItem->data(0).toBool()) {
+                    const auto *po = static_cast<QVX_ReportBaseItem *>(poItem);
+                    lMarked += po->bCollision || po->bBoundaryViolation ? 1 : 0;
+                }
+            vCheck(poCollisions->text() == "Collisions on page 1", "the collisions read " + poCollisions->text());
+            vCheck(poBoundary->text() == "Boundary violations on page 1", "the violations read " + poBoundary->text());
+            vCheck(poCollisions->palette().color(QPalette::WindowText) == Qt::red, "the collisions are listed in red");
+            vCheck(lMarked == 3, QString("%1 elements are framed red").arg(lMarked));
+            vSavePicture(oScreenOr(poDialog), "reportcheck");
+            // The check results are the editor's own: saving again would ask.
+            poEditor->roGetUndoStack().clear();
         } else {
             vSavePicture(oScreenOr(poDialog), "reporteditor");
         }
@@ -1234,10 +1260,11 @@ private:
     QPointer<QProgressDialog> m_poDialog;
 };
 
-// A three-page report of the run, made as the window's report run makes it
-// (the open displays, the project, the window as parent): the window with
-// the progress dialog over it, the "Value not found" box of an unknown
-// variable, and page 1 of the PDF as poppler draws it.
+// A three-page report of the run, from a template kept in the project, made
+// by File → "Generate Report" (the project's template chooser, then the
+// report's name): the window with the progress dialog over it, the "Value
+// not found" box of an unknown variable, and page 1 of the PDF as poppler
+// draws it.
 void vShowReport(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
 {
     QVX_ReportTemplateData oTemplate;
@@ -1271,11 +1298,26 @@ void vShowReport(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
         vSavePicture(oScreenOr(poBox), "report_value");
         return QVX_DialogAnswerer::actClick(QMessageBox::Ignore)(poBox);
     });
+    const QString sTemplate =
+        poWindow->poGetProject()->oGetData().sGetFolder() + "templates/quvex6_report_" + QGuiApplication::platformName() + ".xml";
+    QDir().mkpath(QFileInfo(sTemplate).path());
+    vCheck(QVX_ReportTemplateGenerator().vWriteTemplate(oTemplate, sTemplate), "the template was not written");
     {
-        QList<QVX_BaseDisplay *> lpoDisplays;
-        poWindow->slGetDisplayList(&lpoDisplays, 63);
-        QVX_ReportGenerator oGenerator(lpoDisplays, poWindow->poGetProject(), poWindow);
-        oGenerator.vGenerateReport(oTemplate, sPdf);
+        QVX_DialogAnswerer oChooser("QVX_DlgProjectGetFile", [sTemplate](QWidget *poDialog) {
+            auto *poList = poDialog->findChild<QListWidget *>("poListWidgetFiles");
+            auto *poOk = poDialog->findChild<QPushButton *>("poButtonOk");
+            for (int i = 0; poList && poOk && i < poList->count(); ++i)
+                if (poList->item(i)->data(Qt::UserRole).toString() == sTemplate) {
+                    poList->setCurrentRow(i);
+                    QTimer::singleShot(0, poOk, &QPushButton::click);
+                    return true;
+                }
+            return false;
+        });
+        QVX_DialogAnswerer oName("QFileDialog", QVX_DialogAnswerer::actSelectFile(sPdf));
+        poWindow->poActGenerateReport->trigger();
+        vCheck(oChooser.bAnswered() && oName.bAnswered(),
+               "File → Generate Report: " + oChooser.sGetFailure() + " " + oName.sGetFailure());
     }
     qApp->removeEventFilter(&oShot);
     QDesktopServices::unsetUrlHandler("file");
@@ -4453,6 +4495,60 @@ void vShowRemoteControl(QVX_MainWindow *poWindow)
     poWindow->close();
 }
 
+// Stands in for the main window's side of a sequence script: shows every
+// progress text in the automation window as the window does, and answers
+// nothing else (the script below asks nothing of it).
+class AutomationShotHost : public QObject
+{
+    Q_OBJECT
+
+public:
+    QVX_DlgAutomation *poWindow = nullptr;
+
+public Q_SLOTS:
+    void slAutomationMessage(int, QVX_SequenceInstruction *) {}
+    void slAutomationExecMessage(const QString &sText)
+    {
+        if (poWindow)
+            poWindow->slShowMessage(sText + QStringLiteral(" ..."));
+    }
+
+Q_SIGNALS:
+    void sigAutomationMessage(QVX_SequenceInstruction *poInstruction, const QVariantList &oParams);
+};
+
+// With "automation": the automation window over the main window with the
+// lines of a running script (two passes of a start and a 2 s wait) on a
+// stand-in host without acquisition.
+void vShowAutomation(QVX_MainWindow *poWindow)
+{
+    AutomationShotHost oHost;
+    QVX_Automation oAutomation(&oHost);
+    auto *poDialog = new QVX_DlgAutomation(&oAutomation, poWindow);
+    oHost.poWindow = poDialog;
+    const QString sScript = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_automation.qvxseq";
+    QFile oFile(sScript);
+    if (oFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        oFile.write("QVX_LOOP_START 2\nQVX_START_SINGLE\nQVX_WAIT_SEC 2\nQVX_LOOP_END\n");
+    oFile.close();
+    vCheck(oAutomation.dwLoadSequence(sScript) == 0, "the script did not load: " + oAutomation.sGetErrorText());
+    poDialog->show();
+    poDialog->move(poWindow->geometry().center() - QPoint(261, 197));
+    oAutomation.slStartSequence();
+    auto *poText = poDialog->findChild<QTextEdit *>("poTextEdit");
+    QElapsedTimer oClock;
+    oClock.start();
+    while (poText && !poText->toPlainText().contains(" 1 ...") && oClock.elapsed() < 10000)
+        QTest::qWait(20);
+    vCheck(poText && poText->toPlainText().split('\n').size() == 4,
+           "the automation window reads: " + (poText ? poText->toPlainText() : QString()));
+    QTest::qWait(300);
+    vSavePicture(oScreenOr(poWindow), QStringLiteral("automation"));
+    oAutomation.slAbortSequence();
+    delete poDialog;
+    poWindow->close();
+}
+
 // With "advancedcontrol": the program in debug mode; a three-row register
 // list loaded into the "Advanced Control" dock and run once, so its READ
 // row shows the card's value; the window closes after the picture.
@@ -5161,6 +5257,8 @@ void vStartWatching()
                     vShowRemoteSettings(poWindow);
                 else if (g_bRemoteControl)
                     vShowRemoteControl(poWindow);
+                else if (g_bAutomation)
+                    vShowAutomation(poWindow);
                 else if (g_bEasyGenerator)
                     vShowEasyGenerator(poWindow);
                 else if (g_bSyncDialog)
@@ -5200,7 +5298,8 @@ int main(int argc, char *argv[])
     g_bCursors = argc > 1 && QByteArray(argv[1]) == "cursors";
     g_bPrint = argc > 1 && QByteArray(argv[1]) == "print";
     g_bDisplayColors = argc > 1 && QByteArray(argv[1]) == "displaycolors";
-    g_bReportEditor = argc > 1 && QByteArray(argv[1]) == "reporteditor";
+    g_bReportCheck = argc > 1 && QByteArray(argv[1]) == "reportcheck";
+    g_bReportEditor = g_bReportCheck || (argc > 1 && QByteArray(argv[1]) == "reporteditor");
     g_bMacroToolbox = argc > 1 && QByteArray(argv[1]) == "macrotoolbox";
     g_bItemEditor = argc > 1 && QByteArray(argv[1]) == "itemeditor";
     g_bDefaultTemplate = argc > 1 && QByteArray(argv[1]) == "defaulttemplate";
@@ -5271,6 +5370,7 @@ int main(int argc, char *argv[])
     g_bRemoteRequest = argc > 1 && QByteArray(argv[1]) == "remoterequest";
     g_bRemoteSettings = argc > 1 && QByteArray(argv[1]) == "remotesettings";
     g_bRemoteControl = argc > 1 && QByteArray(argv[1]) == "remotecontrol";
+    g_bAutomation = argc > 1 && QByteArray(argv[1]) == "automation";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
@@ -5376,6 +5476,7 @@ int main(int argc, char *argv[])
     if (g_lsFailures.isEmpty())
         std::printf(g_bPrint        ? "PASS: the print dialog previews the run of \"Analog Display(0)\"\n"
                 : g_bReport       ? "PASS: a three-page report of the run is generated, asked about and opened\n"
+                : g_bReportCheck  ? "PASS: the report editor frames overlapping and outlying texts red and lists them\n"
                 : g_bReportEditor ? "PASS: the report editor shows a template with the run's analog display\n"
                 : g_bCommentSetup ? "PASS: \"Setup Comments\" opens over the commented display and Cancel keeps its styles\n"
                 : g_bDisplayColors ? "PASS: \"Setup display colors...\" opens over the analog display with its eleven rows\n"
@@ -5443,6 +5544,7 @@ int main(int argc, char *argv[])
                     : g_bRemoteRequest ? "PASS: the remote control request is asked over the window and refused\n"
                     : g_bRemoteSettings ? "PASS: the remote settings dialog lists the loopback session\n"
                     : g_bRemoteControl ? "PASS: the remote control window logs the controlled instance's answer\n"
+                    : g_bAutomation ? "PASS: the automation window shows the lines of a running script\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }
