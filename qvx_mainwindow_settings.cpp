@@ -5,9 +5,12 @@
 #include <memory>
 
 #include "automation/qvx_dlgremotesettings.h"
+#include "dialogs/hardware/qvx_dlgclocksettings.h"
 #include "dialogs/hardware/qvx_dlgmodesettings.h"
 #include "dialogs/storage/qvx_dlgfilesettings.h"
+#include "dialogs/settings/qvx_dlginternalsettings.h"
 #include "dialogs/storage/qvx_dlgselectfile.h"
+#include "interface/qvx_control.h"
 #include "interface/qvx_interface.h"
 #include "settings/qvx_settings.h"
 
@@ -35,4 +38,18 @@ void QVX_MainWindow::slSetRemoteSettings()
 {
     QVX_DlgRemoteSettings oDialog(poRemoteControl, this);
     oDialog.exec();
+}
+
+void QVX_MainWindow::slSetInternalSettings()
+{
+    auto poDialog = std::make_unique<QVX_DlgInternalSettings>(poSettings, this);
+    if (poDialog->exec() != QDialog::Accepted)
+        return;
+    if (poInterface)
+        poInterface->writeEngineSettings();
+    if (poControl)
+        poControl->slSetInterpolation(poSettings->lGetInterpolationFactor());
+    if (poDlgClockSettings)
+        poDlgClockSettings->slUpdate(false);
+    slAppSettingsChanged();
 }
