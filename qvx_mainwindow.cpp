@@ -7,6 +7,7 @@
 #include "automation/qvx_automation.h"
 #include "calculation/qvx_calculationcontrol.h"
 #include "calculation/qvx_calculationdata.h"
+#include "automation/qvx_controlsequencehardware.h"
 #include "automation/qvx_checkfornewversion.h"
 #include "automation/qvx_debuglog.h"
 #include "settings/qvx_device.h"
@@ -243,7 +244,8 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
 
     // 20. Automation. Sequence scripts cannot run yet, so a script named on
     // the command line is left out.
-    poAutomation = new QVX_Automation(this);
+    poAutomation = new QVX_Automation(
+        this, std::make_unique<QVX_ControlSequenceHardware>(poControl, QVX_JobControl::poGetInstance()));
     poDlgAutomation = new QVX_DlgAutomation(poAutomation, this);
     connect(poAutomation, &QVX_Automation::sigSequenceFinished, this, &QVX_MainWindow::slSequenceFinished);
     for (const QString &sEntry : qAsConst(lsStartList)) {
@@ -425,7 +427,7 @@ QString QVX_MainWindow::sFindStartSetupFile(const QStringList &lsStartList, cons
             sCandidate = oProject.path() + QStringLiteral("/setups/") + oProject.completeBaseName()
                          + QStringLiteral(".qvxcfg");
         } else if (sEntry.endsWith(QLatin1String(".qvxseq"))) {
-            const QString sFile = QVX_Automation::sGetStartFile(sEntry);
+            const QString sFile = QVX_Automation::sGetFirstLoadPath(sEntry);
             if (sFile.endsWith(QLatin1String(".qvxprj"))) {
                 const QFileInfo oProject(sFile);
                 sCandidate = oProject.path() + QStringLiteral("/setups/") + oProject.completeBaseName()

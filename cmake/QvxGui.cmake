@@ -338,10 +338,15 @@ if(TARGET qvxgui)
     endif()
   endforeach()
 
-  # A test program run once more on a real X server (xvfb-run), so the
-  # picture shows what a desktop shows, with an argument naming what it
-  # draws: the pictures stay in the build tree for review.
-  find_program(QVX_XVFB_RUN xvfb-run)
+  # A test program run once more on a real X server (a private Xvfb of its
+  # own, tools/xvfb_test.sh), so the picture shows what a desktop shows, with
+  # an argument naming what it draws: the pictures stay in the build tree for
+  # review.
+  find_program(QVX_XVFB Xvfb)
+  set(QVX_XVFB_RUN)
+  if(QVX_XVFB)
+    set(QVX_XVFB_RUN ${CMAKE_SOURCE_DIR}/tools/xvfb_test.sh)
+  endif()
   function(qvx_add_xvfb_test name target label)
     if(QVX_TEST_PROGRAM_${target} AND QVX_XVFB_RUN)
       set(prog ${QVX_TEST_PROGRAM_${target}})
@@ -350,7 +355,7 @@ if(TARGET qvxgui)
         list(APPEND command ${target})
       endif()
       add_test(NAME ${name}
-               COMMAND ${QVX_XVFB_RUN} -a -s "-screen 0 1920x1080x24" ${command} ${ARGN}
+               COMMAND ${QVX_XVFB_RUN} ${command} ${ARGN}
                WORKING_DIRECTORY ${QVX_TEST_TMPDIR})
       set_tests_properties(${name} PROPERTIES LABELS "gui;${label};xvfb"
                            ENVIRONMENT "QT_QPA_PLATFORM=xcb;FONTCONFIG_FILE=${QVX_TEST_FONTS};${QVX_SAN_XVFB_ENV}")
@@ -439,7 +444,8 @@ if(TARGET qvxgui)
   # (loopback network objects only); remotesettings: the remote settings dialog
   # listing one loopback session; remotecontrol: the remote control window in
   # controller mode after a logged answer.
-  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree print welcome exportdialog projectsettings projectdocks outputmenu easygenerator report calibration advancedcontrol reporteditor jumpdock cardmonitor integrationdialog syncdialog commentsetup harmonics timestamps macrotoolbox timestampoutput itemeditor usersettings layoutrestore remoterequest remotesettings remotecontrol defaulttemplate importsetup displaycolors programdialogs)
+  # automation: the automation window with the lines of a running script.
+  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree print welcome exportdialog projectsettings projectdocks outputmenu easygenerator report calibration advancedcontrol reporteditor jumpdock cardmonitor integrationdialog syncdialog commentsetup harmonics timestamps macrotoolbox timestampoutput itemeditor usersettings layoutrestore remoterequest remotesettings remotecontrol defaulttemplate importsetup displaycolors automation programdialogs)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # The channel tree's open and copy commands as the desktop sees them: a

@@ -242,6 +242,9 @@
 #include "automation/qvx_network.h"
 #include "automation/qvx_remotecontrol.h"
 #include "automation/qvx_dlgremotecontrol.h"
+#include "automation/qvx_automation.h"
+#include "automation/qvx_dlgautomation.h"
+#include "automation/qvx_sequenceinstruction.h"
 #include "automation/qvx_dlgremotesettings.h"
 #include "settings/qvx_settingmode.h"
 #include "settings/qvx_settingtrigger.h"
@@ -461,6 +464,7 @@ bool g_bCalibration = false;
 bool g_bRemoteRequest = false;
 bool g_bRemoteSettings = false;
 bool g_bRemoteControl = false;
+bool g_bAutomation = false;
 bool g_bAdvancedControl = false;
 bool g_bWelcomeShown = false;
 QString g_sWelcomeWork;
@@ -4439,6 +4443,60 @@ void vShowRemoteControl(QVX_MainWindow *poWindow)
     poWindow->close();
 }
 
+// Stands in for the main window's side of a sequence script: shows every
+// progress text in the automation window as the window does, and answers
+// nothing else (the script below asks nothing of it).
+class AutomationShotHost : public QObject
+{
+    Q_OBJECT
+
+public:
+    QVX_DlgAutomation *poWindow = nullptr;
+
+public Q_SLOTS:
+    void slAutomationMessage(int, QVX_SequenceInstruction *) {}
+    void slAutomationExecMessage(const QString &sText)
+    {
+        if (poWindow)
+            poWindow->slShowMessage(sText + QStringLiteral(" ..."));
+    }
+
+Q_SIGNALS:
+    void sigAutomationMessage(QVX_SequenceInstruction *poInstruction, const QVariantList &oParams);
+};
+
+// With "automation": the automation window over the main window with the
+// lines of a running script (two passes of a start and a 2 s wait) on a
+// stand-in host without acquisition.
+void vShowAutomation(QVX_MainWindow *poWindow)
+{
+    AutomationShotHost oHost;
+    QVX_Automation oAutomation(&oHost);
+    auto *poDialog = new QVX_DlgAutomation(&oAutomation, poWindow);
+    oHost.poWindow = poDialog;
+    const QString sScript = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_automation.qvxseq";
+    QFile oFile(sScript);
+    if (oFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        oFile.write("QVX_LOOP_START 2\nQVX_START_SINGLE\nQVX_WAIT_SEC 2\nQVX_LOOP_END\n");
+    oFile.close();
+    vCheck(oAutomation.dwLoadSequence(sScript) == 0, "the script did not load: " + oAutomation.sGetErrorText());
+    poDialog->show();
+    poDialog->move(poWindow->geometry().center() - QPoint(261, 197));
+    oAutomation.slStartSequence();
+    auto *poText = poDialog->findChild<QTextEdit *>("poTextEdit");
+    QElapsedTimer oClock;
+    oClock.start();
+    while (poText && !poText->toPlainText().contains(" 1 ...") && oClock.elapsed() < 10000)
+        QTest::qWait(20);
+    vCheck(poText && poText->toPlainText().split('\n').size() == 4,
+           "the automation window reads: " + (poText ? poText->toPlainText() : QString()));
+    QTest::qWait(300);
+    vSavePicture(oScreenOr(poWindow), QStringLiteral("automation"));
+    oAutomation.slAbortSequence();
+    delete poDialog;
+    poWindow->close();
+}
+
 // With "advancedcontrol": the program in debug mode; a three-row register
 // list loaded into the "Advanced Control" dock and run once, so its READ
 // row shows the card's value; the window closes after the picture.
@@ -5145,6 +5203,8 @@ void vStartWatching()
                     vShowRemoteSettings(poWindow);
                 else if (g_bRemoteControl)
                     vShowRemoteControl(poWindow);
+                else if (g_bAutomation)
+                    vShowAutomation(poWindow);
                 else if (g_bEasyGenerator)
                     vShowEasyGenerator(poWindow);
                 else if (g_bSyncDialog)
@@ -5257,6 +5317,7 @@ int main(int argc, char *argv[])
     g_bRemoteRequest = argc > 1 && QByteArray(argv[1]) == "remoterequest";
     g_bRemoteSettings = argc > 1 && QByteArray(argv[1]) == "remotesettings";
     g_bRemoteControl = argc > 1 && QByteArray(argv[1]) == "remotecontrol";
+    g_bAutomation = argc > 1 && QByteArray(argv[1]) == "automation";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
@@ -5429,6 +5490,7 @@ int main(int argc, char *argv[])
                     : g_bRemoteRequest ? "PASS: the remote control request is asked over the window and refused\n"
                     : g_bRemoteSettings ? "PASS: the remote settings dialog lists the loopback session\n"
                     : g_bRemoteControl ? "PASS: the remote control window logs the controlled instance's answer\n"
+                    : g_bAutomation ? "PASS: the automation window shows the lines of a running script\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }
