@@ -194,6 +194,11 @@
 // display colors..." from the analog display's context menu and saves the
 // dialog over the display as quvex6_displaycolors_<platform>.png (the dialog
 // alone as quvex6_displaycolors_dialog_<platform>.png) before Cancel.
+// With "programdialogs" the Settings menu's "Internal settings" (its GUI
+// tab, after the warning), the Help menu's "About Quvex6..." (its Info tab)
+// and the Settings menu's "Setup toolbars..." (the tool bars' tabs) open
+// over the window in turn, saved as quvex6_internalsettings_<platform>.png,
+// quvex6_programinfo_<platform>.png and quvex6_setuptoolbars_<platform>.png.
 // Exit code 0 when every check holds.
 #include "dialogs/trigger/qvx_analogcomptriginfodisplay.h"
 #include "displays/analog/qvx_analogdisplay.h"
@@ -469,6 +474,7 @@ bool g_bWelcomeShown = false;
 QString g_sWelcomeWork;
 bool g_bEasyGenerator = false;
 bool g_bSyncDialog = false;
+bool g_bProgramDialogs = false;
 bool g_bCommentSetup = false;
 bool g_bHarmonics = false;
 bool g_bImportSetup = false;
@@ -4518,6 +4524,42 @@ void vShowUserSettingsDialog(QVX_MainWindow *poWindow)
     poWindow->close();
 }
 
+// The three program dialogs through their menu entries, each saved over the
+// window and closed without a change.
+void vShowProgramDialogs(QVX_MainWindow *poWindow)
+{
+    struct Step
+    {
+        QAction *poAction;
+        const char *pszDialog;
+        const char *pszPicture;
+        const char *pszTitle;
+        const char *pszClose;
+    };
+    const Step aoSteps[] = {
+        {poWindow->poActSetInternalSettings, "QVX_DlgInternalSettings", "internalsettings", "Internal Settings", "Cancel"},
+        {poWindow->poActInfo, "QVX_DlgQuvex6Info", "programinfo", "Quvex6 Info", "Close"},
+        {poWindow->poActSetupToolbars, "QVX_DlgSetupToolbars", "setuptoolbars", "Setup toolbars", "Close"},
+    };
+    for (const Step &ro : aoSteps) {
+        vCheck(ro.poAction && ro.poAction->isEnabled(), QString("no enabled menu entry for ") + ro.pszDialog);
+        if (!ro.poAction || !ro.poAction->isEnabled())
+            continue;
+        QVX_DialogAnswerer oWarning("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok), 3000);
+        QVX_DialogAnswerer oShow(ro.pszDialog, [poWindow, &ro](QWidget *poDialog) {
+            poDialog->move(poWindow->mapToGlobal(QPoint(300, 120)));
+            QTest::qWait(500);
+            vSavePicture(oScreenOr(poWindow), QString::fromLatin1(ro.pszPicture));
+            vSaveDialog(qobject_cast<QDialog *>(poDialog), QString::fromLatin1(ro.pszPicture) + "_dialog",
+                        QString::fromLatin1(ro.pszTitle));
+            return QVX_DialogAnswerer::bClickText(poDialog, QString::fromLatin1(ro.pszClose));
+        });
+        ro.poAction->trigger();
+        vCheck(oShow.bAnswered(), QString(ro.pszDialog) + " was not shown: " + oShow.sGetFailure());
+    }
+    poWindow->close();
+}
+
 // With "remotecontrol": the remote control window in controller mode over
 // the window, after the controlled instance answered "Remote Start Single".
 void vShowRemoteControl(QVX_MainWindow *poWindow)
@@ -5321,6 +5363,8 @@ void vStartWatching()
                     vShowEasyGenerator(poWindow);
                 else if (g_bSyncDialog)
                     vShowSyncDialog(poWindow);
+                else if (g_bProgramDialogs)
+                    vShowProgramDialogs(poWindow);
                 else if (g_bImportSetup)
                     vShowImportSetup(poWindow);
                 else
@@ -5422,6 +5466,7 @@ int main(int argc, char *argv[])
     g_bAdvancedControl = argc > 1 && QByteArray(argv[1]) == "advancedcontrol";
     g_bEasyGenerator = argc > 1 && QByteArray(argv[1]) == "easygenerator";
     g_bSyncDialog = argc > 1 && QByteArray(argv[1]) == "syncdialog";
+    g_bProgramDialogs = argc > 1 && QByteArray(argv[1]) == "programdialogs";
     g_bCommentSetup = argc > 1 && QByteArray(argv[1]) == "commentsetup";
     g_bHarmonics = argc > 1 && QByteArray(argv[1]) == "harmonics";
     g_bImportSetup = argc > 1 && QByteArray(argv[1]) == "importsetup";
@@ -5600,6 +5645,7 @@ int main(int argc, char *argv[])
                     : g_bLayoutRestore ? "PASS: docks rearranged before a close come back at the next start\n"
                     : g_bUserSettings ? "PASS: a user settings file on the command line gives tabs, a shorter control tool bar and no preview\n"
                     : g_bSyncDialog ? "PASS: the sync dialog shows \"Analog Display(0)\" synced to group AD-0\n"
+                    : g_bProgramDialogs ? "PASS: the internal settings, information and tool-bar setup dialogs open from their menus\n"
                     : g_bImportSetup ? "PASS: \"Basic file setup\" imports the header-less binary file's two channels\n"
                     : g_bRemoteRequest ? "PASS: the remote control request is asked over the window and refused\n"
                     : g_bRemoteSettings ? "PASS: the remote settings dialog lists the loopback session\n"
