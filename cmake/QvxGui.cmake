@@ -422,6 +422,8 @@ if(TARGET qvxgui)
   # navigator with a hovered entry and the information page, floating.
   # cardmonitor: the "Card Monitor" dock monitoring the demo digitizer.
   # timestamps: the "Timestamps" dock after a Multi run with timestamps.
+  # calcmenu: the menu of a calculation value row open over the "Info" dock;
+  # then "Keep in loop" off and on again over Singleshots, and "Delete".
   # timestampoutput: debug mode, the "Timestamp" and "Output" docks during a Loop.
   # easygenerator: the easy generator's page of output 1, then the running
   # generator beside the window on the demo generator.
@@ -451,7 +453,7 @@ if(TARGET qvxgui)
   # shortcuts: Settings → "Shortcuts ..." with the default bindings and the "Display" group open.
   # usersettingsdialog: Settings → "User settings..." on its "Display Settings" tab.
   # automation: the automation window with the lines of a running script.
-  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree print welcome exportdialog projectsettings projectdocks outputmenu easygenerator report calibration advancedcontrol reporteditor jumpdock cardmonitor integrationdialog syncdialog commentsetup harmonics timestamps macrotoolbox timestampoutput itemeditor usersettings layoutrestore remoterequest remotesettings remotecontrol shortcuts usersettingsdialog defaulttemplate importsetup displaycolors automation formulaeditor reportcheck programdialogs)
+  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree print welcome exportdialog projectsettings projectdocks outputmenu easygenerator report calibration advancedcontrol reporteditor jumpdock cardmonitor integrationdialog syncdialog commentsetup harmonics timestamps macrotoolbox timestampoutput itemeditor usersettings layoutrestore remoterequest remotesettings remotecontrol shortcuts usersettingsdialog defaulttemplate importsetup displaycolors automation formulaeditor reportcheck programdialogs calcmenu)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # The channel tree's open and copy commands as the desktop sees them: a
