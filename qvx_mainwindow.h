@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QTranslator>
 #include <QUrl>
+#include <QVariantList>
 
 #include <cstdint>
 #include <functional>
@@ -72,6 +73,7 @@ class QVX_DigitalDisplay;
 class QVX_DisplaySetup;
 class QVX_FFTDisplay;
 class QVX_HistogramDisplay;
+class QVX_SequenceInstruction;
 class QVX_SpreadDisplay;
 class QVX_XYDisplay;
 class QVX_BaseDisplay;
@@ -214,7 +216,45 @@ public Q_SLOTS:
     void slGUIStateChanged();
     void slTurnLoopButton();
     void slEnableHwStartActions(bool bEnable);
+
+    // Sequence scripts (qvx_mainwindow_automation.cpp).
+    /// Toggled "Start Sequence", the remote "start_sequence" and the
+    /// "Hardware Script" key: true starts the loaded script (asking first
+    /// for one that came with a project or setup), false aborts it.
+    void slSequenceStart(bool bState);
+    /// The end of a run: the start actions come back, "Start Sequence" is
+    /// unchecked and the automation window hidden.
     void slSequenceFinished();
+    /// "Load Sequence Script": a file dialog in the program data folder.
+    void slLoadSequenceScript();
+    /// The instructions that need the window: 4 quit, 5 load (setup or
+    /// project), 6 export; 5 and 6 are always answered with
+    /// sigAutomationMessage. Names and argument types must stay as they
+    /// are: the instructions connect to them by name.
+    void slAutomationMessage(int lMessageID, QVX_SequenceInstruction *poSeqInstr);
+    /// A progress text of the running script, shown with " ..." in the
+    /// automation window.
+    void slAutomationExecMessage(const QString &sMessage);
+
+public:
+    /// Loads the sequence script sPath; a failure is shown in the critical
+    /// box "Error in sequence script" and returns false, leaving the loaded
+    /// script and "Start Sequence" as they were. On success "Start
+    /// Sequence" is shown and, with bStart, the script starts. bFromProject:
+    /// it came with a project or setup, and asks before its first run.
+    bool bLoadSequenceScript(const QString &sPath, bool bStart, bool bFromProject = false);
+    /// The automation, for the tests that drive a script (not owned).
+    QVX_Automation *poGetAutomation() const { return poAutomation; }
+    QVX_DlgAutomation *poGetDlgAutomation() const { return poDlgAutomation; }
+
+private:
+    void vShowSequenceLoadError(const QString &sPath);
+    void vAutomationExport(QVX_SequenceInstruction *poSeqInstr);
+    /// The script's quit: no exit question (it runs unattended); while a
+    /// run is being aborted the control closes the window afterwards.
+    void vAutomationQuit();
+
+public Q_SLOTS:
 
     // Display windows.
     void slCloseDisplays();
@@ -381,6 +421,8 @@ public Q_SLOTS:
     void slScreenshot();
 
 Q_SIGNALS:
+    /// A load or export of a sequence script is done (also when it failed).
+    void sigAutomationMessage(QVX_SequenceInstruction *poSeqInstr, const QVariantList &oParams);
     /// Emitted by the drop handling; reaches slDropEventHandler queued, after
     /// the drag has ended.
     void sigHandleDroppedURLs(QList<QUrl> loUrls);
@@ -529,6 +571,8 @@ private:
     QVX_SyncDispControl *poSyncDispControl = nullptr;      // singleton
     QVX_Automation *poAutomation = nullptr;
     QVX_DlgAutomation *poDlgAutomation = nullptr;
+    /// The project was closed for the end of the window (closeEvent).
+    bool bExitProjectClosed = false;
     QVX_RemoteControl *poRemoteControl = nullptr;
     QVX_DlgRemoteControl *poDlgRemoteControl = nullptr;
     QVX_MdiArea *poMdiArea = nullptr;
@@ -1217,13 +1261,6 @@ public:
     /// stop within kSetupStopBoundMs: nothing of the setup was applied.
     static constexpr uint32_t kSetupBusyError = 0x11000021;
     static constexpr int kSetupStopBoundMs = 10000;
-    /// Where a loaded setup's sequence script lies: a stored absolute path
-    /// as it is; a relative one inside the named project's folder
-    /// (sProjectFolder, empty outside a named project), else beside the
-    /// setup file sSetupFile. Empty for an empty path or without a folder
-    /// to resolve against.
-    static QString sResolveSequenceScript(const QString &sStored, const QString &sProjectFolder,
-                                          const QString &sSetupFile);
 
 protected:
     /// Hands a loaded setup record to the cards, channels and displays;
