@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QPair>
 #include <QVector>
@@ -687,9 +688,7 @@ public Q_SLOTS:
     // Commands whose bodies come with their own parts; while pending their entries
     // are disabled and these are never reached.
     void slImportRecentFile(int lIndex);
-    void slFileGenerateReport(QString rsTemplateFileName);
     void slPlugInSelected(QAction *poAction);
-    void slEnableQuickReport(bool bEnable);
     // A new calculation of the type the sending action names
     // (qvx_mainwindow_calculations.cpp).
     void slNewCalcTriggered();
@@ -1406,6 +1405,33 @@ public Q_SLOTS:
     // "Generate Report Template": the default-template dialog, then (when
     // "OpenGeneratedTemplate" is on) the editor on the file it wrote.
     void slGenerateReportDefaultTemplate();
+    // Reports (qvx_mainwindow_reports.cpp). "Generate Report": a template
+    // (the project's chooser while a project is open) and a report name.
+    void slGenerateReport();
+    // A recent template, written to the last report path.
+    void slFileGenerateReport(QString rsTemplateFileName);
+    // The quick-report template to the last report path, or to a new
+    // time-stamped name beside it when that file exists.
+    void slGenerateQuickReport();
+    // "Generate Quick Report" follows whether a quick-report template is set.
+    void slEnableQuickReport(bool bEnable);
+
+public:
+    // Where a quick report goes: sLastPath itself while no file has that
+    // name; else, beside it, its base name + "_" + oNow as "yyMMddHHmmss" +
+    // ".pdf", made new with "_1", "_2" ... while that is taken (the file is
+    // created, so a second report in the same second never overwrites the
+    // first). Empty when no name could be made.
+    static QString sQuickReportPath(const QString &sLastPath, const QDateTime &oNow);
+
+private:
+    // One report: the project's info query when its form is not valid, the
+    // template made the quick-report template, read, and written by the
+    // report generator; an unreadable template is reported and changes no
+    // recent list.
+    void vGenerateReport(const QString &sTemplatePath, const QString &sReportPath);
+
+public Q_SLOTS:
     // Jump requests: the jump-to-position action (active analog, digital or
     // spread display), a position or an interval for a display of type 0 ... 4.
     void slScrollToPosition();

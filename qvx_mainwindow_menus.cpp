@@ -109,6 +109,7 @@ void QVX_MainWindow::createMenus()
     poMenuFile->addAction(poActGenerateReportDefaultTemplate);
     poMenuFile->addAction(poActEditReportTemplate);
     poMenuRecentReports = poMenuFile->addMenu(tr("Recent Report Templates"));
+    poMenuRecentReports->setObjectName(QStringLiteral("poMenuRecentReports"));
     poMapperRecentReports = new QSignalMapper(poMenuRecentReports);
     connect(poMapperRecentReports, &QSignalMapper::mappedString, this, &QVX_MainWindow::slFileGenerateReport);
     poMenuFile->addSeparator();
@@ -297,7 +298,6 @@ void QVX_MainWindow::updateRecentReportTemplatesMenu()
         poMenuRecentReports->addAction(poEntry);
         poMapperRecentReports->setMapping(poEntry, sPath);
         connect(poEntry, &QAction::triggered, poMapperRecentReports, qOverload<>(&QSignalMapper::map));
-        vAddPendingAction(QStringLiteral("output"), poEntry);
     }
 }
 
@@ -483,11 +483,6 @@ QIcon QVX_MainWindow::oGetJobTypeIcon(int32_t lId)
 
 // --- Commands of other parts reached from these menus ---
 
-void QVX_MainWindow::slFileGenerateReport(QString rsTemplateFileName)
-{
-    Q_UNUSED(rsTemplateFileName)
-}
-
 void QVX_MainWindow::slPlugInSelected(QAction *poAction)
 {
     const QString sPath = poAction ? poAction->data().toString() : QString();
@@ -506,7 +501,3 @@ void QVX_MainWindow::slPlugInSelected(QAction *poAction)
     poCalculationControl->slStartPlugInJob(sPath, vpoChannels);
 }
 
-void QVX_MainWindow::slEnableQuickReport(bool bEnable)
-{
-    poActGenerateQuickReport->setEnabled(bEnable);
-}
