@@ -516,6 +516,10 @@ private:
     void vEnsureProjectOpen();
     /// The project info query before a save: false when it was declined.
     bool bProjectInfosComplete(bool bAskWhenMarked);
+    // One report of the template at sTemplatePath, written to sReportPath
+    // (empty: a new file in the temporary folder); an unreadable template is
+    // reported with the reader's text and leaves the recent list alone.
+    void vGenerateReport(const QString &sTemplatePath, const QString &sReportPath);
     // Set while "New Project..." closes the open project: the close then
     // shows no start-up dialog.
     bool bSkipStartupDialogOnClose = false;
@@ -642,7 +646,7 @@ public Q_SLOTS:
 public:
 
     // Releases the commands of one entry of the pending-commands table (
-    // "easy generator", "output",
+    // "easy generator",
     // "sequences", "calculations", "help and service", "settings"), or of all entries
     // for an empty name: their actions get the enabled state later code asked for.
     void vClearPendingCommands(const QString &sEntry = QString());
@@ -1402,17 +1406,17 @@ public Q_SLOTS:
     // File -> "Edit Report Template": the report template editor, modal, over
     // every open display.
     void slEditReportTemplate();
-    // "Generate Report Template": the default-template dialog, then (when
-    // "OpenGeneratedTemplate" is on) the editor on the file it wrote.
-    void slGenerateReportDefaultTemplate();
-    // Reports (qvx_mainwindow_reports.cpp). "Generate Report": a template
-    // (the project's chooser while a project is open) and a report name.
+    // File -> "Generate Report": a template (the project's chooser while a
+    // project is open) and a PDF name are asked for, then the report is made.
     void slGenerateReport();
     // A recent template, written to the last report path.
     void slFileGenerateReport(QString rsTemplateFileName);
-    // The quick-report template to the last report path, or to a new
-    // time-stamped name beside it when that file exists.
+    // The last template, to the last report path; an existing file of that
+    // name is kept and the report gets the time ("yyMMddHHmmss") in its name.
     void slGenerateQuickReport();
+    // "Generate Report Template": the default-template dialog, then (when
+    // "OpenGeneratedTemplate" is on) the editor on the file it wrote.
+    void slGenerateReportDefaultTemplate();
     // "Generate Quick Report" follows whether a quick-report template is set.
     void slEnableQuickReport(bool bEnable);
 
@@ -1423,13 +1427,6 @@ public:
     // created, so a second report in the same second never overwrites the
     // first). Empty when no name could be made.
     static QString sQuickReportPath(const QString &sLastPath, const QDateTime &oNow);
-
-private:
-    // One report: the project's info query when its form is not valid, the
-    // template made the quick-report template, read, and written by the
-    // report generator; an unreadable template is reported and changes no
-    // recent list.
-    void vGenerateReport(const QString &sTemplatePath, const QString &sReportPath);
 
 public Q_SLOTS:
     // Jump requests: the jump-to-position action (active analog, digital or

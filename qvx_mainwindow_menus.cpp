@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -501,3 +502,13 @@ void QVX_MainWindow::slPlugInSelected(QAction *poAction)
     poCalculationControl->slStartPlugInJob(sPath, vpoChannels);
 }
 
+void QVX_MainWindow::slEnableQuickReport(bool bEnable)
+{
+    poActGenerateQuickReport->setEnabled(bEnable);
+    // The tooltip names the template a quick report would use.
+    QString sTip = tr("Generate report from currently selected report template");
+    const QString sTemplate = poSettings->sGetTemplateFilePath();
+    if (!sTemplate.isEmpty() && QFileInfo::exists(sTemplate))
+        sTip += QStringLiteral(" [") + QFileInfo(sTemplate).fileName() + QLatin1Char(']');
+    poActGenerateQuickReport->setToolTip(sTip);
+}

@@ -190,6 +190,10 @@
 // setup" dialog over the window is saved as quvex6_importsetup_<platform>.png
 // (the dialog alone as quvex6_importsetup_dialog_<platform>.png) and
 // answered with two channels; the file's two channels are imported.
+// With "displaycolors" it does what "acquisition" does, then opens "Setup
+// display colors..." from the analog display's context menu and saves the
+// dialog over the display as quvex6_displaycolors_<platform>.png (the dialog
+// alone as quvex6_displaycolors_dialog_<platform>.png) before Cancel.
 // Exit code 0 when every check holds.
 #include "dialogs/trigger/qvx_analogcomptriginfodisplay.h"
 #include "displays/analog/qvx_analogdisplay.h"
@@ -285,7 +289,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include "qvx_mainwindow.h"
-#include "report/qvx_reportgenerator.h"
 #include "report/qvx_reporttemplatedata.h"
 #include <QDesktopServices>
 #include <QProgressBar>
@@ -350,6 +353,7 @@
 #include "calculation/qvx_calcvalueinfo.h"
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QContextMenuEvent>
 #include <QMenuBar>
@@ -365,6 +369,7 @@
 #include <QTimer>
 #include <QUdpSocket>
 #include <QToolBar>
+#include <QToolButton>
 #include <QMainWindow>
 #include <QWindow>
 
@@ -412,6 +417,7 @@ bool g_bChannelPanel = false;
 bool g_bNewMenu = false;
 bool g_bFFTDialog = false;
 bool g_bFIRDialog = false;
+bool g_bFormulaEditor = false;
 bool g_bIntegrationDialog = false;
 bool g_bFFTDisplay = false;
 bool g_bHistogramDisplay = false;
@@ -429,10 +435,12 @@ bool g_bTimestampOutput = false;
 bool g_bInfoDock = false;
 bool g_bCursors = false;
 bool g_bPrint = false;
+bool g_bDisplayColors = false;
 bool g_bReport = false;
 bool g_bReportEditor = false;
 bool g_bMacroToolbox = false;
 bool g_bItemEditor = false;
+bool g_bReportCheck = false;
 bool g_bDefaultTemplate = false;
 bool g_bCalcValues = false;
 bool g_bDigitalDisplay = false;
@@ -986,6 +994,12 @@ void vShowReportEditor(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
     oTemplate.vAddLine(QVX_ReportTemplateData::kFooter, QLineF(0, 2, 190, 2), QPen(Qt::black, 5));
     oTemplate.vAddImage(0, QPointF(130, 5), QSizeF(0, 0), 0, sDir + QStringLiteral("/picture.png"));
     oTemplate.vAddDisplay(0, QPointF(0, 40), QSizeF(190, 100), 10, poDisplay->sGetReportName());
+    if (g_bReportCheck) {
+        // Two texts on top of each other and one past the page's right edge.
+        oTemplate.vAddText(0, QPointF(10, 160), QSizeF(70, 20), 0, QStringLiteral("<p>First overlapping text</p>"));
+        oTemplate.vAddText(0, QPointF(50, 170), QSizeF(70, 20), 0, QStringLiteral("<p>Second overlapping text</p>"));
+        oTemplate.vAddText(0, QPointF(150, 210), QSizeF(60, 15), 0, QStringLiteral("<p>Beyond the margin</p>"));
+    }
     const QString sPath = sDir + QStringLiteral("/lab.xml");
     QVX_ReportTemplateGenerator().vWriteTemplate(oTemplate, sPath);
     const QColor oTrace = QVX_Settings::poGetInstance()->poGetDevice(0)->poGetAIChannel(0)->oGetColor();
@@ -1031,6 +1045,22 @@ void vShowReportEditor(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
                 QTest::mouseDClick(poView->viewport(), Qt::LeftButton, Qt::NoModifier, oAt);
             }
             vCheck(oItem.bAnswered(), "the item dialog: " + oItem.sGetFailure());
+        } else if (g_bReportCheck) {
+            auto *poCollisions = poDialog->findChild<QLabel *>("poLabelCollisions");
+            auto *poBoundary = poDialog->findChild<QLabel *>("poLabelBoundaryViolations");
+            int lMarked = 0;
+            for (QGraphicsItem *poItem : poView->scene()->items())
+                if (poItem->data(0).toBool()) {
+                    const auto *po = static_cast<QVX_ReportBaseItem *>(poItem);
+                    lMarked += po->bCollision || po->bBoundaryViolation ? 1 : 0;
+                }
+            vCheck(poCollisions->text() == "Collisions on page 1", "the collisions read " + poCollisions->text());
+            vCheck(poBoundary->text() == "Boundary violations on page 1", "the violations read " + poBoundary->text());
+            vCheck(poCollisions->palette().color(QPalette::WindowText) == Qt::red, "the collisions are listed in red");
+            vCheck(lMarked == 3, QString("%1 elements are framed red").arg(lMarked));
+            vSavePicture(oScreenOr(poDialog), "reportcheck");
+            // The check results are the editor's own: saving again would ask.
+            poEditor->roGetUndoStack().clear();
         } else {
             vSavePicture(oScreenOr(poDialog), "reporteditor");
         }
@@ -1120,6 +1150,38 @@ void vShowDefaultTemplate(QVX_MainWindow *poWindow)
 
 // File → "Print" as the user opens it; the dialog is saved once its
 // preview holds the run, then cancelled.
+// "Setup display colors..." of the analog display's context menu over the
+// drawn run: the dialog with the display's eleven colour rows, then Cancel.
+void vShowDisplayColors(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
+{
+    QVX_BaseDisplayScreen *poScreen = poDisplay->poScreen;
+    QAction *poSetup = poScreen->poGetContextMenu()
+                           ? poFindAction(poScreen->poGetContextMenu(), "Setup display colors...")
+                           : nullptr;
+    vCheck(poSetup && poSetup->isEnabled(), "the context menu has no enabled \"Setup display colors...\"");
+    if (!poSetup || !poSetup->isEnabled()) {
+        poWindow->close();
+        return;
+    }
+    const QColor oBackground = poScreen->getBackgroundColor(poScreen->lGetColorPaletteIndex());
+    const QString sTitle = "Display Colors [" + poDisplay->sGetTitle() + "]";
+    QVX_DialogAnswerer oShow("QVX_DlgDisplayColors", [poWindow, poScreen, sTitle](QWidget *poDialog) {
+        poDialog->move(poScreen->mapToGlobal(QPoint(40, 20)));
+        QTest::qWait(500);
+        vSavePicture(oScreenOr(poWindow), QStringLiteral("displaycolors"));
+        vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("displaycolors_dialog"), sTitle);
+        int lRows = 0;
+        for (QToolButton *po : poDialog->findChildren<QToolButton *>())
+            lRows += po->objectName().startsWith("poButton") && po->isVisibleTo(poDialog) ? 1 : 0;
+        vCheck(lRows == 11, QString("the analog display offers %1 colour rows").arg(lRows));
+        return QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Cancel);
+    });
+    poSetup->trigger();
+    vCheck(oShow.bAnswered(), "the display colours were not shown: " + oShow.sGetFailure());
+    vCheck(poScreen->getBackgroundColor(poScreen->lGetColorPaletteIndex()) == oBackground, "Cancel changed the display's background");
+    poWindow->close();
+}
+
 void vShowPrintDialog(QVX_MainWindow *poWindow)
 {
     const QColor oTrace = QVX_Settings::poGetInstance()->poGetDevice(0)->poGetAIChannel(0)->oGetColor();
@@ -1198,10 +1260,11 @@ private:
     QPointer<QProgressDialog> m_poDialog;
 };
 
-// A three-page report of the run, made as the window's report run makes it
-// (the open displays, the project, the window as parent): the window with
-// the progress dialog over it, the "Value not found" box of an unknown
-// variable, and page 1 of the PDF as poppler draws it.
+// A three-page report of the run, from a template kept in the project, made
+// by File → "Generate Report" (the project's template chooser, then the
+// report's name): the window with the progress dialog over it, the "Value
+// not found" box of an unknown variable, and page 1 of the PDF as poppler
+// draws it.
 void vShowReport(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
 {
     QVX_ReportTemplateData oTemplate;
@@ -1235,11 +1298,26 @@ void vShowReport(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
         vSavePicture(oScreenOr(poBox), "report_value");
         return QVX_DialogAnswerer::actClick(QMessageBox::Ignore)(poBox);
     });
+    const QString sTemplate =
+        poWindow->poGetProject()->oGetData().sGetFolder() + "templates/quvex6_report_" + QGuiApplication::platformName() + ".xml";
+    QDir().mkpath(QFileInfo(sTemplate).path());
+    vCheck(QVX_ReportTemplateGenerator().vWriteTemplate(oTemplate, sTemplate), "the template was not written");
     {
-        QList<QVX_BaseDisplay *> lpoDisplays;
-        poWindow->slGetDisplayList(&lpoDisplays, 63);
-        QVX_ReportGenerator oGenerator(lpoDisplays, poWindow->poGetProject(), poWindow);
-        oGenerator.vGenerateReport(oTemplate, sPdf);
+        QVX_DialogAnswerer oChooser("QVX_DlgProjectGetFile", [sTemplate](QWidget *poDialog) {
+            auto *poList = poDialog->findChild<QListWidget *>("poListWidgetFiles");
+            auto *poOk = poDialog->findChild<QPushButton *>("poButtonOk");
+            for (int i = 0; poList && poOk && i < poList->count(); ++i)
+                if (poList->item(i)->data(Qt::UserRole).toString() == sTemplate) {
+                    poList->setCurrentRow(i);
+                    QTimer::singleShot(0, poOk, &QPushButton::click);
+                    return true;
+                }
+            return false;
+        });
+        QVX_DialogAnswerer oName("QFileDialog", QVX_DialogAnswerer::actSelectFile(sPdf));
+        poWindow->poActGenerateReport->trigger();
+        vCheck(oChooser.bAnswered() && oName.bAnswered(),
+               "File → Generate Report: " + oChooser.sGetFailure() + " " + oName.sGetFailure());
     }
     qApp->removeEventFilter(&oShot);
     QDesktopServices::unsetUrlHandler("file");
@@ -1318,6 +1396,8 @@ void vRunAcquisition(QVX_MainWindow *poWindow)
                     vShowCursors(poWindow, poShown);
                 else if (poShown && g_bPrint)
                     vShowPrintDialog(poWindow);
+                else if (poShown && g_bDisplayColors)
+                    vShowDisplayColors(poWindow, poShown);
                 else if (poShown && g_bReport)
                     vShowReport(poWindow, poShown);
                 else if (poShown && (g_bReportEditor || g_bItemEditor))
@@ -2569,6 +2649,60 @@ void vShowFIRDialog(QVX_MainWindow *poWindow)
         });
     });
     poTimer->start(50);
+}
+
+// The function generator from "&New": a formula typed in, its function
+// names coloured and the partner of the bracket at the cursor marked.
+void vShowFormulaEditor(QVX_MainWindow *poWindow)
+{
+    QAction *poEntry = nullptr;
+    for (QAction *poGroupEntry : poWindow->poMenuNew->actions())
+        if (QMenu *poGroup = poGroupEntry->menu())
+            for (QAction *poCalc : poGroup->actions())
+                if (poCalc->data().toString() == QLatin1String("Function Generator"))
+                    poEntry = poCalc;
+    vCheck(poEntry && poEntry->isEnabled(), "\"&New\" offers no function generator");
+    if (!poEntry || !poEntry->isEnabled()) {
+        poWindow->close();
+        return;
+    }
+    auto poOpened = std::make_shared<QElapsedTimer>();
+    auto *poAnswer = new QVX_DialogAnswerer("QVX_DlgFunctionGenerator", [poOpened](QWidget *poDialog) {
+        std::printf("the formula editor came %lld ms after the menu entry\n",
+                    static_cast<long long>(poOpened->elapsed()));
+        auto *poEditor = poDialog->findChild<QPlainTextEdit *>("poTextEditFunction");
+        auto *poLabel = poDialog->findChild<QLabel *>("poLabelSyntaxError");
+        auto *poOk = poDialog->findChild<QPushButton *>("poButtonStart");
+        if (!poEditor || !poLabel || !poOk)
+            return false;
+        poEditor->setFocus();
+        QTest::keyClicks(poEditor, "/* a sine */ 0.5 * sin(2*pi*x/1024) + 0.1*rand()");
+        // The cursor right before the "(" of "sin": its ")" is marked.
+        QTextCursor oCursor = poEditor->textCursor();
+        oCursor.setPosition(poEditor->toPlainText().indexOf("sin(") + 3);
+        poEditor->setTextCursor(oCursor);
+        for (int i = 0; i < 200 && !poOk->isEnabled(); ++i)
+            QTest::qWait(10);
+        vCheck(poOk->isEnabled() && poLabel->text().isEmpty(), "the formula does not check out: " + poLabel->text());
+        int lMarked = -1;
+        for (const QTextEdit::ExtraSelection &ro : poEditor->extraSelections())
+            if (ro.cursor.hasSelection())
+                lMarked = ro.cursor.selectionStart();
+        vCheck(lMarked == poEditor->toPlainText().indexOf(") +"), QString("marked bracket at %1").arg(lMarked));
+        QEventLoop oPaints;
+        QTimer::singleShot(300, &oPaints, &QEventLoop::quit);
+        oPaints.exec();
+        vSavePicture(oScreenOr(poDialog), "formulaeditor");
+        return QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
+    });
+    poAnswer->setParent(poWindow);
+    QTimer::singleShot(0, poWindow, [poEntry, poOpened, poAnswer, poWindow] {
+        poOpened->start();
+        poEntry->trigger();
+        vCheck(poAnswer->bAnswered(), "the formula editor: " + poAnswer->sGetFailure());
+        g_bChecked = true;
+        poWindow->close();
+    });
 }
 
 // The spectra the FFT opened in "FFT Display(0)", maximised, on a
@@ -5083,6 +5217,8 @@ void vStartWatching()
                     vShowFFTDialog(poWindow);
                 else if (g_bFIRDialog)
                     vShowFIRDialog(poWindow);
+                else if (g_bFormulaEditor)
+                    vShowFormulaEditor(poWindow);
                 else if (g_bIntegrationDialog)
                     vShowIntegrationDialog(poWindow);
                 else if (g_bHistogramDisplay)
@@ -5161,12 +5297,15 @@ int main(int argc, char *argv[])
     g_bPreview = argc > 1 && QByteArray(argv[1]) == "preview";
     g_bCursors = argc > 1 && QByteArray(argv[1]) == "cursors";
     g_bPrint = argc > 1 && QByteArray(argv[1]) == "print";
-    g_bReportEditor = argc > 1 && QByteArray(argv[1]) == "reporteditor";
+    g_bDisplayColors = argc > 1 && QByteArray(argv[1]) == "displaycolors";
+    g_bReportCheck = argc > 1 && QByteArray(argv[1]) == "reportcheck";
+    g_bReportEditor = g_bReportCheck || (argc > 1 && QByteArray(argv[1]) == "reporteditor");
     g_bMacroToolbox = argc > 1 && QByteArray(argv[1]) == "macrotoolbox";
     g_bItemEditor = argc > 1 && QByteArray(argv[1]) == "itemeditor";
     g_bDefaultTemplate = argc > 1 && QByteArray(argv[1]) == "defaulttemplate";
     g_bReport = argc > 1 && QByteArray(argv[1]) == "report";
     g_bAcquisition = g_bContextMenu || g_bComments || g_bChannelPanel || g_bPreview || g_bCursors || g_bPrint ||
+                     g_bDisplayColors ||
                      g_bReport || g_bReportEditor || g_bMacroToolbox || g_bItemEditor || g_bDefaultTemplate ||
                      (argc > 1 && QByteArray(argv[1]) == "acquisition");
     g_bAIChannel = argc > 1 && QByteArray(argv[1]) == "aichannel";
@@ -5178,6 +5317,7 @@ int main(int argc, char *argv[])
     g_bNewMenu = argc > 1 && QByteArray(argv[1]) == "newmenu";
     g_bFFTDialog = argc > 1 && QByteArray(argv[1]) == "fftdialog";
     g_bFIRDialog = argc > 1 && QByteArray(argv[1]) == "firdialog";
+    g_bFormulaEditor = argc > 1 && QByteArray(argv[1]) == "formulaeditor";
     g_bIntegrationDialog = argc > 1 && QByteArray(argv[1]) == "integrationdialog";
     g_bFFTDisplay = argc > 1 && QByteArray(argv[1]) == "fftdisplay";
     g_bHistogramDisplay = argc > 1 && QByteArray(argv[1]) == "histogramdisplay";
@@ -5336,8 +5476,10 @@ int main(int argc, char *argv[])
     if (g_lsFailures.isEmpty())
         std::printf(g_bPrint        ? "PASS: the print dialog previews the run of \"Analog Display(0)\"\n"
                 : g_bReport       ? "PASS: a three-page report of the run is generated, asked about and opened\n"
+                : g_bReportCheck  ? "PASS: the report editor frames overlapping and outlying texts red and lists them\n"
                 : g_bReportEditor ? "PASS: the report editor shows a template with the run's analog display\n"
                 : g_bCommentSetup ? "PASS: \"Setup Comments\" opens over the commented display and Cancel keeps its styles\n"
+                : g_bDisplayColors ? "PASS: \"Setup display colors...\" opens over the analog display with its eleven rows\n"
                 : g_bMacroToolbox ? "PASS: the placeholder toolbox offers the digitizer's channel settings\n"
                 : g_bItemEditor   ? "PASS: a double-click on a text element opens its properties and the toolbox\n"
                 : g_bDefaultTemplate ? "PASS: the default template dialog lists the open displays\n"
@@ -5374,6 +5516,7 @@ int main(int argc, char *argv[])
                     : g_bDigitalDisplay ? "PASS: the demo digital card's lines and a hex bus are drawn\n"
                     : g_bFFTDialog ? "PASS: the FFT dialog from \"&New\" lists the inputs, reads Start and computes\n"
                     : g_bIntegrationDialog ? "PASS: the integration dialog from \"&New\" lists the inputs and fits the screen\n"
+                    : g_bFormulaEditor ? "PASS: the formula editor from \"&New\" colours the formula and marks the bracket partner\n"
                     : g_bFIRDialog ? "PASS: the FIR dialog from \"&New\" draws its response, which follows cut-off and order\n"
                     : g_bHarmonics ? "PASS: three harmonics set in the dialog stand at 2f, 3f and 4f of cursor A\n"
                     : g_bFFTDisplay ? "PASS: \"FFT Display(0)\" shows the spectra on a log axis with harmonic cursors\n"
