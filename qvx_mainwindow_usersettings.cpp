@@ -741,6 +741,11 @@ void QVX_MainWindow::vRunWindowShortcut(int32_t lCommand)
             (this->*pfnShow)(!(poDock && poDock->isVisible()));
     };
     switch (lCommand) {
+    case 0x1001:
+        // "Hardware Script": only with a script loaded ("Start Sequence" shown).
+        if (poActSequenceStart && poActSequenceStart->isVisible() && bShortcutMayRun(poActSequenceStart))
+            slSequenceStart(true);
+        break;
     case 0x3000:
         if (poActStopHardware && poActStopHardware->isVisible())
             vTrigger(poActStopHardware);

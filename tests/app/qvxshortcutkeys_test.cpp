@@ -4,6 +4,7 @@
 // the user works in; keys bound to nothing, or to a command whose menu entry
 // is off, change nothing.
 #include "displays/qvx_basedisplay.h"
+#include "displays/qvx_basedisplaycontrol.h"
 #include "displays/qvx_basedisplayscreen.h"
 #include "displays/qvx_displaycontrol.h"
 #include "dialogs/storage/qvx_dlgadvancedqvxcontrol.h"
