@@ -294,7 +294,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include "qvx_mainwindow.h"
-#include "report/qvx_reportgenerator.h"
 #include "report/qvx_reporttemplatedata.h"
 #include <QDesktopServices>
 #include <QProgressBar>
@@ -359,6 +358,7 @@
 #include "calculation/qvx_calcvalueinfo.h"
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QContextMenuEvent>
 #include <QMenuBar>
@@ -422,6 +422,7 @@ bool g_bChannelPanel = false;
 bool g_bNewMenu = false;
 bool g_bFFTDialog = false;
 bool g_bFIRDialog = false;
+bool g_bFormulaEditor = false;
 bool g_bIntegrationDialog = false;
 bool g_bFFTDisplay = false;
 bool g_bHistogramDisplay = false;
@@ -444,6 +445,7 @@ bool g_bReport = false;
 bool g_bReportEditor = false;
 bool g_bMacroToolbox = false;
 bool g_bItemEditor = false;
+bool g_bReportCheck = false;
 bool g_bDefaultTemplate = false;
 bool g_bCalcValues = false;
 bool g_bDigitalDisplay = false;
@@ -998,6 +1000,12 @@ void vShowReportEditor(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
     oTemplate.vAddLine(QVX_ReportTemplateData::kFooter, QLineF(0, 2, 190, 2), QPen(Qt::black, 5));
     oTemplate.vAddImage(0, QPointF(130, 5), QSizeF(0, 0), 0, sDir + QStringLiteral("/picture.png"));
     oTemplate.vAddDisplay(0, QPointF(0, 40), QSizeF(190, 100), 10, poDisplay->sGetReportName());
+    if (g_bReportCheck) {
+        // Two texts on top of each other and one past the page's right edge.
+        oTemplate.vAddText(0, QPointF(10, 160), QSizeF(70, 20), 0, QStringLiteral("<p>First overlapping text</p>"));
+        oTemplate.vAddText(0, QPointF(50, 170), QSizeF(70, 20), 0, QStringLiteral("<p>Second overlapping text</p>"));
+        oTemplate.vAddText(0, QPointF(150, 210), QSizeF(60, 15), 0, QStringLiteral("<p>Beyond the margin</p>"));
+    }
     const QString sPath = sDir + QStringLiteral("/lab.xml");
     QVX_ReportTemplateGenerator().vWriteTemplate(oTemplate, sPath);
     const QColor oTrace = QVX_Settings::poGetInstance()->poGetDevice(0)->poGetAIChannel(0)->oGetColor();
@@ -1043,6 +1051,22 @@ void vShowReportEditor(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
                 QTest::mouseDClick(poView->viewport(), Qt::LeftButton, Qt::NoModifier, oAt);
             }
             vCheck(oItem.bAnswered(), "the item dialog: " + oItem.sGetFailure());
+        } else if (g_bReportCheck) {
+            auto *poCollisions = poDialog->findChild<QLabel *>("poLabelCollisions");
+            auto *poBoundary = poDialog->findChild<QLabel *>("poLabelBoundaryViolations");
+            int lMarked = 0;
+            for (QGraphicsItem *poItem : poView->scene()->items())
+                if (poItem->data(0).toBool()) {
+                    const auto *po = static_cast<QVX_ReportBaseItem *>(poItem);
+                    lMarked += po->bCollision || po->bBoundaryViolation ? 1 : 0;
+                }
+            vCheck(poCollisions->text() == "Collisions on page 1", "the collisions read " + poCollisions->text());
+            vCheck(poBoundary->text() == "Boundary violations on page 1", "the violations read " + poBoundary->text());
+            vCheck(poCollisions->palette().color(QPalette::WindowText) == Qt::red, "the collisions are listed in red");
+            vCheck(lMarked == 3, QString("%1 elements are framed red").arg(lMarked));
+            vSavePicture(oScreenOr(poDialog), "reportcheck");
+            // The check results are the editor's own: saving again would ask.
+            poEditor->roGetUndoStack().clear();
         } else {
             vSavePicture(oScreenOr(poDialog), "reporteditor");
         }
@@ -1242,10 +1266,11 @@ private:
     QPointer<QProgressDialog> m_poDialog;
 };
 
-// A three-page report of the run, made as the window's report run makes it
-// (the open displays, the project, the window as parent): the window with
-// the progress dialog over it, the "Value not found" box of an unknown
-// variable, and page 1 of the PDF as poppler draws it.
+// A three-page report of the run, from a template kept in the project, made
+// by File → "Generate Report" (the project's template chooser, then the
+// report's name): the window with the progress dialog over it, the "Value
+// not found" box of an unknown variable, and page 1 of the PDF as poppler
+// draws it.
 void vShowReport(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
 {
     QVX_ReportTemplateData oTemplate;
@@ -1279,11 +1304,26 @@ void vShowReport(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
         vSavePicture(oScreenOr(poBox), "report_value");
         return QVX_DialogAnswerer::actClick(QMessageBox::Ignore)(poBox);
     });
+    const QString sTemplate =
+        poWindow->poGetProject()->oGetData().sGetFolder() + "templates/quvex6_report_" + QGuiApplication::platformName() + ".xml";
+    QDir().mkpath(QFileInfo(sTemplate).path());
+    vCheck(QVX_ReportTemplateGenerator().vWriteTemplate(oTemplate, sTemplate), "the template was not written");
     {
-        QList<QVX_BaseDisplay *> lpoDisplays;
-        poWindow->slGetDisplayList(&lpoDisplays, 63);
-        QVX_ReportGenerator oGenerator(lpoDisplays, poWindow->poGetProject(), poWindow);
-        oGenerator.vGenerateReport(oTemplate, sPdf);
+        QVX_DialogAnswerer oChooser("QVX_DlgProjectGetFile", [sTemplate](QWidget *poDialog) {
+            auto *poList = poDialog->findChild<QListWidget *>("poListWidgetFiles");
+            auto *poOk = poDialog->findChild<QPushButton *>("poButtonOk");
+            for (int i = 0; poList && poOk && i < poList->count(); ++i)
+                if (poList->item(i)->data(Qt::UserRole).toString() == sTemplate) {
+                    poList->setCurrentRow(i);
+                    QTimer::singleShot(0, poOk, &QPushButton::click);
+                    return true;
+                }
+            return false;
+        });
+        QVX_DialogAnswerer oName("QFileDialog", QVX_DialogAnswerer::actSelectFile(sPdf));
+        poWindow->poActGenerateReport->trigger();
+        vCheck(oChooser.bAnswered() && oName.bAnswered(),
+               "File → Generate Report: " + oChooser.sGetFailure() + " " + oName.sGetFailure());
     }
     qApp->removeEventFilter(&oShot);
     QDesktopServices::unsetUrlHandler("file");
@@ -2615,6 +2655,60 @@ void vShowFIRDialog(QVX_MainWindow *poWindow)
         });
     });
     poTimer->start(50);
+}
+
+// The function generator from "&New": a formula typed in, its function
+// names coloured and the partner of the bracket at the cursor marked.
+void vShowFormulaEditor(QVX_MainWindow *poWindow)
+{
+    QAction *poEntry = nullptr;
+    for (QAction *poGroupEntry : poWindow->poMenuNew->actions())
+        if (QMenu *poGroup = poGroupEntry->menu())
+            for (QAction *poCalc : poGroup->actions())
+                if (poCalc->data().toString() == QLatin1String("Function Generator"))
+                    poEntry = poCalc;
+    vCheck(poEntry && poEntry->isEnabled(), "\"&New\" offers no function generator");
+    if (!poEntry || !poEntry->isEnabled()) {
+        poWindow->close();
+        return;
+    }
+    auto poOpened = std::make_shared<QElapsedTimer>();
+    auto *poAnswer = new QVX_DialogAnswerer("QVX_DlgFunctionGenerator", [poOpened](QWidget *poDialog) {
+        std::printf("the formula editor came %lld ms after the menu entry\n",
+                    static_cast<long long>(poOpened->elapsed()));
+        auto *poEditor = poDialog->findChild<QPlainTextEdit *>("poTextEditFunction");
+        auto *poLabel = poDialog->findChild<QLabel *>("poLabelSyntaxError");
+        auto *poOk = poDialog->findChild<QPushButton *>("poButtonStart");
+        if (!poEditor || !poLabel || !poOk)
+            return false;
+        poEditor->setFocus();
+        QTest::keyClicks(poEditor, "/* a sine */ 0.5 * sin(2*pi*x/1024) + 0.1*rand()");
+        // The cursor right before the "(" of "sin": its ")" is marked.
+        QTextCursor oCursor = poEditor->textCursor();
+        oCursor.setPosition(poEditor->toPlainText().indexOf("sin(") + 3);
+        poEditor->setTextCursor(oCursor);
+        for (int i = 0; i < 200 && !poOk->isEnabled(); ++i)
+            QTest::qWait(10);
+        vCheck(poOk->isEnabled() && poLabel->text().isEmpty(), "the formula does not check out: " + poLabel->text());
+        int lMarked = -1;
+        for (const QTextEdit::ExtraSelection &ro : poEditor->extraSelections())
+            if (ro.cursor.hasSelection())
+                lMarked = ro.cursor.selectionStart();
+        vCheck(lMarked == poEditor->toPlainText().indexOf(") +"), QString("marked bracket at %1").arg(lMarked));
+        QEventLoop oPaints;
+        QTimer::singleShot(300, &oPaints, &QEventLoop::quit);
+        oPaints.exec();
+        vSavePicture(oScreenOr(poDialog), "formulaeditor");
+        return QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
+    });
+    poAnswer->setParent(poWindow);
+    QTimer::singleShot(0, poWindow, [poEntry, poOpened, poAnswer, poWindow] {
+        poOpened->start();
+        poEntry->trigger();
+        vCheck(poAnswer->bAnswered(), "the formula editor: " + poAnswer->sGetFailure());
+        g_bChecked = true;
+        poWindow->close();
+    });
 }
 
 // The spectra the FFT opened in "FFT Display(0)", maximised, on a
@@ -5165,6 +5259,8 @@ void vStartWatching()
                     vShowFFTDialog(poWindow);
                 else if (g_bFIRDialog)
                     vShowFIRDialog(poWindow);
+                else if (g_bFormulaEditor)
+                    vShowFormulaEditor(poWindow);
                 else if (g_bIntegrationDialog)
                     vShowIntegrationDialog(poWindow);
                 else if (g_bHistogramDisplay)
@@ -5246,7 +5342,8 @@ int main(int argc, char *argv[])
     g_bCursors = argc > 1 && QByteArray(argv[1]) == "cursors";
     g_bPrint = argc > 1 && QByteArray(argv[1]) == "print";
     g_bDisplayColors = argc > 1 && QByteArray(argv[1]) == "displaycolors";
-    g_bReportEditor = argc > 1 && QByteArray(argv[1]) == "reporteditor";
+    g_bReportCheck = argc > 1 && QByteArray(argv[1]) == "reportcheck";
+    g_bReportEditor = g_bReportCheck || (argc > 1 && QByteArray(argv[1]) == "reporteditor");
     g_bMacroToolbox = argc > 1 && QByteArray(argv[1]) == "macrotoolbox";
     g_bItemEditor = argc > 1 && QByteArray(argv[1]) == "itemeditor";
     g_bDefaultTemplate = argc > 1 && QByteArray(argv[1]) == "defaulttemplate";
@@ -5264,6 +5361,7 @@ int main(int argc, char *argv[])
     g_bNewMenu = argc > 1 && QByteArray(argv[1]) == "newmenu";
     g_bFFTDialog = argc > 1 && QByteArray(argv[1]) == "fftdialog";
     g_bFIRDialog = argc > 1 && QByteArray(argv[1]) == "firdialog";
+    g_bFormulaEditor = argc > 1 && QByteArray(argv[1]) == "formulaeditor";
     g_bIntegrationDialog = argc > 1 && QByteArray(argv[1]) == "integrationdialog";
     g_bFFTDisplay = argc > 1 && QByteArray(argv[1]) == "fftdisplay";
     g_bHistogramDisplay = argc > 1 && QByteArray(argv[1]) == "histogramdisplay";
@@ -5423,6 +5521,7 @@ int main(int argc, char *argv[])
     if (g_lsFailures.isEmpty())
         std::printf(g_bPrint        ? "PASS: the print dialog previews the run of \"Analog Display(0)\"\n"
                 : g_bReport       ? "PASS: a three-page report of the run is generated, asked about and opened\n"
+                : g_bReportCheck  ? "PASS: the report editor frames overlapping and outlying texts red and lists them\n"
                 : g_bReportEditor ? "PASS: the report editor shows a template with the run's analog display\n"
                 : g_bCommentSetup ? "PASS: \"Setup Comments\" opens over the commented display and Cancel keeps its styles\n"
                 : g_bDisplayColors ? "PASS: \"Setup display colors...\" opens over the analog display with its eleven rows\n"
@@ -5462,6 +5561,7 @@ int main(int argc, char *argv[])
                     : g_bDigitalDisplay ? "PASS: the demo digital card's lines and a hex bus are drawn\n"
                     : g_bFFTDialog ? "PASS: the FFT dialog from \"&New\" lists the inputs, reads Start and computes\n"
                     : g_bIntegrationDialog ? "PASS: the integration dialog from \"&New\" lists the inputs and fits the screen\n"
+                    : g_bFormulaEditor ? "PASS: the formula editor from \"&New\" colours the formula and marks the bracket partner\n"
                     : g_bFIRDialog ? "PASS: the FIR dialog from \"&New\" draws its response, which follows cut-off and order\n"
                     : g_bHarmonics ? "PASS: three harmonics set in the dialog stand at 2f, 3f and 4f of cursor A\n"
                     : g_bFFTDisplay ? "PASS: \"FFT Display(0)\" shows the spectra on a log axis with harmonic cursors\n"

@@ -151,7 +151,7 @@ void QVX_DlgReportEditorTest::pages()
     QVERIFY(po<QPushButton>(e, "poPushButtonOpen")->isEnabled());
     for (QAction* poTool : e->findChildren<QAction*>())
         if (poTool->shortcut() == QKeySequence("Ctrl+T"))
-            QVERIFY(!poTool->isEnabled() && !poTool->isCheckable());
+            QVERIFY(poTool->isEnabled() && poTool->isCheckable());
 
     vInsertPage(poAdd, 0);  // before page 1: the old page is now page 2
     QCOMPARE(sLabel(e), QString("2 / 2"));
@@ -483,11 +483,23 @@ void QVX_DlgReportEditorTest::closeWithSave()
         QVERIFY(oAnswer.bAnswered());
         QCOMPARE(oAnswer.sGetTitle(), QString("Unsaved changes"));
     }
-    // Save asks for a path although the template has one.
-    QVX_DialogAnswerer oAnswer("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Save));
+    // Save asks for a path although the template has one; the template's
+    // overlapping line and display and its line of length 0 are saved
+    // after the two warnings.
+    QStringList lsAsked;
+    QTimer oBoxes;
+    connect(&oBoxes, &QTimer::timeout, [&lsAsked] {
+        auto* poBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!poBox || !poBox->isVisible())
+            return;
+        lsAsked << poBox->windowTitle();
+        poBox->button(lsAsked.size() == 1 ? QMessageBox::Save : QMessageBox::Yes)->click();
+    });
+    oBoxes.start(10);
     QVX_DialogAnswerer oPath("QFileDialog", QVX_DialogAnswerer::actSelectFile(sAs));
     QVERIFY(p->close());
     QVERIFY2(oPath.bAnswered(), qPrintable(oPath.sGetFailure()));
+    QCOMPARE(lsAsked, QStringList({"Unsaved changes", "Collisions detected", "Boundary violations detected"}));
     QCOMPARE(QVX_DlgReportEditor::sGetTemplatePath(), sAs);
     QVX_ReportTemplateData oRead;
     QVERIFY(QVX_ReportTemplateParser().bReadTemplate(sAs, &oRead));
