@@ -17,6 +17,7 @@
 #include "settings/qvx_internalsettingbool.h"
 #include "settings/qvx_internalsettingdouble.h"
 #include "settings/qvx_internalsettingint.h"
+#include "settings/qvx_internalsettinglist.h"
 #include "settings/qvx_internalsettingstring.h"
 #include "settings/qvx_settings.h"
 #include "widgets/qvx_action.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +35,8 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardItemModel>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QtTest>
@@ -234,7 +238,14 @@ void QvxProgramDialogsTest::dependantsRowsAndDefaults()
     poWide->vSetMax(100);
     poWide->vSetStep(10);
     poWide->vSetValue(40);
-    vEngineList({poSwitch, poWhenOn, poWhenOff, poText, poHidden, poWide});
+    // A choice among named values, edited by the names.
+    auto *poChoice = new QVX_InternalSettingList(30016);
+    poChoice->vSetName(QStringLiteral("Choice"));
+    poChoice->vAddChoice(7, QStringLiteral("Seven"));
+    poChoice->vAddChoice(9, QStringLiteral("Nine"));
+    poChoice->vSetValue(7);
+    poChoice->vSetDefault(7);
+    vEngineList({poSwitch, poWhenOn, poWhenOff, poText, poHidden, poWide, poChoice});
     qDeleteAll(s->voGetGUIInternalSettings());
     const_cast<QVector<QVX_InternalSettingBase *> &>(s->voGetGUIInternalSettings()).clear();
 
@@ -242,7 +253,7 @@ void QvxProgramDialogsTest::dependantsRowsAndDefaults()
     QStandardItemModel *poEngine = poTreeModel(&oDialog, "poEngineSettingsTree");
     QStandardItemModel *poGUI = poTreeModel(&oDialog, "poGUISettingsTree");
     QVERIFY(poEngine && poGUI);
-    QCOMPARE(lsTopRows(poEngine), QStringList({"Switch", "Text", "Wide"}));
+    QCOMPARE(lsTopRows(poEngine), QStringList({"Switch", "Text", "Wide", "Choice"}));
     QCOMPARE(poGUI->rowCount(), 0);
     QCOMPARE(poGUI->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Setting"));
     QCOMPARE(poGUI->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Value"));
@@ -258,6 +269,21 @@ void QvxProgramDialogsTest::dependantsRowsAndDefaults()
     QVERIFY(bEditable(poValueCell(poEngine, "Switch", 1)));
     poValueCell(poEngine, "Text")->setData(QStringLiteral("typed"), Qt::EditRole);
     QCOMPARE(poText->sGetValue(), QStringLiteral("typed"));
+    QStandardItem *poChoiceCell = poValueCell(poEngine, "Choice");
+    QCOMPARE(poChoiceCell->text(), QStringLiteral("Seven"));
+    auto *poTree = oDialog.findChild<QTreeView *>("poEngineSettingsTree");
+    std::unique_ptr<QWidget> poEditor(
+        poTree->itemDelegate()->createEditor(poTree->viewport(), QStyleOptionViewItem(), poChoiceCell->index()));
+    auto *poCombo = qobject_cast<QComboBox *>(poEditor.get());
+    QVERIFY(poCombo);
+    QCOMPARE(poCombo->count(), 2);
+    poCombo->setCurrentText(QStringLiteral("Nine"));
+    poTree->itemDelegate()->setModelData(poCombo, poEngine, poChoiceCell->index());
+    QCOMPARE(poChoice->dwGetValue(), 9u);
+    // A text that names no choice keeps the value.
+    poChoiceCell->setData(QStringLiteral("Eight"), Qt::EditRole);
+    QCOMPARE(poChoice->dwGetValue(), 9u);
+    QCOMPARE(poChoiceCell->text(), QStringLiteral("Nine"));
 
     QVX_DialogAnswerer oAnswer(QStringLiteral("QVX_DlgInternalSettings"), [](QWidget *po) {
         return QVX_DialogAnswerer::bClickText(po, "Default") && QVX_DialogAnswerer::bClickText(po, "Ok");
@@ -267,6 +293,7 @@ void QvxProgramDialogsTest::dependantsRowsAndDefaults()
     QVERIFY(poSwitch->bGetValue());
     QCOMPARE(poText->sGetValue(), QStringLiteral("plain"));
     QCOMPARE(poWide->lGetValue(), 100);
+    QCOMPARE(poChoice->dwGetValue(), 7u);
     QCOMPARE(poValueCell(poEngine, "Wide")->data(Qt::DisplayRole).toInt(), 100);
     // The switch back on: its dependants' editability follows at once.
     QVERIFY(bEditable(poValueCell(poEngine, "Switch", 0)));
