@@ -429,6 +429,8 @@ if(TARGET qvxgui)
   # reporteditor: File → "Edit Report Template" on a template with the run.
   # reportcheck: the same with two overlapping texts and one past the
   # margin, framed red and listed in red under "Check results".
+  # startmanager: the start manager at start-up on the three demo cards;
+  # nocard: its "No Card Found" page without a driver library.
   # macrotoolbox: the report placeholder toolbox on its "Channel Settings" tab.
   # itemeditor: a double-click on the report editor's header text: its
   # properties with the placeholder toolbox beside them.
@@ -445,7 +447,7 @@ if(TARGET qvxgui)
   # listing one loopback session; remotecontrol: the remote control window in
   # controller mode after a logged answer.
   # automation: the automation window with the lines of a running script.
-  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree print welcome exportdialog projectsettings projectdocks outputmenu easygenerator report calibration advancedcontrol reporteditor reportcheck jumpdock cardmonitor integrationdialog syncdialog commentsetup harmonics timestamps macrotoolbox timestampoutput itemeditor usersettings layoutrestore remoterequest remotesettings remotecontrol defaulttemplate importsetup displaycolors automation)
+  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree print welcome exportdialog projectsettings projectdocks outputmenu easygenerator report calibration advancedcontrol reporteditor reportcheck startmanager nocard jumpdock cardmonitor integrationdialog syncdialog commentsetup harmonics timestamps macrotoolbox timestampoutput itemeditor usersettings layoutrestore remoterequest remotesettings remotecontrol defaulttemplate importsetup displaycolors automation)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # The channel tree's open and copy commands as the desktop sees them: a
