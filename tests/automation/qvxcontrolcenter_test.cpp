@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QtTest>
@@ -62,6 +63,7 @@ private Q_SLOTS:
     void addAndRemove();
     void unreadableAndFull();
     void startManagerListsTheWrittenCard();
+    void allCardsLockedElsewhereStartAsViewer();
 
 private:
     QString sConf() const { return m_sDir + "/.krvm_drv/krvm_drv.conf"; }
@@ -183,6 +185,38 @@ void QVX_ControlCenterTest::startManagerListsTheWrittenCard()
     QVERIFY(bLockedWhenShown);
     QCOMPARE(dwResult, 0u);
     QCOMPARE(poSettings->dwGetDeviceCount(), 1u);
+    if (poSettings->poGetEngine())
+        poInterface->closeHardware();
+    delete poControl;
+    delete poInterface;
+    QVX_Settings::vDeleteInstance();
+}
+
+void QVX_ControlCenterTest::allCardsLockedElsewhereStartAsViewer()
+{
+    // The three default demo cards, each in use by another program.
+    qputenv("QVX_KRVM_SIM_OPEN_ERROR", "0,1,2");
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    auto *poInterface = new QVX_Interface(poSettings);
+    auto *poControl = new QVX_Control(poSettings, poInterface);
+    poSettings->vSetShowStartDlg(true);
+    connect(poControl, &QVX_Control::sigQuvex6StartDialog, this,
+            [poSettings, poControl] { QVX_DlgQuvex6StartSettings::vRunForStartup(poSettings, poControl); });
+    int lDisabled = 0;
+    bool bViewer = false;
+    QVX_DialogAnswerer oAnswer("DlgQuvex6StartSettings", [&](QWidget *d) {
+        auto *poTree = po<QTreeWidget>(d, "poTreeDev");
+        for (int i = 0; i < poTree->topLevelItemCount(); ++i)
+            lDisabled += poTree->topLevelItem(i)->isDisabled() ? 1 : 0;
+        bViewer = po<QRadioButton>(d, "poRadioButtonOptViewer")->isChecked() && poTree->isVisible();
+        return QVX_DialogAnswerer::bClickText(d, "Start Quvex 6");
+    });
+    poControl->selectHardwareAtStart({}, false);
+    qunsetenv("QVX_KRVM_SIM_OPEN_ERROR");
+    QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    QCOMPARE(lDisabled, 3);
+    QVERIFY(bViewer);
+    QVERIFY(poSettings->bIsViewer());
     if (poSettings->poGetEngine())
         poInterface->closeHardware();
     delete poControl;
