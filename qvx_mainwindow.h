@@ -473,6 +473,10 @@ private:
     void vEnsureProjectOpen();
     /// The project info query before a save: false when it was declined.
     bool bProjectInfosComplete(bool bAskWhenMarked);
+    // One report of the template at sTemplatePath, written to sReportPath
+    // (empty: a new file in the temporary folder); an unreadable template is
+    // reported with the reader's text and leaves the recent list alone.
+    void vGenerateReport(const QString &sTemplatePath, const QString &sReportPath);
     // Set while "New Project..." closes the open project: the close then
     // shows no start-up dialog.
     bool bSkipStartupDialogOnClose = false;
@@ -597,7 +601,7 @@ public Q_SLOTS:
 public:
 
     // Releases the commands of one entry of the pending-commands table (
-    // "easy generator", "output",
+    // "easy generator",
     // "sequences", "calculations", "help and service", "settings"), or of all entries
     // for an empty name: their actions get the enabled state later code asked for.
     void vClearPendingCommands(const QString &sEntry = QString());
@@ -643,7 +647,6 @@ public Q_SLOTS:
     // Commands whose bodies come with their own parts; while pending their entries
     // are disabled and these are never reached.
     void slImportRecentFile(int lIndex);
-    void slFileGenerateReport(QString rsTemplateFileName);
     void slPlugInSelected(QAction *poAction);
     void slEnableQuickReport(bool bEnable);
     // A new calculation of the type the sending action names
@@ -1366,6 +1369,14 @@ public Q_SLOTS:
     // File -> "Edit Report Template": the report template editor, modal, over
     // every open display.
     void slEditReportTemplate();
+    // File -> "Generate Report": a template (the project's chooser while a
+    // project is open) and a PDF name are asked for, then the report is made.
+    void slGenerateReport();
+    // A recent template, written to the last report path.
+    void slFileGenerateReport(QString rsTemplateFileName);
+    // The last template, to the last report path; an existing file of that
+    // name is kept and the report gets the time ("yyMMddHHmmss") in its name.
+    void slGenerateQuickReport();
     // "Generate Report Template": the default-template dialog, then (when
     // "OpenGeneratedTemplate" is on) the editor on the file it wrote.
     void slGenerateReportDefaultTemplate();

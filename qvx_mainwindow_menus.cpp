@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -297,7 +298,6 @@ void QVX_MainWindow::updateRecentReportTemplatesMenu()
         poMenuRecentReports->addAction(poEntry);
         poMapperRecentReports->setMapping(poEntry, sPath);
         connect(poEntry, &QAction::triggered, poMapperRecentReports, qOverload<>(&QSignalMapper::map));
-        vAddPendingAction(QStringLiteral("output"), poEntry);
     }
 }
 
@@ -483,11 +483,6 @@ QIcon QVX_MainWindow::oGetJobTypeIcon(int32_t lId)
 
 // --- Commands of other parts reached from these menus ---
 
-void QVX_MainWindow::slFileGenerateReport(QString rsTemplateFileName)
-{
-    Q_UNUSED(rsTemplateFileName)
-}
-
 void QVX_MainWindow::slPlugInSelected(QAction *poAction)
 {
     const QString sPath = poAction ? poAction->data().toString() : QString();
@@ -509,4 +504,10 @@ void QVX_MainWindow::slPlugInSelected(QAction *poAction)
 void QVX_MainWindow::slEnableQuickReport(bool bEnable)
 {
     poActGenerateQuickReport->setEnabled(bEnable);
+    // The tooltip names the template a quick report would use.
+    QString sTip = tr("Generate report from currently selected report template");
+    const QString sTemplate = poSettings->sGetTemplateFilePath();
+    if (!sTemplate.isEmpty() && QFileInfo::exists(sTemplate))
+        sTip += QStringLiteral(" [") + QFileInfo(sTemplate).fileName() + QLatin1Char(']');
+    poActGenerateQuickReport->setToolTip(sTip);
 }

@@ -34,6 +34,13 @@ void QVX_JobThread::vLog(const char* pszSuffix) const
                                     + QLatin1String(pszSuffix));
 }
 
+std::atomic<uint64_t> QVX_JobThread::s_ulWakeUps{0};
+
+uint64_t QVX_JobThread::ulNoteWakeUp()
+{
+    return ++s_ulWakeUps;
+}
+
 bool QVX_JobThread::bNeedsWakeUp() const
 {
     if (!m_poJob)
@@ -70,8 +77,13 @@ void QVX_JobThread::run()
             continue;
         }
         vLog(") is waiting ...");
+        const uint64_t ulBefore = s_ulWakeUps.load();
         m_poWaitCondition->wait(&m_oMutex);
         vLog(") awake.");
+        // Woken by nothing but the end of this job's own last execution (or
+        // by nobody): no news for a job that waits for more data.
+        const uint64_t ulNow = s_ulWakeUps.load();
+        const bool bNoNews = ulNow == ulBefore || (ulNow == ulBefore + 1 && poJob->ulGetOwnWakeUp() == ulNow);
         if (poJob->bGetRemoveRequest())
         {
             // The removal set the stop request, so this last call of a
@@ -81,7 +93,7 @@ void QVX_JobThread::run()
             msleep(kPauseMs);
             break;
         }
-        if (!poJob->bIsLoopMode())
+        if (!poJob->bIsLoopMode() && !bNoNews)
         {
             poJob->dwRunOnce();
             if (!poJob->bIsLoopMode() && poJob->bIsComplete())

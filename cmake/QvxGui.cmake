@@ -407,6 +407,8 @@ if(TARGET qvxgui)
   # window after one run, in "User defined".
   # projectzip: the zip and unzip dialogs of a demo project.
   # firdialog: the FIR dialog from "&New" with its frequency response.
+  # formulaeditor: the function generator from "&New" with a coloured formula
+  # and the partner of the bracket at the cursor marked.
   # integrationdialog: the integration dialog from "&New" after one Singleshot,
   # then the single integration, decimation and moving average dialogs timed.
   # print: File → "Print" over the window, previewing one run.
@@ -447,7 +449,7 @@ if(TARGET qvxgui)
   # listing one loopback session; remotecontrol: the remote control window in
   # controller mode after a logged answer.
   # automation: the automation window with the lines of a running script.
-  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree print welcome exportdialog projectsettings projectdocks outputmenu easygenerator report calibration advancedcontrol reporteditor reportcheck startmanager nocard jumpdock cardmonitor integrationdialog syncdialog commentsetup harmonics timestamps macrotoolbox timestampoutput itemeditor usersettings layoutrestore remoterequest remotesettings remotecontrol defaulttemplate importsetup displaycolors automation)
+  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree print welcome exportdialog projectsettings projectdocks outputmenu easygenerator report calibration advancedcontrol reporteditor jumpdock cardmonitor integrationdialog syncdialog commentsetup harmonics timestamps macrotoolbox timestampoutput itemeditor usersettings layoutrestore remoterequest remotesettings remotecontrol defaulttemplate importsetup displaycolors automation formulaeditor reportcheck startmanager nocard)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # The channel tree's open and copy commands as the desktop sees them: a

@@ -289,7 +289,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include "qvx_mainwindow.h"
-#include "report/qvx_reportgenerator.h"
 #include "report/qvx_reporttemplatedata.h"
 #include <QDesktopServices>
 #include <QProgressBar>
@@ -354,6 +353,7 @@
 #include "calculation/qvx_calcvalueinfo.h"
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QContextMenuEvent>
 #include <QMenuBar>
@@ -417,6 +417,7 @@ bool g_bChannelPanel = false;
 bool g_bNewMenu = false;
 bool g_bFFTDialog = false;
 bool g_bFIRDialog = false;
+bool g_bFormulaEditor = false;
 bool g_bIntegrationDialog = false;
 bool g_bFFTDisplay = false;
 bool g_bHistogramDisplay = false;
@@ -1261,10 +1262,11 @@ private:
     QPointer<QProgressDialog> m_poDialog;
 };
 
-// A three-page report of the run, made as the window's report run makes it
-// (the open displays, the project, the window as parent): the window with
-// the progress dialog over it, the "Value not found" box of an unknown
-// variable, and page 1 of the PDF as poppler draws it.
+// A three-page report of the run, from a template kept in the project, made
+// by File → "Generate Report" (the project's template chooser, then the
+// report's name): the window with the progress dialog over it, the "Value
+// not found" box of an unknown variable, and page 1 of the PDF as poppler
+// draws it.
 void vShowReport(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
 {
     QVX_ReportTemplateData oTemplate;
@@ -1298,11 +1300,26 @@ void vShowReport(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
         vSavePicture(oScreenOr(poBox), "report_value");
         return QVX_DialogAnswerer::actClick(QMessageBox::Ignore)(poBox);
     });
+    const QString sTemplate =
+        poWindow->poGetProject()->oGetData().sGetFolder() + "templates/quvex6_report_" + QGuiApplication::platformName() + ".xml";
+    QDir().mkpath(QFileInfo(sTemplate).path());
+    vCheck(QVX_ReportTemplateGenerator().vWriteTemplate(oTemplate, sTemplate), "the template was not written");
     {
-        QList<QVX_BaseDisplay *> lpoDisplays;
-        poWindow->slGetDisplayList(&lpoDisplays, 63);
-        QVX_ReportGenerator oGenerator(lpoDisplays, poWindow->poGetProject(), poWindow);
-        oGenerator.vGenerateReport(oTemplate, sPdf);
+        QVX_DialogAnswerer oChooser("QVX_DlgProjectGetFile", [sTemplate](QWidget *poDialog) {
+            auto *poList = poDialog->findChild<QListWidget *>("poListWidgetFiles");
+            auto *poOk = poDialog->findChild<QPushButton *>("poButtonOk");
+            for (int i = 0; poList && poOk && i < poList->count(); ++i)
+                if (poList->item(i)->data(Qt::UserRole).toString() == sTemplate) {
+                    poList->setCurrentRow(i);
+                    QTimer::singleShot(0, poOk, &QPushButton::click);
+                    return true;
+                }
+            return false;
+        });
+        QVX_DialogAnswerer oName("QFileDialog", QVX_DialogAnswerer::actSelectFile(sPdf));
+        poWindow->poActGenerateReport->trigger();
+        vCheck(oChooser.bAnswered() && oName.bAnswered(),
+               "File → Generate Report: " + oChooser.sGetFailure() + " " + oName.sGetFailure());
     }
     qApp->removeEventFilter(&oShot);
     QDesktopServices::unsetUrlHandler("file");
@@ -2634,6 +2651,60 @@ void vShowFIRDialog(QVX_MainWindow *poWindow)
         });
     });
     poTimer->start(50);
+}
+
+// The function generator from "&New": a formula typed in, its function
+// names coloured and the partner of the bracket at the cursor marked.
+void vShowFormulaEditor(QVX_MainWindow *poWindow)
+{
+    QAction *poEntry = nullptr;
+    for (QAction *poGroupEntry : poWindow->poMenuNew->actions())
+        if (QMenu *poGroup = poGroupEntry->menu())
+            for (QAction *poCalc : poGroup->actions())
+                if (poCalc->data().toString() == QLatin1String("Function Generator"))
+                    poEntry = poCalc;
+    vCheck(poEntry && poEntry->isEnabled(), "\"&New\" offers no function generator");
+    if (!poEntry || !poEntry->isEnabled()) {
+        poWindow->close();
+        return;
+    }
+    auto poOpened = std::make_shared<QElapsedTimer>();
+    auto *poAnswer = new QVX_DialogAnswerer("QVX_DlgFunctionGenerator", [poOpened](QWidget *poDialog) {
+        std::printf("the formula editor came %lld ms after the menu entry\n",
+                    static_cast<long long>(poOpened->elapsed()));
+        auto *poEditor = poDialog->findChild<QPlainTextEdit *>("poTextEditFunction");
+        auto *poLabel = poDialog->findChild<QLabel *>("poLabelSyntaxError");
+        auto *poOk = poDialog->findChild<QPushButton *>("poButtonStart");
+        if (!poEditor || !poLabel || !poOk)
+            return false;
+        poEditor->setFocus();
+        QTest::keyClicks(poEditor, "/* a sine */ 0.5 * sin(2*pi*x/1024) + 0.1*rand()");
+        // The cursor right before the "(" of "sin": its ")" is marked.
+        QTextCursor oCursor = poEditor->textCursor();
+        oCursor.setPosition(poEditor->toPlainText().indexOf("sin(") + 3);
+        poEditor->setTextCursor(oCursor);
+        for (int i = 0; i < 200 && !poOk->isEnabled(); ++i)
+            QTest::qWait(10);
+        vCheck(poOk->isEnabled() && poLabel->text().isEmpty(), "the formula does not check out: " + poLabel->text());
+        int lMarked = -1;
+        for (const QTextEdit::ExtraSelection &ro : poEditor->extraSelections())
+            if (ro.cursor.hasSelection())
+                lMarked = ro.cursor.selectionStart();
+        vCheck(lMarked == poEditor->toPlainText().indexOf(") +"), QString("marked bracket at %1").arg(lMarked));
+        QEventLoop oPaints;
+        QTimer::singleShot(300, &oPaints, &QEventLoop::quit);
+        oPaints.exec();
+        vSavePicture(oScreenOr(poDialog), "formulaeditor");
+        return QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
+    });
+    poAnswer->setParent(poWindow);
+    QTimer::singleShot(0, poWindow, [poEntry, poOpened, poAnswer, poWindow] {
+        poOpened->start();
+        poEntry->trigger();
+        vCheck(poAnswer->bAnswered(), "the formula editor: " + poAnswer->sGetFailure());
+        g_bChecked = true;
+        poWindow->close();
+    });
 }
 
 // The spectra the FFT opened in "FFT Display(0)", maximised, on a
@@ -5183,6 +5254,8 @@ void vStartWatching()
                     vShowFFTDialog(poWindow);
                 else if (g_bFIRDialog)
                     vShowFIRDialog(poWindow);
+                else if (g_bFormulaEditor)
+                    vShowFormulaEditor(poWindow);
                 else if (g_bIntegrationDialog)
                     vShowIntegrationDialog(poWindow);
                 else if (g_bHistogramDisplay)
@@ -5283,6 +5356,7 @@ int main(int argc, char *argv[])
     g_bNewMenu = argc > 1 && QByteArray(argv[1]) == "newmenu";
     g_bFFTDialog = argc > 1 && QByteArray(argv[1]) == "fftdialog";
     g_bFIRDialog = argc > 1 && QByteArray(argv[1]) == "firdialog";
+    g_bFormulaEditor = argc > 1 && QByteArray(argv[1]) == "formulaeditor";
     g_bIntegrationDialog = argc > 1 && QByteArray(argv[1]) == "integrationdialog";
     g_bFFTDisplay = argc > 1 && QByteArray(argv[1]) == "fftdisplay";
     g_bHistogramDisplay = argc > 1 && QByteArray(argv[1]) == "histogramdisplay";
@@ -5485,6 +5559,7 @@ int main(int argc, char *argv[])
                     : g_bDigitalDisplay ? "PASS: the demo digital card's lines and a hex bus are drawn\n"
                     : g_bFFTDialog ? "PASS: the FFT dialog from \"&New\" lists the inputs, reads Start and computes\n"
                     : g_bIntegrationDialog ? "PASS: the integration dialog from \"&New\" lists the inputs and fits the screen\n"
+                    : g_bFormulaEditor ? "PASS: the formula editor from \"&New\" colours the formula and marks the bracket partner\n"
                     : g_bFIRDialog ? "PASS: the FIR dialog from \"&New\" draws its response, which follows cut-off and order\n"
                     : g_bHarmonics ? "PASS: three harmonics set in the dialog stand at 2f, 3f and 4f of cursor A\n"
                     : g_bFFTDisplay ? "PASS: \"FFT Display(0)\" shows the spectra on a log axis with harmonic cursors\n"
