@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QtTest>
@@ -273,12 +274,19 @@ void QvxSequenceCommandsTest::projectScriptAsks()
     QTRY_COMPARE_WITH_TIMEOUT(oFinished.count(), 1, 10000);
 }
 
-// The script's quit closes the window without any exit question.
+// The script's quit closes the window without any exit question while the
+// script goes on into a long wait; deleting the window then ends the
+// script's thread (the time is logged).
 void QvxSequenceCommandsTest::quitEndsWindow()
 {
-    SeqInstrAppQuit oQuit(m_poWindow.get(), {4});
-    m_poWindow->slAutomationMessage(4, &oQuit);
+    QVERIFY(bWriteScript("quit.qvxseq", "QVX_APP_QUIT\nQVX_WAIT_SEC 100\nQVX_START_SINGLE\n"));
+    QVERIFY(m_poWindow->bLoadSequenceScript(m_sDir + "/quit.qvxseq", true));
     QTRY_VERIFY_WITH_TIMEOUT(!m_poWindow->isVisible(), 20000);
+    QVERIFY(m_poWindow->poGetAutomation()->bIsRunning());
+    QElapsedTimer oClock;
+    oClock.start();
+    m_poWindow.reset();
+    qInfo() << "deleting the window took" << oClock.elapsed() << "ms";
 }
 
 QTEST_MAIN(QvxSequenceCommandsTest)
