@@ -385,6 +385,13 @@ public Q_SLOTS:
     void slSetFileSettings();
     // "Remote settings...": the remote settings dialog, modal, deleted after.
     void slSetRemoteSettings();
+    // "Shortcuts ...": the shortcut editor over the window's shortcut table,
+    // modal, deleted after; its changes are in force at once.
+    void slSetShortcuts();
+    // "User settings...": the user settings dialog over the window, its store
+    // and load requests served by the user-file slots; when it is accepted the
+    // display area and the digital and spread displays follow the options.
+    void slSetUserSettings();
 
 public:
     /// The project start-up dialog run last; null until one is shown. The
@@ -430,6 +437,8 @@ Q_SIGNALS:
     /// Closes the project start-up dialog once one of its choices has led
     /// somewhere.
     void sigCloseDlgProjectStartup();
+    /// After slLoadUserSettings: whether the user file could be read.
+    void sigUserSettingsLoaded(bool bLoaded);
 
 protected:
     void closeEvent(QCloseEvent *poEvent) override;

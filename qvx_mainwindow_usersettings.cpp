@@ -662,8 +662,10 @@ bool QVX_MainWindow::bStoreQVXUserSettings(const QString &sPath)
 
 void QVX_MainWindow::slLoadUserSettings()
 {
-    if (!bLoadQVXUserSettings())
+    const bool bLoaded = bLoadQVXUserSettings();
+    if (!bLoaded)
         slShowMessageBox(2, tr("Loading of user setting file failed"));
+    Q_EMIT sigUserSettingsLoaded(bLoaded);
 }
 
 // The display's palettes become its type's default (also when the file

@@ -460,6 +460,8 @@ bool g_bWelcome = false;
 bool g_bCalibration = false;
 bool g_bRemoteRequest = false;
 bool g_bRemoteSettings = false;
+bool g_bShortcuts = false;
+bool g_bUserSettingsDialog = false;
 bool g_bRemoteControl = false;
 bool g_bAutomation = false;
 bool g_bSequence = false;
@@ -4465,6 +4467,58 @@ void vShowRemoteSettings(QVX_MainWindow *poWindow)
     poWindow->close();
 }
 
+// With "shortcuts": Settings → "Shortcuts ..." over the window with the
+// default bindings and the "Display" group open; closed after the picture.
+void vShowShortcuts(QVX_MainWindow *poWindow)
+{
+    vCheck(poWindow->poActSetShortcuts->isEnabled(), "\"Shortcuts ...\" is not enabled");
+    QVX_DialogAnswerer oShow("DlgShortcuts", [poWindow](QWidget *poDialog) {
+        auto *poTree = poDialog->findChild<QTreeWidget *>("poAvailShortcutTree");
+        auto *poTable = poDialog->findChild<QTableWidget *>("poShortcutTable");
+        QTreeWidgetItem *poDisplay = nullptr;
+        for (int g = 0; poTree && g < poTree->topLevelItemCount(); ++g) {
+            if (poTree->topLevelItem(g)->text(0) == "Display")
+                poDisplay = poTree->topLevelItem(g);
+        }
+        vCheck(poDisplay && poDisplay->childCount() > 10, "the command tree has no \"Display\" group");
+        if (poDisplay)
+            poTree->expandItem(poDisplay);
+        vCheck(poTable && poTable->rowCount() == 14 && poTable->verticalHeaderItem(0)->text() == "Q",
+               "the key table does not list the 14 default keys from \"Q\"");
+        poDialog->move(poWindow->mapToGlobal(QPoint(300, 150)));
+        QTest::qWait(500);
+        vSavePicture(oScreenOr(poWindow), QStringLiteral("shortcuts"));
+        vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("shortcuts_dialog"), QStringLiteral("Shortcuts"));
+        return QVX_DialogAnswerer::bClickText(poDialog, QStringLiteral("Close"));
+    });
+    poWindow->poActSetShortcuts->trigger();
+    vCheck(oShow.bAnswered(), "the shortcut editor was not shown: " + oShow.sGetFailure());
+    poWindow->close();
+}
+
+// With "usersettingsdialog": Settings → "User settings..." over the window
+// on its "Display Settings" tab; cancelled after the picture.
+void vShowUserSettingsDialog(QVX_MainWindow *poWindow)
+{
+    vCheck(poWindow->poActSetUserSettings->isEnabled(), "\"User settings...\" is not enabled");
+    QVX_DialogAnswerer oShow("QVX_DlgUserSettings", [poWindow](QWidget *poDialog) {
+        auto *poTabs = poDialog->findChild<QTabWidget *>("tabWidget");
+        vCheck(poTabs && poTabs->count() == 4 && poTabs->tabText(2) == "Display Settings",
+               "the dialog has no \"Display Settings\" tab");
+        if (poTabs)
+            poTabs->setCurrentIndex(2);
+        poDialog->move(poWindow->mapToGlobal(QPoint(250, 60)));
+        QTest::qWait(500);
+        vSavePicture(oScreenOr(poWindow), QStringLiteral("usersettingsdialog"));
+        vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("usersettingsdialog_dialog"),
+                    QStringLiteral("User settings"));
+        return QVX_DialogAnswerer::bClickText(poDialog, QStringLiteral("Cancel"));
+    });
+    poWindow->poActSetUserSettings->trigger();
+    vCheck(oShow.bAnswered(), "the user settings dialog was not shown: " + oShow.sGetFailure());
+    poWindow->close();
+}
+
 // With "remotecontrol": the remote control window in controller mode over
 // the window, after the controlled instance answered "Remote Start Single".
 void vShowRemoteControl(QVX_MainWindow *poWindow)
@@ -5289,6 +5343,10 @@ void vStartWatching()
                     vShowRemoteRequest(poWindow);
                 else if (g_bRemoteSettings)
                     vShowRemoteSettings(poWindow);
+                else if (g_bShortcuts)
+                    vShowShortcuts(poWindow);
+                else if (g_bUserSettingsDialog)
+                    vShowUserSettingsDialog(poWindow);
                 else if (g_bRemoteControl)
                     vShowRemoteControl(poWindow);
                 else if (g_bAutomation)
@@ -5405,6 +5463,8 @@ int main(int argc, char *argv[])
     g_bImportSetup = argc > 1 && QByteArray(argv[1]) == "importsetup";
     g_bRemoteRequest = argc > 1 && QByteArray(argv[1]) == "remoterequest";
     g_bRemoteSettings = argc > 1 && QByteArray(argv[1]) == "remotesettings";
+    g_bShortcuts = argc > 1 && QByteArray(argv[1]) == "shortcuts";
+    g_bUserSettingsDialog = argc > 1 && QByteArray(argv[1]) == "usersettingsdialog";
     g_bRemoteControl = argc > 1 && QByteArray(argv[1]) == "remotecontrol";
     g_bAutomation = argc > 1 && QByteArray(argv[1]) == "automation";
     g_bSequence = argc > 1 && QByteArray(argv[1]) == "sequence";
@@ -5580,6 +5640,8 @@ int main(int argc, char *argv[])
                     : g_bImportSetup ? "PASS: \"Basic file setup\" imports the header-less binary file's two channels\n"
                     : g_bRemoteRequest ? "PASS: the remote control request is asked over the window and refused\n"
                     : g_bRemoteSettings ? "PASS: the remote settings dialog lists the loopback session\n"
+                    : g_bShortcuts ? "PASS: the shortcut editor lists the default keys and the \"Display\" commands\n"
+                    : g_bUserSettingsDialog ? "PASS: the user settings dialog shows its \"Display Settings\" tab\n"
                     : g_bRemoteControl ? "PASS: the remote control window logs the controlled instance's answer\n"
                     : g_bAutomation ? "PASS: the automation window shows the lines of a running script\n"
                     : g_bSequence ? "PASS: \"Start Sequence\" shows the window's automation window with the script's steps\n"
