@@ -474,6 +474,7 @@ bool g_bShortcuts = false;
 bool g_bUserSettingsDialog = false;
 bool g_bRemoteControl = false;
 bool g_bAutomation = false;
+bool g_bSequence = false;
 bool g_bAdvancedControl = false;
 bool g_bWelcomeShown = false;
 QString g_sWelcomeWork;
@@ -4650,6 +4651,39 @@ void vShowAutomation(QVX_MainWindow *poWindow)
     poWindow->close();
 }
 
+// With "sequence": the window's own automation window over it while a
+// two-line script (a Singleshot, then a 3 s wait) started from "Start
+// Sequence" runs on the demo digitizer.
+void vShowSequence(QVX_MainWindow *poWindow)
+{
+    const QString sScript = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_sequence.qvxseq";
+    QFile oFile(sScript);
+    if (oFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        oFile.write("QVX_START_SINGLE\nQVX_WAIT_SEC 3\n");
+    oFile.close();
+    vCheck(poWindow->bLoadSequenceScript(sScript, false), "the script did not load");
+    poWindow->poActSequenceStart->setChecked(true);
+    QVX_DlgAutomation *poDialog = poWindow->poGetDlgAutomation();
+    poDialog->move(poWindow->geometry().center() - QPoint(261, 197));
+    auto *poText = poDialog->findChild<QTextEdit *>("poTextEdit");
+    QElapsedTimer oClock;
+    oClock.start();
+    while (poText && !poText->toPlainText().contains(" 2 ...") && oClock.elapsed() < 10000)
+        QTest::qWait(20);
+    vCheck(poDialog->isVisible() && poText && poText->toPlainText().contains(": Start Single ...")
+               && poText->toPlainText().contains(": Wait 3 sec ..."),
+           "the automation window reads: " + (poText ? poText->toPlainText() : QString()));
+    vCheck(!poWindow->poActStartSingle->isEnabled(), "Singleshot stays enabled during the script");
+    QTest::qWait(300);
+    vSavePicture(oScreenOr(poWindow), QStringLiteral("sequence"));
+    poWindow->poActSequenceStart->setChecked(false);
+    oClock.restart();
+    while (poDialog->isVisible() && oClock.elapsed() < 10000)
+        QTest::qWait(20);
+    vCheck(!poDialog->isVisible(), "the automation window stays after the abort");
+    poWindow->close();
+}
+
 // With "advancedcontrol": the program in debug mode; a three-row register
 // list loaded into the "Advanced Control" dock and run once, so its READ
 // row shows the card's value; the window closes after the picture.
@@ -5520,6 +5554,8 @@ void vStartWatching()
                     vShowRemoteControl(poWindow);
                 else if (g_bAutomation)
                     vShowAutomation(poWindow);
+                else if (g_bSequence)
+                    vShowSequence(poWindow);
                 else if (g_bEasyGenerator)
                     vShowEasyGenerator(poWindow);
                 else if (g_bSyncDialog)
@@ -5640,6 +5676,7 @@ int main(int argc, char *argv[])
     g_bUserSettingsDialog = argc > 1 && QByteArray(argv[1]) == "usersettingsdialog";
     g_bRemoteControl = argc > 1 && QByteArray(argv[1]) == "remotecontrol";
     g_bAutomation = argc > 1 && QByteArray(argv[1]) == "automation";
+    g_bSequence = argc > 1 && QByteArray(argv[1]) == "sequence";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
@@ -5822,6 +5859,7 @@ int main(int argc, char *argv[])
                     : g_bUserSettingsDialog ? "PASS: the user settings dialog shows its \"Display Settings\" tab\n"
                     : g_bRemoteControl ? "PASS: the remote control window logs the controlled instance's answer\n"
                     : g_bAutomation ? "PASS: the automation window shows the lines of a running script\n"
+                    : g_bSequence ? "PASS: \"Start Sequence\" shows the window's automation window with the script's steps\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }
