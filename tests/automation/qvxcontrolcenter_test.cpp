@@ -125,11 +125,13 @@ void QVX_ControlCenterTest::unreadableAndFull()
         QFile o(sConf());
         QVERIFY(o.open(QIODevice::WriteOnly));
         o.write("krvm driver setup file - no manual modifications allowed!\n"
-                "[Remote Card # 01]\nIP = 10.0.0.1\n\n[Demo Card # 04]\nType = nonsense\n");
+                "[Remote Card # 01]\nIP = 10.0.0.1\n\n[Demo Card # 04]\nType = nonsense\n"
+                "\n[Demo Card # 07]\nType = 476224\n");
     }
     {
         QVX_ControlCenterWindow oWindow;
-        QCOMPARE(lsRows(&oWindow), QStringList({"Demo Card # 04: unreadable"}));
+        QCOMPARE(lsRows(&oWindow), QStringList({"Demo Card # 04: unreadable",
+                                                "Demo Card # 07: " + QVX_Device::sGetTypeName(0x074440)}));
         auto *poList = po<QListWidget>(&oWindow, "poListCards");
         QVERIFY(!(poList->item(0)->flags() & Qt::ItemIsEnabled));
         QVERIFY(!po<QPushButton>(&oWindow, "poButtonRemove")->isEnabled());
