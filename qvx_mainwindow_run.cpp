@@ -12,6 +12,3 @@ void QVX_MainWindow::slQuvex6StartDialog()
     QVX_DlgQuvex6StartSettings::vRunForStartup(poSettings, poControl);
 }
 
-void QVX_MainWindow::slSequenceFinished()
-{
-}
