@@ -430,18 +430,18 @@ void QVX_MainWindowFrameTest::tActionChangedMarksSettings()
     m_poWindow->setWindowTitle(QVX_Settings::poGetInstance()->sGetProgramTitle());
 }
 
-// What later code enables stays disabled while pending and comes back when released.
+// The last pending commands (the settings dialogs) are built: none is held
+// back any more, and releasing an entry changes nothing.
 void QVX_MainWindowFrameTest::tPendingCommandsStayDisabled()
 {
-    QAction *poLoop = m_poWindow->poActSetShortcuts;
-    poLoop->setEnabled(true);
-    QVERIFY(!poLoop->isEnabled());
+    QAction *poShortcuts = m_poWindow->poActSetShortcuts;
+    QVERIFY(!m_poWindow->bIsPendingAction(poShortcuts));
+    QVERIFY(poShortcuts->isEnabled());
     QVERIFY(!m_poWindow->poActSequenceStart->isEnabled());
     QVERIFY(m_poWindow->poActExit->isEnabled());
     QVERIFY(m_poWindow->poActShowWinClock->isEnabled());
     m_poWindow->vClearPendingCommands(QStringLiteral("settings"));
-    QVERIFY(poLoop->isEnabled());
-    QVERIFY(!m_poWindow->bIsPendingAction(poLoop));
+    QVERIFY(poShortcuts->isEnabled());
     QVERIFY(!m_poWindow->poActSequenceStart->isEnabled());
 }
 
