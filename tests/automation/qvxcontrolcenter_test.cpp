@@ -64,6 +64,7 @@ private Q_SLOTS:
     void unreadableAndFull();
     void startManagerListsTheWrittenCard();
     void allCardsLockedElsewhereStartAsViewer();
+    void refreshAfterTheControlCenter();
 
 private:
     QString sConf() const { return m_sDir + "/.krvm_drv/krvm_drv.conf"; }
@@ -124,11 +125,13 @@ void QVX_ControlCenterTest::unreadableAndFull()
         QFile o(sConf());
         QVERIFY(o.open(QIODevice::WriteOnly));
         o.write("krvm driver setup file - no manual modifications allowed!\n"
-                "[Remote Card # 01]\nIP = 10.0.0.1\n\n[Demo Card # 04]\nType = nonsense\n");
+                "[Remote Card # 01]\nIP = 10.0.0.1\n\n[Demo Card # 04]\nType = nonsense\n"
+                "\n[Demo Card # 07]\nType = 476224\n");
     }
     {
         QVX_ControlCenterWindow oWindow;
-        QCOMPARE(lsRows(&oWindow), QStringList({"Demo Card # 04: unreadable"}));
+        QCOMPARE(lsRows(&oWindow), QStringList({"Demo Card # 04: unreadable",
+                                                "Demo Card # 07: " + QVX_Device::sGetTypeName(0x074440)}));
         auto *poList = po<QListWidget>(&oWindow, "poListCards");
         QVERIFY(!(poList->item(0)->flags() & Qt::ItemIsEnabled));
         QVERIFY(!po<QPushButton>(&oWindow, "poButtonRemove")->isEnabled());
@@ -217,6 +220,49 @@ void QVX_ControlCenterTest::allCardsLockedElsewhereStartAsViewer()
     QCOMPARE(lDisabled, 3);
     QVERIFY(bViewer);
     QVERIFY(poSettings->bIsViewer());
+    if (poSettings->poGetEngine())
+        poInterface->closeHardware();
+    delete poControl;
+    delete poInterface;
+    QVX_Settings::vDeleteInstance();
+}
+
+void QVX_ControlCenterTest::refreshAfterTheControlCenter()
+{
+    // Start-up on the three default demo cards; in the start manager the
+    // control centre is started (a program that ends at once) while the
+    // user writes one digitizer with the stand-in: the hardware read again
+    // lists exactly that card.
+    const QString sBuilt = QVX_DlgQuvex6StartSettings::sGetControlCenterPath();
+    QVX_DlgQuvex6StartSettings::vSetControlCenterPath(QStringLiteral("/bin/true"));
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    auto *poInterface = new QVX_Interface(poSettings);
+    auto *poControl = new QVX_Control(poSettings, poInterface);
+    poSettings->vSetShowStartDlg(true);
+    connect(poControl, &QVX_Control::sigQuvex6StartDialog, this,
+            [poSettings, poControl] { QVX_DlgQuvex6StartSettings::vRunForStartup(poSettings, poControl); });
+    int lBefore = -1;
+    QStringList lsAfter;
+    QVX_DialogAnswerer oAnswer("DlgQuvex6StartSettings", [&](QWidget *d) {
+        auto *poTree = po<QTreeWidget>(d, "poTreeDev");
+        lBefore = poTree->topLevelItemCount();
+        {
+            QVX_ControlCenterWindow oWindow;
+            vAdd(&oWindow, 0, 256);
+        }
+        static_cast<QVX_DlgQuvex6StartSettings *>(d)->slStartCtrlCenterClicked();
+        for (int i = 0; i < poTree->topLevelItemCount(); ++i)
+            lsAfter << poTree->topLevelItem(i)->text(0);
+        return QVX_DialogAnswerer::bClickText(d, "Start Quvex 6");
+    });
+    const uint32_t dwResult = poControl->selectHardwareAtStart({}, false);
+    QVX_DlgQuvex6StartSettings::vSetControlCenterPath(sBuilt);
+    QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    QCOMPARE(lBefore, 3);
+    QCOMPARE(lsAfter, QStringList({QVX_Device::sGetTypeName(0x074440) + " SN100000"}));
+    QCOMPARE(dwResult, 0u);
+    QCOMPARE(poSettings->dwGetDeviceCount(), 1u);
+    QCOMPARE(poSettings->poGetDevice(0)->m_dwTypeCode, 0x074440u);
     if (poSettings->poGetEngine())
         poInterface->closeHardware();
     delete poControl;

@@ -100,13 +100,14 @@ void QVX_ControlCenterWindow::slRefresh()
             continue;
         uint32_t dwType = 0;
         uint32_t dwMemory = 0;
-        const bool bRead = QVX_Interface::bDriverSetupReadInt(sSection, kType, dwType, 0, false) &&
-                           QVX_Interface::bDriverSetupReadInt(sSection, kMemory, dwMemory, 0, false) && dwType != 0;
+        const bool bRead = QVX_Interface::bDriverSetupReadInt(sSection, kType, dwType, 0, false) && dwType != 0;
+        // Without a memory size the driver takes the card's default.
+        const bool bMemory = QVX_Interface::bDriverSetupReadInt(sSection, kMemory, dwMemory, 0, false);
         auto *po = new QListWidgetItem(poListCards);
         po->setData(Qt::UserRole, n);
         if (bRead) {
             po->setText(sSection + QStringLiteral(": ") + QVX_Device::sGetTypeName(dwType) +
-                        QStringLiteral(", %1 MB").arg(dwMemory));
+                        (bMemory ? QStringLiteral(", %1 MB").arg(dwMemory) : QString()));
         } else {
             // Someone else's entry, or a broken one: shown, never touched.
             po->setText(sSection + QStringLiteral(": ") + tr("unreadable"));
