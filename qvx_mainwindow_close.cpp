@@ -38,8 +38,21 @@ constexpr uint32_t kdwNotReadyToClose = 0x11000010;
 
 void QVX_MainWindow::closeEvent(QCloseEvent *poEvent)
 {
+    // The project's end before the window goes, once: also when the
+    // control or a script's quit closes the window (bCloseApplication) after
+    // an aborted run, which skips the questions but not this.
+    const auto vEndProject = [this]() {
+        if (bExitProjectClosed)
+            return;
+        bExitProjectClosed = true;
+        poProject->vCloseAllProjectData();
+        if (!bRestart)
+            poProject->vRemoveTemporaryDemoCards();
+    };
+
     // 1.-2.
     if (bCloseApplication) {
+        vEndProject();
         poEvent->accept();
         return;
     }
@@ -70,9 +83,7 @@ void QVX_MainWindow::closeEvent(QCloseEvent *poEvent)
         slShowMessageBox(2, poControl->errorText(dwResult, 0));
 
     // 7.
-    poProject->vCloseAllProjectData();
-    if (!bRestart)
-        poProject->vRemoveTemporaryDemoCards();
+    vEndProject();
     poEvent->accept();
 }
 

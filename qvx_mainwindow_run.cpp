@@ -21,6 +21,3 @@ void QVX_MainWindow::slQuvex6StartDialog()
     delete poDialog;
 }
 
-void QVX_MainWindow::slSequenceFinished()
-{
-}

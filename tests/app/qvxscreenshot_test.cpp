@@ -194,6 +194,11 @@
 // display colors..." from the analog display's context menu and saves the
 // dialog over the display as quvex6_displaycolors_<platform>.png (the dialog
 // alone as quvex6_displaycolors_dialog_<platform>.png) before Cancel.
+// With "programdialogs" the Settings menu's "Internal settings" (its GUI
+// tab, after the warning), the Help menu's "About Quvex6..." (its Info tab)
+// and the Settings menu's "Setup toolbars..." (the tool bars' tabs) open
+// over the window in turn, saved as quvex6_internalsettings_<platform>.png,
+// quvex6_programinfo_<platform>.png and quvex6_setuptoolbars_<platform>.png.
 // Exit code 0 when every check holds.
 #include "dialogs/trigger/qvx_analogcomptriginfodisplay.h"
 #include "displays/analog/qvx_analogdisplay.h"
@@ -463,6 +468,8 @@ bool g_bWelcome = false;
 bool g_bCalibration = false;
 bool g_bRemoteRequest = false;
 bool g_bRemoteSettings = false;
+bool g_bShortcuts = false;
+bool g_bUserSettingsDialog = false;
 bool g_bRemoteControl = false;
 bool g_bAutomation = false;
 bool g_bAdvancedControl = false;
@@ -470,6 +477,7 @@ bool g_bWelcomeShown = false;
 QString g_sWelcomeWork;
 bool g_bEasyGenerator = false;
 bool g_bSyncDialog = false;
+bool g_bProgramDialogs = false;
 bool g_bCommentSetup = false;
 bool g_bHarmonics = false;
 bool g_bImportSetup = false;
@@ -4467,6 +4475,94 @@ void vShowRemoteSettings(QVX_MainWindow *poWindow)
     poWindow->close();
 }
 
+// With "shortcuts": Settings → "Shortcuts ..." over the window with the
+// default bindings and the "Display" group open; closed after the picture.
+void vShowShortcuts(QVX_MainWindow *poWindow)
+{
+    vCheck(poWindow->poActSetShortcuts->isEnabled(), "\"Shortcuts ...\" is not enabled");
+    QVX_DialogAnswerer oShow("DlgShortcuts", [poWindow](QWidget *poDialog) {
+        auto *poTree = poDialog->findChild<QTreeWidget *>("poAvailShortcutTree");
+        auto *poTable = poDialog->findChild<QTableWidget *>("poShortcutTable");
+        QTreeWidgetItem *poDisplay = nullptr;
+        for (int g = 0; poTree && g < poTree->topLevelItemCount(); ++g) {
+            if (poTree->topLevelItem(g)->text(0) == "Display")
+                poDisplay = poTree->topLevelItem(g);
+        }
+        vCheck(poDisplay && poDisplay->childCount() > 10, "the command tree has no \"Display\" group");
+        if (poDisplay)
+            poTree->expandItem(poDisplay);
+        vCheck(poTable && poTable->rowCount() == 14 && poTable->verticalHeaderItem(0)->text() == "Q",
+               "the key table does not list the 14 default keys from \"Q\"");
+        poDialog->move(poWindow->mapToGlobal(QPoint(300, 150)));
+        QTest::qWait(500);
+        vSavePicture(oScreenOr(poWindow), QStringLiteral("shortcuts"));
+        vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("shortcuts_dialog"), QStringLiteral("Shortcuts"));
+        return QVX_DialogAnswerer::bClickText(poDialog, QStringLiteral("Close"));
+    });
+    poWindow->poActSetShortcuts->trigger();
+    vCheck(oShow.bAnswered(), "the shortcut editor was not shown: " + oShow.sGetFailure());
+    poWindow->close();
+}
+
+// With "usersettingsdialog": Settings → "User settings..." over the window
+// on its "Display Settings" tab; cancelled after the picture.
+void vShowUserSettingsDialog(QVX_MainWindow *poWindow)
+{
+    vCheck(poWindow->poActSetUserSettings->isEnabled(), "\"User settings...\" is not enabled");
+    QVX_DialogAnswerer oShow("QVX_DlgUserSettings", [poWindow](QWidget *poDialog) {
+        auto *poTabs = poDialog->findChild<QTabWidget *>("tabWidget");
+        vCheck(poTabs && poTabs->count() == 4 && poTabs->tabText(2) == "Display Settings",
+               "the dialog has no \"Display Settings\" tab");
+        if (poTabs)
+            poTabs->setCurrentIndex(2);
+        poDialog->move(poWindow->mapToGlobal(QPoint(250, 60)));
+        QTest::qWait(500);
+        vSavePicture(oScreenOr(poWindow), QStringLiteral("usersettingsdialog"));
+        vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("usersettingsdialog_dialog"),
+                    QStringLiteral("User settings"));
+        return QVX_DialogAnswerer::bClickText(poDialog, QStringLiteral("Cancel"));
+    });
+    poWindow->poActSetUserSettings->trigger();
+    vCheck(oShow.bAnswered(), "the user settings dialog was not shown: " + oShow.sGetFailure());
+    poWindow->close();
+}
+
+// The three program dialogs through their menu entries, each saved over the
+// window and closed without a change.
+void vShowProgramDialogs(QVX_MainWindow *poWindow)
+{
+    struct Step
+    {
+        QAction *poAction;
+        const char *pszDialog;
+        const char *pszPicture;
+        const char *pszTitle;
+        const char *pszClose;
+    };
+    const Step aoSteps[] = {
+        {poWindow->poActSetInternalSettings, "QVX_DlgInternalSettings", "internalsettings", "Internal Settings", "Cancel"},
+        {poWindow->poActInfo, "QVX_DlgQuvex6Info", "programinfo", "Quvex6 Info", "Close"},
+        {poWindow->poActSetupToolbars, "QVX_DlgSetupToolbars", "setuptoolbars", "Setup toolbars", "Close"},
+    };
+    for (const Step &ro : aoSteps) {
+        vCheck(ro.poAction && ro.poAction->isEnabled(), QString("no enabled menu entry for ") + ro.pszDialog);
+        if (!ro.poAction || !ro.poAction->isEnabled())
+            continue;
+        QVX_DialogAnswerer oWarning("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok), 3000);
+        QVX_DialogAnswerer oShow(ro.pszDialog, [poWindow, &ro](QWidget *poDialog) {
+            poDialog->move(poWindow->mapToGlobal(QPoint(300, 120)));
+            QTest::qWait(500);
+            vSavePicture(oScreenOr(poWindow), QString::fromLatin1(ro.pszPicture));
+            vSaveDialog(qobject_cast<QDialog *>(poDialog), QString::fromLatin1(ro.pszPicture) + "_dialog",
+                        QString::fromLatin1(ro.pszTitle));
+            return QVX_DialogAnswerer::bClickText(poDialog, QString::fromLatin1(ro.pszClose));
+        });
+        ro.poAction->trigger();
+        vCheck(oShow.bAnswered(), QString(ro.pszDialog) + " was not shown: " + oShow.sGetFailure());
+    }
+    poWindow->close();
+}
+
 // With "remotecontrol": the remote control window in controller mode over
 // the window, after the controlled instance answered "Remote Start Single".
 void vShowRemoteControl(QVX_MainWindow *poWindow)
@@ -5379,6 +5475,10 @@ void vStartWatching()
                     vShowRemoteRequest(poWindow);
                 else if (g_bRemoteSettings)
                     vShowRemoteSettings(poWindow);
+                else if (g_bShortcuts)
+                    vShowShortcuts(poWindow);
+                else if (g_bUserSettingsDialog)
+                    vShowUserSettingsDialog(poWindow);
                 else if (g_bRemoteControl)
                     vShowRemoteControl(poWindow);
                 else if (g_bAutomation)
@@ -5387,6 +5487,8 @@ void vStartWatching()
                     vShowEasyGenerator(poWindow);
                 else if (g_bSyncDialog)
                     vShowSyncDialog(poWindow);
+                else if (g_bProgramDialogs)
+                    vShowProgramDialogs(poWindow);
                 else if (g_bImportSetup)
                     vShowImportSetup(poWindow);
                 else
@@ -5489,11 +5591,14 @@ int main(int argc, char *argv[])
     g_bAdvancedControl = argc > 1 && QByteArray(argv[1]) == "advancedcontrol";
     g_bEasyGenerator = argc > 1 && QByteArray(argv[1]) == "easygenerator";
     g_bSyncDialog = argc > 1 && QByteArray(argv[1]) == "syncdialog";
+    g_bProgramDialogs = argc > 1 && QByteArray(argv[1]) == "programdialogs";
     g_bCommentSetup = argc > 1 && QByteArray(argv[1]) == "commentsetup";
     g_bHarmonics = argc > 1 && QByteArray(argv[1]) == "harmonics";
     g_bImportSetup = argc > 1 && QByteArray(argv[1]) == "importsetup";
     g_bRemoteRequest = argc > 1 && QByteArray(argv[1]) == "remoterequest";
     g_bRemoteSettings = argc > 1 && QByteArray(argv[1]) == "remotesettings";
+    g_bShortcuts = argc > 1 && QByteArray(argv[1]) == "shortcuts";
+    g_bUserSettingsDialog = argc > 1 && QByteArray(argv[1]) == "usersettingsdialog";
     g_bRemoteControl = argc > 1 && QByteArray(argv[1]) == "remotecontrol";
     g_bAutomation = argc > 1 && QByteArray(argv[1]) == "automation";
     // Each mode runs in a home of its own, named after it.
@@ -5666,9 +5771,12 @@ int main(int argc, char *argv[])
                     : g_bLayoutRestore ? "PASS: docks rearranged before a close come back at the next start\n"
                     : g_bUserSettings ? "PASS: a user settings file on the command line gives tabs, a shorter control tool bar and no preview\n"
                     : g_bSyncDialog ? "PASS: the sync dialog shows \"Analog Display(0)\" synced to group AD-0\n"
+                    : g_bProgramDialogs ? "PASS: the internal settings, information and tool-bar setup dialogs open from their menus\n"
                     : g_bImportSetup ? "PASS: \"Basic file setup\" imports the header-less binary file's two channels\n"
                     : g_bRemoteRequest ? "PASS: the remote control request is asked over the window and refused\n"
                     : g_bRemoteSettings ? "PASS: the remote settings dialog lists the loopback session\n"
+                    : g_bShortcuts ? "PASS: the shortcut editor lists the default keys and the \"Display\" commands\n"
+                    : g_bUserSettingsDialog ? "PASS: the user settings dialog shows its \"Display Settings\" tab\n"
                     : g_bRemoteControl ? "PASS: the remote control window logs the controlled instance's answer\n"
                     : g_bAutomation ? "PASS: the automation window shows the lines of a running script\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
