@@ -377,6 +377,9 @@ public Q_SLOTS:
     void slCheckForUpdate();
     // The calibration dialog over the window, modal, for this call only.
     void slCalibration();
+    // "About Quvex6...": the program information box; its support link
+    // composes the support e-mail through the acquisition control.
+    void slInfo();
 
     // ---- Settings commands (qvx_mainwindow_settings.cpp) ----
     // The storage settings dialog over the window; once accepted the engine
@@ -392,6 +395,11 @@ public Q_SLOTS:
     // and load requests served by the user-file slots; when it is accepted the
     // display area and the digital and spread displays follow the options.
     void slSetUserSettings();
+    // "Internal settings": the internal settings dialog; once accepted the
+    // engine gets its settings, the acquisition control the interpolation
+    // factor, the clock panel its new state, and the settings count as
+    // changed.
+    void slSetInternalSettings();
 
 public:
     /// The project start-up dialog run last; null until one is shown. The

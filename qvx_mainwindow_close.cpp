@@ -9,6 +9,8 @@
 #include "settings/qvx_devdochannel.h"
 #include "settings/qvx_device.h"
 #include "dialogs/channellist/qvx_dlgchannels.h"
+#include "dialogs/panels/qvx_dlginfo.h"
+#include "dialogs/panels/qvx_dlginfotree.h"
 #include "widgets/qvx_dlgdonotaskagainmessagebox.h"
 #include "settings/qvx_file.h"
 #include "settings/qvx_filechannel.h"
@@ -118,6 +120,10 @@ void QVX_MainWindow::slResetMainWindow()
     // Running jobs are only marked for removal, so nothing here waits on a job
     // that is itself waiting for a message box.
     poJobControl->vDeleteAllJobs();
+    // The channels the tree shows give up their values, so that no
+    // calculation row outlives its job.
+    if (poDlgInfo && poDlgInfo->poInfoTree)
+        poDlgInfo->poInfoTree->vDeleteAllCalcItems();
 
     std::vector<QVX_Channel *> vpoChannels;
     const int32_t lCount = poSettings->lGetChannelCount();

@@ -5,8 +5,10 @@
 #include <memory>
 
 #include "automation/qvx_dlgremotesettings.h"
+#include "dialogs/hardware/qvx_dlgclocksettings.h"
 #include "dialogs/hardware/qvx_dlgmodesettings.h"
 #include "dialogs/storage/qvx_dlgfilesettings.h"
+#include "dialogs/settings/qvx_dlginternalsettings.h"
 #include "dialogs/storage/qvx_dlgselectfile.h"
 #include "dialogs/usersettings/qvx_dlgshortcuts.h"
 #include "dialogs/usersettings/qvx_dlgusersettings.h"
@@ -16,6 +18,7 @@
 #include "automation/qvx_checkfornewversion.h"
 #include "widgets/qvx_action.h"
 #include "widgets/qvx_mdiarea.h"
+#include "interface/qvx_control.h"
 #include "interface/qvx_interface.h"
 #include "settings/qvx_settings.h"
 
@@ -95,4 +98,18 @@ void QVX_MainWindow::slSetUserSettings()
                 poSpread->refreshChannelArea();
         }
     }
+}
+
+void QVX_MainWindow::slSetInternalSettings()
+{
+    auto poDialog = std::make_unique<QVX_DlgInternalSettings>(poSettings, this);
+    if (poDialog->exec() != QDialog::Accepted)
+        return;
+    if (poInterface)
+        poInterface->writeEngineSettings();
+    if (poControl)
+        poControl->slSetInterpolation(poSettings->lGetInterpolationFactor());
+    if (poDlgClockSettings)
+        poDlgClockSettings->slUpdate(false);
+    slAppSettingsChanged();
 }

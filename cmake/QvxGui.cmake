@@ -37,6 +37,27 @@ endforeach()
 file(GLOB top_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/qvx_*.cpp ${CMAKE_SOURCE_DIR}/qvx_*.h)
 list(APPEND QVX_GUI_SOURCES ${top_sources})
 file(GLOB QVX_GUI_QRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.qrc)
+# The licence notice of the FFT library the build links, as its Debian
+# package ships it, for the program information dialog (":/licenses/fft.txt").
+set(QVX_FFT_LICENSE "")
+foreach(candidate /usr/share/doc/libfftw3-double3/copyright /usr/share/doc/libfftw3-dev/copyright)
+  if(NOT QVX_FFT_LICENSE AND EXISTS ${candidate})
+    set(QVX_FFT_LICENSE ${candidate})
+  endif()
+endforeach()
+set(qvx_license_dir ${CMAKE_BINARY_DIR}/licenses)
+if(QVX_FFT_LICENSE)
+  configure_file(${QVX_FFT_LICENSE} ${qvx_license_dir}/fft.txt COPYONLY)
+else()
+  # A system without package documentation still names the licence.
+  message(WARNING "No copyright file of the FFTW package found; the information dialog names its licence only")
+  file(CONFIGURE OUTPUT ${qvx_license_dir}/fft.txt @ONLY CONTENT
+       "FFTW ${FFTW3_VERSION}\nLicense: GNU General Public License, version 2 or later\n")
+endif()
+# Written only when it changes, so a new configure run rebuilds nothing.
+file(CONFIGURE OUTPUT ${qvx_license_dir}/licenses.qrc @ONLY CONTENT
+     "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/licenses\">\n    <file>fft.txt</file>\n</qresource>\n</RCC>\n")
+list(APPEND QVX_GUI_QRC ${qvx_license_dir}/licenses.qrc)
 
 if(QVX_GUI_SOURCES)
   add_library(qvxgui SHARED ${QVX_GUI_SOURCES} ${QVX_GUI_QRC}
@@ -401,6 +422,8 @@ if(TARGET qvxgui)
   # navigator with a hovered entry and the information page, floating.
   # cardmonitor: the "Card Monitor" dock monitoring the demo digitizer.
   # timestamps: the "Timestamps" dock after a Multi run with timestamps.
+  # calcmenu: the menu of a calculation value row open over the "Info" dock;
+  # then "Keep in loop" off and on again over Singleshots, and "Delete".
   # timestampoutput: debug mode, the "Timestamp" and "Output" docks during a Loop.
   # easygenerator: the easy generator's page of output 1, then the running
   # generator beside the window on the demo generator.
@@ -416,6 +439,7 @@ if(TARGET qvxgui)
   # properties with the placeholder toolbox beside them.
   # defaulttemplate: File → "Generate Report Template" with two displays.
   # displaycolors: the display colours dialog over the analog display of the run.
+  # programdialogs: the internal settings, program information and tool-bar setup dialogs in turn.
   # jumpdock: the "Jump to location" dock beside the digital display after
   # three jumps to the next rising edge of line 0.
   # usersettings: a user settings file on the command line (tabs at the
@@ -430,7 +454,7 @@ if(TARGET qvxgui)
   # usersettingsdialog: Settings → "User settings..." on its "Display Settings" tab.
   # automation: the automation window with the lines of a running script;
   # sequence: the window's own automation window after "Start Sequence".
-  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree print welcome exportdialog projectsettings projectdocks outputmenu easygenerator report calibration advancedcontrol reporteditor jumpdock cardmonitor integrationdialog syncdialog commentsetup harmonics timestamps macrotoolbox timestampoutput itemeditor usersettings layoutrestore remoterequest remotesettings remotecontrol shortcuts usersettingsdialog defaulttemplate importsetup displaycolors automation formulaeditor reportcheck sequence)
+  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree print welcome exportdialog projectsettings projectdocks outputmenu easygenerator report calibration advancedcontrol reporteditor jumpdock cardmonitor integrationdialog syncdialog commentsetup harmonics timestamps macrotoolbox timestampoutput itemeditor usersettings layoutrestore remoterequest remotesettings remotecontrol shortcuts usersettingsdialog defaulttemplate importsetup displaycolors automation formulaeditor reportcheck programdialogs calcmenu sequence)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # The channel tree's open and copy commands as the desktop sees them: a

@@ -433,7 +433,7 @@ void QVX_MainWindowFrameTest::tActionChangedMarksSettings()
 // What later code enables stays disabled while pending and comes back when released.
 void QVX_MainWindowFrameTest::tPendingCommandsStayDisabled()
 {
-    QAction *poLoop = m_poWindow->poActSetInternalSettings;
+    QAction *poLoop = m_poWindow->poActSetShortcuts;
     poLoop->setEnabled(true);
     QVERIFY(!poLoop->isEnabled());
     QVERIFY(!m_poWindow->poActSequenceStart->isEnabled());

@@ -194,6 +194,11 @@
 // display colors..." from the analog display's context menu and saves the
 // dialog over the display as quvex6_displaycolors_<platform>.png (the dialog
 // alone as quvex6_displaycolors_dialog_<platform>.png) before Cancel.
+// With "programdialogs" the Settings menu's "Internal settings" (its GUI
+// tab, after the warning), the Help menu's "About Quvex6..." (its Info tab)
+// and the Settings menu's "Setup toolbars..." (the tool bars' tabs) open
+// over the window in turn, saved as quvex6_internalsettings_<platform>.png,
+// quvex6_programinfo_<platform>.png and quvex6_setuptoolbars_<platform>.png.
 // Exit code 0 when every check holds.
 #include "dialogs/trigger/qvx_analogcomptriginfodisplay.h"
 #include "displays/analog/qvx_analogdisplay.h"
@@ -208,6 +213,7 @@
 #include "settings/qvx_device.h"
 #include "displays/qvx_displaycontrol.h"
 #include "dialogs/panels/qvx_dlginfotree.h"
+#include "dialogs/panels/qvx_treeinfoitem.h"
 #include "widgets/qvx_mdiarea.h"
 #include "displays/qvx_syncdispcontrol.h"
 #include "dialogs/channels/qvx_dlgsetupaichannel.h"
@@ -354,6 +360,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTreeWidgetItemIterator>
 #include <QProcess>
 #include <QContextMenuEvent>
 #include <QMenuBar>
@@ -443,6 +450,7 @@ bool g_bItemEditor = false;
 bool g_bReportCheck = false;
 bool g_bDefaultTemplate = false;
 bool g_bCalcValues = false;
+bool g_bCalcMenu = false;
 bool g_bDigitalDisplay = false;
 bool g_bDigitalWindow = false;
 bool g_bJumpDock = false;
@@ -470,6 +478,7 @@ bool g_bWelcomeShown = false;
 QString g_sWelcomeWork;
 bool g_bEasyGenerator = false;
 bool g_bSyncDialog = false;
+bool g_bProgramDialogs = false;
 bool g_bCommentSetup = false;
 bool g_bHarmonics = false;
 bool g_bImportSetup = false;
@@ -4519,6 +4528,42 @@ void vShowUserSettingsDialog(QVX_MainWindow *poWindow)
     poWindow->close();
 }
 
+// The three program dialogs through their menu entries, each saved over the
+// window and closed without a change.
+void vShowProgramDialogs(QVX_MainWindow *poWindow)
+{
+    struct Step
+    {
+        QAction *poAction;
+        const char *pszDialog;
+        const char *pszPicture;
+        const char *pszTitle;
+        const char *pszClose;
+    };
+    const Step aoSteps[] = {
+        {poWindow->poActSetInternalSettings, "QVX_DlgInternalSettings", "internalsettings", "Internal Settings", "Cancel"},
+        {poWindow->poActInfo, "QVX_DlgQuvex6Info", "programinfo", "Quvex6 Info", "Close"},
+        {poWindow->poActSetupToolbars, "QVX_DlgSetupToolbars", "setuptoolbars", "Setup toolbars", "Close"},
+    };
+    for (const Step &ro : aoSteps) {
+        vCheck(ro.poAction && ro.poAction->isEnabled(), QString("no enabled menu entry for ") + ro.pszDialog);
+        if (!ro.poAction || !ro.poAction->isEnabled())
+            continue;
+        QVX_DialogAnswerer oWarning("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok), 3000);
+        QVX_DialogAnswerer oShow(ro.pszDialog, [poWindow, &ro](QWidget *poDialog) {
+            poDialog->move(poWindow->mapToGlobal(QPoint(300, 120)));
+            QTest::qWait(500);
+            vSavePicture(oScreenOr(poWindow), QString::fromLatin1(ro.pszPicture));
+            vSaveDialog(qobject_cast<QDialog *>(poDialog), QString::fromLatin1(ro.pszPicture) + "_dialog",
+                        QString::fromLatin1(ro.pszTitle));
+            return QVX_DialogAnswerer::bClickText(poDialog, QString::fromLatin1(ro.pszClose));
+        });
+        ro.poAction->trigger();
+        vCheck(oShow.bAnswered(), QString(ro.pszDialog) + " was not shown: " + oShow.sGetFailure());
+    }
+    poWindow->close();
+}
+
 // With "remotecontrol": the remote control window in controller mode over
 // the window, after the controlled instance answered "Remote Start Single".
 void vShowRemoteControl(QVX_MainWindow *poWindow)
@@ -4921,12 +4966,29 @@ void vShowProjectZip(QVX_MainWindow *poWindow)
     poWindow->close();
 }
 
+// The value row of a job in the info tree (any channel), or null.
+QTreeWidgetItem *poInfoRow(QTreeWidget *poTree, int lJobId)
+{
+    for (QTreeWidgetItemIterator it(poTree); *it; ++it) {
+        auto *poRow = dynamic_cast<QVX_TreeInfoItem *>(*it);
+        if (poRow && poRow->bCalcRow && poRow->lJobID == lJobId)
+            return poRow;
+    }
+    return nullptr;
+}
+
+QString sInfoRowText(QTreeWidget *poTree, int lJobId)
+{
+    QTreeWidgetItem *poRow = poInfoRow(poTree, lJobId);
+    return poRow ? poRow->text(0) : QString();
+}
+
 // With "calcvalues": after one Singleshot the effective value started from
 // "&New" (Start in its dialog), and the "Info" dock floated beside the
 // window with a value row under every acquired input
 // (quvex6_calcvalues_<platform>.png). Input 0's row must show its job's
 // result, not "Not valid", with the progress bar gone.
-void vShowCalcValues(QVX_MainWindow *poWindow)
+void vShowCalcValues(QVX_MainWindow *poWindow, const std::function<void(QTreeWidgetItem *)> &fnThen = {})
 {
     auto *poDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Info"));
     auto *poTree = poWindow->findChild<QVX_DlgInfoTree *>(QStringLiteral("poInfoTree"));
@@ -4941,7 +5003,7 @@ void vShowCalcValues(QVX_MainWindow *poWindow)
     poClock->start();
     auto *poTimer = new QTimer(qApp);
     auto pbStarted = std::make_shared<bool>(false);
-    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow, poDock, poTree, pbStarted]() {
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow, poDock, poTree, pbStarted, fnThen]() {
         QVX_Device *poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
         QVX_DevAIChannel *poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
         QVX_FileChannel *poData = poInput ? poInput->poGetFileChannel() : nullptr;
@@ -4995,6 +5057,10 @@ void vShowCalcValues(QVX_MainWindow *poWindow)
         vCheck(poRow->toolTip(0) == QLatin1String("[Complete Signal]"), "input 0's row tip is " + poRow->toolTip(0));
         std::printf("input 0's value row: %s\n", qPrintable(poRow->text(0)));
         vFloatBeside(poWindow, poDock, 420);
+        if (fnThen) {
+            fnThen(poRow);
+            return;
+        }
         QTimer::singleShot(600, poWindow, [poWindow, poDock]() {
             vSavePicture(oScreenOr(poWindow), QStringLiteral("calcvalues"));
             vSavePicture(poDock->grab(), QStringLiteral("calcvalues_dock"));
@@ -5002,6 +5068,104 @@ void vShowCalcValues(QVX_MainWindow *poWindow)
         });
     });
     poTimer->start(50);
+}
+
+// With "calcmenu": the effective value of input 0 as with "calcvalues",
+// then a right click on its row in the "Info" dock: the calculation-row
+// menu with every command enabled, pictured open over the dock
+// (quvex6_calcmenu_<platform>.png). Then "Keep in loop" off: a second
+// Singleshot does not run the job; on again: the next one does; "Delete"
+// removes the row and the job.
+void vShowCalcMenu(QVX_MainWindow *poWindow)
+{
+    auto *poTree = poWindow->findChild<QVX_DlgInfoTree *>(QStringLiteral("poInfoTree"));
+    vShowCalcValues(poWindow, [poWindow, poTree](QTreeWidgetItem *poRow) {
+        auto *poDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Info"));
+        auto *poRowItem = dynamic_cast<QVX_TreeInfoItem *>(poRow);
+        auto *poJob = poRowItem ? qobject_cast<QVX_CalcJob *>(QVX_JobControl::poGetInstance()->poGetJob(poRowItem->lJobID))
+                                : nullptr;
+        if (!poJob || !poDock) {
+            g_lsFailures.append("input 0's value row has no job");
+            poWindow->close();
+            return;
+        }
+        const int lJobId = poJob->lGetJobId();
+        const QString sRowText = poRow->text(0);
+        // The menu, opened where the user clicks, is pictured and closed.
+        bool bPictured = false;
+        QTimer oCloser;
+        QObject::connect(&oCloser, &QTimer::timeout, [&]() {
+            auto *poMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!poMenu || bPictured)
+                return;
+            bPictured = true;
+            QStringList lsOff;
+            for (QAction *poAction : poMenu->actions())
+                if (!poAction->isSeparator() && poAction->isVisible() && !poAction->isEnabled() &&
+                    poAction->menu() == nullptr)
+                    lsOff << poAction->text();
+            vCheck(lsOff.isEmpty(), "disabled in the calculation menu: " + lsOff.join(", "));
+            vCheck(poTree->poActKeepInLoop->isChecked(), "\"Keep in loop\" is not ticked for a looping job");
+            QEventLoop oPaints;
+            QTimer::singleShot(400, &oPaints, &QEventLoop::quit);
+            oPaints.exec();
+            vSavePicture(oScreenOr(poWindow), QStringLiteral("calcmenu"));
+            poMenu->close();
+        });
+        oCloser.start(50);
+        poTree->scrollToItem(poRow);
+        poTree->clearSelection();
+        poRow->setSelected(true);
+        const QPoint oAt = poTree->visualItemRect(poRow).center();
+        QContextMenuEvent oEvent(QContextMenuEvent::Mouse, oAt, poTree->viewport()->mapToGlobal(oAt));
+        QApplication::sendEvent(poTree->viewport(), &oEvent);
+        oCloser.stop();
+        vCheck(bPictured, "the right click on the value row opened no menu");
+
+        // The job's executions, counted where the job control hears them.
+        auto piRuns = std::make_shared<int>(0);
+        QObject::connect(poJob, &QVX_Job::sigJobDone, poTree, [piRuns](int) { ++*piRuns; });
+        poTree->poActKeepInLoop->trigger();
+        vCheck(!poJob->bIsLoopMode() && poJob->bGetStopRequest(), "\"Keep in loop\" off did not stop the job");
+        auto bSingleshot = [poWindow]() {
+            const auto bIdle = [poWindow]() {
+                return !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
+                       !poWindow->poActStartSingle->isChecked();
+            };
+            if (!QTest::qWaitFor(bIdle, kAcquisitionBoundMs))
+                return false;
+            poWindow->poActStartSingle->trigger();
+            // Started (a short run may be over before it is seen), then back
+            // at rest with every awaited job done.
+            (void)QTest::qWaitFor([poWindow]() { return poWindow->poGetControl()->bIsHardwareBusy(); }, 2000);
+            return QTest::qWaitFor(bIdle, kAcquisitionBoundMs) &&
+                   QTest::qWaitFor([]() { return QVX_JobControl::poGetInstance()->bAllJobsReady(); },
+                                   kAcquisitionBoundMs);
+        };
+        vCheck(bSingleshot(), "the second Singleshot did not end");
+        vCheck(*piRuns == 0, QString("the job ran %1 times out of loop").arg(*piRuns));
+        vCheck(sInfoRowText(poTree, lJobId) == sRowText, "the value changed out of loop");
+
+        poTree->clearSelection();
+        if (QTreeWidgetItem *poAgain = poInfoRow(poTree, lJobId))
+            poAgain->setSelected(true);
+        poTree->poActKeepInLoop->trigger();
+        vCheck(poJob->bIsLoopMode() && !poJob->bGetStopRequest(), "\"Keep in loop\" on did not restart the job");
+        vCheck(bSingleshot(), "the third Singleshot did not end");
+        vCheck(QTest::qWaitFor([piRuns]() { return *piRuns > 0; }, kAcquisitionBoundMs),
+               "the job did not run again after \"Keep in loop\" was ticked");
+        std::printf("runs of the effective value job in loop again: %d\n", *piRuns);
+
+        poTree->clearSelection();
+        if (QTreeWidgetItem *poAgain = poInfoRow(poTree, lJobId))
+            poAgain->setSelected(true);
+        poTree->poActCalcDelete->trigger();
+        vCheck(!poInfoRow(poTree, lJobId), "the deleted value's row is still shown");
+        vCheck(QTest::qWaitFor([lJobId]() { return !QVX_JobControl::poGetInstance()->poGetJob(lJobId); },
+                               kAcquisitionBoundMs),
+               "the deleted value's job is still there");
+        poWindow->close();
+    });
 }
 
 // With "welcome": the welcome dialog of the start-up, with "New Project
@@ -5299,6 +5463,8 @@ void vStartWatching()
                     vShowInfoDock(poWindow);
                 else if (g_bCalcValues)
                     vShowCalcValues(poWindow);
+                else if (g_bCalcMenu)
+                    vShowCalcMenu(poWindow);
                 else if (g_bDigitalDisplay)
                     vShowDigitalDisplay(poWindow);
                 else if (g_bFFTDialog || g_bFFTDisplay || g_bHarmonics)
@@ -5357,6 +5523,8 @@ void vStartWatching()
                     vShowEasyGenerator(poWindow);
                 else if (g_bSyncDialog)
                     vShowSyncDialog(poWindow);
+                else if (g_bProgramDialogs)
+                    vShowProgramDialogs(poWindow);
                 else if (g_bImportSetup)
                     vShowImportSetup(poWindow);
                 else
@@ -5420,6 +5588,7 @@ int main(int argc, char *argv[])
     g_bSetup = argc > 1 && QByteArray(argv[1]) == "setup";
     g_bSingleValue = argc > 1 && QByteArray(argv[1]) == "singlevalue";
     g_bCalcValues = argc > 1 && QByteArray(argv[1]) == "calcvalues";
+    g_bCalcMenu = argc > 1 && QByteArray(argv[1]) == "calcmenu";
     g_bPlugInMenu = argc > 1 && QByteArray(argv[1]) == "pluginmenu";
     g_bInputMode = argc > 1 && QByteArray(argv[1]) == "inputmode";
     g_bMemRules = argc > 1 && QByteArray(argv[1]) == "memrules";
@@ -5458,6 +5627,7 @@ int main(int argc, char *argv[])
     g_bAdvancedControl = argc > 1 && QByteArray(argv[1]) == "advancedcontrol";
     g_bEasyGenerator = argc > 1 && QByteArray(argv[1]) == "easygenerator";
     g_bSyncDialog = argc > 1 && QByteArray(argv[1]) == "syncdialog";
+    g_bProgramDialogs = argc > 1 && QByteArray(argv[1]) == "programdialogs";
     g_bCommentSetup = argc > 1 && QByteArray(argv[1]) == "commentsetup";
     g_bHarmonics = argc > 1 && QByteArray(argv[1]) == "harmonics";
     g_bImportSetup = argc > 1 && QByteArray(argv[1]) == "importsetup";
@@ -5610,6 +5780,7 @@ int main(int argc, char *argv[])
                     : g_bTimestampOutput ? "PASS: the Output dock follows a Loop run with timestamps in Standard mode\n"
                     : g_bInfoDock   ? "PASS: the Info dock lists the analog and the FFT display\n"
                     : g_bCalcValues ? "PASS: the Info dock shows the effective values under the acquired inputs\n"
+                    : g_bCalcMenu ? "PASS: the value row's menu: out of loop no run, in loop again a run, Delete\n"
                     : g_bDigitalDisplay ? "PASS: the demo digital card's lines and a hex bus are drawn\n"
                     : g_bFFTDialog ? "PASS: the FFT dialog from \"&New\" lists the inputs, reads Start and computes\n"
                     : g_bIntegrationDialog ? "PASS: the integration dialog from \"&New\" lists the inputs and fits the screen\n"
@@ -5637,6 +5808,7 @@ int main(int argc, char *argv[])
                     : g_bLayoutRestore ? "PASS: docks rearranged before a close come back at the next start\n"
                     : g_bUserSettings ? "PASS: a user settings file on the command line gives tabs, a shorter control tool bar and no preview\n"
                     : g_bSyncDialog ? "PASS: the sync dialog shows \"Analog Display(0)\" synced to group AD-0\n"
+                    : g_bProgramDialogs ? "PASS: the internal settings, information and tool-bar setup dialogs open from their menus\n"
                     : g_bImportSetup ? "PASS: \"Basic file setup\" imports the header-less binary file's two channels\n"
                     : g_bRemoteRequest ? "PASS: the remote control request is asked over the window and refused\n"
                     : g_bRemoteSettings ? "PASS: the remote settings dialog lists the loopback session\n"

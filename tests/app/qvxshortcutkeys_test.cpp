@@ -10,6 +10,7 @@
 #include "dialogs/storage/qvx_dlgadvancedqvxcontrol.h"
 #include "displays/qvx_displaysettings.h"
 #include "interface/qvx_control.h"
+#include "displays/qvx_basedisplaycontrol.h"
 #include "qvx_mainwindow.h"
 #include "settings/qvx_settings.h"
 #include "settings/shortcuttable.h"
