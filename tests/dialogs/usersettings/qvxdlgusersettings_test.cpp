@@ -641,8 +641,12 @@ void QVX_DlgUserSettingsTest::resetLayoutAndPlugInsFolder()
                 auto *poFile = qobject_cast<QFileDialog *>(poChooser);
                 if (!poFile || poFile->windowTitle() != "Select PlugIns Folder")
                     return false;
+                // The folder itself, opened with nothing typed: the chooser
+                // gives the folder it shows (a name typed relative to its
+                // parent would depend on when the parent's listing arrives).
                 poFile->setDirectory(sPlugIns);
-                poFile->selectFile(sPlugIns);
+                if (auto *poName = poFile->findChild<QLineEdit *>("fileNameEdit"))
+                    poName->clear();
                 static_cast<QDialog *>(poFile)->accept();
                 return true;
             });
