@@ -211,6 +211,21 @@ void vApplySine(uint64_t qwCount, const double* pdSrc, double* pdDst, double dFa
             adRe[l] = std::cos(dAngle);
             adIm[l] = std::sin(dAngle);
         }
+        if (qwGroup + kLanes * kResync <= qwCount)
+        {
+            // A whole group: no bound to test, so the lanes go into vector
+            // registers side by side (the same products in the same order).
+            for (uint64_t j = 0; j < kResync; ++j)
+                for (uint64_t l = 0; l < kLanes; ++l)
+                {
+                    const uint64_t n = qwGroup + l * kResync + j;
+                    pdDst[n] = pdSrc[n] * (bSquare ? adIm[l] * adIm[l] : adIm[l]) * dFactor;
+                    const double dNext = adRe[l] * dStepRe - adIm[l] * dStepIm;
+                    adIm[l] = adRe[l] * dStepIm + adIm[l] * dStepRe;
+                    adRe[l] = dNext;
+                }
+            continue;
+        }
         for (uint64_t j = 0; j < kResync; ++j)
             for (uint64_t l = 0; l < kLanes; ++l)
             {
