@@ -586,8 +586,8 @@ void QVX_DlgCalcConversionsTest::concatenation()
         if (sAction == "drag+untick" && !actToggle("nodata")(poDialog))
             return false;
         if (sAction == "untickall")
-            for (const QString& sName : {"imp", "nodata", "seg"})
-                if (!actToggle(sName)(poDialog))
+            for (const char* pszName : {"imp", "nodata", "seg"})
+                if (!actToggle(pszName)(poDialog))
                     return false;
         for (int i = 0; i < poOrder->count(); ++i)
             lsSeen << poOrder->item(i)->text();

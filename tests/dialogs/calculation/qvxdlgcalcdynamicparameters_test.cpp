@@ -373,8 +373,8 @@ void QVX_DlgCalcDynamicParametersTest::histogram()
     for (const QString& sName : lsOffered)
         QVERIFY2(lsSeen.contains(sName), qPrintable(sName + " not offered: " + lsSeen.join(", ")));
     if (!bRunning)
-        for (const QString& sName : {"fft", "hist", "adi0", "digfile"})
-            QVERIFY2(!lsSeen.contains(sName), qPrintable(QString(sName) + " offered"));
+        for (const char* pszName : {"fft", "hist", "adi0", "digfile"})
+            QVERIFY2(!lsSeen.contains(pszName), qPrintable(QString(pszName) + " offered"));
     oJob.vSetRunning(false);
 }
 
