@@ -17,6 +17,8 @@
 #include "calculation/calcresultset.h"
 #include "calculation/qvx_calculationcontrol.h"
 #include "calculation/qvx_calcvalueinfo.h"
+#include "dialogs/channellist/qvx_dlgchannellist.h"
+#include "dialogs/channellist/qvx_treechannelitem.h"
 #include "interface/qvx_control.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "settings/qvx_devaichannel.h"
@@ -284,15 +286,27 @@ QVX_FileAIChannel* poValidOf(const std::vector<QVX_FileAIChannel*>& rvpo)
     return nullptr;
 }
 
+// The first entry named "SNR:\t" in the set or any of its children.
+const CalcResultEntry* poSNRIn(const CalcResultSet* poSet)
+{
+    if (!poSet)
+        return nullptr;
+    for (const CalcResultEntry& ro : poSet->loEntries)
+        if (ro.sName == QLatin1String("SNR:\t"))
+            return &ro;
+    for (int i = 0; i < poSet->iGetNumChildren(); ++i)
+        if (const CalcResultEntry* po = poSNRIn(poSet->poGetChildAt(i)))
+            return po;
+    return nullptr;
+}
+
 // The SNR entry of the spectrum's results; null while there is none.
 const CalcResultEntry* poSNRValue(QVX_FileAIChannel* poSpectrum)
 {
     for (int i = 0; poSpectrum && i < poSpectrum->iGetNumCalcValueInfos(); ++i) {
         const QVX_CalcValueInfo* poInfo = poSpectrum->poGetCalcValueInfoAt(i);
-        const CalcResultSet* poSet = poInfo ? poInfo->poGetResults() : nullptr;
-        const CalcResultSet* poChild = poSet ? poSet->poGetChild(QStringLiteral("SNR:\t")) : nullptr;
-        if (poChild && !poChild->loEntries.isEmpty())
-            return &poChild->loEntries.front();
+        if (const CalcResultEntry* po = poSNRIn(poInfo ? poInfo->poGetResults() : nullptr))
+            return po;
     }
     return nullptr;
 }
@@ -318,6 +332,17 @@ bool bNewFromMenu(QVX_MainWindow* poWindow, const QString& sEntry, const QString
 
 void vSNRFromMenu(QVX_MainWindow* poWindow, QVX_FileAIChannel* poSpectrum)
 {
+    // The spectrum chosen in the "Input Channels" dock first, as the user
+    // does: the time signals the menu takes otherwise have no spectrum.
+    auto* poTree = poWindow->findChild<QVX_DlgChannelList*>(QStringLiteral("poChannelList"));
+    QVX_TreeChannelItem* poRow = poTree ? poTree->poFindRow(poSpectrum) : nullptr;
+    vCheck(poRow != nullptr, "the spectrum has no row in the \"Input Channels\" dock");
+    if (!poRow) {
+        poWindow->close();
+        return;
+    }
+    poTree->clearSelection();
+    poRow->setSelected(true);
     if (!bNewFromMenu(poWindow, QStringLiteral("SNR"), QStringLiteral("QVX_DlgCalcDynamicParameters"), poSpectrum)) {
         poWindow->close();
         return;
