@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -109,6 +110,7 @@ void QVX_MainWindow::createMenus()
     poMenuFile->addAction(poActGenerateReportDefaultTemplate);
     poMenuFile->addAction(poActEditReportTemplate);
     poMenuRecentReports = poMenuFile->addMenu(tr("Recent Report Templates"));
+    poMenuRecentReports->setObjectName(QStringLiteral("poMenuRecentReports"));
     poMapperRecentReports = new QSignalMapper(poMenuRecentReports);
     connect(poMapperRecentReports, &QSignalMapper::mappedString, this, &QVX_MainWindow::slFileGenerateReport);
     poMenuFile->addSeparator();
@@ -297,7 +299,6 @@ void QVX_MainWindow::updateRecentReportTemplatesMenu()
         poMenuRecentReports->addAction(poEntry);
         poMapperRecentReports->setMapping(poEntry, sPath);
         connect(poEntry, &QAction::triggered, poMapperRecentReports, qOverload<>(&QSignalMapper::map));
-        vAddPendingAction(QStringLiteral("output"), poEntry);
     }
 }
 
@@ -483,11 +484,6 @@ QIcon QVX_MainWindow::oGetJobTypeIcon(int32_t lId)
 
 // --- Commands of other parts reached from these menus ---
 
-void QVX_MainWindow::slFileGenerateReport(QString rsTemplateFileName)
-{
-    Q_UNUSED(rsTemplateFileName)
-}
-
 void QVX_MainWindow::slPlugInSelected(QAction *poAction)
 {
     const QString sPath = poAction ? poAction->data().toString() : QString();
@@ -509,4 +505,10 @@ void QVX_MainWindow::slPlugInSelected(QAction *poAction)
 void QVX_MainWindow::slEnableQuickReport(bool bEnable)
 {
     poActGenerateQuickReport->setEnabled(bEnable);
+    // The tooltip names the template a quick report would use.
+    QString sTip = tr("Generate report from currently selected report template");
+    const QString sTemplate = poSettings->sGetTemplateFilePath();
+    if (!sTemplate.isEmpty() && QFileInfo::exists(sTemplate))
+        sTip += QStringLiteral(" [") + QFileInfo(sTemplate).fileName() + QLatin1Char(']');
+    poActGenerateQuickReport->setToolTip(sTip);
 }

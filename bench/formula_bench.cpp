@@ -11,19 +11,31 @@
 // writes of the same block length into a file of its own. The job should
 // stay within 1.5 times the bare road, with the same growth of the
 // resident size (reported as rss_growth_MiB).
+//
+// The formula editor: one pause in typing on a formula of 10 000
+// characters (a typed character, the colouring of its line and the check)
+// beside the bare parser call ("ratio_to_bare"; the editor should stay
+// near the parser, which does the check's work), and the editor's opening
+// ("ms_to_shown", aim within 100 ms). Logged only.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
 #include <QString>
 #include <QStringList>
+#include <QWindow>
 
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "bench/calcbenchsource.h"
 #include "calculation/formula/qvx_formulaparser.h"
 #include "calculation/jobs/qvx_jobfunctiongenerator.h"
+#include "dialogs/calculation/qvx_dlgfunctiongenerator.h"
 #include "calculation/formula/qvx_funcgenopconst.h"
 #include "calculation/formula/qvx_funcgenopconstpi.h"
 #include "calculation/formula/qvx_funcgenopdiv.h"
@@ -230,4 +242,80 @@ BENCHMARK(BM_HandWrittenLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormulaTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareTreeAndWrite)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeneratorJob)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+namespace {
+
+// A formula of at least 10 000 characters on one line, as pasted.
+QString sLongFormula()
+{
+    QString s;
+    while (s.size() < 10000)
+        s += QStringLiteral("sin(2*pi*x/1024)*0.5 + cos(x/7)/3 + ");
+    return s + QStringLiteral("x");
+}
+
+// One pause in typing in the formula editor: a character typed at the end
+// of the long formula (the highlighter colours its line again) and the
+// dialog's check, beside the bare parser call on the same text.
+void BM_EditorCheck10k(benchmark::State& roState)
+{
+    roStage();
+    const QString sFormula = sLongFormula();
+    QVX_DlgFunctionGenerator oDialog(QStringLiteral("Function Generator"));
+    QPlainTextEdit* poEditor = oDialog.poGetFormulaEditor();
+    poEditor->setPlainText(sFormula);
+    poEditor->moveCursor(QTextCursor::End);
+    double dEditorMs = 0.0;
+    double dBareMs = 0.0;
+    for (auto _ : roState) {
+        QElapsedTimer oClock;
+        oClock.start();
+        benchmark::DoNotOptimize(sFormulaToPostfix(sFormula, true, false));
+        dBareMs += oClock.nsecsElapsed() / 1e6;
+        oClock.restart();
+        poEditor->insertPlainText(QStringLiteral(" "));
+        oDialog.slUpdateGui();
+        dEditorMs += oClock.nsecsElapsed() / 1e6;
+    }
+    const double dRuns = double(roState.iterations());
+    roState.counters["chars"] = double(sFormula.size());
+    roState.counters["ms_bare"] = dBareMs / dRuns;
+    roState.counters["ms_editor"] = dEditorMs / dRuns;
+    roState.counters["ratio_to_bare"] = dBareMs > 0.0 ? dEditorMs / dBareMs : 0.0;
+}
+BENCHMARK(BM_EditorCheck10k)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The formula editor from its construction until it is shown and exposed
+// (aim within 100 ms).
+void BM_EditorOpen(benchmark::State& roState)
+{
+    roStage();
+    double dMs = 0.0;
+    for (auto _ : roState) {
+        QElapsedTimer oClock;
+        oClock.start();
+        QVX_DlgFunctionGenerator oDialog(QStringLiteral("Function Generator"));
+        oDialog.show();
+        while (!oDialog.windowHandle() || !oDialog.windowHandle()->isExposed())
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        dMs += oClock.nsecsElapsed() / 1e6;
+        oDialog.reject();
+    }
+    roState.counters["ms_to_shown"] = dMs / double(roState.iterations());
+}
+BENCHMARK(BM_EditorOpen)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication oApp(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -12,7 +12,9 @@ uint32_t QVX_Job::dwRunOnce()
     if (m_bStopRequest)
         return 0;
     m_bComplete = false;
+    m_bComputing = true;
     const uint32_t dwResult = dwExecute();
+    m_bComputing = false;
     if (dwResult != 0)
     {
         Q_EMIT sigErrorOccurred(dwResult, kModuleProcessingJob);

@@ -56,7 +56,11 @@ public:
     // The start mark: set by the starter, consumed when the worker starts.
     bool bGetStartRequest() const { return m_bStartRequest; }
     void vSetStartRequest(bool bSet) { m_bStartRequest = bSet; }
+    // A job thread exists for the job (it may be waiting).
     bool bIsRunning() const { return m_bRunning; }
+    // The job thread is inside the body now (not waiting); set and cleared
+    // by dwRunOnce. Any thread.
+    bool bIsComputing() const { return m_bComputing; }
     void vSetRunning(bool bSet) { m_bRunning = bSet; }
     bool bGetStopRequest() const { return m_bStopRequest; }
     void vSetStopRequest(bool bSet) { m_bStopRequest = bSet; }
@@ -74,6 +78,10 @@ public:
     // The thread ends after its next wake-up (a job that lost its sources).
     bool bGetQuitAfterWakeUp() const { return m_bQuitAfterWakeUp; }
     void vSetQuitAfterWakeUp(bool bSet) { m_bQuitAfterWakeUp = bSet; }
+    // The number of the wake-up of the job threads that the end of this
+    // job's last execution caused (QVX_JobThread::qwNoteWakeUp); 0: none.
+    uint64_t qwGetOwnWakeUp() const { return m_qwOwnWakeUp; }
+    void vSetOwnWakeUp(uint64_t qwWakeUp) { m_qwOwnWakeUp = qwWakeUp; }
     bool bGetSaved() const { return m_bSaved; }
     void vSetSaved(bool bSet) { m_bSaved = bSet; }
     // Set by a progress dialog whose user chose to abort the job, just
@@ -103,6 +111,7 @@ private:
     int32_t m_lJobId;
     const int32_t m_lPriority;
     std::atomic<bool> m_bRunning{false};
+    std::atomic<bool> m_bComputing{false};
     std::atomic<bool> m_bStopRequest{false};
     std::atomic<bool> m_bRemoveRequest{false};
     std::atomic<bool> m_bStartRequest{false};
@@ -114,6 +123,7 @@ private:
     std::atomic<bool> m_bComplete{false};
     std::atomic<bool> m_bEverComplete{false};
     std::atomic<bool> m_bAbortRequest{false};
+    std::atomic<uint64_t> m_qwOwnWakeUp{0};
     mutable QMutex m_oPreJobMutex;
     mutable QMutex m_oDependMutex;
     QVector<QVX_Job*> m_voPreJobs;

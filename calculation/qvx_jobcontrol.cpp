@@ -97,13 +97,13 @@ QVX_JobControl::~QVX_JobControl()
     QVector<QVX_JobThread*> voStuck;
     for (QVX_JobThread* poThread : voThreads)
     {
-        m_poWaitCondition->wakeAll();
+        vWakeAllThreads();
         while (!poThread->wait(kShutdownSliceMs))
         {
             if (oDeadline.hasExpired())
                 break;
             QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-            m_poWaitCondition->wakeAll();
+            vWakeAllThreads();
         }
         if (poThread->isRunning())
         {
@@ -445,14 +445,18 @@ void QVX_JobControl::slThreadFinished()
 void QVX_JobControl::slJobDone(int lJobID)
 {
     vSetRegisteredJobReady(lJobID, true);
-    vWakeAllThreads();
+    vWakeAllThreads(poGetJob(lJobID));
     vStartJobs();
 }
 
-void QVX_JobControl::vWakeAllThreads()
+void QVX_JobControl::vWakeAllThreads(QVX_Job* poCause)
 {
-    if (m_poWaitCondition)
-        m_poWaitCondition->wakeAll();
+    if (!m_poWaitCondition)
+        return;
+    const uint64_t qwWakeUp = QVX_JobThread::qwNoteWakeUp();
+    if (poCause)
+        poCause->vSetOwnWakeUp(qwWakeUp);
+    m_poWaitCondition->wakeAll();
 }
 
 void QVX_JobControl::slTimerWakeUpThreads()
@@ -483,7 +487,7 @@ void QVX_JobControl::slTimerWakeUpThreads()
         bWake = poThread->bNeedsWakeUp() || bWake;
     }
     if (bWake)
-        m_poWaitCondition->wakeAll();
+        vWakeAllThreads();
     for (QMutex* poMutex : qAsConst(vpoLocked))
         poMutex->unlock();
     if (!bWake)

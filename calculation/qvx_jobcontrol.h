@@ -190,7 +190,9 @@ private:
     void vRegisterAllJobTypes();
     void vLog(const QString& sLine) const;
     void vLogTable() const;
-    void vWakeAllThreads();
+    // Wakes every job thread at once (not waiting for their mutexes); the
+    // job whose end causes the wake-up, if any, is told its number.
+    void vWakeAllThreads(QVX_Job* poCause = nullptr);
     static void vClearDoneRecursive(QVX_Job* poJob, QVector<QVX_Job*>& rvoSeen);
     static void vClearFlagsRecursive(QVX_Job* poJob, QVector<QVX_Job*>& rvoSeen);
 

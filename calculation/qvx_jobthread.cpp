@@ -34,6 +34,13 @@ void QVX_JobThread::vLog(const char* pszSuffix) const
                                     + QLatin1String(pszSuffix));
 }
 
+std::atomic<uint64_t> QVX_JobThread::s_qwWakeUps{0};
+
+uint64_t QVX_JobThread::qwNoteWakeUp()
+{
+    return ++s_qwWakeUps;
+}
+
 bool QVX_JobThread::bNeedsWakeUp() const
 {
     if (!m_poJob)
@@ -70,8 +77,13 @@ void QVX_JobThread::run()
             continue;
         }
         vLog(") is waiting ...");
+        const uint64_t qwBefore = s_qwWakeUps.load();
         m_poWaitCondition->wait(&m_oMutex);
         vLog(") awake.");
+        // Woken by nothing but the end of this job's own last execution (or
+        // by nobody): no news for a job that waits for more data.
+        const uint64_t qwNow = s_qwWakeUps.load();
+        const bool bNoNews = qwNow == qwBefore || (qwNow == qwBefore + 1 && poJob->qwGetOwnWakeUp() == qwNow);
         if (poJob->bGetRemoveRequest())
         {
             // The removal set the stop request, so this last call of a
@@ -81,7 +93,7 @@ void QVX_JobThread::run()
             msleep(kPauseMs);
             break;
         }
-        if (!poJob->bIsLoopMode())
+        if (!poJob->bIsLoopMode() && !bNoNews)
         {
             poJob->dwRunOnce();
             if (!poJob->bIsLoopMode() && poJob->bIsComplete())

@@ -4,6 +4,7 @@
 #include <QMutex>
 #include <QThread>
 
+#include <atomic>
 #include <cstdint>
 
 class QWaitCondition;
@@ -39,6 +40,14 @@ public:
     bool bNeedsWakeUp() const;
     // Held by the thread except while it waits.
     QMutex* poGetMutex() { return &m_oMutex; }
+    // Counts a wake-up of the job threads; the job control calls it just
+    // before every wakeAll of their wait condition and gives the number it
+    // returns to the job whose end caused the wake-up. A non-loop job runs
+    // after a wake-up (it may wait for more data) unless the only wake-up
+    // since it began to wait was the one its own end caused: it would run
+    // again and again on its own ends whenever that wake-up found it
+    // waiting. Any thread.
+    static uint64_t qwNoteWakeUp();
 
 protected:
     void run() override;
@@ -51,4 +60,5 @@ private:
     QVX_DebugLog* m_poDebugLog = nullptr;
     QMutex m_oMutex;
     QWaitCondition* const m_poWaitCondition;
+    static std::atomic<uint64_t> s_qwWakeUps;
 };

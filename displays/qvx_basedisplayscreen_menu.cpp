@@ -24,6 +24,7 @@
 #include "settings/qvx_datarequestsettings.h"
 #include "dialogs/display/qvx_dlgcommentsetup.h"
 #include "dialogs/display/qvx_dlgdisplaycolors.h"
+#include "displays/qvx_basedisplay.h"
 #include "dialogs/display/qvx_dlgfifodisplayspan.h"
 #include "settings/qvx_iconcache.h"
 #include "settings/qvx_settings.h"
@@ -545,26 +546,34 @@ void QVX_BaseDisplayScreen::slCtxMenuSetupDisplayColors()
 
 void QVX_BaseDisplayScreen::vRunDisplayColorsDialog(QWidget* poParent, uint32_t dwRoles)
 {
+    // The dialog sits over the display window it edits (its type gives the
+    // default colours, its title the dialog's).
+    for (QWidget* po = parentWidget(); po; po = po->parentWidget()) {
+        if (qobject_cast<QVX_BaseDisplay*>(po)) {
+            poParent = po;
+            break;
+        }
+    }
     const int n = std::max(0, m_oPalettes.lPaletteCount);
-    QVX_DlgDisplayColors oDlg(n, poParent);
+    QVX_DlgDisplayColors oDlg(static_cast<uint32_t>(n), poParent);
     bool bApplyToAll = false;
     bool bSaveAsDefault = false;
-    int lPalette = m_lPaletteIndex;
+    int32_t lPalette = m_lPaletteIndex;
     oDlg.vSetApplyToAll(&bApplyToAll);
     oDlg.vSetSaveAsDefault(&bSaveAsDefault);
     oDlg.vSetPaletteIndex(&lPalette);
     oDlg.vSetBackgroundColors(&m_oPalettes.loBackground);
     oDlg.vSetGridColors(&m_oPalettes.loGrid);
-    oDlg.vSetSmallGridColors(&m_oPalettes.loSmallGrid);
+    oDlg.vSetGridSmallColors(&m_oPalettes.loSmallGrid);
     if (dwRoles & kColorTrigLine)
-        oDlg.vSetTrigLineColors(&m_oPalettes.loTriggerLine);
+        oDlg.vSetTriggerlineColors(&m_oPalettes.loTriggerLine);
     if (dwRoles & kColorZeroLine)
         oDlg.vSetZeroLineColors(&m_oPalettes.loZeroLine);
     oDlg.vSetCursorAColors(&m_oPalettes.loCursorA);
     oDlg.vSetCursorBColors(&m_oPalettes.loCursorB);
-    oDlg.vSetXAxisTextColors(&m_oPalettes.loXAxisText);
+    oDlg.vSetTextAxisXColors(&m_oPalettes.loXAxisText);
     if (dwRoles & kColorYAxisText)
-        oDlg.vSetYAxisTextColors(&m_oPalettes.loYAxisText);
+        oDlg.vSetTextAxisYColors(&m_oPalettes.loYAxisText);
     if (dwRoles & kColorTimestamp)
         oDlg.vSetTimestampColors(&m_oPalettes.loTimestamp);
     if (dwRoles & kColorCommentText)
@@ -575,7 +584,7 @@ void QVX_BaseDisplayScreen::vRunDisplayColorsDialog(QWidget* poParent, uint32_t 
         Q_EMIT sigDistrColorSettings();
     if (bSaveAsDefault)
         Q_EMIT sigStoreDisplayColors();
-    applyColorPalette(qBound(0, lPalette, std::max(0, n - 1)), true);
+    applyColorPalette(qBound(0, int(lPalette), std::max(0, n - 1)), true);
     refresh();
     Q_EMIT sigNotifySettingsChanged();
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVector>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -154,8 +155,10 @@ public:
     // zero, or qwMin when that lies outside [qwMin, qwMax] (*pbReplaced set).
     static uint64_t qwPreviewSampleRate(double dRate, uint64_t qwMin, uint64_t qwMax, bool* pbReplaced);
 
-    // Run state, read by the main window and the tests.
-    bool bIsHardwareBusy() const { return m_bHardwareBusy; }
+    // Run state, read by the main window and the tests. The busy flag is
+    // written on the GUI thread only, but the sequence thread polls it while
+    // it waits for a run to end, so it may be read from any thread.
+    bool bIsHardwareBusy() const { return m_bHardwareBusy.load(); }
     bool bIsClosing() const { return m_bClosing; }
     bool bIsRestartPending() const { return m_bRestartPending; }
     bool bIsFifoRun() const { return m_bFifoRun; }
@@ -315,7 +318,7 @@ private:
     int32_t m_lCurrentStatus = 1;
     uint32_t m_dwDevLockError = 0;
     int64_t m_llLastTransfSamples = 0;
-    bool m_bHardwareBusy = false;
+    std::atomic<bool> m_bHardwareBusy{false};
     bool m_bFifoRun = false;
     bool m_bReplayRun = false;
     bool m_bAcquisitionRun = false;

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDebug>
 #include <QMessageBox>
 #include <QThread>
 
@@ -99,8 +100,14 @@ void QVX_Control::slStartSingle()
         }
         abortAndWaitForJobs();
     }
-    if (m_poJobControl && !m_poJobControl->bAllJobsReady())
+    if (m_poJobControl && !m_poJobControl->bAllJobsReady()) {
+        // The last run's calculations and displays are not done yet: no run
+        // starts, so the generator's button must not stay at "Stop" over
+        // idle cards, and the log says what held the start back.
+        qInfo() << "Start refused: jobs" << m_poJobControl->vlGetPendingJobIds() << "are not ready yet";
+        vResetGeneratorButton();
         return;
+    }
     m_lRunKind = 1;
 
     const uint32_t dwAverages = poSet->dwGetMaxAveragingCount();

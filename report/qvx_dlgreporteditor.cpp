@@ -402,17 +402,19 @@ void QVX_DlgReportEditor::vBuildToolBar()
         const char* pszText;
         const char* pszIcon;
         const char* pszKey;
-    } aTools[] = {{"New Text", ":/resources/images/text.png", "Ctrl+T"},
-                  {"New Display", ":/resources/images/multipledisplays.png", "Ctrl+D"},
-                  {"New Image", ":/resources/images/image.png", "Ctrl+I"},
-                  {"New Line", ":/resources/images/reportline.png", "Ctrl+L"}};
+        const char* pszName;
+    } aTools[] = {{"New Text", ":/resources/images/text.png", "Ctrl+T", "poActNewText"},
+                  {"New Display", ":/resources/images/multipledisplays.png", "Ctrl+D", "poActNewDisplay"},
+                  {"New Image", ":/resources/images/image.png", "Ctrl+I", "poActNewImage"},
+                  {"New Line", ":/resources/images/reportline.png", "Ctrl+L", "poActNewLine"}};
     for (const auto& ro : aTools) {
         QAction* po = poToolBar->addAction(QIcon(ro.pszIcon), tr(ro.pszText));
+        po->setObjectName(ro.pszName);
         po->setShortcut(QKeySequence(ro.pszKey));
         po->setData(static_cast<int>(lpoToolActions.size()) + 1);
-        // The elements are placed by tools still to come: never checkable
-        // nor enabled until then.
+        po->setCheckable(true);
         po->setEnabled(false);
+        connect(this, &QVX_DlgReportEditor::sigEnableGui, po, &QAction::setEnabled);
         connect(po, &QAction::triggered, this, &QVX_DlgReportEditor::slModeSelected);
         connect(this, &QVX_DlgReportEditor::sigCheckAddActions, po, &QAction::setChecked);
         lpoToolActions << po;
@@ -511,12 +513,17 @@ void QVX_DlgReportEditor::vPushAreaCommand(QVX_ReportCmdBaseBase* po)
     connect(po, &QVX_ReportCmdBaseBase::sigUpdateSinglePage, this, &QVX_DlgReportEditor::slUpdatePage);
     connect(po, &QVX_ReportCmdBaseBase::sigStartCollisionCheck, this, &QVX_DlgReportEditor::slCheckForCollisions);
     oUndoStack.push(po);
+    // The push rebuilt what the keys named, and indices may have moved.
+    oDragKey = QVX_ReportElementKey();
+    oContextKey = QVX_ReportElementKey();
 }
 
 void QVX_DlgReportEditor::vPushSetupCommand(QVX_ReportCmdBaseBase* po)
 {
     connect(po, &QVX_ReportCmdBaseBase::sigUpdateAllAreas, &oUpdateTimer, qOverload<>(&QTimer::start));
     oUndoStack.push(po);
+    oDragKey = QVX_ReportElementKey();
+    oContextKey = QVX_ReportElementKey();
 }
 
 QVX_ReportPageView QVX_DlgReportEditor::oPageView() const
@@ -694,6 +701,10 @@ void QVX_DlgReportEditor::slUpdatePageSetup()
 
 void QVX_DlgReportEditor::slUpdateGui()
 {
+    // The items that a drag or a context menu started from are deleted
+    // below: what they were doing ends here.
+    oDragKey = QVX_ReportElementKey();
+    oContextKey = QVX_ReportElementKey();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     slUpdatePageSetup();
     const int lCurrent = poStackPages->currentIndex();
@@ -707,7 +718,12 @@ void QVX_DlgReportEditor::slUpdateGui()
     while (poStackPages->count() > 0) {
         QWidget* po = poStackPages->widget(0);
         poStackPages->removeWidget(po);
-        delete po;
+        if (lSceneDepth > 0) {
+            po->hide();
+            lpoRetiredViews << po;
+        } else {
+            delete po;
+        }
     }
     const QVX_ReportPageView oView = oPageView();
     for (int32_t i = 0; i < oTemplate.loPages.size(); ++i) {
@@ -729,6 +745,10 @@ void QVX_DlgReportEditor::slUpdateGui()
         QTimer::singleShot(0, this, &QVX_DlgReportEditor::slCenterAfterZoom);
     else
         slUpdateRulers();
+    // Every area is checked afresh: a removed page or the previous template
+    // must not leave an entry that still warns at the next save.
+    oCollisionMap.clear();
+    oBoundaryMap.clear();
     slCheckForCollisions(QVX_ReportTemplateData::kHeader);
     for (int32_t i = 0; i < oTemplate.loPages.size(); ++i)
         slCheckForCollisions(i);
@@ -838,19 +858,6 @@ void QVX_DlgReportEditor::slSelectGridColor()
     oGridColor = o;
     poPushButtonGridColor->setIcon(oSwatch(oGridColor, poPushButtonGridColor->iconSize()));
     oUpdateTimer.start();
-}
-
-void QVX_DlgReportEditor::slItemEditProperties()
-{
-    // The selected element of the current page.
-    QGraphicsView* poView = poCurrentView();
-    if (!poView)
-        return;
-    for (QGraphicsItem* po : poView->scene()->selectedItems())
-        if (po->data(0).toBool()) {
-            vEditItemProperties(static_cast<QVX_ReportBaseItem*>(po));
-            return;
-        }
 }
 
 void QVX_DlgReportEditor::vEditItemProperties(QVX_ReportBaseItem* poItem)
@@ -966,10 +973,6 @@ void QVX_DlgReportEditor::slSelectGridStyle(int lIndex)
     oUpdateTimer.start();
 }
 
-// The collision and boundary check of an area comes with the element
-// tools; until then the result maps stay as they are.
-void QVX_DlgReportEditor::slCheckForCollisions(int) {}
-
 void QVX_DlgReportEditor::slCenterAfterZoom()
 {
     if (QGraphicsView* po = poCurrentView())
@@ -1031,16 +1034,18 @@ bool QVX_DlgReportEditor::bWheelOverView(QObject* poWatched, QWheelEvent* poEven
 
 bool QVX_DlgReportEditor::eventFilter(QObject* poWatched, QEvent* poEvent)
 {
-    if (poEvent->type() == QEvent::GraphicsSceneMouseDoubleClick && lToolMode == 0) {
-        auto* poScene = qobject_cast<QGraphicsScene*>(poWatched);
-        const auto* poMouse = static_cast<QGraphicsSceneMouseEvent*>(poEvent);
-        if (poScene && poMouse->button() == Qt::LeftButton) {
-            for (QGraphicsItem* po : poScene->items(poMouse->scenePos()))
-                if (po->data(0).toBool()) {
-                    vEditItemProperties(static_cast<QVX_ReportBaseItem*>(po));
-                    return true;
-                }
+    if (auto* poScene = qobject_cast<QGraphicsScene*>(poWatched)) {
+        ++lSceneDepth;
+        const bool bConsumed = bSceneEvent(poScene, poEvent);
+        if (--lSceneDepth == 0) {
+            // Deleted once the event that is still under way has returned.
+            for (const QPointer<QWidget>& po : lpoRetiredViews)
+                if (po)
+                    po->deleteLater();
+            lpoRetiredViews.clear();
         }
+        if (bConsumed)
+            return true;
     }
     if (poEvent->type() == QEvent::Wheel && bWheelOverView(poWatched, static_cast<QWheelEvent*>(poEvent)))
         return true;

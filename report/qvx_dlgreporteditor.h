@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "report/qvx_reportcollisioncheck.h"
 #include "report/qvx_reporttemplatedata.h"
 #include "widgets/qvx_dialog.h"
 
@@ -8,6 +9,8 @@
 #include <QList>
 #include <QMap>
 #include <QPointF>
+#include <QPointer>
+#include <QSizeF>
 #include <QTimer>
 #include <QUndoStack>
 
@@ -25,6 +28,10 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class QRubberBand;
+class QGraphicsScene;
+class QGraphicsSceneContextMenuEvent;
+class QGraphicsSceneMouseEvent;
 class QScrollArea;
 class QSlider;
 class QSpinBox;
@@ -79,6 +86,10 @@ public:
     // Only the item's kind, area and index are read, before the dialog
     // runs: a rebuild may delete the item meanwhile.
     void vEditItemProperties(QVX_ReportBaseItem* poItem);
+    // Pushes the delete command of the item's element.
+    void vDeleteItem(QVX_ReportBaseItem* poItem);
+    // The element tool in use: 0 none, 1 text, 2 display, 3 image, 4 line.
+    int32_t lGetToolMode() const { return lToolMode; }
 
     // Results of the last check of each area: overlapping elements, and
     // elements outside their area; read before saving.
@@ -115,7 +126,16 @@ public Q_SLOTS:
     void slZoomToFitX();
     void slSelectGridColor();
     void slSelectGridStyle(int lIndex);
+    // The three entries of an element's context menu; each acts on the
+    // element under the menu, and on nothing once a rebuild has come
+    // between.
     void slItemEditProperties();
+    void slItemDelete();
+    void slItemMoveToPage();
+    // Checks one area (page 0 or more, -2 header, -1 footer) for
+    // overlapping elements and elements outside it: marks their items in
+    // the page scene that shows the area (the first page's for header and
+    // footer), sets the area's entry of both maps and the two labels.
     void slCheckForCollisions(int lPageIdx);
     void slCenterAfterZoom();
     void slShowTemplateNameInTitle();
@@ -124,6 +144,10 @@ public Q_SLOTS:
 
 protected:
     bool eventFilter(QObject* poWatched, QEvent* poEvent) override;
+    // Escape ends a placement or a drag and Delete removes the element
+    // under the mouse; neither closes the editor. Other keys go to the
+    // dialog base.
+    void keyPressEvent(QKeyEvent* poEvent) override;
     void mousePressEvent(QMouseEvent* poEvent) override;
     void closeEvent(QCloseEvent* poEvent) override;
     void dragEnterEvent(QDragEnterEvent* poEvent) override;
@@ -138,7 +162,7 @@ private:
     void vUpdatePageLabel();
     void vFillOpenMenu(QMenu* poMenu);
     // Connects a page or item command as the editor handles them, then
-    // pushes it.
+    // pushes it; the element keys of a drag and a context menu end there.
     void vPushAreaCommand(QVX_ReportCmdBaseBase* po);
     // Connects only the full rebuild, then pushes.
     void vPushSetupCommand(QVX_ReportCmdBaseBase* po);
@@ -147,6 +171,25 @@ private:
     QString sAskSavePath();
     bool bWheelOverView(QObject* poWatched, QWheelEvent* poEvent);
     void vMoveRulerMarkers(const QPoint& oViewportPos);
+    bool bSceneEvent(QGraphicsScene* poScene, QEvent* poEvent);
+    bool bContextMenu(QGraphicsScene* poScene, QGraphicsSceneContextMenuEvent* poEvent);
+    void vPressElement(QGraphicsScene* poScene, const QGraphicsSceneMouseEvent* poEvent);
+    void vDragElement(QVX_ReportBaseItem* poItem, const QPointF& oScenePos);
+    void vCommitMove(QVX_ReportBaseItem* poItem);
+    void vCommitResize(QVX_ReportBaseItem* poItem);
+    void vStartPlacement(const QPointF& oScenePos);
+    void vMovePlacement(const QPointF& oScenePos);
+    void vFinishPlacement();
+    void vEndPlacement();
+    // The element item of a key in the current page's scene, or null.
+    QVX_ReportBaseItem* poCurrentItem(const QVX_ReportElementKey& oKey) const;
+    static QVX_ReportElementKey oKeyOf(const QGraphicsItem* poItem);
+    // Scene units and mm on the paper of the current page.
+    QPointF oSceneToMM(const QPointF& o) const;
+    QPointF oMMToScene(const QPointF& o) const;
+    QPointF oAreaOrigin(int32_t lArea) const;
+    double dGrid() const;
+    bool bSnap() const;
 
     static QString sTemplatePath;
 
@@ -154,6 +197,24 @@ private:
     QList<QVX_BaseDisplay*> oDisplayList;
     QVX_Project* poProject;
     int32_t lToolMode = 0;
+    // The element being dragged or resized and the one under the last
+    // context menu, by key: the items themselves die with each rebuild.
+    QVX_ReportElementKey oDragKey;
+    QPointF oDragStartPos;
+    QSizeF oDragStartSize;
+    QPointF oGrabOffset;
+    QVX_ReportElementKey oContextKey;
+    // Scene events being handled, and page views a rebuild replaced
+    // meanwhile: a menu or dialog run from a scene event may see the
+    // rebuild timer fire, and the view under that event must outlive it.
+    int32_t lSceneDepth = 0;
+    QList<QPointer<QWidget>> lpoRetiredViews;
+    // Placing a new element; the band goes with its view at a rebuild.
+    QPointer<QRubberBand> poRubberBand;
+    int32_t lNewElementArea = 0;
+    QPoint oRubberBandOrigin;
+    QPointF oSnapStart;
+    QPointF oSnapEnd;
     double dZoomFactor = 2.0;
     QPointF oZoomCenter;
     QTimer oUpdateTimer;

@@ -123,7 +123,11 @@ public:
     void vSetTemplateDir2(const QString& sDir) { m_sTemplateDir2 = sDir; }
     const QString& sGetReportDir() const { return m_sReportDir; }
     void vSetReportDir(const QString& sDir) { m_sReportDir = sDir; }
+    // Where the formula dialogs' file choosers open: the "functions" folder
+    // at start, then the folder of the last stored or loaded formula. Not
+    // kept in the user settings.
     const QString& sGetFunctionDir() const { return m_sFunctionDir; }
+    void vSetFunctionDir(const QString& sDir) { m_sFunctionDir = sDir; }
     const QString& sGetPlugInsDir() const { return m_sPlugInsDir; }
     void vSetPlugInsDir(const QString& sDir) { m_sPlugInsDir = sDir; }
     const QString& sGetLogDir() const { return m_sLogDir; }

@@ -643,6 +643,32 @@ bool bIsOperatorOrFunction(const QString& sToken)
            sToken == QLatin1String(")");
 }
 
+const QStringList& oGetFormulaOperatorList()
+{
+    return lsBinaryOperators();
+}
+
+const QStringList& oGetFormulaFunctionList()
+{
+    return lsUnaryFunctions();
+}
+
+const QStringList& oGetFormulaSpecialFunctionList()
+{
+    return lsBinaryFunctions();
+}
+
+const QStringList& oGetFormulaRandomList()
+{
+    static const QStringList s_ls = {"rand"};
+    return s_ls;
+}
+
+const QStringList& oGetFormulaValueList()
+{
+    return lsPredefined();
+}
+
 uint32_t dwGetPrecedence(const QString& sToken)
 {
     if (sToken == QLatin1String("&") || sToken == QLatin1String("|") || sToken == QLatin1String("<<") ||

@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -56,6 +57,13 @@ bool bIsRandomFunction(const QString& sToken);
 bool bIsReference(const QString& sToken);
 // A binary operator, a function of any arity, "rand", "if", "(" or ")".
 bool bIsOperatorOrFunction(const QString& sToken);
+
+// The token classes in the order the formula editor offers them.
+const QStringList& oGetFormulaOperatorList();
+const QStringList& oGetFormulaFunctionList();
+const QStringList& oGetFormulaSpecialFunctionList();
+const QStringList& oGetFormulaRandomList();
+const QStringList& oGetFormulaValueList();
 
 // Binding strength of a token, 0 to 7: 1 bitwise operators, 2 "+" "-",
 // 3 "*" "/" "%", 4 "^", 5 predefined operands and references, 6 functions,

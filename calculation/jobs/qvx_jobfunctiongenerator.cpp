@@ -16,6 +16,7 @@
 #include "settings/qvx_avfileaichannel.h"
 #include "displays/qvx_basedisplay.h"
 #include "displays/qvx_displaycontrol.h"
+#include "dialogs/calculation/qvx_dlgcalcsignalsource.h"
 #include "dialogs/calculation/qvx_dlgfunctiongenerator.h"
 #include "settings/qvx_file.h"
 #include "settings/qvx_fileaichannel.h"
@@ -358,35 +359,44 @@ bool QVX_JobFunctionGenerator::bExecSettingsDialog(CalcGroupEntry* poGroup)
     bool bAccepted = false;
     bRunPairedDialog(
         [&] {
+            // A new job takes the channels chosen with the request (before
+            // the manual-setup default, which follows the sources). An
+            // edited job's request holds its own result: never a source.
+            if (poGroup && m_vpoSources.empty() && bIsNewJob()) {
+                std::vector<QVX_Channel*> vpoRequested;
+                for (QVX_Channel* poChannel : poGroup->vpoRequestedChannels) {
+                    QVX_FileChannel* poFile = poChannel ? poChannel->poGetFileChannel() : nullptr;
+                    if (poChannel && !(poFile && poFile->poGetProducingJob() == this))
+                        vpoRequested.push_back(poChannel);
+                }
+                vSetSourceChannels(vpoRequested);
+            }
             vBeforeSettingsDialog();
-            // A new job takes the channels chosen with the request.
-            if (poGroup && m_vpoSources.empty())
-                vSetSourceChannels(poGroup->vpoRequestedChannels);
             QVX_DlgFunctionGenerator oDialog(tr("Function Generator"));
+            // A formula never feeds on its own result.
+            oDialog.poGetSourceTable()->vSetJob(this);
             oDialog.vSetAddToDisplays(m_bAddToDisplaysShown ? pbAddToDisplays() : nullptr);
-            oDialog.vSetSourceChannels(m_vpoSources);
+            if (!m_bAddToDisplaysShown)
+                oDialog.vSetResultChannel(poChannelById(m_lResultChannelId));
+            oDialog.vSetFormulaDisplays(m_lpoDisplays);
+            oDialog.vSetSourceChannels(&m_vpoSources);
             oDialog.vSetDestPath(psDestPath());
             oDialog.vSetDestChBaseName(psDestChBaseName());
-            oDialog.vSetEditExisting(!bIsNewJob());
-            oDialog.vSetCalcArea(lGetCalcArea());
-            oDialog.vSetDisplay(lGetDisplayId(), lGetDisplayType());
+            oDialog.vSetJobRunning(!bIsNewJob());
             oDialog.vSetLoop(bIsLoopMode());
             oDialog.vSetUseTmpFile(pbUseTmpFile());
             oDialog.vSetAutoStore(pbAutoStore());
-            oDialog.vSetFormula(&m_sFormula);
-            oDialog.vSetFormulaDisplays(m_lpoDisplays);
+            oDialog.vSetFunction(&m_sFormula);
             oDialog.vSetManualSetup(&m_bManualSetup);
-            oDialog.vSetSampleRate(&m_dSampleRate);
+            oDialog.vSetSamplerate(&m_dSampleRate);
             oDialog.vSetResolution(&m_lResolution);
-            oDialog.vSetNumSamples(&m_llNumSamples);
+            oDialog.vSetLength(&m_llNumSamples);
             oDialog.vSetPosttrigger(&m_llPosttrigger);
-            oDialog.vSetRange(&m_dRange);
+            oDialog.vSetAmplitude(&m_dRange);
             // Queued: the job starts once the dialog's caller has taken the
             // accepted values into it, never with the ones from before the dialog.
             connect(&oDialog, &QVX_DlgCalcBase::sigStart, this, &QVX_CalcJob::slStart, Qt::QueuedConnection);
             connect(&oDialog, &QVX_DlgCalcBase::sigSetLoop, this, &QVX_CalcJob::slSetLoop);
-            connect(&oDialog, &QVX_DlgCalcBase::sigSetCalcArea, this, &QVX_CalcJob::slSetCalcArea);
-            connect(&oDialog, &QVX_DlgCalcBase::sigSetDisplay, this, &QVX_CalcJob::slSetDisplay);
             connect(&oDialog, &QVX_DlgCalcBase::sigChNameChanged, this, &QVX_CalcJob::sigChNameChanged);
             connect(&oDialog, &QVX_DlgCalcBase::sigChColorChanged, this, &QVX_CalcJob::sigChColorChanged);
             connect(&oDialog, &QVX_DlgCalcBase::sigSetCustomUnit, this, &QVX_CalcJob::sigSetCustomUnit);

@@ -13,6 +13,7 @@
 #include "displays/qvx_basedisplay.h"
 #include "calculation/qvx_calcvalueinfo.h"
 #include "displays/qvx_displaycontrol.h"
+#include "dialogs/calculation/qvx_dlgcalcsignalsource.h"
 #include "dialogs/calculation/qvx_dlgfunctiongeneratorsingle.h"
 #include "settings/qvx_filechannel.h"
 #include "calculation/formula/qvx_formulaparser.h"
@@ -102,20 +103,30 @@ void QVX_JobFunctionGeneratorSingle::vBuildTree()
 
 bool QVX_JobFunctionGeneratorSingle::bExecSettingsDialog(CalcGroupEntry* poGroup)
 {
+    // The run reads formula, name, unit and sources: they stay locked while
+    // the dialog can write them.
     GuiJobLocker oLock(this);
     if (!oLock.bIsLocked())
         return false;
+    Q_UNUSED(poGroup)
     vBeforeSettingsDialog();
+    std::vector<QVX_Channel*> vpoSources = m_vpoSources;
     QVX_DlgFunctionGeneratorSingle oDialog(tr("Formula"));
-    oDialog.vSetFormula(&m_sFormula);
-    oDialog.vSetUnit(&m_sUnit);
-    oDialog.vSetResultName(&m_sResultName);
+    // A formula never feeds on its own result.
+    oDialog.poGetSourceTable()->vSetJob(this);
     oDialog.vSetFormulaDisplays(m_lpoDisplays);
+    oDialog.vSetKeepInLoop(bIsLoopMode());
+    oDialog.vSetSourceChannels(&vpoSources);
+    oDialog.vSetFunction(&m_sFormula);
+    oDialog.vSetResultUnit(&m_sUnit);
+    oDialog.vSetResultName(&m_sResultName);
     // Queued: the job starts once the dialog's caller has taken the
     // accepted values into it, never with the ones from before the dialog.
     connect(&oDialog, &QVX_DlgCalcBase::sigStart, this, &QVX_CalcJob::slStart, Qt::QueuedConnection);
-    // Sources, area, display, loop and averaging as every value job.
-    const bool bAccepted = bRunSettingsDialog(oDialog, poGroup);
+    connect(&oDialog, &QVX_DlgCalcBase::sigSetLoop, this, &QVX_CalcJob::slSetLoop);
+    const bool bAccepted = oDialog.exec() == QDialog::Accepted;
+    if (bAccepted)
+        vSetSourceChannels(vpoSources);
     vAfterSettingsDialog(bAccepted);
     return bAccepted;
 }

@@ -8,20 +8,33 @@
 
 #include "dialogs/calculation/qvx_dlgsignalcalcbase.h"
 
-class QCheckBox;
+class QAction;
 class QComboBox;
 class QDoubleSpinBox;
+class QGroupBox;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+class QTimer;
 class QVX_BaseDisplay;
 class QVX_Channel;
+class QVX_ClockComboSpinBox;
+class QVX_DlgCalcSignalSource;
+class QVX_MemComboSpinBox;
 
-// The function generator's settings: the formula, the sources it may name
-// (as "sig0" ...), and the manual setup of the result (sample rate,
-// resolution, number of samples, post-trigger, range in mV), on the common
-// rows of the signal calculations. Start is taken only for a formula the
-// parser accepts; otherwise its error text is shown and the dialog stays.
-// The job's fields are written through the pointers handed in. GUI thread.
+// The function generator's settings: the formula (coloured, with the partner
+// of the bracket at the cursor marked, an "Add function" menu and the same
+// entries in the editor's context menu), up to four sources "sig0" ...
+// "sig3" in a source table, and the "Manual setup" of the result (sample
+// rate, length, posttrigger, resolution, amplitude), which is always used
+// without a source and on request with one. The formula is checked once per
+// pause in typing; Ok ("Start" for a new job) is offered only for a formula
+// that checks out. The loop option is shown only for a formula that can
+// change between acquisitions. Ok writes what changed through the job's
+// pointers; an edited job left untouched closes with result 0. GUI thread;
+// the opener holds the job's lock while the dialog exists.
 class QVX_DlgFunctionGenerator : public QVX_DlgSignalCalcBase
 {
     Q_OBJECT
@@ -30,63 +43,104 @@ public:
     explicit QVX_DlgFunctionGenerator(const QString& sTitle, QWidget* poParent = nullptr);
     ~QVX_DlgFunctionGenerator() override;
 
-    void vSetSourceChannels(const std::vector<QVX_Channel*>& vpoSources);
-    // true: an existing job is edited ("Ok"); false: "Start".
-    void vSetEditExisting(bool bExisting);
-    void vSetFormula(QString* psFormula);
+    // The job's sources (not owned, no null entries); the first four fill
+    // the slots. Without manual setup the fields show the first source's
+    // sampling. Null changes nothing.
+    void vSetSourceChannels(std::vector<QVX_Channel*>* pvpoSources);
+    void vSetFunction(QString* psFormula);
+    void vSetManualSetup(bool* pbManualSetup);
+    // Hz.
+    void vSetSamplerate(double* pdRate);
+    // Bits; a value not in the list selects no entry.
+    void vSetResolution(int32_t* plBits);
+    // Samples.
+    void vSetLength(int64_t* pllSamples);
+    void vSetPosttrigger(int64_t* pllPost);
+    // Volts on the job, shown in millivolts.
+    void vSetAmplitude(double* pdVolts);
     // The displays a "Display." reference may name (the job's own list).
     void vSetFormulaDisplays(const QList<QVX_BaseDisplay*>& lpoDisplays);
-    void vSetManualSetup(bool* pbManualSetup);
-    void vSetSampleRate(double* pdRate);
-    // 8, 12, 14, 16 or 32 bits.
-    void vSetResolution(int32_t* plBits);
-    void vSetNumSamples(int64_t* pllSamples);
-    void vSetPosttrigger(int64_t* pllPost);
-    // In volts on the job, shown in millivolts.
-    void vSetRange(double* pdRange);
+    // The job's existing result channel (null for a new job); set before
+    // vSetJobRunning(true), whose properties rows then edit it.
+    void vSetResultChannel(QVX_Channel* poChannel) { m_poResultChannel = poChannel; }
+    // true: an existing job ("Ok", its result's properties shown); false:
+    // a new job ("Start").
+    void vSetJobRunning(bool bRunning) override;
 
-    QPlainTextEdit* poGetFormulaEditor() const { return m_poFormula; }
+    QPlainTextEdit* poGetFormulaEditor() const { return m_poEditor; }
+    QVX_DlgCalcSignalSource* poGetSourceTable() const { return m_poSource; }
+    QMenu* poGetFunctionMenu() const { return m_poFunctionMenu; }
 
     // The formula check of both formula dialogs: brackets that do not pair
     // up, a "sig0" ... "sig3" (anywhere, comments included) whose slot in
     // vpoSlots is empty, then the formula engine (bSingleValue: the single
     // result's language). True for a formula the engine takes; otherwise
-    // *psError holds the reason (empty for an empty formula).
+    // *psError holds the reason (empty for an empty formula). Texts are
+    // translated in pszContext.
     static bool bCheckFormula(const QString& sFormula, const std::vector<QVX_Channel*>& vpoSlots, bool bSingleValue,
-                              const QList<QVX_BaseDisplay*>& lpoDisplays, QString* psError);
+                              const QList<QVX_BaseDisplay*>& lpoDisplays, QString* psError,
+                              const char* pszContext = "QVX_DlgFunctionGenerator");
+
+    // A slot's channel changes with every acquisition: it records a card
+    // input, or it is the result of a calculation kept in the loop.
+    static bool bIsLiveSource(QVX_Channel* poChannel);
+
+    // Where the dialog goes when shown: the dialog's rectangle grown by the
+    // part of the scroll area's content the bar hides, at most 90 % of the
+    // available height, same width and left edge, centred vertically.
+    static QRect oShownGeometry(const QRect& roDialog, int lContentHeight, int lScrollBarHeight, int lMargins,
+                                const QRect& roAvailable);
+
+    // A right click in the editor adds the function menu to its context menu.
+    bool eventFilter(QObject* poWatched, QEvent* poEvent) override;
 
 public Q_SLOTS:
-    // Checks the formula, shows the result in red and enables Ok only for
-    // a formula that passes. Runs 250 ms after the last edit.
+    // Manual setup follows the sources, the formula is checked (the result
+    // in red, Ok and "Store function" only for a good one) and the loop
+    // option shown or hidden. Runs 250 ms after the last edit.
     void slUpdateGui();
+    // Inserts the entry at the cursor: a function with "(", "rand" with "()".
+    void slAddFunctionByMenu(QAction* poAction);
     // Marks the partner of the round bracket right after the text cursor,
     // within the cursor's line; the bracket at the cursor is not marked.
     void slHighlightBraces();
+    void slStoreCustomFunction();
+    void slLoadCustomFunction();
 
 protected:
-    void slStartButton() override;
     void vApplyOwnSettings(bool* pbChanged) override;
+    // Grows the dialog to show the whole form (at most 90 % of the available
+    // screen height), keeping its width, centred vertically.
+    void showEvent(QShowEvent* poEvent) override;
 
 private:
-    void vUpdateManualRows();
+    void vBuildFunctionMenu();
+    bool bManualValuesApply() const;
+    std::vector<QVX_Channel*> vpoFilledSlots() const;
 
-    QPlainTextEdit* m_poFormula = nullptr;
-    class QTimer* m_poCheckTimer = nullptr;
-    std::vector<QVX_Channel*> m_vpoSlots;
+    QScrollArea* m_poScrollArea = nullptr;
+    QVX_DlgCalcSignalSource* m_poSource = nullptr;
+    QPlainTextEdit* m_poEditor = nullptr;
     QLabel* m_poError = nullptr;
-    QLabel* m_poSources = nullptr;
-    QCheckBox* m_poManual = nullptr;
-    QDoubleSpinBox* m_poRate = nullptr;
+    QPushButton* m_poLoad = nullptr;
+    QPushButton* m_poStore = nullptr;
+    QGroupBox* m_poManual = nullptr;
+    QVX_ClockComboSpinBox* m_poRate = nullptr;
+    QVX_MemComboSpinBox* m_poLength = nullptr;
+    QVX_MemComboSpinBox* m_poPost = nullptr;
     QComboBox* m_poResolution = nullptr;
-    QDoubleSpinBox* m_poSamples = nullptr;
-    QDoubleSpinBox* m_poPost = nullptr;
-    QDoubleSpinBox* m_poRange = nullptr;
+    QDoubleSpinBox* m_poAmplitude = nullptr;
+    QTimer* m_poCheckTimer = nullptr;
+    QMenu* m_poFunctionMenu = nullptr;
     QList<QVX_BaseDisplay*> m_lpoDisplays;
+
+    std::vector<QVX_Channel*>* m_pvpoSources = nullptr;
+    QVX_Channel* m_poResultChannel = nullptr;
     QString* m_psFormula = nullptr;
     bool* m_pbManual = nullptr;
     double* m_pdRate = nullptr;
     int32_t* m_plResolution = nullptr;
-    int64_t* m_pllSamples = nullptr;
+    int64_t* m_pllLength = nullptr;
     int64_t* m_pllPost = nullptr;
-    double* m_pdRange = nullptr;
+    double* m_pdAmplitude = nullptr;
 };

@@ -4,131 +4,274 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QPixmap>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPalette>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <QSpacerItem>
+#include <QToolButton>
 
-QVX_DlgDisplayColors::QVX_DlgDisplayColors(int lPaletteCount, QWidget* poParent)
-    : QVX_Dialog(poParent), m_lPaletteCount(std::max(0, lPaletteCount))
+#include "displays/qvx_basedisplay.h"
+#include "settings/qvx_settings.h"
+
+namespace
 {
-    setObjectName(QStringLiteral("QVX_DlgDisplayColors"));
-    setWindowTitle(tr("Setup display colors"));
+QString sColorsTr(const char* pszText) { return QCoreApplication::translate("DlgDisplayColors", pszText); }
+
+struct RoleForm
+{
+    const char* pszName;   // object names: poLabel<name>, poButton<name>, poLine<name>
+    const char* pszLabel;
+    QVector<QColor> QVX_DisplayColorPalettes::*ploList;
+};
+
+const RoleForm aoRoleForms[QVX_DlgDisplayColors::ROLE_COUNT] = {
+    {"Background", QT_TRANSLATE_NOOP("DlgDisplayColors", "Background color"), &QVX_DisplayColorPalettes::loBackground},
+    {"Grid", QT_TRANSLATE_NOOP("DlgDisplayColors", "Grid color"), &QVX_DisplayColorPalettes::loGrid},
+    {"GridSmall", QT_TRANSLATE_NOOP("DlgDisplayColors", "Grid small color"), &QVX_DisplayColorPalettes::loSmallGrid},
+    {"Triggerline", QT_TRANSLATE_NOOP("DlgDisplayColors", "Triggerline color"),
+     &QVX_DisplayColorPalettes::loTriggerLine},
+    {"ZeroLine", QT_TRANSLATE_NOOP("DlgDisplayColors", "Zero line color"), &QVX_DisplayColorPalettes::loZeroLine},
+    {"CursorA", QT_TRANSLATE_NOOP("DlgDisplayColors", "Cursor A color"), &QVX_DisplayColorPalettes::loCursorA},
+    {"CursorB", QT_TRANSLATE_NOOP("DlgDisplayColors", "Cursor B color"), &QVX_DisplayColorPalettes::loCursorB},
+    {"TextAxisX", QT_TRANSLATE_NOOP("DlgDisplayColors", "X - axis text color"),
+     &QVX_DisplayColorPalettes::loXAxisText},
+    {"TextAxisY", QT_TRANSLATE_NOOP("DlgDisplayColors", "Y - axis text color"),
+     &QVX_DisplayColorPalettes::loYAxisText},
+    {"Timestamp", QT_TRANSLATE_NOOP("DlgDisplayColors", "Time stamp color"), &QVX_DisplayColorPalettes::loTimestamp},
+    {"CommentText", QT_TRANSLATE_NOOP("DlgDisplayColors", "Comment text color"),
+     &QVX_DisplayColorPalettes::loCommentText},
+};
+
+QFrame* poNewLine(QWidget* poParent, const QString& sName)
+{
+    auto* po = new QFrame(poParent);
+    po->setObjectName(sName);
+    po->setFrameShape(QFrame::HLine);
+    po->setFrameShadow(QFrame::Sunken);
+    return po;
+}
+
+// The display whose colours the dialog edits: its parent, or the first
+// display window above it.
+QVX_BaseDisplay* poFindDisplay(QWidget* poParent)
+{
+    for (QWidget* po = poParent; po; po = po->parentWidget())
+        if (auto* poDisplay = qobject_cast<QVX_BaseDisplay*>(po))
+            return poDisplay;
+    return nullptr;
+}
+}  // namespace
+
+QString QVX_DlgDisplayColors::sButtonName(int lRole)
+{
+    if (lRole < 0 || lRole >= ROLE_COUNT)
+        return QString();
+    return QStringLiteral("poButton") + QLatin1String(aoRoleForms[lRole].pszName);
+}
+
+QVX_DlgDisplayColors::QVX_DlgDisplayColors(uint32_t dwPaletteCount, QWidget* poParent)
+    : QVX_Dialog(poParent), m_dwPaletteCount(dwPaletteCount)
+{
+    setObjectName(QStringLiteral("DlgDisplayColors"));
     setModal(true);
-    auto* poLayout = new QVBoxLayout(this);
-    auto* poForm = new QFormLayout();
-    m_poForm = poForm;
-    poLayout->addLayout(poForm);
-    m_poPalette = new QComboBox(this);
-    m_poPalette->setObjectName(QStringLiteral("PaletteCombo"));
-    for (int i = 0; i < m_lPaletteCount; ++i)
-        m_poPalette->addItem(tr("Palette %1").arg(i + 1));
-    poForm->addRow(tr("Color palette"), m_poPalette);
-    const char* const apszRows[ROW_COUNT] = {
-        QT_TR_NOOP("Background"),     QT_TR_NOOP("Grid"),          QT_TR_NOOP("Small grid"),
-        QT_TR_NOOP("Trigger line"),   QT_TR_NOOP("Zero line"),     QT_TR_NOOP("Cursor A"),
-        QT_TR_NOOP("Cursor B"),       QT_TR_NOOP("X axis text"),   QT_TR_NOOP("Y axis text"),
-        QT_TR_NOOP("Timestamp"),      QT_TR_NOOP("Comment text")};
-    for (int i = 0; i < ROW_COUNT; ++i) {
-        m_apoButtons[i] = new QPushButton(this);
-        m_apoButtons[i]->setObjectName(QStringLiteral("ColorButton%1").arg(i));
-        m_apoButtons[i]->setEnabled(false);
-        poForm->addRow(tr(apszRows[i]), m_apoButtons[i]);
-        connect(m_apoButtons[i], &QPushButton::clicked, this, [this, i] {
-            const QColor oColor = QColorDialog::getColor(oGetShownColor(i), this);
-            if (oColor.isValid())
-                vPickColor(i, oColor);
-        });
+    resize(382, 548);
+    auto* poGrid = new QGridLayout(this);
+    poGrid->setObjectName(QStringLiteral("gridLayout"));
+
+    m_poComboBoxPalette = new QComboBox(this);
+    m_poComboBoxPalette->setObjectName(QStringLiteral("poComboBoxPalette"));
+    m_poComboBoxPalette->setMinimumWidth(100);
+    poGrid->addWidget(m_poComboBoxPalette, 0, 0);
+    poGrid->addItem(new QSpacerItem(265, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 1, 1, 3);
+    m_poLinePalette = poNewLine(this, QStringLiteral("poLinePalette"));
+    poGrid->addWidget(m_poLinePalette, 1, 0, 1, 4);
+
+    for (int i = 0; i < ROLE_COUNT; ++i) {
+        RoleRow& ro = m_aoRows[i];
+        const QString sName = QLatin1String(aoRoleForms[i].pszName);
+        ro.poLabel = new QLabel(sColorsTr(aoRoleForms[i].pszLabel), this);
+        ro.poLabel->setObjectName(QStringLiteral("poLabel") + sName);
+        ro.poButton = new QToolButton(this);
+        ro.poButton->setObjectName(QStringLiteral("poButton") + sName);
+        if (i < ROLE_TIMESTAMP)
+            ro.poButton->setToolTip(sColorsTr(QT_TRANSLATE_NOOP("DlgDisplayColors", "Click here to change color")));
+        ro.poLine = poNewLine(this, QStringLiteral("poLine") + sName);
+        const int lRow = 2 + 2 * i;
+        // The last row's label keeps to the first column, as the form has it.
+        poGrid->addWidget(ro.poLabel, lRow, 0, 1, i == ROLE_COMMENT_TEXT ? 1 : 3);
+        poGrid->addWidget(ro.poButton, lRow, 3);
+        poGrid->addWidget(ro.poLine, lRow + 1, 0, 1, 4);
+        connect(ro.poButton, &QToolButton::clicked, this, [this, i] { vSelectColor(i); });
+        ro.poLabel->hide();
+        ro.poButton->hide();
+        ro.poLine->hide();
     }
-    m_poApplyToAll = new QCheckBox(tr("Apply to all displays"), this);
-    m_poApplyToAll->setObjectName(QStringLiteral("ApplyToAllCheck"));
-    m_poApplyToAll->hide();
-    m_poSaveAsDefault = new QCheckBox(tr("Save as default"), this);
-    m_poSaveAsDefault->setObjectName(QStringLiteral("SaveAsDefaultCheck"));
-    m_poSaveAsDefault->hide();
-    poLayout->addWidget(m_poApplyToAll);
-    poLayout->addWidget(m_poSaveAsDefault);
-    auto* poButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    poButtons->setObjectName(QStringLiteral("buttonBox"));
-    connect(poButtons, &QDialogButtonBox::accepted, this, &QVX_DlgDisplayColors::accept);
-    connect(poButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    poLayout->addWidget(poButtons);
-    connect(m_poPalette, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { vShowPalette(); });
+
+    m_poCheckBoxAll = new QCheckBox(sColorsTr(QT_TRANSLATE_NOOP("DlgDisplayColors", "Set colors to all displays")), this);
+    m_poCheckBoxAll->setObjectName(QStringLiteral("poCheckBoxAll"));
+    m_poCheckBoxAll->setToolTip(sColorsTr(
+        QT_TRANSLATE_NOOP("DlgDisplayColors", "The colors will be accepted for all displays of the same kind")));
+    poGrid->addWidget(m_poCheckBoxAll, 24, 0, 1, 2);
+    m_poCheckBoxSaveUser =
+        new QCheckBox(sColorsTr(QT_TRANSLATE_NOOP("DlgDisplayColors", "Set colors as default display colors")), this);
+    m_poCheckBoxSaveUser->setObjectName(QStringLiteral("poCheckBoxSaveUser"));
+    m_poCheckBoxSaveUser->setToolTip(sColorsTr(QT_TRANSLATE_NOOP(
+        "DlgDisplayColors", "The colors will be stored to the current user file and will be used as default colors "
+                            "if a new display of the same kind will be created")));
+    poGrid->addWidget(m_poCheckBoxSaveUser, 25, 0);
+    m_poLineCheckBoxes = poNewLine(this, QStringLiteral("poLineCheckBoxes"));
+    poGrid->addWidget(m_poLineCheckBoxes, 26, 0, 1, 4);
+    m_poButtonBox = new QDialogButtonBox(
+        QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::RestoreDefaults, this);
+    m_poButtonBox->setObjectName(QStringLiteral("poButtonBox"));
+    poGrid->addWidget(m_poButtonBox, 27, 0, 1, 4);
+    m_poCheckBoxAll->hide();
+    m_poCheckBoxSaveUser->hide();
+    m_poLineCheckBoxes->hide();
+
+    const QVX_BaseDisplay* poDisplay = poFindDisplay(poParent);
+    setWindowTitle(sColorsTr(QT_TRANSLATE_NOOP("DlgDisplayColors", "Display Colors [")) +
+                   (poDisplay ? poDisplay->sGetTitle() : QString()) + QLatin1Char(']'));
+
+    connect(m_poButtonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_poButtonBox, &QDialogButtonBox::accepted, this, &QVX_DlgDisplayColors::slButtonOk);
+    connect(m_poButtonBox, &QDialogButtonBox::clicked, this, &QVX_DlgDisplayColors::slButtonClicked);
+    connect(m_poComboBoxPalette, qOverload<int>(&QComboBox::activated), this,
+            &QVX_DlgDisplayColors::slChangePalette);
+
+    if (m_dwPaletteCount <= 1) {
+        m_poComboBoxPalette->hide();
+        m_poLinePalette->hide();
+    } else {
+        for (uint32_t i = 1; i <= m_dwPaletteCount; ++i)
+            m_poComboBoxPalette->addItem(sColorsTr(QT_TRANSLATE_NOOP("DlgDisplayColors", "Color Palette")) +
+                                         QLatin1Char(' ') + QString::number(i));
+    }
+    m_poButtonBox->button(QDialogButtonBox::Ok)->setEnabled(false);
 }
 
-void QVX_DlgDisplayColors::vSetApplyToAll(bool* pb)
+QVector<QColor>& QVX_DlgDisplayColors::roWorkList(int lRole) { return m_oWork.*aoRoleForms[lRole].ploList; }
+
+void QVX_DlgDisplayColors::vSetPaletteIndex(int32_t* plPaletteIndex)
 {
-    m_pbApplyToAll = pb;
-    m_poApplyToAll->setVisible(pb != nullptr);
-    m_poApplyToAll->setChecked(pb && *pb);
+    m_plPaletteIndex = plPaletteIndex;
+    // A negative index reads as a huge unsigned one and opens on palette 0.
+    if (plPaletteIndex && static_cast<uint32_t>(*plPaletteIndex) < m_dwPaletteCount) {
+        m_dwPaletteIndex = static_cast<uint32_t>(*plPaletteIndex);
+        m_poComboBoxPalette->setCurrentIndex(static_cast<int>(m_dwPaletteIndex));
+    }
+    vUpdateColorButtons();
 }
 
-void QVX_DlgDisplayColors::vSetSaveAsDefault(bool* pb)
+void QVX_DlgDisplayColors::vSetApplyToAll(bool* pbApplyToAll)
 {
-    m_pbSaveAsDefault = pb;
-    m_poSaveAsDefault->setVisible(pb != nullptr);
-    m_poSaveAsDefault->setChecked(pb && *pb);
+    m_pbApplyToAll = pbApplyToAll;
+    m_poCheckBoxAll->show();
+    m_poLineCheckBoxes->show();
 }
 
-void QVX_DlgDisplayColors::vSetPaletteIndex(int* pl)
+void QVX_DlgDisplayColors::vSetSaveAsDefault(bool* pbSaveAsDefault)
 {
-    m_plPalette = pl;
-    if (pl && *pl >= 0 && *pl < m_lPaletteCount)
-        m_poPalette->setCurrentIndex(*pl);
-    vShowPalette();
+    m_pbSaveAsDefault = pbSaveAsDefault;
+    m_poCheckBoxSaveUser->show();
+    m_poLineCheckBoxes->show();
 }
 
-void QVX_DlgDisplayColors::vSetRow(int lRow, QVector<QColor>* pvo)
+void QVX_DlgDisplayColors::vSetRole(int lRole, QVector<QColor>* pvo)
 {
-    m_apvoLists[lRow] = pvo;
-    m_avoEdit[lRow] = pvo ? *pvo : QVector<QColor>();
-    vShowPalette();
+    RoleRow& ro = m_aoRows[lRole];
+    ro.pvoCaller = pvo;
+    ro.voOwn = pvo ? *pvo : QVector<QColor>();
+    roWorkList(lRole) = ro.voOwn;
+    ro.poLabel->show();
+    ro.poButton->show();
+    ro.poLine->show();
+    m_poButtonBox->button(QDialogButtonBox::Ok)->setEnabled(true);
+    vUpdateColorButtons();
 }
 
-QColor QVX_DlgDisplayColors::oGetShownColor(int lRow) const
+void QVX_DlgDisplayColors::vUpdateColorButtons()
 {
-    if (lRow < 0 || lRow >= ROW_COUNT)
-        return QColor();
-    return m_avoEdit[lRow].value(m_poPalette->currentIndex());
+    for (int i = 0; i < ROLE_COUNT; ++i) {
+        const QVector<QColor>& ro = roWorkList(i);
+        if (m_aoRows[i].pvoCaller && m_dwPaletteIndex < static_cast<uint32_t>(ro.size()))
+            m_aoRows[i].poButton->setStyleSheet(
+                QStringLiteral("background-color: %1").arg(ro.at(static_cast<int>(m_dwPaletteIndex)).name()));
+    }
 }
 
-void QVX_DlgDisplayColors::vPickColor(int lRow, const QColor& oColor)
+void QVX_DlgDisplayColors::slChangePalette(int lIndex)
 {
-    const int p = m_poPalette->currentIndex();
-    if (lRow < 0 || lRow >= ROW_COUNT || p < 0 || p >= m_avoEdit[lRow].size())
+    // The combo offers only the display's palettes; anything else keeps
+    // the palette shown.
+    if (lIndex < 0 || static_cast<uint32_t>(lIndex) >= m_dwPaletteCount)
         return;
-    m_avoEdit[lRow][p] = oColor;
-    vShowPalette();
+    m_dwPaletteIndex = static_cast<uint32_t>(lIndex);
+    vUpdateColorButtons();
 }
 
-void QVX_DlgDisplayColors::vShowPalette()
+void QVX_DlgDisplayColors::vSelectColor(int lRole)
 {
-    const int p = m_poPalette->currentIndex();
-    for (int i = 0; i < ROW_COUNT; ++i) {
-        const bool bHas = m_apvoLists[i] && p >= 0 && p < m_avoEdit[i].size();
-        m_apoButtons[i]->setEnabled(bHas);
-        // A display without a colour role offers no row for it.
-        m_apoButtons[i]->setVisible(m_apvoLists[i] != nullptr);
-        if (QWidget* poLabel = m_poForm->labelForField(m_apoButtons[i]))
-            poLabel->setVisible(m_apvoLists[i] != nullptr);
-        QPixmap oSwatch(40, 14);
-        oSwatch.fill(bHas ? m_avoEdit[i][p] : QColor(Qt::transparent));
-        m_apoButtons[i]->setIcon(QIcon(oSwatch));
-        m_apoButtons[i]->setText(bHas ? m_avoEdit[i][p].name() : QString());
+    QVector<QColor>& ro = roWorkList(lRole);
+    const QColor oShown = m_dwPaletteIndex < static_cast<uint32_t>(ro.size())
+                              ? ro.at(static_cast<int>(m_dwPaletteIndex))
+                              : QColor();
+    const QColor oColor = QColorDialog::getColor(oShown);
+    if (!oColor.isValid() || m_dwPaletteIndex >= static_cast<uint32_t>(ro.size()))
+        return;
+    ro[static_cast<int>(m_dwPaletteIndex)] = oColor;
+    m_aoRows[lRole].poButton->setPalette(QPalette(oColor));
+    vUpdateColorButtons();
+}
+
+void QVX_DlgDisplayColors::slButtonClicked(QAbstractButton* poButton)
+{
+    if (m_poButtonBox->buttonRole(poButton) != QDialogButtonBox::ResetRole)
+        return;
+    vRestoreDefaults();
+    vUpdateColorButtons();
+}
+
+void QVX_DlgDisplayColors::vRestoreDefaults()
+{
+    const QVX_BaseDisplay* poDisplay = poFindDisplay(parentWidget());
+    const int lType = poDisplay ? poDisplay->getDisplayType() : -1;
+    if (lType < 0 || lType >= QVX_Settings::kNumPalettes)
+        return;
+    // The type's default set may declare another palette count than the
+    // display (a user file can): it is fitted to the display's palettes,
+    // the ones without a default keeping the display's own colours, so no
+    // list ever gets longer or shorter than the caller's.
+    const QVX_DisplayColorPalettes& roDefaults = QVX_Settings::poGetInstance()->roGetPalettes(lType);
+    for (int i = 0; i < ROLE_COUNT; ++i) {
+        QVector<QColor>& roWork = roWorkList(i);
+        const QVector<QColor>& roDefault = roDefaults.*aoRoleForms[i].ploList;
+        roWork = m_aoRows[i].voOwn;
+        const int lCount = std::min({roWork.size(), roDefault.size(), std::max(roDefaults.lPaletteCount, 0)});
+        for (int p = 0; p < lCount; ++p)
+            roWork[p] = roDefault.at(p);
     }
 }
 
-void QVX_DlgDisplayColors::accept()
+void QVX_DlgDisplayColors::slButtonOk()
 {
-    for (int i = 0; i < ROW_COUNT; ++i)
-        if (m_apvoLists[i])
-            *m_apvoLists[i] = m_avoEdit[i];
+    for (int i = 0; i < ROLE_COUNT; ++i) {
+        QVector<QColor>* pvo = m_aoRows[i].pvoCaller;
+        if (!pvo)
+            continue;
+        const QVector<QColor>& roWork = roWorkList(i);
+        for (int p = 0; p < pvo->size() && p < roWork.size(); ++p)
+            (*pvo)[p] = roWork.at(p);
+    }
     if (m_pbApplyToAll)
-        *m_pbApplyToAll = m_poApplyToAll->isChecked();
+        *m_pbApplyToAll = m_poCheckBoxAll->isChecked();
     if (m_pbSaveAsDefault)
-        *m_pbSaveAsDefault = m_poSaveAsDefault->isChecked();
-    if (m_plPalette)
-        *m_plPalette = m_poPalette->currentIndex();
-    QVX_Dialog::accept();
+        *m_pbSaveAsDefault = m_poCheckBoxSaveUser->isChecked();
+    if (m_plPaletteIndex)
+        *m_plPaletteIndex = static_cast<int32_t>(m_dwPaletteIndex);
+    accept();
 }

@@ -2,49 +2,47 @@
 #pragma once
 
 #include <QString>
-#include <QVector>
+
+#include <vector>
 
 #include "widgets/qvx_dialog.h"
 
-class QCheckBox;
 class QDoubleSpinBox;
+class QListWidget;
+class QListWidgetItem;
+class QVX_Channel;
+class QVX_PrefixSpinBox;
+class QVX_SpreadChannelScaleTable;
 
-// The scale of a spread display's bands: value per division, zero-line
-// offset and the two offset steps of each listed channel. Only the rows
-// left checked are taken over; the band layout is not this dialog's. The
-// caller fills the rows from its channel-scale table and writes the
-// checked ones back after an accept. Modal, GUI thread.
+// The vertical scale of a spread display's channels: one scale division,
+// the zero level's offset and the two context-menu offset steps, written on
+// OK into the scale record of every ticked channel (nothing else of the
+// records: the band layout is the panel's). The list offers every channel
+// whose band is in the display. The caller's channel list names the channel
+// to open with; after OK it holds the channels written, in list order.
+// Modal, GUI thread; the list and the table must outlive the dialog.
 class QVX_DlgSetSpreadScale : public QVX_Dialog
 {
     Q_OBJECT
 
 public:
-    struct Row
-    {
-        int lChId = -1;
-        QString sName;
-        QString sUnit;
-        double dValuePerDiv = 5;
-        double dZeroLineOffset = 0;
-        double dOffsetStepUp = 0.5;
-        double dOffsetStepDown = 0.5;
-        bool bChecked = true;
-    };
+    QVX_DlgSetSpreadScale(const QString& sTitle, std::vector<QVX_Channel*>* pvpoChannels,
+                          QVX_SpreadChannelScaleTable* poScales, QWidget* poParent = nullptr);
 
-    // pvoRows is edited in place when the dialog is accepted (not owned).
-    QVX_DlgSetSpreadScale(const QString& sDisplayName, QVector<Row>* pvoRows, QWidget* poParent = nullptr);
-
-    void accept() override;
+public Q_SLOTS:
+    void slAccept();
+    void slListWidgetCheckAll();
+    void slListWidgetUncheckAll();
+    void slItemClicked(QListWidgetItem* poItem);
 
 private:
-    struct Fields
-    {
-        QCheckBox* poCheck = nullptr;
-        QDoubleSpinBox* poPerDiv = nullptr;
-        QDoubleSpinBox* poOffset = nullptr;
-        QDoubleSpinBox* poStepUp = nullptr;
-        QDoubleSpinBox* poStepDown = nullptr;
-    };
-    QVector<Row>* m_pvoRows;
-    QVector<Fields> m_voFields;
+    void vSetAllChecked(bool bChecked);
+
+    std::vector<QVX_Channel*>* m_pvpoChannels;
+    QVX_SpreadChannelScaleTable* m_poScales;
+    QListWidget* m_poListWidgetChannels = nullptr;
+    QVX_PrefixSpinBox* m_poSpinBoxScaleDivision = nullptr;
+    QDoubleSpinBox* m_poSpinBoxOffsetZero = nullptr;
+    QDoubleSpinBox* m_poSpinBoxOffsetPlus = nullptr;
+    QDoubleSpinBox* m_poSpinBoxOffsetMinus = nullptr;
 };

@@ -10,7 +10,8 @@
 
 QVX_DlgSpreadToolButtons::QVX_DlgSpreadToolButtons(QWidget* poParent) : QWidget(poParent)
 {
-    setObjectName(QStringLiteral("QVX_DlgSpreadToolButtons"));
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("DlgSpreadToolButtons"));
     auto* poLayout = new QHBoxLayout(this);
     poLayout->setContentsMargins(0, 0, 0, 0);
     poLayout->setSpacing(2);
@@ -26,9 +27,9 @@ QVX_DlgSpreadToolButtons::QVX_DlgSpreadToolButtons(QWidget* poParent) : QWidget(
         poLayout->addWidget(po);
         return po;
     };
-    poButtonAddChannel = poMake(tr("Ch+"), tr("Add next channel to visual range"), QStringLiteral("buttonAddChannel"));
+    poButtonAddChannel = poMake(tr("Ch+"), tr("Add next channel to visual range"), QStringLiteral("poButtonAddChannel"));
     poButtonRemoveChannel =
-        poMake(tr("Ch-"), tr("Remove last channel from visual range"), QStringLiteral("buttonRemoveChannel"));
+        poMake(tr("Ch-"), tr("Remove last channel from visual range"), QStringLiteral("poButtonRemoveChannel"));
     poLayout->addStretch(1);
     connect(poButtonAddChannel, &QToolButton::clicked, this, &QVX_DlgSpreadToolButtons::sigAddChannel);
     connect(poButtonRemoveChannel, &QToolButton::clicked, this, &QVX_DlgSpreadToolButtons::sigRemoveChannel);

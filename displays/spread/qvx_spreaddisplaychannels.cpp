@@ -777,35 +777,10 @@ void QVX_SpreadDisplayChannels::slSettings(QVX_Channel* poChannel)
 {
     if (!poChannel)
         return;
-    const std::vector<QVX_Channel*> vpoChannels{poChannel};
-    QVector<QVX_DlgSetSpreadScale::Row> voRows;
-    for (QVX_Channel* po : vpoChannels) {
-        const QVX_SpreadChannelScale s = m_poScales->value(po->lGetChID());
-        QVX_DlgSetSpreadScale::Row r;
-        r.lChId = po->lGetChID();
-        r.sName = po->sGetName();
-        r.sUnit = s.sUnit;
-        r.dValuePerDiv = s.dValuePerDiv;
-        r.dZeroLineOffset = s.dZeroLineOffset;
-        r.dOffsetStepUp = s.dOffsetStepUp;
-        r.dOffsetStepDown = s.dOffsetStepDown;
-        voRows.push_back(r);
-    }
-    QVX_DlgSetSpreadScale oDialog(m_sDisplayName, &voRows, this);
+    std::vector<QVX_Channel*> vpoChannels{poChannel};
+    QVX_DlgSetSpreadScale oDialog(m_sDisplayName, &vpoChannels, m_poScales, this);
     if (oDialog.exec() != QDialog::Accepted)
         return;
-    for (const QVX_DlgSetSpreadScale::Row& r : voRows) {
-        if (!r.bChecked)
-            continue;
-        m_poScales->update(r.lChId, [&](QVX_SpreadChannelScale& s) {
-            if (!s.poChannel)
-                s.poChannel = poChannel;
-            s.setValuePerDiv(r.dValuePerDiv);
-            s.dZeroLineOffset = r.dZeroLineOffset;
-            s.dOffsetStepUp = r.dOffsetStepUp;
-            s.dOffsetStepDown = r.dOffsetStepDown;
-        });
-    }
     for (QVX_Channel* po : vpoChannels)
         updateLabelScaleText(po);
     if (!vpoChannels.empty())

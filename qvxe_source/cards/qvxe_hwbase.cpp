@@ -244,8 +244,10 @@ uint32_t CHWBase::dwGetInfo(uint32_t dwStructId, uint32_t dwIndex, void* pvOut)
             return QVXE_ERR_STRUCT_NOT_AVAILABLE;
         return fnLazy(QVXE_INFO_DO, &CHWBase::dwUpdateDOInfo, &m_stDOInfo, sizeof(m_stDOInfo));
     case QVXE_SID_CALIBRATIONINFO: {
-        vUpdateCalibrationInfo();
+        // The driver's progress call-back writes the same record from the
+        // card's thread, and two readers may poll at once.
         std::lock_guard<std::mutex> oLock(m_oCalMutex);
+        vUpdateCalibrationInfo();
         memcpy(pvOut, &m_stCalInfo, sizeof(m_stCalInfo));
         return QVXE_ERR_NONE;
     }

@@ -584,7 +584,9 @@ private:
     std::thread m_oThread;
 
     // Guards m_stCalInfo and its message against the driver's progress
-    // callback on the transfer thread. Taken alone, never with another lock.
+    // callback on the transfer thread. The status read holds it while it asks
+    // the thread for the work outcome (the thread's own mutex, taken after it);
+    // nothing takes it while holding the thread's mutex.
     std::mutex m_oCalMutex;
     char* m_pszCalMessage = nullptr;  // owned copy, exposed through m_stCalInfo
 

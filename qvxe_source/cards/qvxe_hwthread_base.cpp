@@ -116,6 +116,17 @@ void QVXEHwThreadBase::vSetWorkStatus(uint32_t dwStatus)
     m_dwWorkStatus = dwStatus;
 }
 
+void QVXEHwThreadBase::vEndWork(uint32_t dwStatus)
+{
+    std::lock_guard<std::mutex> oLock(m_oMutex);
+    m_dwWorkStatus = dwStatus;
+    if (m_lState != EXIT) {
+        m_lState = IDLE;
+        m_bRunPending = false;
+        m_oRequest.notify_all();
+    }
+}
+
 bool QVXEHwThreadBase::bIsWorkStatus(uint32_t dwStatus)
 {
     std::lock_guard<std::mutex> oLock(m_oMutex);

@@ -82,6 +82,10 @@ public:
     // wakes the thread and returns true.
     bool bSetStateUnless(int32_t lUnless, int32_t lNew);
     void vSetWorkStatus(uint32_t dwStatus);
+    // Ends a work item: the outcome and the idle state (unless EXIT) in one
+    // step, so that whoever reads the outcome finds the thread free for the
+    // next item.
+    void vEndWork(uint32_t dwStatus);
     bool bIsWorkStatus(uint32_t dwStatus);
     int32_t lGetState();
     // Asks a busy thread to STOP (an ABORT already asked stays) and waits

@@ -1248,8 +1248,7 @@ uint32_t QVXEHwThreadKrvm::dwCalibrate()
     if (dwResult == 0) {
         // Keeps the new calibration on the card.
         if (krvm_dwSetParam_i32(oCard.m_hCard, KRV_ADJ_SAVE, 0) == 0) {
-            vSetWorkStatus(WORK_SUCCEEDED);
-            bSetStateUnless(EXIT, IDLE);
+            vEndWork(WORK_SUCCEEDED);
             return 0;
         }
         dwTakeAndClearDriverError();
@@ -1258,8 +1257,7 @@ uint32_t QVXEHwThreadKrvm::dwCalibrate()
             CHWBase::bCalibrationProgress(pszDriverErrorText(dwResult), oCard.m_stCalInfo.dCalProgress);
         dwTakeAndClearDriverError();
     }
-    vSetWorkStatus(WORK_FAILED);
-    bSetStateUnless(EXIT, IDLE);
+    vEndWork(WORK_FAILED);
     return QVXE_ERR_DRIVER;
 }
 

@@ -379,16 +379,15 @@ uint32_t QVXEHwThreadODLX::dwCalibrate()
     if (oCard.wSet(KRV_ADJ_AUTOADJ, static_cast<int32_t>(m_dwCalMode)) != 0) {
         oCard.dwDriverError();
         CHWBase::bCalibrationProgress(oCard.pszGetDriverErrorText(), 1000.0);
-        vSetWorkStatus(WORK_FAILED);
+        vEndWork(WORK_FAILED);
         dwResult = QVXE_ERR_DRIVER;
     } else {
         oCard.wSet(KRV_FACTORYMODE, 1);
         oCard.wSet(KRV_ADJ_SAVE, 0);
         oCard.wSet(KRV_FACTORYMODE, 0);
         CHWBase::bCalibrationProgress("Calibration complete.", 100.0);
-        vSetWorkStatus(WORK_SUCCEEDED);
+        vEndWork(WORK_SUCCEEDED);
     }
-    bSetStateUnless(EXIT, IDLE);
     return dwResult;
 }
 

@@ -63,6 +63,17 @@ QStringList lsShown(QWidget *poDialog)
     return poChild<QTextEdit>(poDialog, "poTextDisplay")->toPlainText().split(QLatin1Char('\n'));
 }
 
+// The shown lines as one text, so that a failing comparison prints them.
+QString sShown(QWidget *poDialog)
+{
+    return lsShown(poDialog).join(QLatin1Char('\n'));
+}
+
+QString sLines(const QStringList &lsLines)
+{
+    return lsLines.join(QLatin1Char('\n'));
+}
+
 // Idle: Start, Close and the card choice enabled, Abort disabled.
 bool bIdle(QWidget *poDialog)
 {
@@ -160,7 +171,7 @@ void QVX_CardServiceDigitizerTest::calibrateOneCard()
         QVERIFY(bBusy(poDialog));
         QTRY_VERIFY_WITH_TIMEOUT(bIdle(poDialog), kBoundMs);
         // Each driver text once, though the 50 ms poll reads it again and again.
-        QCOMPARE(lsShown(poDialog), QStringList({kOffsetAndGain + kDigitizer, kBusy, kDone}));
+        QCOMPARE(sShown(poDialog), sLines({kOffsetAndGain + kDigitizer, kBusy, kDone}));
         QCOMPARE(poChild<QProgressBar>(poDialog, "poProgressSingleCard")->value(), 100);
     }, sFailure);
     QVERIFY2(bAnswered, qPrintable(sFailure));
@@ -180,7 +191,7 @@ void QVX_CardServiceDigitizerTest::refusedStart()
         QVERIFY2(oError.bAnswered(), qPrintable(oError.sGetFailure()));
         QCOMPARE(oError.sGetTitle(), QStringLiteral("Calibration Error"));
         QCOMPARE(oError.sGetText(), QStringLiteral("Could not start calibration."));
-        QCOMPARE(lsShown(poDialog), QStringList({kOffsetAndGain + kDigitizer}));
+        QCOMPARE(sShown(poDialog), sLines({kOffsetAndGain + kDigitizer}));
     }, sFailure);
     QVERIFY2(bAnswered, qPrintable(sFailure));
     m_poWindow->poActAbortHardware->trigger();  // what a waiting Singleshot offers
@@ -441,7 +452,7 @@ void QVX_CardServiceThreeCardsTest::allCardsInListOrder()
         QList<int> llSteps;
         QObject::connect(poOverall, &QProgressBar::valueChanged, poDialog, [&llSteps](int l) { llSteps << l; });
         vStartAndWait(poDialog);
-        QCOMPARE(lsShown(poDialog), QStringList({kOffset + kGenerator0, kBusy, kDone, kOffset + kGenerator1, kBusy,
+        QCOMPARE(sShown(poDialog), sLines({kOffset + kGenerator0, kBusy, kDone, kOffset + kGenerator1, kBusy,
                                                  kDone, kNoCalibration}));
         // The card without a calibration takes its share too.
         QCOMPARE(llSteps, QList<int>({33, 66, 100}));
@@ -456,7 +467,7 @@ void QVX_CardServiceThreeCardsTest::secondCardOnly()
         auto *poCombo = poChild<QComboBox>(poDialog, "poCardCombo");
         poCombo->setCurrentIndex(poCombo->findText(kGenerator1));
         vStartAndWait(poDialog);
-        QCOMPARE(lsShown(poDialog), QStringList({kOffset + kGenerator1, kBusy, kDone}));
+        QCOMPARE(sShown(poDialog), sLines({kOffset + kGenerator1, kBusy, kDone}));
         QCOMPARE(poChild<QProgressBar>(poDialog, "poProgressOverall")->value(), 100);
     }, sFailure);
     QVERIFY2(bAnswered, qPrintable(sFailure));
@@ -525,7 +536,7 @@ void QVX_CardServiceFreeInputsTest::disconnectBoxComesFirst()
         QCOMPARE(oBox.sGetTitle(), QStringLiteral("Calibration"));
         QCOMPARE(oBox.sGetText(), QStringLiteral("Please disconnect all signals from the inputs"));
         QCOMPARE(sWhenAsked, QString());  // nothing announced, nothing started yet
-        QCOMPARE(lsShown(poDialog), QStringList({kOffsetAndGain + kDigitizer, kBusy, kDone}));
+        QCOMPARE(sShown(poDialog), sLines({kOffsetAndGain + kDigitizer, kBusy, kDone}));
     }, sFailure);
     QVERIFY2(bAnswered, qPrintable(sFailure));
 }

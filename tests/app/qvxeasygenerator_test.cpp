@@ -349,6 +349,7 @@ void QvxEasyGeneratorTest::mainRoad()
     QCOMPARE(poStart->text(), QString("Start"));
     QVERIFY(!poStart->isChecked());
     QVERIFY(QTest::qWaitFor([&] { return !m_poWindow->poGetControl()->bIsHardwareBusy(); }, kPassBoundMs));
+    QVERIFY(QTest::qWaitFor([] { return QVX_JobControl::poGetInstance()->bAllJobsReady(); }, kPassBoundMs));
 
     // Start, then Stop with the dialog's button: the frames stop growing.
     QTest::mouseClick(poStart, Qt::LeftButton);
@@ -372,6 +373,14 @@ void QvxEasyGeneratorTest::mainRoad()
     QCOMPARE(oSuspends.lSuspends, lSuspended);
     m_poWindow->poActStopHardware->trigger();
     QVERIFY(QTest::qWaitFor([&] { return !m_poWindow->poGetControl()->bIsHardwareBusy(); }, kPassBoundMs));
+    // A start while the last run's displays are still drawing is refused,
+    // and the button says so instead of showing "Stop" over idle cards.
+    if (!QVX_JobControl::poGetInstance()->bAllJobsReady()) {
+        QTest::mouseClick(poStart, Qt::LeftButton);
+        QCOMPARE(poStart->text(), QString("Start"));
+        QVERIFY(!m_poWindow->poGetControl()->bIsHardwareBusy());
+    }
+    QVERIFY(QTest::qWaitFor([] { return QVX_JobControl::poGetInstance()->bAllJobsReady(); }, kPassBoundMs));
 
     // Closing while running stops the card and releases the button.
     QTest::mouseClick(poStart, Qt::LeftButton);

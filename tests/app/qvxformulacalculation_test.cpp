@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The two formula jobs end to end: starts the program as Quvex6 starts
 // (runQuvex6) on the demo digitizer, picks "Function Generator" from the
-// calculation menu with no channel chosen and answers its dialog with
-// 'sin(2*pi*x/100)' as the user does; the result channel must hold a sine
-// of a period of 100 samples (every code against numpy) and be announced
-// to the displays. Then it acquires once with Singleshot and asks the
-// calculation control for a "Formula" 'sig0(100)*2' of the first input:
-// the general results show twice the input's sample 100 in volts. The
+// "New" menu with no channel chosen, types 'sin(2*pi*x/1024)*1000' into
+// its editor and sets the manual setup as the user does; the result channel
+// must hold that sine at the chosen length and rate (every code against
+// numpy) and be announced to the displays. Then it acquires once with
+// Singleshot and asks the calculation control for a "Formula"
+// 'sig0(100)*2' of the first input: the general results show twice the input's sample 100 in volts. The
 // window is saved as quvex6_formula_<platform>.png under the build tree.
 // Exit code 0 when every check holds.
 #include "calculation/calcresultset.h"
@@ -26,6 +26,8 @@
 #include "tests/guisupport/qvxoracle.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -103,7 +105,14 @@ void vRequestFormula(QVX_MainWindow* poWindow)
     using A = QVX_DialogAnswerer;
     {
         A oAnswer("QVX_DlgFunctionGeneratorSingle",
-                  A::actAll({A::actSetField("poTextFormula", "sig0(100)*2"), A::actClickText("Start")}));
+                  A::actAll({A::actSetField("poTextEditFunction", "sig0(100)*2"),
+                             [](QWidget* poDialog) {
+                                 auto* poDlg = qobject_cast<QVX_DlgCalcBase*>(poDialog);
+                                 for (int i = 0; i < 1000 && poDlg && !poDlg->poGetOkButton()->isEnabled(); ++i)
+                                     QTest::qWait(10);
+                                 return poDlg && poDlg->poGetOkButton()->isEnabled();
+                             },
+                             A::actClick(QDialogButtonBox::Ok)}));
         poControl->slDoCalculation(kFormulaType, {poInput});
         vCheck(oAnswer.bAnswered(), "the formula dialog: " + oAnswer.sGetFailure());
     }
@@ -132,10 +141,15 @@ void vCheckGenerated(QVX_MainWindow* poWindow)
 {
     QVX_FileAIChannel* poResult = poValidResult("Function");
     const QVector<double> vdValues = poResult ? vdReadFileSamples(poResult) : QVector<double>();
-    vCheck(vdValues.size() == 16384, QString("%1 generated samples").arg(vdValues.size()));
+    // The manual setup typed into the dialog: 4096 samples at 2 MHz, 16 bits
+    // over +-10 V (most of the sine's 1000 V clip; the codes near its zero
+    // crossings follow the formula).
+    vCheck(vdValues.size() == 4096, QString("%1 generated samples").arg(vdValues.size()));
+    vCheck(poResult && poResult->dGetSampleRate(false) == 2e6,
+           QString("generated at %1 Hz").arg(poResult ? poResult->dGetSampleRate(false) : 0.0));
     QVX_Oracle oOracle("formula_app");
     vCheck(oOracle.bWriteDoubles("values", vdValues) &&
-               oOracle.bRun("formula_generator.py", {"sin100", "16", "1", "1"}),
+               oOracle.bRun("formula_generator.py", {"sin1024k", "16", "1", "10"}),
            "generated: " + oOracle.sGetReport());
     vCheck(g_lsAnnounced.contains("Function"), "announced: " + g_lsAnnounced.join(", "));
     // The user starts the acquisition once the generator has finished.
@@ -154,19 +168,32 @@ void vCheckGenerated(QVX_MainWindow* poWindow)
 void vGenerate(QVX_MainWindow* poWindow)
 {
     qvxrow::vRecordAnnounced(poWindow, g_lsAnnounced);
+    // The user's road: "New", its calculation group, "Function Generator".
     QAction* poEntry = nullptr;
-    for (QAction* po : poWindow->findChildren<QAction*>())
-        if (po->data().toString() == QLatin1String("Function Generator") && po->text() == "Function Generator")
-            poEntry = po;
+    for (QAction* poGroupEntry : poWindow->poMenuNew->actions())
+        if (QMenu* poGroup = poGroupEntry->menu())
+            for (QAction* po : poGroup->actions())
+                if (po->data().toString() == QLatin1String("Function Generator") && po->text() == "Function Generator")
+                    poEntry = po;
     if (!poEntry || !poEntry->isEnabled()) {
-        g_lsFailures.append("the calculation menu offers no enabled \"Function Generator\"");
+        g_lsFailures.append("\"New\" offers no enabled \"Function Generator\"");
         poWindow->close();
         return;
     }
     using A = QVX_DialogAnswerer;
     {
         A oAnswer("QVX_DlgFunctionGenerator",
-                  A::actAll({A::actSetField("poTextFormula", "sin(2*pi*x/100)"),
+                  A::actAll({[](QWidget* poDialog) {
+                                 // Typed as the user types it.
+                                 auto* poEditor = poDialog->findChild<QPlainTextEdit*>("poTextEditFunction");
+                                 if (!poEditor)
+                                     return false;
+                                 poEditor->setFocus();
+                                 QTest::keyClicks(poEditor, "sin(2*pi*x/1024)*1000");
+                                 return poEditor->toPlainText() == "sin(2*pi*x/1024)*1000";
+                             },
+                             A::actSetField("poClkComboSpinBoxSR", 2e6), A::actSetField("poComboSpinBoxLength", 4096),
+                             A::actSetField("poComboBoxResolution", "16 Bit"), A::actSetField("poSpinBoxAmpl", 10000),
                              // Start is offered once the pause-in-typing check passed.
                              [](QWidget* poDialog) {
                                  auto* poDlg = qobject_cast<QVX_DlgCalcBase*>(poDialog);

@@ -190,6 +190,15 @@
 // setup" dialog over the window is saved as quvex6_importsetup_<platform>.png
 // (the dialog alone as quvex6_importsetup_dialog_<platform>.png) and
 // answered with two channels; the file's two channels are imported.
+// With "displaycolors" it does what "acquisition" does, then opens "Setup
+// display colors..." from the analog display's context menu and saves the
+// dialog over the display as quvex6_displaycolors_<platform>.png (the dialog
+// alone as quvex6_displaycolors_dialog_<platform>.png) before Cancel.
+// With "programdialogs" the Settings menu's "Internal settings" (its GUI
+// tab, after the warning), the Help menu's "About Quvex6..." (its Info tab)
+// and the Settings menu's "Setup toolbars..." (the tool bars' tabs) open
+// over the window in turn, saved as quvex6_internalsettings_<platform>.png,
+// quvex6_programinfo_<platform>.png and quvex6_setuptoolbars_<platform>.png.
 // Exit code 0 when every check holds.
 #include "dialogs/trigger/qvx_analogcomptriginfodisplay.h"
 #include "displays/analog/qvx_analogdisplay.h"
@@ -204,6 +213,7 @@
 #include "settings/qvx_device.h"
 #include "displays/qvx_displaycontrol.h"
 #include "dialogs/panels/qvx_dlginfotree.h"
+#include "dialogs/panels/qvx_treeinfoitem.h"
 #include "widgets/qvx_mdiarea.h"
 #include "displays/qvx_syncdispcontrol.h"
 #include "dialogs/channels/qvx_dlgsetupaichannel.h"
@@ -233,6 +243,9 @@
 #include "automation/qvx_network.h"
 #include "automation/qvx_remotecontrol.h"
 #include "automation/qvx_dlgremotecontrol.h"
+#include "automation/qvx_automation.h"
+#include "automation/qvx_dlgautomation.h"
+#include "automation/qvx_sequenceinstruction.h"
 #include "automation/qvx_dlgremotesettings.h"
 #include "settings/qvx_settingmode.h"
 #include "settings/qvx_settingtrigger.h"
@@ -283,7 +296,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include "qvx_mainwindow.h"
-#include "report/qvx_reportgenerator.h"
 #include "report/qvx_reporttemplatedata.h"
 #include <QDesktopServices>
 #include <QProgressBar>
@@ -348,6 +360,8 @@
 #include "calculation/qvx_calcvalueinfo.h"
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QTreeWidgetItemIterator>
 #include <QProcess>
 #include <QContextMenuEvent>
 #include <QMenuBar>
@@ -363,6 +377,7 @@
 #include <QTimer>
 #include <QUdpSocket>
 #include <QToolBar>
+#include <QToolButton>
 #include <QMainWindow>
 #include <QWindow>
 
@@ -410,6 +425,7 @@ bool g_bChannelPanel = false;
 bool g_bNewMenu = false;
 bool g_bFFTDialog = false;
 bool g_bFIRDialog = false;
+bool g_bFormulaEditor = false;
 bool g_bIntegrationDialog = false;
 bool g_bConvertDialog = false;
 bool g_bFFTDisplay = false;
@@ -428,12 +444,17 @@ bool g_bTimestampOutput = false;
 bool g_bInfoDock = false;
 bool g_bCursors = false;
 bool g_bPrint = false;
+bool g_bDisplayColors = false;
 bool g_bReport = false;
 bool g_bReportEditor = false;
 bool g_bMacroToolbox = false;
 bool g_bItemEditor = false;
+bool g_bReportCheck = false;
+bool g_bStartManager = false;
+bool g_bNoCard = false;
 bool g_bDefaultTemplate = false;
 bool g_bCalcValues = false;
+bool g_bCalcMenu = false;
 bool g_bDigitalDisplay = false;
 bool g_bDigitalWindow = false;
 bool g_bJumpDock = false;
@@ -451,12 +472,17 @@ bool g_bWelcome = false;
 bool g_bCalibration = false;
 bool g_bRemoteRequest = false;
 bool g_bRemoteSettings = false;
+bool g_bShortcuts = false;
+bool g_bUserSettingsDialog = false;
 bool g_bRemoteControl = false;
+bool g_bAutomation = false;
+bool g_bSequence = false;
 bool g_bAdvancedControl = false;
 bool g_bWelcomeShown = false;
 QString g_sWelcomeWork;
 bool g_bEasyGenerator = false;
 bool g_bSyncDialog = false;
+bool g_bProgramDialogs = false;
 bool g_bCommentSetup = false;
 bool g_bHarmonics = false;
 bool g_bImportSetup = false;
@@ -985,6 +1011,12 @@ void vShowReportEditor(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
     oTemplate.vAddLine(QVX_ReportTemplateData::kFooter, QLineF(0, 2, 190, 2), QPen(Qt::black, 5));
     oTemplate.vAddImage(0, QPointF(130, 5), QSizeF(0, 0), 0, sDir + QStringLiteral("/picture.png"));
     oTemplate.vAddDisplay(0, QPointF(0, 40), QSizeF(190, 100), 10, poDisplay->sGetReportName());
+    if (g_bReportCheck) {
+        // Two texts on top of each other and one past the page's right edge.
+        oTemplate.vAddText(0, QPointF(10, 160), QSizeF(70, 20), 0, QStringLiteral("<p>First overlapping text</p>"));
+        oTemplate.vAddText(0, QPointF(50, 170), QSizeF(70, 20), 0, QStringLiteral("<p>Second overlapping text</p>"));
+        oTemplate.vAddText(0, QPointF(150, 210), QSizeF(60, 15), 0, QStringLiteral("<p>Beyond the margin</p>"));
+    }
     const QString sPath = sDir + QStringLiteral("/lab.xml");
     QVX_ReportTemplateGenerator().vWriteTemplate(oTemplate, sPath);
     const QColor oTrace = QVX_Settings::poGetInstance()->poGetDevice(0)->poGetAIChannel(0)->oGetColor();
@@ -1030,6 +1062,22 @@ void vShowReportEditor(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
                 QTest::mouseDClick(poView->viewport(), Qt::LeftButton, Qt::NoModifier, oAt);
             }
             vCheck(oItem.bAnswered(), "the item dialog: " + oItem.sGetFailure());
+        } else if (g_bReportCheck) {
+            auto *poCollisions = poDialog->findChild<QLabel *>("poLabelCollisions");
+            auto *poBoundary = poDialog->findChild<QLabel *>("poLabelBoundaryViolations");
+            int lMarked = 0;
+            for (QGraphicsItem *poItem : poView->scene()->items())
+                if (poItem->data(0).toBool()) {
+                    const auto *po = static_cast<QVX_ReportBaseItem *>(poItem);
+                    lMarked += po->bCollision || po->bBoundaryViolation ? 1 : 0;
+                }
+            vCheck(poCollisions->text() == "Collisions on page 1", "the collisions read " + poCollisions->text());
+            vCheck(poBoundary->text() == "Boundary violations on page 1", "the violations read " + poBoundary->text());
+            vCheck(poCollisions->palette().color(QPalette::WindowText) == Qt::red, "the collisions are listed in red");
+            vCheck(lMarked == 3, QString("%1 elements are framed red").arg(lMarked));
+            vSavePicture(oScreenOr(poDialog), "reportcheck");
+            // The check results are the editor's own: saving again would ask.
+            poEditor->roGetUndoStack().clear();
         } else {
             vSavePicture(oScreenOr(poDialog), "reporteditor");
         }
@@ -1119,6 +1167,38 @@ void vShowDefaultTemplate(QVX_MainWindow *poWindow)
 
 // File → "Print" as the user opens it; the dialog is saved once its
 // preview holds the run, then cancelled.
+// "Setup display colors..." of the analog display's context menu over the
+// drawn run: the dialog with the display's eleven colour rows, then Cancel.
+void vShowDisplayColors(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
+{
+    QVX_BaseDisplayScreen *poScreen = poDisplay->poScreen;
+    QAction *poSetup = poScreen->poGetContextMenu()
+                           ? poFindAction(poScreen->poGetContextMenu(), "Setup display colors...")
+                           : nullptr;
+    vCheck(poSetup && poSetup->isEnabled(), "the context menu has no enabled \"Setup display colors...\"");
+    if (!poSetup || !poSetup->isEnabled()) {
+        poWindow->close();
+        return;
+    }
+    const QColor oBackground = poScreen->getBackgroundColor(poScreen->lGetColorPaletteIndex());
+    const QString sTitle = "Display Colors [" + poDisplay->sGetTitle() + "]";
+    QVX_DialogAnswerer oShow("QVX_DlgDisplayColors", [poWindow, poScreen, sTitle](QWidget *poDialog) {
+        poDialog->move(poScreen->mapToGlobal(QPoint(40, 20)));
+        QTest::qWait(500);
+        vSavePicture(oScreenOr(poWindow), QStringLiteral("displaycolors"));
+        vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("displaycolors_dialog"), sTitle);
+        int lRows = 0;
+        for (QToolButton *po : poDialog->findChildren<QToolButton *>())
+            lRows += po->objectName().startsWith("poButton") && po->isVisibleTo(poDialog) ? 1 : 0;
+        vCheck(lRows == 11, QString("the analog display offers %1 colour rows").arg(lRows));
+        return QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Cancel);
+    });
+    poSetup->trigger();
+    vCheck(oShow.bAnswered(), "the display colours were not shown: " + oShow.sGetFailure());
+    vCheck(poScreen->getBackgroundColor(poScreen->lGetColorPaletteIndex()) == oBackground, "Cancel changed the display's background");
+    poWindow->close();
+}
+
 void vShowPrintDialog(QVX_MainWindow *poWindow)
 {
     const QColor oTrace = QVX_Settings::poGetInstance()->poGetDevice(0)->poGetAIChannel(0)->oGetColor();
@@ -1197,10 +1277,11 @@ private:
     QPointer<QProgressDialog> m_poDialog;
 };
 
-// A three-page report of the run, made as the window's report run makes it
-// (the open displays, the project, the window as parent): the window with
-// the progress dialog over it, the "Value not found" box of an unknown
-// variable, and page 1 of the PDF as poppler draws it.
+// A three-page report of the run, from a template kept in the project, made
+// by File → "Generate Report" (the project's template chooser, then the
+// report's name): the window with the progress dialog over it, the "Value
+// not found" box of an unknown variable, and page 1 of the PDF as poppler
+// draws it.
 void vShowReport(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
 {
     QVX_ReportTemplateData oTemplate;
@@ -1234,11 +1315,26 @@ void vShowReport(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
         vSavePicture(oScreenOr(poBox), "report_value");
         return QVX_DialogAnswerer::actClick(QMessageBox::Ignore)(poBox);
     });
+    const QString sTemplate =
+        poWindow->poGetProject()->oGetData().sGetFolder() + "templates/quvex6_report_" + QGuiApplication::platformName() + ".xml";
+    QDir().mkpath(QFileInfo(sTemplate).path());
+    vCheck(QVX_ReportTemplateGenerator().vWriteTemplate(oTemplate, sTemplate), "the template was not written");
     {
-        QList<QVX_BaseDisplay *> lpoDisplays;
-        poWindow->slGetDisplayList(&lpoDisplays, 63);
-        QVX_ReportGenerator oGenerator(lpoDisplays, poWindow->poGetProject(), poWindow);
-        oGenerator.vGenerateReport(oTemplate, sPdf);
+        QVX_DialogAnswerer oChooser("QVX_DlgProjectGetFile", [sTemplate](QWidget *poDialog) {
+            auto *poList = poDialog->findChild<QListWidget *>("poListWidgetFiles");
+            auto *poOk = poDialog->findChild<QPushButton *>("poButtonOk");
+            for (int i = 0; poList && poOk && i < poList->count(); ++i)
+                if (poList->item(i)->data(Qt::UserRole).toString() == sTemplate) {
+                    poList->setCurrentRow(i);
+                    QTimer::singleShot(0, poOk, &QPushButton::click);
+                    return true;
+                }
+            return false;
+        });
+        QVX_DialogAnswerer oName("QFileDialog", QVX_DialogAnswerer::actSelectFile(sPdf));
+        poWindow->poActGenerateReport->trigger();
+        vCheck(oChooser.bAnswered() && oName.bAnswered(),
+               "File → Generate Report: " + oChooser.sGetFailure() + " " + oName.sGetFailure());
     }
     qApp->removeEventFilter(&oShot);
     QDesktopServices::unsetUrlHandler("file");
@@ -1317,6 +1413,8 @@ void vRunAcquisition(QVX_MainWindow *poWindow)
                     vShowCursors(poWindow, poShown);
                 else if (poShown && g_bPrint)
                     vShowPrintDialog(poWindow);
+                else if (poShown && g_bDisplayColors)
+                    vShowDisplayColors(poWindow, poShown);
                 else if (poShown && g_bReport)
                     vShowReport(poWindow, poShown);
                 else if (poShown && (g_bReportEditor || g_bItemEditor))
@@ -2642,6 +2740,60 @@ void vShowFIRDialog(QVX_MainWindow *poWindow)
         });
     });
     poTimer->start(50);
+}
+
+// The function generator from "&New": a formula typed in, its function
+// names coloured and the partner of the bracket at the cursor marked.
+void vShowFormulaEditor(QVX_MainWindow *poWindow)
+{
+    QAction *poEntry = nullptr;
+    for (QAction *poGroupEntry : poWindow->poMenuNew->actions())
+        if (QMenu *poGroup = poGroupEntry->menu())
+            for (QAction *poCalc : poGroup->actions())
+                if (poCalc->data().toString() == QLatin1String("Function Generator"))
+                    poEntry = poCalc;
+    vCheck(poEntry && poEntry->isEnabled(), "\"&New\" offers no function generator");
+    if (!poEntry || !poEntry->isEnabled()) {
+        poWindow->close();
+        return;
+    }
+    auto poOpened = std::make_shared<QElapsedTimer>();
+    auto *poAnswer = new QVX_DialogAnswerer("QVX_DlgFunctionGenerator", [poOpened](QWidget *poDialog) {
+        std::printf("the formula editor came %lld ms after the menu entry\n",
+                    static_cast<long long>(poOpened->elapsed()));
+        auto *poEditor = poDialog->findChild<QPlainTextEdit *>("poTextEditFunction");
+        auto *poLabel = poDialog->findChild<QLabel *>("poLabelSyntaxError");
+        auto *poOk = poDialog->findChild<QPushButton *>("poButtonStart");
+        if (!poEditor || !poLabel || !poOk)
+            return false;
+        poEditor->setFocus();
+        QTest::keyClicks(poEditor, "/* a sine */ 0.5 * sin(2*pi*x/1024) + 0.1*rand()");
+        // The cursor right before the "(" of "sin": its ")" is marked.
+        QTextCursor oCursor = poEditor->textCursor();
+        oCursor.setPosition(poEditor->toPlainText().indexOf("sin(") + 3);
+        poEditor->setTextCursor(oCursor);
+        for (int i = 0; i < 200 && !poOk->isEnabled(); ++i)
+            QTest::qWait(10);
+        vCheck(poOk->isEnabled() && poLabel->text().isEmpty(), "the formula does not check out: " + poLabel->text());
+        int lMarked = -1;
+        for (const QTextEdit::ExtraSelection &ro : poEditor->extraSelections())
+            if (ro.cursor.hasSelection())
+                lMarked = ro.cursor.selectionStart();
+        vCheck(lMarked == poEditor->toPlainText().indexOf(") +"), QString("marked bracket at %1").arg(lMarked));
+        QEventLoop oPaints;
+        QTimer::singleShot(300, &oPaints, &QEventLoop::quit);
+        oPaints.exec();
+        vSavePicture(oScreenOr(poDialog), "formulaeditor");
+        return QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
+    });
+    poAnswer->setParent(poWindow);
+    QTimer::singleShot(0, poWindow, [poEntry, poOpened, poAnswer, poWindow] {
+        poOpened->start();
+        poEntry->trigger();
+        vCheck(poAnswer->bAnswered(), "the formula editor: " + poAnswer->sGetFailure());
+        g_bChecked = true;
+        poWindow->close();
+    });
 }
 
 // The spectra the FFT opened in "FFT Display(0)", maximised, on a
@@ -4403,6 +4555,94 @@ void vShowRemoteSettings(QVX_MainWindow *poWindow)
     poWindow->close();
 }
 
+// With "shortcuts": Settings → "Shortcuts ..." over the window with the
+// default bindings and the "Display" group open; closed after the picture.
+void vShowShortcuts(QVX_MainWindow *poWindow)
+{
+    vCheck(poWindow->poActSetShortcuts->isEnabled(), "\"Shortcuts ...\" is not enabled");
+    QVX_DialogAnswerer oShow("DlgShortcuts", [poWindow](QWidget *poDialog) {
+        auto *poTree = poDialog->findChild<QTreeWidget *>("poAvailShortcutTree");
+        auto *poTable = poDialog->findChild<QTableWidget *>("poShortcutTable");
+        QTreeWidgetItem *poDisplay = nullptr;
+        for (int g = 0; poTree && g < poTree->topLevelItemCount(); ++g) {
+            if (poTree->topLevelItem(g)->text(0) == "Display")
+                poDisplay = poTree->topLevelItem(g);
+        }
+        vCheck(poDisplay && poDisplay->childCount() > 10, "the command tree has no \"Display\" group");
+        if (poDisplay)
+            poTree->expandItem(poDisplay);
+        vCheck(poTable && poTable->rowCount() == 14 && poTable->verticalHeaderItem(0)->text() == "Q",
+               "the key table does not list the 14 default keys from \"Q\"");
+        poDialog->move(poWindow->mapToGlobal(QPoint(300, 150)));
+        QTest::qWait(500);
+        vSavePicture(oScreenOr(poWindow), QStringLiteral("shortcuts"));
+        vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("shortcuts_dialog"), QStringLiteral("Shortcuts"));
+        return QVX_DialogAnswerer::bClickText(poDialog, QStringLiteral("Close"));
+    });
+    poWindow->poActSetShortcuts->trigger();
+    vCheck(oShow.bAnswered(), "the shortcut editor was not shown: " + oShow.sGetFailure());
+    poWindow->close();
+}
+
+// With "usersettingsdialog": Settings → "User settings..." over the window
+// on its "Display Settings" tab; cancelled after the picture.
+void vShowUserSettingsDialog(QVX_MainWindow *poWindow)
+{
+    vCheck(poWindow->poActSetUserSettings->isEnabled(), "\"User settings...\" is not enabled");
+    QVX_DialogAnswerer oShow("QVX_DlgUserSettings", [poWindow](QWidget *poDialog) {
+        auto *poTabs = poDialog->findChild<QTabWidget *>("tabWidget");
+        vCheck(poTabs && poTabs->count() == 4 && poTabs->tabText(2) == "Display Settings",
+               "the dialog has no \"Display Settings\" tab");
+        if (poTabs)
+            poTabs->setCurrentIndex(2);
+        poDialog->move(poWindow->mapToGlobal(QPoint(250, 60)));
+        QTest::qWait(500);
+        vSavePicture(oScreenOr(poWindow), QStringLiteral("usersettingsdialog"));
+        vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("usersettingsdialog_dialog"),
+                    QStringLiteral("User settings"));
+        return QVX_DialogAnswerer::bClickText(poDialog, QStringLiteral("Cancel"));
+    });
+    poWindow->poActSetUserSettings->trigger();
+    vCheck(oShow.bAnswered(), "the user settings dialog was not shown: " + oShow.sGetFailure());
+    poWindow->close();
+}
+
+// The three program dialogs through their menu entries, each saved over the
+// window and closed without a change.
+void vShowProgramDialogs(QVX_MainWindow *poWindow)
+{
+    struct Step
+    {
+        QAction *poAction;
+        const char *pszDialog;
+        const char *pszPicture;
+        const char *pszTitle;
+        const char *pszClose;
+    };
+    const Step aoSteps[] = {
+        {poWindow->poActSetInternalSettings, "QVX_DlgInternalSettings", "internalsettings", "Internal Settings", "Cancel"},
+        {poWindow->poActInfo, "QVX_DlgQuvex6Info", "programinfo", "Quvex6 Info", "Close"},
+        {poWindow->poActSetupToolbars, "QVX_DlgSetupToolbars", "setuptoolbars", "Setup toolbars", "Close"},
+    };
+    for (const Step &ro : aoSteps) {
+        vCheck(ro.poAction && ro.poAction->isEnabled(), QString("no enabled menu entry for ") + ro.pszDialog);
+        if (!ro.poAction || !ro.poAction->isEnabled())
+            continue;
+        QVX_DialogAnswerer oWarning("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok), 3000);
+        QVX_DialogAnswerer oShow(ro.pszDialog, [poWindow, &ro](QWidget *poDialog) {
+            poDialog->move(poWindow->mapToGlobal(QPoint(300, 120)));
+            QTest::qWait(500);
+            vSavePicture(oScreenOr(poWindow), QString::fromLatin1(ro.pszPicture));
+            vSaveDialog(qobject_cast<QDialog *>(poDialog), QString::fromLatin1(ro.pszPicture) + "_dialog",
+                        QString::fromLatin1(ro.pszTitle));
+            return QVX_DialogAnswerer::bClickText(poDialog, QString::fromLatin1(ro.pszClose));
+        });
+        ro.poAction->trigger();
+        vCheck(oShow.bAnswered(), QString(ro.pszDialog) + " was not shown: " + oShow.sGetFailure());
+    }
+    poWindow->close();
+}
+
 // With "remotecontrol": the remote control window in controller mode over
 // the window, after the controlled instance answered "Remote Start Single".
 void vShowRemoteControl(QVX_MainWindow *poWindow)
@@ -4431,6 +4671,102 @@ void vShowRemoteControl(QVX_MainWindow *poWindow)
     QTest::qWait(300);
     vSavePicture(oScreenOr(poWindow), QStringLiteral("remotecontrol"));
     delete poControl;
+    poWindow->close();
+}
+
+// Stands in for the main window's side of a sequence script: shows every
+// progress text in the automation window as the window does, and answers
+// nothing else (the script below asks nothing of it).
+class AutomationShotHost : public QObject
+{
+    Q_OBJECT
+
+public:
+    QVX_DlgAutomation *poWindow = nullptr;
+
+public Q_SLOTS:
+    void slAutomationMessage(int, QVX_SequenceInstruction *) {}
+    void slAutomationExecMessage(const QString &sText)
+    {
+        if (poWindow)
+            poWindow->slShowMessage(sText + QStringLiteral(" ..."));
+    }
+
+Q_SIGNALS:
+    void sigAutomationMessage(QVX_SequenceInstruction *poInstruction, const QVariantList &oParams);
+};
+
+// With "automation": the automation window over the main window with the
+// lines of a running script (two passes of a start and a 2 s wait) on a
+// stand-in host without acquisition.
+void vShowAutomation(QVX_MainWindow *poWindow)
+{
+    AutomationShotHost oHost;
+    QVX_Automation oAutomation(&oHost);
+    auto *poDialog = new QVX_DlgAutomation(&oAutomation, poWindow);
+    oHost.poWindow = poDialog;
+    const QString sScript = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_automation.qvxseq";
+    QFile oFile(sScript);
+    if (oFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        oFile.write("QVX_LOOP_START 2\nQVX_START_SINGLE\nQVX_WAIT_SEC 2\nQVX_LOOP_END\n");
+    oFile.close();
+    vCheck(oAutomation.dwLoadSequence(sScript) == 0, "the script did not load: " + oAutomation.sGetErrorText());
+    poDialog->show();
+    poDialog->move(poWindow->geometry().center() - QPoint(261, 197));
+    oAutomation.slStartSequence();
+    auto *poText = poDialog->findChild<QTextEdit *>("poTextEdit");
+    QElapsedTimer oClock;
+    oClock.start();
+    while (poText && !poText->toPlainText().contains(" 1 ...") && oClock.elapsed() < 10000)
+        QTest::qWait(20);
+    vCheck(poText && poText->toPlainText().split('\n').size() == 4,
+           "the automation window reads: " + (poText ? poText->toPlainText() : QString()));
+    QTest::qWait(300);
+    vSavePicture(oScreenOr(poWindow), QStringLiteral("automation"));
+    oAutomation.slAbortSequence();
+    delete poDialog;
+    poWindow->close();
+}
+
+// With "sequence": the window's own automation window over it while a
+// two-line script (a Singleshot, then a 3 s wait) started from "Start
+// Sequence" runs on the demo digitizer, and the "Settings" menu open with
+// every entry enabled.
+void vShowSequence(QVX_MainWindow *poWindow)
+{
+    const QString sScript = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_sequence.qvxseq";
+    QFile oFile(sScript);
+    if (oFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        oFile.write("QVX_START_SINGLE\nQVX_WAIT_SEC 3\n");
+    oFile.close();
+    vCheck(poWindow->bLoadSequenceScript(sScript, false), "the script did not load");
+    poWindow->poActSequenceStart->setChecked(true);
+    QVX_DlgAutomation *poDialog = poWindow->poGetDlgAutomation();
+    poDialog->move(poWindow->geometry().center() - QPoint(261, 197));
+    auto *poText = poDialog->findChild<QTextEdit *>("poTextEdit");
+    QElapsedTimer oClock;
+    oClock.start();
+    while (poText && !poText->toPlainText().contains(" 2 ...") && oClock.elapsed() < 10000)
+        QTest::qWait(20);
+    vCheck(poDialog->isVisible() && poText && poText->toPlainText().contains(": Start Single ...")
+               && poText->toPlainText().contains(": Wait 3 sec ..."),
+           "the automation window reads: " + (poText ? poText->toPlainText() : QString()));
+    vCheck(!poWindow->poActStartSingle->isEnabled(), "Singleshot stays enabled during the script");
+    // The "Settings" menu open beside it: every entry it shows is enabled.
+    QMenu *poSettingsMenu = poWindow->poMenuSettings;
+    poWindow->menuBar()->setActiveAction(poSettingsMenu->menuAction());
+    QTest::qWait(300);
+    vCheck(poSettingsMenu->isVisible(), "the menu \"&Settings\" did not open");
+    for (QAction *poEntry : poSettingsMenu->actions())
+        if (!poEntry->isSeparator() && poEntry->isVisible())
+            vCheck(poEntry->isEnabled(), "the settings entry " + poEntry->text() + " is disabled");
+    vSavePicture(oScreenOr(poWindow), QStringLiteral("sequence"));
+    poSettingsMenu->hide();
+    poWindow->poActSequenceStart->setChecked(false);
+    oClock.restart();
+    while (poDialog->isVisible() && oClock.elapsed() < 10000)
+        QTest::qWait(20);
+    vCheck(!poDialog->isVisible(), "the automation window stays after the abort");
     poWindow->close();
 }
 
@@ -4718,12 +5054,29 @@ void vShowProjectZip(QVX_MainWindow *poWindow)
     poWindow->close();
 }
 
+// The value row of a job in the info tree (any channel), or null.
+QTreeWidgetItem *poInfoRow(QTreeWidget *poTree, int lJobId)
+{
+    for (QTreeWidgetItemIterator it(poTree); *it; ++it) {
+        auto *poRow = dynamic_cast<QVX_TreeInfoItem *>(*it);
+        if (poRow && poRow->bCalcRow && poRow->lJobID == lJobId)
+            return poRow;
+    }
+    return nullptr;
+}
+
+QString sInfoRowText(QTreeWidget *poTree, int lJobId)
+{
+    QTreeWidgetItem *poRow = poInfoRow(poTree, lJobId);
+    return poRow ? poRow->text(0) : QString();
+}
+
 // With "calcvalues": after one Singleshot the effective value started from
 // "&New" (Start in its dialog), and the "Info" dock floated beside the
 // window with a value row under every acquired input
 // (quvex6_calcvalues_<platform>.png). Input 0's row must show its job's
 // result, not "Not valid", with the progress bar gone.
-void vShowCalcValues(QVX_MainWindow *poWindow)
+void vShowCalcValues(QVX_MainWindow *poWindow, const std::function<void(QTreeWidgetItem *)> &fnThen = {})
 {
     auto *poDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Info"));
     auto *poTree = poWindow->findChild<QVX_DlgInfoTree *>(QStringLiteral("poInfoTree"));
@@ -4738,7 +5091,7 @@ void vShowCalcValues(QVX_MainWindow *poWindow)
     poClock->start();
     auto *poTimer = new QTimer(qApp);
     auto pbStarted = std::make_shared<bool>(false);
-    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow, poDock, poTree, pbStarted]() {
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow, poDock, poTree, pbStarted, fnThen]() {
         QVX_Device *poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
         QVX_DevAIChannel *poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
         QVX_FileChannel *poData = poInput ? poInput->poGetFileChannel() : nullptr;
@@ -4792,6 +5145,10 @@ void vShowCalcValues(QVX_MainWindow *poWindow)
         vCheck(poRow->toolTip(0) == QLatin1String("[Complete Signal]"), "input 0's row tip is " + poRow->toolTip(0));
         std::printf("input 0's value row: %s\n", qPrintable(poRow->text(0)));
         vFloatBeside(poWindow, poDock, 420);
+        if (fnThen) {
+            fnThen(poRow);
+            return;
+        }
         QTimer::singleShot(600, poWindow, [poWindow, poDock]() {
             vSavePicture(oScreenOr(poWindow), QStringLiteral("calcvalues"));
             vSavePicture(poDock->grab(), QStringLiteral("calcvalues_dock"));
@@ -4799,6 +5156,104 @@ void vShowCalcValues(QVX_MainWindow *poWindow)
         });
     });
     poTimer->start(50);
+}
+
+// With "calcmenu": the effective value of input 0 as with "calcvalues",
+// then a right click on its row in the "Info" dock: the calculation-row
+// menu with every command enabled, pictured open over the dock
+// (quvex6_calcmenu_<platform>.png). Then "Keep in loop" off: a second
+// Singleshot does not run the job; on again: the next one does; "Delete"
+// removes the row and the job.
+void vShowCalcMenu(QVX_MainWindow *poWindow)
+{
+    auto *poTree = poWindow->findChild<QVX_DlgInfoTree *>(QStringLiteral("poInfoTree"));
+    vShowCalcValues(poWindow, [poWindow, poTree](QTreeWidgetItem *poRow) {
+        auto *poDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Info"));
+        auto *poRowItem = dynamic_cast<QVX_TreeInfoItem *>(poRow);
+        auto *poJob = poRowItem ? qobject_cast<QVX_CalcJob *>(QVX_JobControl::poGetInstance()->poGetJob(poRowItem->lJobID))
+                                : nullptr;
+        if (!poJob || !poDock) {
+            g_lsFailures.append("input 0's value row has no job");
+            poWindow->close();
+            return;
+        }
+        const int lJobId = poJob->lGetJobId();
+        const QString sRowText = poRow->text(0);
+        // The menu, opened where the user clicks, is pictured and closed.
+        bool bPictured = false;
+        QTimer oCloser;
+        QObject::connect(&oCloser, &QTimer::timeout, [&]() {
+            auto *poMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!poMenu || bPictured)
+                return;
+            bPictured = true;
+            QStringList lsOff;
+            for (QAction *poAction : poMenu->actions())
+                if (!poAction->isSeparator() && poAction->isVisible() && !poAction->isEnabled() &&
+                    poAction->menu() == nullptr)
+                    lsOff << poAction->text();
+            vCheck(lsOff.isEmpty(), "disabled in the calculation menu: " + lsOff.join(", "));
+            vCheck(poTree->poActKeepInLoop->isChecked(), "\"Keep in loop\" is not ticked for a looping job");
+            QEventLoop oPaints;
+            QTimer::singleShot(400, &oPaints, &QEventLoop::quit);
+            oPaints.exec();
+            vSavePicture(oScreenOr(poWindow), QStringLiteral("calcmenu"));
+            poMenu->close();
+        });
+        oCloser.start(50);
+        poTree->scrollToItem(poRow);
+        poTree->clearSelection();
+        poRow->setSelected(true);
+        const QPoint oAt = poTree->visualItemRect(poRow).center();
+        QContextMenuEvent oEvent(QContextMenuEvent::Mouse, oAt, poTree->viewport()->mapToGlobal(oAt));
+        QApplication::sendEvent(poTree->viewport(), &oEvent);
+        oCloser.stop();
+        vCheck(bPictured, "the right click on the value row opened no menu");
+
+        // The job's executions, counted where the job control hears them.
+        auto piRuns = std::make_shared<int>(0);
+        QObject::connect(poJob, &QVX_Job::sigJobDone, poTree, [piRuns](int) { ++*piRuns; });
+        poTree->poActKeepInLoop->trigger();
+        vCheck(!poJob->bIsLoopMode() && poJob->bGetStopRequest(), "\"Keep in loop\" off did not stop the job");
+        auto bSingleshot = [poWindow]() {
+            const auto bIdle = [poWindow]() {
+                return !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
+                       !poWindow->poActStartSingle->isChecked();
+            };
+            if (!QTest::qWaitFor(bIdle, kAcquisitionBoundMs))
+                return false;
+            poWindow->poActStartSingle->trigger();
+            // Started (a short run may be over before it is seen), then back
+            // at rest with every awaited job done.
+            (void)QTest::qWaitFor([poWindow]() { return poWindow->poGetControl()->bIsHardwareBusy(); }, 2000);
+            return QTest::qWaitFor(bIdle, kAcquisitionBoundMs) &&
+                   QTest::qWaitFor([]() { return QVX_JobControl::poGetInstance()->bAllJobsReady(); },
+                                   kAcquisitionBoundMs);
+        };
+        vCheck(bSingleshot(), "the second Singleshot did not end");
+        vCheck(*piRuns == 0, QString("the job ran %1 times out of loop").arg(*piRuns));
+        vCheck(sInfoRowText(poTree, lJobId) == sRowText, "the value changed out of loop");
+
+        poTree->clearSelection();
+        if (QTreeWidgetItem *poAgain = poInfoRow(poTree, lJobId))
+            poAgain->setSelected(true);
+        poTree->poActKeepInLoop->trigger();
+        vCheck(poJob->bIsLoopMode() && !poJob->bGetStopRequest(), "\"Keep in loop\" on did not restart the job");
+        vCheck(bSingleshot(), "the third Singleshot did not end");
+        vCheck(QTest::qWaitFor([piRuns]() { return *piRuns > 0; }, kAcquisitionBoundMs),
+               "the job did not run again after \"Keep in loop\" was ticked");
+        std::printf("runs of the effective value job in loop again: %d\n", *piRuns);
+
+        poTree->clearSelection();
+        if (QTreeWidgetItem *poAgain = poInfoRow(poTree, lJobId))
+            poAgain->setSelected(true);
+        poTree->poActCalcDelete->trigger();
+        vCheck(!poInfoRow(poTree, lJobId), "the deleted value's row is still shown");
+        vCheck(QTest::qWaitFor([lJobId]() { return !QVX_JobControl::poGetInstance()->poGetJob(lJobId); },
+                               kAcquisitionBoundMs),
+               "the deleted value's job is still there");
+        poWindow->close();
+    });
 }
 
 // With "welcome": the welcome dialog of the start-up, with "New Project
@@ -5008,8 +5463,43 @@ void vShowImportSetup(QVX_MainWindow *poWindow)
     poWindow->close();
 }
 
+// The start manager at start-up, before the main window: on the three demo
+// cards (the digitizer ticked and locked; Start goes on with it), or with no
+// driver library and so no card ("No Card Found"; Cancel ends the start).
+bool bShowStartManager(QWidget *poDialog)
+{
+    QEventLoop oPaint;
+    QTimer::singleShot(500, &oPaint, &QEventLoop::quit);
+    oPaint.exec();
+    auto *poTree = poDialog->findChild<QTreeWidget *>("poTreeDev");
+    auto *poStart = poDialog->findChild<QPushButton *>("poButtonStart");
+    vCheck(poDialog->windowTitle().startsWith("Welcome to Quvex "), "the start manager is titled " + poDialog->windowTitle());
+    if (g_bNoCard) {
+        auto *poFound = poDialog->findChild<QLabel *>("poLabelCardFound");
+        vCheck(poFound->isVisible() && poFound->text() == "No Card Found", "the page reads " + poFound->text());
+        vCheck(poDialog->findChild<QPushButton *>("poButtonCtrlCenter")->isVisible() &&
+                   poDialog->findChild<QPushButton *>("poButtonRefresh")->isVisible(),
+               "the control-centre and Refresh buttons are shown");
+        vCheck(!poTree->isVisible() && poStart->isEnabled(), "no tree, and Start is enabled");
+        vSavePicture(oScreenOr(poDialog), "nocard");
+        g_bChecked = true;
+        return QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
+    }
+    QStringList ls;
+    for (int i = 0; i < poTree->topLevelItemCount(); ++i)
+        ls << poTree->topLevelItem(i)->text(0) + (poTree->topLevelItem(i)->checkState(0) == Qt::Checked ? " *" : "");
+    vCheck(ls == QStringList({"Quaz.4440-x8 SN100000 *", "Quaz.6621-x8 SN100001", "Quaz.7510-x8 SN100002"}),
+           "the tree lists " + ls.join(", "));
+    vCheck(QVX_Settings::poGetInstance()->dwGetLockMask(0) == 1 && poStart->isEnabled(),
+           "the digitizer is locked and Start enabled");
+    vSavePicture(oScreenOr(poDialog), "startmanager");
+    return QVX_DialogAnswerer::bClickText(poDialog, "Start Quvex 6");
+}
+
 void vStartWatching()
 {
+    if (g_bStartManager || g_bNoCard)
+        (new QVX_DialogAnswerer("DlgQuvex6StartSettings", &bShowStartManager, 60000))->setParent(qApp);
     if (g_bWelcome)
         (new QVX_DialogAnswerer("QVX_DlgProjectStartup", &bShowWelcome, 60000))->setParent(qApp);
     // Goes with the last copy of the polling slot.
@@ -5096,12 +5586,16 @@ void vStartWatching()
                     vShowInfoDock(poWindow);
                 else if (g_bCalcValues)
                     vShowCalcValues(poWindow);
+                else if (g_bCalcMenu)
+                    vShowCalcMenu(poWindow);
                 else if (g_bDigitalDisplay)
                     vShowDigitalDisplay(poWindow);
                 else if (g_bFFTDialog || g_bFFTDisplay || g_bHarmonics)
                     vShowFFTDialog(poWindow);
                 else if (g_bFIRDialog)
                     vShowFIRDialog(poWindow);
+                else if (g_bFormulaEditor)
+                    vShowFormulaEditor(poWindow);
                 else if (g_bIntegrationDialog)
                     vShowIntegrationDialog(poWindow);
                 else if (g_bConvertDialog)
@@ -5140,12 +5634,22 @@ void vStartWatching()
                     vShowRemoteRequest(poWindow);
                 else if (g_bRemoteSettings)
                     vShowRemoteSettings(poWindow);
+                else if (g_bShortcuts)
+                    vShowShortcuts(poWindow);
+                else if (g_bUserSettingsDialog)
+                    vShowUserSettingsDialog(poWindow);
                 else if (g_bRemoteControl)
                     vShowRemoteControl(poWindow);
+                else if (g_bAutomation)
+                    vShowAutomation(poWindow);
+                else if (g_bSequence)
+                    vShowSequence(poWindow);
                 else if (g_bEasyGenerator)
                     vShowEasyGenerator(poWindow);
                 else if (g_bSyncDialog)
                     vShowSyncDialog(poWindow);
+                else if (g_bProgramDialogs)
+                    vShowProgramDialogs(poWindow);
                 else if (g_bImportSetup)
                     vShowImportSetup(poWindow);
                 else
@@ -5180,12 +5684,17 @@ int main(int argc, char *argv[])
     g_bPreview = argc > 1 && QByteArray(argv[1]) == "preview";
     g_bCursors = argc > 1 && QByteArray(argv[1]) == "cursors";
     g_bPrint = argc > 1 && QByteArray(argv[1]) == "print";
-    g_bReportEditor = argc > 1 && QByteArray(argv[1]) == "reporteditor";
+    g_bDisplayColors = argc > 1 && QByteArray(argv[1]) == "displaycolors";
+    g_bReportCheck = argc > 1 && QByteArray(argv[1]) == "reportcheck";
+    g_bStartManager = argc > 1 && QByteArray(argv[1]) == "startmanager";
+    g_bNoCard = argc > 1 && QByteArray(argv[1]) == "nocard";
+    g_bReportEditor = g_bReportCheck || (argc > 1 && QByteArray(argv[1]) == "reporteditor");
     g_bMacroToolbox = argc > 1 && QByteArray(argv[1]) == "macrotoolbox";
     g_bItemEditor = argc > 1 && QByteArray(argv[1]) == "itemeditor";
     g_bDefaultTemplate = argc > 1 && QByteArray(argv[1]) == "defaulttemplate";
     g_bReport = argc > 1 && QByteArray(argv[1]) == "report";
     g_bAcquisition = g_bContextMenu || g_bComments || g_bChannelPanel || g_bPreview || g_bCursors || g_bPrint ||
+                     g_bDisplayColors ||
                      g_bReport || g_bReportEditor || g_bMacroToolbox || g_bItemEditor || g_bDefaultTemplate ||
                      (argc > 1 && QByteArray(argv[1]) == "acquisition");
     g_bAIChannel = argc > 1 && QByteArray(argv[1]) == "aichannel";
@@ -5197,6 +5706,7 @@ int main(int argc, char *argv[])
     g_bNewMenu = argc > 1 && QByteArray(argv[1]) == "newmenu";
     g_bFFTDialog = argc > 1 && QByteArray(argv[1]) == "fftdialog";
     g_bFIRDialog = argc > 1 && QByteArray(argv[1]) == "firdialog";
+    g_bFormulaEditor = argc > 1 && QByteArray(argv[1]) == "formulaeditor";
     g_bIntegrationDialog = argc > 1 && QByteArray(argv[1]) == "integrationdialog";
     g_bConvertDialog = argc > 1 && QByteArray(argv[1]) == "convertdialog";
     g_bFFTDisplay = argc > 1 && QByteArray(argv[1]) == "fftdisplay";
@@ -5206,6 +5716,7 @@ int main(int argc, char *argv[])
     g_bSetup = argc > 1 && QByteArray(argv[1]) == "setup";
     g_bSingleValue = argc > 1 && QByteArray(argv[1]) == "singlevalue";
     g_bCalcValues = argc > 1 && QByteArray(argv[1]) == "calcvalues";
+    g_bCalcMenu = argc > 1 && QByteArray(argv[1]) == "calcmenu";
     g_bPlugInMenu = argc > 1 && QByteArray(argv[1]) == "pluginmenu";
     g_bInputMode = argc > 1 && QByteArray(argv[1]) == "inputmode";
     g_bMemRules = argc > 1 && QByteArray(argv[1]) == "memrules";
@@ -5244,12 +5755,17 @@ int main(int argc, char *argv[])
     g_bAdvancedControl = argc > 1 && QByteArray(argv[1]) == "advancedcontrol";
     g_bEasyGenerator = argc > 1 && QByteArray(argv[1]) == "easygenerator";
     g_bSyncDialog = argc > 1 && QByteArray(argv[1]) == "syncdialog";
+    g_bProgramDialogs = argc > 1 && QByteArray(argv[1]) == "programdialogs";
     g_bCommentSetup = argc > 1 && QByteArray(argv[1]) == "commentsetup";
     g_bHarmonics = argc > 1 && QByteArray(argv[1]) == "harmonics";
     g_bImportSetup = argc > 1 && QByteArray(argv[1]) == "importsetup";
     g_bRemoteRequest = argc > 1 && QByteArray(argv[1]) == "remoterequest";
     g_bRemoteSettings = argc > 1 && QByteArray(argv[1]) == "remotesettings";
+    g_bShortcuts = argc > 1 && QByteArray(argv[1]) == "shortcuts";
+    g_bUserSettingsDialog = argc > 1 && QByteArray(argv[1]) == "usersettingsdialog";
     g_bRemoteControl = argc > 1 && QByteArray(argv[1]) == "remotecontrol";
+    g_bAutomation = argc > 1 && QByteArray(argv[1]) == "automation";
+    g_bSequence = argc > 1 && QByteArray(argv[1]) == "sequence";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
@@ -5270,7 +5786,7 @@ int main(int argc, char *argv[])
     QDir().mkpath(g_sOutDir);
     {
         QSettings oStore("Halvaro GmbH", "Quvex6");
-        oStore.setValue("ShowStartDlg", 0);
+        oStore.setValue("ShowStartDlg", g_bStartManager || g_bNoCard ? 1 : 0);
         oStore.setValue("ShowProjectWelcomeDlg", 0);
         // The window's close stores no project and asks nothing about it.
         oStore.setValue("ProjectFileSave", 0);
@@ -5338,7 +5854,9 @@ int main(int argc, char *argv[])
         g_abUserFile = abWriteUserFile(sDir, szProgram);
     char *apszArgs[] = {szProgram, szSerial,
                         g_bXYDisplay ? abWave.data() : g_bUserSettings ? g_abUserFile.data() : nullptr, nullptr};
-    int lArgs = g_bXYDisplay || g_bUserSettings ? 3 : g_bPerCard || g_bClockTable || g_bOutChannel || g_bChannelTree || g_bChannelValid || g_bCardCommands || g_bTreeMenu ||
+    if (g_bNoCard)
+        qputenv("QVX_KRVM_LIBRARY", "none");
+    int lArgs = g_bXYDisplay || g_bUserSettings ? 3 : g_bStartManager || g_bNoCard || g_bPerCard || g_bClockTable || g_bOutChannel || g_bChannelTree || g_bChannelValid || g_bCardCommands || g_bTreeMenu ||
                 g_bTreeDrag || g_bBusDialog ? 1 : 2;
     int lResult = runQuvex6(lArgs, apszArgs);
     if (g_bLayoutRestore && lResult == 0)
@@ -5355,8 +5873,12 @@ int main(int argc, char *argv[])
     if (g_lsFailures.isEmpty())
         std::printf(g_bPrint        ? "PASS: the print dialog previews the run of \"Analog Display(0)\"\n"
                 : g_bReport       ? "PASS: a three-page report of the run is generated, asked about and opened\n"
+                : g_bReportCheck  ? "PASS: the report editor frames overlapping and outlying texts red and lists them\n"
+                : g_bStartManager ? "PASS: the start manager lists the three demo cards with the digitizer locked\n"
+                : g_bNoCard       ? "PASS: the start manager shows \"No Card Found\" with the control-centre button\n"
                 : g_bReportEditor ? "PASS: the report editor shows a template with the run's analog display\n"
                 : g_bCommentSetup ? "PASS: \"Setup Comments\" opens over the commented display and Cancel keeps its styles\n"
+                : g_bDisplayColors ? "PASS: \"Setup display colors...\" opens over the analog display with its eleven rows\n"
                 : g_bMacroToolbox ? "PASS: the placeholder toolbox offers the digitizer's channel settings\n"
                 : g_bItemEditor   ? "PASS: a double-click on a text element opens its properties and the toolbox\n"
                 : g_bDefaultTemplate ? "PASS: the default template dialog lists the open displays\n"
@@ -5390,10 +5912,12 @@ int main(int argc, char *argv[])
                     : g_bTimestampOutput ? "PASS: the Output dock follows a Loop run with timestamps in Standard mode\n"
                     : g_bInfoDock   ? "PASS: the Info dock lists the analog and the FFT display\n"
                     : g_bCalcValues ? "PASS: the Info dock shows the effective values under the acquired inputs\n"
+                    : g_bCalcMenu ? "PASS: the value row's menu: out of loop no run, in loop again a run, Delete\n"
                     : g_bDigitalDisplay ? "PASS: the demo digital card's lines and a hex bus are drawn\n"
                     : g_bFFTDialog ? "PASS: the FFT dialog from \"&New\" lists the inputs, reads Start and computes\n"
                     : g_bIntegrationDialog ? "PASS: the integration dialog from \"&New\" lists the inputs and fits the screen\n"
                     : g_bConvertDialog ? "PASS: \"Convert to analog\" from \"&New\" combines four ticked lines into 0 to 5000 mV\n"
+                    : g_bFormulaEditor ? "PASS: the formula editor from \"&New\" colours the formula and marks the bracket partner\n"
                     : g_bFIRDialog ? "PASS: the FIR dialog from \"&New\" draws its response, which follows cut-off and order\n"
                     : g_bHarmonics ? "PASS: three harmonics set in the dialog stand at 2f, 3f and 4f of cursor A\n"
                     : g_bFFTDisplay ? "PASS: \"FFT Display(0)\" shows the spectra on a log axis with harmonic cursors\n"
@@ -5417,10 +5941,15 @@ int main(int argc, char *argv[])
                     : g_bLayoutRestore ? "PASS: docks rearranged before a close come back at the next start\n"
                     : g_bUserSettings ? "PASS: a user settings file on the command line gives tabs, a shorter control tool bar and no preview\n"
                     : g_bSyncDialog ? "PASS: the sync dialog shows \"Analog Display(0)\" synced to group AD-0\n"
+                    : g_bProgramDialogs ? "PASS: the internal settings, information and tool-bar setup dialogs open from their menus\n"
                     : g_bImportSetup ? "PASS: \"Basic file setup\" imports the header-less binary file's two channels\n"
                     : g_bRemoteRequest ? "PASS: the remote control request is asked over the window and refused\n"
                     : g_bRemoteSettings ? "PASS: the remote settings dialog lists the loopback session\n"
+                    : g_bShortcuts ? "PASS: the shortcut editor lists the default keys and the \"Display\" commands\n"
+                    : g_bUserSettingsDialog ? "PASS: the user settings dialog shows its \"Display Settings\" tab\n"
                     : g_bRemoteControl ? "PASS: the remote control window logs the controlled instance's answer\n"
+                    : g_bAutomation ? "PASS: the automation window shows the lines of a running script\n"
+                    : g_bSequence ? "PASS: \"Start Sequence\" shows the window's automation window with the script's steps\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }

@@ -24,6 +24,7 @@ enum Action
 {
     kNothing,
     kReArm,
+    kLateOwnEnd,
     kRemoveWaiting,
     kRemoveRunning,
     kPreJobLate
@@ -126,6 +127,12 @@ void QVX_JobThreadTest::runLoop_data()
     QTest::newRow("loop job runs again when re-armed") << true << true << 0u << kReArm << 2 << true << true;
     QTest::newRow("non-loop job complete ends") << false << true << 0u << kNothing << 1 << false << true;
     QTest::newRow("non-loop job incomplete waits") << false << false << 0u << kNothing << 1 << true << true;
+    // The report of its own end reaches the job control only once the
+    // thread waits again: that wake-up brings no news for it.
+    QTest::newRow("non-loop job incomplete: its own end's wake-up") << false << false << 0u << kLateOwnEnd << 1
+                                                                    << true << true;
+    QTest::newRow("non-loop job incomplete runs again when re-armed") << false << false << 0u << kReArm << 2 << true
+                                                                      << true;
     QTest::newRow("error ends a loop job") << true << false << 0x1100000Du << kNothing << 1 << false << true;
     QTest::newRow("removing a waiting loop job") << true << true << 0u << kRemoveWaiting << 1 << false << false;
     // The removal sets the stop request, so the last call runs no body.
@@ -185,6 +192,19 @@ void QVX_JobThreadTest::runLoop()
         vWakeUp(poControl);
         QVERIFY(bSpinUntil([&] { return poJob->m_iRuns == 2; }));
         lRuns = 2;
+    }
+    else if (eAction == kLateOwnEnd)
+    {
+        poControl->vStartJobs();
+        QVERIFY(poJob->bIsRunning());
+        // This thread serves no events until the job thread has run the
+        // job and gone back to its wait (its pause after a run is 10 ms).
+        QElapsedTimer oTimer;
+        oTimer.start();
+        while (poJob->m_iRuns < 1 && oTimer.elapsed() < 10000)
+            QThread::usleep(200);
+        QThread::msleep(100);
+        QTest::qWait(100);
     }
     else
     {

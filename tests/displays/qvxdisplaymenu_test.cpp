@@ -5,6 +5,8 @@
 // language change.
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QToolButton>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -290,14 +292,17 @@ void QvxDisplayMenuTest::colourAndSpanDialogs()
     QSignalSpy oBackground(&s, &QVX_BaseDisplayScreen::sigDisplayBackground);
     {
         QVX_DialogAnswerer oAnswer(QStringLiteral("QVX_DlgDisplayColors"), [](QWidget* po) {
-            auto* poDlg = static_cast<QVX_DlgDisplayColors*>(po);
-            auto* poAll = po->findChild<QCheckBox*>(QStringLiteral("ApplyToAllCheck"));
-            if (!poAll || !poAll->isVisibleTo(po))
+            auto* poAll = po->findChild<QCheckBox*>(QStringLiteral("poCheckBoxAll"));
+            auto* poBack = po->findChild<QToolButton*>(QStringLiteral("poButtonBackground"));
+            if (!poAll || !poAll->isVisibleTo(po) || !poBack)
                 return false;
             poAll->setChecked(true);
-            poDlg->vPickColor(QVX_DlgDisplayColors::ROW_BACKGROUND, QColor(10, 20, 30));
-            poDlg->accept();
-            return true;
+            QVX_DialogAnswerer oChooser(QStringLiteral("QColorDialog"), [](QWidget* poChooser) {
+                static_cast<QColorDialog*>(poChooser)->setCurrentColor(QColor(10, 20, 30));
+                return QVX_DialogAnswerer::bClick(poChooser, QDialogButtonBox::Ok);
+            });
+            QTest::mouseClick(poBack, Qt::LeftButton);
+            return oChooser.bAnswered() && QVX_DialogAnswerer::bClick(po, QDialogButtonBox::Ok);
         });
         poEntry(s.poGetContextMenu(), QStringLiteral("Setup display colors..."))->trigger();
         QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));

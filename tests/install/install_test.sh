@@ -8,7 +8,7 @@ set -euo pipefail
 self=$(readlink -f "$0")
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Quvex6 on the private X server of xvfb-run (this script, called again):
+# Quvex6 on a private X server (tools/xvfb_test.sh; this script, called again):
 # the main window must come up on the demo digitizer, with the stage's
 # libraries, not the build tree's.
 if [ "${1:-}" = --gui ]; then
@@ -57,5 +57,5 @@ cd /
 help=$("$usr/bin/quvexconvert" -h) || fail "quvexconvert -h exits $?"
 grep -q "^Usage: .*quvexconvert -i <input file>" <<<"$help" || fail "quvexconvert -h prints no usage"
 
-xvfb-run -a -s "-screen 0 1600x1000x24" bash "$self" --gui "$usr" "$home/quvex6.log" || fail "the installed Quvex6 did not start"
+QVX_XVFB_SCREEN=1600x1000x24 "$(dirname "$self")/../../tools/xvfb_test.sh" bash "$self" --gui "$usr" "$home/quvex6.log" || fail "the installed Quvex6 did not start"
 echo "install stage: files, desktop file and both programs fine"

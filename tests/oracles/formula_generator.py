@@ -2,7 +2,7 @@
 """The function generator's stored samples against numpy and scipy.
 The folder holds "values" (float64, the samples as stored) and, for the
 "sum" kind, "a" and "b" (the two sources' codes, full scale 32768).
-Arguments: folder, kind (sin100, sinlen, tri, rect, lin, twice, sum),
+Arguments: folder, kind (sin100, sin1024k, sinlen, tri, rect, lin, twice, sum),
 resolution in bits, clipping (0 or 1), range in volts.
 
 Conversion: m = 2^(resolution - 1); positive values times (m - 1) / range,
@@ -28,6 +28,9 @@ N = float(values.size)
 
 if kind == "sin100":
     v = np.sin(2 * np.pi * n / 100) * rng
+elif kind == "sin1024k":
+    # sin(2*pi*x/1024)*1000, whatever the range.
+    v = np.sin(2 * np.pi * n / 1024) * 1000
 elif kind == "sinlen":
     v = np.sin(n / N * 2 * np.pi) * rng
 elif kind == "tri":

@@ -25,6 +25,8 @@
 
 #include <QButtonGroup>
 #include <QSpinBox>
+#include <QColorDialog>
+#include <QToolButton>
 
 #include <memory>
 #include <tuple>
@@ -42,6 +44,20 @@ double dShown(QWidget* poDialog, int lKind, const QString& sName)
     if (lKind == 2)
         return static_cast<QSpinBox*>(po)->value();
     return static_cast<QVX_PrefixSpinBox*>(po)->dGetValue();
+}
+}  // namespace
+
+namespace
+{
+// Clicks a colour button and answers the colour chooser it opens.
+bool bChooseColour(QToolButton* poButton, const QColor& oColour, bool bAccept)
+{
+    QVX_DialogAnswerer oChooser(QStringLiteral("QColorDialog"), [&](QWidget* po) {
+        static_cast<QColorDialog*>(po)->setCurrentColor(oColour);
+        return QVX_DialogAnswerer::bClick(po, bAccept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
+    });
+    QTest::mouseClick(poButton, Qt::LeftButton);
+    return oChooser.bAnswered();
 }
 }  // namespace
 
@@ -195,38 +211,91 @@ private Q_SLOTS:
         QCOMPARE(oDlg.findChild<QVX_MemComboSpinBox*>(QStringLiteral("poSpinBoxMin"))->llGetValue(), int64_t(999500));
     }
 
-    void coloursWriteBackOnlyOnOk()
+    // The palette combo by the display's palette count, and the palette the
+    // dialog opens on and writes back for the index handed in.
+    void coloursPaletteCombo_data()
     {
-        // Two palettes; the grid list is one entry short (a damaged record).
-        QVector<QColor> voBack{Qt::black, Qt::white};
-        QVector<QColor> voGrid{Qt::green};
-        bool bAll = false, bDefault = false;
-        int lPalette = 0;
+        QTest::addColumn<uint>("dwCount");
+        QTest::addColumn<int>("lIndexIn");
+        QTest::addColumn<int>("lIndexOut");
+        QTest::newRow("no palette") << 0u << 0 << 0;
+        QTest::newRow("one palette") << 1u << 0 << 0;
+        QTest::newRow("three, the last") << 3u << 2 << 2;
+        QTest::newRow("index at the count") << 3u << 3 << 0;
+        QTest::newRow("negative index") << 2u << -1 << 0;
+    }
+
+    void coloursPaletteCombo()
+    {
+        QFETCH(uint, dwCount);
+        QFETCH(int, lIndexIn);
+        QFETCH(int, lIndexOut);
+        QVector<QColor> voBack(int(dwCount), QColor(Qt::black));
+        int32_t lIndex = lIndexIn;
+        QVX_DlgDisplayColors oDlg(dwCount);
+        QDialogButtonBox* poBox = oDlg.findChild<QDialogButtonBox*>(QStringLiteral("poButtonBox"));
+        QVERIFY(poBox);
+        // Nothing to edit yet: OK waits for the first row.
+        QVERIFY(!poBox->button(QDialogButtonBox::Ok)->isEnabled());
+        oDlg.vSetPaletteIndex(&lIndex);
+        oDlg.vSetBackgroundColors(&voBack);
+        QVERIFY(poBox->button(QDialogButtonBox::Ok)->isEnabled());
+        auto* poCombo = oDlg.findChild<QComboBox*>(QStringLiteral("poComboBoxPalette"));
+        QWidget* poLine = oDlg.findChild<QWidget*>(QStringLiteral("poLinePalette"));
+        QVERIFY(poCombo && poLine);
+        QCOMPARE(poCombo->isVisibleTo(&oDlg), dwCount > 1);
+        QCOMPARE(poLine->isVisibleTo(&oDlg), dwCount > 1);
+        if (dwCount > 1) {
+            QCOMPARE(poCombo->count(), int(dwCount));
+            QCOMPARE(poCombo->itemText(int(dwCount) - 1), QStringLiteral("Color Palette %1").arg(dwCount));
+            QCOMPARE(poCombo->currentIndex(), lIndexOut);
+        }
+        QVX_DialogAnswerer oAnswer(QStringLiteral("QVX_DlgDisplayColors"),
+                                   QVX_DialogAnswerer::actClick(QDialogButtonBox::Ok));
+        QCOMPARE(oDlg.exec(), int(QDialog::Accepted));
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+        QCOMPARE(lIndex, lIndexOut);
+    }
+
+    // A colour chosen after switching the palette edits only that palette's
+    // entry; a cancelled chooser and a cancelled dialog change nothing.
+    void coloursChosenPerPalette()
+    {
+        const QVector<QColor> voOld{Qt::black, Qt::white, Qt::gray};
         for (const bool bAccept : {false, true}) {
-            QVX_DlgDisplayColors oDlg(2);
+            QVector<QColor> voBack = voOld;
+            QVector<QColor> voGrid = voOld;
+            bool bAll = true, bDefault = true;
+            int32_t lIndex = 0;
+            QVX_DlgDisplayColors oDlg(3);
             oDlg.vSetApplyToAll(&bAll);
             oDlg.vSetSaveAsDefault(&bDefault);
-            oDlg.vSetPaletteIndex(&lPalette);
+            oDlg.vSetPaletteIndex(&lIndex);
             oDlg.vSetBackgroundColors(&voBack);
             oDlg.vSetGridColors(&voGrid);
-            bool bGridOffered = true;
+            QString sStyle;
             QVX_DialogAnswerer oAnswer(QStringLiteral("QVX_DlgDisplayColors"), [&](QWidget* po) {
-                auto* poDlg = static_cast<QVX_DlgDisplayColors*>(po);
-                QVX_DialogAnswerer::bSetField(po, QStringLiteral("PaletteCombo"), QStringLiteral("Palette 2"));
-                bGridOffered = po->findChild<QPushButton*>(QStringLiteral("ColorButton1"))->isEnabled();
-                poDlg->vPickColor(QVX_DlgDisplayColors::ROW_BACKGROUND, QColor(1, 2, 3));
-                poDlg->vPickColor(QVX_DlgDisplayColors::ROW_GRID, QColor(4, 5, 6));
-                QVX_DialogAnswerer::bSetField(po, QStringLiteral("SaveAsDefaultCheck"), true);
+                auto* poCombo = po->findChild<QComboBox*>(QStringLiteral("poComboBoxPalette"));
+                auto* poBack = po->findChild<QToolButton*>(QStringLiteral("poButtonBackground"));
+                auto* poGrid = po->findChild<QToolButton*>(QStringLiteral("poButtonGrid"));
+                if (!poCombo || !poBack || !poGrid)
+                    return false;
+                poCombo->setCurrentIndex(1);
+                Q_EMIT poCombo->activated(1);
+                if (!bChooseColour(poBack, QColor(1, 2, 3), true) || !bChooseColour(poGrid, QColor(4, 5, 6), false))
+                    return false;
+                sStyle = poBack->styleSheet();
                 return QVX_DialogAnswerer::bClick(po, bAccept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
             });
-            oDlg.exec();
+            QCOMPARE(oDlg.exec(), int(bAccept ? QDialog::Accepted : QDialog::Rejected));
             QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
-            QVERIFY(!bGridOffered);
-            QCOMPARE(voBack, QVector<QColor>({Qt::black, bAccept ? QColor(1, 2, 3) : QColor(Qt::white)}));
-            QCOMPARE(voGrid, QVector<QColor>({Qt::green}));
-            QCOMPARE(bDefault, bAccept);
-            QCOMPARE(bAll, false);
-            QCOMPARE(lPalette, bAccept ? 1 : 0);
+            QCOMPARE(sStyle, QStringLiteral("background-color: #010203"));
+            QCOMPARE(voBack, bAccept ? QVector<QColor>({Qt::black, QColor(1, 2, 3), Qt::gray}) : voOld);
+            QCOMPARE(voGrid, voOld);
+            QCOMPARE(lIndex, bAccept ? 1 : 0);
+            // The boxes were left unticked: OK says so, Cancel leaves the flags.
+            QCOMPARE(bAll, !bAccept);
+            QCOMPARE(bDefault, !bAccept);
         }
     }
 

@@ -14,6 +14,9 @@
 #include <QDialogButtonBox>
 #include <QSignalSpy>
 #include <QtTest>
+#include <QToolButton>
+
+#include "dialogs/display/qvx_dlgdisplaycolors.h"
 
 #include <memory>
 #include <vector>
@@ -646,7 +649,7 @@ void QvxDigitalDisplayScreenTest::colourRows()
     QString sShown;
     QVX_DialogAnswerer oAnswer("QVX_DlgDisplayColors", [&sShown](QWidget* poDialog) {
         for (int i = 0; i < 11; ++i) {
-            auto* po = poDialog->findChild<QPushButton*>(QStringLiteral("ColorButton%1").arg(i));
+            auto* po = poDialog->findChild<QToolButton*>(QVX_DlgDisplayColors::sButtonName(i));
             if (po && po->isVisibleTo(poDialog))
                 sShown += QString::number(i) + " ";
         }

@@ -12,6 +12,9 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
+#include <QToolButton>
+
+#include "dialogs/display/qvx_dlgdisplaycolors.h"
 
 #include "calculation/histogramdisplayinfo.h"
 #include "calculation/qvx_calculationdata.h"
@@ -579,8 +582,8 @@ void QvxHistogramDisplayTest::colourRows()
     QString sEnabled;
     QVX_DialogAnswerer oAnswer("QVX_DlgDisplayColors", [&sEnabled](QWidget* poDialog) {
         for (int i = 0; i < 11; ++i) {
-            auto* po = poDialog->findChild<QPushButton*>(QStringLiteral("ColorButton%1").arg(i));
-            if (po && po->isEnabled())
+            auto* po = poDialog->findChild<QToolButton*>(QVX_DlgDisplayColors::sButtonName(i));
+            if (po && po->isVisibleTo(poDialog))
                 sEnabled += QString::number(i) + " ";
         }
         return QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Cancel);

@@ -451,8 +451,8 @@ void QvxSpreadDisplayChannelsTest::scaleDialog()
         // The checked row's scale and offsets are taken over.
         using A = QVX_DialogAnswerer;
         A oAnswer("QVX_DlgSetSpreadScale",
-                  A::actAll({A::actSetField("perDiv0", 0.2), A::actSetField("offset0", 1.5),
-                             A::actSetField("stepUp0", 0.25), A::actSetField("stepDown0", 2.0),
+                  A::actAll({A::actSetField("poSpinBoxScaleDivision", 0.2), A::actSetField("poSpinBoxOffsetZero", 1.5),
+                             A::actSetField("poSpinBoxOffsetPlus", 0.25), A::actSetField("poSpinBoxOffsetMinus", 2.0),
                              A::actClick(QDialogButtonBox::Ok)}));
         b.poPanel->slSettings(b.poCh(12));
         QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
@@ -470,19 +470,20 @@ void QvxSpreadDisplayChannelsTest::scaleDialog()
     QCOMPARE(oChanged.count(), 1);
     QCOMPARE(oChanged.at(0).at(0).toInt(), 0);
     {
-        // An unchecked row and a cancel change nothing.
+        // Nothing ticked, and a cancel, change nothing.
         using A = QVX_DialogAnswerer;
-        A oAnswer("QVX_DlgSetSpreadScale", A::actAll({A::actSetField("check0", false),
-                                                      A::actSetField("perDiv0", 5.0), A::actClick(QDialogButtonBox::Ok)}));
+        A oAnswer("QVX_DlgSetSpreadScale", A::actAll({A::actClickText("Uncheck All"),
+                                                      A::actSetField("poSpinBoxScaleDivision", 5.0), A::actClick(QDialogButtonBox::Ok)}));
         b.poPanel->slSettings(b.poCh(12));
         QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
         A oCancel("QVX_DlgSetSpreadScale",
-                  A::actAll({A::actSetField("perDiv0", 5.0), A::actClick(QDialogButtonBox::Cancel)}));
+                  A::actAll({A::actSetField("poSpinBoxScaleDivision", 5.0), A::actClick(QDialogButtonBox::Cancel)}));
         b.poPanel->slSettings(b.poCh(12));
         QVERIFY2(oCancel.bAnswered(), qPrintable(oCancel.sGetFailure()));
     }
     QCOMPARE(b.oScales.value(12).dValuePerDiv, 0.2);
-    QCOMPARE(oChanged.count(), 2);
+    // With nothing written the panel announces nothing.
+    QCOMPARE(oChanged.count(), 1);
 }
 
 void QvxSpreadDisplayChannelsTest::screenshot()

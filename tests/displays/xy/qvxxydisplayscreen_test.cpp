@@ -8,6 +8,9 @@
 // drops and a setup record without an area.
 // ctest-labels: threads
 #include <QtTest>
+#include <QToolButton>
+
+#include "dialogs/display/qvx_dlgdisplaycolors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -331,11 +334,11 @@ void QvxXYDisplayScreenTest::colourDialog()
     QString sEnabled;
     QVX_DialogAnswerer oAnswer("QVX_DlgDisplayColors", [&sEnabled](QWidget* poDialog) {
         for (int i = 0; i < 11; ++i) {
-            auto* po = poDialog->findChild<QPushButton*>(QStringLiteral("ColorButton%1").arg(i));
-            if (po && po->isEnabled())
+            auto* po = poDialog->findChild<QToolButton*>(QVX_DlgDisplayColors::sButtonName(i));
+            if (po && po->isVisibleTo(poDialog))
                 sEnabled += QString::number(i) + " ";
         }
-        if (auto* po = poDialog->findChild<QCheckBox*>(QStringLiteral("ApplyToAllCheck")))
+        if (auto* po = poDialog->findChild<QCheckBox*>(QStringLiteral("poCheckBoxAll")))
             po->setChecked(true);
         return QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Ok);
     });

@@ -621,6 +621,23 @@ TEST_F(KrvmTransfer, CalibrationWaitsForTheRun)
     EXPECT_EQ(oInfo.dwCalState, 3u);
 }
 
+// A calibration the status reports as ended has left the card's thread: the
+// next one starts at once (a dialog calibrating one card after another, or
+// the same card again, starts it as soon as it reads the end).
+TEST_F(KrvmTransfer, CalibrationEndedTakesTheNextAtOnce)
+{
+    KrvmTestCard* po = poOpen(0);
+    ASSERT_NE(po, nullptr);
+    for (int iRun = 0; iRun < 100; ++iRun) {
+        ST_QVXE_CALIBRATIONCMDSET oCmd{QVXE_CALCMD_RUN, 1, 0, 0};
+        ASSERT_EQ(po->dwCalibrationCommand(&oCmd), 0u) << "run " << iRun;
+        ST_QVXE_CALIBRATIONINFO oInfo{};
+        for (int i = 0; i < 2000000 && oInfo.dwCalState != 3 && oInfo.dwCalState != 4; ++i)
+            ASSERT_EQ(po->dwGetInfo(QVXE_SID_CALIBRATIONINFO, 0, &oInfo), 0u);
+        ASSERT_EQ(oInfo.dwCalState, 3u) << "run " << iRun;
+    }
+}
+
 // ---- replays ----
 
 namespace {

@@ -1,0 +1,187 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "automation/qvx_seqinstr.h"
+
+#include "automation/qvx_network.h"
+#include "automation/qvx_sequencecontrol.h"
+#include "automation/qvx_sequencehardware.h"
+
+#include <QMetaObject>
+#include <QProcess>
+
+SeqInstrHwStart::SeqInstrHwStart(QObject *poHost, const QVariantList &oParams, QVX_SequenceControl *poControl)
+    : QVX_SequenceInstruction(poHost, oParams)
+    , m_poControl(poControl)
+{
+    m_sMessage = m_lSubType == 1 ? tr("Start Loop") : tr("Start Single");
+}
+
+void SeqInstrHwStart::vExecute(bool &rbWait)
+{
+    rbWait = false;
+    const bool bLoop = m_lSubType == 1;
+    m_poControl->vHandOver([bLoop](QVX_SequenceHardware *poHardware) {
+        if (bLoop)
+            poHardware->vStartLoop();
+        else
+            poHardware->vStartSingle();
+    });
+}
+
+SeqInstrHwStop::SeqInstrHwStop(QObject *poHost, const QVariantList &oParams, QVX_SequenceControl *poControl)
+    : QVX_SequenceInstruction(poHost, oParams)
+    , m_poControl(poControl)
+{
+    m_sMessage = tr("Stop");
+}
+
+void SeqInstrHwStop::vExecute(bool &rbWait)
+{
+    rbWait = false;
+    m_poControl->vHandOver([](QVX_SequenceHardware *poHardware) { poHardware->vStopHardware(); });
+}
+
+SeqInstrHwReset::SeqInstrHwReset(QObject *poHost, const QVariantList &oParams, QVX_SequenceControl *poControl)
+    : QVX_SequenceInstruction(poHost, oParams)
+    , m_poControl(poControl)
+{
+    m_sMessage = tr("Reset");
+}
+
+void SeqInstrHwReset::vExecute(bool &rbWait)
+{
+    rbWait = false;
+    m_poControl->vHandOver([](QVX_SequenceHardware *poHardware) { poHardware->vResetHardware(); });
+}
+
+SeqInstrHwAbort::SeqInstrHwAbort(QObject *poHost, const QVariantList &oParams, QVX_SequenceControl *poControl)
+    : QVX_SequenceInstruction(poHost, oParams)
+    , m_poControl(poControl)
+{
+}
+
+void SeqInstrHwAbort::vExecute(bool &rbWait)
+{
+    rbWait = false;
+    m_poControl->vHandOver([](QVX_SequenceHardware *poHardware) { poHardware->vAbortHardware(); });
+}
+
+SeqInstrAppQuit::SeqInstrAppQuit(QObject *poHost, const QVariantList &oParams)
+    : QVX_SequenceInstruction(poHost, oParams)
+{
+    m_sMessage = tr("Quit");
+    vConnectHostMessage();
+}
+
+void SeqInstrAppQuit::vExecute(bool &rbWait)
+{
+    rbWait = false;
+    Q_EMIT sigMessage(m_lType, this);
+}
+
+SeqInstrLoadFile::SeqInstrLoadFile(QObject *poHost, const QVariantList &oParams)
+    : QVX_SequenceInstruction(poHost, oParams)
+{
+    if (oParams.size() > 2 && oParams.at(2).canConvert<QString>())
+        m_sFilePath = oParams.at(2).toString();
+    if (!m_sFilePath.isEmpty())
+        m_sMessage = tr("Load File: ") + m_sFilePath;
+    vConnectHostMessage();
+    vConnectHostCompletion();
+}
+
+void SeqInstrLoadFile::slReceiveMessage(QVX_SequenceInstruction *poReceiver, const QVariantList &)
+{
+    if (poReceiver == this)
+        vSetDone();
+}
+
+void SeqInstrLoadFile::vExecute(bool &rbWait)
+{
+    rbWait = true;
+    Q_EMIT sigMessage(m_lType, this);
+}
+
+SeqInstrExportData::SeqInstrExportData(QObject *poHost, const QVariantList &oParams)
+    : QVX_SequenceInstruction(poHost, oParams)
+{
+    if (oParams.size() > 2) {
+        m_dwFormat = oParams.at(1).toUInt();
+        m_sFilePath = oParams.at(2).toString();
+    }
+    if (!m_sFilePath.isEmpty())
+        m_sMessage = tr("Export Data: ") + m_sFilePath;
+    vConnectHostMessage();
+    vConnectHostCompletion();
+}
+
+void SeqInstrExportData::slReceiveMessage(QVX_SequenceInstruction *poReceiver, const QVariantList &)
+{
+    if (poReceiver == this)
+        vSetDone();
+}
+
+void SeqInstrExportData::vExecute(bool &rbWait)
+{
+    rbWait = true;
+    Q_EMIT sigMessage(m_lType, this);
+}
+
+SeqInstrWait::SeqInstrWait(QObject *poHost, const QVariantList &oParams, QVX_SequenceControl *poControl)
+    : QVX_SequenceInstruction(poHost, oParams)
+{
+    if (oParams.size() > 2 && oParams.at(2).canConvert<uint>())
+        m_dwWaitMs = oParams.at(2).toUInt();
+    if (m_lSubType == 2)
+        m_sMessage = tr("Wait ") + QString::number(m_dwWaitMs / 1000.0, 'g', 6) + tr(" sec");
+    // The wait itself runs inside the emission, on the sequence thread.
+    connect(this, &QVX_SequenceInstruction::sigMessage, poControl, &QVX_SequenceControl::slSeqInstrMessage,
+            Qt::DirectConnection);
+}
+
+void SeqInstrWait::vExecute(bool &rbWait)
+{
+    rbWait = false;
+    Q_EMIT sigMessage(m_lType, this);
+}
+
+SeqInstrCallExtProgram::SeqInstrCallExtProgram(QObject *poHost, const QVariantList &oParams)
+    : QVX_SequenceInstruction(poHost, oParams)
+{
+    if (oParams.size() > 2 && oParams.at(2).canConvert<QString>()) {
+        m_sProgram = oParams.at(2).toString();
+        for (int i = 3; i < oParams.size(); ++i)
+            m_oArguments.append(oParams.at(i).toString());
+    }
+    m_sMessage = tr("Execute Program: ") + m_sProgram;
+}
+
+void SeqInstrCallExtProgram::vExecute(bool &rbWait)
+{
+    rbWait = false;
+    // No shell: the arguments reach the program as they were written.
+    if (m_sProgram.isEmpty() || !QProcess::startDetached(m_sProgram, m_oArguments))
+        Q_EMIT sigExecMessage(tr("Program could not be started: ") + m_sProgram);
+}
+
+SeqInstrMessage::SeqInstrMessage(QObject *poHost, const QVariantList &oParams)
+    : QVX_SequenceInstruction(poHost, oParams)
+{
+    if (oParams.size() > 2)
+        m_sText = oParams.at(2).toString();
+}
+
+void SeqInstrMessage::vExecute(bool &rbWait)
+{
+    rbWait = false;
+    const QString sMessage = QStringLiteral("show_message///") + m_sText;
+    // The network object belongs to the GUI thread. Only one that exists is
+    // used: without remote control there is no peer to tell, and a script
+    // must not open the network by itself.
+    QMetaObject::invokeMethod(
+        this,
+        [sMessage]() {
+            if (QVX_Network *poNetwork = QVX_Network::poGetExistingInstance())
+                poNetwork->slSendNetworkConnectedMessage(sMessage);
+        },
+        Qt::QueuedConnection);
+}

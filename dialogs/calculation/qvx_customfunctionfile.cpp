@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dialogs/calculation/qvx_customfunctionfile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include "settings/qvx_settings.h"
+#include "widgets/qvx_dlgdonotaskagainmessagebox.h"
+
+namespace {
+QString sFunctionTr(const char* pszContext, const char* pszText)
+{
+    return QCoreApplication::translate(pszContext, pszText);
+}
+
+void vFunctionFileError(QWidget* poDialog, const char* pszContext, const char* pszText)
+{
+    QMessageBox::critical(poDialog, sFunctionTr(pszContext, "Could not open file"), sFunctionTr(pszContext, pszText),
+                          QMessageBox::Ok);
+}
+}  // namespace
+
+namespace QVX_CustomFunctionFile
+{
+void vStore(QWidget* poDialog, const QPlainTextEdit* poEditor, const char* pszContext)
+{
+    QVX_Settings* poSettings = QVX_Settings::poGetInstance();
+    // The chooser itself asks before an existing file is replaced.
+    const QString sFile = QFileDialog::getSaveFileName(poDialog, sFunctionTr(pszContext, "Save function to file"),
+                                                       poSettings->sGetFunctionDir(),
+                                                       sFunctionTr(pszContext, "Text files (*.txt)"));
+    if (sFile.isEmpty())
+        return;
+    QSaveFile oFile(sFile);
+    if (!oFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        vFunctionFileError(poDialog, pszContext, "Could not open file to store function");
+        return;
+    }
+    {
+        QTextStream oStream(&oFile);
+        oStream << poEditor->toPlainText();
+        oStream.flush();
+        if (oStream.status() != QTextStream::Ok)
+            oFile.cancelWriting();
+    }
+    // A full disk or a vanished folder shows here: the old file stays.
+    if (!oFile.commit()) {
+        vFunctionFileError(poDialog, pszContext, "Could not open file to store function");
+        return;
+    }
+    poSettings->vSetFunctionDir(QFileInfo(sFile).absolutePath());
+}
+
+void vLoad(QWidget* poDialog, QPlainTextEdit* poEditor, const char* pszContext)
+{
+    QVX_Settings* poSettings = QVX_Settings::poGetInstance();
+    const QString sFile =
+        QFileDialog::getOpenFileName(poDialog, sFunctionTr(pszContext, "Load function from file"),
+                                     poSettings->sGetFunctionDir(), sFunctionTr(pszContext, "Text files (*.txt)"));
+    if (sFile.isEmpty())
+        return;
+    QFile oFile(sFile);
+    if (!oFile.open(QIODevice::ReadOnly) || oFile.size() > kMaxLoadBytes) {
+        vFunctionFileError(poDialog, pszContext, "Could not open file to load function");
+        return;
+    }
+    QTextStream oStream(&oFile);
+    const QString sText = oStream.readAll();
+    oFile.close();
+
+    if (!poEditor->toPlainText().isEmpty() && poSettings->m_bAskForFunctionReplace) {
+        QVX_DlgDoNotAskAgainMessageBox oBox(QMessageBox::Question, poDialog);
+        oBox.setText(sFunctionTr(pszContext,
+                               "Replace the current function or append loaded function to current function?"));
+        QPushButton* poReplace = oBox.addButton(sFunctionTr(pszContext, "Replace"), QMessageBox::AcceptRole);
+        QPushButton* poAppend = oBox.addButton(sFunctionTr(pszContext, "Append"), QMessageBox::ActionRole);
+        QPushButton* poCancel = oBox.addButton(sFunctionTr(pszContext, "Cancel"), QMessageBox::RejectRole);
+        oBox.setEscapeButton(poCancel);
+        oBox.exec();
+        if (oBox.clickedButton() == poReplace)
+            poEditor->setPlainText(sText);
+        else if (oBox.clickedButton() == poAppend)
+            poEditor->appendPlainText(sText);
+        else
+            return;
+        poSettings->m_bAskForFunctionReplace = !oBox.isDoNotAskAgainChecked();
+    } else {
+        poEditor->setPlainText(sText);
+    }
+    poSettings->vSetFunctionDir(QFileInfo(sFile).absolutePath());
+}
+}  // namespace QVX_CustomFunctionFile

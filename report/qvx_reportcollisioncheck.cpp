@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "report/qvx_reportcollisioncheck.h"
+
+#include "report/qvx_reportbaseitem.h"
+#include "report/qvx_reporttemplatedata.h"
+
+#include <QGraphicsItem>
+
+namespace {
+
+constexpr int32_t kText = QGraphicsItem::UserType + 1;
+constexpr int32_t kDisplay = QGraphicsItem::UserType + 2;
+constexpr int32_t kImage = QGraphicsItem::UserType + 3;
+constexpr int32_t kLine = QGraphicsItem::UserType + 4;
+
+QList<QVX_ReportElementRect> oElementRects(const QVX_ReportTemplateData& o, int32_t a)
+{
+    QList<QVX_ReportElementRect> lo;
+    const auto vAdd = [&lo, a](int32_t lKind, int32_t i, const QRectF& oRect) {
+        lo.append({{lKind, a, i}, oRect});
+    };
+    for (int32_t i = 0; i < static_cast<int32_t>(o.dwGetNumTexts(a)); ++i) {
+        const QVX_ReportTextData* p = o.poGetTextConst(a, i);
+        vAdd(kText, i, QRectF(p->dX, p->dY, p->dWidth, p->dHeight));
+    }
+    for (int32_t i = 0; i < static_cast<int32_t>(o.dwGetNumDisplays(a)); ++i) {
+        const QVX_ReportDisplayData* p = o.poGetDisplayConst(a, i);
+        vAdd(kDisplay, i, QRectF(p->dX, p->dY, p->dWidth, p->dHeight));
+    }
+    for (int32_t i = 0; i < static_cast<int32_t>(o.dwGetNumImages(a)); ++i) {
+        const QVX_ReportImageData* p = o.poGetImageConst(a, i);
+        vAdd(kImage, i, QRectF(p->dX, p->dY, p->dWidth, p->dHeight));
+    }
+    for (int32_t i = 0; i < static_cast<int32_t>(o.dwGetNumLines(a)); ++i) {
+        const QLineF l = o.getLineEndPoints(a, i);
+        const int lPen = o.poGetLineConst(a, i)->oPen.width();
+        // The pen's width counts in the units of the positions.
+        if (l.x1() != l.x2())
+            vAdd(kLine, i, QRectF(l.x1(), l.y1(), l.length(), lPen));
+        else
+            vAdd(kLine, i, QRectF(l.x1(), l.y1(), lPen, l.length()));
+    }
+    return lo;
+}
+
+}  // namespace
+
+QList<QVX_ReportCollisionPair> oFindCollisions(const QVX_ReportTemplateData& oTemplate, int32_t lArea,
+                                               QList<QVX_ReportElementKey>& roViolations)
+{
+    const QList<QVX_ReportElementRect> lo = oElementRects(oTemplate, lArea);
+    QList<QVX_ReportCollisionPair> loPairs;
+    for (int j = 0; j < lo.size(); ++j)
+        for (int k = j + 1; k < lo.size(); ++k)
+            if (lo[j].oRect.intersects(lo[k].oRect))
+                loPairs.append({lo[j].oKey, lo[k].oKey});
+    const QRectF B(QPointF(0, 0), oTemplate.getAreaSize(lArea));
+    for (const QVX_ReportElementRect& ro : lo) {
+        if (ro.oRect.width() == 0 && ro.oRect.height() == 0)
+            continue;
+        if (!B.contains(ro.oRect))
+            roViolations.append(ro.oKey);
+    }
+    return loPairs;
+}
+
+QVX_ReportBaseItem* poFindItem(const QList<QGraphicsItem*>& lpoItems, const QVX_ReportElementKey& oKey)
+{
+    for (QGraphicsItem* po : lpoItems)
+        if (po->type() == oKey.lKind && po->data(0).toBool() && po->data(1).toInt() == oKey.lArea &&
+            po->data(2).toInt() == oKey.lIndex)
+            return static_cast<QVX_ReportBaseItem*>(po);
+    return nullptr;
+}
