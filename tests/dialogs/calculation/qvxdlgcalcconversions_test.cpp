@@ -597,6 +597,7 @@ void QVX_DlgCalcConversionsTest::concatenation()
         poOk->click();
         return true;
     });
+    QSignalSpy oStartJob(&oJob, &QVX_Job::sigStartJob);
     QCOMPARE(oJob.bExecSettingsDialog(), bAccepted);
     QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
     QCOMPARE(lShownRepetitions, int(qMax(1u, dwStoredRepetitions)));
@@ -604,8 +605,9 @@ void QVX_DlgCalcConversionsTest::concatenation()
     QCOMPARE(bEnabled, bOkEnabled);
     QCOMPARE(lsNames(oJob.rvpoGetChannelOrder()), lsOrderAfter);
     QCOMPARE(oJob.dwGetRepetitions(), bAccepted ? uint32_t(dwRepetitionsAfter) : uint32_t(dwStoredRepetitions));
-    if (bAccepted)
-        QVERIFY(oJob.bGetStartRequest());
+    // An accepted job is started at once (a running one woken).
+    QCOMPARE(oStartJob.count(), bAccepted ? 1 : 0);
+    QCOMPARE(oJob.bGetStartRequest(), bAccepted && !bRunning);
     oJob.vSetRunning(false);
 }
 
