@@ -391,6 +391,12 @@ QVX_MainWindow::~QVX_MainWindow()
     if (poMdiArea)
         disconnect(poMdiArea, nullptr, this, nullptr);
     vDeleteFloatingWindows();
+    // A running script reads the acquisition control until its thread has
+    // ended: the automation goes before the control does.
+    delete poDlgAutomation;
+    poDlgAutomation = nullptr;
+    delete poAutomation;
+    poAutomation = nullptr;
     if (poControl)
         poControl->vSetProject(nullptr);
     // The card monitor reads through the engine and its call lock: it ends first.

@@ -448,6 +448,8 @@ bool g_bReportEditor = false;
 bool g_bMacroToolbox = false;
 bool g_bItemEditor = false;
 bool g_bReportCheck = false;
+bool g_bStartManager = false;
+bool g_bNoCard = false;
 bool g_bDefaultTemplate = false;
 bool g_bCalcValues = false;
 bool g_bCalcMenu = false;
@@ -472,6 +474,7 @@ bool g_bShortcuts = false;
 bool g_bUserSettingsDialog = false;
 bool g_bRemoteControl = false;
 bool g_bAutomation = false;
+bool g_bSequence = false;
 bool g_bAdvancedControl = false;
 bool g_bWelcomeShown = false;
 QString g_sWelcomeWork;
@@ -4648,6 +4651,48 @@ void vShowAutomation(QVX_MainWindow *poWindow)
     poWindow->close();
 }
 
+// With "sequence": the window's own automation window over it while a
+// two-line script (a Singleshot, then a 3 s wait) started from "Start
+// Sequence" runs on the demo digitizer, and the "Settings" menu open with
+// every entry enabled.
+void vShowSequence(QVX_MainWindow *poWindow)
+{
+    const QString sScript = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_sequence.qvxseq";
+    QFile oFile(sScript);
+    if (oFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        oFile.write("QVX_START_SINGLE\nQVX_WAIT_SEC 3\n");
+    oFile.close();
+    vCheck(poWindow->bLoadSequenceScript(sScript, false), "the script did not load");
+    poWindow->poActSequenceStart->setChecked(true);
+    QVX_DlgAutomation *poDialog = poWindow->poGetDlgAutomation();
+    poDialog->move(poWindow->geometry().center() - QPoint(261, 197));
+    auto *poText = poDialog->findChild<QTextEdit *>("poTextEdit");
+    QElapsedTimer oClock;
+    oClock.start();
+    while (poText && !poText->toPlainText().contains(" 2 ...") && oClock.elapsed() < 10000)
+        QTest::qWait(20);
+    vCheck(poDialog->isVisible() && poText && poText->toPlainText().contains(": Start Single ...")
+               && poText->toPlainText().contains(": Wait 3 sec ..."),
+           "the automation window reads: " + (poText ? poText->toPlainText() : QString()));
+    vCheck(!poWindow->poActStartSingle->isEnabled(), "Singleshot stays enabled during the script");
+    // The "Settings" menu open beside it: every entry it shows is enabled.
+    QMenu *poSettingsMenu = poWindow->poMenuSettings;
+    poWindow->menuBar()->setActiveAction(poSettingsMenu->menuAction());
+    QTest::qWait(300);
+    vCheck(poSettingsMenu->isVisible(), "the menu \"&Settings\" did not open");
+    for (QAction *poEntry : poSettingsMenu->actions())
+        if (!poEntry->isSeparator() && poEntry->isVisible())
+            vCheck(poEntry->isEnabled(), "the settings entry " + poEntry->text() + " is disabled");
+    vSavePicture(oScreenOr(poWindow), QStringLiteral("sequence"));
+    poSettingsMenu->hide();
+    poWindow->poActSequenceStart->setChecked(false);
+    oClock.restart();
+    while (poDialog->isVisible() && oClock.elapsed() < 10000)
+        QTest::qWait(20);
+    vCheck(!poDialog->isVisible(), "the automation window stays after the abort");
+    poWindow->close();
+}
+
 // With "advancedcontrol": the program in debug mode; a three-row register
 // list loaded into the "Advanced Control" dock and run once, so its READ
 // row shows the card's value; the window closes after the picture.
@@ -5341,8 +5386,43 @@ void vShowImportSetup(QVX_MainWindow *poWindow)
     poWindow->close();
 }
 
+// The start manager at start-up, before the main window: on the three demo
+// cards (the digitizer ticked and locked; Start goes on with it), or with no
+// driver library and so no card ("No Card Found"; Cancel ends the start).
+bool bShowStartManager(QWidget *poDialog)
+{
+    QEventLoop oPaint;
+    QTimer::singleShot(500, &oPaint, &QEventLoop::quit);
+    oPaint.exec();
+    auto *poTree = poDialog->findChild<QTreeWidget *>("poTreeDev");
+    auto *poStart = poDialog->findChild<QPushButton *>("poButtonStart");
+    vCheck(poDialog->windowTitle().startsWith("Welcome to Quvex "), "the start manager is titled " + poDialog->windowTitle());
+    if (g_bNoCard) {
+        auto *poFound = poDialog->findChild<QLabel *>("poLabelCardFound");
+        vCheck(poFound->isVisible() && poFound->text() == "No Card Found", "the page reads " + poFound->text());
+        vCheck(poDialog->findChild<QPushButton *>("poButtonCtrlCenter")->isVisible() &&
+                   poDialog->findChild<QPushButton *>("poButtonRefresh")->isVisible(),
+               "the control-centre and Refresh buttons are shown");
+        vCheck(!poTree->isVisible() && poStart->isEnabled(), "no tree, and Start is enabled");
+        vSavePicture(oScreenOr(poDialog), "nocard");
+        g_bChecked = true;
+        return QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
+    }
+    QStringList ls;
+    for (int i = 0; i < poTree->topLevelItemCount(); ++i)
+        ls << poTree->topLevelItem(i)->text(0) + (poTree->topLevelItem(i)->checkState(0) == Qt::Checked ? " *" : "");
+    vCheck(ls == QStringList({"Quaz.4440-x8 SN100000 *", "Quaz.6621-x8 SN100001", "Quaz.7510-x8 SN100002"}),
+           "the tree lists " + ls.join(", "));
+    vCheck(QVX_Settings::poGetInstance()->dwGetLockMask(0) == 1 && poStart->isEnabled(),
+           "the digitizer is locked and Start enabled");
+    vSavePicture(oScreenOr(poDialog), "startmanager");
+    return QVX_DialogAnswerer::bClickText(poDialog, "Start Quvex 6");
+}
+
 void vStartWatching()
 {
+    if (g_bStartManager || g_bNoCard)
+        (new QVX_DialogAnswerer("DlgQuvex6StartSettings", &bShowStartManager, 60000))->setParent(qApp);
     if (g_bWelcome)
         (new QVX_DialogAnswerer("QVX_DlgProjectStartup", &bShowWelcome, 60000))->setParent(qApp);
     // Goes with the last copy of the polling slot.
@@ -5483,6 +5563,8 @@ void vStartWatching()
                     vShowRemoteControl(poWindow);
                 else if (g_bAutomation)
                     vShowAutomation(poWindow);
+                else if (g_bSequence)
+                    vShowSequence(poWindow);
                 else if (g_bEasyGenerator)
                     vShowEasyGenerator(poWindow);
                 else if (g_bSyncDialog)
@@ -5525,6 +5607,8 @@ int main(int argc, char *argv[])
     g_bPrint = argc > 1 && QByteArray(argv[1]) == "print";
     g_bDisplayColors = argc > 1 && QByteArray(argv[1]) == "displaycolors";
     g_bReportCheck = argc > 1 && QByteArray(argv[1]) == "reportcheck";
+    g_bStartManager = argc > 1 && QByteArray(argv[1]) == "startmanager";
+    g_bNoCard = argc > 1 && QByteArray(argv[1]) == "nocard";
     g_bReportEditor = g_bReportCheck || (argc > 1 && QByteArray(argv[1]) == "reporteditor");
     g_bMacroToolbox = argc > 1 && QByteArray(argv[1]) == "macrotoolbox";
     g_bItemEditor = argc > 1 && QByteArray(argv[1]) == "itemeditor";
@@ -5601,6 +5685,7 @@ int main(int argc, char *argv[])
     g_bUserSettingsDialog = argc > 1 && QByteArray(argv[1]) == "usersettingsdialog";
     g_bRemoteControl = argc > 1 && QByteArray(argv[1]) == "remotecontrol";
     g_bAutomation = argc > 1 && QByteArray(argv[1]) == "automation";
+    g_bSequence = argc > 1 && QByteArray(argv[1]) == "sequence";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
@@ -5621,7 +5706,7 @@ int main(int argc, char *argv[])
     QDir().mkpath(g_sOutDir);
     {
         QSettings oStore("Halvaro GmbH", "Quvex6");
-        oStore.setValue("ShowStartDlg", 0);
+        oStore.setValue("ShowStartDlg", g_bStartManager || g_bNoCard ? 1 : 0);
         oStore.setValue("ShowProjectWelcomeDlg", 0);
         // The window's close stores no project and asks nothing about it.
         oStore.setValue("ProjectFileSave", 0);
@@ -5689,7 +5774,9 @@ int main(int argc, char *argv[])
         g_abUserFile = abWriteUserFile(sDir, szProgram);
     char *apszArgs[] = {szProgram, szSerial,
                         g_bXYDisplay ? abWave.data() : g_bUserSettings ? g_abUserFile.data() : nullptr, nullptr};
-    int lArgs = g_bXYDisplay || g_bUserSettings ? 3 : g_bPerCard || g_bClockTable || g_bOutChannel || g_bChannelTree || g_bChannelValid || g_bCardCommands || g_bTreeMenu ||
+    if (g_bNoCard)
+        qputenv("QVX_KRVM_LIBRARY", "none");
+    int lArgs = g_bXYDisplay || g_bUserSettings ? 3 : g_bStartManager || g_bNoCard || g_bPerCard || g_bClockTable || g_bOutChannel || g_bChannelTree || g_bChannelValid || g_bCardCommands || g_bTreeMenu ||
                 g_bTreeDrag || g_bBusDialog ? 1 : 2;
     int lResult = runQuvex6(lArgs, apszArgs);
     if (g_bLayoutRestore && lResult == 0)
@@ -5707,6 +5794,8 @@ int main(int argc, char *argv[])
         std::printf(g_bPrint        ? "PASS: the print dialog previews the run of \"Analog Display(0)\"\n"
                 : g_bReport       ? "PASS: a three-page report of the run is generated, asked about and opened\n"
                 : g_bReportCheck  ? "PASS: the report editor frames overlapping and outlying texts red and lists them\n"
+                : g_bStartManager ? "PASS: the start manager lists the three demo cards with the digitizer locked\n"
+                : g_bNoCard       ? "PASS: the start manager shows \"No Card Found\" with the control-centre button\n"
                 : g_bReportEditor ? "PASS: the report editor shows a template with the run's analog display\n"
                 : g_bCommentSetup ? "PASS: \"Setup Comments\" opens over the commented display and Cancel keeps its styles\n"
                 : g_bDisplayColors ? "PASS: \"Setup display colors...\" opens over the analog display with its eleven rows\n"
@@ -5779,6 +5868,7 @@ int main(int argc, char *argv[])
                     : g_bUserSettingsDialog ? "PASS: the user settings dialog shows its \"Display Settings\" tab\n"
                     : g_bRemoteControl ? "PASS: the remote control window logs the controlled instance's answer\n"
                     : g_bAutomation ? "PASS: the automation window shows the lines of a running script\n"
+                    : g_bSequence ? "PASS: \"Start Sequence\" shows the window's automation window with the script's steps\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }

@@ -7,12 +7,14 @@
 // line of the program itself, is qvxsequenceroad_test.
 #include "automation/qvx_automation.h"
 #include "automation/qvx_dlgautomation.h"
+#include "automation/qvx_remotecontrol.h"
 #include "automation/qvx_seqinstr.h"
 #include "automation/qvx_sequencecontrol.h"
 #include "interface/qvx_control.h"
 #include "qvx_actioncatalogue.h"
 #include "qvx_mainwindow.h"
 #include "settings/qvx_settings.h"
+#include "settings/shortcuttable.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/support/qvx_testpaths.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
@@ -20,6 +22,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QtTest>
@@ -39,6 +42,7 @@ private Q_SLOTS:
     void otherIdsIgnored();
     void menuLoadShowsError();
     void startAndFinish();
+    void remoteAndKeyStart();
     void projectScriptAsks();
     void quitEndsWindow();
 
@@ -73,6 +77,9 @@ void QvxSequenceCommandsTest::cleanupTestCase()
 void QvxSequenceCommandsTest::catalogueRows()
 {
     for (const auto &roRow : QVX_ActionCatalogue::voGetMainRows()) {
+        // The script, report and settings commands are all built now.
+        const QString sPending = QLatin1String(roRow.pszPending ? roRow.pszPending : "");
+        QVERIFY2(sPending != "sequences" && sPending != "output" && sPending != "settings", roRow.pszMember);
         const QString sMember = QLatin1String(roRow.pszMember);
         if (sMember != "poActLoadSequenceScript" && sMember != "poActSequenceStart")
             continue;
@@ -222,6 +229,30 @@ void QvxSequenceCommandsTest::startAndFinish()
     QTRY_VERIFY(!m_poWindow->poGetAutomation()->bIsRunning());
 }
 
+// The remote command "start_sequence" (once the remote control let it
+// through) and the "Hardware Script" key start the loaded script as the
+// action does, checking it; without a script the key does nothing.
+void QvxSequenceCommandsTest::remoteAndKeyStart()
+{
+    QVERIFY(bWriteScript("short.qvxseq", "QVX_WAIT_SEC 1\n"));
+    QVERIFY(m_poWindow->bLoadSequenceScript(m_sDir + "/short.qvxseq", false));
+    QSignalSpy oFinished(m_poWindow->poGetAutomation(), &QVX_Automation::sigSequenceFinished);
+    auto *poRemote = m_poWindow->findChild<QVX_RemoteControl *>();
+    QVERIFY(poRemote);
+    Q_EMIT poRemote->sigSequenceStart();
+    QTRY_VERIFY(m_poWindow->poActSequenceStart->isChecked());
+    QVERIFY(m_poWindow->poGetDlgAutomation()->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(oFinished.count(), 1, 10000);
+    QVERIFY(!m_poWindow->poActSequenceStart->isChecked());
+    QTRY_VERIFY(!m_poWindow->poGetAutomation()->bIsRunning());
+
+    m_poWindow->poGetShortcutTable()->bindKey({Qt::Key_K, 0, "K"}, 0x1001);
+    QTest::keyClick(m_poWindow.get(), Qt::Key_K);
+    QVERIFY(m_poWindow->poActSequenceStart->isChecked());
+    QTRY_COMPARE_WITH_TIMEOUT(oFinished.count(), 2, 10000);
+    QTRY_VERIFY(!m_poWindow->poGetAutomation()->bIsRunning());
+}
+
 // A setup's script inside the open project asks before it runs; No keeps
 // it loaded and unstarted.
 void QvxSequenceCommandsTest::projectScriptAsks()
@@ -246,12 +277,19 @@ void QvxSequenceCommandsTest::projectScriptAsks()
     QTRY_COMPARE_WITH_TIMEOUT(oFinished.count(), 1, 10000);
 }
 
-// The script's quit closes the window without any exit question.
+// The script's quit closes the window without any exit question while the
+// script goes on into a long wait; deleting the window then ends the
+// script's thread (the time is logged).
 void QvxSequenceCommandsTest::quitEndsWindow()
 {
-    SeqInstrAppQuit oQuit(m_poWindow.get(), {4});
-    m_poWindow->slAutomationMessage(4, &oQuit);
+    QVERIFY(bWriteScript("quit.qvxseq", "QVX_APP_QUIT\nQVX_WAIT_SEC 100\nQVX_START_SINGLE\n"));
+    QVERIFY(m_poWindow->bLoadSequenceScript(m_sDir + "/quit.qvxseq", true));
     QTRY_VERIFY_WITH_TIMEOUT(!m_poWindow->isVisible(), 20000);
+    QVERIFY(m_poWindow->poGetAutomation()->bIsRunning());
+    QElapsedTimer oClock;
+    oClock.start();
+    m_poWindow.reset();
+    qInfo() << "deleting the window took" << oClock.elapsed() << "ms";
 }
 
 QTEST_MAIN(QvxSequenceCommandsTest)
