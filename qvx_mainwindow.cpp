@@ -60,12 +60,6 @@ namespace {
 // The program code by which the card start-up asks to end silently.
 constexpr uint32_t kdwQuitApplication = 0x11000002;
 
-void vLogSkipped(const QString &sEntry)
-{
-    QVX_DebugLog::poGetInstance()->vWriteMessage(
-        QStringLiteral("Start list entry ignored, its part of the program is not built yet: ") + sEntry);
-}
-
 } // namespace
 
 QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageFiles, int32_t lLanguageId,
@@ -242,15 +236,19 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
     poShortcutTable = new ShortcutTable(poSettings->m_bDebugMode);
     poSyncDispControl = QVX_SyncDispControl::poGetInstance();
 
-    // 20. Automation. Sequence scripts cannot run yet, so a script named on
-    // the command line is left out.
+    // 20. Automation. The first script named on the command line is loaded
+    // here and started by the delayed start-up; a failed load is shown and
+    // the program starts without it.
     poAutomation = new QVX_Automation(
         this, std::make_unique<QVX_ControlSequenceHardware>(poControl, QVX_JobControl::poGetInstance()));
     poDlgAutomation = new QVX_DlgAutomation(poAutomation, this);
     connect(poAutomation, &QVX_Automation::sigSequenceFinished, this, &QVX_MainWindow::slSequenceFinished);
     for (const QString &sEntry : qAsConst(lsStartList)) {
         if (sEntry.endsWith(QLatin1String(".qvxseq"))) {
-            vLogSkipped(sEntry);
+            if (poAutomation->dwLoadSequence(sEntry) == 0)
+                bStartSequence = true;
+            else
+                vShowSequenceLoadError(sEntry);
             break;
         }
     }
@@ -268,6 +266,10 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
             Qt::DirectConnection);
     connect(poRemoteControl, &QVX_RemoteControl::sigForceTrigger, poControl, &QVX_Control::slForceTrigger,
             Qt::DirectConnection);
+    // Queued: a project's script asks before its first run, and that box
+    // must not open inside the datagram dispatch.
+    connect(poRemoteControl, &QVX_RemoteControl::sigSequenceStart, this, [this]() { slSequenceStart(true); },
+            Qt::QueuedConnection);
     poDlgRemoteControl = new QVX_DlgRemoteControl(poRemoteControl, this);
 
     // 22. Display area, sub-window mapper, start-up timer.
@@ -389,6 +391,12 @@ QVX_MainWindow::~QVX_MainWindow()
     if (poMdiArea)
         disconnect(poMdiArea, nullptr, this, nullptr);
     vDeleteFloatingWindows();
+    // A running script reads the acquisition control until its thread has
+    // ended: the automation goes before the control does.
+    delete poDlgAutomation;
+    poDlgAutomation = nullptr;
+    delete poAutomation;
+    poAutomation = nullptr;
     if (poControl)
         poControl->vSetProject(nullptr);
     // The card monitor reads through the engine and its call lock: it ends first.

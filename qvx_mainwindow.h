@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QPair>
 #include <QVector>
@@ -15,6 +16,7 @@
 #include <QStringList>
 #include <QTranslator>
 #include <QUrl>
+#include <QVariantList>
 
 #include <cstdint>
 #include <functional>
@@ -72,6 +74,7 @@ class QVX_DigitalDisplay;
 class QVX_DisplaySetup;
 class QVX_FFTDisplay;
 class QVX_HistogramDisplay;
+class QVX_SequenceInstruction;
 class QVX_SpreadDisplay;
 class QVX_XYDisplay;
 class QVX_BaseDisplay;
@@ -214,7 +217,45 @@ public Q_SLOTS:
     void slGUIStateChanged();
     void slTurnLoopButton();
     void slEnableHwStartActions(bool bEnable);
+
+    // Sequence scripts (qvx_mainwindow_automation.cpp).
+    /// Toggled "Start Sequence", the remote "start_sequence" and the
+    /// "Hardware Script" key: true starts the loaded script (asking first
+    /// for one that came with a project or setup), false aborts it.
+    void slSequenceStart(bool bState);
+    /// The end of a run: the start actions come back, "Start Sequence" is
+    /// unchecked and the automation window hidden.
     void slSequenceFinished();
+    /// "Load Sequence Script": a file dialog in the program data folder.
+    void slLoadSequenceScript();
+    /// The instructions that need the window: 4 quit, 5 load (setup or
+    /// project), 6 export; 5 and 6 are always answered with
+    /// sigAutomationMessage. Names and argument types must stay as they
+    /// are: the instructions connect to them by name.
+    void slAutomationMessage(int lMessageID, QVX_SequenceInstruction *poSeqInstr);
+    /// A progress text of the running script, shown with " ..." in the
+    /// automation window.
+    void slAutomationExecMessage(const QString &sMessage);
+
+public:
+    /// Loads the sequence script sPath; a failure is shown in the critical
+    /// box "Error in sequence script" and returns false, leaving the loaded
+    /// script and "Start Sequence" as they were. On success "Start
+    /// Sequence" is shown and, with bStart, the script starts. bFromProject:
+    /// it came with a project or setup, and asks before its first run.
+    bool bLoadSequenceScript(const QString &sPath, bool bStart, bool bFromProject = false);
+    /// The automation, for the tests that drive a script (not owned).
+    QVX_Automation *poGetAutomation() const { return poAutomation; }
+    QVX_DlgAutomation *poGetDlgAutomation() const { return poDlgAutomation; }
+
+private:
+    void vShowSequenceLoadError(const QString &sPath);
+    void vAutomationExport(QVX_SequenceInstruction *poSeqInstr);
+    /// The script's quit: no exit question (it runs unattended); while a
+    /// run is being aborted the control closes the window afterwards.
+    void vAutomationQuit();
+
+public Q_SLOTS:
 
     // Display windows.
     void slCloseDisplays();
@@ -336,6 +377,9 @@ public Q_SLOTS:
     void slCheckForUpdate();
     // The calibration dialog over the window, modal, for this call only.
     void slCalibration();
+    // "About Quvex6...": the program information box; its support link
+    // composes the support e-mail through the acquisition control.
+    void slInfo();
 
     // ---- Settings commands (qvx_mainwindow_settings.cpp) ----
     // The storage settings dialog over the window; once accepted the engine
@@ -344,6 +388,18 @@ public Q_SLOTS:
     void slSetFileSettings();
     // "Remote settings...": the remote settings dialog, modal, deleted after.
     void slSetRemoteSettings();
+    // "Shortcuts ...": the shortcut editor over the window's shortcut table,
+    // modal, deleted after; its changes are in force at once.
+    void slSetShortcuts();
+    // "User settings...": the user settings dialog over the window, its store
+    // and load requests served by the user-file slots; when it is accepted the
+    // display area and the digital and spread displays follow the options.
+    void slSetUserSettings();
+    // "Internal settings": the internal settings dialog; once accepted the
+    // engine gets its settings, the acquisition control the interpolation
+    // factor, the clock panel its new state, and the settings count as
+    // changed.
+    void slSetInternalSettings();
 
 public:
     /// The project start-up dialog run last; null until one is shown. The
@@ -381,12 +437,16 @@ public Q_SLOTS:
     void slScreenshot();
 
 Q_SIGNALS:
+    /// A load or export of a sequence script is done (also when it failed).
+    void sigAutomationMessage(QVX_SequenceInstruction *poSeqInstr, const QVariantList &oParams);
     /// Emitted by the drop handling; reaches slDropEventHandler queued, after
     /// the drag has ended.
     void sigHandleDroppedURLs(QList<QUrl> loUrls);
     /// Closes the project start-up dialog once one of its choices has led
     /// somewhere.
     void sigCloseDlgProjectStartup();
+    /// After slLoadUserSettings: whether the user file could be read.
+    void sigUserSettingsLoaded(bool bLoaded);
 
 protected:
     void closeEvent(QCloseEvent *poEvent) override;
@@ -533,6 +593,8 @@ private:
     QVX_SyncDispControl *poSyncDispControl = nullptr;      // singleton
     QVX_Automation *poAutomation = nullptr;
     QVX_DlgAutomation *poDlgAutomation = nullptr;
+    /// The project was closed for the end of the window (closeEvent).
+    bool bExitProjectClosed = false;
     QVX_RemoteControl *poRemoteControl = nullptr;
     QVX_DlgRemoteControl *poDlgRemoteControl = nullptr;
     QVX_MdiArea *poMdiArea = nullptr;
@@ -648,7 +710,6 @@ public Q_SLOTS:
     // are disabled and these are never reached.
     void slImportRecentFile(int lIndex);
     void slPlugInSelected(QAction *poAction);
-    void slEnableQuickReport(bool bEnable);
     // A new calculation of the type the sending action names
     // (qvx_mainwindow_calculations.cpp).
     void slNewCalcTriggered();
@@ -1220,13 +1281,6 @@ public:
     /// stop within kSetupStopBoundMs: nothing of the setup was applied.
     static constexpr uint32_t kSetupBusyError = 0x11000021;
     static constexpr int kSetupStopBoundMs = 10000;
-    /// Where a loaded setup's sequence script lies: a stored absolute path
-    /// as it is; a relative one inside the named project's folder
-    /// (sProjectFolder, empty outside a named project), else beside the
-    /// setup file sSetupFile. Empty for an empty path or without a folder
-    /// to resolve against.
-    static QString sResolveSequenceScript(const QString &sStored, const QString &sProjectFolder,
-                                          const QString &sSetupFile);
 
 protected:
     /// Hands a loaded setup record to the cards, channels and displays;
@@ -1380,6 +1434,18 @@ public Q_SLOTS:
     // "Generate Report Template": the default-template dialog, then (when
     // "OpenGeneratedTemplate" is on) the editor on the file it wrote.
     void slGenerateReportDefaultTemplate();
+    // "Generate Quick Report" follows whether a quick-report template is set.
+    void slEnableQuickReport(bool bEnable);
+
+public:
+    // Where a quick report goes: sLastPath itself while no file has that
+    // name; else, beside it, its base name + "_" + oNow as "yyMMddHHmmss" +
+    // ".pdf", made new with "_1", "_2" ... while that is taken (the file is
+    // created, so a second report in the same second never overwrites the
+    // first). Empty when no name could be made.
+    static QString sQuickReportPath(const QString &sLastPath, const QDateTime &oNow);
+
+public Q_SLOTS:
     // Jump requests: the jump-to-position action (active analog, digital or
     // spread display), a position or an interval for a display of type 0 ... 4.
     void slScrollToPosition();

@@ -9,6 +9,8 @@
 #include "settings/qvx_devdochannel.h"
 #include "settings/qvx_device.h"
 #include "dialogs/channellist/qvx_dlgchannels.h"
+#include "dialogs/panels/qvx_dlginfo.h"
+#include "dialogs/panels/qvx_dlginfotree.h"
 #include "widgets/qvx_dlgdonotaskagainmessagebox.h"
 #include "settings/qvx_file.h"
 #include "settings/qvx_filechannel.h"
@@ -36,8 +38,21 @@ constexpr uint32_t kdwNotReadyToClose = 0x11000010;
 
 void QVX_MainWindow::closeEvent(QCloseEvent *poEvent)
 {
+    // The project's end before the window goes, once: also when the
+    // control or a script's quit closes the window (bCloseApplication) after
+    // an aborted run, which skips the questions but not this.
+    const auto vEndProject = [this]() {
+        if (bExitProjectClosed)
+            return;
+        bExitProjectClosed = true;
+        poProject->vCloseAllProjectData();
+        if (!bRestart)
+            poProject->vRemoveTemporaryDemoCards();
+    };
+
     // 1.-2.
     if (bCloseApplication) {
+        vEndProject();
         poEvent->accept();
         return;
     }
@@ -68,9 +83,7 @@ void QVX_MainWindow::closeEvent(QCloseEvent *poEvent)
         slShowMessageBox(2, poControl->errorText(dwResult, 0));
 
     // 7.
-    poProject->vCloseAllProjectData();
-    if (!bRestart)
-        poProject->vRemoveTemporaryDemoCards();
+    vEndProject();
     poEvent->accept();
 }
 
@@ -107,6 +120,10 @@ void QVX_MainWindow::slResetMainWindow()
     // Running jobs are only marked for removal, so nothing here waits on a job
     // that is itself waiting for a message box.
     poJobControl->vDeleteAllJobs();
+    // The channels the tree shows give up their values, so that no
+    // calculation row outlives its job.
+    if (poDlgInfo && poDlgInfo->poInfoTree)
+        poDlgInfo->poInfoTree->vDeleteAllCalcItems();
 
     std::vector<QVX_Channel *> vpoChannels;
     const int32_t lCount = poSettings->lGetChannelCount();

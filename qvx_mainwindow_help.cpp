@@ -9,6 +9,7 @@
 
 #include "interface/qvx_control.h"
 #include "dialogs/panels/qvx_dlgcardstatus.h"
+#include "dialogs/settings/qvx_dlgquvex6info.h"
 #include "dialogs/storage/qvx_dlgcalibration.h"
 #include "automation/qvx_documentation.h"
 
@@ -43,6 +44,14 @@ void QVX_MainWindow::slCheckForUpdate()
 void QVX_MainWindow::slCalibration()
 {
     QVX_DlgCalibration oDialog(poInterface, this);
+    oDialog.exec();
+}
+
+void QVX_MainWindow::slInfo()
+{
+    QVX_DlgQuvex6Info oDialog(this);
+    if (poControl)
+        connect(&oDialog, &QVX_DlgQuvex6Info::sigCreateSupportEmail, poControl, &QVX_Control::slCreateSupportEmail);
     oDialog.exec();
 }
 

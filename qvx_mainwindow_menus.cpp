@@ -110,6 +110,7 @@ void QVX_MainWindow::createMenus()
     poMenuFile->addAction(poActGenerateReportDefaultTemplate);
     poMenuFile->addAction(poActEditReportTemplate);
     poMenuRecentReports = poMenuFile->addMenu(tr("Recent Report Templates"));
+    poMenuRecentReports->setObjectName(QStringLiteral("poMenuRecentReports"));
     poMapperRecentReports = new QSignalMapper(poMenuRecentReports);
     connect(poMapperRecentReports, &QSignalMapper::mappedString, this, &QVX_MainWindow::slFileGenerateReport);
     poMenuFile->addSeparator();

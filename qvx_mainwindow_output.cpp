@@ -165,6 +165,18 @@ void QVX_MainWindow::slFileGenerateReport(QString rsTemplateFileName)
     vGenerateReport(rsTemplateFileName, poSettings->sGetReportFilePath());
 }
 
+QString QVX_MainWindow::sQuickReportPath(const QString &sLastPath, const QDateTime &oNow)
+{
+    if (sLastPath.isEmpty() || !QFileInfo::exists(sLastPath))
+        return sLastPath;
+    const QFileInfo oLast(sLastPath);
+    // Two quick reports within one second: the second gets "_1" and so on,
+    // by the generator's own rule for a free name.
+    return QVX_ReportGenerator::sCreateNewFile(oLast.path() + QLatin1Char('/') + oLast.completeBaseName()
+                                               + QLatin1Char('_') + oNow.toString(QStringLiteral("yyMMddHHmmss"))
+                                               + QStringLiteral(".pdf"));
+}
+
 void QVX_MainWindow::slGenerateQuickReport()
 {
     const QString sTemplate = poSettings->sGetTemplateFilePath();
@@ -173,10 +185,10 @@ void QVX_MainWindow::slGenerateQuickReport()
         return;
     // An existing report is kept: the new one carries the time in its name,
     // and the settings keep the plain name for the next quick report.
-    if (QFileInfo::exists(sReport)) {
-        const QFileInfo oReport(sReport);
-        sReport = oReport.path() + QLatin1Char('/') + oReport.completeBaseName() + QLatin1Char('_') +
-                  QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss")) + QStringLiteral(".pdf");
+    sReport = sQuickReportPath(sReport, QDateTime::currentDateTime());
+    if (sReport.isEmpty()) {
+        slShowMessageBox(2, tr("No free report name beside %1").arg(poSettings->sGetReportFilePath()));
+        return;
     }
     vGenerateReport(sTemplate, sReport);
 }

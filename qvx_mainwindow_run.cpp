@@ -9,18 +9,6 @@
 
 void QVX_MainWindow::slQuvex6StartDialog()
 {
-    // Modal and without parent: the window itself is still being built.
-    auto *poDialog = new QVX_DlgQuvex6StartSettings(poSettings, 1, nullptr);
-    connect(poDialog, &QVX_DlgQuvex6StartSettings::sigUpdateHardware, poControl, &QVX_Control::slOpenHardware);
-    connect(poDialog, &QVX_DlgQuvex6StartSettings::sigDevToLockMasksSet, poControl,
-            &QVX_Control::slDevToLockMasksSetByDlg);
-    connect(poDialog, &QVX_DlgQuvex6StartSettings::sigSetViewerMode, poControl, &QVX_Control::slSetViewerMode);
-    connect(poControl, &QVX_Control::sigDevLockError, poDialog, &QVX_DlgQuvex6StartSettings::slDevLockError);
-    poDialog->slUpdate();
-    poDialog->exec();
-    delete poDialog;
+    QVX_DlgQuvex6StartSettings::vRunForStartup(poSettings, poControl);
 }
 
-void QVX_MainWindow::slSequenceFinished()
-{
-}

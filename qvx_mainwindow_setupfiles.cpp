@@ -2,6 +2,8 @@
 // Loading and storing hardware setup files.
 #include "qvx_mainwindow.h"
 
+#include "automation/qvx_automation.h"
+
 #include "displays/analog/qvx_analogdisplay.h"
 #include "displays/barchart/qvx_barchartdisplay.h"
 #include "displays/digital/qvx_digitaldisplay.h"
@@ -752,35 +754,23 @@ void QVX_MainWindow::vApplySyncGroups()
     QVX_SyncDispControl::poGetInstance()->applyGroupSettings(loGroups);
 }
 
-QString QVX_MainWindow::sResolveSequenceScript(const QString &sStored, const QString &sProjectFolder,
-                                               const QString &sSetupFile)
-{
-    if (sStored.isEmpty())
-        return QString();
-    if (QDir::isAbsolutePath(sStored))
-        return QDir::cleanPath(sStored);
-    // Never the working directory or the root: a relative path names a file
-    // of the project or one beside the setup.
-    const QString sBase = !sProjectFolder.isEmpty() ? sProjectFolder
-                          : !sSetupFile.isEmpty()   ? QFileInfo(sSetupFile).absolutePath()
-                                                    : QString();
-    if (sBase.isEmpty())
-        return QString();
-    return QDir::cleanPath(sBase + QLatin1Char('/') + sStored);
-}
-
 void QVX_MainWindow::vApplySequenceScript()
 {
     const QString sStored = poSetupRecord->oProgramSettings.sSeqScriptPath;
     if (sStored.isEmpty())
         return;
+    // A setup's script is the project's: it is looked for inside the named
+    // project's folder only, so that a setup from elsewhere names no
+    // program to run. It asks before its first run.
     const bool bNamedProject = poProject && poProject->bIsOpen() && !poProject->bIsTemporary();
-    const QString sScript =
-        sResolveSequenceScript(sStored, bNamedProject ? poProject->oGetData().sGetFolder() : QString(), sLoadingSetupFile);
-    // Loading (and, only after the user's Yes, starting) the script comes
-    // with the sequence automation.
-    qInfo().noquote() << "Setup: sequence script" << (sScript.isEmpty() ? sStored : sScript)
-                      << "not loaded: sequence scripts are not available yet";
+    if (!bNamedProject) {
+        qInfo().noquote() << "Setup: sequence script" << sStored << "not loaded: no project is open";
+        return;
+    }
+    const QString sScript = QVX_Automation::sResolveProjectScript(poProject->oGetData().sFilePath, sStored);
+    if (sScript.isEmpty())
+        return;
+    bLoadSequenceScript(sScript, poSetupRecord->oProgramSettings.bRunSeqScript, true);
 }
 
 void QVX_MainWindow::vGatherDisplays()

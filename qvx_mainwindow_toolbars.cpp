@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "widgets/qvx_action.h"
+#include "dialogs/settings/qvx_dlgsetuptoolbars.h"
 #include "dialogs/storage/qvx_dlgselectfile.h"
 #include "project/qvx_project.h"
 #include "settings/qvx_settings.h"
@@ -255,12 +256,14 @@ void QVX_MainWindow::slSetupToolbar(QVX_ToolBar *poToolBar)
         vRunToolBarSetup({poToolBar});
 }
 
-// The setup dialog comes with the user settings file that stores its choices;
-// until then the command is pending and the right click on a tool bar, which
-// asks for the same dialog, does nothing either.
+// The dialog changes the commands' shown flags in place and lays the tool
+// bars out again however it ends; the next settings store writes the flags.
 void QVX_MainWindow::vRunToolBarSetup(const QList<QVX_ToolBar *> &lpoBars)
 {
-    Q_UNUSED(lpoBars)
+    QVX_DlgSetupToolbars oDialog(this);
+    for (QVX_ToolBar *po : lpoBars)
+        oDialog.vAddToolBar(po);
+    oDialog.exec();
 }
 
 void QVX_MainWindow::vShowOnlyDisplayToolBar(QVX_ToolBar *poShown, bool bVisible)

@@ -662,8 +662,10 @@ bool QVX_MainWindow::bStoreQVXUserSettings(const QString &sPath)
 
 void QVX_MainWindow::slLoadUserSettings()
 {
-    if (!bLoadQVXUserSettings())
+    const bool bLoaded = bLoadQVXUserSettings();
+    if (!bLoaded)
         slShowMessageBox(2, tr("Loading of user setting file failed"));
+    Q_EMIT sigUserSettingsLoaded(bLoaded);
 }
 
 // The display's palettes become its type's default (also when the file
@@ -739,6 +741,11 @@ void QVX_MainWindow::vRunWindowShortcut(int32_t lCommand)
             (this->*pfnShow)(!(poDock && poDock->isVisible()));
     };
     switch (lCommand) {
+    case 0x1001:
+        // "Hardware Script": only with a script loaded ("Start Sequence" shown).
+        if (poActSequenceStart && poActSequenceStart->isVisible() && bShortcutMayRun(poActSequenceStart))
+            slSequenceStart(true);
+        break;
     case 0x3000:
         if (poActStopHardware && poActStopHardware->isVisible())
             vTrigger(poActStopHardware);

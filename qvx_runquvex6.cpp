@@ -66,7 +66,7 @@ bool bParseCommandLine(const QStringList &lsArgs, QStringList &lsStartList, Star
             const int iDot = sArg.lastIndexOf(QLatin1Char('.'));
             const QString sSuffix = iDot >= 0 ? sArg.mid(iDot) : QString();
             if (sSuffix == QLatin1String(".qvxprj") || sSuffix == QLatin1String(".qvxdat") ||
-                sSuffix == QLatin1String(".qvxusr")) {
+                sSuffix == QLatin1String(".qvxusr") || sSuffix == QLatin1String(".qvxseq")) {
                 lsStartList.append(sArg);
                 bFileAccepted = true;
             } else {

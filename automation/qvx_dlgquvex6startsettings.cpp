@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "automation/qvx_dlgquvex6startsettings.h"
 
+#include "automation/qvx_dlgselectdevtolock.h"
+#include "interface/qvx_control.h"
 #include "settings/qvx_device.h"
 #include "settings/qvx_settings.h"
 
@@ -11,12 +13,54 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
-#include <QMap>
+#include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QVBoxLayout>
+
+namespace {
+
+#ifndef QVX_CONTROL_CENTER_PATH
+#define QVX_CONTROL_CENTER_PATH "/usr/bin/krvmcontrol"
+#endif
+
+QString &rsControlCenterPath()
+{
+    static QString s = QStringLiteral(QVX_CONTROL_CENTER_PATH);
+    return s;
+}
+
+// A control centre that does not come up within this is taken as failed.
+constexpr int kStartTimeoutMs = 10000;
+
+}  // namespace
+
+void QVX_DlgQuvex6StartSettings::vRunForStartup(QVX_Settings *poSettings, QVX_Control *poControl)
+{
+    // Modal and without parent: the main window is still being built.
+    auto *poDialog = new QVX_DlgQuvex6StartSettings(poSettings, 1, nullptr);
+    connect(poDialog, &QVX_DlgQuvex6StartSettings::sigUpdateHardware, poControl, &QVX_Control::slOpenHardware);
+    connect(poDialog, &QVX_DlgQuvex6StartSettings::sigDevToLockMasksSet, poControl,
+            &QVX_Control::slDevToLockMasksSetByDlg);
+    connect(poDialog, &QVX_DlgQuvex6StartSettings::sigSetViewerMode, poControl, &QVX_Control::slSetViewerMode);
+    connect(poControl, &QVX_Control::sigDevLockError, poDialog, &QVX_DlgQuvex6StartSettings::slDevLockError);
+    poDialog->slUpdate();
+    poDialog->exec();
+    delete poDialog;
+}
+
+QString QVX_DlgQuvex6StartSettings::sGetControlCenterPath()
+{
+    const QString &s = rsControlCenterPath();
+    // A bare name is the stand-in built beside the program.
+    if (!s.isEmpty() && !s.contains(QLatin1Char('/')))
+        return QCoreApplication::applicationDirPath() + QLatin1Char('/') + s;
+    return s;
+}
+
+void QVX_DlgQuvex6StartSettings::vSetControlCenterPath(const QString &sPath) { rsControlCenterPath() = sPath; }
 
 QVX_DlgQuvex6StartSettings::QVX_DlgQuvex6StartSettings(QVX_Settings *poSettings, int lMode, QWidget *poParent)
     : QVX_Dialog(poParent)
@@ -27,8 +71,9 @@ QVX_DlgQuvex6StartSettings::QVX_DlgQuvex6StartSettings(QVX_Settings *poSettings,
     // them again.
     m_poSettings->vClearDefaultDevices();
 
+    // Building the tree fills it and makes its first pick.
     vBuildForm();
-    vFillList();
+    m_bDemoCards = poDlgSelectDevToLock->bGetDemoCards();
 
     poCheckBoxIgnoreSync->setChecked(false);
     poCheckBoxIgnoreSync->setVisible(m_poSettings->m_bDebugMode);
@@ -37,8 +82,10 @@ QVX_DlgQuvex6StartSettings::QVX_DlgQuvex6StartSettings(QVX_Settings *poSettings,
     setWindowIcon(QIcon(QStringLiteral(":/resources/icons/qvxlogo.ico")));
     connect(poButtonStart, &QPushButton::clicked, this, &QVX_DlgQuvex6StartSettings::slStartButtonClicked);
     connect(poButtonCancel, &QPushButton::clicked, this, &QVX_DlgQuvex6StartSettings::slCancelButtonClicked);
+    connect(poButtonCtrlCenter, &QPushButton::clicked, this, &QVX_DlgQuvex6StartSettings::slStartCtrlCenterClicked);
     connect(poButtonRefresh, &QPushButton::clicked, this, &QVX_DlgQuvex6StartSettings::slUpdate);
-    connect(poListDevices, &QListWidget::currentRowChanged, this, &QVX_DlgQuvex6StartSettings::slRowPicked);
+    connect(poDlgSelectDevToLock, &QVX_DlgSelectDevToLock::sigLockDevices, this,
+            &QVX_DlgQuvex6StartSettings::slLockDevices);
     connect(poCheckBoxIgnoreSync, &QCheckBox::clicked, this, &QVX_DlgQuvex6StartSettings::slIgnoreSyncChanged);
     connect(poRadioButtonOptViewer, &QRadioButton::toggled, this,
             &QVX_DlgQuvex6StartSettings::slSetStartModeViewer);
@@ -89,18 +136,22 @@ void QVX_DlgQuvex6StartSettings::vBuildForm()
     poLabelNoCardInfo->setAlignment(Qt::AlignJustify | Qt::AlignVCenter);
     poLabelNoCardInfo->setWordWrap(true);
     auto *poButtons = new QHBoxLayout();
+    poButtonCtrlCenter = new QPushButton(tr("Start Halvaro Control Center"), poGroupCards);
+    poButtonCtrlCenter->setObjectName(QStringLiteral("poButtonCtrlCenter"));
+    poButtonCtrlCenter->setToolTip(tr("You may use the Control Center to add a demo card to your system to test "
+                                      "Quvex without hardware being installed"));
     poButtonRefresh = new QPushButton(tr("Refresh"), poGroupCards);
     poButtonRefresh->setObjectName(QStringLiteral("poButtonRefresh"));
     poButtonRefresh->setToolTip(
         tr("Use the refresh button to reload the driver information about demo cards in the system"));
-    poButtons->addStretch();
+    poButtons->addWidget(poButtonCtrlCenter);
     poButtons->addWidget(poButtonRefresh);
-    poListDevices = new QListWidget(poGroupCards);
-    poListDevices->setObjectName(QStringLiteral("poListDevices"));
+    poDlgSelectDevToLock = new QVX_DlgSelectDevToLock(poGroupCards);
+    poDlgSelectDevToLock->setObjectName(QStringLiteral("poDlgSelectDevToLock"));
     poCards->addWidget(poLabelCardFound);
     poCards->addWidget(poLabelNoCardInfo);
     poCards->addLayout(poButtons);
-    poCards->addWidget(poListDevices);
+    poCards->addWidget(poDlgSelectDevToLock, 1);
     poLayout->addWidget(poGroupCards, 1);
 
     poCheckBoxIgnoreSync = new QCheckBox(tr("Ignore Sync (Advanced mode)"), this);
@@ -131,73 +182,6 @@ void QVX_DlgQuvex6StartSettings::vBuildForm()
     poLayout->addLayout(poBottom);
 }
 
-void QVX_DlgQuvex6StartSettings::vFillList()
-{
-    m_bFilling = true;
-    poListDevices->clear();
-    m_vvoRows.clear();
-    QMap<uint32_t, QVector<QVX_Device *>> mapGroups;
-    int lFirstUsable = -1;
-    for (uint32_t i = 0; i < m_poSettings->dwGetDetectedDeviceCount(); ++i) {
-        QVX_Device *poDevice = m_poSettings->poGetDetectedDevice(i);
-        if (!poDevice)
-            continue;
-        auto *poItem = new QListWidgetItem(poDevice->oGetBoardIcon(!poDevice->bIsLocked()),
-                                           poDevice->sGetDisplayName(), poListDevices);
-        const bool bUsable = !poDevice->bIsLocked() && poDevice->bIsSupported();
-        if (!bUsable)
-            poItem->setFlags(poItem->flags() & ~Qt::ItemIsEnabled);
-        else if (lFirstUsable < 0)
-            lFirstUsable = m_vvoRows.size();
-        m_vvoRows.append({poDevice});
-        if (poDevice->m_dwSyncGroup != 0)
-            mapGroups[poDevice->m_dwSyncGroup].append(poDevice);
-    }
-    for (auto it = mapGroups.cbegin(); it != mapGroups.cend(); ++it) {
-        if (it.value().size() < 2)
-            continue;
-        bool bUsable = true;
-        for (const QVX_Device *poDevice : it.value())
-            bUsable = bUsable && !poDevice->bIsLocked() && poDevice->bIsSupported();
-        auto *poItem = new QListWidgetItem(tr("Sync Group %1 (%2 cards)").arg(it.key()).arg(it.value().size()),
-                                           poListDevices);
-        if (!bUsable)
-            poItem->setFlags(poItem->flags() & ~Qt::ItemIsEnabled);
-        m_vvoRows.append(it.value());
-    }
-    if (lFirstUsable >= 0) {
-        poListDevices->setCurrentRow(lFirstUsable);
-        m_bDemoCards = bApplyPick(lFirstUsable);
-    }
-    m_bFilling = false;
-}
-
-bool QVX_DlgQuvex6StartSettings::bApplyPick(int lRow)
-{
-    m_poSettings->vClearDeviceSelection();
-    m_poSettings->vClearLockMasks();
-    bool bDemo = true;
-    if (lRow < 0 || lRow >= m_vvoRows.size())
-        return false;
-    for (QVX_Device *poDevice : qAsConst(m_vvoRows.at(lRow))) {
-        poDevice->m_bSelected = true;
-        // Word: the card's lock group; bit: its position within the group.
-        const uint32_t dwGroup = poDevice->m_dwSyncSystem;
-        if (dwGroup < static_cast<uint32_t>(QVX_Settings::kNumLockMasks))
-            m_poSettings->vSetLockMask(dwGroup, m_poSettings->dwGetLockMask(static_cast<int>(dwGroup))
-                                                    | (1u << (poDevice->m_dwSystemPos % 32)));
-        bDemo = bDemo && poDevice->bIsDemo();
-    }
-    return bDemo;
-}
-
-void QVX_DlgQuvex6StartSettings::slRowPicked(int lRow)
-{
-    if (m_bFilling || lRow < 0)
-        return;
-    slLockDevices(bApplyPick(lRow));
-}
-
 void QVX_DlgQuvex6StartSettings::vEvaluateHardware()
 {
     const uint32_t dwCount = m_poSettings->dwGetDetectedDeviceCount();
@@ -220,16 +204,18 @@ void QVX_DlgQuvex6StartSettings::vUpdateView()
     if (m_lHardwareState == 1) {
         poLabelCardFound->hide();
         poLabelNoCardInfo->hide();
+        poButtonCtrlCenter->hide();
         poButtonRefresh->hide();
-        poListDevices->show();
+        poDlgSelectDevToLock->show();
         poButtonStart->setEnabled(m_bLockOk);
         setSizeGripEnabled(true);
     } else {
         poLabelCardFound->setText(tr("No Card Found"));
         poLabelCardFound->show();
         poLabelNoCardInfo->show();
+        poButtonCtrlCenter->show();
         poButtonRefresh->show();
-        poListDevices->hide();
+        poDlgSelectDevToLock->hide();
         setSizeGripEnabled(false);
     }
     if (!m_bUserResized) {
@@ -241,6 +227,14 @@ void QVX_DlgQuvex6StartSettings::vUpdateView()
 
 void QVX_DlgQuvex6StartSettings::slUpdate()
 {
+    if (m_bHardwareRefreshPending) {
+        // The detection below replaces the devices the entries point at:
+        // the tree and the selected list let go of them first.
+        poDlgSelectDevToLock->vClear();
+        Q_EMIT sigUpdateHardware();
+        poDlgSelectDevToLock->vFillTree();
+        m_bDemoCards = poDlgSelectDevToLock->bGetDemoCards();
+    }
     vEvaluateHardware();
     Q_EMIT sigDevToLockMasksSet(true, poCheckBoxIgnoreSync->isChecked());
     vUpdateView();
@@ -251,6 +245,8 @@ void QVX_DlgQuvex6StartSettings::slLockDevices(bool bDemoCards)
     Q_EMIT sigDevToLockMasksSet(true, poCheckBoxIgnoreSync->isChecked());
     m_bDemoCards = bDemoCards;
     vUpdateView();
+    // The tree set it when the pick began.
+    QApplication::restoreOverrideCursor();
 }
 
 void QVX_DlgQuvex6StartSettings::slIgnoreSyncChanged()
@@ -260,6 +256,7 @@ void QVX_DlgQuvex6StartSettings::slIgnoreSyncChanged()
 
 void QVX_DlgQuvex6StartSettings::slDevLockError(uint32_t dwLockError)
 {
+    poDlgSelectDevToLock->vShowLockError(dwLockError);
     m_bLockOk = (dwLockError == 0);
 }
 
@@ -273,16 +270,9 @@ void QVX_DlgQuvex6StartSettings::slStartButtonClicked()
     const bool bViewer = poRadioButtonOptViewer->isChecked();
     if (poCheckBoxHide->isChecked()) {
         m_poSettings->vSetShowStartDlg(false);
-        if (!bViewer) {
-            QVector<QVX_Device *> voSelected;
-            for (uint32_t i = 0; i < m_poSettings->dwGetDetectedDeviceCount(); ++i) {
-                QVX_Device *poDevice = m_poSettings->poGetDetectedDevice(i);
-                if (poDevice && poDevice->m_bSelected)
-                    voSelected.append(poDevice);
-            }
-            m_poSettings->vSetDefaultDevices(voSelected);
+        // The tree keeps the settings' selected list up to date.
+        if (!bViewer)
             m_poSettings->vWriteDefaultDevices();
-        }
     } else {
         m_poSettings->vSetShowStartDlg(true);
     }
@@ -290,6 +280,28 @@ void QVX_DlgQuvex6StartSettings::slStartButtonClicked()
     if (bViewer)
         Q_EMIT sigSetViewerMode(true);
     close();
+}
+
+void QVX_DlgQuvex6StartSettings::slStartCtrlCenterClicked()
+{
+    setEnabled(false);
+    QCoreApplication::processEvents();
+    // Owned by the dialog: a control centre still running when the dialog
+    // goes is ended with it.
+    auto *poProcess = new QProcess(this);
+    poProcess->setProgram(sGetControlCenterPath());
+    poProcess->start(QIODevice::ReadWrite);
+    // Bounded: a program that never comes up must not hang the start.
+    if (!poProcess->waitForStarted(kStartTimeoutMs)) {
+        poProcess->kill();
+        QMessageBox::warning(this, tr("Halvaro Control Center failed"),
+                             tr("Halvaro Control Center could not be started. Please check if the Halvaro Control "
+                                "Center is correctly installed."),
+                             QMessageBox::Ok);
+    }
+    setEnabled(true);
+    m_bHardwareRefreshPending = true;
+    slUpdate();
 }
 
 void QVX_DlgQuvex6StartSettings::slCancelButtonClicked()

@@ -3,7 +3,7 @@
 
 #include "widgets/qvx_dialog.h"
 
-#include <QVector>
+#include <QString>
 
 #include <cstdint>
 
@@ -12,11 +12,11 @@ class QCloseEvent;
 class QGroupBox;
 class QKeyEvent;
 class QLabel;
-class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QResizeEvent;
-class QVX_Device;
+class QVX_Control;
+class QVX_DlgSelectDevToLock;
 class QVX_Settings;
 
 /// The start manager: decides how this instance starts, with the cards the
@@ -36,6 +36,15 @@ public:
     /// so far. Forgets the stored default devices.
     QVX_DlgQuvex6StartSettings(QVX_Settings *poSettings, int lMode = 1, QWidget *poParent = nullptr);
 
+    /// Runs the start manager as start-up asks for it: connected to the
+    /// acquisition control, updated once, modal, deleted when it returns.
+    static void vRunForStartup(QVX_Settings *poSettings, QVX_Control *poControl);
+
+    /// The control-centre program that "Start Halvaro Control Center" runs
+    /// (the build's choice unless replaced); for tests.
+    static QString sGetControlCenterPath();
+    static void vSetControlCenterPath(const QString &sPath);
+
 Q_SIGNALS:
     /// Asks the acquisition control to detect the cards again.
     void sigUpdateHardware();
@@ -50,6 +59,9 @@ public Q_SLOTS:
     /// The result of the last lock (0 = locked).
     void slDevLockError(uint32_t dwLockError);
     void slStartButtonClicked();
+    /// Starts the control-centre program beside the dialog, then reads the
+    /// hardware again, also when it could not be started.
+    void slStartCtrlCenterClicked();
     void slCancelButtonClicked();
     void slSetStartModeViewer(bool bState);
     /// After every pick: locks it again with the current ignore-sync choice.
@@ -63,15 +75,8 @@ protected:
 
 private:
     void vBuildForm();
-    /// Fills the list with the detected cards, then one entry per sync group
-    /// of more than one card.
-    void vFillList();
-    /// Marks the cards of list row lRow selected and sets their lock-mask
-    /// bits; returns whether every card of the row is a demo card.
-    bool bApplyPick(int lRow);
     void vEvaluateHardware();
     void vUpdateView();
-    void slRowPicked(int lRow);
 
     QVX_Settings *m_poSettings = nullptr;
     int32_t m_lHardwareState = 0;
@@ -79,12 +84,12 @@ private:
     bool m_bStartClicked = false;
     bool m_bUserResized = false;
     bool m_bDemoCards = false;
-    bool m_bFilling = false;
+    /// The control centre was started: from then on every refresh reads the
+    /// hardware again.
+    bool m_bHardwareRefreshPending = false;
     bool m_bAdjusting = false;
     /// The user's leaving was reported once already.
     bool m_bLeaveReported = false;
-    /// The cards behind every list row.
-    QVector<QVector<QVX_Device *>> m_vvoRows;
 
     QGroupBox *poGroupStartOptions = nullptr;
     QRadioButton *poRadioButtonOptStandard = nullptr;
@@ -92,8 +97,9 @@ private:
     QGroupBox *poGroupCards = nullptr;
     QLabel *poLabelCardFound = nullptr;
     QLabel *poLabelNoCardInfo = nullptr;
+    QPushButton *poButtonCtrlCenter = nullptr;
     QPushButton *poButtonRefresh = nullptr;
-    QListWidget *poListDevices = nullptr;
+    QVX_DlgSelectDevToLock *poDlgSelectDevToLock = nullptr;
     QCheckBox *poCheckBoxIgnoreSync = nullptr;
     QPushButton *poButtonStart = nullptr;
     QCheckBox *poCheckBoxHide = nullptr;

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start to the first painted main window, for bench/startup_bench.sh:
 //
-//   startup_bench quvex6 ARGS...   runs Quvex6's own start-up (runQuvex6)
-//   startup_bench window           a minimal Qt 5 main window
+//   startup_bench quvex6 ARGS...        runs Quvex6's own start-up (runQuvex6)
+//   startup_bench startmanager ARGS...  the same, up to the shown start manager
+//   startup_bench window                a minimal Qt 5 main window
 //
-// Both end the process the moment their main window has been painted for
-// the first time. When QVX_BENCH_LAUNCH_NS holds the wall-clock time of the
+// Each ends the process the moment its window (the main window, or the
+// start manager that start-up shows before it) has been painted for the
+// first time. When QVX_BENCH_LAUNCH_NS holds the wall-clock time of the
 // launch (nanoseconds since the epoch, as "date +%s%N" gives it), they print
 // "first paint ms: N", the time from launch to that paint; the tear-down of
 // the process is then not counted. Not run by CTest.
@@ -25,6 +27,7 @@
 namespace {
 
 bool s_bMinimal = false;
+bool s_bStartManager = false;
 
 void vReportFirstPaint()
 {
@@ -48,8 +51,9 @@ protected:
         if (poEvent->type() != QEvent::Paint || !po->isWidgetType())
             return false;
         QWidget *poWindow = static_cast<QWidget *>(po)->window();
-        const bool bMain = s_bMinimal ? qobject_cast<QMainWindow *>(poWindow) != nullptr
-                                      : qobject_cast<QVX_MainWindow *>(poWindow) != nullptr;
+        const bool bMain = s_bMinimal        ? qobject_cast<QMainWindow *>(poWindow) != nullptr
+                           : s_bStartManager ? poWindow->objectName() == QLatin1String("DlgQuvex6StartSettings")
+                                             : qobject_cast<QVX_MainWindow *>(poWindow) != nullptr;
         if (bMain) {
             vReportFirstPaint();
             std::fflush(stdout);
@@ -78,8 +82,9 @@ int main(int argc, char *argv[])
         oWindow.show();
         return QApplication::exec();
     }
-    if (argc < 2 || std::strcmp(argv[1], "quvex6") != 0) {
-        std::fprintf(stderr, "usage: startup_bench quvex6 ARGS... | window\n");
+    s_bStartManager = argc >= 2 && !std::strcmp(argv[1], "startmanager");
+    if (argc < 2 || (std::strcmp(argv[1], "quvex6") != 0 && !s_bStartManager)) {
+        std::fprintf(stderr, "usage: startup_bench quvex6 ARGS... | startmanager ARGS... | window\n");
         return 2;
     }
     // Quvex6 sees itself as the program, with the arguments after "quvex6".

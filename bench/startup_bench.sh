@@ -7,7 +7,9 @@
 # adds the tear-down, is reported beside it. The first start writes the
 # program's settings; the timed starts find them unchanged, and strace (if
 # present) counts the fsync and fdatasync calls of one such start (target:
-# none). Both start on an X server, as on a user's desktop: the one of
+# none). Last, the start on the three demo cards without "-sn" as a user
+# who has the start manager on: the time from the launch to the shown start
+# manager, as a ratio to 100 ms (reported, not checked). Both start on an X server, as on a user's desktop: the one of
 # DISPLAY, else a private one from xvfb-run; offscreen only where neither
 # is there, or where QT_QPA_PLATFORM says so (offscreen, a minimal window
 # costs almost nothing, and the ratio says little about a real start).
@@ -61,3 +63,12 @@ if command -v strace >/dev/null; then
           awk '$NF == "fsync" || $NF == "fdatasync" { n += $4 } END { print n + 0 }')
   echo "fsync and fdatasync calls of an unchanged start: $syncs"
 fi
+# The start manager on the three demo cards ("ShowStartDlg" 1, no "-sn").
+printf '[General]\nShowStartDlg=1\n' > "$HOME/.config/Halvaro GmbH/Quvex6.conf"
+sp=()
+for i in $(seq "$runs"); do
+  read -r p e < <(start "$bin" startmanager); sp+=("$p")
+done
+msp=$(median "${sp[@]}")
+echo "launch to shown start manager ms: ${sp[*]}  (median $msp)"
+awk -v a="$msp" 'BEGIN { printf "ratio start manager / 100 ms: %.2f\n", a / 100 }'

@@ -37,6 +37,27 @@ endforeach()
 file(GLOB top_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/qvx_*.cpp ${CMAKE_SOURCE_DIR}/qvx_*.h)
 list(APPEND QVX_GUI_SOURCES ${top_sources})
 file(GLOB QVX_GUI_QRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.qrc)
+# The licence notice of the FFT library the build links, as its Debian
+# package ships it, for the program information dialog (":/licenses/fft.txt").
+set(QVX_FFT_LICENSE "")
+foreach(candidate /usr/share/doc/libfftw3-double3/copyright /usr/share/doc/libfftw3-dev/copyright)
+  if(NOT QVX_FFT_LICENSE AND EXISTS ${candidate})
+    set(QVX_FFT_LICENSE ${candidate})
+  endif()
+endforeach()
+set(qvx_license_dir ${CMAKE_BINARY_DIR}/licenses)
+if(QVX_FFT_LICENSE)
+  configure_file(${QVX_FFT_LICENSE} ${qvx_license_dir}/fft.txt COPYONLY)
+else()
+  # A system without package documentation still names the licence.
+  message(WARNING "No copyright file of the FFTW package found; the information dialog names its licence only")
+  file(CONFIGURE OUTPUT ${qvx_license_dir}/fft.txt @ONLY CONTENT
+       "FFTW ${FFTW3_VERSION}\nLicense: GNU General Public License, version 2 or later\n")
+endif()
+# Written only when it changes, so a new configure run rebuilds nothing.
+file(CONFIGURE OUTPUT ${qvx_license_dir}/licenses.qrc @ONLY CONTENT
+     "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/licenses\">\n    <file>fft.txt</file>\n</qresource>\n</RCC>\n")
+list(APPEND QVX_GUI_QRC ${qvx_license_dir}/licenses.qrc)
 
 if(QVX_GUI_SOURCES)
   add_library(qvxgui SHARED ${QVX_GUI_SOURCES} ${QVX_GUI_QRC}
@@ -87,6 +108,16 @@ if(QVX_GUI_SOURCES)
       <QToolButton> <QUrl> <QVariant> <QVBoxLayout> <QVector> <QWheelEvent> <QWidget> <QtDebug>
       <algorithm> <atomic> <chrono> <climits> <cmath> <cstdint> <cstdio> <cstring> <exception>
       <functional> <limits> <map> <memory> <mutex> <new> <set> <string> <utility> <vector>)
+  # The control-centre program of the start manager: the maker's where it
+  # is installed, else the project's own stand-in (a bare name is looked
+  # for beside the running program).
+  set(qvx_control_center_default /usr/bin/krvmcontrol)
+  if(NOT EXISTS ${qvx_control_center_default})
+    set(qvx_control_center_default qvx_controlcenter)
+  endif()
+  set(QVX_CONTROL_CENTER ${qvx_control_center_default} CACHE STRING
+      "The control-centre program the start manager runs; a bare name lies beside Quvex6")
+  target_compile_definitions(qvxgui PRIVATE QVX_CONTROL_CENTER_PATH="${QVX_CONTROL_CENTER}")
   target_precompile_headers(qvxgui PRIVATE ${QVX_GUI_PCH_HEADERS})
   target_compile_options(qvxgui PRIVATE ${QVX_PCH_COMPILE_OPTIONS})
   qvx_unity(qvxgui ${QVX_UNITY_GUI_BATCH} ${CMAKE_SOURCE_DIR} ${QVX_GUI_SOURCES})
@@ -107,6 +138,16 @@ if(QVX_GUI_SOURCES)
     if(TARGET krvm_linux)
       add_dependencies(Quvex6 krvm_linux)
     endif()
+    # The stand-in control centre: its window in a library of its own, which
+    # its tests link as well.
+    add_library(qvx_controlcenter_window STATIC
+                ${CMAKE_SOURCE_DIR}/tools/controlcenter/qvx_controlcenterwindow.cpp
+                ${CMAKE_SOURCE_DIR}/tools/controlcenter/qvx_controlcenterwindow.h)
+    set_target_properties(qvx_controlcenter_window PROPERTIES AUTOMOC ON POSITION_INDEPENDENT_CODE ON)
+    target_link_libraries(qvx_controlcenter_window PUBLIC qvxgui)
+    add_executable(qvx_controlcenter ${CMAKE_SOURCE_DIR}/tools/controlcenter/main.cpp)
+    target_link_libraries(qvx_controlcenter PRIVATE qvx_controlcenter_window)
+    add_dependencies(Quvex6 qvx_controlcenter)
     # The plug-in scan tests each plug-in in a child run of the program
     # itself: every test that loads the test plug-ins needs it built.
     if(TARGET qvx_test_plugins)
@@ -404,6 +445,8 @@ if(TARGET qvxgui)
   # navigator with a hovered entry and the information page, floating.
   # cardmonitor: the "Card Monitor" dock monitoring the demo digitizer.
   # timestamps: the "Timestamps" dock after a Multi run with timestamps.
+  # calcmenu: the menu of a calculation value row open over the "Info" dock;
+  # then "Keep in loop" off and on again over Singleshots, and "Delete".
   # timestampoutput: debug mode, the "Timestamp" and "Output" docks during a Loop.
   # easygenerator: the easy generator's page of output 1, then the running
   # generator beside the window on the demo generator.
@@ -414,11 +457,14 @@ if(TARGET qvxgui)
   # reporteditor: File → "Edit Report Template" on a template with the run.
   # reportcheck: the same with two overlapping texts and one past the
   # margin, framed red and listed in red under "Check results".
+  # startmanager: the start manager at start-up on the three demo cards;
+  # nocard: its "No Card Found" page without a driver library.
   # macrotoolbox: the report placeholder toolbox on its "Channel Settings" tab.
   # itemeditor: a double-click on the report editor's header text: its
   # properties with the placeholder toolbox beside them.
   # defaulttemplate: File → "Generate Report Template" with two displays.
   # displaycolors: the display colours dialog over the analog display of the run.
+  # programdialogs: the internal settings, program information and tool-bar setup dialogs in turn.
   # jumpdock: the "Jump to location" dock beside the digital display after
   # three jumps to the next rising edge of line 0.
   # usersettings: a user settings file on the command line (tabs at the
@@ -429,8 +475,11 @@ if(TARGET qvxgui)
   # (loopback network objects only); remotesettings: the remote settings dialog
   # listing one loopback session; remotecontrol: the remote control window in
   # controller mode after a logged answer.
-  # automation: the automation window with the lines of a running script.
-  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree print welcome exportdialog projectsettings projectdocks outputmenu easygenerator report calibration advancedcontrol reporteditor jumpdock cardmonitor integrationdialog syncdialog commentsetup harmonics timestamps macrotoolbox timestampoutput itemeditor usersettings layoutrestore remoterequest remotesettings remotecontrol defaulttemplate importsetup displaycolors automation formulaeditor reportcheck)
+  # shortcuts: Settings → "Shortcuts ..." with the default bindings and the "Display" group open.
+  # usersettingsdialog: Settings → "User settings..." on its "Display Settings" tab.
+  # automation: the automation window with the lines of a running script;
+  # sequence: the window's own automation window after "Start Sequence".
+  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree print welcome exportdialog projectsettings projectdocks outputmenu easygenerator report calibration advancedcontrol reporteditor jumpdock cardmonitor integrationdialog syncdialog commentsetup harmonics timestamps macrotoolbox timestampoutput itemeditor usersettings layoutrestore remoterequest remotesettings remotecontrol shortcuts usersettingsdialog defaulttemplate importsetup displaycolors automation formulaeditor reportcheck programdialogs calcmenu startmanager nocard sequence)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # The channel tree's open and copy commands as the desktop sees them: a
@@ -453,4 +502,9 @@ if(TARGET qvxgui)
   qvx_add_xvfb_test(dialogs_project.qvxprojectdocks_test.desktop qvxprojectdocks_test dialogs_project openFolder)
   # The trigger pictogram sheet as a desktop draws it.
   qvx_add_xvfb_test(dialogs.qvxtrigpictogramsheet_test.xvfb qvxtrigpictogramsheet_test dialogs)
+endif()
+
+# The start manager's tests drive the stand-in control centre's window.
+if(TARGET automation_tests AND TARGET qvx_controlcenter_window)
+  target_link_libraries(automation_tests PRIVATE qvx_controlcenter_window)
 endif()

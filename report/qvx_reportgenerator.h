@@ -60,6 +60,12 @@ public:
     void vGenerateReport(const QVX_ReportTemplateData& oTemplate, const QString& sOutputPath);
     const QString& sGetOutputPath() const { return m_sOutputPath; }
 
+    // Creates sPath, or the first free one of sPath with "_1", "_2" ...
+    // before its ".pdf", as a new empty file of mode 0600 that no link
+    // leads to; returns its path, or an empty text when none could be made.
+    // Also the main window's rule for a quick report's free name.
+    static QString sCreateNewFile(const QString& sPath);
+
     // Millimetres to pixels, truncated toward zero.
     int32_t lMmToDevice(double dMm) const;
     // Each coordinate rounded to the nearest pixel, halves upward.
@@ -94,10 +100,6 @@ public:
     // occupied list; an empty rectangle, or no current list, never does.
     bool bCheckOverlap(const QRect& oRect) const;
 
-    // Creates sPath, or the first free one of sPath with "_1", "_2" ...
-    // before its ".pdf", as a new empty file of mode 0600 that no link
-    // leads to; returns its path, or an empty text when none could be made.
-    static QString sCreateNewFile(const QString& sPath);
 
     // The printer's text layout runs at a quarter of its 600 dots per inch,
     // drawn 4 times enlarged.

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the program's own start-up pictures: the logo icon (also as the
-desktop icon theme's PNG files), the welcome dialog's logo frame, the two
+desktop icon theme's PNG files, and large for the information dialog), the welcome dialog's logo frame, the two
 dock separator grips, the card-status button, the channel description
 note and the timestamped-segment clock. Pure Python (zlib and
 struct),
@@ -193,6 +193,8 @@ def main():
     # The same logo for the desktop's icon theme, which takes PNG files.
     for size in (16, 32):
         write("icons/halvaro-Quvex6-%d.png" % size, png_bytes(size, size, render(size, size, logo)))
+    # The program information dialog's logo.
+    write("images/qvxlogo1.png", png_bytes(128, 128, render(128, 128, logo, samples=3)))
     # Fills the sunken 161 x 391 frame of the welcome dialog inside its border.
     write("images/logo_frame.png", png_bytes(159, 389, render(159, 389, logo_frame(159, 389), samples=3)))
     write("images/separator-horizontal.png", png_bytes(18, 6, render(18, 6, grip(True))))

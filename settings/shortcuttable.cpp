@@ -212,6 +212,11 @@ void ShortcutTable::unbindKeyText(const QString &sKeyText)
     m_oBindings.erase(keyByText(sKeyText));
 }
 
+void ShortcutTable::unbindKey(int32_t lKey, int32_t lModifiers)
+{
+    m_oBindings.erase({lKey, lModifiers});
+}
+
 int32_t ShortcutTable::commandForKey(int32_t lKey, int32_t lModifiers) const
 {
     const auto it = m_oBindings.find({lKey, lModifiers});
@@ -285,6 +290,15 @@ QStringList ShortcutTable::boundCommandTexts() const
     for (const auto &ro : m_oBindings)
         ls << commandText(ro.second);
     return ls;
+}
+
+std::vector<std::pair<int32_t, int32_t>> ShortcutTable::boundKeys() const
+{
+    std::vector<std::pair<int32_t, int32_t>> vo;
+    vo.reserve(m_oBindings.size());
+    for (const auto &ro : m_oBindings)
+        vo.push_back(ro.first);
+    return vo;
 }
 
 std::vector<ShortcutBinding> ShortcutTable::shortcutBindings() const

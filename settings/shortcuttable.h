@@ -65,6 +65,10 @@ public:
     void setCommandForKeyText(const QString &sKeyText, int32_t lCommand);
     /// Removes the binding of the combination the text names; its name stays.
     void unbindKeyText(const QString &sKeyText);
+    /// Removes the binding of the combination itself; its name stays. Two
+    /// combinations can share a text (a user file may name them so): this one
+    /// never touches the other.
+    void unbindKey(int32_t lKey, int32_t lModifiers);
     /// Records the combination's name unless it has one already.
     void addKeyName(const ShortcutKey &roKey);
 
@@ -85,6 +89,8 @@ public:
     /// Per binding in map order (key code, then flags, both signed).
     QStringList boundKeyTexts() const;
     QStringList boundCommandTexts() const;
+    /// Code and flags of every binding, in the same order.
+    std::vector<std::pair<int32_t, int32_t>> boundKeys() const;
     /// Per binding in map order, with the records looked up: an id the
     /// command list lacks comes out as id 0 with an empty text.
     std::vector<ShortcutBinding> shortcutBindings() const;

@@ -15,14 +15,14 @@
 #include "widgets/qvx_dlgdonotaskagainmessagebox.h"
 
 namespace {
-QString sFunctionFileText(const char* pszContext, const char* pszText)
+QString sFunctionTr(const char* pszContext, const char* pszText)
 {
     return QCoreApplication::translate(pszContext, pszText);
 }
 
 void vFunctionFileError(QWidget* poDialog, const char* pszContext, const char* pszText)
 {
-    QMessageBox::critical(poDialog, sFunctionFileText(pszContext, "Could not open file"), sFunctionFileText(pszContext, pszText),
+    QMessageBox::critical(poDialog, sFunctionTr(pszContext, "Could not open file"), sFunctionTr(pszContext, pszText),
                           QMessageBox::Ok);
 }
 }  // namespace
@@ -33,9 +33,9 @@ void vStore(QWidget* poDialog, const QPlainTextEdit* poEditor, const char* pszCo
 {
     QVX_Settings* poSettings = QVX_Settings::poGetInstance();
     // The chooser itself asks before an existing file is replaced.
-    const QString sFile =
-        QFileDialog::getSaveFileName(poDialog, sFunctionFileText(pszContext, "Save function to file"), poSettings->sGetFunctionDir(),
-                                     sFunctionFileText(pszContext, "Text files (*.txt)"));
+    const QString sFile = QFileDialog::getSaveFileName(poDialog, sFunctionTr(pszContext, "Save function to file"),
+                                                       poSettings->sGetFunctionDir(),
+                                                       sFunctionTr(pszContext, "Text files (*.txt)"));
     if (sFile.isEmpty())
         return;
     QSaveFile oFile(sFile);
@@ -62,8 +62,8 @@ void vLoad(QWidget* poDialog, QPlainTextEdit* poEditor, const char* pszContext)
 {
     QVX_Settings* poSettings = QVX_Settings::poGetInstance();
     const QString sFile =
-        QFileDialog::getOpenFileName(poDialog, sFunctionFileText(pszContext, "Load function from file"),
-                                     poSettings->sGetFunctionDir(), sFunctionFileText(pszContext, "Text files (*.txt)"));
+        QFileDialog::getOpenFileName(poDialog, sFunctionTr(pszContext, "Load function from file"),
+                                     poSettings->sGetFunctionDir(), sFunctionTr(pszContext, "Text files (*.txt)"));
     if (sFile.isEmpty())
         return;
     QFile oFile(sFile);
@@ -77,10 +77,11 @@ void vLoad(QWidget* poDialog, QPlainTextEdit* poEditor, const char* pszContext)
 
     if (!poEditor->toPlainText().isEmpty() && poSettings->m_bAskForFunctionReplace) {
         QVX_DlgDoNotAskAgainMessageBox oBox(QMessageBox::Question, poDialog);
-        oBox.setText(sFunctionFileText(pszContext, "Replace the current function or append loaded function to current function?"));
-        QPushButton* poReplace = oBox.addButton(sFunctionFileText(pszContext, "Replace"), QMessageBox::AcceptRole);
-        QPushButton* poAppend = oBox.addButton(sFunctionFileText(pszContext, "Append"), QMessageBox::ActionRole);
-        QPushButton* poCancel = oBox.addButton(sFunctionFileText(pszContext, "Cancel"), QMessageBox::RejectRole);
+        oBox.setText(sFunctionTr(pszContext,
+                               "Replace the current function or append loaded function to current function?"));
+        QPushButton* poReplace = oBox.addButton(sFunctionTr(pszContext, "Replace"), QMessageBox::AcceptRole);
+        QPushButton* poAppend = oBox.addButton(sFunctionTr(pszContext, "Append"), QMessageBox::ActionRole);
+        QPushButton* poCancel = oBox.addButton(sFunctionTr(pszContext, "Cancel"), QMessageBox::RejectRole);
         oBox.setEscapeButton(poCancel);
         oBox.exec();
         if (oBox.clickedButton() == poReplace)

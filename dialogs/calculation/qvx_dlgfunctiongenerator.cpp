@@ -320,8 +320,8 @@ void QVX_DlgFunctionGenerator::vSetSourceChannels(std::vector<QVX_Channel*>* pvp
     if (!pvpoSources)
         return;
     m_pvpoSources = pvpoSources;
-    const std::vector<QVX_Channel*> vpoShown(pvpoSources->begin(),
-                                             pvpoSources->begin() + std::min<size_t>(kGeneratorSlots, pvpoSources->size()));
+    const size_t nShown = std::min<size_t>(kGeneratorSlots, pvpoSources->size());
+    const std::vector<QVX_Channel*> vpoShown(pvpoSources->begin(), pvpoSources->begin() + nShown);
     m_poSource->vSetSources(vpoShown, kGeneratorSlots, kGeneratorSourceMask);
     QVX_FileChannel* poFirst = pvpoSources->empty() || !pvpoSources->front()
                                    ? nullptr
@@ -435,7 +435,8 @@ void QVX_DlgFunctionGenerator::vApplyOwnSettings(bool* pbChanged)
     if (bManualValuesApply()) {
         fnWrite(m_pdRate, m_poRate->dGetValue());
         // No entry (a source of another resolution) writes 0.
-        fnWrite(m_plResolution, int32_t(m_poResolution->currentIndex() < 0 ? 0 : m_poResolution->currentData().toInt()));
+        const int iBits = m_poResolution->currentIndex() < 0 ? 0 : m_poResolution->currentData().toInt();
+        fnWrite(m_plResolution, int32_t(iBits));
         fnWrite(m_pllLength, m_poLength->llGetValue());
         fnWrite(m_pllPost, m_poPost->llGetValue());
         fnWrite(m_pdAmplitude, m_poAmplitude->value() / 1000.0);

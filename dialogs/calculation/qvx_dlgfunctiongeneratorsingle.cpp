@@ -127,8 +127,8 @@ void QVX_DlgFunctionGeneratorSingle::vSetSourceChannels(std::vector<QVX_Channel*
     if (!pvpoSources)
         return;
     m_pvpoSources = pvpoSources;
-    const std::vector<QVX_Channel*> vpoShown(pvpoSources->begin(),
-                                             pvpoSources->begin() + std::min<size_t>(kSingleSlots, pvpoSources->size()));
+    const size_t nShown = std::min<size_t>(kSingleSlots, pvpoSources->size());
+    const std::vector<QVX_Channel*> vpoShown(pvpoSources->begin(), pvpoSources->begin() + nShown);
     m_poSource->vSetSources(vpoShown, kSingleSlots, kSingleSourceMask);
     slUpdateGui();
 }

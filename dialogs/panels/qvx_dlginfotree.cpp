@@ -120,11 +120,6 @@ void QVX_DlgInfoTree::vCreateActions()
     connect(poActCalcShowReportName, &QAction::triggered, this, &QVX_DlgInfoTree::slCalcShowReportName);
     connect(poActCursorShowReportName, &QAction::triggered, this, &QVX_DlgInfoTree::slCursorShowReportName);
     connect(poActShowInfos, &QAction::triggered, this, &QVX_DlgInfoTree::slShowInfos);
-    // The calculation commands are not built yet: their entries stay
-    // disabled until they are.
-    for (QAction *poAction : {poActCalcReset, poActKeepInLoop, poActCalcSettings, poActCopyToClipboard,
-                              poActCalcDelete, poActCalcShowReportName})
-        poAction->setEnabled(false);
 
     poMenuJumpTo = new QMenu(tr("Jump to position in..."), this);
     poMenuDefault = new QMenu(this);
@@ -612,6 +607,14 @@ void QVX_DlgInfoTree::contextMenuEvent(QContextMenuEvent *poEvent)
     auto *poRow = dynamic_cast<QVX_TreeInfoItem *>(poItem);
     QMenu *poMenu = poMenuDefault;
     if (poRow && poRow->bCalcRow) {
+        // A result line without a job of its own acts for its parent's.
+        auto *poJob = qobject_cast<QVX_CalcJob *>(QVX_JobControl::poGetInstance()->poGetJob(poRow->lJobID));
+        if (!poJob) {
+            auto *poParent = dynamic_cast<QVX_TreeInfoItem *>(poRow->parent());
+            if (poParent)
+                poJob = qobject_cast<QVX_CalcJob *>(QVX_JobControl::poGetInstance()->poGetJob(poParent->lJobID));
+        }
+        vPrepareCalcMenu(poJob);
         vPrepareJumpMenu(poRow);
         poMenu = poMenuCalc;
     } else if (poItem) {
@@ -825,10 +828,4 @@ void QVX_DlgInfoTree::vApplyViewState(const InfoDialogState &oState)
         Q_EMIT sigHideButtons();
 }
 
-// The calculation commands, which are built on these slots later.
-void QVX_DlgInfoTree::slCalcReset() {}
-void QVX_DlgInfoTree::slKeepInLoop(bool) {}
-void QVX_DlgInfoTree::slCalcCopyToClipboard() {}
-void QVX_DlgInfoTree::slCalcDelete() {}
-void QVX_DlgInfoTree::slCalcShowReportName() {}
-void QVX_DlgInfoTree::slCalcSettings() {}
+

@@ -34,6 +34,7 @@ class SpreadDisplayInfoItems;
 class XYDisplayInfo;
 class XYDisplayInfoItems;
 class QVX_BaseDisplay;
+class QVX_CalcJob;
 class QVX_CalcValueInfo;
 class QVX_CalculationData;
 class QVX_Channel;
@@ -96,6 +97,10 @@ public:
     // so the channels the tree shows drop them (the rows follow through the
     // channels' removal reports): a later build cannot bring them back.
     void vDeleteAllCalcItems();
+    // The calculations of every value row under a channel row: the
+    // channel's group drops the values, the jobs lose the channel as a
+    // source and go when none is left. No wait for a computing job.
+    void vDeleteChannelCalcRows(QTreeWidgetItem *poChannelItem);
 
     // The items object of a display, or null.
     BaseDisplayInfoItems *poGetDisplayItems(int lDisplayType, int lDisplayId) const;
@@ -218,11 +223,29 @@ public Q_SLOTS:
     // the values come later and change nothing yet.
     void slSetCalcValueInfo(int32_t lChID, QVX_CalcValueInfo *poInfo);
     void slRemoveCalcValueInfo(QVX_Channel *poChannel, QVX_CalcValueInfo *poInfo);
+    // The calculation commands on the remembered rows (oSelectedItems).
+    // They reach the jobs by id through the job control at the moment they
+    // act, and skip ids without a job.
+    // Restart (cleared stop, new start request) and stop of the rows' jobs;
+    // a header row stands for the jobs of the rows below it.
+    void slCalcStart();
+    void slCalcStop();
+    // Forgets what the job accumulated over its loops.
     void slCalcReset();
+    // Off: the job is stopped and leaves the awaited jobs; on: it is
+    // restarted with its results invalidated.
     void slKeepInLoop(bool bKeep);
+    // Column 0 of the rows selected now, in tree order, one line each.
     void slCalcCopyToClipboard();
+    // Deletes the values (and, without sources left, the jobs) of the rows,
+    // and plug-in blocks with their jobs. It waits for a job still computing
+    // on a row, serving events meanwhile; a delete arriving through those
+    // events is ignored.
     void slCalcDelete();
+    // The report template name of each row, in a box that can copy it.
     void slCalcShowReportName();
+    // The settings dialog of the rows' job (over the sources of every row's
+    // job of that type), then a full build.
     void slCalcSettings();
 
 protected:
@@ -258,6 +281,28 @@ private:
     // display that accepts the row's channel, enabled when the value has a
     // position. What the job's own menu entries show is the commands' part.
     void vPrepareJumpMenu(QVX_TreeInfoItem *poRow);
+    // "Calculation Reset" only for a job that keeps something to reset,
+    // "Keep in loop" ticked as the job's loop flag (without running the
+    // command). Null: nothing changes.
+    void vPrepareCalcMenu(QVX_CalcJob *poJob);
+    // The channel group that holds the channel (analog, digital or Misc).
+    BaseChannelInfoItems *poGroupOf(const QVX_Channel *poChannel) const;
+    // The report template name of a value row or one of its child rows;
+    // empty when it has none.
+    QString sReportName(QTreeWidgetItem *poRow) const;
+    // A value to delete, by channel name (or Misc) and job id.
+    struct CalcValueRef
+    {
+        QString sChannel;
+        bool bMisc;
+        int lJobId;
+    };
+    // The values of the value rows under a row that names a channel.
+    void vCollectChannelValues(QTreeWidgetItem *poChannelItem, QVector<CalcValueRef> &rvoValues) const;
+    // The group drops the value; the job loses the channel as a source and
+    // is deleted without sources left. With bWait a job still computing
+    // finishes its pass first (events are served meanwhile).
+    void vDeleteValue(const CalcValueRef &roValue, bool bWait);
     void vColorCheckedRows();
     void vStoreItemCheckStates();
     // Every display items object of a type, ascending id.
@@ -273,6 +318,8 @@ private:
     // "y(unit) = value" of the record's custom y difference.
     static QString sFormatCursorDiffYValue(const AnalogDisplayInfo &roInfo);
 
+    // A delete is under way (its wait serves events).
+    bool m_bDeleting = false;
     QMetaObject::Connection m_oExpandedConnection;
     QMetaObject::Connection m_oCollapsedConnection;
 };

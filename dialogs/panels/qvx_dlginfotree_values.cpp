@@ -7,7 +7,9 @@
 #include "dialogs/panels/basechannelinfoitems.h"
 #include "dialogs/panels/digitalchannelinfoitems.h"
 #include "dialogs/panels/miscinfoitems.h"
+#include "calculation/qvx_calcjob.h"
 #include "calculation/qvx_calcvalueinfo.h"
+#include "calculation/qvx_jobcontrol.h"
 #include "settings/qvx_channel.h"
 #include "settings/qvx_filechannel.h"
 #include "dialogs/panels/qvx_treeinfoitem.h"
@@ -259,11 +261,28 @@ void QVX_DlgInfoTree::vDeleteAllCalcItems()
     for (DigitalChannelInfoItems *poGroup : qAsConst(oDigitalChannelItems))
         vTake(poGroup);
     vTake(poMiscItems);
+    QVector<int> vlJobs;
     for (QVX_FileChannel *poFile : qAsConst(vpoChannels)) {
         while (poFile->iGetNumCalcValueInfos() > 0) {
             const QVX_CalcValueInfo *poInfo = poFile->poGetCalcValueInfoAt(0);
-            if (!poInfo || poFile->dwRemoveCalcValueInfo(poInfo->lGetJobId()) != 0)
+            if (!poInfo)
                 break;
+            const int lJobId = poInfo->lGetJobId();
+            if (poFile->dwRemoveCalcValueInfo(lJobId) != 0)
+                break;
+            if (!vlJobs.contains(lJobId))
+                vlJobs << lJobId;
         }
     }
+    // The jobs go with their values (the reset and a setup load have marked
+    // them for removal already; those are left to end as marked).
+    QVX_JobControl *poJobs = QVX_JobControl::poGetInstance();
+    for (const int lJobId : qAsConst(vlJobs)) {
+        QVX_Job *poJob = poJobs->poGetJob(lJobId);
+        if (qobject_cast<QVX_CalcJob *>(poJob) && !poJob->bGetRemoveRequest())
+            poJobs->bDeleteJob(lJobId);
+    }
+    // No row may show a value that is gone.
+    slStoreItemExpandedStates();
+    vBuildTree(bSelectMode, true);
 }

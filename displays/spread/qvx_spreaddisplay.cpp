@@ -301,6 +301,12 @@ void QVX_SpreadDisplay::slUpdateData(int lDispId)
         m_poControl->slUpdateData();
 }
 
+void QVX_SpreadDisplay::refreshChannelArea()
+{
+    m_poBands->computeVisualRange();
+    m_poBands->slScrollBarValueChanged(m_poBandBar->value());
+}
+
 void QVX_SpreadDisplay::slAlignChannels(int lDispId)
 {
     if (lDispId == lDisplayId && m_poBands)

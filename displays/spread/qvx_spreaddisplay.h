@@ -49,6 +49,10 @@ public:
     // the stored scales find their channels' entries; bValidateArea goes to
     // the controller.
     void applyDisplaySetup(const QVX_SpreadDisplaySetup& oSetup, bool bValidateArea);
+    // The bands are laid out again from the user options (maximum bands in
+    // the visual range, handle height) and the band scroll position is
+    // applied again.
+    void refreshChannelArea();
 
     QVX_SpreadDisplayControl* poGetControl() const { return m_poControl; }
     QVX_SpreadDisplayThread* poGetThread() const;

@@ -69,6 +69,8 @@ void QVX_CommandLineTest::parse_data()
                                 << QStringList{"/data/my setup.qvxcfg"} << 0 << false << false << lsNone;
     QTest::newRow("two files") << QStringList{"a.qvxprj", "b.qvxdat", "c.txt"}
                                << QStringList{"a.qvxprj", "b.qvxdat"} << 0 << false << false << QStringList{"c.txt"};
+    QTest::newRow("sequence script") << QStringList{"-sn100000", "/data/t.qvxseq"} << QStringList{"/data/t.qvxseq"}
+                                     << 100000 << false << false << lsNone;
     QTest::newRow("case kept") << QStringList{"-MySetup.qvxcfg"} << QStringList{"MySetup.qvxcfg"} << 0 << false
                                << false << lsNone;
     QTest::newRow("serial with file") << QStringList{"-sn100000", "x.txt"} << QStringList() << 100000 << false

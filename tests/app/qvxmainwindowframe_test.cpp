@@ -430,19 +430,22 @@ void QVX_MainWindowFrameTest::tActionChangedMarksSettings()
     m_poWindow->setWindowTitle(QVX_Settings::poGetInstance()->sGetProgramTitle());
 }
 
-// What later code enables stays disabled while pending and comes back when released.
+// Every command of the window's menus and tool bars is built: none is held
+// back as pending, and what the window enables stays enabled.
 void QVX_MainWindowFrameTest::tPendingCommandsStayDisabled()
 {
-    QAction *poLoop = m_poWindow->poActSetInternalSettings;
-    poLoop->setEnabled(true);
-    QVERIFY(!poLoop->isEnabled());
-    QVERIFY(!m_poWindow->poActSequenceStart->isEnabled());
+    QStringList lsPending;
+    for (const QVX_ActionCatalogue::ST_MainRow &roRow : QVX_ActionCatalogue::voGetMainRows()) {
+        QAction *poAction = QVX_ActionCatalogue::poGetAction(m_poWindow, roRow);
+        if (poAction && m_poWindow->bIsPendingAction(poAction))
+            lsPending << QString::fromLatin1(roRow.pszMember);
+    }
+    QCOMPARE(lsPending, QStringList());
+    QAction *poShortcuts = m_poWindow->poActSetShortcuts;
+    poShortcuts->setEnabled(true);
+    QVERIFY(poShortcuts->isEnabled());
     QVERIFY(m_poWindow->poActExit->isEnabled());
     QVERIFY(m_poWindow->poActShowWinClock->isEnabled());
-    m_poWindow->vClearPendingCommands(QStringLiteral("settings"));
-    QVERIFY(poLoop->isEnabled());
-    QVERIFY(!m_poWindow->bIsPendingAction(poLoop));
-    QVERIFY(!m_poWindow->poActSequenceStart->isEnabled());
 }
 
 // File -> "Edit Report Template" runs the editor on a new template, modal,

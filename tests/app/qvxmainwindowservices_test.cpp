@@ -12,7 +12,11 @@
 #include "settings/qvx_digitalbus.h"
 #include "displays/qvx_displaycontrol.h"
 #include "dialogs/channellist/qvx_dlgchannels.h"
+#include "dialogs/panels/qvx_dlginfotree.h"
 #include "dialogs/panels/qvx_dlgoutputtext.h"
+#include "dialogs/panels/qvx_treeinfoitem.h"
+#include "calculation/calcresultset.h"
+#include "calculation/qvx_calcvalueinfo.h"
 #include "dialogs/generator/qvx_dlgsignalgenerator.h"
 #include "settings/qvx_file.h"
 #include "settings/qvx_fileaichannel.h"
@@ -28,6 +32,7 @@
 #include <QMenu>
 #include <QSettings>
 #include <QThread>
+#include <QTreeWidgetItemIterator>
 #include <QtTest>
 
 #include <memory>
@@ -284,11 +289,44 @@ void QVX_MainWindowServicesTest::resetKeepsCardsOnly()
         poData->vSetDataValid(true, false);
 
     QVX_JobControl *poJobs = QVX_JobControl::poGetInstance();
-    auto *poJob = new QVX_TestCalcJob("Job", QString());
+    auto *poJob = new QVX_TestCalcJob("Job", QString(), QString(), poJobs->lNewJobId());
     poJobs->vAddJob(poJob);
     QVERIFY(!poJobs->bNoJobs());
+    // The job's value on the card input, shown in the "Info" dock as the
+    // calculation control reports it.
+    auto *poTree = poWindow->findChild<QVX_DlgInfoTree *>(QStringLiteral("poInfoTree"));
+    QVERIFY(poTree);
+    if (!poCard->poGetFileChannel()) {
+        // Data of the input as a run brings them: a file channel of its name.
+        auto *poRun = new QVX_FileAIChannel(poSettings->lGetNextFileChannelId());
+        poRun->vSetName(poCard->sGetName());
+        poSettings->vAddFileChannel(poRun);
+    }
+    QVX_FileChannel *poCardData = poCard->poGetFileChannel();
+    QVERIFY(poCardData);
+    auto *poInfo = new QVX_CalcValueInfo(poJob->lGetJobId());
+    poInfo->vSetJobName(QStringLiteral("Job"));
+    auto *poResults = new CalcResultSet(QStringLiteral("Job"));
+    poResults->vAddResult(CalcResultEntry::kMainValue, QStringLiteral("Job:\t"), 1.0, QStringLiteral(" mV"), 2);
+    poInfo->vSetResults(poResults);
+    poCardData->vSetCalcValueInfo(poInfo);
+    poTree->slSetCalcValueInfo(poCard->lGetChID(), poInfo);
+    const auto lCalcRows = [poTree]() {
+        int n = 0;
+        for (QTreeWidgetItemIterator it(poTree); *it; ++it)
+            if (auto *poRow = dynamic_cast<QVX_TreeInfoItem *>(*it))
+                n += poRow->bCalcRow ? 1 : 0;
+        return n;
+    };
+    poTree->slUpdateInfos();
+    QCOMPARE(lCalcRows(), 1);
 
     poWindow->slResetMainWindow();
+
+    // No calculation row outlives the reset; the display rows stay.
+    QCOMPARE(lCalcRows(), 0);
+    QCOMPARE(poCardData->iGetNumCalcValueInfos(), 0);
+    QVERIFY(!poTree->findItems(QStringLiteral("Analog Displays"), Qt::MatchExactly).isEmpty());
 
     QCOMPARE(poSettings->lGetChannelCount(), lCardChannels);
     QVERIFY(!poSettings->poGetChannelByName(QStringLiteral("Imported 1")));

@@ -194,6 +194,11 @@
 // display colors..." from the analog display's context menu and saves the
 // dialog over the display as quvex6_displaycolors_<platform>.png (the dialog
 // alone as quvex6_displaycolors_dialog_<platform>.png) before Cancel.
+// With "programdialogs" the Settings menu's "Internal settings" (its GUI
+// tab, after the warning), the Help menu's "About Quvex6..." (its Info tab)
+// and the Settings menu's "Setup toolbars..." (the tool bars' tabs) open
+// over the window in turn, saved as quvex6_internalsettings_<platform>.png,
+// quvex6_programinfo_<platform>.png and quvex6_setuptoolbars_<platform>.png.
 // Exit code 0 when every check holds.
 #include "dialogs/trigger/qvx_analogcomptriginfodisplay.h"
 #include "displays/analog/qvx_analogdisplay.h"
@@ -208,6 +213,7 @@
 #include "settings/qvx_device.h"
 #include "displays/qvx_displaycontrol.h"
 #include "dialogs/panels/qvx_dlginfotree.h"
+#include "dialogs/panels/qvx_treeinfoitem.h"
 #include "widgets/qvx_mdiarea.h"
 #include "displays/qvx_syncdispcontrol.h"
 #include "dialogs/channels/qvx_dlgsetupaichannel.h"
@@ -354,6 +360,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTreeWidgetItemIterator>
 #include <QProcess>
 #include <QContextMenuEvent>
 #include <QMenuBar>
@@ -441,8 +448,11 @@ bool g_bReportEditor = false;
 bool g_bMacroToolbox = false;
 bool g_bItemEditor = false;
 bool g_bReportCheck = false;
+bool g_bStartManager = false;
+bool g_bNoCard = false;
 bool g_bDefaultTemplate = false;
 bool g_bCalcValues = false;
+bool g_bCalcMenu = false;
 bool g_bDigitalDisplay = false;
 bool g_bDigitalWindow = false;
 bool g_bJumpDock = false;
@@ -460,13 +470,17 @@ bool g_bWelcome = false;
 bool g_bCalibration = false;
 bool g_bRemoteRequest = false;
 bool g_bRemoteSettings = false;
+bool g_bShortcuts = false;
+bool g_bUserSettingsDialog = false;
 bool g_bRemoteControl = false;
 bool g_bAutomation = false;
+bool g_bSequence = false;
 bool g_bAdvancedControl = false;
 bool g_bWelcomeShown = false;
 QString g_sWelcomeWork;
 bool g_bEasyGenerator = false;
 bool g_bSyncDialog = false;
+bool g_bProgramDialogs = false;
 bool g_bCommentSetup = false;
 bool g_bHarmonics = false;
 bool g_bImportSetup = false;
@@ -4464,6 +4478,94 @@ void vShowRemoteSettings(QVX_MainWindow *poWindow)
     poWindow->close();
 }
 
+// With "shortcuts": Settings → "Shortcuts ..." over the window with the
+// default bindings and the "Display" group open; closed after the picture.
+void vShowShortcuts(QVX_MainWindow *poWindow)
+{
+    vCheck(poWindow->poActSetShortcuts->isEnabled(), "\"Shortcuts ...\" is not enabled");
+    QVX_DialogAnswerer oShow("DlgShortcuts", [poWindow](QWidget *poDialog) {
+        auto *poTree = poDialog->findChild<QTreeWidget *>("poAvailShortcutTree");
+        auto *poTable = poDialog->findChild<QTableWidget *>("poShortcutTable");
+        QTreeWidgetItem *poDisplay = nullptr;
+        for (int g = 0; poTree && g < poTree->topLevelItemCount(); ++g) {
+            if (poTree->topLevelItem(g)->text(0) == "Display")
+                poDisplay = poTree->topLevelItem(g);
+        }
+        vCheck(poDisplay && poDisplay->childCount() > 10, "the command tree has no \"Display\" group");
+        if (poDisplay)
+            poTree->expandItem(poDisplay);
+        vCheck(poTable && poTable->rowCount() == 14 && poTable->verticalHeaderItem(0)->text() == "Q",
+               "the key table does not list the 14 default keys from \"Q\"");
+        poDialog->move(poWindow->mapToGlobal(QPoint(300, 150)));
+        QTest::qWait(500);
+        vSavePicture(oScreenOr(poWindow), QStringLiteral("shortcuts"));
+        vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("shortcuts_dialog"), QStringLiteral("Shortcuts"));
+        return QVX_DialogAnswerer::bClickText(poDialog, QStringLiteral("Close"));
+    });
+    poWindow->poActSetShortcuts->trigger();
+    vCheck(oShow.bAnswered(), "the shortcut editor was not shown: " + oShow.sGetFailure());
+    poWindow->close();
+}
+
+// With "usersettingsdialog": Settings → "User settings..." over the window
+// on its "Display Settings" tab; cancelled after the picture.
+void vShowUserSettingsDialog(QVX_MainWindow *poWindow)
+{
+    vCheck(poWindow->poActSetUserSettings->isEnabled(), "\"User settings...\" is not enabled");
+    QVX_DialogAnswerer oShow("QVX_DlgUserSettings", [poWindow](QWidget *poDialog) {
+        auto *poTabs = poDialog->findChild<QTabWidget *>("tabWidget");
+        vCheck(poTabs && poTabs->count() == 4 && poTabs->tabText(2) == "Display Settings",
+               "the dialog has no \"Display Settings\" tab");
+        if (poTabs)
+            poTabs->setCurrentIndex(2);
+        poDialog->move(poWindow->mapToGlobal(QPoint(250, 60)));
+        QTest::qWait(500);
+        vSavePicture(oScreenOr(poWindow), QStringLiteral("usersettingsdialog"));
+        vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("usersettingsdialog_dialog"),
+                    QStringLiteral("User settings"));
+        return QVX_DialogAnswerer::bClickText(poDialog, QStringLiteral("Cancel"));
+    });
+    poWindow->poActSetUserSettings->trigger();
+    vCheck(oShow.bAnswered(), "the user settings dialog was not shown: " + oShow.sGetFailure());
+    poWindow->close();
+}
+
+// The three program dialogs through their menu entries, each saved over the
+// window and closed without a change.
+void vShowProgramDialogs(QVX_MainWindow *poWindow)
+{
+    struct Step
+    {
+        QAction *poAction;
+        const char *pszDialog;
+        const char *pszPicture;
+        const char *pszTitle;
+        const char *pszClose;
+    };
+    const Step aoSteps[] = {
+        {poWindow->poActSetInternalSettings, "QVX_DlgInternalSettings", "internalsettings", "Internal Settings", "Cancel"},
+        {poWindow->poActInfo, "QVX_DlgQuvex6Info", "programinfo", "Quvex6 Info", "Close"},
+        {poWindow->poActSetupToolbars, "QVX_DlgSetupToolbars", "setuptoolbars", "Setup toolbars", "Close"},
+    };
+    for (const Step &ro : aoSteps) {
+        vCheck(ro.poAction && ro.poAction->isEnabled(), QString("no enabled menu entry for ") + ro.pszDialog);
+        if (!ro.poAction || !ro.poAction->isEnabled())
+            continue;
+        QVX_DialogAnswerer oWarning("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok), 3000);
+        QVX_DialogAnswerer oShow(ro.pszDialog, [poWindow, &ro](QWidget *poDialog) {
+            poDialog->move(poWindow->mapToGlobal(QPoint(300, 120)));
+            QTest::qWait(500);
+            vSavePicture(oScreenOr(poWindow), QString::fromLatin1(ro.pszPicture));
+            vSaveDialog(qobject_cast<QDialog *>(poDialog), QString::fromLatin1(ro.pszPicture) + "_dialog",
+                        QString::fromLatin1(ro.pszTitle));
+            return QVX_DialogAnswerer::bClickText(poDialog, QString::fromLatin1(ro.pszClose));
+        });
+        ro.poAction->trigger();
+        vCheck(oShow.bAnswered(), QString(ro.pszDialog) + " was not shown: " + oShow.sGetFailure());
+    }
+    poWindow->close();
+}
+
 // With "remotecontrol": the remote control window in controller mode over
 // the window, after the controlled instance answered "Remote Start Single".
 void vShowRemoteControl(QVX_MainWindow *poWindow)
@@ -4546,6 +4648,48 @@ void vShowAutomation(QVX_MainWindow *poWindow)
     vSavePicture(oScreenOr(poWindow), QStringLiteral("automation"));
     oAutomation.slAbortSequence();
     delete poDialog;
+    poWindow->close();
+}
+
+// With "sequence": the window's own automation window over it while a
+// two-line script (a Singleshot, then a 3 s wait) started from "Start
+// Sequence" runs on the demo digitizer, and the "Settings" menu open with
+// every entry enabled.
+void vShowSequence(QVX_MainWindow *poWindow)
+{
+    const QString sScript = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_sequence.qvxseq";
+    QFile oFile(sScript);
+    if (oFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        oFile.write("QVX_START_SINGLE\nQVX_WAIT_SEC 3\n");
+    oFile.close();
+    vCheck(poWindow->bLoadSequenceScript(sScript, false), "the script did not load");
+    poWindow->poActSequenceStart->setChecked(true);
+    QVX_DlgAutomation *poDialog = poWindow->poGetDlgAutomation();
+    poDialog->move(poWindow->geometry().center() - QPoint(261, 197));
+    auto *poText = poDialog->findChild<QTextEdit *>("poTextEdit");
+    QElapsedTimer oClock;
+    oClock.start();
+    while (poText && !poText->toPlainText().contains(" 2 ...") && oClock.elapsed() < 10000)
+        QTest::qWait(20);
+    vCheck(poDialog->isVisible() && poText && poText->toPlainText().contains(": Start Single ...")
+               && poText->toPlainText().contains(": Wait 3 sec ..."),
+           "the automation window reads: " + (poText ? poText->toPlainText() : QString()));
+    vCheck(!poWindow->poActStartSingle->isEnabled(), "Singleshot stays enabled during the script");
+    // The "Settings" menu open beside it: every entry it shows is enabled.
+    QMenu *poSettingsMenu = poWindow->poMenuSettings;
+    poWindow->menuBar()->setActiveAction(poSettingsMenu->menuAction());
+    QTest::qWait(300);
+    vCheck(poSettingsMenu->isVisible(), "the menu \"&Settings\" did not open");
+    for (QAction *poEntry : poSettingsMenu->actions())
+        if (!poEntry->isSeparator() && poEntry->isVisible())
+            vCheck(poEntry->isEnabled(), "the settings entry " + poEntry->text() + " is disabled");
+    vSavePicture(oScreenOr(poWindow), QStringLiteral("sequence"));
+    poSettingsMenu->hide();
+    poWindow->poActSequenceStart->setChecked(false);
+    oClock.restart();
+    while (poDialog->isVisible() && oClock.elapsed() < 10000)
+        QTest::qWait(20);
+    vCheck(!poDialog->isVisible(), "the automation window stays after the abort");
     poWindow->close();
 }
 
@@ -4833,12 +4977,29 @@ void vShowProjectZip(QVX_MainWindow *poWindow)
     poWindow->close();
 }
 
+// The value row of a job in the info tree (any channel), or null.
+QTreeWidgetItem *poInfoRow(QTreeWidget *poTree, int lJobId)
+{
+    for (QTreeWidgetItemIterator it(poTree); *it; ++it) {
+        auto *poRow = dynamic_cast<QVX_TreeInfoItem *>(*it);
+        if (poRow && poRow->bCalcRow && poRow->lJobID == lJobId)
+            return poRow;
+    }
+    return nullptr;
+}
+
+QString sInfoRowText(QTreeWidget *poTree, int lJobId)
+{
+    QTreeWidgetItem *poRow = poInfoRow(poTree, lJobId);
+    return poRow ? poRow->text(0) : QString();
+}
+
 // With "calcvalues": after one Singleshot the effective value started from
 // "&New" (Start in its dialog), and the "Info" dock floated beside the
 // window with a value row under every acquired input
 // (quvex6_calcvalues_<platform>.png). Input 0's row must show its job's
 // result, not "Not valid", with the progress bar gone.
-void vShowCalcValues(QVX_MainWindow *poWindow)
+void vShowCalcValues(QVX_MainWindow *poWindow, const std::function<void(QTreeWidgetItem *)> &fnThen = {})
 {
     auto *poDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Info"));
     auto *poTree = poWindow->findChild<QVX_DlgInfoTree *>(QStringLiteral("poInfoTree"));
@@ -4853,7 +5014,7 @@ void vShowCalcValues(QVX_MainWindow *poWindow)
     poClock->start();
     auto *poTimer = new QTimer(qApp);
     auto pbStarted = std::make_shared<bool>(false);
-    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow, poDock, poTree, pbStarted]() {
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow, poDock, poTree, pbStarted, fnThen]() {
         QVX_Device *poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
         QVX_DevAIChannel *poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
         QVX_FileChannel *poData = poInput ? poInput->poGetFileChannel() : nullptr;
@@ -4907,6 +5068,10 @@ void vShowCalcValues(QVX_MainWindow *poWindow)
         vCheck(poRow->toolTip(0) == QLatin1String("[Complete Signal]"), "input 0's row tip is " + poRow->toolTip(0));
         std::printf("input 0's value row: %s\n", qPrintable(poRow->text(0)));
         vFloatBeside(poWindow, poDock, 420);
+        if (fnThen) {
+            fnThen(poRow);
+            return;
+        }
         QTimer::singleShot(600, poWindow, [poWindow, poDock]() {
             vSavePicture(oScreenOr(poWindow), QStringLiteral("calcvalues"));
             vSavePicture(poDock->grab(), QStringLiteral("calcvalues_dock"));
@@ -4914,6 +5079,104 @@ void vShowCalcValues(QVX_MainWindow *poWindow)
         });
     });
     poTimer->start(50);
+}
+
+// With "calcmenu": the effective value of input 0 as with "calcvalues",
+// then a right click on its row in the "Info" dock: the calculation-row
+// menu with every command enabled, pictured open over the dock
+// (quvex6_calcmenu_<platform>.png). Then "Keep in loop" off: a second
+// Singleshot does not run the job; on again: the next one does; "Delete"
+// removes the row and the job.
+void vShowCalcMenu(QVX_MainWindow *poWindow)
+{
+    auto *poTree = poWindow->findChild<QVX_DlgInfoTree *>(QStringLiteral("poInfoTree"));
+    vShowCalcValues(poWindow, [poWindow, poTree](QTreeWidgetItem *poRow) {
+        auto *poDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Info"));
+        auto *poRowItem = dynamic_cast<QVX_TreeInfoItem *>(poRow);
+        auto *poJob = poRowItem ? qobject_cast<QVX_CalcJob *>(QVX_JobControl::poGetInstance()->poGetJob(poRowItem->lJobID))
+                                : nullptr;
+        if (!poJob || !poDock) {
+            g_lsFailures.append("input 0's value row has no job");
+            poWindow->close();
+            return;
+        }
+        const int lJobId = poJob->lGetJobId();
+        const QString sRowText = poRow->text(0);
+        // The menu, opened where the user clicks, is pictured and closed.
+        bool bPictured = false;
+        QTimer oCloser;
+        QObject::connect(&oCloser, &QTimer::timeout, [&]() {
+            auto *poMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!poMenu || bPictured)
+                return;
+            bPictured = true;
+            QStringList lsOff;
+            for (QAction *poAction : poMenu->actions())
+                if (!poAction->isSeparator() && poAction->isVisible() && !poAction->isEnabled() &&
+                    poAction->menu() == nullptr)
+                    lsOff << poAction->text();
+            vCheck(lsOff.isEmpty(), "disabled in the calculation menu: " + lsOff.join(", "));
+            vCheck(poTree->poActKeepInLoop->isChecked(), "\"Keep in loop\" is not ticked for a looping job");
+            QEventLoop oPaints;
+            QTimer::singleShot(400, &oPaints, &QEventLoop::quit);
+            oPaints.exec();
+            vSavePicture(oScreenOr(poWindow), QStringLiteral("calcmenu"));
+            poMenu->close();
+        });
+        oCloser.start(50);
+        poTree->scrollToItem(poRow);
+        poTree->clearSelection();
+        poRow->setSelected(true);
+        const QPoint oAt = poTree->visualItemRect(poRow).center();
+        QContextMenuEvent oEvent(QContextMenuEvent::Mouse, oAt, poTree->viewport()->mapToGlobal(oAt));
+        QApplication::sendEvent(poTree->viewport(), &oEvent);
+        oCloser.stop();
+        vCheck(bPictured, "the right click on the value row opened no menu");
+
+        // The job's executions, counted where the job control hears them.
+        auto piRuns = std::make_shared<int>(0);
+        QObject::connect(poJob, &QVX_Job::sigJobDone, poTree, [piRuns](int) { ++*piRuns; });
+        poTree->poActKeepInLoop->trigger();
+        vCheck(!poJob->bIsLoopMode() && poJob->bGetStopRequest(), "\"Keep in loop\" off did not stop the job");
+        auto bSingleshot = [poWindow]() {
+            const auto bIdle = [poWindow]() {
+                return !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
+                       !poWindow->poActStartSingle->isChecked();
+            };
+            if (!QTest::qWaitFor(bIdle, kAcquisitionBoundMs))
+                return false;
+            poWindow->poActStartSingle->trigger();
+            // Started (a short run may be over before it is seen), then back
+            // at rest with every awaited job done.
+            (void)QTest::qWaitFor([poWindow]() { return poWindow->poGetControl()->bIsHardwareBusy(); }, 2000);
+            return QTest::qWaitFor(bIdle, kAcquisitionBoundMs) &&
+                   QTest::qWaitFor([]() { return QVX_JobControl::poGetInstance()->bAllJobsReady(); },
+                                   kAcquisitionBoundMs);
+        };
+        vCheck(bSingleshot(), "the second Singleshot did not end");
+        vCheck(*piRuns == 0, QString("the job ran %1 times out of loop").arg(*piRuns));
+        vCheck(sInfoRowText(poTree, lJobId) == sRowText, "the value changed out of loop");
+
+        poTree->clearSelection();
+        if (QTreeWidgetItem *poAgain = poInfoRow(poTree, lJobId))
+            poAgain->setSelected(true);
+        poTree->poActKeepInLoop->trigger();
+        vCheck(poJob->bIsLoopMode() && !poJob->bGetStopRequest(), "\"Keep in loop\" on did not restart the job");
+        vCheck(bSingleshot(), "the third Singleshot did not end");
+        vCheck(QTest::qWaitFor([piRuns]() { return *piRuns > 0; }, kAcquisitionBoundMs),
+               "the job did not run again after \"Keep in loop\" was ticked");
+        std::printf("runs of the effective value job in loop again: %d\n", *piRuns);
+
+        poTree->clearSelection();
+        if (QTreeWidgetItem *poAgain = poInfoRow(poTree, lJobId))
+            poAgain->setSelected(true);
+        poTree->poActCalcDelete->trigger();
+        vCheck(!poInfoRow(poTree, lJobId), "the deleted value's row is still shown");
+        vCheck(QTest::qWaitFor([lJobId]() { return !QVX_JobControl::poGetInstance()->poGetJob(lJobId); },
+                               kAcquisitionBoundMs),
+               "the deleted value's job is still there");
+        poWindow->close();
+    });
 }
 
 // With "welcome": the welcome dialog of the start-up, with "New Project
@@ -5123,8 +5386,43 @@ void vShowImportSetup(QVX_MainWindow *poWindow)
     poWindow->close();
 }
 
+// The start manager at start-up, before the main window: on the three demo
+// cards (the digitizer ticked and locked; Start goes on with it), or with no
+// driver library and so no card ("No Card Found"; Cancel ends the start).
+bool bShowStartManager(QWidget *poDialog)
+{
+    QEventLoop oPaint;
+    QTimer::singleShot(500, &oPaint, &QEventLoop::quit);
+    oPaint.exec();
+    auto *poTree = poDialog->findChild<QTreeWidget *>("poTreeDev");
+    auto *poStart = poDialog->findChild<QPushButton *>("poButtonStart");
+    vCheck(poDialog->windowTitle().startsWith("Welcome to Quvex "), "the start manager is titled " + poDialog->windowTitle());
+    if (g_bNoCard) {
+        auto *poFound = poDialog->findChild<QLabel *>("poLabelCardFound");
+        vCheck(poFound->isVisible() && poFound->text() == "No Card Found", "the page reads " + poFound->text());
+        vCheck(poDialog->findChild<QPushButton *>("poButtonCtrlCenter")->isVisible() &&
+                   poDialog->findChild<QPushButton *>("poButtonRefresh")->isVisible(),
+               "the control-centre and Refresh buttons are shown");
+        vCheck(!poTree->isVisible() && poStart->isEnabled(), "no tree, and Start is enabled");
+        vSavePicture(oScreenOr(poDialog), "nocard");
+        g_bChecked = true;
+        return QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
+    }
+    QStringList ls;
+    for (int i = 0; i < poTree->topLevelItemCount(); ++i)
+        ls << poTree->topLevelItem(i)->text(0) + (poTree->topLevelItem(i)->checkState(0) == Qt::Checked ? " *" : "");
+    vCheck(ls == QStringList({"Quaz.4440-x8 SN100000 *", "Quaz.6621-x8 SN100001", "Quaz.7510-x8 SN100002"}),
+           "the tree lists " + ls.join(", "));
+    vCheck(QVX_Settings::poGetInstance()->dwGetLockMask(0) == 1 && poStart->isEnabled(),
+           "the digitizer is locked and Start enabled");
+    vSavePicture(oScreenOr(poDialog), "startmanager");
+    return QVX_DialogAnswerer::bClickText(poDialog, "Start Quvex 6");
+}
+
 void vStartWatching()
 {
+    if (g_bStartManager || g_bNoCard)
+        (new QVX_DialogAnswerer("DlgQuvex6StartSettings", &bShowStartManager, 60000))->setParent(qApp);
     if (g_bWelcome)
         (new QVX_DialogAnswerer("QVX_DlgProjectStartup", &bShowWelcome, 60000))->setParent(qApp);
     // Goes with the last copy of the polling slot.
@@ -5211,6 +5509,8 @@ void vStartWatching()
                     vShowInfoDock(poWindow);
                 else if (g_bCalcValues)
                     vShowCalcValues(poWindow);
+                else if (g_bCalcMenu)
+                    vShowCalcMenu(poWindow);
                 else if (g_bDigitalDisplay)
                     vShowDigitalDisplay(poWindow);
                 else if (g_bFFTDialog || g_bFFTDisplay || g_bHarmonics)
@@ -5255,14 +5555,22 @@ void vStartWatching()
                     vShowRemoteRequest(poWindow);
                 else if (g_bRemoteSettings)
                     vShowRemoteSettings(poWindow);
+                else if (g_bShortcuts)
+                    vShowShortcuts(poWindow);
+                else if (g_bUserSettingsDialog)
+                    vShowUserSettingsDialog(poWindow);
                 else if (g_bRemoteControl)
                     vShowRemoteControl(poWindow);
                 else if (g_bAutomation)
                     vShowAutomation(poWindow);
+                else if (g_bSequence)
+                    vShowSequence(poWindow);
                 else if (g_bEasyGenerator)
                     vShowEasyGenerator(poWindow);
                 else if (g_bSyncDialog)
                     vShowSyncDialog(poWindow);
+                else if (g_bProgramDialogs)
+                    vShowProgramDialogs(poWindow);
                 else if (g_bImportSetup)
                     vShowImportSetup(poWindow);
                 else
@@ -5299,6 +5607,8 @@ int main(int argc, char *argv[])
     g_bPrint = argc > 1 && QByteArray(argv[1]) == "print";
     g_bDisplayColors = argc > 1 && QByteArray(argv[1]) == "displaycolors";
     g_bReportCheck = argc > 1 && QByteArray(argv[1]) == "reportcheck";
+    g_bStartManager = argc > 1 && QByteArray(argv[1]) == "startmanager";
+    g_bNoCard = argc > 1 && QByteArray(argv[1]) == "nocard";
     g_bReportEditor = g_bReportCheck || (argc > 1 && QByteArray(argv[1]) == "reporteditor");
     g_bMacroToolbox = argc > 1 && QByteArray(argv[1]) == "macrotoolbox";
     g_bItemEditor = argc > 1 && QByteArray(argv[1]) == "itemeditor";
@@ -5326,6 +5636,7 @@ int main(int argc, char *argv[])
     g_bSetup = argc > 1 && QByteArray(argv[1]) == "setup";
     g_bSingleValue = argc > 1 && QByteArray(argv[1]) == "singlevalue";
     g_bCalcValues = argc > 1 && QByteArray(argv[1]) == "calcvalues";
+    g_bCalcMenu = argc > 1 && QByteArray(argv[1]) == "calcmenu";
     g_bPlugInMenu = argc > 1 && QByteArray(argv[1]) == "pluginmenu";
     g_bInputMode = argc > 1 && QByteArray(argv[1]) == "inputmode";
     g_bMemRules = argc > 1 && QByteArray(argv[1]) == "memrules";
@@ -5364,13 +5675,17 @@ int main(int argc, char *argv[])
     g_bAdvancedControl = argc > 1 && QByteArray(argv[1]) == "advancedcontrol";
     g_bEasyGenerator = argc > 1 && QByteArray(argv[1]) == "easygenerator";
     g_bSyncDialog = argc > 1 && QByteArray(argv[1]) == "syncdialog";
+    g_bProgramDialogs = argc > 1 && QByteArray(argv[1]) == "programdialogs";
     g_bCommentSetup = argc > 1 && QByteArray(argv[1]) == "commentsetup";
     g_bHarmonics = argc > 1 && QByteArray(argv[1]) == "harmonics";
     g_bImportSetup = argc > 1 && QByteArray(argv[1]) == "importsetup";
     g_bRemoteRequest = argc > 1 && QByteArray(argv[1]) == "remoterequest";
     g_bRemoteSettings = argc > 1 && QByteArray(argv[1]) == "remotesettings";
+    g_bShortcuts = argc > 1 && QByteArray(argv[1]) == "shortcuts";
+    g_bUserSettingsDialog = argc > 1 && QByteArray(argv[1]) == "usersettingsdialog";
     g_bRemoteControl = argc > 1 && QByteArray(argv[1]) == "remotecontrol";
     g_bAutomation = argc > 1 && QByteArray(argv[1]) == "automation";
+    g_bSequence = argc > 1 && QByteArray(argv[1]) == "sequence";
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
@@ -5391,7 +5706,7 @@ int main(int argc, char *argv[])
     QDir().mkpath(g_sOutDir);
     {
         QSettings oStore("Halvaro GmbH", "Quvex6");
-        oStore.setValue("ShowStartDlg", 0);
+        oStore.setValue("ShowStartDlg", g_bStartManager || g_bNoCard ? 1 : 0);
         oStore.setValue("ShowProjectWelcomeDlg", 0);
         // The window's close stores no project and asks nothing about it.
         oStore.setValue("ProjectFileSave", 0);
@@ -5459,7 +5774,9 @@ int main(int argc, char *argv[])
         g_abUserFile = abWriteUserFile(sDir, szProgram);
     char *apszArgs[] = {szProgram, szSerial,
                         g_bXYDisplay ? abWave.data() : g_bUserSettings ? g_abUserFile.data() : nullptr, nullptr};
-    int lArgs = g_bXYDisplay || g_bUserSettings ? 3 : g_bPerCard || g_bClockTable || g_bOutChannel || g_bChannelTree || g_bChannelValid || g_bCardCommands || g_bTreeMenu ||
+    if (g_bNoCard)
+        qputenv("QVX_KRVM_LIBRARY", "none");
+    int lArgs = g_bXYDisplay || g_bUserSettings ? 3 : g_bStartManager || g_bNoCard || g_bPerCard || g_bClockTable || g_bOutChannel || g_bChannelTree || g_bChannelValid || g_bCardCommands || g_bTreeMenu ||
                 g_bTreeDrag || g_bBusDialog ? 1 : 2;
     int lResult = runQuvex6(lArgs, apszArgs);
     if (g_bLayoutRestore && lResult == 0)
@@ -5477,6 +5794,8 @@ int main(int argc, char *argv[])
         std::printf(g_bPrint        ? "PASS: the print dialog previews the run of \"Analog Display(0)\"\n"
                 : g_bReport       ? "PASS: a three-page report of the run is generated, asked about and opened\n"
                 : g_bReportCheck  ? "PASS: the report editor frames overlapping and outlying texts red and lists them\n"
+                : g_bStartManager ? "PASS: the start manager lists the three demo cards with the digitizer locked\n"
+                : g_bNoCard       ? "PASS: the start manager shows \"No Card Found\" with the control-centre button\n"
                 : g_bReportEditor ? "PASS: the report editor shows a template with the run's analog display\n"
                 : g_bCommentSetup ? "PASS: \"Setup Comments\" opens over the commented display and Cancel keeps its styles\n"
                 : g_bDisplayColors ? "PASS: \"Setup display colors...\" opens over the analog display with its eleven rows\n"
@@ -5513,6 +5832,7 @@ int main(int argc, char *argv[])
                     : g_bTimestampOutput ? "PASS: the Output dock follows a Loop run with timestamps in Standard mode\n"
                     : g_bInfoDock   ? "PASS: the Info dock lists the analog and the FFT display\n"
                     : g_bCalcValues ? "PASS: the Info dock shows the effective values under the acquired inputs\n"
+                    : g_bCalcMenu ? "PASS: the value row's menu: out of loop no run, in loop again a run, Delete\n"
                     : g_bDigitalDisplay ? "PASS: the demo digital card's lines and a hex bus are drawn\n"
                     : g_bFFTDialog ? "PASS: the FFT dialog from \"&New\" lists the inputs, reads Start and computes\n"
                     : g_bIntegrationDialog ? "PASS: the integration dialog from \"&New\" lists the inputs and fits the screen\n"
@@ -5540,11 +5860,15 @@ int main(int argc, char *argv[])
                     : g_bLayoutRestore ? "PASS: docks rearranged before a close come back at the next start\n"
                     : g_bUserSettings ? "PASS: a user settings file on the command line gives tabs, a shorter control tool bar and no preview\n"
                     : g_bSyncDialog ? "PASS: the sync dialog shows \"Analog Display(0)\" synced to group AD-0\n"
+                    : g_bProgramDialogs ? "PASS: the internal settings, information and tool-bar setup dialogs open from their menus\n"
                     : g_bImportSetup ? "PASS: \"Basic file setup\" imports the header-less binary file's two channels\n"
                     : g_bRemoteRequest ? "PASS: the remote control request is asked over the window and refused\n"
                     : g_bRemoteSettings ? "PASS: the remote settings dialog lists the loopback session\n"
+                    : g_bShortcuts ? "PASS: the shortcut editor lists the default keys and the \"Display\" commands\n"
+                    : g_bUserSettingsDialog ? "PASS: the user settings dialog shows its \"Display Settings\" tab\n"
                     : g_bRemoteControl ? "PASS: the remote control window logs the controlled instance's answer\n"
                     : g_bAutomation ? "PASS: the automation window shows the lines of a running script\n"
+                    : g_bSequence ? "PASS: \"Start Sequence\" shows the window's automation window with the script's steps\n"
                                     : "PASS: the main window starts maximised, titled and ready\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }

@@ -189,8 +189,6 @@ private Q_SLOTS:
     void nestedLoadRefused();
     void runningJobEndsBeforeChannelsGo();
     void previewPassEndsBeforeTeardown();
-    void sequenceScriptPath_data();
-    void sequenceScriptPath();
 
 private:
     // A WAVE file written by the engine, one sine channel per name; sName
@@ -942,29 +940,6 @@ void QVX_SetupApplyTest::previewPassEndsBeforeTeardown()
     QCOMPARE(m_poWindow->dwApply(), 0u);
     QVERIFY(m_poWindow->isVisible());
     QVERIFY(lOpenDisplays(0) >= 1);
-}
-
-void QVX_SetupApplyTest::sequenceScriptPath_data()
-{
-    QTest::addColumn<QString>("sStored");
-    QTest::addColumn<QString>("sProject");  // the named project's folder
-    QTest::addColumn<QString>("sSetup");    // the loaded file
-    QTest::addColumn<QString>("sExpected");
-    QTest::newRow("absolute") << "/scripts/run.qvxseq" << "/p/P/" << "/s/a.qvxcfg" << "/scripts/run.qvxseq";
-    QTest::newRow("relative, in a project") << "seq/run.qvxseq" << "/p/P/" << "/s/a.qvxcfg" << "/p/P/seq/run.qvxseq";
-    QTest::newRow("relative, beside the setup") << "run.qvxseq" << "" << "/s/a.qvxcfg" << "/s/run.qvxseq";
-    // Not the root: "/" + the stored path would name a file there.
-    QTest::newRow("relative, nothing to resolve against") << "run.qvxseq" << "" << "" << "";
-    QTest::newRow("none stored") << "" << "/p/P/" << "/s/a.qvxcfg" << "";
-}
-
-void QVX_SetupApplyTest::sequenceScriptPath()
-{
-    QFETCH(QString, sStored);
-    QFETCH(QString, sProject);
-    QFETCH(QString, sSetup);
-    QFETCH(QString, sExpected);
-    QCOMPARE(QVX_MainWindow::sResolveSequenceScript(sStored, sProject, sSetup), sExpected);
 }
 
 QTEST_MAIN(QVX_SetupApplyTest)

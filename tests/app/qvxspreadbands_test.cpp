@@ -10,9 +10,11 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -203,6 +205,14 @@ void QvxSpreadBandsTest::scaleDialogFromTheLabel()
     QTRY_VERIFY(poScales->value(alId[0]).bShown && poScales->value(alId[1]).bShown &&
                 poScales->value(alId[2]).bShown);
     QCOMPARE(poScales->value(alId[2]).sUnit, QStringLiteral("bar"));
+    // The bands follow the labels' geometry a few event-loop passes after
+    // it changes (the panel's single-shot timers): on a busy machine that
+    // can come after the first dialog, moving the bands and announcing it.
+    const auto bSettled = [poBands] {
+        const QList<QTimer*> lpoTimers = poBands->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+        return std::none_of(lpoTimers.cbegin(), lpoTimers.cend(), [](const QTimer* po) { return po->isActive(); });
+    };
+    QTRY_VERIFY(bSettled());
     QSignalSpy oChanged(poBands, &QVX_SpreadDisplayChannels::sigSpreadChSettingsChanged);
     const auto vRun = [&](int lChannel, const QVX_DialogAnswerer::Action& fnAction) {
         QVX_ChannelLabel* poLabel = poBands->poLabelOf(alId[lChannel]);
@@ -223,6 +233,8 @@ void QvxSpreadBandsTest::scaleDialogFromTheLabel()
     QCOMPARE(poScales->value(alId[0]).dValuePerDivMilli, 2000.0);
     QCOMPARE(poScales->value(alId[1]).dValuePerDiv, 5.0);
 
+    QTRY_VERIFY(bSettled());
+    QCOMPARE(oChanged.count(), 1);
     const QVX_SpreadChannelScale oLayout1 = poScales->value(alId[1]);
     ScaleForm oOpened, oMixed, oVolts;
     QString sTitle;

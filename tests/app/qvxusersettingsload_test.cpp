@@ -7,6 +7,7 @@
 #include "displays/qvx_displaycolorpalettes.h"
 #include "displays/qvx_displaycontrol.h"
 #include "qvx_mainwindow.h"
+#include "qvx_runquvex6.h"
 #include "settings/qvx_internalsettingbool.h"
 #include "settings/qvx_settings.h"
 #include "settings/shortcuttable.h"

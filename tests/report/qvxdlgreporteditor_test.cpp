@@ -107,6 +107,7 @@ private Q_SLOTS:
     void closeWithSave();
     void rulerPainting();
     void rulersFollowThePage();
+    void rulerScaleFollowsTheZoom();
 
 private:
     std::unique_ptr<QVX_DlgReportEditor> poNew(const QString& sPath = QString());
@@ -596,6 +597,33 @@ void QVX_DlgReportEditorTest::rulersFollowThePage()
     poBar->setValue(300);
     QCOMPARE(poTop->lGetPixelStart(), lStart - 300);
     QVERIFY(poTop->lGetPixelStart() < 0);
+}
+
+void QVX_DlgReportEditorTest::rulerScaleFollowsTheZoom()
+{
+    // As drawn: a tick every centimetre is 20 pixels at 100 % and 40 at
+    // 200 %, from the left margin on (the marker, put on the margin, is
+    // the first tick's column).
+    const auto p = poNew();
+    p->slNew();
+    p->resize(1400, 900);
+    QWidget* e = p.get();
+    auto* poTop = po<QVX_Ruler>(e, "poRulerHorizontal");
+    for (const int lZoom : {100, 200}) {
+        po<QSpinBox>(e, "poZoomSpinBox")->setValue(lZoom);
+        QTRY_COMPARE(poView(e)->scene()->sceneRect().width(), 210.0 * lZoom / 50);
+        QTRY_COMPARE(poTop->lGetPixelLength(), 210 * lZoom / 50 - 1);
+        QGraphicsView* poPage = poView(e);
+        poPage->horizontalScrollBar()->setValue(0);
+        vMouseMove(poPage->viewport(), poPage->mapFromScene(QPointF(2.0 * lZoom / 100 * 10, 100)));
+        QCOMPARE(poTop->dGetMarker(), 10.0);
+        const QList<int> l = lTicks(*poTop);
+        QVERIFY2(l.size() >= 5, qPrintable(QString::number(l.size())));
+        const int lStep = lZoom / 5;
+        for (int i = 1; i < l.size(); ++i)
+            QVERIFY2(std::abs(l[i] - l[i - 1] - lStep) <= 1,
+                     qPrintable(QString("ticks at %1 and %2, %3 %").arg(l[i - 1]).arg(l[i]).arg(lZoom)));
+    }
 }
 
 QTEST_MAIN(QVX_DlgReportEditorTest)

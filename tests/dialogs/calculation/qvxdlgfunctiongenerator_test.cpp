@@ -195,7 +195,8 @@ void QvxDlgFunctionGeneratorTest::generatorWithoutSourceWritesManualSetup()
         A oAnswer("QVX_DlgFunctionGenerator",
                   A::actAll({actManualBox, A::actSetField("poTextEditFunction", "sin(x"),
                              actChecked("Numbers of parentheses do not match"),
-                             A::actSetField("poTextEditFunction", "sig1 + 2"), actChecked("No signal selected for sig1"),
+                             A::actSetField("poTextEditFunction", "sig1 + 2"),
+                             actChecked("No signal selected for sig1"),
                              A::actSetField("poTextEditFunction", "/* sig2 */ x"),
                              actChecked("No signal selected for sig2"),
                              A::actSetField("poTextEditFunction", "sin(2*pi*x/100)*range"), actChecked(""),
@@ -462,7 +463,8 @@ void QvxDlgFunctionGeneratorTest::singleFormulaThroughJob()
     {
         A oAnswer("QVX_DlgFunctionGeneratorSingle",
                   A::actAll({A::actSetField("poTextEditFunction", "x*2"), actChecked("Unknown number starting with x"),
-                             A::actSetField("poTextEditFunction", "sig0 + 2"), actChecked("No signal selected for sig0"),
+                             A::actSetField("poTextEditFunction", "sig0 + 2"),
+                             actChecked("No signal selected for sig0"),
                              A::actSetField("poTextEditFunction", "10/4"), actChecked(""),
                              A::actSetField("poLineEditPre", "Peak"), A::actSetField("poLineEditPost", "V"),
                              A::actSetField("poCheckBoxKeepInLoop", true), A::actClick(QDialogButtonBox::Ok)}));

@@ -20,6 +20,8 @@
 #include "settings/qvx_settings.h"
 #include "dialogs/panels/qvx_treeinfoitem.h"
 #include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxtestcalcjob.h"
+#include "calculation/qvx_jobcontrol.h"
 #include "tests/support/qvx_testpaths.h"
 
 #include <QScrollBar>
@@ -444,13 +446,23 @@ void QVX_DlgInfoTreeValuesTest::deleteAllCalcItems()
             poChannel->vSetCalcValueInfo(poInfo);
         }
     }
+    // A job of its own for one more value: it goes with its value.
+    QVX_JobControl *poJobs = QVX_JobControl::poGetInstance();
+    auto *poJob = new QVX_TestCalcJob(QStringLiteral("Job"), QString(), QString(), poJobs->lNewJobId());
+    const int lJobId = poJob->lGetJobId();
+    poJobs->vAddJob(poJob);
+    QVX_CalcValueInfo *poInfo = poNewInfo(lJobId);
+    poInfo->vSetResults(poResults(3));
+    m_poAI->vSetCalcValueInfo(poInfo);
     T()->slUpdateInfos();
     QVERIFY(!lsTops().isEmpty());
     T()->vDeleteAllCalcItems();
     for (QVX_FileChannel *poChannel : std::initializer_list<QVX_FileChannel *>{m_poAI.get(), m_poDI.get(), m_poMisc.get()})
         QCOMPARE(poChannel->iGetNumCalcValueInfos(), 0);
-    T()->slUpdateInfos();
+    QVERIFY(!poJobs->poGetJob(lJobId));
+    // No build needed to see them gone.
     QVERIFY2(lsTops().isEmpty(), qPrintable(lsTops().join(", ")));
+    QVX_JobControl::vDeleteInstance();
 }
 
 QTEST_MAIN(QVX_DlgInfoTreeValuesTest)
