@@ -67,7 +67,9 @@ bool QVX_JobConcatenateSignals::bExecSettingsDialog(CalcGroupEntry* poGroup)
     vCopyEditFields(true);
     vSetDone(false);
     vResetDependentJobsDone();
-    vSetStartRequest(true);
+    // Started here: its caller only links it to its pre-jobs. The run waits
+    // for the lock held until this returns.
+    slStart();
     return true;
 }
 

@@ -775,7 +775,7 @@ void QvxJobConvertSignalTest::modeSwitchOfARunJob()
     // "Start" once it has ended: which one depends on the scheduler.
     auto bSwitch = [](QVX_JobConvertDigitalToAnalog* poJob, bool bSingle) {
         QVX_DialogAnswerer oAnswer(QStringLiteral("QVX_DlgCalcConvertDigitalToAnalog"),
-                                   QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField(QStringLiteral("poCheckSingleBit"), bSingle),
+                                   QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField(QStringLiteral("poCheckBoxSingleBitMode"), bSingle),
                                                                QVX_DialogAnswerer::actClick(QDialogButtonBox::Ok)}));
         return poJob->bExecSettingsDialog(nullptr) && oAnswer.bAnswered();
     };
