@@ -62,7 +62,7 @@ bool QVX_JobConcatenateSignals::bExecSettingsDialog(CalcGroupEntry* poGroup)
     else
         vSetAddToDisplays(false);
     vCopyEditFields(false);
-    if (!rfnRun(this, poGroup))
+    if (!bRunDialogUnlocked([&] { return rfnRun(this, poGroup); }))
         return false;
     vCopyEditFields(true);
     vSetDone(false);
@@ -166,7 +166,9 @@ uint32_t QVX_JobConcatenateSignals::dwCalculateSignal()
 {
     if (m_vpoSources.empty())
         return kErrInvalidSources;
-    QVX_MutexLocker oLock(&roGetJobMutex());
+    RunJobLocker oLock(this);
+    if (!oLock.bIsLocked())
+        return kCancelledByUser;
     if (sGetDestChBaseName().isEmpty())
         vSetDestChBaseName(QStringLiteral("Concat"));
     vSetDefaultResultFile();

@@ -1065,6 +1065,10 @@ void vShowReportEditor(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
         } else if (g_bReportCheck) {
             auto *poCollisions = poDialog->findChild<QLabel *>("poLabelCollisions");
             auto *poBoundary = poDialog->findChild<QLabel *>("poLabelBoundaryViolations");
+            // The check runs after the page's rebuild, which a busy machine
+            // delays past the fixed pause above; the page's view may be new.
+            QTest::qWaitFor([poCollisions] { return poCollisions->text() == "Collisions on page 1"; }, 20000);
+            poView = qobject_cast<QGraphicsView *>(poDialog->findChild<QStackedWidget *>("poStackPages")->currentWidget());
             int lMarked = 0;
             for (QGraphicsItem *poItem : poView->scene()->items())
                 if (poItem->data(0).toBool()) {
