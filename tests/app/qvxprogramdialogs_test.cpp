@@ -27,12 +27,14 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QStyleOptionViewItem>
@@ -113,6 +115,8 @@ private Q_SLOTS:
     void infoVersionsClipboardAndLinks();
     void toolBarSetupTabs();
     void toolBarSetupClicksAndEnds();
+    void toolBarSetupTabCounts_data();
+    void toolBarSetupTabCounts();
 
 private:
     // Makes the engine list the entries the test adds.
@@ -561,6 +565,73 @@ void QvxProgramDialogsTest::toolBarSetupClicksAndEnds()
     m_poWindow->slStoreQVXUserSettings(m_sDir + "/toolbars.qvxusr");
     QSettings oFile(m_sDir + "/toolbars.qvxusr", QSettings::IniFormat);
     QCOMPARE(oFile.value("AnalogDisplayToolbar/Stop").toString(), QStringLiteral("false"));
+}
+
+// The tabs the window's own roads open: "Setup toolbars..." offers every
+// configurable bar (control first) while cards are present and the seven
+// that still do something without cards; a right click on a bar offers that
+// bar alone. The file selection bar is never offered, not even by its own
+// right click.
+void QvxProgramDialogsTest::toolBarSetupTabCounts_data()
+{
+    QTest::addColumn<bool>("bCards");
+    QTest::addColumn<QString>("sRightClicked");
+    QTest::addColumn<QStringList>("lsTabs");
+    const QStringList lsAll({"Control Toolbar", "File Toolbar", "Windows Toolbar", "Analog Display Toolbar",
+                             "Digital Display Toolbar", "FFT Display Toolbar", "Histogram Display Toolbar",
+                             "Spread Display Toolbar", "X-Y Display Toolbar"});
+    QTest::newRow("menu, cards") << true << QString() << lsAll;
+    QTest::newRow("menu, no cards") << false << QString() << QStringList(lsAll.mid(2));
+    QTest::newRow("right click, control") << true << QString("ControlToolBar") << QStringList({"Control Toolbar"});
+    QTest::newRow("right click, file") << true << QString("FileToolBar") << QStringList({"File Toolbar"});
+    QTest::newRow("right click, windows") << true << QString("WinToolBar") << QStringList({"Windows Toolbar"});
+    QTest::newRow("right click, analog") << true << QString("ADisplayToolBar") << QStringList({"Analog Display Toolbar"});
+    QTest::newRow("right click, XY") << true << QString("XYDisplayToolBar") << QStringList({"X-Y Display Toolbar"});
+    QTest::newRow("right click, windows, no cards")
+        << false << QString("WinToolBar") << QStringList({"Windows Toolbar"});
+    QTest::newRow("right click, file selection") << true << QString("FileSelectToolBar") << QStringList();
+}
+
+void QvxProgramDialogsTest::toolBarSetupTabCounts()
+{
+    QFETCH(bool, bCards);
+    QFETCH(QString, sRightClicked);
+    QFETCH(QStringList, lsTabs);
+    // A machine without the card driver library: no card is found and the
+    // program starts as a viewer.
+    if (!bCards)
+        qputenv("QVX_KRVM_LIBRARY", "none");
+    const auto vRestore = qScopeGuard([]() { qunsetenv("QVX_KRVM_LIBRARY"); });
+    m_poWindow = poOpenDisplayTestWindow(bCards ? 100000 : 0);
+    QCOMPARE(QVX_Settings::poGetInstance()->dwGetDeviceCount() > 0, bCards);
+    QCOMPARE(QVX_Settings::poGetInstance()->bIsViewer(), !bCards);
+
+    QStringList lsShown;
+    QVX_DialogAnswerer oAnswer(QStringLiteral("QVX_DlgSetupToolbars"), [&](QWidget *po) {
+        auto *poTabs = po->findChild<QTabWidget *>("poTabWidget");
+        for (int i = 0; poTabs && i < poTabs->count(); ++i)
+            lsShown << poTabs->tabText(i);
+        return poTabs && QVX_DialogAnswerer::bClickText(po, "Close");
+    });
+    if (sRightClicked.isEmpty()) {
+        QVERIFY(m_poWindow->poActSetupToolbars->isEnabled());
+        m_poWindow->poActSetupToolbars->trigger();
+    } else {
+        auto *poBar = m_poWindow->findChild<QToolBar *>(sRightClicked);
+        QVERIFY(poBar);
+        poBar->show();
+        const QPoint oAt(poBar->width() / 2, poBar->height() / 2);
+        QContextMenuEvent oClick(QContextMenuEvent::Mouse, oAt, poBar->mapToGlobal(oAt));
+        QApplication::sendEvent(poBar, &oClick);
+    }
+    // The dialog runs modally inside the command or the click: when either
+    // has returned, whatever opened has been answered.
+    if (lsTabs.isEmpty()) {
+        QVERIFY(lsShown.isEmpty());
+        return;
+    }
+    QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    QCOMPARE(lsShown, lsTabs);
 }
 
 QTEST_MAIN(QvxProgramDialogsTest)
