@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The internal settings dialog and the tool-bar setup with all the window's
 // tool bars, each from its construction over the main window on the demo
-// cards to its first painted picture; "ratio_to_100ms" is that time over
-// 100 ms, the time a user takes as instant. Runs on the offscreen platform
-// unless QT_QPA_PLATFORM says otherwise. Not run by CTest.
+// cards to its first painted picture; and every settings dialog of the
+// window from its menu command (the action triggered as a click does) to its
+// first painted picture (BM_SettingsCommand). "ratio_to_100ms" is that time
+// over 100 ms, the time a user takes as instant. Runs on the offscreen
+// platform unless QT_QPA_PLATFORM says otherwise. Not run by CTest.
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,6 +16,7 @@
 #include <QObject>
 #include <QSettings>
 #include <QStringList>
+#include <QTimer>
 
 #include <cstdlib>
 #include <functional>
@@ -86,6 +90,73 @@ void BM_ShowToolBarSetup(benchmark::State& oState)
     });
 }
 BENCHMARK(BM_ShowToolBarSetup)->Unit(benchmark::kMillisecond);
+
+
+// Catches the first paint of a dialog of the class while the command's
+// modal loop runs, notes the time and closes the dialog, which ends it.
+class DialogPaintSeen : public QObject
+{
+public:
+    explicit DialogPaintSeen(const char* pszClass) : m_pszClass(pszClass) {}
+    qint64 m_llNs = -1;
+    QElapsedTimer m_oClock;
+
+protected:
+    bool eventFilter(QObject* poObject, QEvent* poEvent) override
+    {
+        if (m_llNs < 0 && poEvent->type() == QEvent::Paint && poObject->inherits(m_pszClass)) {
+            m_llNs = m_oClock.nsecsElapsed();
+            auto* poDialog = static_cast<QDialog*>(poObject);
+            QTimer::singleShot(0, poDialog, [poDialog] { poDialog->reject(); });
+        }
+        return QObject::eventFilter(poObject, poEvent);
+    }
+
+private:
+    const char* m_pszClass;
+};
+
+template <class Action>
+void BM_SettingsCommand(benchmark::State& oState, Action* QVX_MainWindow::*pAction, const char* pszClass)
+{
+    QVX_Settings::poGetInstance()->m_bDebugMode = true;
+    QAction* poAction = g_poWindow->*pAction;
+    if (!poAction || !poAction->isEnabled()) {
+        oState.SkipWithError("the command is not enabled");
+        return;
+    }
+    double dTotalMs = 0.0;
+    for (auto _ : oState) {
+        DialogPaintSeen oSeen(pszClass);
+        qApp->installEventFilter(&oSeen);
+        oSeen.m_oClock.start();
+        poAction->trigger();
+        qApp->removeEventFilter(&oSeen);
+        if (oSeen.m_llNs < 0) {
+            oState.SkipWithError("no dialog was shown");
+            return;
+        }
+        dTotalMs += oSeen.m_llNs / 1e6;
+        oState.PauseTiming();
+        QApplication::processEvents();
+        oState.ResumeTiming();
+    }
+    const double dMs = dTotalMs / static_cast<double>(oState.iterations());
+    oState.counters["shown_ms"] = dMs;
+    oState.counters["ratio_to_100ms"] = dMs / 100.0;
+}
+BENCHMARK_CAPTURE(BM_SettingsCommand, shortcuts, &QVX_MainWindow::poActSetShortcuts, "QVX_DlgShortcuts")
+    ->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SettingsCommand, toolbars, &QVX_MainWindow::poActSetupToolbars, "QVX_DlgSetupToolbars")
+    ->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SettingsCommand, usersettings, &QVX_MainWindow::poActSetUserSettings, "QVX_DlgUserSettings")
+    ->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SettingsCommand, remote, &QVX_MainWindow::poActSetRemoteSettings, "QVX_DlgRemoteSettings")
+    ->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SettingsCommand, internal, &QVX_MainWindow::poActSetInternalSettings, "QVX_DlgInternalSettings")
+    ->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SettingsCommand, calibration, &QVX_MainWindow::poActCalibration, "QVX_DlgCalibration")
+    ->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 }  // namespace
 
