@@ -27,7 +27,9 @@
 #include <QWindow>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -93,49 +95,98 @@ std::unique_ptr<QVX_FuncGenOpBase> poBuild()
     return std::move(vStack.back());
 }
 
+// One pass of the tree over kSamples, as the job steps it.
+double dTreePass(QVX_FuncGenOpBase* poRoot, std::atomic<double>* padX)
+{
+    poRoot->prepare();
+    double dSum = 0.0;
+    for (int64_t i = 0; i < kSamples; ++i)
+    {
+        poRoot->evaluateSample();
+        dSum += poRoot->dGetValue();
+        padX->store(padX->load(std::memory_order_relaxed) + 1.0, std::memory_order_relaxed);
+    }
+    poRoot->finishRun();
+    return dSum;
+}
+
+// The same operations in the same order, x counted as a double.
+double dHandPass(double dR)
+{
+    const double dPi = 3.141592653589793;
+    double dSum = 0.0;
+    double dX = 0.0;
+    for (int64_t i = 0; i < kSamples; ++i)
+    {
+        dSum += std::sin(2.0 * dPi * dX / 100.0) * dR;
+        dX += 1.0;
+    }
+    return dSum;
+}
+
+double dThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
 void BM_FormulaTree(benchmark::State& roState)
 {
     std::unique_ptr<QVX_FuncGenOpBase> poRoot = poBuild();
     // The job looks its x entry up once and steps it per sample.
     std::atomic<double>* padX = QVX_FuncGenTimes::padEntry(kJobId);
     for (auto _ : roState)
-    {
-        poRoot->prepare();
-        double dSum = 0.0;
-        for (int64_t i = 0; i < kSamples; ++i)
-        {
-            poRoot->resetValue();
-            if (!poRoot->bIsValid())
-                poRoot->evaluate();
-            dSum += poRoot->dGetValue();
-            padX->store(padX->load(std::memory_order_relaxed) + 1.0, std::memory_order_relaxed);
-        }
-        poRoot->finishRun();
-        benchmark::DoNotOptimize(dSum);
-    }
+        benchmark::DoNotOptimize(dTreePass(poRoot.get(), padX));
     roState.counters["samples_per_s"] =
         benchmark::Counter(double(kSamples) * double(roState.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_HandWrittenLoop(benchmark::State& roState)
 {
-    // The same operations in the same order, x counted as a double.
     volatile double dRange = kRange;
-    const double dPi = 3.141592653589793;
     for (auto _ : roState)
-    {
-        double dSum = 0.0;
-        double dX = 0.0;
-        const double dR = dRange;
-        for (int64_t i = 0; i < kSamples; ++i)
-        {
-            dSum += std::sin(2.0 * dPi * dX / 100.0) * dR;
-            dX += 1.0;
-        }
-        benchmark::DoNotOptimize(dSum);
-    }
+        benchmark::DoNotOptimize(dHandPass(dRange));
     roState.counters["samples_per_s"] =
         benchmark::Counter(double(kSamples) * double(roState.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The loop and the tree in turn within every iteration, so that both see
+// the same load: "tree_over_loop" is the tree's processor time over the
+// loop's (target at most 3), "wall_tree_over_loop" the same of wall time.
+// The two sums must agree (the tree computes the loop's expression).
+void BM_TreeOverLoop(benchmark::State& roState)
+{
+    std::unique_ptr<QVX_FuncGenOpBase> poRoot = poBuild();
+    std::atomic<double>* padX = QVX_FuncGenTimes::padEntry(kJobId);
+    volatile double dRange = kRange;
+    double dCpuTree = 0.0;
+    double dCpuLoop = 0.0;
+    double dWallTree = 0.0;
+    double dWallLoop = 0.0;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : roState)
+    {
+        const auto t0 = Clock::now();
+        const double c0 = dThreadCpuSeconds();
+        const double dLoop = dHandPass(dRange);
+        const auto t1 = Clock::now();
+        const double c1 = dThreadCpuSeconds();
+        const double dTree = dTreePass(poRoot.get(), padX);
+        const auto t2 = Clock::now();
+        const double c2 = dThreadCpuSeconds();
+        if (dLoop != dTree)
+        {
+            roState.SkipWithError("the tree's sum differs from the loop's");
+            break;
+        }
+        dCpuLoop += c1 - c0;
+        dCpuTree += c2 - c1;
+        dWallLoop += std::chrono::duration<double>(t1 - t0).count();
+        dWallTree += std::chrono::duration<double>(t2 - t1).count();
+    }
+    roState.counters["tree_over_loop"] = dCpuLoop > 0 ? dCpuTree / dCpuLoop : 0.0;
+    roState.counters["wall_tree_over_loop"] = dWallLoop > 0 ? dWallTree / dWallLoop : 0.0;
 }
 
 calcbench::Stage& roStage()
@@ -204,9 +255,7 @@ void BM_BareTreeAndWrite(benchmark::State& roState)
         int64_t llFill = 0;
         for (int64_t p = 0; p < llSamples; ++p)
         {
-            poRoot->resetValue();
-            if (!poRoot->bIsValid())
-                poRoot->evaluate();
+            poRoot->evaluateSample();
             double v = poRoot->dGetValue();
             v = v >= 0.0 ? v * dPos : v * dNeg;
             vnBlock[size_t(llFill++)] = int16_t(v >= 0.0 ? int64_t(v + 0.5) : int64_t(v - 0.5));
@@ -240,6 +289,7 @@ void BM_BareTreeAndWrite(benchmark::State& roState)
 
 BENCHMARK(BM_HandWrittenLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormulaTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreeOverLoop)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_BareTreeAndWrite)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeneratorJob)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 

@@ -79,9 +79,9 @@ public:
     bool bGetQuitAfterWakeUp() const { return m_bQuitAfterWakeUp; }
     void vSetQuitAfterWakeUp(bool bSet) { m_bQuitAfterWakeUp = bSet; }
     // The number of the wake-up of the job threads that the end of this
-    // job's last execution caused (QVX_JobThread::ulNoteWakeUp); 0: none.
-    uint64_t ulGetOwnWakeUp() const { return m_ulOwnWakeUp; }
-    void vSetOwnWakeUp(uint64_t ulWakeUp) { m_ulOwnWakeUp = ulWakeUp; }
+    // job's last execution caused (QVX_JobThread::qwNoteWakeUp); 0: none.
+    uint64_t qwGetOwnWakeUp() const { return m_qwOwnWakeUp; }
+    void vSetOwnWakeUp(uint64_t qwWakeUp) { m_qwOwnWakeUp = qwWakeUp; }
     bool bGetSaved() const { return m_bSaved; }
     void vSetSaved(bool bSet) { m_bSaved = bSet; }
     // Set by a progress dialog whose user chose to abort the job, just
@@ -123,7 +123,7 @@ private:
     std::atomic<bool> m_bComplete{false};
     std::atomic<bool> m_bEverComplete{false};
     std::atomic<bool> m_bAbortRequest{false};
-    std::atomic<uint64_t> m_ulOwnWakeUp{0};
+    std::atomic<uint64_t> m_qwOwnWakeUp{0};
     mutable QMutex m_oPreJobMutex;
     mutable QMutex m_oDependMutex;
     QVector<QVX_Job*> m_voPreJobs;

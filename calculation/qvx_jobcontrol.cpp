@@ -453,9 +453,9 @@ void QVX_JobControl::vWakeAllThreads(QVX_Job* poCause)
 {
     if (!m_poWaitCondition)
         return;
-    const uint64_t ulWakeUp = QVX_JobThread::ulNoteWakeUp();
+    const uint64_t qwWakeUp = QVX_JobThread::qwNoteWakeUp();
     if (poCause)
-        poCause->vSetOwnWakeUp(ulWakeUp);
+        poCause->vSetOwnWakeUp(qwWakeUp);
     m_poWaitCondition->wakeAll();
 }
 

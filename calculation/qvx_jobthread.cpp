@@ -34,11 +34,11 @@ void QVX_JobThread::vLog(const char* pszSuffix) const
                                     + QLatin1String(pszSuffix));
 }
 
-std::atomic<uint64_t> QVX_JobThread::s_ulWakeUps{0};
+std::atomic<uint64_t> QVX_JobThread::s_qwWakeUps{0};
 
-uint64_t QVX_JobThread::ulNoteWakeUp()
+uint64_t QVX_JobThread::qwNoteWakeUp()
 {
-    return ++s_ulWakeUps;
+    return ++s_qwWakeUps;
 }
 
 bool QVX_JobThread::bNeedsWakeUp() const
@@ -77,13 +77,13 @@ void QVX_JobThread::run()
             continue;
         }
         vLog(") is waiting ...");
-        const uint64_t ulBefore = s_ulWakeUps.load();
+        const uint64_t qwBefore = s_qwWakeUps.load();
         m_poWaitCondition->wait(&m_oMutex);
         vLog(") awake.");
         // Woken by nothing but the end of this job's own last execution (or
         // by nobody): no news for a job that waits for more data.
-        const uint64_t ulNow = s_ulWakeUps.load();
-        const bool bNoNews = ulNow == ulBefore || (ulNow == ulBefore + 1 && poJob->ulGetOwnWakeUp() == ulNow);
+        const uint64_t qwNow = s_qwWakeUps.load();
+        const bool bNoNews = qwNow == qwBefore || (qwNow == qwBefore + 1 && poJob->qwGetOwnWakeUp() == qwNow);
         if (poJob->bGetRemoveRequest())
         {
             // The removal set the stop request, so this last call of a

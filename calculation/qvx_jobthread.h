@@ -47,7 +47,7 @@ public:
     // since it began to wait was the one its own end caused: it would run
     // again and again on its own ends whenever that wake-up found it
     // waiting. Any thread.
-    static uint64_t ulNoteWakeUp();
+    static uint64_t qwNoteWakeUp();
 
 protected:
     void run() override;
@@ -60,5 +60,5 @@ private:
     QVX_DebugLog* m_poDebugLog = nullptr;
     QMutex m_oMutex;
     QWaitCondition* const m_poWaitCondition;
-    static std::atomic<uint64_t> s_ulWakeUps;
+    static std::atomic<uint64_t> s_qwWakeUps;
 };

@@ -474,7 +474,6 @@ if(TARGET qvxgui)
   # controller mode after a logged answer.
   # shortcuts: Settings → "Shortcuts ..." with the default bindings and the "Display" group open.
   # usersettingsdialog: Settings → "User settings..." on its "Display Settings" tab.
-  # automation: the automation window with the lines of a running script.
   # automation: the automation window with the lines of a running script;
   # sequence: the window's own automation window after "Start Sequence".
   foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree print welcome exportdialog projectsettings projectdocks outputmenu easygenerator report calibration advancedcontrol reporteditor jumpdock cardmonitor integrationdialog syncdialog commentsetup harmonics timestamps macrotoolbox timestampoutput itemeditor usersettings layoutrestore remoterequest remotesettings remotecontrol shortcuts usersettingsdialog defaulttemplate importsetup displaycolors automation formulaeditor reportcheck programdialogs calcmenu startmanager nocard sequence)

@@ -6,6 +6,9 @@
 // Formula token "+": op1 + op2.
 class QVX_FuncGenOpAdd : public QVX_FuncGenOpBase
 {
+public:
+    QVX_FuncGenOpAdd() : QVX_FuncGenOpBase(Kind::kAdd) {}
+
 protected:
     void calculate() override;
 };

@@ -25,10 +25,35 @@ void QVX_FuncGenOpBase::prepare()
     m_bConstant = bIsPure() && (!m_poOperand1 || m_poOperand1->m_bConstant) &&
                   (!m_poOperand2 || m_poOperand2->m_bConstant) && (!m_poOperand3 || m_poOperand3->m_bConstant);
     m_bValid = false;
+    // Which subtrees are constant may have changed.
+    m_voOrder.clear();
+}
+
+void QVX_FuncGenOpBase::vMakeOrder()
+{
+    vAppendOrder(m_voOrder);
+}
+
+void QVX_FuncGenOpBase::vAppendOrder(std::vector<Step>& rvo)
+{
+    if (!m_bConstant)
+    {
+        if (m_poOperand1)
+            m_poOperand1->vAppendOrder(rvo);
+        if (m_poOperand2)
+            m_poOperand2->vAppendOrder(rvo);
+        if (m_poOperand3)
+            m_poOperand3->vAppendOrder(rvo);
+    }
+    const bool bBinary = m_eKind != Kind::kSine && m_eKind != Kind::kCosine;
+    // A missing operand is left to calculate(), which reports it.
+    const bool bComplete = m_poOperand1 && (!bBinary || m_poOperand2);
+    rvo.push_back({this, bComplete ? m_eKind : Kind::kOther});
 }
 
 void QVX_FuncGenOpBase::finishRun()
 {
+    m_voOrder.clear();
     if (m_poOperand1)
         m_poOperand1->finishRun();
     if (m_poOperand2)

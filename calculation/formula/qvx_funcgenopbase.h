@@ -3,7 +3,9 @@
 
 #include <QList>
 
+#include <cmath>
 #include <cstdint>
+#include <vector>
 
 class QVX_CalcJob;
 class QVX_FileChannel;
@@ -13,8 +15,9 @@ class QVX_FileChannel;
 // and the first argument of a function.
 //
 // Run protocol (the formula jobs): prepare() once, then per sample
-// resetValue() and evaluate() when the root is not valid, and read
-// dGetValue(); finishRun() once after the last sample. Failures are thrown
+// evaluateSample() on the root (or resetValue() and evaluate() when the
+// root is not valid), and read dGetValue(); finishRun() once after the last
+// sample. Failures are thrown
 // as QVX_FuncGenOpException or QVX_FuncGenOpExceptionDiv; a node whose
 // evaluation throws keeps its old value and stays not valid. Arithmetic
 // domain errors are not failures: they give NaN or infinity.
@@ -79,6 +82,63 @@ public:
         m_bValid = true;
     }
 
+    // One sample of the whole tree: the same values as resetValue() and
+    // evaluate(), computed from a list of the tree's nodes in evaluation
+    // order (operands before their operator) made on the first sample after
+    // prepare(). No walk of the tree per sample and one call per node: the
+    // walks cost the generator several times its arithmetic. A node whose
+    // calculation throws stays not valid; the next sample computes every
+    // node afresh. Call it on the root only, between prepare() and
+    // finishRun().
+    void evaluateSample()
+    {
+        if (m_voOrder.empty())
+            vMakeOrder();
+        for (const Step& st : m_voOrder)
+        {
+            QVX_FuncGenOpBase* const po = st.poNode;
+            if (po->m_bConstant)
+            {
+                // A constant subtree: computed once, then kept.
+                if (!po->m_bValid)
+                    po->evaluate();
+                continue;
+            }
+            po->m_bValid = false;
+            // The commonest operators are computed here, without a call;
+            // their operands are earlier in the list and valid. The same
+            // expressions as their calculate().
+            switch (st.eKind)
+            {
+            case Kind::kAdd:
+                po->m_dValue = po->m_poOperand1->m_dValue + po->m_poOperand2->m_dValue;
+                break;
+            case Kind::kSub:
+                po->m_dValue = po->m_poOperand1->m_dValue - po->m_poOperand2->m_dValue;
+                break;
+            case Kind::kMult:
+                po->m_dValue = po->m_poOperand1->m_dValue * po->m_poOperand2->m_dValue;
+                break;
+            case Kind::kDiv:
+                // Division by zero: calculate() throws its exception.
+                if (po->m_poOperand2->m_dValue == 0.0)
+                    po->calculate();
+                po->m_dValue = po->m_poOperand1->m_dValue / po->m_poOperand2->m_dValue;
+                break;
+            case Kind::kSine:
+                po->m_dValue = std::sin(po->m_poOperand1->m_dValue);
+                break;
+            case Kind::kCosine:
+                po->m_dValue = std::cos(po->m_poOperand1->m_dValue);
+                break;
+            default:
+                po->calculate();
+                break;
+            }
+            po->m_bValid = true;
+        }
+    }
+
     double dGetValue() const { return m_dValue; }
     bool bIsValid() const { return m_bValid; }
 
@@ -87,22 +147,40 @@ public:
     {
         vReplace(m_poOperand1, po);
         m_bConstant = false;
+        m_voOrder.clear();
     }
     void vSetOperand2(QVX_FuncGenOpBase* po)
     {
         vReplace(m_poOperand2, po);
         m_bConstant = false;
+        m_voOrder.clear();
     }
     void vSetOperand3(QVX_FuncGenOpBase* po)
     {
         vReplace(m_poOperand3, po);
         m_bConstant = false;
+        m_voOrder.clear();
     }
     QVX_FuncGenOpBase* poGetOperand1() const { return m_poOperand1; }
     QVX_FuncGenOpBase* poGetOperand2() const { return m_poOperand2; }
     QVX_FuncGenOpBase* poGetOperand3() const { return m_poOperand3; }
 
 protected:
+    // Operators that evaluateSample() computes itself.
+    enum class Kind : uint8_t
+    {
+        kOther,
+        kAdd,
+        kSub,
+        kMult,
+        kDiv,
+        kSine,
+        kCosine
+    };
+    // Set by the constructors of those operators (their calculate() stays
+    // the reference and serves evaluate()).
+    explicit QVX_FuncGenOpBase(Kind eKind) : m_eKind(eKind) {}
+
     // Computes the value from the operands.
     virtual void calculate() = 0;
     // Whether the value follows from the operands' values alone (false for
@@ -133,6 +211,21 @@ protected:
 
 private:
     static void vReplace(QVX_FuncGenOpBase*& rpoSlot, QVX_FuncGenOpBase* po);
+    struct Step
+    {
+        QVX_FuncGenOpBase* poNode;
+        // The node's kind, or kOther where an operand it needs is missing.
+        Kind eKind;
+    };
+    // Fills m_voOrder: the nodes below and with this one, operands first;
+    // a constant subtree is one entry, its root.
+    void vMakeOrder();
+    void vAppendOrder(std::vector<Step>& rvo);
+
+    Kind m_eKind = Kind::kOther;
+    // evaluateSample()'s list; emptied by prepare(), finishRun() and a new
+    // operand.
+    std::vector<Step> m_voOrder;
 };
 
 // The calculation jobs the tree refers to: operand 1's, operand 2's and

@@ -6,6 +6,9 @@
 // Formula token "cos": Cosine of op1 (radians).
 class QVX_FuncGenOpCosine : public QVX_FuncGenOpBase
 {
+public:
+    QVX_FuncGenOpCosine() : QVX_FuncGenOpBase(Kind::kCosine) {}
+
 protected:
     void calculate() override;
 };

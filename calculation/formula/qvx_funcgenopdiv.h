@@ -6,6 +6,9 @@
 // Formula token "/": op1 / op2; a divisor of 0.0 (either sign) throws QVX_FuncGenOpExceptionDiv.
 class QVX_FuncGenOpDiv : public QVX_FuncGenOpBase
 {
+public:
+    QVX_FuncGenOpDiv() : QVX_FuncGenOpBase(Kind::kDiv) {}
+
 protected:
     void calculate() override;
 };

@@ -6,6 +6,9 @@
 // Formula token "*": op1 * op2.
 class QVX_FuncGenOpMult : public QVX_FuncGenOpBase
 {
+public:
+    QVX_FuncGenOpMult() : QVX_FuncGenOpBase(Kind::kMult) {}
+
 protected:
     void calculate() override;
 };

@@ -6,6 +6,9 @@
 // Formula token "sin": Sine of op1 (radians).
 class QVX_FuncGenOpSine : public QVX_FuncGenOpBase
 {
+public:
+    QVX_FuncGenOpSine() : QVX_FuncGenOpBase(Kind::kSine) {}
+
 protected:
     void calculate() override;
 };

@@ -6,6 +6,9 @@
 // Formula token "-": op1 - op2.
 class QVX_FuncGenOpSub : public QVX_FuncGenOpBase
 {
+public:
+    QVX_FuncGenOpSub() : QVX_FuncGenOpBase(Kind::kSub) {}
+
 protected:
     void calculate() override;
 };

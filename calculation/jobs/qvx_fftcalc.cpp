@@ -2,6 +2,7 @@
 #include "calculation/jobs/qvx_fftcalc.h"
 
 #include <fftw3.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <climits>
@@ -210,6 +211,21 @@ void vApplySine(uint64_t qwCount, const double* pdSrc, double* pdDst, double dFa
             adRe[l] = std::cos(dAngle);
             adIm[l] = std::sin(dAngle);
         }
+        if (qwGroup + kLanes * kResync <= qwCount)
+        {
+            // A whole group: no bound to test, so the lanes go into vector
+            // registers side by side (the same products in the same order).
+            for (uint64_t j = 0; j < kResync; ++j)
+                for (uint64_t l = 0; l < kLanes; ++l)
+                {
+                    const uint64_t n = qwGroup + l * kResync + j;
+                    pdDst[n] = pdSrc[n] * (bSquare ? adIm[l] * adIm[l] : adIm[l]) * dFactor;
+                    const double dNext = adRe[l] * dStepRe - adIm[l] * dStepIm;
+                    adIm[l] = adRe[l] * dStepIm + adIm[l] * dStepRe;
+                    adRe[l] = dNext;
+                }
+            continue;
+        }
         for (uint64_t j = 0; j < kResync; ++j)
             for (uint64_t l = 0; l < kLanes; ++l)
             {
@@ -317,19 +333,31 @@ void vCalcFFTMagnitudePhase(uint64_t qwCount, const double* pdIn, double* pdMagn
     }
 }
 
-void vCalcFFTMagnitudesInPlace(uint64_t qwCount, double* pdBuffer, double* pdPhases, int32_t lThreads)
+void vCalcFFTMagnitudesInPlace(uint64_t qwCount, double* pdBuffer, double* pdPhases, int32_t /*lThreads*/)
 {
     if (qwCount == 0)
         return;
-    auto* pcSpectrum = reinterpret_cast<std::complex<double>*>(pdBuffer);
-    vCalcRealFFT(qwCount, pdBuffer, pcSpectrum, lThreads);
+    if (qwCount > uint64_t(INT_MAX))
+        throw std::length_error("transform length beyond one FFTW plan");
+    auto* pcSpectrum = reinterpret_cast<fftw_complex*>(pdBuffer);
+    fftw_execute_dft_r2c(oPlanFor(qwCount, pdBuffer, pcSpectrum), pdBuffer, pcSpectrum);
+    // The normalisation of vCalcRealFFT, with the same products in the same
+    // order, taken in the one pass over the spectrum that also gives the
+    // magnitudes: a second pass over an array of this size costs a fifth
+    // of the transform.
+    const double dScale = (1.0 / double(qwCount)) * kSqrt2;
     const uint64_t qwBins = qwCount / 2 + 1;
     // Magnitude k lands at index k, never ahead of the bin 2k, 2k + 1 it
     // is read from.
     for (uint64_t k = 0; k < qwBins; ++k)
     {
-        const double dRe = pdBuffer[2 * k];
-        const double dIm = pdBuffer[2 * k + 1];
+        double dRe = pdBuffer[2 * k] * dScale;
+        double dIm = pdBuffer[2 * k + 1] * dScale;
+        if (k == 0)
+        {
+            dRe *= kInvSqrt2;
+            dIm *= kInvSqrt2;
+        }
         if (pdPhases)
             pdPhases[k] = std::atan2(dIm, dRe);
         pdBuffer[k] = std::sqrt(dRe * dRe + dIm * dIm);
@@ -357,12 +385,12 @@ double dFFTCarrier(uint64_t qwCount, const double* pdSrc)
 }
 
 namespace {
-// log10 with the floor of dLog10Floor, through the natural logarithm: the
-// bulk conversions run it on every bin, and it is a third cheaper than the
-// library's log10 at an error of a few ulp.
+constexpr double kInvLn10 = 0.43429448190325182765;
+
+// log10 with the floor of dLog10Floor, through the natural logarithm: it is
+// a third cheaper than the library's log10 at an error of a few ulp.
 inline double dLg(double dX)
 {
-    constexpr double kInvLn10 = 0.43429448190325182765;
     return dX == 0.0 ? -308.0 : std::log(dX) * kInvLn10;
 }
 
@@ -371,6 +399,76 @@ void vMap(uint64_t qwCount, const double* pdSrc, double* pdDst, Fn fn)
 {
     for (uint64_t i = 0; i < qwCount; ++i)
         pdDst[i] = fn(pdSrc[i]);
+}
+
+// The C library's vector logarithms (libmvec, within an ulp or so of
+// std::log): two lanes on every x86-64, four with AVX2.
+extern "C" __m128d _ZGVbN2v_log(__m128d);
+extern "C" __m256d _ZGVdN4v_log(__m256d);
+
+// dLg of every value, two at a time.
+void vLgSse2(size_t nCount, const double* pdIn, double* pdOut)
+{
+    const __m128d vFloor = _mm_set1_pd(-308.0);
+    const __m128d vInv = _mm_set1_pd(kInvLn10);
+    const __m128d vZero = _mm_setzero_pd();
+    size_t i = 0;
+    for (; i + 2 <= nCount; i += 2)
+    {
+        const __m128d v = _mm_loadu_pd(pdIn + i);
+        const __m128d vLg = _mm_mul_pd(_ZGVbN2v_log(v), vInv);
+        const __m128d vIsZero = _mm_cmpeq_pd(v, vZero);
+        _mm_storeu_pd(pdOut + i, _mm_or_pd(_mm_and_pd(vIsZero, vFloor), _mm_andnot_pd(vIsZero, vLg)));
+    }
+    for (; i < nCount; ++i)
+        pdOut[i] = dLg(pdIn[i]);
+}
+
+// The same four at a time, for processors with AVX2.
+__attribute__((target("avx2"))) void vLgAvx2(size_t nCount, const double* pdIn, double* pdOut)
+{
+    const __m256d vFloor = _mm256_set1_pd(-308.0);
+    const __m256d vInv = _mm256_set1_pd(kInvLn10);
+    const __m256d vZero = _mm256_setzero_pd();
+    size_t i = 0;
+    for (; i + 4 <= nCount; i += 4)
+    {
+        const __m256d v = _mm256_loadu_pd(pdIn + i);
+        const __m256d vLg = _mm256_mul_pd(_ZGVdN4v_log(v), vInv);
+        _mm256_storeu_pd(pdOut + i, _mm256_blendv_pd(vLg, vFloor, _mm256_cmp_pd(v, vZero, _CMP_EQ_OQ)));
+    }
+    vLgSse2(nCount - i, pdIn + i, pdOut + i);
+}
+
+// Asked at load time, possibly before the run-time's own processor check.
+const bool s_bAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+
+// pdDst[i] = dFactor * dLg(fnArg(pdSrc[i])), the logarithms taken a chunk
+// at a time by the vector calls: on every bin of a spectrum the scalar
+// logarithm costs about as much as the window and the magnitudes together.
+// pdDst may be pdSrc.
+template <class Fn>
+void vMapLg(uint64_t qwCount, const double* pdSrc, double* pdDst, double dFactor, Fn fnArg)
+{
+    constexpr size_t kChunk = 512;
+    double adArg[kChunk];
+    double adLg[kChunk];
+    for (uint64_t qwDone = 0; qwDone < qwCount;)
+    {
+        const size_t n = size_t(std::min<uint64_t>(kChunk, qwCount - qwDone));
+        for (size_t j = 0; j < n; ++j)
+            adArg[j] = fnArg(pdSrc[qwDone + j]);
+        if (s_bAvx2)
+            vLgAvx2(n, adArg, adLg);
+        else
+            vLgSse2(n, adArg, adLg);
+        for (size_t j = 0; j < n; ++j)
+            pdDst[qwDone + j] = dFactor * adLg[j];
+        qwDone += n;
+    }
 }
 }  // namespace
 
@@ -395,22 +493,22 @@ void vConvertFFTUnit(uint64_t qwCount, const double* pdSrc, double* pdDst, uint3
         vMap(qwCount, pdSrc, pdDst, [](double x) { return kSqrt2 * x; });
         break;
     case kFFTUnitDBV:
-        vMap(qwCount, pdSrc, pdDst, [](double x) { return 20.0 * dLg(x); });
+        vMapLg(qwCount, pdSrc, pdDst, 20.0, [](double x) { return x; });
         break;
     case kFFTUnitDBc:
     {
         const double dCarrier = dFFTCarrier(qwCount, pdSrc);
-        vMap(qwCount, pdSrc, pdDst, [dCarrier](double x) { return 20.0 * dLg(x / dCarrier); });
+        vMapLg(qwCount, pdSrc, pdDst, 20.0, [dCarrier](double x) { return x / dCarrier; });
         break;
     }
     case kFFTUnitVPerRootHz:
         vMap(qwCount, pdSrc, pdDst, [dRootBin](double x) { return x / dRootBin; });
         break;
     case kFFTUnitDBmPerHz:
-        vMap(qwCount, pdSrc, pdDst, [dBinWidth](double x) { return 10.0 * dLg(x * x / 50.0 * 1000.0 / dBinWidth); });
+        vMapLg(qwCount, pdSrc, pdDst, 10.0, [dBinWidth](double x) { return x * x / 50.0 * 1000.0 / dBinWidth; });
         break;
     case kFFTUnitDBm:
-        vMap(qwCount, pdSrc, pdDst, [](double x) { return 10.0 * dLg(x * x / 50.0 * 1000.0); });
+        vMapLg(qwCount, pdSrc, pdDst, 10.0, [](double x) { return x * x / 50.0 * 1000.0; });
         break;
     case kFFTUnitDBVPerRootHz:
         // No floor: a zero is minus infinity (and a pole error).
@@ -421,21 +519,21 @@ void vConvertFFTUnit(uint64_t qwCount, const double* pdSrc, double* pdDst, uint3
         // Bin 0 (the mean) against full scale, the others (RMS) against
         // its RMS value.
         const double dFirst = pdSrc[0];
-        vMap(qwCount, pdSrc, pdDst, [dFsRms](double x) { return 20.0 * dLg(x / dFsRms); });
+        vMapLg(qwCount, pdSrc, pdDst, 20.0, [dFsRms](double x) { return x / dFsRms; });
         pdDst[0] = 20.0 * dLg(dFirst / dFullScale);
         break;
     }
     case kFFTUnitDBFSPerRootHz:
-        vMap(qwCount, pdSrc, pdDst, [dFsRms, dRootBin](double x) { return 20.0 * dLg(x / dFsRms / dRootBin); });
+        vMapLg(qwCount, pdSrc, pdDst, 20.0, [dFsRms, dRootBin](double x) { return x / dFsRms / dRootBin; });
         break;
     case kFFTUnitDBFSPerHz:
-        vMap(qwCount, pdSrc, pdDst, [dFsRms, dBinWidth](double x) {
+        vMapLg(qwCount, pdSrc, pdDst, 10.0, [dFsRms, dBinWidth](double x) {
             const double dRel = x / dFsRms;
-            return 10.0 * dLg(dRel * dRel / dBinWidth);
+            return dRel * dRel / dBinWidth;
         });
         break;
     default:
-        vMap(qwCount, pdSrc, pdDst, [](double x) { return 10.0 * dLg(x / kPi / kSqrt2); });
+        vMapLg(qwCount, pdSrc, pdDst, 10.0, [](double x) { return x / kPi / kSqrt2; });
         break;
     }
 }

@@ -710,9 +710,7 @@ uint32_t QVX_JobFunctionGenerator::dwCalculateSignal()
             uint32_t dwErr = 0;
             try
             {
-                poRoot->resetValue();
-                if (!poRoot->bIsValid())
-                    poRoot->evaluate();
+                poRoot->evaluateSample();
                 const double v = poRoot->dGetValue();
                 int64_t r = 0;
                 if (!bDoubles)

@@ -251,9 +251,7 @@ uint32_t QVX_JobFunctionGeneratorSingle::dwCalcResult(CalcProcessData* poData)
             if (bFormulaReferenceFormsCycle(this, poRef))
                 throw QVX_FuncGenOpException(tr("Could not replace calculation variables"));
         poRoot->prepare();
-        poRoot->resetValue();
-        if (!poRoot->bIsValid())
-            poRoot->evaluate();
+        poRoot->evaluateSample();
         const double v = poRoot->dGetValue();
         poRoot->finishRun();
 

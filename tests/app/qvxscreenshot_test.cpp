@@ -4653,7 +4653,8 @@ void vShowAutomation(QVX_MainWindow *poWindow)
 
 // With "sequence": the window's own automation window over it while a
 // two-line script (a Singleshot, then a 3 s wait) started from "Start
-// Sequence" runs on the demo digitizer.
+// Sequence" runs on the demo digitizer, and the "Settings" menu open with
+// every entry enabled.
 void vShowSequence(QVX_MainWindow *poWindow)
 {
     const QString sScript = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_sequence.qvxseq";
@@ -4674,8 +4675,16 @@ void vShowSequence(QVX_MainWindow *poWindow)
                && poText->toPlainText().contains(": Wait 3 sec ..."),
            "the automation window reads: " + (poText ? poText->toPlainText() : QString()));
     vCheck(!poWindow->poActStartSingle->isEnabled(), "Singleshot stays enabled during the script");
+    // The "Settings" menu open beside it: every entry it shows is enabled.
+    QMenu *poSettingsMenu = poWindow->poMenuSettings;
+    poWindow->menuBar()->setActiveAction(poSettingsMenu->menuAction());
     QTest::qWait(300);
+    vCheck(poSettingsMenu->isVisible(), "the menu \"&Settings\" did not open");
+    for (QAction *poEntry : poSettingsMenu->actions())
+        if (!poEntry->isSeparator() && poEntry->isVisible())
+            vCheck(poEntry->isEnabled(), "the settings entry " + poEntry->text() + " is disabled");
     vSavePicture(oScreenOr(poWindow), QStringLiteral("sequence"));
+    poSettingsMenu->hide();
     poWindow->poActSequenceStart->setChecked(false);
     oClock.restart();
     while (poDialog->isVisible() && oClock.elapsed() < 10000)

@@ -77,6 +77,9 @@ void QvxSequenceCommandsTest::cleanupTestCase()
 void QvxSequenceCommandsTest::catalogueRows()
 {
     for (const auto &roRow : QVX_ActionCatalogue::voGetMainRows()) {
+        // The script, report and settings commands are all built now.
+        const QString sPending = QLatin1String(roRow.pszPending ? roRow.pszPending : "");
+        QVERIFY2(sPending != "sequences" && sPending != "output" && sPending != "settings", roRow.pszMember);
         const QString sMember = QLatin1String(roRow.pszMember);
         if (sMember != "poActLoadSequenceScript" && sMember != "poActSequenceStart")
             continue;

@@ -6,7 +6,11 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <complex>
+#include <functional>
 #include <cmath>
+#include <limits>
+#include <vector>
 #include <random>
 
 #include "calculation/jobs/qvx_fftcalc.h"
@@ -62,6 +66,9 @@ private Q_SLOTS:
     void unitsOfKnownSignals();
     void densitiesAgainstPeriodogram();
     void radix2AgainstNumpy();
+    void logUnitsOnEdgeData_data();
+    void logUnitsOnEdgeData();
+    void inPlaceMagnitudesAgainstSpectrum();
 };
 
 void QvxFFTCalcTest::windowsAgainstScipy_data()
@@ -254,6 +261,113 @@ void QvxFFTCalcTest::radix2AgainstNumpy()
         QVERIFY(oOracle.bWriteDoubles("outre.f64", QVector<double>(vdWorkRe.begin(), vdWorkRe.end())));
         QVERIFY(oOracle.bWriteDoubles("outim.f64", vdWorkIm));
         QVERIFY2(oOracle.bRun("fft_radix2.py"), qPrintable(oOracle.sGetReport()));
+    }
+}
+
+void QvxFFTCalcTest::logUnitsOnEdgeData_data()
+{
+    QTest::addColumn<QVector<double>>("vdIn");
+    // Where the values start in the converted buffer (an unaligned start
+    // when odd).
+    QTest::addColumn<int>("iOffset");
+    const double dInf = std::numeric_limits<double>::infinity();
+    const double dNaN = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("all equal") << QVector<double>(1029, 0.25) << 0;
+    QTest::newRow("extremes") << QVector<double>{0.0, 4.9e-324, std::numeric_limits<double>::min(), 1e-300, 1.0,
+                                                 std::numeric_limits<double>::max(), dInf, dNaN, 0.0, 3.0, 1e300}
+                              << 0;
+    QVector<double> vd = vdRandom(1023, 7);
+    for (double& d : vd)
+        d = std::fabs(d);
+    QTest::newRow("odd length") << vd << 0;
+    QTest::newRow("unaligned start") << vd << 1;
+    QTest::newRow("one value") << QVector<double>{2.0} << 3;
+    QTest::newRow("zeros") << QVector<double>(6, 0.0) << 1;
+}
+
+// The log units go through the vector logarithm a chunk at a time: every
+// value within an ulp-scale of the plain formula with the floor of zero,
+// NaN and infinity kept, wherever the values start and however many.
+void QvxFFTCalcTest::logUnitsOnEdgeData()
+{
+    QFETCH(QVector<double>, vdIn);
+    QFETCH(int, iOffset);
+    const uint64_t qwCount = uint64_t(vdIn.size());
+    std::vector<double> vdBuffer(size_t(iOffset) + vdIn.size() + 1, -1.0);
+    struct Unit
+    {
+        uint32_t dwUnit;
+        double dFactor;
+        std::function<double(double)> fnArg;
+    };
+    const double dRate = 1e6;
+    const double dFull = 2.0;
+    const double dBin = dRate / double(qwCount);
+    const double dFsRms = dFull / std::sqrt(2.0);
+    const std::vector<Unit> voUnits = {
+        {kFFTUnitDBV, 20.0, [](double x) { return x; }},
+        {kFFTUnitDBm, 10.0, [](double x) { return x * x / 50.0 * 1000.0; }},
+        {kFFTUnitDBmPerHz, 10.0, [dBin](double x) { return x * x / 50.0 * 1000.0 / dBin; }},
+        {kFFTUnitDBFSPerRootHz, 20.0, [dFsRms, dBin](double x) { return x / dFsRms / std::sqrt(dBin); }},
+        {kFFTUnitDBFSPerHz, 10.0, [dFsRms, dBin](double x) { return (x / dFsRms) * (x / dFsRms) / dBin; }},
+        {kFFTUnitPhaseLog, 10.0, [](double x) { return x / kPi / std::sqrt(2.0); }},
+    };
+    for (const Unit& o : voUnits)
+    {
+        std::copy(vdIn.begin(), vdIn.end(), vdBuffer.begin() + iOffset);
+        double* pd = vdBuffer.data() + iOffset;
+        vConvertFFTUnit(qwCount, pd, pd, o.dwUnit, dRate, dFull, qwCount);
+        QCOMPARE(vdBuffer.back(), -1.0);
+        if (iOffset > 0)
+            QCOMPARE(vdBuffer[size_t(iOffset) - 1], -1.0);
+        for (uint64_t i = 0; i < qwCount; ++i)
+        {
+            const double dArg = o.fnArg(vdIn[int(i)]);
+            const double dExpected = dArg == 0.0 ? o.dFactor * -308.0 : o.dFactor * std::log10(dArg);
+            const double d = pd[i];
+            const QString sWhere = QString("unit %1, value %2: %3 expected %4")
+                                       .arg(o.dwUnit)
+                                       .arg(i)
+                                       .arg(d, 0, 'g', 17)
+                                       .arg(dExpected, 0, 'g', 17);
+            if (std::isnan(dExpected))
+                QVERIFY2(std::isnan(d), qPrintable(sWhere));
+            else if (std::isinf(dExpected))
+                QVERIFY2(d == dExpected, qPrintable(sWhere));
+            else
+                QVERIFY2(std::fabs(d - dExpected) <= 1e-14 * std::max(1.0, std::fabs(dExpected)), qPrintable(sWhere));
+        }
+    }
+}
+
+// The in-place magnitudes (the job's road, normalised in the same pass)
+// against the normalised spectrum of the out-of-place transform, lengths
+// odd and even, with phases; the bin beyond the magnitudes is not touched
+// by the magnitudes' pass.
+void QvxFFTCalcTest::inPlaceMagnitudesAgainstSpectrum()
+{
+    for (const int iCount : {1, 2, 3, 17, 1000, 1024})
+    {
+        const QVector<double> vdX = vdRandom(iCount, 11 + unsigned(iCount));
+        const int iBins = iCount / 2 + 1;
+        std::vector<std::complex<double>> vcSpectrum(static_cast<size_t>(iBins));
+        vCalcRealFFT(uint64_t(iCount), vdX.constData(), vcSpectrum.data(), 1);
+        std::vector<double> vdBuffer(static_cast<size_t>(2 * iBins));
+        std::copy(vdX.begin(), vdX.end(), vdBuffer.begin());
+        std::vector<double> vdPhases(static_cast<size_t>(iBins));
+        vCalcFFTMagnitudesInPlace(uint64_t(iCount), vdBuffer.data(), vdPhases.data(), 1);
+        double dLargest = 0.0;
+        for (const auto& c : vcSpectrum)
+            dLargest = std::max(dLargest, std::abs(c));
+        for (int k = 0; k < iBins; ++k)
+        {
+            const std::complex<double> c = vcSpectrum[size_t(k)];
+            QVERIFY2(std::fabs(vdBuffer[size_t(k)] - std::abs(c)) <= 1e-13 * dLargest,
+                     qPrintable(QString("length %1, bin %2").arg(iCount).arg(k)));
+            if (std::abs(c) > 1e-9 * dLargest)
+                QVERIFY2(std::fabs(std::remainder(vdPhases[size_t(k)] - std::arg(c), 2.0 * kPi)) <= 1e-9,
+                         qPrintable(QString("phase: length %1, bin %2").arg(iCount).arg(k)));
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "calculation/formula/qvx_formulareferences.h"
@@ -116,6 +117,36 @@ QString sEvaluate(const QString& sFormula, double dX, double& rdValue)
     return QString();
 }
 
+// One sample of a prepared tree by the list (evaluateSample) or by the
+// walk of the tree (resetValue, evaluate): the value's bits, or what was
+// thrown.
+QString sOneSample(QVX_FuncGenOpBase* poRoot, bool bList)
+{
+    try
+    {
+        if (bList)
+            poRoot->evaluateSample();
+        else
+        {
+            poRoot->resetValue();
+            if (!poRoot->bIsValid())
+                poRoot->evaluate();
+        }
+    }
+    catch (const QVX_FuncGenOpExceptionDiv& roError)
+    {
+        return QString("div: ") + roError.what();
+    }
+    catch (const QVX_FuncGenOpException& roError)
+    {
+        return QString("op: ") + roError.what();
+    }
+    const double d = poRoot->dGetValue();
+    uint64_t qw = 0;
+    std::memcpy(&qw, &d, sizeof qw);
+    return QString::number(qulonglong(qw), 16);
+}
+
 QVX_FuncGenOpBase* poBinary(QVX_FuncGenOpBase* poNode, double a, double b)
 {
     poNode->vSetOperand1(new QVX_FuncGenOpConst(a));
@@ -132,6 +163,8 @@ class QVX_FormulaNodesTest : public QObject
 private Q_SLOTS:
     void values_data();
     void values();
+    void sampleListAgainstTreeWalk_data();
+    void sampleListAgainstTreeWalk();
     void wavesAgainstScipy();
     void randDrawsOwnNumbers();
     void timeEntriesPerJob();
@@ -207,6 +240,58 @@ void QVX_FormulaNodesTest::values()
     else
         QVERIFY2(std::fabs(dValue - dExpected) <= 1e-12 * std::max(1.0, std::fabs(dExpected)),
                  qPrintable(QString("%1 expected %2").arg(dValue, 0, 'g', 17).arg(dExpected, 0, 'g', 17)));
+}
+
+void QVX_FormulaNodesTest::sampleListAgainstTreeWalk_data()
+{
+    QTest::addColumn<QString>("sFormula");
+    QTest::newRow("sine of x") << "sin(2*pi*x/100)*1000";
+    QTest::newRow("every listed operator") << "cos(x)-x/(x+1)*3+sin(x*x)";
+    QTest::newRow("division by x") << "1/x";
+    QTest::newRow("division by a constant zero") << "x/(2-2)";
+    QTest::newRow("constants only") << "2*pi/3+e";
+    QTest::newRow("other operators between") << "if(x,0,10)*ln(x)+x%3-abs(x)^2";
+    QTest::newRow("x alone") << "x";
+}
+
+// The list that evaluateSample() runs against the walk of the tree: the
+// same bits and the same failures, sample after sample, over x at zero,
+// signed zeros, extremes, NaN and infinities; a failed sample leaves the
+// next one sound.
+void QVX_FormulaNodesTest::sampleListAgainstTreeWalk()
+{
+    QFETCH(QString, sFormula);
+    const QString sPostfix = sFormulaToPostfix(sFormula, true, false);
+    QVERIFY(!sPostfix.isNull());
+    NodePtr poList = poBuildTree(sPostfix, 78);
+    NodePtr poWalk = poBuildTree(sPostfix, 79);
+    QVERIFY(poList && poWalk);
+    const double dInf = std::numeric_limits<double>::infinity();
+    const std::vector<double> vdX = {0.0, 1.0, -0.0, -1.0, 0.5, 1e308, -1e308, 4.9e-324, 1e15,
+                                     std::numeric_limits<double>::quiet_NaN(), dInf, -dInf, 0.0, 7.0};
+    for (int iRun = 0; iRun < 2; ++iRun)
+    {
+        poList->prepare();
+        poWalk->prepare();
+        for (const double dX : vdX)
+        {
+            QVX_FuncGenTimes::vSet(78, dX);
+            QVX_FuncGenTimes::vSet(79, dX);
+            const QString sList = sOneSample(poList.get(), true);
+            QCOMPARE(sList, sOneSample(poWalk.get(), false));
+        }
+        poList->finishRun();
+        poWalk->finishRun();
+    }
+
+    // An operator missing an operand fails the same way in both.
+    for (const bool bList : {true, false})
+    {
+        NodePtr poBroken(new QVX_FuncGenOpMult);
+        poBroken->vSetOperand1(new QVX_FuncGenOpTime(78));
+        poBroken->prepare();
+        QCOMPARE(sOneSample(poBroken.get(), bList), QString("op: Operand missing for operator"));
+    }
 }
 
 void QVX_FormulaNodesTest::wavesAgainstScipy()

@@ -135,9 +135,7 @@ inline NodePtr poBuildTree(const QString& sPostfix, int32_t lKey = 0, const Sign
 // One sample as the formula jobs compute it.
 inline double dSample(QVX_FuncGenOpBase* poRoot)
 {
-    poRoot->resetValue();
-    if (!poRoot->bIsValid())
-        poRoot->evaluate();
+    poRoot->evaluateSample();
     return poRoot->dGetValue();
 }
 

@@ -262,7 +262,12 @@ void QvxUnzipTest::password()
 
     UnZip oUnzip;
     QCOMPARE(oUnzip.open(sDir + "/a.zip"), 0);
-    QCOMPARE(oUnzip.extractTo(sDir + "/out"), 16);
+    // The traditional encryption checks a password against one byte of its
+    // header: once in 256 archives a wrong one passes that check and the
+    // entry's data fails instead (inflate 10 or checksum 5). Either way
+    // nothing is extracted.
+    const int iWithout = oUnzip.extractTo(sDir + "/out");
+    QVERIFY2(iWithout == 16 || iWithout == 10 || iWithout == 5, qPrintable(QString::number(iWithout)));
     QVERIFY(!QFileInfo::exists(sDir + "/out"));
     oUnzip.setPassword("secret");
     QCOMPARE(oUnzip.extractTo(sDir + "/out"), 0);

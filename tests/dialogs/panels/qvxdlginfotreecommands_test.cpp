@@ -88,6 +88,13 @@ CalcResultSet *poInfoCmdResults(const QString &sName, const QStringList &lsChild
     return poSet;
 }
 
+// The row text of a value of that name.
+QString sInfoCmdText(const QString &sName)
+{
+    const std::unique_ptr<CalcResultSet> poSet(poInfoCmdResults(sName));
+    return poSet->sGetResultsText();
+}
+
 void vPutValue(QVX_FileChannel *poChannel, int lJobId, const QString &sName, const QStringList &lsChildren = {})
 {
     auto *poInfo = new QVX_CalcValueInfo(lJobId);
@@ -293,8 +300,8 @@ void QVX_DlgInfoTreeCommandsTest::commandsOnRowKinds()
         poA->vSetLoopMode(false);
     T()->slUpdateInfos();
 
-    const QString sA = poInfoCmdResults("Average")->sGetResultsText();
-    const QString sC = poInfoCmdResults("Effective")->sGetResultsText();
+    const QString sA = sInfoCmdText("Average");
+    const QString sC = sInfoCmdText("Effective");
     const QMap<QString, QStringList> mapPaths{
         {"value", {"Analog Channels", "AI 3", sA}},
         {"child", {"Analog Channels", "AI 3", sA}},
@@ -364,10 +371,10 @@ void QVX_DlgInfoTreeCommandsTest::settingsOverSeveralJobs()
     vPutValue(m_poDI, poSecond->lGetJobId(), "Formula");
     vPutValue(m_poDI, poOther->lGetJobId(), "Average");
     T()->slUpdateInfos();
-    const QString sFormula = poInfoCmdResults("Formula")->sGetResultsText();
+    const QString sFormula = sInfoCmdText("Formula");
     QTreeWidgetItem *poOnAI = poInfoCmdRow(T(), {"Analog Channels", "AI 3", sFormula});
     QTreeWidgetItem *poOnDI = poInfoCmdRow(T(), {"Digital Channels", "DI 4", sFormula});
-    QTreeWidgetItem *poAverage = poInfoCmdRow(T(), {"Digital Channels", "DI 4", poInfoCmdResults("Average")->sGetResultsText()});
+    QTreeWidgetItem *poAverage = poInfoCmdRow(T(), {"Digital Channels", "DI 4", sInfoCmdText("Average")});
     QVERIFY(poOnAI && poOnDI && poAverage);
     QCOMPARE(poOnAI->toolTip(0), QStringLiteral("[Complete Signal]"));
     T()->clearSelection();
@@ -434,7 +441,7 @@ void QVX_DlgInfoTreeCommandsTest::menuState()
         T()->poActKeepInLoop->setChecked(!bLoop);
         T()->poActCalcReset->setVisible(!bCanReset);
     }
-    QTreeWidgetItem *poRow = poInfoCmdRow(T(), {"Analog Channels", "AI 3", poInfoCmdResults("Average")->sGetResultsText()});
+    QTreeWidgetItem *poRow = poInfoCmdRow(T(), {"Analog Channels", "AI 3", sInfoCmdText("Average")});
     if (poRow && bOnLine) {
         poRow->setExpanded(true);
         poRow = poRow->child(0);
@@ -475,8 +482,8 @@ void QVX_DlgInfoTreeCommandsTest::copyToClipboard()
     vPutValue(m_poAI, poA->lGetJobId(), "Average");
     vPutValue(m_poDI, poB->lGetJobId(), "Maximum");
     T()->slUpdateInfos();
-    const QString sA = poInfoCmdResults("Average")->sGetResultsText();
-    const QString sB = poInfoCmdResults("Maximum")->sGetResultsText();
+    const QString sA = sInfoCmdText("Average");
+    const QString sB = sInfoCmdText("Maximum");
     QTreeWidgetItem *poRowA = poInfoCmdRow(T(), {"Analog Channels", "AI 3", sA});
     QTreeWidgetItem *poRowB = poInfoCmdRow(T(), {"Digital Channels", "DI 4", sB});
     QVERIFY(poRowA && poRowB);
@@ -524,7 +531,7 @@ void QVX_DlgInfoTreeCommandsTest::deleteWaitsOnlyForAComputingJob()
     } else {
         poControl->vStopJob(lId);
     }
-    vSelect(poInfoCmdRow(T(), {"Analog Channels", "AI 3", poInfoCmdResults("Average")->sGetResultsText()}));
+    vSelect(poInfoCmdRow(T(), {"Analog Channels", "AI 3", sInfoCmdText("Average")}));
     QCOMPARE(T()->oSelectedItems.size(), 1);
     T()->poActCalcDelete->trigger();
     QVERIFY(!m_poAI->poGetCalcValueInfo(lId));
@@ -592,11 +599,11 @@ void QVX_DlgInfoTreeCommandsTest::reportNames()
     const QString sGroup = sChannel == "DI 4" ? "Digital Channels" : "Analog Channels";
     QTreeWidgetItem *poRow = nullptr;
     if (sChannel == "Misc")
-        poRow = poInfoCmdRow(T(), {"Misc", poInfoCmdResults("Value")->sGetResultsText()});
+        poRow = poInfoCmdRow(T(), {"Misc", sInfoCmdText("Value")});
     else if (sChannel == "AI 3")
-        poRow = poInfoCmdRow(T(), {sGroup, sChannel, poInfoCmdResults(QStringLiteral("Value %1").arg(lValue))->sGetResultsText()});
+        poRow = poInfoCmdRow(T(), {sGroup, sChannel, sInfoCmdText(QStringLiteral("Value %1").arg(lValue))});
     else
-        poRow = poInfoCmdRow(T(), {sGroup, sChannel, poInfoCmdResults("Value")->sGetResultsText()});
+        poRow = poInfoCmdRow(T(), {sGroup, sChannel, sInfoCmdText("Value")});
     QVERIFY(poRow);
     if (bLine)
         poRow = poRow->child(0);
