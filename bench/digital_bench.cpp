@@ -4,12 +4,15 @@
 // "Reduce" is one pass of the digital display thread over all 32 lines into
 // 4000 columns, "Search" a forward edge search on line 31, which holds one
 // level over every sample but the last few (it crosses the whole record),
-// and "Redraw" a redraw of the kept rows on the digital screen. Reduce and
+// and "Redraw" a redraw of the kept rows on the digital screen at a fixed
+// view (the first 10^6 samples of a record of 10^6 and of 4 x 10^8). Reduce and
 // Search report "x_memcpy", their time as a multiple of a memcpy of the
 // same words block by block (1.0 = as fast), and "rss_mb", the peak
 // resident memory after the run (flat from 1 M to 100 M samples: the pass
 // keeps 4000 columns, not the record). Redraw should not depend on the
-// record length. "Relayout" lays the 32 rows out between new borders from
+// record length: "x_shortest" is its time over the 10^6 record's (aim at
+// most 1.2), "pass_ms" the one pass into the view before it (it reads the
+// view's samples only). "Relayout" lays the 32 rows out between new borders from
 // the label column and reports it as a multiple of one repaint. "Jump" is
 // the jump path a user takes with the whole record in view and cursor A at
 // its start: the controller's search request (its search thread takes the
@@ -58,6 +61,9 @@ namespace {
 constexpr int kLines = 32;
 constexpr int32_t kColumns = 4000;
 constexpr int64_t kWriteChunk = 1 << 20;
+// The redraw's view: the first million samples of every record, so the
+// rows show the same picture whatever the record's length.
+constexpr int64_t kRedrawView = 1000000;
 
 using Clock = std::chrono::steady_clock;
 
@@ -266,12 +272,14 @@ void BM_Redraw(benchmark::State& state)
     }
     PassThread oThread(o.poRequest.get(), roEngine().hEngine);
     oThread.roArea().dXMin = 0;
-    oThread.roArea().dXMax = double(state.range(0));
+    oThread.roArea().dXMax = double(kRedrawView);
     oThread.m_eDisplaySettingType = DISP_SETTING_PRESET;
+    const auto tPass = Clock::now();
     if (oThread.dwPass() != 0) {
         state.SkipWithError("pass failed");
         return;
     }
+    const double dPassMs = std::chrono::duration<double, std::milli>(Clock::now() - tPass).count();
     std::vector<QVX_DisplayData> voKept;
     for (QVX_DisplayData* po : oThread.voData())
         voKept.push_back(*po);
@@ -280,8 +288,19 @@ void BM_Redraw(benchmark::State& state)
     oScreen.show();
     QVX_DisplaySettings oArea = oThread.roArea();
     oScreen.setVisibleArea(oArea);
-    for (auto _ : state)
+    double dSeconds = 0.0;
+    for (auto _ : state) {
+        const auto t1 = Clock::now();
         oScreen.setDisplayData(&voKept);
+        dSeconds += std::chrono::duration<double>(Clock::now() - t1).count();
+    }
+    const double d = dSeconds / double(state.iterations());
+    static double s_dShortest = 0.0;
+    if (state.range(0) == kRedrawView)
+        s_dShortest = d;
+    if (s_dShortest > 0.0)
+        state.counters["x_shortest"] = d / s_dShortest;
+    state.counters["pass_ms"] = dPassMs;
     state.counters["rss_mb"] = dPeakRssMb();
 }
 
@@ -517,7 +536,7 @@ void BM_Jump(benchmark::State& state)
 
 BENCHMARK(BM_Reduce)->Arg(1000000)->Arg(100000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Search)->Arg(1000000)->Arg(100000000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Redraw)->Arg(1000000)->Arg(100000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Redraw)->Arg(kRedrawView)->Arg(400000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Relayout)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Jump)->Arg(1000000)->Arg(16000000)->Arg(100000000)->MinTime(3.0)->Unit(benchmark::kMillisecond)->UseManualTime();
 

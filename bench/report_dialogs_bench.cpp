@@ -10,7 +10,11 @@
 // "TextItemOpen", "SignalCalculateOpen" and "PlugInOpen" time the text
 // item dialog, the signal arithmetic dialog and the plug-in dialog of the
 // x2 test plug-in (gain4, built beside this program in testplugins/) to
-// shown and exposed ("ms_to_shown", aim within 100). Logged only.
+// shown and exposed ("ms_to_shown", aim within 100). "CalcDialogOpen"
+// times the conversion to digital (0) and to analog (1), histogram (2),
+// dynamic parameters (3) and concatenation (4) dialogs over the channels
+// of the demo cards and a file of four channels, construction to shown
+// and exposed ("ms_to_shown", aim within 100). Logged only.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -33,7 +37,12 @@
 #include "calculation/jobs/qvx_pluginlibrary.h"
 #include "calculation/jobs/qvx_pluginmanager.h"
 #include "dialogs/calculation/qvx_dlgcalcplugin.h"
+#include "dialogs/calculation/qvx_dlgcalcconvertanalogtodigital.h"
+#include "dialogs/calculation/qvx_dlgcalcconvertdigitaltoanalog.h"
+#include "dialogs/calculation/qvx_dlgcalcdynamicparameters.h"
+#include "dialogs/calculation/qvx_dlgcalchistogram.h"
 #include "dialogs/calculation/qvx_dlgcalcsignalcalculate.h"
+#include "dialogs/calculation/qvx_dlgconcatenatesignals.h"
 #include "displays/analog/qvx_analogdisplay.h"
 #include "displays/qvx_basedisplaycontrol.h"
 #include "displays/qvx_basedisplayscreen.h"
@@ -235,6 +244,77 @@ void BM_SignalCalculateOpen(benchmark::State& roState)
     roState.counters["ms_to_shown"] = dMs / double(roState.iterations());
 }
 BENCHMARK(BM_SignalCalculateOpen)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_CalcDialogOpen(benchmark::State& roState)
+{
+    calcbench::Stage& roS = roStage();
+    if (!roS.hEngine) {
+        roState.SkipWithError("no engine");
+        return;
+    }
+    calcbench::SourceSpec oSpec;
+    oSpec.dwChannels = 4;
+    oSpec.dRate = 1e6;
+    oSpec.fnSample = &calcbench::nSawtooth;
+    oSpec.sNamePattern = QStringLiteral("Dlg %1");
+    calcbench::SourceFile& roSource = calcbench::roSource(roS, oSpec, 1);
+    std::vector<QVX_Channel*> vpoAnalog = roS.poSettings->oGetAnalogChannels(true);
+    for (QVX_Channel* po : roSource.vpoSources())
+        vpoAnalog.push_back(po);
+    std::vector<QVX_Channel*> vpoDigital = roS.poSettings->oGetDigitalChannels(true);
+    const int64_t llKind = roState.range(0);
+    double dMs = 0;
+    for (auto _ : roState) {
+        std::vector<QVX_Channel*> vpoSelected;
+        std::vector<QVX_Channel*> vpoOrder = vpoAnalog;
+        uint32_t dwA = 6, dwB = 20;
+        bool bFlag = false;
+        int32_t lMax = 1000, lMin = -1000;
+        QString sPath = QStringLiteral("QVX_PRJ_CALC_DIR/bench.qvxdat");
+        QElapsedTimer oClock;
+        oClock.start();
+        std::unique_ptr<QDialog> poDialog;
+        if (llKind == 0) {
+            auto* po = new QVX_DlgCalcConvertAnalogToDigital(QStringLiteral("Convert to digital"));
+            po->vSetChannelLists(vpoAnalog, &vpoSelected, true);
+            po->vSetAddToDisplays(&bFlag);
+            po->vSetBusToDisplay(&bFlag);
+            po->vSetDestPath(&sPath);
+            poDialog.reset(po);
+        } else if (llKind == 1) {
+            auto* po = new QVX_DlgCalcConvertDigitalToAnalog(QStringLiteral("Convert to analog"));
+            po->vSetChannelLists(vpoDigital, &vpoSelected, true);
+            po->vSetRange(&lMax, &lMin);
+            po->vSetSingleBit(&bFlag);
+            po->vSetDestPath(&sPath);
+            poDialog.reset(po);
+        } else if (llKind == 2) {
+            auto* po = new QVX_DlgCalcHistogram(QStringLiteral("Histogram"));
+            po->vSetChannelLists(vpoAnalog, &vpoSelected, true);
+            po->vSetDestPath(&sPath);
+            poDialog.reset(po);
+        } else if (llKind == 3) {
+            auto* po = new QVX_DlgCalcDynamicParameters(QStringLiteral("Dynamic parameters"));
+            po->vSetChannelLists(vpoAnalog, &vpoSelected, true);
+            po->vSetNumHarmonics(&dwA);
+            po->vSetBinSize(&dwB);
+            poDialog.reset(po);
+        } else {
+            auto* po = new QVX_DlgConcatenateSignals(QStringLiteral("Concatenate signals"));
+            po->vSetChannelOrder(&vpoOrder);
+            po->vSetChannelLists(vpoAnalog, &vpoSelected, true);
+            po->vSetRepetitions(&dwA);
+            po->vSetDestPath(&sPath);
+            poDialog.reset(po);
+        }
+        dMs += dMsToShown(poDialog.get(), oClock);
+        poDialog->reject();
+        poDialog.reset();
+        QApplication::processEvents();
+    }
+    roState.counters["ms_to_shown"] = dMs / double(roState.iterations());
+}
+BENCHMARK(BM_CalcDialogOpen)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_PlugInOpen(benchmark::State& roState)
 {

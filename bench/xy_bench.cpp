@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The X-Y display's pass and redraw. Two 16-bit channels of a native data
-// file (4 MiB: 1 M samples each; 382 MiB: 100 M samples each) are paired
+// file (4 MiB: 1 M samples each; 382 MiB: 100 M; 1526 MiB: 4 x 10^8) are paired
 // sample by sample and averaged onto the 4096-point grid by the real X-Y
 // thread's pass (run on the bench thread), against a memcpy of every block
 // of both channels (counter "x_memcpy", 1.0 = as fast; one scan of the
 // data either way). "rss_growth_MiB" shows the memory staying flat from 1 M
-// to 100 M samples. "XYRedraw" repaints the kept 4096 points on a
-// 1000 x 1000 screen at both lengths (both records draw circles of the
-// same size: what costs there is the figure, never the samples behind
-// it), "AnalogRedraw" a picture of the framework's 4000 min/max columns of
+// to 4 x 10^8 samples. "XYRedraw" repaints the kept 4096 points on a
+// 1000 x 1000 screen at every length (every record draws the same 24
+// circles: what costs there is the figure, never the samples behind it;
+// "x_shortest" is the time over the 1 M record's, flat = 1, aim at most
+// 1.2), "AnalogRedraw" a picture of the framework's 4000 min/max columns of
 // one channel, the analog display's paint, as the reference of
 // "x_analog". Logged only, never asserted.
 #include <benchmark/benchmark.h>
@@ -39,13 +40,18 @@ calcbench::Stage& roStage()
     return oStage;
 }
 
-// A sine and a cosine with one period per written chunk: the record
-// draws the same circle at 1 M samples (one lap) as at 100 M (one lap per
-// 2^24 samples), so the redraw rows compare like figures.
+// A sine and a cosine with one period per written chunk, and as many
+// chunks (laps) in every record: the 4096 points draw the same figure at
+// 1 M samples as at 4 x 10^8, so the redraw rows compare like pictures at
+// a fixed view. (With one lap per 2^24 samples the long record drew six
+// times the line length of the short one's single lap: a larger picture,
+// not a cost of the samples behind it.)
+constexpr uint64_t kLaps = 24;
+
 uint32_t dwChunkFor(int64_t llMiB)
 {
     const uint64_t qwSamples = uint64_t(llMiB) * 1024 * 1024 / 4;
-    return uint32_t(std::min<uint64_t>(qwSamples, 1u << 24));
+    return uint32_t(std::min<uint64_t>((qwSamples + kLaps - 1) / kLaps, 1u << 24));
 }
 
 SourceFile& roSource(int64_t llMiB)
@@ -81,6 +87,7 @@ public:
 std::map<int64_t, double> g_mapCopySeconds;
 std::map<int64_t, std::vector<QVX_DisplayData>> g_mapKept;
 double g_dAnalogSeconds = 0.0;
+double g_dShortestRedrawSeconds = 0.0;
 
 void BM_Memcpy(benchmark::State& state)
 {
@@ -196,14 +203,18 @@ void BM_XYRedraw(benchmark::State& state)
     QVX_XYDisplayScreen oScreen(4000, 4000, &oRequest, nullptr);
     oScreen.resize(1000, 1000);
     const double d = dPaint(oScreen, it->second, state);
+    if (state.range(0) == 4)
+        g_dShortestRedrawSeconds = d;
+    if (g_dShortestRedrawSeconds > 0.0)
+        state.counters["x_shortest"] = d / g_dShortestRedrawSeconds;
     if (g_dAnalogSeconds > 0.0)
         state.counters["x_analog"] = d / g_dAnalogSeconds;
 }
 
-BENCHMARK(BM_Memcpy)->Arg(4)->Arg(382)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_XYAverage)->Arg(4)->Arg(382)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memcpy)->Arg(4)->Arg(382)->Arg(1526)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XYAverage)->Arg(4)->Arg(382)->Arg(1526)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalogRedraw)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_XYRedraw)->Arg(4)->Arg(382)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XYRedraw)->Arg(4)->Arg(382)->Arg(1526)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

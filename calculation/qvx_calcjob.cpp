@@ -398,6 +398,54 @@ bool QVX_CalcJob::bLockJobFromGui()
     return true;
 }
 
+bool QVX_CalcJob::bRunDialogUnlocked(const std::function<bool()>& fnShow)
+{
+    // Set under the lock: a run that holds the lock now cannot exist, and
+    // every later one sees the mark before it reads a field.
+    ++m_iSettingsOpen;
+    const bool bRelease = bOnGuiThread() && m_iGuiHolds == 1;
+    if (bRelease)
+    {
+        m_iGuiHolds = 0;
+        QVX_HAPPENS_BEFORE(&m_oJobMutex);
+        m_oJobMutex.unlock();
+    }
+    const bool bAccepted = fnShow();
+    if (bRelease)
+    {
+        // Runs leave the lock at once while the mark is set, and other
+        // holders only copy or swap a field: a short wait.
+        m_oJobMutex.lock();
+        QVX_HAPPENS_AFTER(&m_oJobMutex);
+        m_iGuiHolds = 1;
+    }
+    --m_iSettingsOpen;
+    return bAccepted;
+}
+
+bool QVX_CalcJob::bLockJobForRun()
+{
+    for (;;)
+    {
+        m_oJobMutex.lock();
+        if (m_iSettingsOpen.load() == 0)
+        {
+            QVX_HAPPENS_AFTER(&m_oJobMutex);
+            return true;
+        }
+        m_oJobMutex.unlock();
+        if (bGetStopRequest() || bGetAbortRequest())
+            return false;
+        QThread::msleep(5);
+    }
+}
+
+void QVX_CalcJob::vUnlockJobForRun()
+{
+    QVX_HAPPENS_BEFORE(&m_oJobMutex);
+    m_oJobMutex.unlock();
+}
+
 void QVX_CalcJob::vUnlockJob()
 {
     if (bOnGuiThread() && m_iGuiHolds > 0 && --m_iGuiHolds > 0)
@@ -664,9 +712,16 @@ uint32_t QVX_CalcJob::dwExecute()
     // a channel the GUI thread removes (and then deletes) goes between
     // runs. A value job's run holds the lock already; a result-channel
     // job's own calculation takes it again for its part.
-    std::unique_ptr<QVX_MutexLocker> poSourceLock;
+    std::unique_ptr<RunJobLocker> poSourceLock;
     if (bWholeSignal)
-        poSourceLock = std::make_unique<QVX_MutexLocker>(&m_oJobMutex);
+    {
+        poSourceLock = std::make_unique<RunJobLocker>(this);
+        if (!poSourceLock->bIsLocked())
+        {
+            Q_EMIT sigSetCalcJobAborted(lGetJobId());
+            return 0;
+        }
+    }
     if (!m_bRecalculate)
     {
         QVX_HAPPENS_AFTER(&m_oJobMutex);

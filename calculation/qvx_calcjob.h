@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "calculation/calcjobsetup.h"
@@ -211,6 +212,51 @@ public:
     void vQuestionAnswered() const;
     // Gives back what bLockJobFromGui took.
     void vUnlockJob();
+    // Runs fnShow, a modal settings dialog, while the GUI thread holds the
+    // job lock through one bLockJobFromGui. The lock is given up for the
+    // dialog and taken back after it, so the job's thread and whoever waits
+    // for it never wait behind the user; meanwhile the job is marked as
+    // being edited, and a run takes the lock (RunJobLocker) only once the
+    // mark is gone. So the fields the dialog edits in place belong to the
+    // GUI thread alone while it is open. Held more than once (the dialog
+    // opened from inside another locked operation), the lock stays held.
+    bool bRunDialogUnlocked(const std::function<bool()>& fnShow);
+    bool bIsSettingsOpen() const { return m_iSettingsOpen.load() > 0; }
+    // A run's hold of the job lock: taken only while no settings dialog of
+    // the job is open; while one is, the lock is left free and the run waits
+    // in short slices, which a stop or abort request ends (bIsLocked() is
+    // then false and the run ends with kCancelledByUser). unlock() and
+    // bRelock() let a long wait of the run (a source's recording) go on
+    // without the lock; after bRelock() every pointer the run took from the
+    // job before must be looked up again.
+    class RunJobLocker
+    {
+    public:
+        explicit RunJobLocker(QVX_CalcJob* poJob) : m_poJob(poJob), m_bLocked(poJob->bLockJobForRun()) {}
+        ~RunJobLocker() { unlock(); }
+        RunJobLocker(const RunJobLocker&) = delete;
+        RunJobLocker& operator=(const RunJobLocker&) = delete;
+        bool bIsLocked() const { return m_bLocked; }
+        void unlock()
+        {
+            if (!m_bLocked)
+                return;
+            m_poJob->vUnlockJobForRun();
+            m_bLocked = false;
+        }
+        bool bRelock()
+        {
+            if (!m_bLocked)
+                m_bLocked = m_poJob->bLockJobForRun();
+            return m_bLocked;
+        }
+
+    private:
+        QVX_CalcJob* const m_poJob;
+        bool m_bLocked;
+    };
+    bool bLockJobForRun();
+    void vUnlockJobForRun();
     // Scoped form of bLockJobFromGui; bIsLocked() tells whether it got it.
     class GuiJobLocker
     {
@@ -408,4 +454,6 @@ private:
     std::atomic<bool> m_bGuiLockWaiting{false};
     // How often the GUI thread holds the job lock now (GUI thread only).
     int m_iGuiHolds = 0;
+    // Settings dialogs of the job open now; changed only under the job lock.
+    std::atomic<int> m_iSettingsOpen{0};
 };

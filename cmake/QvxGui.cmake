@@ -193,15 +193,18 @@ if(TARGET qvxgui)
   # locks, semaphores and blocking queued calls order accesses where the
   # sanitizer cannot see it, so memory touched only inside Qt is not looked
   # at (settings/qvx_tsanannotate.h shows such orders to the sanitizer where
-  # our own code meets them). Under the address sanitizer, Qt's platform plugins keep a few
-  # objects to the end of the process; tools/lsan.supp names the plugin
+  # our own code meets them); a report whose top frame is inside a Qt
+  # library is classified by that library's name in tools/tsan.supp. Under
+  # the address sanitizer, Qt's platform plugins keep a few objects to the
+  # end of the process; tools/lsan.supp names the plugin
   # libraries. Allocation stacks use the fast unwinder: the full one made
   # every allocation inside Qt about six times dearer, which set the length
   # of the CI's sanitizer stage, and the suite reports no leak without it.
   set(QVX_SAN_TEST_ENV)
   set(QVX_SAN_XVFB_ENV)
   if(QVX_TSAN)
-    list(APPEND QVX_SAN_TEST_ENV "TSAN_OPTIONS=second_deadlock_stack=1 ignore_noninstrumented_modules=1")
+    list(APPEND QVX_SAN_TEST_ENV
+         "TSAN_OPTIONS=second_deadlock_stack=1 ignore_noninstrumented_modules=1 suppressions=${CMAKE_SOURCE_DIR}/tools/tsan.supp print_suppressions=0")
     set(QVX_SAN_XVFB_ENV ${QVX_SAN_TEST_ENV})
   elseif(QVX_SANITIZE)
     set(QVX_LSAN_ENV "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0")
@@ -476,7 +479,7 @@ if(TARGET qvxgui)
   # usersettingsdialog: Settings → "User settings..." on its "Display Settings" tab.
   # automation: the automation window with the lines of a running script;
   # sequence: the window's own automation window after "Start Sequence".
-  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree print welcome exportdialog projectsettings projectdocks outputmenu easygenerator report calibration advancedcontrol reporteditor jumpdock cardmonitor integrationdialog syncdialog commentsetup harmonics timestamps macrotoolbox timestampoutput itemeditor usersettings layoutrestore remoterequest remotesettings remotecontrol shortcuts usersettingsdialog defaulttemplate importsetup displaycolors automation formulaeditor reportcheck programdialogs calcmenu startmanager nocard sequence)
+  foreach(mode acquisition channelpanel preview digitaldisplay aichannel trigdialog trigpage clock inputmode memrules percard channelinfo dicalcchannel contextmenu comments clocktable newmenu outchannel outputmode trigpattern pulsegen channeltree channelvalid pluginmenu barchart fftdialog cardcommands digitalwindow treemenu treedrag fftdisplay busdialog histogramdisplay singlevalue infodock calcvalues xydisplay cursors spreaddisplay project setup filesettings projectzip firdialog outputtree print welcome exportdialog projectsettings projectdocks outputmenu easygenerator report calibration advancedcontrol reporteditor jumpdock cardmonitor integrationdialog convertdialog syncdialog commentsetup harmonics timestamps macrotoolbox timestampoutput itemeditor usersettings layoutrestore remoterequest remotesettings remotecontrol shortcuts usersettingsdialog defaulttemplate importsetup displaycolors automation formulaeditor reportcheck programdialogs calcmenu startmanager nocard sequence)
     qvx_add_xvfb_test(app.qvxscreenshot_test.${mode} qvxscreenshot_test app ${mode})
   endforeach()
   # The channel tree's open and copy commands as the desktop sees them: a

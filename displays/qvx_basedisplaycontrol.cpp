@@ -266,15 +266,17 @@ bool QVX_BaseDisplayControl::bCopyRecords(const std::vector<QVX_DisplayData*>& v
     try {
         // The records already in the target are assigned over: their point
         // arrays keep their memory, so a loop that hands over a picture per
-        // acquisition allocates (and faults in) nothing new.
+        // acquisition allocates (and faults in) nothing new. Only the valid
+        // points and timestamps are taken: the thread's lists are sized for
+        // its largest pass, and a stream without timestamps has a full
+        // timestamp list that nothing reads.
         size_t k = 0;
         for (size_t i = 0; i < n; ++i) {
             if (!vpoSource[i])
                 continue;
-            if (k < voTarget.size())
-                voTarget[k] = *vpoSource[i];
-            else
-                voTarget.push_back(*vpoSource[i]);
+            if (k == voTarget.size())
+                voTarget.emplace_back();
+            voTarget[k].assignValid(*vpoSource[i]);
             ++k;
         }
         voTarget.erase(voTarget.begin() + static_cast<std::ptrdiff_t>(k), voTarget.end());

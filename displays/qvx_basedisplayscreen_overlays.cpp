@@ -257,12 +257,17 @@ void QVX_BaseDisplayScreen::drawSegmentBorders(QPainter* poPainter)
         for (const QVX_DisplayData& o : *m_pvoData) {
             if (static_cast<int32_t>(o.getChannelId()) != poCh->lGetChID())
                 continue;
+            // Every paint of every picture passes here: the flags are read
+            // straight from the point array, not through a call per point.
             const uint32_t n = o.getNrOfPoints();
+            const DispPointCoord* pa = o.points().data();
             for (uint32_t i = 0; i < n; ++i) {
-                const int x = o.getPosX(i);
-                if (o.isSegmentStart(i))
+                if (!pa[i].bSegmentStart && !pa[i].bSegmentEnd)
+                    continue;
+                const int x = pa[i].lX;
+                if (pa[i].bSegmentStart)
                     poPainter->drawLine(x, 0, x, m_lPlotHeight - 1);
-                if (o.isSegmentEnd(i))
+                if (pa[i].bSegmentEnd)
                     poPainter->drawLine(x, 0, x, m_lPlotHeight - 1);
             }
         }

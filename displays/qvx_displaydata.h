@@ -34,6 +34,14 @@ public:
     explicit QVX_DisplayData(uint32_t dwPoints = 0, int32_t lChId = -1);
     QVX_DisplayData(const QVX_DisplayData&) = default;
     QVX_DisplayData& operator=(const QVX_DisplayData&) = default;
+    // As the assignment, but the point and timestamp lists take only the
+    // source's valid records (the first getNrOfPoints() and
+    // getNrOfTSPoints()); the comment slots are taken whole. A kept copy
+    // of a picture needs no more, and a loop that keeps one per
+    // acquisition then moves only what it shows (a channel without
+    // timestamps moves none of its timestamp list). The target's lists
+    // keep their memory.
+    void assignValid(const QVX_DisplayData& oSource);
 
     // Restores the header (offset, bands, bus format 1, width 1, flags off,
     // counts = list sizes); the lists and their contents stay.

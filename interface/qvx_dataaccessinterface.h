@@ -38,6 +38,15 @@ class QVX_File;
 // engine-call lock), so the order cannot turn round. Opening a file before
 // a read happens outside both.
 //
+// The whole order, outermost first: QVX_InterfaceControl's engine-call
+// lock, QVX_DataAccessMutex, QVX_FileStatusMutex, then the engine's own
+// locks inside the call. A data thread takes the engine-call lock only for
+// a card status read and then holds neither of the two above. A block that
+// a read handed out stays valid only until the file's close, which gives
+// its blocks back to the cache without waiting for their readers: a data
+// thread frees the block it holds before it waits for anything (more data,
+// a card status under the engine-call lock, a sleep, the GUI thread).
+//
 // Every operation returns a 32-bit result code: 0 success, engine codes
 // passed on unchanged, kErrNoEngine where said when the engine handle is
 // null. The interface logs nothing itself.

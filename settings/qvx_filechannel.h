@@ -381,7 +381,9 @@ protected:
     int32_t m_lUserOffset = 0;
     uint16_t m_wResolution = 12;
     uint32_t m_dwMaxRawValue = 2047;
-    uint32_t m_dwFlags = 0;
+    // Read by display threads while the GUI thread takes a run's segment
+    // reading into the channel: each reader sees a whole word.
+    std::atomic<uint32_t> m_dwFlags{0};
     int64_t m_qwSegmentSize = 0;
     double m_dSamplePeriod = 0.001;
     int64_t m_qwSampleOffset = 0;

@@ -210,6 +210,7 @@ QVX_Settings::~QVX_Settings()
     delete m_poMemoryFile2;
     delete m_poTempFile;
     delete m_poAutoFile;
+    qDeleteAll(m_voKeptAutoFiles);
     delete m_poDirectDriverAccess;
     vClearInternalSettings();
     qDeleteAll(m_voGUIInternalSettings);
@@ -405,6 +406,8 @@ void QVX_Settings::vDeleteDeviceLists()
     vDeleteChannels();
     m_voDevices.clear();
     vDeleteDetectedDevices();
+    qDeleteAll(m_voKeptDevices);
+    m_voKeptDevices.clear();
     qDeleteAll(m_voLinkarInstruments);
     m_voLinkarInstruments.clear();
 }
@@ -417,7 +420,19 @@ void QVX_Settings::vAddDetectedDevice(QVX_Device* poDevice)
 
 void QVX_Settings::vDeleteDetectedDevices()
 {
-    qDeleteAll(m_voDetectedDevices);
+    QVector<const QVX_Device*> voUsed(m_voDevices.begin(), m_voDevices.end());
+    {
+        std::lock_guard<std::mutex> oLock(m_oMutex);
+        for (QVX_Channel* poChannel : m_voChannels)
+            if (const QVX_DeviceChannel* poCard = poChannel->poToDeviceChannel())
+                voUsed.append(poCard->poGetDevice());
+    }
+    for (QVX_Device* poDevice : qAsConst(m_voDetectedDevices)) {
+        if (voUsed.contains(poDevice))
+            m_voKeptDevices.append(poDevice);
+        else
+            delete poDevice;
+    }
     m_voDetectedDevices.clear();
 }
 
@@ -1227,7 +1242,28 @@ QVX_File* QVX_Settings::poGetAcquisitionFileStorage()
     }
     std::lock_guard<std::mutex> oLock(m_oMutex);
     if (m_bUseContinFiles) {
-        delete m_poAutoFile;
+        // A channel that shows the last run's data keeps pointing to its
+        // record until it is read from the new one.
+        const auto bPointedTo = [this](const QVX_File* poFile) {
+            for (QVX_Channel* poChannel : m_voChannels) {
+                const QVX_FileChannel* poData = poChannel->poGetFileChannel();
+                if (poData && poData->poGetFile() == poFile)
+                    return true;
+            }
+            return false;
+        };
+        for (auto it = m_voKeptAutoFiles.begin(); it != m_voKeptAutoFiles.end();) {
+            if (bPointedTo(*it)) {
+                ++it;
+                continue;
+            }
+            delete *it;
+            it = m_voKeptAutoFiles.erase(it);
+        }
+        if (m_poAutoFile && bPointedTo(m_poAutoFile))
+            m_voKeptAutoFiles.append(m_poAutoFile);
+        else
+            delete m_poAutoFile;
         m_poAutoFile = nullptr;
         ++m_lFileCounter;
         m_poAutoFile = new QVX_File(m_lFileCounter, sCreateAutoFileName(), m_lFileType);

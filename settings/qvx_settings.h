@@ -418,8 +418,10 @@ public:
     // it. An index beyond a list gives null (or 0). No lock is taken; GUI
     // thread.
     void vAddDetectedDevice(QVX_Device* poDevice);
-    // Deletes every detected record; the devices in use are left as they
-    // are (the caller rebuilds them).
+    // Empties the detected list for a new scan. A record that is still in
+    // use (in the device list, or the card of a channel) is not deleted but
+    // kept aside until the settings go, so that a second scan (a card
+    // update, a project's card check) leaves no pointer to a deleted card.
     void vDeleteDetectedDevices();
     void vClearDeviceSelection();
     QVX_Device* poGetDetectedDevice(uint32_t dwIndex) const;
@@ -575,7 +577,8 @@ public:
     // The record the flags select now; creates nothing, may be null.
     QVX_File* poGetCurrentFileStorage() const;
     // The record of the acquisition about to start. With automatic naming
-    // the previous automatic record is deleted: the caller has closed it.
+    // the previous automatic record goes (the caller has closed it), though
+    // not while a channel's data still point to it.
     QVX_File* poGetAcquisitionFileStorage();
     // The map's record for the exact path, else the automatic record with
     // that path, else null. Takes the settings lock, as its writer does.
@@ -765,6 +768,9 @@ private:
     QVX_File* m_poMemoryFile2 = nullptr;
     QVX_File* m_poFixedFile = nullptr;
     QVX_File* m_poAutoFile = nullptr;
+    // Automatic records of earlier runs that channels still pointed to when
+    // the next run took a new one; owned, freed once no channel does.
+    QVector<QVX_File*> m_voKeptAutoFiles;
     DirectDriverAccessList* m_poDirectDriverAccess = nullptr;
     uint32_t m_adwLockMasks[kNumLockMasks] = {};
     QVX_Project* m_poProject = nullptr;
@@ -780,6 +786,8 @@ private:
     void vDeleteDeviceLists();
     QVector<QVX_Device*> m_voDetectedDevices;
     QVector<QVX_Device*> m_voDevices;
+    // Records of an earlier scan still pointed to; owned.
+    QVector<QVX_Device*> m_voKeptDevices;
     QVector<QVX_SettingTimestamp*> m_voTimestampSettings;
     QVector<QVX_SettingChMask*> m_voChMaskSettings;
     QVector<QVX_SettingClk*> m_voClkSettings;

@@ -42,5 +42,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # Leaks inside Qt's own platform plugins at exit only, matched by the
 # plugins' library names (tools/lsan.supp); never a project function.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/tools/lsan.supp:print_suppressions=0}
-export TSAN_OPTIONS=${TSAN_OPTIONS:-second_deadlock_stack=1}
+# Reports whose top frame lies inside a Qt library, by the library's name
+# only (tools/tsan.supp).
+export TSAN_OPTIONS=${TSAN_OPTIONS:-second_deadlock_stack=1 suppressions=$top/tools/tsan.supp print_suppressions=0}
 ctest -j "${TEST_JOBS:-${JOBS:-4}}" --timeout 900 --output-on-failure "$@"

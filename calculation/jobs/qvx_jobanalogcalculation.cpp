@@ -207,7 +207,9 @@ uint32_t QVX_JobAnalogCalculation::dwScanExtremes(const std::vector<QVX_FileChan
 
 uint32_t QVX_JobAnalogCalculation::dwCalculateSignal()
 {
-    QVX_MutexLocker oLock(&roGetJobMutex());
+    RunJobLocker oLock(this);
+    if (!oLock.bIsLocked())
+        return kCancelledByUser;
     if (m_vpoSources.size() < 2)
         return kErrInvalidSources;
     QVX_File* poStorage = nullptr;

@@ -121,7 +121,9 @@ int64_t QVX_JobAverageMulti::llGetResultSize() const
 
 uint32_t QVX_JobAverageMulti::dwCalculateSignal()
 {
-    QVX_MutexLocker oLock(&roGetJobMutex());
+    RunJobLocker oLock(this);
+    if (!oLock.bIsLocked())
+        return kCancelledByUser;
     if (m_vpoSources.empty())
         return kErrInvalidSources;
     // A stored 0 would divide by zero: one group of all segments instead.
@@ -414,7 +416,7 @@ bool QVX_JobAverageMulti::bExecSettingsDialog(CalcGroupEntry* poGroup)
     if (!bIsNewJob())
         vSetAddToDisplays(false);
     vCopyEditFields(false);
-    const bool bAccepted = rfnRun(this, poGroup);
+    const bool bAccepted = bRunDialogUnlocked([&] { return rfnRun(this, poGroup); });
     if (bAccepted)
         vCopyEditFields(true);
     return bAccepted;

@@ -243,7 +243,9 @@ void QVX_JobAverageSignal::vRawScale(uint32_t dwCount, uint32_t dwMaxRaw, double
 
 uint32_t QVX_JobAverageSignal::dwCalculateSignal()
 {
-    QVX_MutexLocker oLock(&roGetJobMutex());
+    RunJobLocker oLock(this);
+    if (!oLock.bIsLocked())
+        return kCancelledByUser;
     if (!m_bChannelsComplete)
         vCreateResultChannels();
     if (m_bRebuild)
@@ -589,7 +591,7 @@ bool QVX_JobAverageSignal::bExecSettingsDialog(CalcGroupEntry* poGroup)
     if (!bIsNewJob())
         vSetAddToDisplays(false);
     vCopyEditFields(false);
-    const bool bAccepted = rfnRun(this, poGroup);
+    const bool bAccepted = bRunDialogUnlocked([&] { return rfnRun(this, poGroup); });
     if (bAccepted)
         vCopyEditFields(true);
     return bAccepted;

@@ -105,7 +105,9 @@ bool QVX_JobCalcDecimation::bPrepareStart()
 
 uint32_t QVX_JobCalcDecimation::dwCalculateSignal()
 {
-    QVX_MutexLocker oLock(&roGetJobMutex());
+    RunJobLocker oLock(this);
+    if (!oLock.bIsLocked())
+        return kCancelledByUser;
     // A factor below 1 would never advance the pick position.
     const int64_t n = std::min(kMaxFactor, std::max(1, m_lFactor));
     const bool bDefaultBase = sGetDestChBaseName().isEmpty();

@@ -91,9 +91,7 @@ bool QVX_JobCalcDynamicParameters::bExecSettingsDialog(CalcGroupEntry* poGroup)
     // fields, so they change under the job lock only.
     uint32_t dwHarmonics = m_dwNumHarmonics;
     uint32_t dwBinSize = m_dwBinSize;
-    QVX_DlgCalcDynamicParameters oDialog(tr("Dynamic parameters"), nullptr);
-    oDialog.vSetParameters(&dwHarmonics, &dwBinSize);
-    if (!bRunSettingsDialog(oDialog, poGroup))
+    if (!QVX_DlgCalcDynamicParameters::bRunForJob(this, poGroup, &dwHarmonics, &dwBinSize))
         return false;
     GuiJobLocker oLock(this);
     if (oLock.bIsLocked())
@@ -107,6 +105,24 @@ bool QVX_JobCalcDynamicParameters::bExecSettingsDialog(CalcGroupEntry* poGroup)
         m_llPendingParameters = (int64_t(dwHarmonics) << 32) | dwBinSize;
     }
     return true;
+}
+
+void QVX_JobCalcDynamicParameters::vTakeSources(const std::vector<QVX_Channel*>* pvpoSources)
+{
+    // A run of the job may be reading the sources: they change under the
+    // job lock, after the dialog (never during it).
+    GuiJobLocker oLock(this);
+    if (pvpoSources)
+        vSetSourceChannels(*pvpoSources);
+    vSetStopRequest(false);
+    vSetRecalculate(true);
+}
+
+void QVX_JobCalcDynamicParameters::vRequestStop()
+{
+    // The job thread skips a job with a stop request until it is lifted.
+    vSetStopRequest(true);
+    vAbort();
 }
 
 void QVX_JobCalcDynamicParameters::vBeginRun()

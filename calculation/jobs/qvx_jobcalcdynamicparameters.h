@@ -48,6 +48,14 @@ public:
     // The finished record combined with the source's earlier records.
     void vAverageLoops(const CalcProcessDataDynParam& roFinished, CalcProcessDataDynParam& roWork);
 
+    // After an accepted settings dialog (GUI thread): the edited sources
+    // (null: the request keeps them) become the job's under its lock, a
+    // stop asked for earlier is lifted and the job is recalculated.
+    void vTakeSources(const std::vector<QVX_Channel*>* pvpoSources);
+    // The dialog's Stop (GUI thread): the running pass is aborted and the
+    // job runs no further pass until its settings are accepted again.
+    void vRequestStop();
+
     uint32_t dwGetNumHarmonics() const { return m_dwNumHarmonics; }
     void vSetNumHarmonics(uint32_t dwNumber);
     uint32_t dwGetBinSize() const { return m_dwBinSize; }

@@ -296,7 +296,9 @@ void QVX_JobCalcFFT::vFinishAll(const std::vector<QVX_FileAIChannel*>& vpoChanne
 
 uint32_t QVX_JobCalcFFT::dwCalculateSignal()
 {
-    QVX_MutexLocker oLock(&roGetJobMutex());
+    RunJobLocker oLock(this);
+    if (!oLock.bIsLocked())
+        return kCancelledByUser;
     m_bBaseNameWasEmpty = sGetDestChBaseName().isEmpty();
     if (m_bBaseNameWasEmpty)
         vSetDestChBaseName(QStringLiteral("FFT"));
@@ -791,7 +793,7 @@ bool QVX_JobCalcFFT::bExecSettingsDialog(CalcGroupEntry* poGroup)
         m_bAddToDisplays = false;
     const int32_t lFirstSource = m_vpoSources.empty() ? -1 : m_vpoSources.front()->lGetChID();
     vCopyEditFields(false);
-    if (!rfnRun(this, poGroup))
+    if (!bRunDialogUnlocked([&] { return rfnRun(this, poGroup); }))
         return false;
     vCopyEditFields(true);
     if (!m_bNewJob)

@@ -129,7 +129,9 @@ bool QVX_JobCalcFIR::bPrepareStart()
 
 uint32_t QVX_JobCalcFIR::dwCalculateSignal()
 {
-    QVX_MutexLocker oLock(&roGetJobMutex());
+    RunJobLocker oLock(this);
+    if (!oLock.bIsLocked())
+        return kCancelledByUser;
     const bool bGenerated = sGetDestChBaseName().isEmpty();
     if (bGenerated)
         vSetDestChBaseName(sDefaultBaseName(m_lFilterType));

@@ -107,7 +107,7 @@ bool QVX_JobCalcHistogram::bExecSettingsDialog(CalcGroupEntry* poGroup)
     if (!bIsNewJob())
         vSetAddToDisplays(false);
     vCopyEditFields(false);
-    const bool bAccepted = rfnRun(this, poGroup);
+    const bool bAccepted = bRunDialogUnlocked([&] { return rfnRun(this, poGroup); });
     if (bAccepted)
         vCopyEditFields(true);
     return bAccepted;
@@ -150,7 +150,9 @@ int64_t QVX_JobCalcHistogram::llBinCount(const QVX_FileChannel* poChannel)
 
 uint32_t QVX_JobCalcHistogram::dwCalculateSignal()
 {
-    QVX_MutexLocker oLock(&roGetJobMutex());
+    RunJobLocker oLock(this);
+    if (!oLock.bIsLocked())
+        return kCancelledByUser;
     const bool bDefaultBase = sGetDestChBaseName().isEmpty();
     if (bDefaultBase)
         vSetDestChBaseName(QStringLiteral("HIST"));

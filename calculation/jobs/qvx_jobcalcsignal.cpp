@@ -631,7 +631,7 @@ bool QVX_JobCalcSignal::bRunPairedDialog(const std::function<bool()>& fnShow, co
     if (!bIsNewJob())
         vSetAddToDisplays(false);
     vCopyEditFields(false);
-    const bool bAccepted = fnShow();
+    const bool bAccepted = bRunDialogUnlocked(fnShow);
     if (bAccepted)
         vCopyEditFields(true);
     if (fnAfter)

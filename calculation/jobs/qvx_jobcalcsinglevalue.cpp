@@ -41,7 +41,12 @@ QVX_JobCalcSingleValue::QVX_JobCalcSingleValue(const QString& sName, QVX_Calcula
 uint32_t QVX_JobCalcSingleValue::dwExecute()
 {
     // The GUI thread changes settings and references only between runs.
-    QVX_MutexLocker oLock(&roGetJobMutex());
+    RunJobLocker oLock(this);
+    if (!oLock.bIsLocked())
+    {
+        Q_EMIT sigSetCalcJobAborted(lGetJobId());
+        return 0;
+    }
     {
         QMutexLocker oPending(&m_oPendingLevelsMutex);
         if (m_bLevelsPending)

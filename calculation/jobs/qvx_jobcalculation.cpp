@@ -240,7 +240,7 @@ bool QVX_JobCalculation::bExecSettingsDialog(CalcGroupEntry* poGroup)
     else if (!bIsNewJob())
         vSetAddToDisplays(false);
     vCopyEditFields(false);
-    const bool bAccepted = rfnRun(this, poGroup);
+    const bool bAccepted = bRunDialogUnlocked([&] { return rfnRun(this, poGroup); });
     if (bAccepted)
     {
         vCopyEditFields(true);

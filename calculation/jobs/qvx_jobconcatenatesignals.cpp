@@ -62,12 +62,14 @@ bool QVX_JobConcatenateSignals::bExecSettingsDialog(CalcGroupEntry* poGroup)
     else
         vSetAddToDisplays(false);
     vCopyEditFields(false);
-    if (!rfnRun(this, poGroup))
+    if (!bRunDialogUnlocked([&] { return rfnRun(this, poGroup); }))
         return false;
     vCopyEditFields(true);
     vSetDone(false);
     vResetDependentJobsDone();
-    vSetStartRequest(true);
+    // Started here: its caller only links it to its pre-jobs. The run waits
+    // for the lock held until this returns.
+    slStart();
     return true;
 }
 
@@ -164,7 +166,9 @@ uint32_t QVX_JobConcatenateSignals::dwCalculateSignal()
 {
     if (m_vpoSources.empty())
         return kErrInvalidSources;
-    QVX_MutexLocker oLock(&roGetJobMutex());
+    RunJobLocker oLock(this);
+    if (!oLock.bIsLocked())
+        return kCancelledByUser;
     if (sGetDestChBaseName().isEmpty())
         vSetDestChBaseName(QStringLiteral("Concat"));
     vSetDefaultResultFile();

@@ -103,7 +103,7 @@ bool QVX_JobConvertAnalogToDigital::bExecSettingsDialog(CalcGroupEntry* poGroup)
     if (!bIsNewJob())
         vSetAddToDisplays(false);
     vCopyEditFields(false);
-    if (!rfnRun(this, poGroup))
+    if (!bRunDialogUnlocked([&] { return rfnRun(this, poGroup); }))
         return false;
     vCopyEditFields(true);
     vSetStartRequest(true);
@@ -195,9 +195,21 @@ QVX_DigitalBus* QVX_JobConvertAnalogToDigital::poCreateBus(QVX_Channel* poSource
     return poBus;
 }
 
+std::vector<QVX_File*> QVX_JobConvertAnalogToDigital::vpoFilesToWaitFor() const
+{
+    std::vector<QVX_File*> vpo;
+    for (QVX_Channel* poSource : m_vpoSources)
+        if (QVX_FileChannel* poFile = poAnalogFile(poSource))
+            if (poFile->bIsDataValid() && poFile->poGetFile())
+                vpo.push_back(poFile->poGetFile());
+    return vpo;
+}
+
 uint32_t QVX_JobConvertAnalogToDigital::dwCalculateSignal()
 {
-    QVX_MutexLocker oLock(&roGetJobMutex());
+    RunJobLocker oLock(this);
+    if (const uint32_t dwErr = dwWaitForSourcesUnlocked(oLock))
+        return dwErr;
     const bool bBaseWasEmpty = sGetDestChBaseName().isEmpty();
     if (bBaseWasEmpty)
         vSetDestChBaseName(QStringLiteral("CONV"));

@@ -55,6 +55,9 @@ public:
     const QMap<int32_t, int32_t>& roGetBusMap() const { return m_mapBus; }
     QVX_DigitalBus* poGetBus(int32_t lSourceId) const;
 
+protected:
+    std::vector<QVX_File*> vpoFilesToWaitFor() const override;
+
 private:
     QString sDestPathFor(const QVX_Channel* poSource) const;
     QVX_DigitalBus* poNewBus(const QString& sName);

@@ -119,7 +119,7 @@ bool QVX_JobConvertDigitalToAnalog::bExecSettingsDialog(CalcGroupEntry* poGroup)
         vSetAddToDisplays(false);
     vCopyEditFields(false);
     const bool bSingleBitBefore = m_bSingleBit;
-    if (!rfnRun(this, poGroup))
+    if (!bRunDialogUnlocked([&] { return rfnRun(this, poGroup); }))
         return false;
     vCopyEditFields(true);
     vRequestRun();
@@ -263,9 +263,21 @@ void QVX_JobConvertDigitalToAnalog::vSetupResult(QVX_FileAIChannel* poResult, QV
     vTakeTimestampFlags(poFirst, poResult);
 }
 
+std::vector<QVX_File*> QVX_JobConvertDigitalToAnalog::vpoFilesToWaitFor() const
+{
+    std::vector<QVX_File*> vpo;
+    for (QVX_Channel* poLine : vpoGetLines())
+        if (QVX_FileChannel* poFile = poLine->poGetFileDIChannel())
+            if (poFile->bIsDataValid() && poFile->poGetFile())
+                vpo.push_back(poFile->poGetFile());
+    return vpo;
+}
+
 uint32_t QVX_JobConvertDigitalToAnalog::dwCalculateSignal()
 {
-    QVX_MutexLocker oLock(&roGetJobMutex());
+    RunJobLocker oLock(this);
+    if (const uint32_t dwErr = dwWaitForSourcesUnlocked(oLock))
+        return dwErr;
     if (sGetDestChBaseName().isEmpty())
         vSetDestChBaseName(QStringLiteral("CONV_FromDigital"));
     std::vector<QVX_Channel*> vpoResults;

@@ -64,6 +64,9 @@ public:
     using QVX_JobCalcSignal::pbAddToDisplays;
     using QVX_JobCalcSignal::bIsNewJob;
 
+protected:
+    std::vector<QVX_File*> vpoFilesToWaitFor() const override;
+
 private:
     void vSwitchResultMode(bool bFormerSingleBit);
     QVX_FileAIChannel* poCreateResultChannel(QVX_File* poDest, int32_t lLineId, int32_t lWantedId);

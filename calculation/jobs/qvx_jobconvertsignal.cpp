@@ -127,6 +127,34 @@ uint32_t QVX_JobConvertSignal::dwWaitForSource(QVX_File* poFile)
     }
 }
 
+uint32_t QVX_JobConvertSignal::dwWaitForSourcesUnlocked(RunJobLocker& roLock)
+{
+    for (;;)
+    {
+        if (!roLock.bIsLocked())
+            return kCancelledByUser;
+        bool bComplete = true;
+        for (QVX_File* poFile : vpoFilesToWaitFor())
+        {
+            uint32_t dwStatus = 0;
+            if (const uint32_t dwErr = readFileStatus(poFile, &dwStatus, false, false))
+                return dwErr;
+            if (dwStatus <= 99999)
+            {
+                bComplete = false;
+                break;
+            }
+        }
+        if (bComplete)
+            return 0;
+        roLock.unlock();
+        if (bAbortRequested())
+            return kCancelledByUser;
+        QThread::msleep(2);
+        roLock.bRelock();
+    }
+}
+
 bool QVX_JobConvertSignal::bHasSegmentList(const QVX_FileChannel* poSource)
 {
     const uint32_t dwMode = poSource ? poSource->dwGetModeCode() : 0;

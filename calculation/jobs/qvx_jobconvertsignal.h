@@ -35,6 +35,17 @@ protected:
     // Waits for the source file to be complete; the abort request ends the
     // wait (kCancelledByUser).
     uint32_t dwWaitForSource(QVX_File* poFile);
+    // Before the run's body: waits until the recording of every source file
+    // (vpoFilesToWaitFor) has ended, holding the job lock only for each
+    // look, so that the GUI thread's work on the job (its settings, a source
+    // taken away) never waits behind a recording. The files are looked up
+    // anew under the lock for every look: a source removed meanwhile is
+    // never touched. Returns with the lock held, or without it and
+    // kCancelledByUser on a stop or abort; the engine's code when a status
+    // cannot be read.
+    uint32_t dwWaitForSourcesUnlocked(RunJobLocker& roLock);
+    // The files whose recording a run needs complete; under the job lock.
+    virtual std::vector<QVX_File*> vpoFilesToWaitFor() const = 0;
     bool bAbortRequested() const { return bGetAbortRequest() || bGetStopRequest(); }
 
     // A source recorded with a segment list (gated, segment list, slow-data

@@ -123,7 +123,9 @@ uint32_t QVX_JobDigitalCalculation::dwReadBits(QVX_FileChannel* poFile, int64_t 
 
 uint32_t QVX_JobDigitalCalculation::dwCalculateSignal()
 {
-    QVX_MutexLocker oLock(&roGetJobMutex());
+    RunJobLocker oLock(this);
+    if (!oLock.bIsLocked())
+        return kCancelledByUser;
     if (m_vpoSources.size() < 2)
         return kErrInvalidSources;
     if (sGetDestFilePath().isEmpty())

@@ -527,7 +527,9 @@ QVX_FileAIChannel* QVX_JobFunctionGenerator::poTakeResultChannel(bool& rbNew)
 
 uint32_t QVX_JobFunctionGenerator::dwCalculateSignal()
 {
-    QVX_MutexLocker oLock(&roGetJobMutex());
+    RunJobLocker oLock(this);
+    if (!oLock.bIsLocked())
+        return kCancelledByUser;
     // Every code below is sized by the resolution.
     if (m_lResolution < 1 || m_lResolution > 32)
         return kErrInvalidSources;

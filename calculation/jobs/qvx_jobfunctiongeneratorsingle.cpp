@@ -103,8 +103,8 @@ void QVX_JobFunctionGeneratorSingle::vBuildTree()
 
 bool QVX_JobFunctionGeneratorSingle::bExecSettingsDialog(CalcGroupEntry* poGroup)
 {
-    // The run reads formula, name, unit and sources: they stay locked while
-    // the dialog can write them.
+    // The run reads formula, name, unit and sources, which the dialog
+    // writes in place: no run takes them while it is open.
     GuiJobLocker oLock(this);
     if (!oLock.bIsLocked())
         return false;
@@ -124,7 +124,7 @@ bool QVX_JobFunctionGeneratorSingle::bExecSettingsDialog(CalcGroupEntry* poGroup
     // accepted values into it, never with the ones from before the dialog.
     connect(&oDialog, &QVX_DlgCalcBase::sigStart, this, &QVX_CalcJob::slStart, Qt::QueuedConnection);
     connect(&oDialog, &QVX_DlgCalcBase::sigSetLoop, this, &QVX_CalcJob::slSetLoop);
-    const bool bAccepted = oDialog.exec() == QDialog::Accepted;
+    const bool bAccepted = bRunDialogUnlocked([&] { return oDialog.exec() == QDialog::Accepted; });
     if (bAccepted)
         vSetSourceChannels(vpoSources);
     vAfterSettingsDialog(bAccepted);

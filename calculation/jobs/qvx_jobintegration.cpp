@@ -107,7 +107,9 @@ bool QVX_JobIntegration::bPrepareStart()
 
 uint32_t QVX_JobIntegration::dwCalculateSignal()
 {
-    QVX_MutexLocker oLock(&roGetJobMutex());
+    RunJobLocker oLock(this);
+    if (!oLock.bIsLocked())
+        return kCancelledByUser;
     if (sGetDestChBaseName().isEmpty())
         vSetDestChBaseName(QStringLiteral("Integration"));
     QVX_File* poResult = nullptr;

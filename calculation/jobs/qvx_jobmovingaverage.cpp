@@ -120,7 +120,9 @@ bool QVX_JobMovingAverage::bPrepareStart()
 
 uint32_t QVX_JobMovingAverage::dwCalculateSignal()
 {
-    QVX_MutexLocker oLock(&roGetJobMutex());
+    RunJobLocker oLock(this);
+    if (!oLock.bIsLocked())
+        return kCancelledByUser;
     if (m_vpoSources.empty())
         return kErrInvalidSources;
     const bool bDefaultBase = sGetDestChBaseName().isEmpty();

@@ -551,9 +551,12 @@ void vFillSourceRecord(PlugInChannelBlockV2& roRecord, RecordTexts& roTexts, con
 
 uint32_t QVX_JobPlugIn::dwCalculateSignal()
 {
-    // The settings dialog and the source changes of the GUI thread wait
-    // for the whole run, its wait for the completion report included.
-    QMutexLocker oJobLock(&roGetJobMutex());
+    // The source changes of the GUI thread wait for the whole run, its wait
+    // for the completion report included; an open settings dialog of the
+    // job keeps the run from starting.
+    RunJobLocker oJobLock(this);
+    if (!oJobLock.bIsLocked())
+        return kCancelledByUser;
     m_bRunComplete = false;
     m_bAwaitingCardData = false;
     m_dwWriteError = 0;
@@ -1005,7 +1008,7 @@ bool QVX_JobPlugIn::bExecSettingsDialog(CalcGroupEntry* /*poGroup*/)
     // Queued: the job starts once the dialog's caller has taken the
     // accepted values into it, never with the ones from before the dialog.
     connect(&oDialog, &QVX_DlgCalcBase::sigStart, this, &QVX_CalcJob::slStart, Qt::QueuedConnection);
-    if (oDialog.exec() != QDialog::Accepted)
+    if (!bRunDialogUnlocked([&] { return oDialog.exec() == QDialog::Accepted; }))
         return false;
     if (sDest != sGetDestFilePath())
         vSetDestFilePath(sDest);

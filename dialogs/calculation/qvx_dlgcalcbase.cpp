@@ -58,8 +58,11 @@ void QVX_DlgCalcBase::vSetCalcArea(int32_t lArea)
 void QVX_DlgCalcBase::vSetDisplay(int32_t lId, int32_t lType)
 {
     m_poCommon->vSetDisplay(lId, lType);
-    m_lDisplayId = lId;
-    m_lDisplayType = lType;
+    // Remembered as the chooser reports it: a job's display that is not
+    // open (or none, -1) reads back as the chooser's current entry, and an
+    // untouched Ok must not count that as a change.
+    m_lDisplayId = m_poCommon->lGetDisplayId();
+    m_lDisplayType = m_poCommon->lGetDisplayType();
 }
 
 void QVX_DlgCalcBase::vSetLoop(bool bLoop)
@@ -103,10 +106,15 @@ void QVX_DlgCalcBase::vEmitCommonSettings()
     Q_EMIT sigSetLoop(m_poCommon->bGetLoop());
 }
 
+bool QVX_DlgCalcBase::bGetAddToDisplaysChoice() const
+{
+    return m_poCommon->bGetAddToDisplays();
+}
+
 void QVX_DlgCalcBase::slStartButton()
 {
     if (m_pbAddToDisplays)
-        *m_pbAddToDisplays = m_poCommon->bGetAddToDisplays();
+        *m_pbAddToDisplays = bGetAddToDisplaysChoice();
     vEmitCommonSettings();
     vEmitOwnSettings();
     Q_EMIT sigStart();

@@ -63,6 +63,9 @@ protected:
     // and closes with result 1. The signal dialogs confirm differently.
     virtual void slStartButton();
     virtual void vEmitOwnSettings() {}
+    // The add-to-displays choice the confirmation writes: the common
+    // settings' check box, unless the dialog offers its own.
+    virtual bool bGetAddToDisplaysChoice() const;
     // Compares the common settings with the dialog's copies; a difference
     // updates the copy and sets *pbChanged. Always true.
     bool bApplyCommonSettings(bool* pbChanged);

@@ -2,37 +2,59 @@
 #include "dialogs/calculation/qvx_dlgcalcconvertanalogtodigital.h"
 
 #include <QBoxLayout>
-#include <QCheckBox>
-#include <QFormLayout>
+#include <QGroupBox>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
 
 #include "calculation/calcgroupentry.h"
-#include "settings/qvx_channel.h"
+#include "calculation/jobs/qvx_jobconvertanalogtodigital.h"
+#include "dialogs/calculation/qvx_dlgcalcsignaldest.h"
+#include "dialogs/calculation/qvx_dlgcalcsignalopener.h"
 #include "dialogs/calculation/qvx_dlgcalcsourcegroup.h"
 #include "dialogs/channels/qvx_dlgcheckedchannellist.h"
-#include "calculation/jobs/qvx_jobconvertanalogtodigital.h"
+#include "settings/qvx_channel.h"
 #include "settings/qvx_settings.h"
+
+namespace {
+// The analog, digital, FFT, histogram and spread displays.
+constexpr int32_t kToDigitalDisplayMask = 31;
+}  // namespace
 
 QVX_DlgCalcConvertAnalogToDigital::QVX_DlgCalcConvertAnalogToDigital(const QString& sTitle, QWidget* poParent)
     : QVX_DlgSignalCalcBase(sTitle, poParent)
 {
+    setObjectName(QStringLiteral("DlgCalcConvertAnalogToDigital"));
+    setSizeGripEnabled(true);
     QWidget* poRight = nullptr;
     m_poChannelList = poAddSourceGroup(poGetFormArea(), &m_poGroupSource, &poRight);
-    auto* poRows = new QFormLayout();
-    m_poAddBus = new QCheckBox(tr("Add bus to displays"), poRight);
-    m_poAddBus->setObjectName(QStringLiteral("poCheckAddBusToDisplays"));
-    m_poAddBus->setChecked(true);
-    poRows->addRow(m_poAddBus);
-    static_cast<QBoxLayout*>(poRight->layout())->insertLayout(0, poRows);
+    poMoveToPane(poRight, poGetDestWidget(), "poGroupDest");
+    poMoveToPane(poRight, poGetCommonSettings());
+    m_poGroupAddToDisplays = new QGroupBox(tr("Add to displays"), poRight);
+    m_poGroupAddToDisplays->setObjectName(QStringLiteral("poGroupBoxAddToDisplays"));
+    m_poGroupAddToDisplays->setCheckable(true);
+    auto* poChoice = new QHBoxLayout(m_poGroupAddToDisplays);
+    m_poBus = new QRadioButton(tr("Bus"), m_poGroupAddToDisplays);
+    m_poBus->setObjectName(QStringLiteral("poRadioButtonBusToDisplay"));
+    m_poBus->setChecked(true);
+    m_poChannels = new QRadioButton(tr("Channels"), m_poGroupAddToDisplays);
+    m_poChannels->setObjectName(QStringLiteral("poRadioButtonChannelsToDisplay"));
+    poChoice->addWidget(m_poBus);
+    poChoice->addWidget(m_poChannels);
+    poMoveToPane(poRight, m_poGroupAddToDisplays);
+    poGetCommonSettings()->vSetAddToDisplaysHidden(true);
+
     connect(m_poChannelList, &QVX_DlgCheckedChannelList::sigSelectedChannelsChanged, this,
             &QVX_DlgCalcConvertAnalogToDigital::slUpdateGui);
-    // The base enables "Start" on complete common settings alone; a source
-    // is needed too.
+    // After the base's own connection: Start also needs a source.
     connect(poGetCommonSettings(), &QVX_DlgCalcCommonSettings::sigSetupOK, this, [this](bool bOk) {
         m_bSetupOk = bOk;
         slUpdateGui();
     });
-    slUpdateGui();
+    poGetOkButton()->setEnabled(false);
+    poGetFormArea()->findChild<QSplitter*>(QStringLiteral("poSplitter"))->setSizes({120});
+    resize(sizeHint().expandedTo(QSize(421, 168)));
+    sHelpDocument = QStringLiteral("setupcalcconvertanalogtodigital.html");
 }
 
 QVX_DlgCalcConvertAnalogToDigital::~QVX_DlgCalcConvertAnalogToDigital() = default;
@@ -44,14 +66,29 @@ void QVX_DlgCalcConvertAnalogToDigital::vSetChannelLists(const std::vector<QVX_C
         return;
     m_pvpoSelected = pvpoSelected;
     m_poChannelList->vSetChannelLists(vpoAvailable, pvpoSelected, bSelectable);
+    slUpdateGui();
 }
 
-void QVX_DlgCalcConvertAnalogToDigital::vSetAddBusToDisplays(bool* pbAdd)
+void QVX_DlgCalcConvertAnalogToDigital::vSetAddToDisplays(bool* pbAddToDisplays)
 {
-    m_pbAddBus = pbAdd;
-    m_poAddBus->setVisible(pbAdd != nullptr);
-    if (pbAdd)
-        m_poAddBus->setChecked(*pbAdd);
+    m_pbAddToDisplays = pbAddToDisplays;
+    if (pbAddToDisplays)
+        m_poGroupAddToDisplays->setChecked(*pbAddToDisplays);
+    m_poGroupAddToDisplays->setHidden(pbAddToDisplays == nullptr);
+    poGetCommonSettings()->vSetAddToDisplaysHidden(true);
+}
+
+void QVX_DlgCalcConvertAnalogToDigital::vSetBusToDisplay(bool* pbBus)
+{
+    if (!pbBus)
+        return;
+    m_pbBus = pbBus;
+    (*pbBus ? m_poBus : m_poChannels)->setChecked(true);
+}
+
+void QVX_DlgCalcConvertAnalogToDigital::vSetJobRunning(bool bRunning)
+{
+    QVX_DlgSignalCalcBase::vSetJobRunning(bRunning);
 }
 
 void QVX_DlgCalcConvertAnalogToDigital::slUpdateGui()
@@ -59,15 +96,28 @@ void QVX_DlgCalcConvertAnalogToDigital::slUpdateGui()
     poGetOkButton()->setEnabled(m_bSetupOk && m_pvpoSelected && !m_pvpoSelected->empty());
 }
 
-void QVX_DlgCalcConvertAnalogToDigital::slStartButton()
+bool QVX_DlgCalcConvertAnalogToDigital::bGetAddToDisplaysChoice() const
 {
-    QVX_DlgSignalCalcBase::slStartButton();
-    if (result() == QDialog::Accepted && m_pbAddBus)
-        *m_pbAddBus = m_poAddBus->isChecked();
+    return m_poGroupAddToDisplays->isChecked();
+}
+
+void QVX_DlgCalcConvertAnalogToDigital::vApplyOwnSettings(bool* pbChanged)
+{
+    if (m_pbBus && *m_pbBus != m_poBus->isChecked()) {
+        *m_pbBus = m_poBus->isChecked();
+        *pbChanged = true;
+    }
+}
+
+void QVX_DlgCalcConvertAnalogToDigital::showEvent(QShowEvent* poEvent)
+{
+    poGetOkButton()->setFocus(Qt::OtherFocusReason);
+    QDialog::showEvent(poEvent);
 }
 
 bool QVX_DlgCalcConvertAnalogToDigital::bRunForJob(QVX_JobConvertAnalogToDigital* poJob, CalcGroupEntry* poGroup)
 {
+    const QVector<DisplayEntry> voDisplays = voCalcDisplayEntries(kToDigitalDisplayMask);
     QVX_DlgCalcConvertAnalogToDigital oDialog(QVX_JobConvertAnalogToDigital::tr("Convert to digital"));
     const bool bNew = poJob->bIsNewJob();
     QVX_Settings* poSettings = poJob->poGetSettings() ? poJob->poGetSettings() : QVX_Settings::poGetExistingInstance();
@@ -77,26 +127,23 @@ bool QVX_DlgCalcConvertAnalogToDigital::bRunForJob(QVX_JobConvertAnalogToDigital
     if (bNew && poSettings)
         vpoOffered = poSettings->oGetAnalogChannels(true);
     oDialog.vSetAddToDisplays(bNew ? poJob->pbAddToDisplays() : nullptr);
-    oDialog.vSetAddBusToDisplays(bNew ? poJob->pbAddBusToDisplays() : nullptr);
+    oDialog.vSetBusToDisplay(bNew ? poJob->pbAddBusToDisplays() : nullptr);
     oDialog.vSetChannelLists(vpoOffered, pvpoSelected, poSettings && poSettings->m_bChannelListSelectable);
     oDialog.vSetDestPath(poJob->psDestPath());
     oDialog.vSetDestChBaseName(poJob->psDestChBaseName());
     oDialog.vSetJobRunning(poJob->bIsRunning());
+    oDialog.vSetDisplayList(voDisplays);
     oDialog.vSetCalcArea(poJob->lGetCalcArea());
     oDialog.vSetDisplay(poJob->lGetDisplayId(), poJob->lGetDisplayType());
     oDialog.vSetLoop(poJob->bIsLoopMode());
     oDialog.vSetUseTmpFile(poJob->pbUseTmpFile());
     oDialog.vSetAutoStore(poJob->pbAutoStore());
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetCalcArea, poJob, &QVX_CalcJob::slSetCalcArea);
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetDisplay, poJob, &QVX_CalcJob::slSetDisplay);
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetLoop, poJob, &QVX_CalcJob::slSetLoop);
-    connect(&oDialog, &QVX_DlgCalcBase::sigChNameChanged, poJob, &QVX_CalcJob::sigChNameChanged);
-    connect(&oDialog, &QVX_DlgCalcBase::sigChColorChanged, poJob, &QVX_CalcJob::sigChColorChanged);
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetCustomUnit, poJob, &QVX_CalcJob::sigSetCustomUnit);
+    vConnectCalcDialog(&oDialog, poJob);
     if (oDialog.exec() != QDialog::Accepted)
         return false;
     if (!poGroup && vpoOwn != poJob->vpoGetSources())
         poJob->vSetSourceChannels(vpoOwn);
+    poJob->vSetRecalculate(true);
     return true;
 }
 

@@ -3,59 +3,94 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
-#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSplitter>
 
 #include "calculation/calcgroupentry.h"
-#include "settings/qvx_channel.h"
-#include "settings/qvx_digitalbus.h"
+#include "calculation/jobs/qvx_jobconvertdigitaltoanalog.h"
+#include "dialogs/calculation/qvx_dlgcalcchannelproperties.h"
+#include "dialogs/calculation/qvx_dlgcalcsignaldest.h"
+#include "dialogs/calculation/qvx_dlgcalcsignalopener.h"
 #include "dialogs/calculation/qvx_dlgcalcsourcegroup.h"
 #include "dialogs/channels/qvx_dlgcheckedchannellist.h"
-#include "calculation/jobs/qvx_jobconvertdigitaltoanalog.h"
+#include "settings/qvx_channel.h"
+#include "settings/qvx_digitalbus.h"
 #include "settings/qvx_settings.h"
 
 namespace {
 // One 32-bit sample holds at most this many lines.
 constexpr size_t kMaxCombinedLines = 32;
-} // namespace
+constexpr int kRangeLimitMv = 10000;
+// The analog, digital, FFT, histogram and spread displays.
+constexpr int32_t kToAnalogDisplayMask = 31;
+}  // namespace
 
 QVX_DlgCalcConvertDigitalToAnalog::QVX_DlgCalcConvertDigitalToAnalog(const QString& sTitle, QWidget* poParent)
     : QVX_DlgSignalCalcBase(sTitle, poParent)
 {
+    setObjectName(QStringLiteral("DlgCalcConvertDigitalToAnalog"));
+    setSizeGripEnabled(true);
+    QWidget* poForm = poGetFormArea();
     QWidget* poRight = nullptr;
-    m_poChannelList = poAddSourceGroup(poGetFormArea(), &m_poGroupSource, &poRight);
-    m_poChannelList->vAppendToolTip(tr("The topmost channel in the list defines the LSB, the lowermost the MSB."));
-    auto* poRows = new QFormLayout();
-    m_poSingleBit = new QCheckBox(tr("Single bit"), this);
-    m_poSingleBit->setObjectName(QStringLiteral("poCheckSingleBit"));
-    poRows->addRow(m_poSingleBit);
-    m_poMax = new QSpinBox(this);
-    m_poMax->setObjectName(QStringLiteral("poSpinRangeMax"));
-    m_poMin = new QSpinBox(this);
-    m_poMin->setObjectName(QStringLiteral("poSpinRangeMin"));
-    for (QSpinBox* po : {m_poMax, m_poMin})
-    {
-        po->setRange(-1000000, 1000000);
+    m_poChannelList = poAddSourceGroup(poForm, &m_poGroupSource, &poRight);
+    m_poChannelProperties = new QVX_DlgCalcChannelProperties(poForm);
+    m_poChannelProperties->setObjectName(QStringLiteral("poDlgCalcChannelProperties"));
+    static_cast<QBoxLayout*>(poForm->layout())->insertWidget(0, m_poChannelProperties);
+    poMoveToPane(poRight, poGetDestWidget(), "poGroupDest");
+
+    auto* poGroupRange = new QGroupBox(tr("Range of analog channel"), poRight);
+    poGroupRange->setObjectName(QStringLiteral("poGroupRange"));
+    auto* poRange = new QHBoxLayout(poGroupRange);
+    poRange->setContentsMargins(2, 2, 2, 2);
+    auto* poFrom = new QLabel(tr("From"), poGroupRange);
+    poFrom->setObjectName(QStringLiteral("poLabelFrom"));
+    m_poMin = new QSpinBox(poGroupRange);
+    m_poMin->setObjectName(QStringLiteral("poSpinBoxRangeMin"));
+    auto* poTo = new QLabel(tr("to"), poGroupRange);
+    poTo->setObjectName(QStringLiteral("poLabelTo"));
+    m_poMax = new QSpinBox(poGroupRange);
+    m_poMax->setObjectName(QStringLiteral("poSpinBoxRangeMax"));
+    for (QSpinBox* po : {m_poMin, m_poMax}) {
+        po->setRange(-kRangeLimitMv, kRangeLimitMv);
         po->setSuffix(QStringLiteral(" mV"));
     }
-    m_poMax->setValue(1000);
     m_poMin->setValue(-1000);
-    poRows->addRow(tr("Range maximum"), m_poMax);
-    poRows->addRow(tr("Range minimum"), m_poMin);
-    static_cast<QBoxLayout*>(poRight->layout())->insertLayout(0, poRows);
+    m_poMax->setValue(1000);
+    poRange->addWidget(poFrom);
+    poRange->addWidget(m_poMin, 1);
+    poRange->addWidget(poTo);
+    poRange->addWidget(m_poMax, 1);
+    poMoveToPane(poRight, poGroupRange);
+    m_poSingleBit = new QCheckBox(tr("Single Bit Mode"), poRight);
+    m_poSingleBit->setObjectName(QStringLiteral("poCheckBoxSingleBitMode"));
+    m_poSingleBit->setToolTip(
+        tr("Check this if you want to create one analog channel for each selected digital channel."));
+    poMoveToPane(poRight, m_poSingleBit);
+    poMoveToPane(poRight, poGetCommonSettings());
+
     connect(m_poChannelList, &QVX_DlgCheckedChannelList::sigSelectedChannelsChanged, this,
             &QVX_DlgCalcConvertDigitalToAnalog::slUpdateGui);
-    connect(m_poSingleBit, &QCheckBox::toggled, this, &QVX_DlgCalcConvertDigitalToAnalog::slUpdateGui);
-    // The base enables "Start" on complete common settings alone; the
-    // sources count too.
+    connect(m_poMin, qOverload<int>(&QSpinBox::valueChanged), this, &QVX_DlgCalcConvertDigitalToAnalog::slUpdateGui);
+    connect(m_poMax, qOverload<int>(&QSpinBox::valueChanged), this, &QVX_DlgCalcConvertDigitalToAnalog::slUpdateGui);
+    connect(m_poSingleBit, &QCheckBox::stateChanged, this, &QVX_DlgCalcConvertDigitalToAnalog::slUpdateGui);
+    // After the base's own connection: Start also needs a source.
     connect(poGetCommonSettings(), &QVX_DlgCalcCommonSettings::sigSetupOK, this, [this](bool bOk) {
         m_bSetupOk = bOk;
         slUpdateGui();
     });
-    slUpdateGui();
+    vRelayChannelEdits(m_poChannelProperties);
+    poGetOkButton()->setEnabled(false);
+    m_poChannelList->vAppendToolTip(tr("The topmost channel in the list defines the LSB, the lowermost the MSB."));
+    poForm->findChild<QSplitter*>(QStringLiteral("poSplitter"))->setSizes({120});
+    resize(sizeHint().expandedTo(QSize(409, 173)));
+    sHelpDocument = QStringLiteral("setupcalcconvertdigitaltoanalog.html");
 }
+
+QVX_DlgCalcConvertDigitalToAnalog::~QVX_DlgCalcConvertDigitalToAnalog() = default;
 
 void QVX_DlgCalcConvertDigitalToAnalog::vSetChannelLists(const std::vector<QVX_Channel*>& vpoAvailable,
                                                          std::vector<QVX_Channel*>* pvpoSelected, bool bSelectable)
@@ -66,22 +101,15 @@ void QVX_DlgCalcConvertDigitalToAnalog::vSetChannelLists(const std::vector<QVX_C
     m_poChannelList->vSetChannelLists(vpoAvailable, pvpoSelected, bSelectable);
 }
 
-void QVX_DlgCalcConvertDigitalToAnalog::slUpdateGui()
+void QVX_DlgCalcConvertDigitalToAnalog::vSetRange(int32_t* plMax, int32_t* plMin)
 {
-    // A bus brings all its lines into the one combined sample.
-    size_t nLines = 0;
-    if (m_pvpoSelected)
-        for (QVX_Channel* poSource : *m_pvpoSelected)
-        {
-            const QVX_DigitalBus* poBus = poSource ? poSource->poToDigitalBus() : nullptr;
-            nLines += poBus ? poBus->dwGetNumLines() : 1;
-        }
-    const bool bSources = m_pvpoSelected && !m_pvpoSelected->empty();
-    poGetOkButton()->setEnabled(m_bSetupOk && bSources &&
-                                (m_poSingleBit->isChecked() || nLines <= kMaxCombinedLines));
+    m_plMax = plMax;
+    m_plMin = plMin;
+    if (plMax)
+        m_poMax->setValue(int(*plMax));
+    if (plMin)
+        m_poMin->setValue(int(*plMin));
 }
-
-QVX_DlgCalcConvertDigitalToAnalog::~QVX_DlgCalcConvertDigitalToAnalog() = default;
 
 void QVX_DlgCalcConvertDigitalToAnalog::vSetSingleBit(bool* pbSingleBit)
 {
@@ -90,78 +118,120 @@ void QVX_DlgCalcConvertDigitalToAnalog::vSetSingleBit(bool* pbSingleBit)
         m_poSingleBit->setChecked(*pbSingleBit);
 }
 
-void QVX_DlgCalcConvertDigitalToAnalog::vSetRange(int32_t* plMin, int32_t* plMax)
+void QVX_DlgCalcConvertDigitalToAnalog::vSetJobRunning(bool bRunning)
 {
-    m_plMin = plMin;
-    m_plMax = plMax;
-    if (plMin)
-        m_poMin->setValue(*plMin);
-    if (plMax)
-        m_poMax->setValue(*plMax);
+    QVX_DlgSignalCalcBase::vSetJobRunning(bRunning);
+    // The sources and the result name stay editable while the job runs.
+    if (bRunning)
+        m_poChannelProperties->vSetFileChannelsOf(m_pvpoSelected);
+    else
+        m_poChannelProperties->hide();
 }
 
-void QVX_DlgCalcConvertDigitalToAnalog::slStartButton()
+void QVX_DlgCalcConvertDigitalToAnalog::slUpdateGui()
 {
-    // An empty or reversed range would map full scale onto nothing.
-    if (m_poMax->value() <= m_poMin->value())
-    {
-        QMessageBox::warning(this, windowTitle(), tr("The range maximum must be above the range minimum."));
+    // A bus brings all its lines into the one combined sample.
+    size_t nLines = 0;
+    if (m_pvpoSelected)
+        for (QVX_Channel* poSource : *m_pvpoSelected) {
+            const QVX_DigitalBus* poBus = poSource ? poSource->poToDigitalBus() : nullptr;
+            nLines += poBus ? poBus->dwGetNumLines() : 1;
+        }
+    const bool bSources = m_pvpoSelected && !m_pvpoSelected->empty();
+    poGetOkButton()->setEnabled(m_bSetupOk && bSources &&
+                                (m_poSingleBit->isChecked() || nLines <= kMaxCombinedLines));
+    // The end that was not moved gives way; a change made here comes back
+    // through this slot, and the spin boxes clamp at their limits.
+    if (m_poMin->value() < m_poMax->value())
         return;
-    }
-    QVX_DlgSignalCalcBase::slStartButton();
-    if (result() != QDialog::Accepted)
-        return;
-    if (m_pbSingleBit)
+    if (sender() == m_poMin)
+        m_poMax->setValue(m_poMin->value() + 1);
+    else if (sender() == m_poMax)
+        m_poMin->setValue(m_poMax->value() - 1);
+}
+
+bool QVX_DlgCalcConvertDigitalToAnalog::bCanConfirm()
+{
+    // Both ends pinned at one limit would map full scale onto one value.
+    if (m_poMin->value() < m_poMax->value())
+        return true;
+    QMessageBox::warning(this, windowTitle(), tr("The range maximum must be above the range minimum."));
+    return false;
+}
+
+void QVX_DlgCalcConvertDigitalToAnalog::vApplyOwnSettings(bool* pbChanged)
+{
+    if (m_pbSingleBit && *m_pbSingleBit != m_poSingleBit->isChecked()) {
         *m_pbSingleBit = m_poSingleBit->isChecked();
-    if (m_plMin)
+        *pbChanged = true;
+    }
+}
+
+void QVX_DlgCalcConvertDigitalToAnalog::vApplyOwnSettingsAfterDest(bool* pbChanged)
+{
+    if (m_plMin && *m_plMin != m_poMin->value()) {
         *m_plMin = m_poMin->value();
-    if (m_plMax)
+        *pbChanged = true;
+    }
+    if (m_plMax && *m_plMax != m_poMax->value()) {
         *m_plMax = m_poMax->value();
+        *pbChanged = true;
+    }
+}
+
+void QVX_DlgCalcConvertDigitalToAnalog::showEvent(QShowEvent* poEvent)
+{
+    poGetOkButton()->setFocus(Qt::OtherFocusReason);
+    QDialog::showEvent(poEvent);
 }
 
 bool QVX_DlgCalcConvertDigitalToAnalog::bRunForJob(QVX_JobConvertDigitalToAnalog* poJob, CalcGroupEntry* poGroup)
 {
+    const QVector<DisplayEntry> voDisplays = voCalcDisplayEntries(kToAnalogDisplayMask);
     QVX_DlgCalcConvertDigitalToAnalog oDialog(QVX_JobConvertDigitalToAnalog::tr("Convert to analog"));
     const bool bNew = poJob->bIsNewJob();
     QVX_Settings* poSettings = poJob->poGetSettings() ? poJob->poGetSettings() : QVX_Settings::poGetExistingInstance();
+    const bool bSelectable = poSettings && poSettings->m_bChannelListSelectable;
     // The dialog edits a copy, which becomes the sources once it is started:
     // a cancelled dialog leaves the job as it was.
     std::vector<QVX_Channel*> vpoOwn = poJob->vpoGetSources();
     std::vector<QVX_Channel*>* pvpoSelected = poGroup ? &poGroup->vpoRequestedChannels : &vpoOwn;
-    // A job that has run keeps to its lines: offering other channels would
-    // drop the ones it converts from the selection.
-    std::vector<QVX_Channel*> vpoOffered = *pvpoSelected;
-    if (bNew && poSettings)
-    {
-        vpoOffered = poSettings->oGetDigitalChannels(true);
-        for (QVX_DigitalBus* poBus : poSettings->oGetDigitalBuses())
-            vpoOffered.push_back(poBus);
-    }
-    oDialog.vSetAddToDisplays(bNew ? poJob->pbAddToDisplays() : nullptr);
-    oDialog.vSetChannelLists(vpoOffered, pvpoSelected, poSettings && poSettings->m_bChannelListSelectable);
-    // One source left after the offer: one channel of its own is proposed.
-    if (bNew)
+    std::vector<QVX_Channel*> vpoOffered;
+    if (bNew) {
+        if (poSettings) {
+            vpoOffered = poSettings->oGetDigitalChannels(true);
+            for (QVX_DigitalBus* poBus : poSettings->oGetDigitalBuses())
+                vpoOffered.push_back(poBus);
+        }
+        oDialog.vSetAddToDisplays(poJob->pbAddToDisplays());
+        oDialog.vSetChannelLists(vpoOffered, pvpoSelected, bSelectable);
+        // One source: one channel of its own is proposed.
         *poJob->pbSingleBit() = pvpoSelected->size() == 1;
+    } else {
+        // A job that has run keeps to its lines: analog channels are no
+        // bits to convert, and other lines would change what its results
+        // hold.
+        vpoOffered = *pvpoSelected;
+        oDialog.vSetAddToDisplays(nullptr);
+        oDialog.vSetChannelLists(vpoOffered, pvpoSelected, bSelectable);
+    }
     oDialog.vSetDestPath(poJob->psDestPath());
     oDialog.vSetDestChBaseName(poJob->psDestChBaseName());
     oDialog.vSetJobRunning(poJob->bIsRunning());
+    oDialog.vSetDisplayList(voDisplays);
     oDialog.vSetCalcArea(poJob->lGetCalcArea());
-    oDialog.vSetDisplay(poJob->lGetDisplayId(), poJob->lGetDisplayType());
     oDialog.vSetLoop(poJob->bIsLoopMode());
     oDialog.vSetUseTmpFile(poJob->pbUseTmpFile());
     oDialog.vSetAutoStore(poJob->pbAutoStore());
+    oDialog.vSetRange(poJob->plRangeMax(), poJob->plRangeMin());
     oDialog.vSetSingleBit(poJob->pbSingleBit());
-    oDialog.vSetRange(poJob->plRangeMin(), poJob->plRangeMax());
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetCalcArea, poJob, &QVX_CalcJob::slSetCalcArea);
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetDisplay, poJob, &QVX_CalcJob::slSetDisplay);
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetLoop, poJob, &QVX_CalcJob::slSetLoop);
-    connect(&oDialog, &QVX_DlgCalcBase::sigChNameChanged, poJob, &QVX_CalcJob::sigChNameChanged);
-    connect(&oDialog, &QVX_DlgCalcBase::sigChColorChanged, poJob, &QVX_CalcJob::sigChColorChanged);
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetCustomUnit, poJob, &QVX_CalcJob::sigSetCustomUnit);
+    vConnectCalcDialog(&oDialog, poJob);
+    connect(&oDialog, &QVX_DlgCalcBase::sigStart, poJob, &QVX_CalcJob::slStart);
     if (oDialog.exec() != QDialog::Accepted)
         return false;
     if (!poGroup && vpoOwn != poJob->vpoGetSources())
         poJob->vSetSourceChannels(vpoOwn);
+    poJob->vSetRecalculate(true);
     return true;
 }
 

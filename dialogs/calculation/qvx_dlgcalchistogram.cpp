@@ -1,37 +1,115 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/calculation/qvx_dlgcalchistogram.h"
 
+#include <QBoxLayout>
 #include <QCoreApplication>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QSplitter>
 
-#include "settings/qvx_channel.h"
 #include "calculation/jobs/qvx_jobcalchistogram.h"
+#include "dialogs/calculation/qvx_dlgcalcchannelproperties.h"
+#include "dialogs/calculation/qvx_dlgcalcsignaldest.h"
+#include "dialogs/calculation/qvx_dlgcalcsignalopener.h"
+#include "dialogs/calculation/qvx_dlgcalcsourcegroup.h"
+#include "dialogs/channels/qvx_dlgcheckedchannellist.h"
+#include "settings/qvx_channel.h"
+
+namespace {
+// The analog, digital, FFT, histogram and spread displays.
+constexpr int32_t kHistogramDisplayMask = 31;
+}  // namespace
 
 QVX_DlgCalcHistogram::QVX_DlgCalcHistogram(const QString& sTitle, QWidget* poParent)
     : QVX_DlgSignalCalcBase(sTitle, poParent)
 {
+    setObjectName(QStringLiteral("DlgCalcHistogram"));
+    setSizeGripEnabled(true);
+    QWidget* poForm = poGetFormArea();
+    QWidget* poRight = nullptr;
+    m_poChannelList = poAddSourceGroup(poForm, &m_poGroupSource, &poRight);
+    m_poChannelProperties = new QVX_DlgCalcChannelProperties(poForm);
+    m_poChannelProperties->setObjectName(QStringLiteral("poDlgCalcChannelProperties"));
+    static_cast<QBoxLayout*>(poForm->layout())->insertWidget(0, m_poChannelProperties);
+    poMoveToPane(poRight, poGetDestWidget(), "poGroupDest");
+    poMoveToPane(poRight, poGetCommonSettings());
+
+    connect(m_poChannelList, &QVX_DlgCheckedChannelList::sigSelectedChannelsChanged, this,
+            &QVX_DlgCalcHistogram::slUpdateGui);
+    vRelayChannelEdits(m_poChannelProperties);
+    poGetOkButton()->setEnabled(false);
+    poForm->findChild<QSplitter*>(QStringLiteral("poSplitter"))->setSizes({120});
+    resize(sizeHint().expandedTo(QSize(467, 189)));
+    sHelpDocument = QStringLiteral("setupcalchistogramm.html");
 }
 
 QVX_DlgCalcHistogram::~QVX_DlgCalcHistogram() = default;
 
-bool QVX_DlgCalcHistogram::bRunForJob(QVX_JobCalcHistogram* poJob, CalcGroupEntry*)
+void QVX_DlgCalcHistogram::vSetChannelLists(const std::vector<QVX_Channel*>& vpoAvailable,
+                                            std::vector<QVX_Channel*>* pvpoSelected, bool bSelectable)
 {
+    if (!pvpoSelected)
+        return;
+    m_pvpoSelected = pvpoSelected;
+    m_poChannelList->vSetChannelLists(vpoAvailable, pvpoSelected, bSelectable);
+}
+
+void QVX_DlgCalcHistogram::vSetJobRunning(bool bRunning)
+{
+    QVX_DlgSignalCalcBase::vSetJobRunning(bRunning);
+    if (!bRunning) {
+        m_poChannelProperties->hide();
+        return;
+    }
+    m_poGroupSource->hide();
+    poGetDestWidget()->vShowDestChName(false);
+    m_poChannelProperties->vSetFileChannelsOf(m_pvpoSelected);
+}
+
+void QVX_DlgCalcHistogram::slUpdateGui()
+{
+    // Unticking the last source again does not disable Start: the job
+    // then runs on what the request brought.
+    if (m_pvpoSelected && !m_pvpoSelected->empty())
+        poGetOkButton()->setEnabled(true);
+}
+
+void QVX_DlgCalcHistogram::showEvent(QShowEvent* poEvent)
+{
+    poGetOkButton()->setFocus(Qt::OtherFocusReason);
+    QDialog::showEvent(poEvent);
+}
+
+bool QVX_DlgCalcHistogram::bRunForJob(QVX_JobCalcHistogram* poJob, CalcGroupEntry* poGroup)
+{
+    const QVector<DisplayEntry> voDisplays = voCalcDisplayEntries(kHistogramDisplayMask);
     QVX_DlgCalcHistogram oDialog(QCoreApplication::translate("QVX_JobCalcHistogram", "Histogram"));
-    oDialog.vSetAddToDisplays(poJob->bIsNewJob() ? poJob->pbAddToDisplays() : nullptr);
+    CalcDialogChannels oChannels;
+    oChannels.vPrepare(poJob, poGroup);
+    // A job that has run is offered the histogram results, whose
+    // properties its dialog edits.
+    if (!oChannels.bNew && oChannels.poSettings) {
+        oChannels.vpoAvailable.clear();
+        for (QVX_FileAIChannel* poChannel : oChannels.poSettings->oGetHistogramChannels())
+            oChannels.vpoAvailable.push_back(poChannel);
+    }
+    oDialog.vSetAddToDisplays(oChannels.bNew ? poJob->pbAddToDisplays() : nullptr);
+    oDialog.vSetChannelLists(oChannels.vpoAvailable, oChannels.pvpoSelected, oChannels.bSelectable);
     oDialog.vSetDestPath(poJob->psDestPath());
     oDialog.vSetDestChBaseName(poJob->psDestChBaseName());
     oDialog.vSetJobRunning(poJob->bIsRunning());
+    oDialog.vSetDisplayList(voDisplays);
     oDialog.vSetCalcArea(poJob->lGetCalcArea());
     oDialog.vSetDisplay(poJob->lGetDisplayId(), poJob->lGetDisplayType());
     oDialog.vSetLoop(poJob->bIsLoopMode());
     oDialog.vSetUseTmpFile(poJob->pbUseTmpFile());
     oDialog.vSetAutoStore(poJob->pbAutoStore());
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetCalcArea, poJob, &QVX_CalcJob::slSetCalcArea);
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetDisplay, poJob, &QVX_CalcJob::slSetDisplay);
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetLoop, poJob, &QVX_CalcJob::slSetLoop);
-    connect(&oDialog, &QVX_DlgCalcBase::sigChNameChanged, poJob, &QVX_CalcJob::sigChNameChanged);
-    connect(&oDialog, &QVX_DlgCalcBase::sigChColorChanged, poJob, &QVX_CalcJob::sigChColorChanged);
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetCustomUnit, poJob, &QVX_CalcJob::sigSetCustomUnit);
-    return oDialog.exec() == QDialog::Accepted;
+    vConnectCalcDialog(&oDialog, poJob);
+    if (oDialog.exec() != QDialog::Accepted)
+        return false;
+    oChannels.vFinish(poJob, poGroup);
+    poJob->vSetRecalculate(true);
+    return true;
 }
 
 void QVX_DlgCalcHistogram::vRegister()

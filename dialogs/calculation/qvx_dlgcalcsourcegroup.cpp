@@ -40,3 +40,27 @@ QVX_DlgCheckedChannelList* poAddSourceGroup(QWidget* poFormArea, QGroupBox** ppo
         *ppoRight = poRight;
     return poList;
 }
+
+QGroupBox* poMoveToPane(QWidget* poRight, QWidget* poWidget, const char* pszGroupName)
+{
+    if (QWidget* poOld = poWidget->parentWidget())
+        if (QLayout* poOldLayout = poOld->layout())
+            poOldLayout->removeWidget(poWidget);
+    auto* poPane = static_cast<QBoxLayout*>(poRight->layout());
+    // The pane closes with a stretch: new rows go above it.
+    const int iAt = qMax(0, poPane->count() - 1);
+    if (!pszGroupName) {
+        poWidget->setParent(poRight);
+        poPane->insertWidget(iAt, poWidget);
+        return nullptr;
+    }
+    auto* poGroup = new QGroupBox(poRight);
+    poGroup->setObjectName(QLatin1String(pszGroupName));
+    auto* poGroupLayout = new QVBoxLayout(poGroup);
+    poGroupLayout->setSpacing(2);
+    poGroupLayout->setContentsMargins(2, 2, 2, 2);
+    poWidget->setParent(poGroup);
+    poGroupLayout->addWidget(poWidget);
+    poPane->insertWidget(iAt, poGroup);
+    return poGroup;
+}

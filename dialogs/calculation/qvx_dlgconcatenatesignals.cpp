@@ -2,65 +2,109 @@
 #include "dialogs/calculation/qvx_dlgconcatenatesignals.h"
 
 #include <QBoxLayout>
-#include <QFormLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSplitter>
 
 #include <algorithm>
 
 #include "calculation/calcgroupentry.h"
-#include "settings/qvx_channel.h"
+#include "calculation/jobs/qvx_jobconcatenatesignals.h"
+#include "dialogs/calculation/qvx_dlgcalcchannelproperties.h"
+#include "dialogs/calculation/qvx_dlgcalcsignaldest.h"
+#include "dialogs/calculation/qvx_dlgcalcsignalopener.h"
 #include "dialogs/calculation/qvx_dlgcalcsourcegroup.h"
 #include "dialogs/channels/qvx_dlgcheckedchannellist.h"
-#include "calculation/jobs/qvx_jobconcatenatesignals.h"
+#include "settings/qvx_channel.h"
 #include "settings/qvx_settings.h"
 
 namespace {
-bool bHasId(const std::vector<QVX_Channel*>& rvpo, const QVX_Channel* poChannel)
-{
-    return std::any_of(rvpo.begin(), rvpo.end(), [poChannel](const QVX_Channel* po) {
-        return po && poChannel && po->lGetChID() == poChannel->lGetChID();
-    });
-}
-} // namespace
+constexpr int kMaxRepetitions = 10000;
+// The analog, digital, FFT, histogram and spread displays.
+constexpr int32_t kConcatDisplayMask = 31;
+}  // namespace
 
 QVX_DlgConcatenateSignals::QVX_DlgConcatenateSignals(const QString& sTitle, QWidget* poParent)
     : QVX_DlgSignalCalcBase(sTitle, poParent)
 {
+    setObjectName(QStringLiteral("QVX_DlgConcatenateSignals"));
+    QWidget* poForm = poGetFormArea();
     QWidget* poRight = nullptr;
-    m_poChannelList = poAddSourceGroup(poGetFormArea(), &m_poGroupSource, &poRight);
-    auto* poRows = new QFormLayout();
-    m_poOrder = new QListWidget(this);
-    m_poOrder->setObjectName(QStringLiteral("poListChannelOrder"));
+    m_poChannelList = poAddSourceGroup(poForm, &m_poGroupSource, &poRight);
+    m_poChannelProperties = new QVX_DlgCalcChannelProperties(poForm);
+    m_poChannelProperties->setObjectName(QStringLiteral("poDlgCalcChannelProperties"));
+    static_cast<QBoxLayout*>(poForm->layout())->insertWidget(0, m_poChannelProperties);
+    poMoveToPane(poRight, poGetDestWidget(), "poGroupDest");
+
+    auto* poGroupRepetitions = new QGroupBox(tr("Number of repetitions"), poRight);
+    poGroupRepetitions->setObjectName(QStringLiteral("poGroupBoxRepetitions"));
+    auto* poRepetitionsLayout = new QVBoxLayout(poGroupRepetitions);
+    poRepetitionsLayout->setContentsMargins(9, 9, 9, 9);
+    m_poRepetitions = new QSpinBox(poGroupRepetitions);
+    m_poRepetitions->setObjectName(QStringLiteral("poSpinBoxNumRepetitions"));
+    m_poRepetitions->setRange(1, kMaxRepetitions);
+    poRepetitionsLayout->addWidget(m_poRepetitions);
+    poMoveToPane(poRight, poGroupRepetitions);
+
+    auto* poGroupOrder = new QGroupBox(tr("Order of source signals"), poRight);
+    poGroupOrder->setObjectName(QStringLiteral("poGroupBoxOrder"));
+    auto* poOrderLayout = new QVBoxLayout(poGroupOrder);
+    m_poOrder = new QListWidget(poGroupOrder);
+    m_poOrder->setObjectName(QStringLiteral("poListWidgetOrder"));
+    // Entries are rearranged within the list only.
+    m_poOrder->setDragDropMode(QAbstractItemView::InternalMove);
+    m_poOrder->setDragEnabled(true);
+    m_poOrder->setAcceptDrops(true);
+    m_poOrder->setDropIndicatorShown(true);
+    m_poOrder->setDefaultDropAction(Qt::MoveAction);
+    m_poOrder->setAlternatingRowColors(true);
+    poOrderLayout->addWidget(m_poOrder);
+    // The keyboard's road to the same order.
     auto* poButtons = new QHBoxLayout();
-    auto* poUp = new QPushButton(tr("Up"), this);
+    auto* poUp = new QPushButton(tr("Up"), poGroupOrder);
     poUp->setObjectName(QStringLiteral("poButtonUp"));
-    auto* poDown = new QPushButton(tr("Down"), this);
+    poUp->setAutoDefault(false);
+    auto* poDown = new QPushButton(tr("Down"), poGroupOrder);
     poDown->setObjectName(QStringLiteral("poButtonDown"));
+    poDown->setAutoDefault(false);
     poButtons->addWidget(poUp);
     poButtons->addWidget(poDown);
     poButtons->addStretch();
+    poOrderLayout->addLayout(poButtons);
     connect(poUp, &QPushButton::clicked, this, [this] { vMove(-1); });
     connect(poDown, &QPushButton::clicked, this, [this] { vMove(1); });
-    m_poRepetitions = new QSpinBox(this);
-    m_poRepetitions->setObjectName(QStringLiteral("poSpinRepetitions"));
-    m_poRepetitions->setRange(0, 1000000);
-    m_poRepetitions->setValue(1);
-    poRows->addRow(tr("Channel order"), m_poOrder);
-    poRows->addRow(QString(), poButtons);
-    poRows->addRow(tr("Repetitions"), m_poRepetitions);
-    static_cast<QBoxLayout*>(poRight->layout())->insertLayout(0, poRows);
+    poMoveToPane(poRight, poGroupOrder);
+    poMoveToPane(poRight, poGetCommonSettings());
+    m_poHelp = new QLabel(poRight);
+    m_poHelp->setObjectName(QStringLiteral("poHelpLabel"));
+    m_poHelp->setFixedHeight(26);
+    m_poHelp->setStyleSheet(QStringLiteral("color: red"));
+    poMoveToPane(poRight, m_poHelp);
+
     connect(m_poChannelList, &QVX_DlgCheckedChannelList::sigSelectedChannelsChanged, this,
             &QVX_DlgConcatenateSignals::slUpdateGui);
-    // The base enables "Start" on complete common settings alone; a source
-    // is needed too.
-    connect(poGetCommonSettings(), &QVX_DlgCalcCommonSettings::sigSetupOK, this, [this](bool bOk) {
-        m_bSetupOk = bOk;
-        slUpdateGui();
-    });
-    slUpdateGui();
+    vRelayChannelEdits(m_poChannelProperties);
+    poGetOkButton()->setEnabled(false);
+    resize(sizeHint().expandedTo(QSize(487, 299)));
+    sHelpDocument = QStringLiteral("setupcalcconcatenation.html");
+}
+
+QVX_DlgConcatenateSignals::~QVX_DlgConcatenateSignals() = default;
+
+void QVX_DlgConcatenateSignals::vSetRepetitions(uint32_t* pdwRepetitions)
+{
+    m_pdwRepetitions = pdwRepetitions;
+    if (pdwRepetitions)
+        m_poRepetitions->setValue(int(std::clamp<uint32_t>(*pdwRepetitions, 1, kMaxRepetitions)));
+}
+
+void QVX_DlgConcatenateSignals::vSetChannelOrder(std::vector<QVX_Channel*>* pvpoOrder)
+{
+    m_pvpoOrder = pvpoOrder;
+    vShowOrder();
 }
 
 void QVX_DlgConcatenateSignals::vSetChannelLists(const std::vector<QVX_Channel*>& vpoAvailable,
@@ -70,90 +114,91 @@ void QVX_DlgConcatenateSignals::vSetChannelLists(const std::vector<QVX_Channel*>
         return;
     m_pvpoSelected = pvpoSelected;
     m_poChannelList->vSetChannelLists(vpoAvailable, pvpoSelected, bSelectable);
+    vShowOrder();
 }
 
 void QVX_DlgConcatenateSignals::vSetJobRunning(bool bRunning)
 {
     QVX_DlgSignalCalcBase::vSetJobRunning(bRunning);
-    m_poGroupSource->setVisible(!bRunning);
+    if (!bRunning) {
+        m_poChannelProperties->hide();
+        return;
+    }
+    m_poGroupSource->hide();
+    poGetDestWidget()->vShowDestChName(false);
+    m_poChannelProperties->vSetFileChannelsOf(m_pvpoSelected);
 }
 
-// The order list shows what the run will join: the arranged entries that
-// are still chosen, then the newly chosen ones in the order they were
-// ticked (the job rebuilds its order from its sources the same way).
+// Every change of the ticked sources puts the job's stored order back: the
+// job itself fits new sources into it when it starts.
 void QVX_DlgConcatenateSignals::slUpdateGui()
 {
-    const bool bSources = m_pvpoSelected && !m_pvpoSelected->empty();
-    poGetOkButton()->setEnabled(m_bSetupOk && bSources);
-    if (!m_pvpoSelected)
+    if (!m_pvpoSelected || m_pvpoSelected->empty()) {
+        poGetOkButton()->setEnabled(false);
         return;
-    std::vector<QVX_Channel*> vpoOrder;
-    for (QVX_Channel* po : m_vpoShown)
-        if (bHasId(*m_pvpoSelected, po))
-            vpoOrder.push_back(po);
-    for (QVX_Channel* po : *m_pvpoSelected)
-        if (po && !bHasId(vpoOrder, po))
-            vpoOrder.push_back(po);
-    if (vpoOrder == m_vpoShown)
-        return;
-    const int iRow = m_poOrder->currentRow();
-    const QVX_Channel* poCurrent = iRow >= 0 && size_t(iRow) < m_vpoShown.size() ? m_vpoShown[size_t(iRow)] : nullptr;
-    m_vpoShown = vpoOrder;
+    }
+    poGetOkButton()->setEnabled(true);
     vShowOrder();
-    const auto it = std::find(m_vpoShown.begin(), m_vpoShown.end(), poCurrent);
-    if (poCurrent && it != m_vpoShown.end())
-        m_poOrder->setCurrentRow(int(it - m_vpoShown.begin()));
 }
 
 void QVX_DlgConcatenateSignals::vShowOrder()
 {
     m_poOrder->clear();
-    for (QVX_Channel* po : m_vpoShown)
-        m_poOrder->addItem(po ? po->sGetName() : QString());
-}
-
-QVX_DlgConcatenateSignals::~QVX_DlgConcatenateSignals() = default;
-
-void QVX_DlgConcatenateSignals::vSetChannelOrder(std::vector<QVX_Channel*>* pvpoOrder)
-{
-    m_pvpoOrder = pvpoOrder;
-    m_vpoShown = pvpoOrder ? *pvpoOrder : std::vector<QVX_Channel*>();
-    vShowOrder();
-    slUpdateGui();
-}
-
-void QVX_DlgConcatenateSignals::vSetRepetitions(uint32_t* pdwRepetitions)
-{
-    m_pdwRepetitions = pdwRepetitions;
-    if (pdwRepetitions)
-        m_poRepetitions->setValue(int(std::min<uint32_t>(*pdwRepetitions, 1000000)));
+    if (!m_pvpoOrder)
+        return;
+    for (QVX_Channel* po : *m_pvpoOrder)
+        if (po)
+            m_poOrder->addItem(new QListWidgetItem(po->oGetColorIcon(0), po->sGetName()));
 }
 
 void QVX_DlgConcatenateSignals::vMove(int iStep)
 {
     const int iRow = m_poOrder->currentRow();
     const int iTo = iRow + iStep;
-    if (iRow < 0 || iTo < 0 || iTo >= int(m_vpoShown.size()))
+    if (iRow < 0 || iTo < 0 || iTo >= m_poOrder->count())
         return;
-    std::swap(m_vpoShown[size_t(iRow)], m_vpoShown[size_t(iTo)]);
     QListWidgetItem* poItem = m_poOrder->takeItem(iRow);
     m_poOrder->insertItem(iTo, poItem);
     m_poOrder->setCurrentRow(iTo);
 }
 
-void QVX_DlgConcatenateSignals::slStartButton()
+std::vector<QVX_Channel*> QVX_DlgConcatenateSignals::vpoListedOrder() const
 {
-    QVX_DlgSignalCalcBase::slStartButton();
-    if (result() != QDialog::Accepted)
-        return;
-    if (m_pvpoOrder)
-        *m_pvpoOrder = m_vpoShown;
-    if (m_pdwRepetitions)
+    std::vector<QVX_Channel*> vpo;
+    QVX_Settings* poSettings = m_poSettings ? m_poSettings : QVX_Settings::poGetExistingInstance();
+    for (int i = 0; poSettings && i < m_poOrder->count(); ++i)
+        if (QVX_Channel* po = poSettings->poGetChannelByName(m_poOrder->item(i)->text()))
+            vpo.push_back(po);
+    return vpo;
+}
+
+bool QVX_DlgConcatenateSignals::bCanConfirm()
+{
+    // An order whose every entry lost its channel would join nothing.
+    if (!m_pvpoOrder || m_poOrder->count() == 0 || !vpoListedOrder().empty())
+        return true;
+    m_poHelp->setText(tr("None of the listed source signals exists any more."));
+    return false;
+}
+
+void QVX_DlgConcatenateSignals::vApplyOwnSettings(bool* pbChanged)
+{
+    if (m_pdwRepetitions && *m_pdwRepetitions != uint32_t(m_poRepetitions->value())) {
         *m_pdwRepetitions = uint32_t(m_poRepetitions->value());
+        *pbChanged = true;
+    }
+    if (m_pvpoOrder) {
+        const std::vector<QVX_Channel*> vpoOrder = vpoListedOrder();
+        if (vpoOrder != *m_pvpoOrder) {
+            *m_pvpoOrder = vpoOrder;
+            *pbChanged = true;
+        }
+    }
 }
 
 bool QVX_DlgConcatenateSignals::bRunForJob(QVX_JobConcatenateSignals* poJob, CalcGroupEntry* poGroup)
 {
+    const QVector<DisplayEntry> voDisplays = voCalcDisplayEntries(kConcatDisplayMask);
     QVX_DlgConcatenateSignals oDialog(QVX_JobConcatenateSignals::tr("Concatenate signals"));
     const bool bNew = poJob->bIsNewJob();
     QVX_Settings* poSettings = poJob->poGetSettings() ? poJob->poGetSettings() : QVX_Settings::poGetExistingInstance();
@@ -170,23 +215,21 @@ bool QVX_DlgConcatenateSignals::bRunForJob(QVX_JobConcatenateSignals* poJob, Cal
     oDialog.vSetDestPath(poJob->psDestPath());
     oDialog.vSetDestChBaseName(poJob->psDestChBaseName());
     oDialog.vSetJobRunning(poJob->bIsRunning());
+    oDialog.vSetDisplayList(voDisplays);
     oDialog.vSetCalcArea(poJob->lGetCalcArea());
     oDialog.vSetDisplay(poJob->lGetDisplayId(), poJob->lGetDisplayType());
     oDialog.vSetLoop(poJob->bIsLoopMode());
     oDialog.vSetUseTmpFile(poJob->pbUseTmpFile());
     oDialog.vSetAutoStore(poJob->pbAutoStore());
     oDialog.vSetRepetitions(poJob->pdwRepetitions());
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetCalcArea, poJob, &QVX_CalcJob::slSetCalcArea);
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetDisplay, poJob, &QVX_CalcJob::slSetDisplay);
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetLoop, poJob, &QVX_CalcJob::slSetLoop);
-    connect(&oDialog, &QVX_DlgCalcBase::sigChNameChanged, poJob, &QVX_CalcJob::sigChNameChanged);
-    connect(&oDialog, &QVX_DlgCalcBase::sigChColorChanged, poJob, &QVX_CalcJob::sigChColorChanged);
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetCustomUnit, poJob, &QVX_CalcJob::sigSetCustomUnit);
+    vConnectCalcDialog(&oDialog, poJob);
     if (oDialog.exec() != QDialog::Accepted)
         return false;
-    // The order written on Start is kept where it names sources.
+    // The sources last: the job keeps the arranged order where it names
+    // them and joins newly ticked ones at its end.
     if (!poGroup && vpoOwn != poJob->vpoGetSources())
         poJob->vSetSourceChannels(vpoOwn);
+    poJob->vSetRecalculate(true);
     return true;
 }
 

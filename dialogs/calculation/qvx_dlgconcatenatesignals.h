@@ -7,6 +7,7 @@
 #include "dialogs/calculation/qvx_dlgsignalcalcbase.h"
 
 class QGroupBox;
+class QLabel;
 class QListWidget;
 class QSpinBox;
 class QVX_Channel;
@@ -14,10 +15,15 @@ class QVX_DlgCheckedChannelList;
 class QVX_JobConcatenateSignals;
 struct CalcGroupEntry;
 
-// The settings of a concatenation: the sources, the order they are joined
-// in (moved with "Up" and "Down"; a newly chosen source joins at the end)
-// and how many times the whole sequence is written, on the common rows of
-// the signal calculations. "Start" needs a source.
+// The settings of a concatenation: the sources on the left; on the right
+// the destination, how many times the whole sequence is written (1 to
+// 10000) and the order the sources are joined in, arranged by dragging the
+// entries of the order list (or with "Up" and "Down" from the keyboard),
+// then the common settings. The order list always shows the job's stored
+// order: a change of the ticked sources puts it back, and the job joins
+// newly ticked sources at the end once started. On Start each entry is
+// turned back into its channel by name. GUI thread; the opener holds the
+// job's lock.
 class QVX_DlgConcatenateSignals : public QVX_DlgSignalCalcBase
 {
     Q_OBJECT
@@ -26,19 +32,20 @@ public:
     explicit QVX_DlgConcatenateSignals(const QString& sTitle, QWidget* poParent = nullptr);
     ~QVX_DlgConcatenateSignals() override;
 
+    // The job's order (not owned); the list is refilled from it.
     void vSetChannelOrder(std::vector<QVX_Channel*>* pvpoOrder);
     // The channels offered and the selection the checked list edits in
     // place (not owned; it must outlive the dialog). Null changes nothing.
-    // Set the order first: the order list then follows the selection.
+    // Set the order first: the order list is refilled from it here.
     void vSetChannelLists(const std::vector<QVX_Channel*>& vpoAvailable, std::vector<QVX_Channel*>* pvpoSelected,
                           bool bSelectable);
+    // The job's count; shown clamped to 1 to 10000.
     void vSetRepetitions(uint32_t* pdwRepetitions);
-    // A running job keeps its sources: the source group is hidden.
     void vSetJobRunning(bool bRunning) override;
 
     // A new job is offered the enabled analog (or digital) channels, one
     // that has run only its own sources; the chosen ones become the job's
-    // sources once started.
+    // sources once started, and the job starts.
     static bool bRunForJob(QVX_JobConcatenateSignals* poJob, CalcGroupEntry* poGroup);
     static void vRegister();
 
@@ -46,20 +53,23 @@ public Q_SLOTS:
     void slUpdateGui();
 
 protected:
-    void slStartButton() override;
+    bool bCanConfirm() override;
+    void vApplyOwnSettings(bool* pbChanged) override;
 
 private:
-    void vMove(int iStep);
     void vShowOrder();
+    void vMove(int iStep);
+    // The entries turned back into channels by name; names that no longer
+    // name a channel are left out.
+    std::vector<QVX_Channel*> vpoListedOrder() const;
 
+    std::vector<QVX_Channel*>* m_pvpoSelected = nullptr;
+    uint32_t* m_pdwRepetitions = nullptr;
+    std::vector<QVX_Channel*>* m_pvpoOrder = nullptr;
     QGroupBox* m_poGroupSource = nullptr;
     QVX_DlgCheckedChannelList* m_poChannelList = nullptr;
-    std::vector<QVX_Channel*>* m_pvpoSelected = nullptr;
-    bool m_bSetupOk = true;
-
-    QListWidget* m_poOrder = nullptr;
     QSpinBox* m_poRepetitions = nullptr;
-    std::vector<QVX_Channel*>* m_pvpoOrder = nullptr;
-    std::vector<QVX_Channel*> m_vpoShown;
-    uint32_t* m_pdwRepetitions = nullptr;
+    QListWidget* m_poOrder = nullptr;
+    // Says why Start does nothing when no listed entry names a channel.
+    QLabel* m_poHelp = nullptr;
 };

@@ -168,13 +168,15 @@ void QVX_DlgSignalCalcBase::reject()
 
 void QVX_DlgSignalCalcBase::slStartButton()
 {
+    if (!bCanConfirm())
+        return;
     const bool bPropertiesShown = m_poChannelProperties && !m_poChannelProperties->isHidden();
     if (bPropertiesShown)
         m_poChannelProperties->vApplySettings();
     bool bChanged = !bPropertiesShown;
     vApplyOwnSettings(&bChanged);
     if (m_pbAddToDisplays) {
-        const bool bAdd = poGetCommonSettings()->bGetAddToDisplays();
+        const bool bAdd = bGetAddToDisplaysChoice();
         if (*m_pbAddToDisplays != bAdd) {
             *m_pbAddToDisplays = bAdd;
             bChanged = true;
@@ -182,6 +184,7 @@ void QVX_DlgSignalCalcBase::slStartButton()
     }
     if (!bApplyDestSettings(&bChanged))
         return;
+    vApplyOwnSettingsAfterDest(&bChanged);
     // The folder of the path becomes the calculation folder, unless the
     // path already refers to it.
     const QString sPath = m_poDest->sGetDestPath();

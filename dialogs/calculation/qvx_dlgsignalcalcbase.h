@@ -44,6 +44,12 @@ protected:
     // The dialog's own fields: compare each with the job's, write the ones
     // that differ and set *pbChanged.
     virtual void vApplyOwnSettings(bool* pbChanged) { Q_UNUSED(pbChanged) }
+    // The dialog's fields that are written only once the destination has
+    // passed its check (a failed check followed by Cancel leaves them).
+    virtual void vApplyOwnSettingsAfterDest(bool* pbChanged) { Q_UNUSED(pbChanged) }
+    // The dialog's own check before anything is written: false keeps the
+    // dialog open.
+    virtual bool bCanConfirm() { return true; }
     bool bApplyDestSettings(bool* pbChanged);
     // The base name the opener handed (null when none).
     QString* psGetDestChBaseName() const { return m_psBaseName; }

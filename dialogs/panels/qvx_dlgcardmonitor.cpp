@@ -54,7 +54,6 @@ QVX_DlgCardMonitor::QVX_DlgCardMonitor(QWidget *poParent, std::mutex *poEngineCa
     m_poWorker = new QVX_CardMonitorWorker;
     m_poWorker->vSetEngineCallLock(poEngineCallLock);
     m_poWorker->moveToThread(m_poThread.get());
-    connect(m_poThread.get(), &QThread::finished, m_poWorker, &QObject::deleteLater);
     connect(this, &QVX_DlgCardMonitor::sigStop, m_poWorker, &QVX_CardMonitorWorker::slAbort, Qt::DirectConnection);
     // Made before the queued start, so the worker knows of a start before it can run it.
     connect(this, &QVX_DlgCardMonitor::sigStart, m_poWorker, &QVX_CardMonitorWorker::slStartRequested,
@@ -81,9 +80,18 @@ void QVX_DlgCardMonitor::vShutDown()
     if (!m_poThread->wait(kThreadWaitMs)) {
         qWarning("Card monitor: the monitor thread did not end within %lu ms; it is left to finish on its own",
                  kThreadWaitMs);
-        m_poThread.release();
+        // Thread and worker are left behind together: the worker may still
+        // be inside a pass, and goes when its thread ends.
+        QThread *poThread = m_poThread.release();
+        connect(poThread, &QThread::finished, m_poWorker, &QObject::deleteLater);
+        m_poWorker = nullptr;
+        return;
     }
     m_poThread.reset();
+    // Deleted here, after the thread has ended, rather than on the thread
+    // as it ends: its destruction takes its connections out of this panel,
+    // which must still be whole then, and the panel's own end follows it.
+    delete m_poWorker;
     m_poWorker = nullptr;
 }
 

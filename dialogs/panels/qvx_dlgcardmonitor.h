@@ -65,7 +65,7 @@ private:
     QTreeWidget *m_poTree = nullptr;
     QPushButton *m_poButton = nullptr;
     std::unique_ptr<QThread> m_poThread;
-    QVX_CardMonitorWorker *m_poWorker = nullptr;  // deleted with the thread's finished
+    QVX_CardMonitorWorker *m_poWorker = nullptr;  // deleted once its thread has ended
 };
 
 #endif

@@ -384,9 +384,19 @@ uint32_t QVX_AnalogDisplayThread::updateStreamData()
             return (adwStatus[0] & (QVXE_STATUS_READY | QVXE_STATUS_FINISHED)) != 0;
         };
         if (llAvailable < P + (t - llFill)) {
+            // No block is held while the pass waits: a close of the file
+            // (the GUI thread's, under the engine-call lock that the status
+            // read below waits for) gives the file's blocks back to the
+            // cache. The next read starts at P again.
+            if (bHeld) {
+                bHeld = false;
+                dwErr = dwFreeBlock();
+                if (dwErr)
+                    return dwErr;
+            }
             // Also a run that ended before the column filled ends the pass.
             if (P >= llAvailable && llAvailable >= llBlockLen && bRunEnded())
-                return dwFreeBlock();
+                return 0;
             QThread::msleep(10);
             continue;
         }

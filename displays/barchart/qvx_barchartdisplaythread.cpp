@@ -209,6 +209,10 @@ uint32_t QVX_BarChartDisplayThread::dwPass(const Plan& oPlan)
         // values. (The run's status is the status thread's to read: the
         // engine's status call is not made from two threads at once.)
         if (llAvailable < kMinStretch || llAvailable < llTotal + kMinStretch) {
+            // No block is held while the pass waits: a close of the file
+            // gives its blocks back to the cache.
+            if ((dwErr = dwFree()) != 0)
+                return dwErr;
             QThread::msleep(10);
             continue;
         }

@@ -9,11 +9,16 @@
 // its stored values, and the lines' file one timestamp record per segment.
 // A second row converts a plain Singleshot recording with "Add to displays"
 // ticked: a digital display draws the bus's lines, and Singleshot and Loop
-// are enabled again once the job is done. Exit code 0 when every check
-// holds.
+// are enabled again once the job is done. Two rows start from the window's
+// "New" menu as the user does, each dialog answered by ticking sources in
+// it: "Convert to digital" of the first 16-bit input gives one line per bit
+// whose bit k is bit k of the input's raw codes; "Concatenate analog
+// signals" of the first two inputs gives a channel as long as both. Exit
+// code 0 when every check holds.
 #include "calculation/qvx_calculationcontrol.h"
 #include "interface/qvx_dataaccessinterface.h"
 #include "settings/qvx_devaichannel.h"
+#include "settings/qvx_device.h"
 #include "settings/qvx_digitalbus.h"
 #include "displays/digital/qvx_digitaldisplaycontrol.h"
 #include "dialogs/hardware/qvx_dlgmodesettings.h"
@@ -24,12 +29,17 @@
 #include "widgets/qvx_memcombospinbox.h"
 #include "settings/qvx_settings.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/guisupport/qvxfilesamples.h"
 #include "tests/guisupport/qvxprogramrow.h"
+#include "calculation/jobs/qvx_jobconcatenatesignals.h"
+#include "calculation/qvx_jobcontrol.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -178,9 +188,15 @@ void vRunToDisplays(QVX_MainWindow* poWindow)
                 auto* poControl = poWindow->findChild<QVX_CalculationControl*>();
                 {
                     using A = QVX_DialogAnswerer;
-                    A oAnswer("QVX_DlgCalcConvertAnalogToDigital",
-                              A::actAll({A::actSetField("poCheckBoxAddToDisplays", true),
-                                         A::actSetField("poCheckAddBusToDisplays", true), A::actClickText("Start")}));
+                    A oAnswer("QVX_DlgCalcConvertAnalogToDigital", [](QWidget* poDialog) {
+                        auto* poGroup = poDialog->findChild<QGroupBox*>("poGroupBoxAddToDisplays");
+                        auto* poBus = poDialog->findChild<QRadioButton*>("poRadioButtonBusToDisplay");
+                        if (!poGroup || !poBus)
+                            return false;
+                        poGroup->setChecked(true);
+                        poBus->setChecked(true);
+                        return A::actClickText("Start")(poDialog);
+                    });
                     poControl->slDoCalculation(kConvertType, {poFirstInput()});
                     vCheck(oAnswer.bAnswered(), "the conversion dialog: " + oAnswer.sGetFailure());
                 }
@@ -199,6 +215,114 @@ void vRunToDisplays(QVX_MainWindow* poWindow)
             });
         },
         "Singleshot never became ready");
+}
+
+bool g_bBitsChecked = false;
+
+// The lines of the converted bus against the raw codes of the input.
+void vCheckBits(QVX_MainWindow* poWindow)
+{
+    g_bBitsChecked = true;
+    QVX_FileAIChannel* poSource = poFirstInput()->poGetFileAIChannel();
+    QVX_DigitalBus* poBus = poValidBus();
+    const QVector<double> vdRaw = vdReadFileSamples(poSource);
+    const int lBits = poSource->wGetResolution();
+    std::printf("source: %d samples of %d bits; bus %s of %d lines\n", vdRaw.size(), lBits,
+                qPrintable(poBus->sGetName()), poBus->m_voFileDIChannels.size());
+    vCheck(lBits == 16, QString("the demo input has %1 bits, not 16").arg(lBits));
+    vCheck(poBus->m_voFileDIChannels.size() == lBits,
+           QString("%1 lines for %2 bits").arg(poBus->m_voFileDIChannels.size()).arg(lBits));
+    vCheck(!vdRaw.isEmpty(), "the input's samples could not be read");
+    for (int k = 0; k < poBus->m_voFileDIChannels.size(); ++k) {
+        QVX_FileDIChannel* poLine = poBus->m_voFileDIChannels[k];
+        const QVector<int> vlLine = vlReadLineSamples(poLine);
+        vCheck(vlLine.size() == vdRaw.size(), QString("%1 holds %2 samples").arg(poLine->sGetName()).arg(vlLine.size()));
+        int lWrong = 0;
+        int lFirst = -1;
+        for (int i = 0; i < vlLine.size() && i < vdRaw.size(); ++i)
+            if (vlLine[i] != int((uint32_t(int32_t(vdRaw[i])) >> k) & 1u)) {
+                ++lWrong;
+                if (lFirst < 0)
+                    lFirst = i;
+            }
+        vCheck(lWrong == 0, QString("line %1 (%2) differs from bit %1 of the codes at %3 samples, first at %4")
+                                .arg(k).arg(poLine->sGetName()).arg(lWrong).arg(lFirst));
+    }
+    poWindow->close();
+}
+
+void vRunFromNewMenu(QVX_MainWindow* poWindow)
+{
+    qvxrow::vSingleshot(poWindow, [poWindow] {
+        QAction* poEntry = qvxrow::poNewCalcEntry(poWindow, QStringLiteral("Convert to digital"));
+        vCheck(poEntry && poEntry->isEnabled(), "the New menu offers no \"Convert to digital\"");
+        if (!poEntry) {
+            poWindow->close();
+            return;
+        }
+        {
+            using A = QVX_DialogAnswerer;
+            std::vector<QVX_Channel*> vpoKeep{poFirstInput()->poGetFileAIChannel()};
+            A oAnswer("QVX_DlgCalcConvertAnalogToDigital", [vpoKeep](QWidget* poDialog) {
+                return qvxrow::bTickOnly(poDialog, vpoKeep) && A::actClickText("Start")(poDialog);
+            });
+            poEntry->trigger();
+            vCheck(oAnswer.bAnswered(), "the conversion dialog from New: " + oAnswer.sGetFailure());
+        }
+        vPoll(
+            poWindow, [] { return poValidBus() != nullptr; },
+            [poWindow] { QTimer::singleShot(300, poWindow, [poWindow] { vCheckBits(poWindow); }); },
+            "no converted bus within the bound");
+    });
+}
+
+bool g_bConcatChecked = false;
+
+QVX_FileChannel* poConcatResult()
+{
+    for (QVX_Job* poJob : QVX_JobControl::poGetInstance()->voGetJobs())
+        if (auto* poConcat = qobject_cast<QVX_JobConcatenateSignals*>(poJob))
+            if (QVX_FileChannel* poResult = poConcat->poGetResult())
+                if (poResult->bIsDataValid() && poConcat->bIsDone())
+                    return poResult;
+    return nullptr;
+}
+
+void vRunConcatFromNewMenu(QVX_MainWindow* poWindow)
+{
+    qvxrow::vSingleshot(poWindow, [poWindow] {
+        QAction* poEntry = qvxrow::poNewCalcEntry(poWindow, QStringLiteral("Concatenate analog signals"));
+        vCheck(poEntry && poEntry->isEnabled(), "the New menu offers no \"Concatenate analog signals\"");
+        QVX_Device* poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+        if (!poEntry || !poCard || poCard->m_voAIChannels.size() < 2) {
+            poWindow->close();
+            return;
+        }
+        std::vector<QVX_Channel*> vpoKeep{poCard->m_voAIChannels.at(0)->poGetFileAIChannel(),
+                                          poCard->m_voAIChannels.at(1)->poGetFileAIChannel()};
+        {
+            using A = QVX_DialogAnswerer;
+            A oAnswer("QVX_DlgConcatenateSignals", [vpoKeep](QWidget* poDialog) {
+                return qvxrow::bTickOnly(poDialog, vpoKeep) && A::actClickText("Start")(poDialog);
+            });
+            poEntry->trigger();
+            vCheck(oAnswer.bAnswered(), "the concatenation dialog from New: " + oAnswer.sGetFailure());
+        }
+        vPoll(
+            poWindow, [] { return poConcatResult() != nullptr; },
+            [poWindow, vpoKeep] {
+                g_bConcatChecked = true;
+                const int64_t llFirst = vpoKeep[0]->poGetFileChannel()->qwGetLen(false);
+                const int64_t llSecond = vpoKeep[1]->poGetFileChannel()->qwGetLen(false);
+                const int64_t llResult = poConcatResult()->qwGetLen(false);
+                std::printf("concatenation: %lld + %lld samples -> %lld\n", static_cast<long long>(llFirst),
+                            static_cast<long long>(llSecond), static_cast<long long>(llResult));
+                vCheck(llResult == llFirst + llSecond,
+                       QString("the concatenation holds %1 samples, not %2").arg(llResult).arg(llFirst + llSecond));
+                poWindow->close();
+            },
+            "no concatenated channel within the bound");
+    });
 }
 
 int main()
@@ -220,5 +344,26 @@ int main()
     oShown.sNotChecked = "the converted bus in the displays was never checked";
     oShown.sPass = "a converted bus added to the displays is drawn and the run commands come back";
     const int lShown = qvxrow::lRun(oShown);
-    return lSegments != 0 ? lSegments : lShown;
+
+    qvxrow::Row oBits;
+    oBits.sName = "qvxconvertfromnew";
+    oBits.llBoundMs = kBoundMs;
+    oBits.fnRun = &vRunFromNewMenu;
+    oBits.fnChecked = [] { return g_bBitsChecked; };
+    oBits.sNotChecked = "the bit lines from the New menu were never checked";
+    oBits.sPass = "\"Convert to digital\" from the New menu gives one line per bit of the raw codes";
+    const int lBits = qvxrow::lRun(oBits);
+
+    qvxrow::Row oConcat;
+    oConcat.sName = "qvxconcatfromnew";
+    oConcat.llBoundMs = kBoundMs;
+    oConcat.fnRun = &vRunConcatFromNewMenu;
+    oConcat.fnChecked = [] { return g_bConcatChecked; };
+    oConcat.sNotChecked = "the concatenation from the New menu was never checked";
+    oConcat.sPass = "\"Concatenate analog signals\" from the New menu joins two inputs to their summed length";
+    const int lConcat = qvxrow::lRun(oConcat);
+    for (int l : {lSegments, lShown, lBits, lConcat})
+        if (l != 0)
+            return l;
+    return 0;
 }

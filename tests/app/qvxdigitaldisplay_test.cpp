@@ -15,6 +15,7 @@
 
 #include <memory>
 
+#include "settings/qvx_tsanannotate.h"
 #include "calculation/digitaldisplayinfo.h"
 #include "displays/qvx_basedisplaycontrol.h"
 #include "calculation/qvx_calculationdata.h"
@@ -686,8 +687,14 @@ void QvxDigitalDisplayTest::searchesOnTheRecording()
                             [&bFound](int, int) { bFound = true; }, Qt::DirectConnection);
                     connect(&oSearch, &QVX_DigChDataSearchThread::sigSearchUnsuccessful, &oSearch,
                             [&bMissed]() { bMissed = true; }, Qt::DirectConnection);
+                    // The end of the search is ordered before the reads
+                    // below by QThread::wait, which the thread sanitizer
+                    // cannot see.
+                    connect(&oSearch, &QThread::finished, &oSearch, [&oSearch]() { QVX_HAPPENS_BEFORE(&oSearch); },
+                            Qt::DirectConnection);
                     oSearch.start();
                     QVERIFY(oSearch.wait(30000));
+                    QVX_HAPPENS_AFTER(&oSearch);
                     const QString sWhere = QString("line %1, type %2, start %3, count %4").arg(lLine).arg(lType).arg(K).arg(lCount);
                     QVERIFY2(oSearch.dwGetError() == 0, qPrintable(sWhere));
                     if (llExpected < 0) {

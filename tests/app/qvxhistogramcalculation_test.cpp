@@ -14,7 +14,11 @@
 // window is saved as quvex6_histogram_<platform>.png under the build tree.
 // Exit code 0 when every check holds.
 #include "displays/qvx_basedisplaycontrol.h"
+#include "calculation/calcresultset.h"
 #include "calculation/qvx_calculationcontrol.h"
+#include "calculation/qvx_calcvalueinfo.h"
+#include "dialogs/channellist/qvx_dlgchannellist.h"
+#include "dialogs/channellist/qvx_treechannelitem.h"
 #include "interface/qvx_control.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "settings/qvx_devaichannel.h"
@@ -38,6 +42,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -271,6 +276,120 @@ void vAcquire(QVX_MainWindow* poWindow)
 }
 }  // namespace
 
+bool g_bNewChecked = false;
+
+QVX_FileAIChannel* poValidOf(const std::vector<QVX_FileAIChannel*>& rvpo)
+{
+    for (QVX_FileAIChannel* po : rvpo)
+        if (po->bIsDataValid())
+            return po;
+    return nullptr;
+}
+
+// The first entry named "SNR:\t" in the set or any of its children.
+const CalcResultEntry* poSNRIn(const CalcResultSet* poSet)
+{
+    if (!poSet)
+        return nullptr;
+    for (const CalcResultEntry& ro : poSet->loEntries)
+        if (ro.sName == QLatin1String("SNR:\t"))
+            return &ro;
+    for (int i = 0; i < poSet->iGetNumChildren(); ++i)
+        if (const CalcResultEntry* po = poSNRIn(poSet->poGetChildAt(i)))
+            return po;
+    return nullptr;
+}
+
+// The SNR entry of the spectrum's results; null while there is none.
+const CalcResultEntry* poSNRValue(QVX_FileAIChannel* poSpectrum)
+{
+    for (int i = 0; poSpectrum && i < poSpectrum->iGetNumCalcValueInfos(); ++i) {
+        const QVX_CalcValueInfo* poInfo = poSpectrum->poGetCalcValueInfoAt(i);
+        if (const CalcResultEntry* po = poSNRIn(poInfo ? poInfo->poGetResults() : nullptr))
+            return po;
+    }
+    return nullptr;
+}
+
+// Picks the "New" menu's entry and answers its dialog (sDialog) by ticking
+// only poSource, the loop off, then Start; false when that failed.
+bool bNewFromMenu(QVX_MainWindow* poWindow, const QString& sEntry, const QString& sDialog, QVX_Channel* poSource)
+{
+    QAction* poEntry = qvxrow::poNewCalcEntry(poWindow, sEntry);
+    vCheck(poEntry && poEntry->isEnabled(), "the New menu offers no enabled \"" + sEntry + "\"");
+    if (!poEntry || !poEntry->isEnabled())
+        return false;
+    using A = QVX_DialogAnswerer;
+    std::vector<QVX_Channel*> vpoKeep{poSource};
+    A oAnswer(sDialog, [vpoKeep](QWidget* poDialog) {
+        return qvxrow::bTickOnly(poDialog, vpoKeep) && A::actSetField("poCheckBoxLoop", false)(poDialog) &&
+               A::actClickText("Start")(poDialog);
+    });
+    poEntry->trigger();
+    vCheck(oAnswer.bAnswered(), "the " + sEntry + " dialog from New: " + oAnswer.sGetFailure());
+    return oAnswer.bAnswered();
+}
+
+void vSNRFromMenu(QVX_MainWindow* poWindow, QVX_FileAIChannel* poSpectrum)
+{
+    // The spectrum chosen in the "Input Channels" dock first, as the user
+    // does: the time signals the menu takes otherwise have no spectrum.
+    auto* poTree = poWindow->findChild<QVX_DlgChannelList*>(QStringLiteral("poChannelList"));
+    QVX_TreeChannelItem* poRow = poTree ? poTree->poFindRow(poSpectrum) : nullptr;
+    vCheck(poRow != nullptr, "the spectrum has no row in the \"Input Channels\" dock");
+    if (!poRow) {
+        poWindow->close();
+        return;
+    }
+    poTree->clearSelection();
+    poRow->setSelected(true);
+    if (!bNewFromMenu(poWindow, QStringLiteral("SNR"), QStringLiteral("QVX_DlgCalcDynamicParameters"), poSpectrum)) {
+        poWindow->close();
+        return;
+    }
+    vPoll(
+        poWindow, [poSpectrum] { return poSNRValue(poSpectrum) != nullptr; },
+        [poWindow, poSpectrum] {
+            g_bNewChecked = true;
+            const double dSNR = poSNRValue(poSpectrum)->oValue.toDouble();
+            std::printf("SNR of %s: %.2f dB\n", qPrintable(poSpectrum->sGetName()), dSNR);
+            // The demo card's sine is a clean digital one.
+            vCheck(std::isfinite(dSNR) && dSNR > 60.0, QString("the SNR reads %1 dB").arg(dSNR));
+            poWindow->close();
+        },
+        "no SNR of the spectrum within the bound");
+}
+
+void vFromNewMenu(QVX_MainWindow* poWindow)
+{
+    qvxrow::vSingleshot(poWindow, [poWindow] {
+        QVX_FileAIChannel* poInput = poFirstInput() ? poFirstInput()->poGetFileAIChannel() : nullptr;
+        if (!poInput ||
+            !bNewFromMenu(poWindow, QStringLiteral("Histogram"), QStringLiteral("QVX_DlgCalcHistogram"), poInput)) {
+            poWindow->close();
+            return;
+        }
+        vPoll(
+            poWindow, [] { return poValidOf(QVX_Settings::poGetInstance()->oGetHistogramChannels()) != nullptr; },
+            [poWindow, poInput] {
+                QVX_FileAIChannel* poCounts = poValidOf(QVX_Settings::poGetInstance()->oGetHistogramChannels());
+                vCheck(poCounts->lGetXAxisType() == 2,
+                       QString("the histogram result has x axis kind %1").arg(poCounts->lGetXAxisType()));
+                if (!bNewFromMenu(poWindow, QStringLiteral("FFT"), QStringLiteral("QVX_DlgCalcFFT"), poInput)) {
+                    poWindow->close();
+                    return;
+                }
+                vPoll(
+                    poWindow, [] { return poValidOf(QVX_Settings::poGetInstance()->oGetFFTChannels()) != nullptr; },
+                    [poWindow] {
+                        vSNRFromMenu(poWindow, poValidOf(QVX_Settings::poGetInstance()->oGetFFTChannels()));
+                    },
+                    "no spectrum within the bound");
+            },
+            "no histogram result within the bound");
+    });
+}
+
 int main()
 {
     qvxrow::Row oRow;
@@ -279,5 +398,14 @@ int main()
     oRow.fnChecked = [] { return g_bChecked; };
     oRow.sNotChecked = "the counts were never checked";
     oRow.sPass = "the histogram of the demo sine is counted and drawn bin by bin";
-    return qvxrow::lRun(oRow);
+    const int lCounted = qvxrow::lRun(oRow);
+
+    qvxrow::Row oNew;
+    oNew.sName = "qvxhistogramfromnew";
+    oNew.fnRun = &vFromNewMenu;
+    oNew.fnChecked = [] { return g_bNewChecked; };
+    oNew.sNotChecked = "the calculations from the New menu were never checked";
+    oNew.sPass = "\"Histogram\", \"FFT\" and \"SNR\" from the New menu give a histogram result and the sine's SNR";
+    const int lNew = qvxrow::lRun(oNew);
+    return lCounted != 0 ? lCounted : lNew;
 }

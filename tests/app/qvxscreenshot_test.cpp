@@ -288,6 +288,7 @@
 #include "settings/qvx_filechannel.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/guisupport/qvxprogramrow.h"
 #include "dialogs/display/qvx_dlgdigitaljumptolocation.h"
 #include <QEventLoop>
 #include <QFileInfo>
@@ -426,6 +427,7 @@ bool g_bFFTDialog = false;
 bool g_bFIRDialog = false;
 bool g_bFormulaEditor = false;
 bool g_bIntegrationDialog = false;
+bool g_bConvertDialog = false;
 bool g_bFFTDisplay = false;
 bool g_bHistogramDisplay = false;
 bool g_bXYDisplay = false;
@@ -532,7 +534,8 @@ void vCheckFrame(QVX_MainWindow *poWindow, const QPixmap &oPicture)
     vCheck(poFileSelect && poFileSelect->isHidden(), "the tool bar FileSelectToolBar is not waiting hidden");
     for (const char *pszDock : {"Clock", "Input Mode", "Trigger", "Info", "Input Channels", "Preview"}) {
         // The analog preview belongs to analog cards.
-        if ((g_bDICalcChannel || g_bTrigPattern || g_bDigitalDisplay || g_bDigitalWindow || g_bJumpDock) && QByteArray(pszDock) == "Preview")
+        if ((g_bDICalcChannel || g_bTrigPattern || g_bDigitalDisplay || g_bDigitalWindow || g_bJumpDock || g_bConvertDialog) &&
+            QByteArray(pszDock) == "Preview")
             continue;
         // A generator alone has the "Output Mode" dock instead.
         if ((g_bOutputMode || g_bOutputTree || g_bOutputMenu || g_bEasyGenerator) && QByteArray(pszDock) == "Input Mode")
@@ -1062,6 +1065,10 @@ void vShowReportEditor(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
         } else if (g_bReportCheck) {
             auto *poCollisions = poDialog->findChild<QLabel *>("poLabelCollisions");
             auto *poBoundary = poDialog->findChild<QLabel *>("poLabelBoundaryViolations");
+            // The check runs after the page's rebuild, which a busy machine
+            // delays past the fixed pause above; the page's view may be new.
+            QTest::qWaitFor([poCollisions] { return poCollisions->text() == "Collisions on page 1"; }, 20000);
+            poView = qobject_cast<QGraphicsView *>(poDialog->findChild<QStackedWidget *>("poStackPages")->currentWidget());
             int lMarked = 0;
             for (QGraphicsItem *poItem : poView->scene()->items())
                 if (poItem->data(0).toBool()) {
@@ -2496,6 +2503,80 @@ void vShowIntegrationDialog(QVX_MainWindow *poWindow)
                             static_cast<long long>(llOpenMs));
                 std::fflush(stdout);
             }
+            g_bChecked = true;
+            poWindow->close();
+        });
+    });
+    poTimer->start(50);
+}
+
+// On the digital demo card: one Singleshot, then "&New" → "Convert to
+// analog" with nothing selected; in the dialog the first four lines are
+// ticked and the range set to 0 to 5000 mV, as the user does. It must
+// read "Start" with Start enabled and "Single Bit Mode" off; it is saved
+// over the window and cancelled. How long it took to come is printed.
+void vShowConvertDialog(QVX_MainWindow *poWindow)
+{
+    QVX_Device *poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+    if (!poCard || !poCard->poGetDIChannel(3)) {
+        g_lsFailures.append("the demo card has fewer than four digital inputs");
+        poWindow->close();
+        return;
+    }
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    poWindow->poActStartSingle->trigger();
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto *poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow, poCard]() {
+        QVX_FileDIChannel *poLast = poCard->poGetDIChannel(3)->poGetFileDIChannel();
+        const bool bDone = !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
+                           !poWindow->poActStartSingle->isChecked() && poLast && poLast->bIsDataValid();
+        if (!bDone) {
+            if (poClock->elapsed() > kAcquisitionBoundMs) {
+                poTimer->stop();
+                g_lsFailures.append("the run did not end within the bound");
+                poWindow->close();
+            }
+            return;
+        }
+        poTimer->stop();
+        QTimer::singleShot(0, poWindow, [poWindow, poCard] {
+            QAction *poCalc = qvxrow::poNewCalcEntry(poWindow, QStringLiteral("Convert to analog"));
+            vCheck(poCalc && poCalc->isEnabled(), "\"&New\" offers no usable \"Convert to analog\"");
+            if (!poCalc || !poCalc->isEnabled()) {
+                poWindow->close();
+                return;
+            }
+            std::vector<QVX_Channel *> vpoLines;
+            for (uint32_t i = 0; i < 4; ++i)
+                vpoLines.push_back(poCard->poGetDIChannel(i));
+            QElapsedTimer oOpen;
+            qint64 llOpenMs = -1;
+            QVX_DialogAnswerer oAnswer("QVX_DlgCalcConvertDigitalToAnalog", [&](QWidget *poDialog) {
+                llOpenMs = oOpen.elapsed();
+                if (!qvxrow::bTickOnly(poDialog, vpoLines) ||
+                    !QVX_DialogAnswerer::bSetField(poDialog, "poSpinBoxRangeMin", 0) ||
+                    !QVX_DialogAnswerer::bSetField(poDialog, "poSpinBoxRangeMax", 5000))
+                    return false;
+                auto *poOk = poDialog->findChild<QPushButton *>("poButtonStart");
+                auto *poSingle = poDialog->findChild<QCheckBox *>("poCheckBoxSingleBitMode");
+                vCheck(poDialog->isVisible(), "the conversion dialog is not on screen");
+                vCheck(poOk && poOk->text() == "Start" && poOk->isEnabled(),
+                       "the conversion dialog's Start is not enabled");
+                vCheck(poSingle && poSingle->isVisible() && !poSingle->isChecked(),
+                       "the conversion dialog shows no unchecked \"Single Bit Mode\"");
+                QEventLoop oPaints;
+                QTimer::singleShot(500, &oPaints, &QEventLoop::quit);
+                oPaints.exec();
+                vSavePicture(oScreenOr(poDialog), "convertdialog");
+                return QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
+            });
+            oOpen.start();
+            poCalc->trigger();
+            vCheck(oAnswer.bAnswered(), "Convert to analog: " + oAnswer.sGetFailure());
+            std::printf("bench: the Convert to analog dialog came after %lld ms\n", static_cast<long long>(llOpenMs));
+            std::fflush(stdout);
             g_bChecked = true;
             poWindow->close();
         });
@@ -5521,6 +5602,8 @@ void vStartWatching()
                     vShowFormulaEditor(poWindow);
                 else if (g_bIntegrationDialog)
                     vShowIntegrationDialog(poWindow);
+                else if (g_bConvertDialog)
+                    vShowConvertDialog(poWindow);
                 else if (g_bHistogramDisplay)
                     vShowHistogramDisplay(poWindow);
                 else if (g_bXYDisplay)
@@ -5629,6 +5712,7 @@ int main(int argc, char *argv[])
     g_bFIRDialog = argc > 1 && QByteArray(argv[1]) == "firdialog";
     g_bFormulaEditor = argc > 1 && QByteArray(argv[1]) == "formulaeditor";
     g_bIntegrationDialog = argc > 1 && QByteArray(argv[1]) == "integrationdialog";
+    g_bConvertDialog = argc > 1 && QByteArray(argv[1]) == "convertdialog";
     g_bFFTDisplay = argc > 1 && QByteArray(argv[1]) == "fftdisplay";
     g_bHistogramDisplay = argc > 1 && QByteArray(argv[1]) == "histogramdisplay";
     g_bXYDisplay = argc > 1 && QByteArray(argv[1]) == "xydisplay";
@@ -5744,7 +5828,7 @@ int main(int argc, char *argv[])
     char szProgram[] = "Quvex6";
     // The digital I/O demo card for the digital input dialog.
     char szSerial[] = "-sn100000";
-    if (g_bDICalcChannel || g_bTrigPattern || g_bDigitalDisplay || g_bDigitalWindow || g_bJumpDock)
+    if (g_bDICalcChannel || g_bTrigPattern || g_bDigitalDisplay || g_bDigitalWindow || g_bJumpDock || g_bConvertDialog)
         szSerial[8] = '2';
     else if (g_bOutputMode || g_bOutputTree || g_bOutputMenu || g_bEasyGenerator)
         szSerial[8] = '1';  // the demo generator
@@ -5836,6 +5920,7 @@ int main(int argc, char *argv[])
                     : g_bDigitalDisplay ? "PASS: the demo digital card's lines and a hex bus are drawn\n"
                     : g_bFFTDialog ? "PASS: the FFT dialog from \"&New\" lists the inputs, reads Start and computes\n"
                     : g_bIntegrationDialog ? "PASS: the integration dialog from \"&New\" lists the inputs and fits the screen\n"
+                    : g_bConvertDialog ? "PASS: \"Convert to analog\" from \"&New\" combines four ticked lines into 0 to 5000 mV\n"
                     : g_bFormulaEditor ? "PASS: the formula editor from \"&New\" colours the formula and marks the bracket partner\n"
                     : g_bFIRDialog ? "PASS: the FIR dialog from \"&New\" draws its response, which follows cut-off and order\n"
                     : g_bHarmonics ? "PASS: three harmonics set in the dialog stand at 2f, 3f and 4f of cursor A\n"

@@ -4,9 +4,11 @@
 // the source's raw values, the combined and single-bit forms, the range,
 // refused sources, the segment lists and timestamps of segmented sources
 // as a fresh open reads them, a source still being recorded (waited for
-// until its file is complete), and the bookkeeping of buses, lines and
-// settings.
+// until its file is complete, with the job free for the GUI thread
+// meanwhile), a settings dialog open while the job's thread wants to run,
+// and the bookkeeping of buses, lines and settings.
 // ctest-labels: threads
+#include <QTimer>
 #include <QtTest>
 
 #include <cstring>
@@ -16,7 +18,9 @@
 #include "settings/qvx_digitalbus.h"
 #include "settings/qvx_filedichannel.h"
 #include "interface/qvx_interfaceread.h"
+#include "calculation/calcgroupentry.h"
 #include "calculation/jobs/qvx_jobconvertanalogtodigital.h"
+#include "dialogs/calculation/qvx_dlgcalcconvertanalogtodigital.h"
 #include "dialogs/calculation/qvx_dlgcalcconvertdigitaltoanalog.h"
 #include "calculation/jobs/qvx_jobconvertdigitaltoanalog.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
@@ -215,7 +219,9 @@ int16_t nRecorded(int64_t i)
 }
 
 // How a recording the conversion waits for ends.
-enum RecordingEnd { kRecordingCompletes, kStatusReadFails, kJobAborted };
+// kGuiTakesTheJob: the GUI thread takes the job lock while the run waits,
+// then the recording completes.
+enum RecordingEnd { kRecordingCompletes, kStatusReadFails, kJobAborted, kGuiTakesTheJob };
 
 // A channel's segments as comparable text: start, length and time each.
 QStringList lsSegments(const QVX_FileChannel* poChannel)
@@ -251,6 +257,8 @@ private Q_SLOTS:
     void abortLeavesTheLinesBusy();
     void recordingSourceIsWaitedFor_data();
     void recordingSourceIsWaitedFor();
+    void settingsDialogHoldsNoRun_data();
+    void settingsDialogHoldsNoRun();
     void bookkeeping();
     void settingsRoundTrip();
 
@@ -767,7 +775,7 @@ void QvxJobConvertSignalTest::modeSwitchOfARunJob()
     // "Start" once it has ended: which one depends on the scheduler.
     auto bSwitch = [](QVX_JobConvertDigitalToAnalog* poJob, bool bSingle) {
         QVX_DialogAnswerer oAnswer(QStringLiteral("QVX_DlgCalcConvertDigitalToAnalog"),
-                                   QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField(QStringLiteral("poCheckSingleBit"), bSingle),
+                                   QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField(QStringLiteral("poCheckBoxSingleBitMode"), bSingle),
                                                                QVX_DialogAnswerer::actClick(QDialogButtonBox::Ok)}));
         return poJob->bExecSettingsDialog(nullptr) && oAnswer.bAnswered();
     };
@@ -905,6 +913,10 @@ void QvxJobConvertSignalTest::recordingSourceIsWaitedFor_data()
     QTest::newRow("to analog, status read fails") << true << int(kStatusReadFails) << 0x3000Au;
     // A cancel is no error: the job is reported as aborted.
     QTest::newRow("to digital, aborted while waiting") << false << int(kJobAborted) << 0u;
+    // The GUI thread's work on the job (its settings, a source taken away)
+    // never waits for the end of a recording.
+    QTest::newRow("to digital, job taken while waiting") << false << int(kGuiTakesTheJob) << 0u;
+    QTest::newRow("to analog, job taken while waiting") << true << int(kGuiTakesTheJob) << 0u;
 }
 
 // A conversion started while its source is still being recorded reports
@@ -967,6 +979,26 @@ void QvxJobConvertSignalTest::recordingSourceIsWaitedFor()
             QCOMPARE(QVXFile_dwCloseFile(hEngine, poRec->hGetHandle()), 0u);
             break;
         }
+        case kGuiTakesTheJob:
+        {
+            // Should the lock wait for the recording after all, the
+            // recording still ends, so that the failure shows instead of a
+            // hang.
+            bool bCompleted = false;
+            QTimer::singleShot(5000, &oReceiver, [&] {
+                if (!bCompleted)
+                    bCompleted = bRecord(poRec, bToAnalog, kRecorded / 2, kRecorded);
+            });
+            {
+                QVX_CalcJob::GuiJobLocker oLock(poJob);
+                QVERIFY(oLock.bIsLocked());
+                QVERIFY2(!bCompleted, "the GUI thread waited for the end of the recording");
+                QCOMPARE(iDone, 0);
+            }
+            if (!bCompleted)
+                QVERIFY(bCompleted = bRecord(poRec, bToAnalog, kRecorded / 2, kRecorded));
+            break;
+        }
         default:
             poJob->vSetAbortRequest(true);
             break;
@@ -974,7 +1006,7 @@ void QvxJobConvertSignalTest::recordingSourceIsWaitedFor()
     QTRY_VERIFY_WITH_TIMEOUT(iDone > 0, 10000);
     QCOMPARE(dwResult, dwCode);
     QCOMPARE(iAborted, iEnd == kJobAborted ? 1 : 0);
-    if (iEnd != kRecordingCompletes)
+    if (iEnd != kRecordingCompletes && iEnd != kGuiTakesTheJob)
         return;
     QCOMPARE(oStatus.readFileStatus(poRec, &dwProgress, false, false), 0u);
     QCOMPARE(dwProgress, 100000u);
@@ -1024,6 +1056,80 @@ void QvxJobConvertSignalTest::recordingSourceIsWaitedFor()
                 QFAIL(qPrintable(QStringLiteral("line %1, sample %2: %3, raw %4").arg(k).arg(i)
                                      .arg(vdLines[int(k * kRecorded + i)]).arg(vdRaw[int(i)])));
         }
+}
+
+void QvxJobConvertSignalTest::settingsDialogHoldsNoRun_data()
+{
+    QTest::addColumn<bool>("bStop");
+    // The program closing while the dialog is open: the job's thread ends.
+    QTest::newRow("stopped while open") << true;
+    // The run waits for the dialog and goes ahead once it is accepted.
+    QTest::newRow("accepted") << false;
+}
+
+// The job's thread wants to run while the user has the job's settings
+// dialog open: the run does not start before the dialog is closed, and a
+// stop ends it without waiting for the user.
+void QvxJobConvertSignalTest::settingsDialogHoldsNoRun()
+{
+    using A = QVX_DialogAnswerer;
+    QFETCH(bool, bStop);
+    QVERIFY(m_oStage.bStart(QStringLiteral("settings_open_%1").arg(bStop)));
+    QVX_DlgCalcConvertAnalogToDigital::vRegister();
+    QVERIFY(m_oStage.bAddFile(QStringLiteral("src"), 1, kSamples, fnCodes(8)));
+    QVX_FileAIChannel* poSource = m_oStage.poGetChannel(0);
+    poSource->vSetResolution(8);
+    auto* poJob = poNewJob<QVX_JobConvertAnalogToDigital>({poSource});
+    QObject oReceiver;
+    int iDone = 0;
+    int iAborted = 0;
+    uint32_t dwResult = 0;
+    QObject::connect(poJob, &QVX_Job::sigJobDone, &oReceiver, [&iDone](int) { ++iDone; });
+    QObject::connect(poJob, &QVX_CalcJob::sigSetCalcJobAborted, &oReceiver, [&iAborted](int) { ++iAborted; });
+    QObject::connect(poJob, &QVX_Job::sigErrorOccurred, &oReceiver,
+                     [&dwResult](unsigned int dwError, unsigned int) { dwResult = dwError; });
+    QVX_JobControl* poControl = QVX_JobControl::poGetInstance();
+    poControl->vAddJob(poJob);
+    int iDoneWhileOpen = -1;
+    const A::Action fnRunWhileOpen = [&](QWidget*) {
+        poJob->vSetStartRequest(true);
+        poControl->vStartJobs();
+        if (!QTest::qWaitFor([&] { return poJob->bIsComputing(); }, 10000))
+            return false;
+        if (bStop)
+        {
+            poJob->vSetAbortRequest(true);
+            poJob->vSetStopRequest(true);
+            QTest::qWaitFor([&] { return iDone > 0; }, 10000);
+        }
+        iDoneWhileOpen = iDone;
+        return true;
+    };
+    bool bAccepted = false;
+    {
+        A oAnswer("QVX_DlgCalcConvertAnalogToDigital", bStop ? A::actAll({fnRunWhileOpen, A::actReject()})
+                                                             : A::actAll({fnRunWhileOpen, A::actAccept()}));
+        // As the calculation control opens it: the job keeps its sources.
+        CalcGroupEntry oGroup;
+        oGroup.vpoRequestedChannels = {poSource};
+        bAccepted = poJob->bExecSettingsDialog(&oGroup);
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    }
+    QCOMPARE(bAccepted, !bStop);
+    if (bStop)
+    {
+        QCOMPARE(iDoneWhileOpen, 1);
+        QCOMPARE(iAborted, 1);
+        QCOMPARE(dwResult, 0u);
+        return;
+    }
+    QCOMPARE(iDoneWhileOpen, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(iDone > 0, 10000);
+    QCOMPARE(dwResult, 0u);
+    QCOMPARE(iAborted, 0);
+    QVX_DigitalBus* poBus = poJob->poGetBus(poSource->lGetChID());
+    QVERIFY(poBus);
+    QCOMPARE(poBus->m_voFileDIChannels.size(), 8);
 }
 
 void QvxJobConvertSignalTest::bookkeeping()

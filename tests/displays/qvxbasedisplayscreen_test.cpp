@@ -258,6 +258,29 @@ private Q_SLOTS:
         QVERIFY(!s.bIsDataPictureValid());
     }
 
+    void segmentBordersMarkOnlyTheirColumns()
+    {
+        Fixture f;
+        ScratchScreen& s = f.oScreen;
+        s.setVisibleArea(oArea(0, 1000, -100, 100));
+        QVX_DisplayData o =
+            scratch::oPixelRecord(1, {QPoint(10, 100), QPoint(200, 100), QPoint(400, 100), QPoint(500, 100)});
+        o.setSegmentEnd(1, true);
+        o.setSegmentStart(2, true);
+        f.voData = {o, QVX_DisplayData(0, 2)};
+        s.setShowSegmentBorders(false);
+        s.setDisplayData(&f.voData);
+        const QImage oWithout = f.oGrab();
+        s.setShowSegmentBorders(true);
+        s.setDisplayData(&f.voData);
+        const QImage oWith = f.oGrab();
+        // Above the curve: the two border columns change, nothing between.
+        QVERIFY(oWith.pixelColor(200, 30) != oWithout.pixelColor(200, 30));
+        QVERIFY(oWith.pixelColor(400, 30) != oWithout.pixelColor(400, 30));
+        QCOMPARE(oWith.pixelColor(300, 30), oWithout.pixelColor(300, 30));
+        QCOMPARE(oWith.pixelColor(10, 30), oWithout.pixelColor(10, 30));
+    }
+
     void historyModeAccumulates()
     {
         Fixture f;

@@ -19,6 +19,7 @@ private Q_SLOTS:
     void busValueText();
     void resetKeepsListsRestoresHeader();
     void copyIsDeep();
+    void assignValidTakesWhatIsShown();
     void palettesBuiltIn();
     void palettesResize();
 };
@@ -225,6 +226,67 @@ void QvxDisplayDataTest::copyIsDeep()
     QCOMPARE(oTarget.getCommentTextRect(0), QRect(1, 2, 3, 4));
     QVERIFY(oTarget.hasSingleValues());
     QCOMPARE(oTarget.getColor(), QColor(Qt::red));
+}
+
+void QvxDisplayDataTest::assignValidTakesWhatIsShown()
+{
+    // A thread's record: lists sized for a larger pass, 5 valid points, no
+    // valid timestamps, every header field away from its default.
+    QVX_DisplayData oSource(8, 11);
+    for (uint32_t i = 0; i < 8; ++i) {
+        oSource.setPosXY(i, int32_t(i), int32_t(10 * i));
+        oSource.setValueMax(i, 0.5 * i);
+        oSource.setSamplePos(i, 1000 + i);
+    }
+    oSource.setNrOfPoints(5);
+    oSource.setNrOfTSPoints(0);
+    oSource.setYOffset(3);
+    oSource.setYOffsetValid(true);
+    oSource.setBandY(4, 5);
+    oSource.setScrBandY(6, 7);
+    oSource.setBandGridHeight(8);
+    oSource.setBusFormat(2);
+    oSource.setBusWidth(9);
+    oSource.setIsBus(true);
+    oSource.setSingleValues(true);
+    oSource.setHasExtraInputs(true);
+    oSource.setColor(Qt::green);
+    oSource.setCommentText(63, QStringLiteral("last slot"));
+
+    // A kept copy of an earlier, longer picture is assigned over.
+    QVX_DisplayData oTarget(20, 2);
+    oTarget.setTSValueX(3, 9.0);
+    oTarget.assignValid(oSource);
+    QVX_DisplayData oFull(0, -1);
+    oFull = oSource;
+
+    QCOMPARE(oTarget.getNrOfPoints(), 5u);
+    QCOMPARE(oTarget.getNrOfTSPoints(), 0u);
+    QCOMPARE(oTarget.getNrOfComments(), oFull.getNrOfComments());
+    QCOMPARE(oTarget.getCommentText(63), QStringLiteral("last slot"));
+    for (uint32_t i = 0; i < 5; ++i) {
+        QCOMPARE(oTarget.getPosX(i), oFull.getPosX(i));
+        QCOMPARE(oTarget.getPosY(i), oFull.getPosY(i));
+        QCOMPARE(oTarget.getValueMax(i), oFull.getValueMax(i));
+        QCOMPARE(oTarget.getSamplePos(i), oFull.getSamplePos(i));
+    }
+    // Nothing of the earlier picture shows through beyond the valid part.
+    QCOMPARE(oTarget.getTSValueX(3), 0.0);
+    QCOMPARE(oTarget.getPosX(6), 0);
+    QCOMPARE(oTarget.getChannelId(), oFull.getChannelId());
+    QCOMPARE(oTarget.getYOffset(), oFull.getYOffset());
+    QCOMPARE(oTarget.isYOffsetValid(), oFull.isYOffsetValid());
+    QCOMPARE(oTarget.getBandY0(), oFull.getBandY0());
+    QCOMPARE(oTarget.getBandY1(), oFull.getBandY1());
+    QCOMPARE(oTarget.getScrBandY0(), oFull.getScrBandY0());
+    QCOMPARE(oTarget.getScrBandY1(), oFull.getScrBandY1());
+    QCOMPARE(oTarget.getBandGridHeight(), oFull.getBandGridHeight());
+    QCOMPARE(oTarget.getBusFormat(), oFull.getBusFormat());
+    QCOMPARE(oTarget.getBusWidth(), oFull.getBusWidth());
+    QCOMPARE(oTarget.isBus(), oFull.isBus());
+    QCOMPARE(oTarget.hasSingleValues(), oFull.hasSingleValues());
+    QCOMPARE(oTarget.hasExtraInputs(), oFull.hasExtraInputs());
+    QCOMPARE(oTarget.getColor(), oFull.getColor());
 }
 
 void QvxDisplayDataTest::palettesBuiltIn()

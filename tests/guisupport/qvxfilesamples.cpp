@@ -3,6 +3,7 @@
 
 #include "interface/qvx_dataaccessinterface.h"
 #include "settings/qvx_filechannel.h"
+#include "settings/qvx_filedichannel.h"
 #include "settings/qvx_settings.h"
 
 #include <algorithm>
@@ -42,4 +43,25 @@ QVector<double> vdReadFileSamples(QVX_FileChannel* poChannel, int32_t* plSampleT
     if (plSampleType)
         *plSampleType = lType;
     return vdValues;
+}
+
+QVector<int> vlReadLineSamples(QVX_FileDIChannel* poLine)
+{
+    QVector<int> vl;
+    QVX_DataAccessInterface oReader(static_cast<QVXE_HANDLE>(QVX_Settings::poGetInstance()->poGetEngine()));
+    const int64_t llLen = poLine->qwGetLen(false);
+    while (vl.size() < llLen) {
+        oReader.clearChannelSelection();
+        oReader.selectDigitalChannel(poLine->lGetIndexInFile());
+        if (oReader.readDataBlock(poLine->poGetFile(), uint64_t(vl.size())) != 0)
+            return {};
+        const uint32_t* pdw = oReader.roGetResult().apdwDData[0];
+        const int64_t llTake = std::min<int64_t>(oReader.dwGetReadLength(), llLen - vl.size());
+        for (int64_t i = 0; pdw && i < llTake; ++i)
+            vl << int(pdw[i] & 1u);
+        oReader.freeCurrentBlock(poLine->poGetFile(), false);
+        if (!pdw || llTake <= 0)
+            return {};
+    }
+    return vl;
 }

@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/guisupport/qvxprogramrow.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QAbstractButton>
+#include <QListWidget>
+#include <QMenu>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +26,7 @@
 #include "settings/qvx_device.h"
 #include "settings/qvx_fileaichannel.h"
 #include "qvx_mainwindow.h"
+#include "settings/qvx_channel.h"
 #include "project/qvx_project.h"
 #include "settings/qvx_settings.h"
 #include "tests/support/qvx_testpaths.h"
@@ -215,5 +221,38 @@ int lRunTests(QObject* poTests, int argc, char** argv, Row oRow)
     if (oRow.sNotChecked.isEmpty())
         oRow.sNotChecked = QStringLiteral("the test functions never ran");
     return lRun(oRow);
+}
+QAction* poNewCalcEntry(QVX_MainWindow* poWindow, const QString& sShortName)
+{
+    for (QAction* poEntry : poWindow->poMenuNew->actions()) {
+        const QList<QAction*> loInGroup = poEntry->menu() ? poEntry->menu()->actions() : QList<QAction*>{poEntry};
+        for (QAction* poCalc : loInGroup)
+            if (poCalc->data().toString() == sShortName)
+                return poCalc;
+    }
+    return nullptr;
+}
+bool bTickOnly(QWidget* poDialog, const std::vector<QVX_Channel*>& vpoKeep)
+{
+    QWidget* poChooser = poDialog->findChild<QWidget*>(QStringLiteral("poDlgCheckedChannelList"));
+    QListWidget* poList = poChooser ? poChooser->findChild<QListWidget*>(QStringLiteral("poListWidgetChannels")) : nullptr;
+    if (!poList)
+        return false;
+    // A list the settings keep read-only is made editable first, with its
+    // own toggle.
+    if (auto* poSelectable = poChooser->findChild<QAbstractButton*>(QStringLiteral("poButtonSelectable")))
+        if (poSelectable->isCheckable() && !poSelectable->isChecked())
+            poSelectable->click();
+    for (int i = 0; i < poList->count(); ++i) {
+        QListWidgetItem* poItem = poList->item(i);
+        const int32_t lId = poItem->data(Qt::UserRole).toInt();
+        const bool bKeep = std::any_of(vpoKeep.begin(), vpoKeep.end(),
+                                       [lId](const QVX_Channel* po) { return po && po->lGetChID() == lId; });
+        if ((poItem->checkState() == Qt::Checked) == bKeep)
+            continue;
+        poItem->setCheckState(bKeep ? Qt::Checked : Qt::Unchecked);
+        Q_EMIT poList->itemClicked(poItem);
+    }
+    return true;
 }
 }  // namespace qvxrow

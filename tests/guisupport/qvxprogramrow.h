@@ -5,8 +5,12 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
+class QAction;
 class QObject;
+class QVX_Channel;
+class QWidget;
 class QVX_DevAIChannel;
 class QVX_MainWindow;
 
@@ -39,6 +43,17 @@ void vPoll(QVX_MainWindow* poWindow, std::function<bool()> fnDone, std::function
 // analog input holding valid data) runs fnNext. Past the row's bound it
 // fails as vPoll does.
 void vSingleshot(QVX_MainWindow* poWindow, std::function<void()> fnNext);
+
+// The "New" menu's entry of the calculation with that short name (its
+// action data), looked up in the menu's groups as the user finds it; null
+// when the menu offers none.
+QAction* poNewCalcEntry(QVX_MainWindow* poWindow, const QString& sShortName);
+
+// In a calculation dialog's checked channel list, clicks every row whose
+// tick differs from "is one of vpoKeep" (rows are told apart by channel
+// id), as the user does, after switching a read-only list to editable
+// with its own toggle; false when the dialog has no such list.
+bool bTickOnly(QWidget* poDialog, const std::vector<QVX_Channel*>& vpoKeep);
 
 // Records in rlsNames the name of every channel the window's calculation
 // control hands on to the displays from now on (nothing without a control).

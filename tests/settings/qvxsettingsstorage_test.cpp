@@ -80,6 +80,7 @@ private Q_SLOTS:
     void cleanup();
     void temporaryStorage();
     void automaticRecords();
+    void secondScanKeepsTheCardsInUse();
     void fixedRecord();
     void lookupBesideAnInsertingWorker();
     void autoNames_data();
@@ -155,6 +156,52 @@ void QVX_SettingsStorageTest::automaticRecords()
     QCOMPARE(po->poGetCurrentFileStorage(), poSecond);
     // The first record is gone: only the second is found.
     QVERIFY(!po->poFindFileStorage(sFirstPath));
+
+    // A card input still shows the data of the run before: the record it
+    // points to stays until it is read from a newer one.
+    QVX_Device* poCard = poCardWithAI(po, {16});
+    Q_UNUSED(poCard)
+    auto* poInput = po->oGetChannels().front()->poToDevAIChannel();
+    QVERIFY(poInput);
+    auto* poData = new QVX_FileAIChannel(-1);
+    poData->vSetFile(poSecond);
+    poInput->vSetFileChannel(poData);
+    const QString sSecondPath = poSecond->sGetPath();
+    QVX_File* poThird = po->poGetAcquisitionFileStorage();
+    QVERIFY(poThird != poSecond);
+    QCOMPARE(poInput->poGetFileChannel()->poGetFile(), poSecond);
+    QCOMPARE(poInput->poGetFileChannel()->poGetFile()->sGetPath(), sSecondPath);
+    QCOMPARE(po->poGetCurrentFileStorage(), poThird);
+    poData->vSetFile(poThird);
+    QVERIFY(po->poGetAcquisitionFileStorage() != poThird);
+    QCOMPARE(poInput->poGetFileChannel()->poGetFile(), poThird);
+}
+
+// A second card scan while cards are in use (a card update from the start
+// settings, a project's card check) replaces the detected list; the cards
+// in use and their channels keep their own records.
+void QVX_SettingsStorageTest::secondScanKeepsTheCardsInUse()
+{
+    QVX_Settings* po = QVX_Settings::poGetInstance();
+    QVX_Device* poCard = poCardWithAI(po, {16});
+    poCard->m_dwSerialNumber = 100000;
+    auto* poInput = po->oGetChannels().front()->poToDevAIChannel();
+    QVERIFY(poInput);
+    poInput->vSetDevice(poCard);
+    po->vDeleteDetectedDevices();
+    QCOMPARE(po->dwGetDetectedDeviceCount(), 0u);
+    auto* poFound = new QVX_Device();
+    poFound->m_dwSerialNumber = 100099;
+    po->vAddDetectedDevice(poFound);
+    QCOMPARE(po->dwGetDeviceCount(), 1u);
+    QCOMPARE(po->poGetDevice(0), poCard);
+    QCOMPARE(po->poGetDevice(0)->m_dwSerialNumber, 100000u);
+    QCOMPARE(poInput->poGetDevice()->m_dwSerialNumber, 100000u);
+    QCOMPARE(po->poGetDetectedDevice(0)->m_dwSerialNumber, 100099u);
+    // A record nothing points to goes with the next scan.
+    po->vDeleteDetectedDevices();
+    QCOMPARE(po->dwGetDetectedDeviceCount(), 0u);
+    QCOMPARE(po->poGetDevice(0)->m_dwSerialNumber, 100000u);
 }
 
 // A worker (the signal generator's) adds records while the GUI thread looks
