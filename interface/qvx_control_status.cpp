@@ -291,7 +291,10 @@ void QVX_Control::slSetStatus(int lStatus, qlonglong lTransfDonePerc, uint dwHWF
                     QLatin1Char(')') + tr(" transferred"));
         if (m_poSettings->m_bLoopMode)
             Q_EMIT sigUpdateRunIndicator();
-        if (m_bAcquisitionRun) {
+        // A run aborted for the close reports its last cycle once more; the
+        // cards may be closed by then, and an error box shown now would keep
+        // the program from ending. Nothing is read for a program that goes.
+        if (m_bAcquisitionRun && !m_bClosing) {
             readRunResults();
             Q_EMIT sigDataReady();
         }

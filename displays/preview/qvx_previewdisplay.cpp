@@ -76,6 +76,11 @@ bool QVX_PreviewDisplay::bIsDataThreadBusy() const
     return m_poControl && m_poControl->bIsBusy();
 }
 
+bool QVX_PreviewDisplay::bIsSettled() const
+{
+    return !m_poControl || m_poControl->bIsSettled();
+}
+
 int QVX_PreviewDisplay::lGetComputationCount() const
 {
     return m_poControl ? m_poControl->lGetComputationCount() : 0;

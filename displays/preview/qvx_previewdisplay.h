@@ -45,6 +45,9 @@ public:
     // Whether a computation runs (from its start to the worker's
     // suspension); polled after slAbortPreview.
     bool bIsDataThreadBusy() const;
+    // Whether no computation runs or is due (after the running one, or
+    // after a resize of the screen).
+    bool bIsSettled() const;
 
     QSize sizeHint() const override;
 

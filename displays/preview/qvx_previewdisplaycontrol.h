@@ -56,6 +56,9 @@ public:
     void restartWhenIdle();
 
     bool bIsBusy() const { return m_bBusy; }
+    // Nothing is left to compute: no pass runs, none follows the running
+    // one and none waits for the end of a resize.
+    bool bIsSettled() const { return !m_bBusy && !m_bRestartWhenIdle && !m_oResizeTimer.isActive(); }
     bool bIsEnabled() const { return m_bEnabled; }
     bool bIsVisible() const { return m_bVisible; }
     bool bIsCursorMode() const { return m_bCursorMode; }

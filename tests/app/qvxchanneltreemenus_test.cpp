@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 
@@ -38,6 +39,14 @@ namespace {
 
 QStringList g_lsFailures;
 bool g_bChecked = false;
+// What the checks were doing last: named by the bound's failure, so that a
+// run that never ends says where it stood.
+QString g_sStage = QStringLiteral("waiting for the main window");
+
+void vStage(const QString &sStage)
+{
+    g_sStage = sStage;
+}
 
 void vCheck(bool bOk, const QString &sWhat)
 {
@@ -57,18 +66,22 @@ QAction *poEntry(QMenu *poMenu, const QString &sText)
 // while it was open (it may trigger an entry; the menu is closed after).
 QMenu *poRightClick(QVX_DlgChannelList *poTree, QTreeWidgetItem *poRow, const std::function<void(QMenu *)> &vLook)
 {
+    vStage("right click on the row \"" + poRow->text(0) + "\"");
     poTree->scrollToItem(poRow);
     const QPoint oAt = poTree->visualItemRect(poRow).center();
     QMenu *poOpened = nullptr;
     QVX_DialogAnswerer oAnswer("QMenu", [&poOpened, &vLook](QWidget *po) {
         poOpened = qobject_cast<QMenu *>(po);
+        vStage("the menu of the row is open");
         if (poOpened)
             vLook(poOpened);
+        vStage("closing the menu of the row");
         po->close();
         return poOpened != nullptr;
     });
     QContextMenuEvent oEvent(QContextMenuEvent::Mouse, oAt, poTree->viewport()->mapToGlobal(oAt));
     QApplication::sendEvent(poTree->viewport(), &oEvent);
+    vStage("the menu of the row returned");
     vCheck(oAnswer.bAnswered(), "context menu: " + oAnswer.sGetFailure());
     return poOpened;
 }
@@ -138,6 +151,7 @@ void vWaitFor(QVX_MainWindow *poWindow, std::function<bool()> bOk, std::function
             poTimer->stop();
             poTimer->deleteLater();
             g_lsFailures.append(sFailure);
+            vStage("closing the window after: " + sFailure);
             poWindow->close();
         }
     });
@@ -150,7 +164,9 @@ void vChangeDuringRun(QVX_MainWindow *poWindow, QVX_DlgChannelList *poTree, QTre
 {
     QVX_Settings *poSettings = QVX_Settings::poGetInstance();
     vCheck(!poSettings->m_bSetupChangedDuringRun, "the setup counts as changed before any run");
+    vStage("starting the Loop");
     poWindow->poActLoop->trigger();
+    vStage("waiting for the Loop to run");
     vWaitFor(
         poWindow, [poWindow]() { return poWindow->poGetControl()->bIsHardwareBusy(); },
         [poWindow, poTree, poInput0, poSettings]() {
@@ -164,9 +180,12 @@ void vChangeDuringRun(QVX_MainWindow *poWindow, QVX_DlgChannelList *poTree, QTre
             vCheck(poSettings->m_bSetupChangedDuringRun, "a range changed during the Loop is not noted");
             poTree->vBuildAIChannelMenu(false);
             vCheck(!poTree->poMenuExport->isEnabled(), "\"Export\" is offered after the setup changed in the run");
+            vStage("aborting the Loop");
             poWindow->poGetControl()->slAbortHardware();
             vCheck(!poSettings->m_bSetupChangedDuringRun, "the abort leaves the setup marked changed");
+            vStage("closing the window after the Loop");
             poWindow->close();
+            vStage("close() of the window after the Loop returned");
         },
         "the Loop never started");
 }
@@ -181,6 +200,7 @@ void vCheckMenus(QVX_MainWindow *poWindow)
     QTreeWidgetItem *poLine0 = poDICard ? poDICard->child(0) : nullptr;
     vCheck(poInput0 && poLine0, "the dock lacks input 0 or line 0");
     if (!poInput0 || !poLine0) {
+        vStage("closing the window that lacks rows");
         poWindow->close();
         return;
     }
@@ -219,6 +239,7 @@ void vPoll()
         if (!poWindow || !poWindow->isVisible() || s_poSeen)
             continue;
         s_poSeen = poWindow;
+        vStage("the main window is shown");
         QTimer::singleShot(300, poWindow, [poWindow]() { vCheckMenus(poWindow); });
     }
 }
@@ -230,7 +251,15 @@ void vOnApplication()
     poTimer->start(20);
     // A start that never shows its window ends as a failure, not a hang.
     QTimer::singleShot(120000, qApp, [] {
-        g_lsFailures.append("the checks did not end within 120 s");
+        QStringList lsShown;
+        for (QWidget *poWidget : QApplication::topLevelWidgets())
+            if (poWidget->isVisible())
+                if (auto *poBox = qobject_cast<QMessageBox *>(poWidget))
+                    lsShown << QString("QMessageBox \"%1\"").arg(poBox->text());
+                else
+                    lsShown << QString("%1 \"%2\"").arg(poWidget->metaObject()->className(), poWidget->windowTitle());
+        g_lsFailures.append("the checks did not end within 120 s (last stage: " + g_sStage
+                            + "; shown: " + lsShown.join(", ") + ")");
         QApplication::exit(1);
     });
 }

@@ -437,12 +437,13 @@ bool bEngineHasPreview(QVX_FileAIChannel *poChannel)
     return oEngine.hasPreviewData(poChannel->poGetFile(), false, &bHas) == 0 && bHas;
 }
 
-// A preview pass that ended: computations asked for, none running.
+// A preview pass that ended: none running and none due, also not the one a
+// resize of the screen starts a moment after it.
 void vSettle(QVX_PreviewDisplay *poPreview)
 {
-    bWaitFor([poPreview] { return !poPreview->bIsDataThreadBusy(); });
-    QTest::qWait(300);
-    bWaitFor([poPreview] { return !poPreview->bIsDataThreadBusy(); });
+    // The layout's posted events resize the screen first.
+    QCoreApplication::sendPostedEvents();
+    vCheck(bWaitFor([poPreview] { return poPreview->bIsSettled(); }), "the preview never came to rest");
 }
 
 // Stops the engine's calculation of a long file with fnStop as soon as the

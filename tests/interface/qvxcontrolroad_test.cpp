@@ -54,6 +54,7 @@ private Q_SLOTS:
     void lockDialogCancelled();
     void singleAcquisitionAndClose();
     void closeDuringRun();
+    void finishedReportAfterClose();
     void closeLeavesStuckJobBehind();
     void triggerChangeInLoopRestartsAfterEnd();
 
@@ -309,6 +310,27 @@ void QVX_ControlRoadTest::closeDuringRun()
     QTRY_COMPARE_WITH_TIMEOUT(oClose.count(), 1, kRunBoundMs);
     QVERIFY(m_poSettings->poGetEngine() == nullptr);
     QVERIFY(!QFile::exists(m_poSettings->sGetTempFilePath()));
+}
+
+// A Loop aborted while its status thread waits for the cycle's jobs reports
+// that cycle's end once more, and that report may arrive after the close has
+// released the cards: it reads nothing and raises no error box, which would
+// keep the program from ending.
+void QVX_ControlRoadTest::finishedReportAfterClose()
+{
+    QCOMPARE(dwSelectDigitizer(), 0u);
+    QCOMPARE(m_poControl->prepareClose(), 0u);
+    QVERIFY(m_poSettings->poGetEngine() == nullptr);
+    QVX_ControlTestAccess::RunState oLate;
+    oLate.bAcquisition = true;
+    oLate.bClosing = true;
+    oLate.lRunKind = 2;
+    QVX_ControlTestAccess::vSet(*m_poControl, oLate);
+    QSignalSpy oErrors(m_poControl, &QVX_Control::sigShowErrorMessage);
+    QSignalSpy oData(m_poControl, &QVX_Control::sigDataReady);
+    m_poControl->slSetStatus(128, 4096, 0, 0, nullptr, nullptr);
+    QCOMPARE(oErrors.count(), 0);
+    QCOMPARE(oData.count(), 0);
 }
 
 void QVX_ControlRoadTest::closeLeavesStuckJobBehind()
