@@ -87,6 +87,11 @@ QVX_InterfaceControl::QVX_InterfaceControl(QVX_Settings* poSettingsArg, QVX_Inte
 QVX_InterfaceControl::~QVX_InterfaceControl()
 {
     poStatusThread->vQuitAndWait(this);
+    // A start given up before the window ran (no card found and the start
+    // manager cancelled) never closes the hardware: the cards are released
+    // and the engine ends with its owner.
+    if (poEngine)
+        closeHardware();
     delete poStatusThread;
 }
 

@@ -348,6 +348,12 @@ void QVX_PreviewDisplay::slNoPreviewDataAvailable(QVX_File *poFileObj, bool bSlo
     }
     if (lState != QVX_File::kPreviewUnchecked)
         return;
+    // While a run records, the file shown may be the one being written (an
+    // armed Singleshot's still empty target): no question in the middle of
+    // the run. The file stays unchecked, so the first pass after the run
+    // finds the preview data the recording made, or asks then.
+    if (m_poSettings && m_poSettings->bGUIBusy())
+        return;
     const uint32_t dwOption = m_poSettings ? m_poSettings->m_dwStreamModePreviewCalc : 1;
     if (dwOption == 2) {
         poFileObj->vSetPreviewState(bSlowABA, QVX_File::kPreviewDeclined);

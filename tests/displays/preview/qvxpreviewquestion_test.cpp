@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The "No preview data available" question: a file is asked about once,
 // even when a second pass reports it while the question is still open or
-// after it was answered.
+// after it was answered; never while a run records.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -19,6 +19,7 @@ class QVX_PreviewQuestionTest : public QObject
 
 private Q_SLOTS:
     void askedOnceForTwoReports();
+    void notAskedDuringARun();
 };
 
 void QVX_PreviewQuestionTest::askedOnceForTwoReports()
@@ -52,6 +53,29 @@ void QVX_PreviewQuestionTest::askedOnceForTwoReports()
     QVX_DialogAnswerer oLate(QStringLiteral("QVX_DlgDoNotAskAgainMessageBox"), QVX_DialogAnswerer::actReject(), 500);
     Q_EMIT poPreview->poGetControl()->sigNoPreviewDataAvailable(&oFile, false);
     QVERIFY(!oLate.bAnswered());
+    delete poPreview;
+}
+
+// A report while a run records (an armed Singleshot's empty target) asks
+// nothing and leaves the file unchecked; the same report after the run asks.
+void QVX_PreviewQuestionTest::notAskedDuringARun()
+{
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    poSettings->m_dwStreamModePreviewCalc = 1;
+    QVX_File oFile(8, QStringLiteral("/nonexistent/run.qvxdat"), QVX_File::kFormatNative);
+    QWidget oHost;
+    auto *poPreview = new QVX_PreviewDisplay(poSettings, &oHost);
+    poSettings->vSetGUIState(3);
+    {
+        QVX_DialogAnswerer oNone(QStringLiteral("QVX_DlgDoNotAskAgainMessageBox"), QVX_DialogAnswerer::actReject(), 500);
+        Q_EMIT poPreview->poGetControl()->sigNoPreviewDataAvailable(&oFile, false);
+        QVERIFY(!oNone.bAnswered());
+    }
+    QCOMPARE(oFile.lGetPreviewState(false), QVX_File::kPreviewUnchecked);
+    poSettings->vSetGUIState(2);
+    QVX_DialogAnswerer oAfter(QStringLiteral("QVX_DlgDoNotAskAgainMessageBox"), QVX_DialogAnswerer::actReject(), 10000);
+    Q_EMIT poPreview->poGetControl()->sigNoPreviewDataAvailable(&oFile, false);
+    QVERIFY2(oAfter.bAnswered(), qPrintable(oAfter.sGetFailure()));
     delete poPreview;
 }
 
