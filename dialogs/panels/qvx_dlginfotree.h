@@ -256,6 +256,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent *poEvent) override;
 
 private:
+    // The report template name of a row in a box whose button copies it.
+    void vShowReportName(const QString &sName);
     // One group's header, flags and texts, for the code that walks all nine.
     struct GroupRef
     {

@@ -534,17 +534,6 @@ void QVX_DlgInfoTree::slCalcShowReportName()
         if (!sName.isEmpty())
             lsNames << sName;
     }
-    for (const QString &sName : qAsConst(lsNames)) {
-        QMessageBox oBox(this);
-        oBox.setIcon(QMessageBox::Information);
-        oBox.setWindowTitle(tr("Report template name"));
-        oBox.setTextFormat(Qt::PlainText);
-        oBox.setText(sName);
-        oBox.setStandardButtons(QMessageBox::NoButton);
-        QPushButton *poCopy = oBox.addButton(tr("Copy to clipboard and Close"), QMessageBox::AcceptRole);
-        oBox.addButton(tr("Close"), QMessageBox::RejectRole);
-        oBox.exec();
-        if (oBox.clickedButton() == poCopy)
-            QApplication::clipboard()->setText(sName);
-    }
+    for (const QString &sName : qAsConst(lsNames))
+        vShowReportName(sName);
 }

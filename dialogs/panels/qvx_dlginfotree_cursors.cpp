@@ -386,6 +386,11 @@ void QVX_DlgInfoTree::slCursorShowReportName()
     if (lPosition >= 0 && lPosition < 3)
         sName += QLatin1String(apszPart[lPosition]);
 
+    vShowReportName(sName);
+}
+
+void QVX_DlgInfoTree::vShowReportName(const QString &sName)
+{
     QMessageBox oBox(this);
     oBox.setIcon(QMessageBox::Information);
     oBox.setWindowTitle(tr("Report template name"));
