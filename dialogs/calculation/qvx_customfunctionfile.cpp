@@ -5,11 +5,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTextStream>
+#include <QVBoxLayout>
 
 #include "settings/qvx_settings.h"
 #include "widgets/qvx_dlgdonotaskagainmessagebox.h"
@@ -95,5 +98,26 @@ void vLoad(QWidget* poDialog, QPlainTextEdit* poEditor, const char* pszContext)
         poEditor->setPlainText(sText);
     }
     poSettings->vSetFunctionDir(QFileInfo(sFile).absolutePath());
+}
+EditorRows oAddEditorRows(QWidget* poGroup, QVBoxLayout* poLayout, const char* pszContext)
+{
+    EditorRows oRows{};
+    oRows.poError = new QLabel(poGroup);
+    oRows.poError->setObjectName(QStringLiteral("poLabelSyntaxError"));
+    oRows.poError->setStyleSheet(QStringLiteral("color: red"));
+    oRows.poError->setWordWrap(true);
+    poLayout->addWidget(oRows.poError);
+    auto* poButtons = new QHBoxLayout();
+    poButtons->addStretch();
+    oRows.poLoad = new QPushButton(sFunctionTr(pszContext, "Load function"), poGroup);
+    oRows.poLoad->setObjectName(QStringLiteral("poPushButtonLoadCustomFunction"));
+    oRows.poLoad->setAutoDefault(false);
+    poButtons->addWidget(oRows.poLoad);
+    oRows.poStore = new QPushButton(sFunctionTr(pszContext, "Store function"), poGroup);
+    oRows.poStore->setObjectName(QStringLiteral("poPushButtonStoreCustomFunction"));
+    oRows.poStore->setAutoDefault(false);
+    poButtons->addWidget(oRows.poStore);
+    poLayout->addLayout(poButtons);
+    return oRows;
 }
 }  // namespace QVX_CustomFunctionFile

@@ -3,7 +3,10 @@
 
 #include <QtGlobal>
 
+class QLabel;
 class QPlainTextEdit;
+class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 // The "Store function" and "Load function" buttons of both formula dialogs.
@@ -27,4 +30,15 @@ void vStore(QWidget* poDialog, const QPlainTextEdit* poEditor, const char* pszCo
 // paragraph) or to cancel. The text is only shown, never evaluated. An
 // unreadable or oversized file is reported and nothing changes.
 void vLoad(QWidget* poDialog, QPlainTextEdit* poEditor, const char* pszContext);
+
+// The rows both dialogs put under their editor, in poGroup's layout: the
+// check's text in red ("poLabelSyntaxError"), then "Load function" and
+// "Store function" at the right. The dialog connects the buttons.
+struct EditorRows
+{
+    QLabel* poError;
+    QPushButton* poLoad;
+    QPushButton* poStore;
+};
+EditorRows oAddEditorRows(QWidget* poGroup, QVBoxLayout* poLayout, const char* pszContext);
 }  // namespace QVX_CustomFunctionFile

@@ -90,22 +90,11 @@ QVX_DlgFunctionGenerator::QVX_DlgFunctionGenerator(const QString& sTitle, QWidge
     oPolicy.setVerticalStretch(1);
     m_poEditor->setSizePolicy(oPolicy);
     poFunctionLayout->addWidget(m_poEditor);
-    m_poError = new QLabel(poFunction);
-    m_poError->setObjectName(QStringLiteral("poLabelSyntaxError"));
-    m_poError->setStyleSheet(QStringLiteral("color: red"));
-    m_poError->setWordWrap(true);
-    poFunctionLayout->addWidget(m_poError);
-    auto* poButtons = new QHBoxLayout();
-    poButtons->addStretch();
-    m_poLoad = new QPushButton(tr("Load function"), poFunction);
-    m_poLoad->setObjectName(QStringLiteral("poPushButtonLoadCustomFunction"));
-    m_poLoad->setAutoDefault(false);
-    poButtons->addWidget(m_poLoad);
-    m_poStore = new QPushButton(tr("Store function"), poFunction);
-    m_poStore->setObjectName(QStringLiteral("poPushButtonStoreCustomFunction"));
-    m_poStore->setAutoDefault(false);
-    poButtons->addWidget(m_poStore);
-    poFunctionLayout->addLayout(poButtons);
+    const QVX_CustomFunctionFile::EditorRows oRows =
+        QVX_CustomFunctionFile::oAddEditorRows(poFunction, poFunctionLayout, kGeneratorContext);
+    m_poError = oRows.poError;
+    m_poLoad = oRows.poLoad;
+    m_poStore = oRows.poStore;
     poContentLayout->addWidget(poFunction, 1);
 
     auto* poManualRow = new QHBoxLayout();

@@ -47,22 +47,11 @@ QVX_DlgFunctionGeneratorSingle::QVX_DlgFunctionGeneratorSingle(const QString& sT
     oFont.setStyleHint(QFont::TypeWriter);
     m_poEditor->setFont(oFont);
     poFunctionLayout->addWidget(m_poEditor);
-    m_poError = new QLabel(poFunction);
-    m_poError->setObjectName(QStringLiteral("poLabelSyntaxError"));
-    m_poError->setStyleSheet(QStringLiteral("color: red"));
-    m_poError->setWordWrap(true);
-    poFunctionLayout->addWidget(m_poError);
-    auto* poButtons = new QHBoxLayout();
-    poButtons->addStretch();
-    m_poLoad = new QPushButton(tr("Load function"), poFunction);
-    m_poLoad->setObjectName(QStringLiteral("poPushButtonLoadCustomFunction"));
-    m_poLoad->setAutoDefault(false);
-    poButtons->addWidget(m_poLoad);
-    m_poStore = new QPushButton(tr("Store function"), poFunction);
-    m_poStore->setObjectName(QStringLiteral("poPushButtonStoreCustomFunction"));
-    m_poStore->setAutoDefault(false);
-    poButtons->addWidget(m_poStore);
-    poFunctionLayout->addLayout(poButtons);
+    const QVX_CustomFunctionFile::EditorRows oRows =
+        QVX_CustomFunctionFile::oAddEditorRows(poFunction, poFunctionLayout, kSingleContext);
+    m_poError = oRows.poError;
+    m_poLoad = oRows.poLoad;
+    m_poStore = oRows.poStore;
     poLayout->addWidget(poFunction, 1);
 
     auto* poResult = new QGroupBox(tr("Result description"), poForm);
