@@ -6,11 +6,11 @@
 // ctest-labels: threads
 #include <QtTest>
 
-#include <random>
 
 #include "calculation/jobs/qvx_jobaveragemulti.h"
 #include "tests/calculation/qvxjobfixture.h"
 #include "tests/guisupport/qvxoracle.h"
+#include "tests/guisupport/qvxsamplenoise.h"
 
 namespace {
 QVector<double> vdReadResult(QVXE_HANDLE hEngine, QVX_FileChannel* poChannel, int32_t* plType = nullptr)
@@ -41,8 +41,7 @@ QVector<double> vdReadResult(QVXE_HANDLE hEngine, QVX_FileChannel* poChannel, in
 
 int16_t nRandom(uint32_t dwChannel, uint32_t i)
 {
-    std::mt19937 oGen(2468013u + dwChannel * 7919u + i);
-    return int16_t(std::uniform_int_distribution<int>(-32768, 32767)(oGen));
+    return nSampleNoise(2468013u, dwChannel, i);
 }
 }  // namespace
 

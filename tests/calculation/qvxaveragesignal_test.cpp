@@ -15,6 +15,7 @@
 #include "tests/calculation/qvxjobfixture.h"
 #include "tests/guisupport/qvxoracle.h"
 #include "tests/support/qvx_testpaths.h"
+#include "tests/guisupport/qvxsamplenoise.h"
 
 namespace {
 constexpr uint32_t kLen = 3000;
@@ -46,8 +47,7 @@ QVector<double> vdReadResult(QVXE_HANDLE hEngine, QVX_FileChannel* poChannel)
 
 int16_t nRecord(uint32_t dwRecord, uint32_t i)
 {
-    std::mt19937 oGen(1357911u + dwRecord * 104729u + i);
-    return int16_t(std::uniform_int_distribution<int>(-32768, 32767)(oGen));
+    return nSampleNoise(1357911u, dwRecord, i);
 }
 }  // namespace
 

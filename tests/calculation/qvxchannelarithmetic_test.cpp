@@ -7,7 +7,6 @@
 // ctest-labels: threads
 #include <QtTest>
 
-#include <random>
 
 #include "settings/channelunitscaling.h"
 #include "settings/qvx_filedichannel.h"
@@ -16,6 +15,7 @@
 #include "tests/calculation/qvxjobfixture.h"
 #include "tests/guisupport/qvxoracle.h"
 #include "tests/support/qvx_testpaths.h"
+#include "tests/guisupport/qvxsamplenoise.h"
 
 namespace {
 constexpr uint32_t kSamples = 30000;
@@ -73,8 +73,7 @@ QVector<double> vdReadBits(QVXE_HANDLE hEngine, QVX_FileChannel* poChannel)
 
 int16_t nRandom(uint32_t dwChannel, uint32_t i)
 {
-    std::mt19937 oGen(7654321u + dwChannel * 7919u + i);
-    return int16_t(std::uniform_int_distribution<int>(-32768, 32767)(oGen));
+    return nSampleNoise(7654321u, dwChannel, i);
 }
 
 // Every seventh sample of the second channel is exactly 0 (divisor rows).

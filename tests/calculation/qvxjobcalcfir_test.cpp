@@ -21,6 +21,7 @@
 #include "calculation/qvx_commoncalc.h"
 #include "tests/calculation/qvxjobfixture.h"
 #include "tests/guisupport/qvxoracle.h"
+#include "tests/guisupport/qvxsamplenoise.h"
 
 namespace {
 QVector<double> vdReadResult(QVXE_HANDLE hEngine, QVX_FileChannel* poChannel)
@@ -49,8 +50,7 @@ QVector<double> vdReadResult(QVXE_HANDLE hEngine, QVX_FileChannel* poChannel)
 
 int16_t nRandom(uint32_t dwChannel, uint32_t i)
 {
-    std::mt19937 oGen(7654321u + dwChannel * 7919u + i);
-    return int16_t(std::uniform_int_distribution<int>(-32768, 32767)(oGen));
+    return nSampleNoise(7654321u, dwChannel, i);
 }
 
 // Full scale: a square wave between the extremes, long runs of each.
@@ -474,8 +474,7 @@ void QvxJobCalcFIRTest::lowPassRemovesNoise()
     // most of the noise.
     auto fnClean = [](uint32_t i) { return 20000.0 * std::sin(2.0 * M_PI * double(i) / 1024.0); };
     auto fnNoisy = [fnClean](uint32_t, uint32_t i) {
-        std::mt19937 oGen(31337u + i);
-        return int16_t(std::lround(fnClean(i) + std::uniform_real_distribution<double>(-3000.0, 3000.0)(oGen)));
+        return int16_t(std::lround(fnClean(i) + double(nSampleNoise(31337u, 0, i, -3000, 3000))));
     };
     QVERIFY(m_oStage.bStart(QStringLiteral("fir_noise")));
     QVERIFY(m_oStage.bMakeFile(1, 100000, fnNoisy));

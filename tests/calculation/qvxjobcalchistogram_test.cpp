@@ -14,6 +14,7 @@
 #include "calculation/jobs/qvx_jobcalchistogram.h"
 #include "tests/calculation/qvxjobfixture.h"
 #include "tests/guisupport/qvxoracle.h"
+#include "tests/guisupport/qvxsamplenoise.h"
 
 namespace {
 // The values of a result channel, read back from the job's result file.
@@ -43,8 +44,7 @@ QVector<double> vdReadResult(QVXE_HANDLE hEngine, QVX_FileAIChannel* poChannel)
 
 int16_t nRandomCode(uint32_t dwChannel, uint32_t i, int iLow, int iHigh)
 {
-    std::mt19937 oRandom(dwChannel * 1000003u + i);
-    return int16_t(std::uniform_int_distribution<int>(iLow, iHigh)(oRandom));
+    return nSampleNoise(1000003u, dwChannel, i, iLow, iHigh);
 }
 }  // namespace
 

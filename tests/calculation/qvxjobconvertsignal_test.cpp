@@ -12,7 +12,6 @@
 #include <QtTest>
 
 #include <cstring>
-#include <random>
 
 #include "settings/qvx_tsanannotate.h"
 #include "settings/qvx_digitalbus.h"
@@ -27,6 +26,7 @@
 #include "tests/calculation/qvxjobfixture.h"
 #include "tests/guisupport/qvxoracle.h"
 #include "tests/support/qvx_testpaths.h"
+#include "tests/guisupport/qvxsamplenoise.h"
 
 namespace {
 constexpr uint32_t kSamples = 40000;
@@ -35,9 +35,8 @@ constexpr uint32_t kSamples = 40000;
 QVX_JobFixture::SampleFn fnCodes(int iBits)
 {
     return [iBits](uint32_t dwChannel, uint32_t i) {
-        std::mt19937 oGen(777u + dwChannel * 7919u + i);
         const int iMax = iBits >= 16 ? 32767 : (1 << (iBits - 1)) - 1;
-        return int16_t(std::uniform_int_distribution<int>(-iMax - 1, iMax)(oGen));
+        return nSampleNoise(777u, dwChannel, i, -iMax - 1, iMax);
     };
 }
 

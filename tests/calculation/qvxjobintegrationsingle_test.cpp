@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QtTest>
 
-#include <random>
 
 #include "calculation/calcresultset.h"
 #include "calculation/qvx_calcvalueinfo.h"
@@ -16,12 +15,12 @@
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/calculation/qvxjobfixture.h"
 #include "tests/guisupport/qvxoracle.h"
+#include "tests/guisupport/qvxsamplenoise.h"
 
 namespace {
 int16_t nRandom(uint32_t dwChannel, uint32_t i)
 {
-    std::mt19937 oGen(7654321u + dwChannel * 104729u + i);
-    return int16_t(std::uniform_int_distribution<int>(-32768, 32767)(oGen));
+    return nSampleNoise(7654321u, dwChannel, i);
 }
 
 const CalcResultEntry* poEntry(const QVX_FileAIChannel* poChannel, int32_t lJobId)

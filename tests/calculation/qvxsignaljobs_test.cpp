@@ -7,7 +7,6 @@
 // ctest-labels: threads
 #include <QtTest>
 
-#include <random>
 
 #include <QDeadlineTimer>
 #include <QMessageBox>
@@ -29,6 +28,7 @@
 #include "calculation/jobs/qvx_jobmovingaverage.h"
 #include "tests/calculation/qvxjobfixture.h"
 #include "tests/guisupport/qvxoracle.h"
+#include "tests/guisupport/qvxsamplenoise.h"
 
 namespace {
 constexpr uint32_t kSamples = 50000;
@@ -70,8 +70,7 @@ QVector<double> vdReadResult(QVXE_HANDLE hEngine, QVX_FileChannel* poChannel, in
 int16_t nRandom(uint32_t dwChannel, uint32_t i)
 {
     // Seeded per channel and sample: the same file every time.
-    std::mt19937 oGen(1234567u + dwChannel * 7919u + i);
-    return int16_t(std::uniform_int_distribution<int>(-32768, 32767)(oGen));
+    return nSampleNoise(1234567u, dwChannel, i);
 }
 
 QVX_FileAIChannel* poResultOf(const QVX_JobCalcSignal* poJob, const QVX_Channel* poSource)

@@ -13,6 +13,8 @@
 // the script's first argument; the further arguments follow. The script
 // prints "OK", or the first mismatch as "index value expected tolerance";
 // a missing numpy or scipy is a failure with that reason, never a skip.
+// The checks of one test program share one interpreter, which runs each
+// script as its own main program.
 class QVX_Oracle
 {
 public:
@@ -30,6 +32,10 @@ public:
     const QString& sGetReport() const { return m_sReport; }
 
 private:
+    // The script in a Python of its own: false (with the report) when it
+    // could not be started or did not end within the bound.
+    bool bRunAlone(const QString& sPath, const QStringList& lsArgs, int& riCode, QString& rsOut, QString& rsErr);
+
     QString m_sFolder;
     QString m_sReport;
 };
