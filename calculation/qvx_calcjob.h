@@ -88,7 +88,10 @@ public:
     // returns, and a run that reads it ends first.
     virtual int32_t vRemoveSourceChannel(QVX_Channel* poChannel);
     virtual bool bIsCalculation() const { return true; }
-    // Takes a new source list (not owned).
+    // Takes a new source list (not owned). A run reads the list only under
+    // the job lock, so the GUI thread replaces it only while it holds that
+    // lock, while a settings dialog of the job is open (bRunDialogUnlocked:
+    // no run takes the lock then), or before the job's first start.
     virtual void vSetSourceChannels(const std::vector<QVX_Channel*>& vpoChannels) = 0;
     // Display name (translated in the class's own context), short name
     // (untranslated) and menu group.
@@ -153,7 +156,7 @@ public:
     virtual void vFinishResultChannels();
 
     // Replaces the job's single source by poChannel (not owned); nothing
-    // in the base.
+    // in the base. GUI thread, under the job lock.
     virtual void vReplaceSource(QVX_Channel* poChannel);
 
     // Keeps the application settings and takes their engine handle for the

@@ -736,8 +736,18 @@ uint32_t QVX_BaseDisplayThread::readSegmentTimestamps(QVX_FileChannel* poChannel
     auto llStamp = [](const ST_QVXE_TIMESTAMP& o) {
         return static_cast<double>((static_cast<uint64_t>(o.dwStampH) << 32) | o.dwStampL);
     };
+    // Built aside and handed over whole: the other displays of the channel
+    // keep reading the list they have until this one is complete.
+    QVector<QVX_FileChannel::SegmentInfo> voSegments;
+    auto vAdd = [&voSegments](int64_t llFirst, int64_t llLength, uint32_t dwExtra, double dTime) {
+        QVX_FileChannel::SegmentInfo oSegment;
+        oSegment.dTime = dTime;
+        oSegment.qwFirst = llFirst;
+        oSegment.qwLength = llLength;
+        oSegment.dwExtra = dwExtra;
+        voSegments.append(oSegment);
+    };
     if (c == 4) {
-        poChannel->vClearSegmentInfo();
         int64_t llRun = 0;
         uint32_t dwFirst = 0;
         for (;;) {
@@ -747,7 +757,7 @@ uint32_t QVX_BaseDisplayThread::readSegmentTimestamps(QVX_FileChannel* poChannel
             for (uint32_t i = 0; i + 1 < dwRead && po; i += 2) {
                 const int64_t llLen = static_cast<int64_t>((static_cast<uint64_t>(po[i].dwLenH) << 32) |
                                                            po[i].dwLenL);
-                poChannel->vAddSegmentInfo(llRun, llLen, po[i].dwFill, 0, llStamp(po[i]) * dT);
+                vAdd(llRun, llLen, po[i].dwFill, llStamp(po[i]) * dT);
                 llRun += llLen + poChannel->dwGetPretrigger(true) + po[i].dwFill +
                          poChannel->qwGetPostTrigger(true);
             }
@@ -755,8 +765,8 @@ uint32_t QVX_BaseDisplayThread::readSegmentTimestamps(QVX_FileChannel* poChannel
             if (dwErr || dwRead < 128)
                 break;
         }
+        poChannel->vSetSegments(voSegments);
     } else if (c == 32 || (c == 64 && !bABA)) {
-        poChannel->vClearSegmentInfo();
         const int64_t llSize = poChannel->qwGetSegmentSize(true);
         const int64_t llSegments = llSize > 0 ? poChannel->qwGetLen(true) / llSize : 0;
         uint32_t dwFirst = c == 64 ? 1 : 0;
@@ -766,11 +776,12 @@ uint32_t QVX_BaseDisplayThread::readSegmentTimestamps(QVX_FileChannel* poChannel
             const uint32_t dwErr = readTimeStamps(poFile, dwFirst, 128, &dwRead);
             const ST_QVXE_TIMESTAMP* po = poGetTimeStamps();
             for (uint32_t i = 0; i < dwRead && po && llDone < llSegments; ++i, ++llDone)
-                poChannel->vAddSegmentInfo(llDone * llSize, llSize, 0, 0, llStamp(po[i]) * dT);
+                vAdd(llDone * llSize, llSize, 0, llStamp(po[i]) * dT);
             dwFirst += dwRead;
             if (dwErr || dwRead == 0)
                 break;
         }
+        poChannel->vSetSegments(voSegments);
     } else if (c == 64) {
         // The first timestamp gives the ABA start time, which the channel
         // model does not hold yet: read, not stored.
@@ -828,7 +839,7 @@ int64_t QVX_BaseDisplayThread::llSegmentFirst(const QVX_BaseSignalInfo& o, uint3
 // of the channel model also holds the alignment).
 static int64_t llGateLength(const QVX_FileChannel* po, uint32_t f)
 {
-    const QVector<QVX_FileChannel::SegmentInfo>& vo = po->voGetSegments();
+    const QVX_FileChannel::SegmentView vo = po->oGetSegments();
     if (f >= static_cast<uint32_t>(vo.size()))
         return 0;
     return vo[static_cast<int>(f)].qwLength * po->lGetDisplayFactor();

@@ -186,6 +186,19 @@ struct QVX_InterfaceRead::SegmentReading
     bool bRead = false;
     QDateTime oStart;
     QVector<uint32_t> adwWords;
+    // The segments read, handed to the channel whole when the reading ends.
+    QVector<QVX_FileChannel::SegmentInfo> voSegments;
+
+    void vAdd(int64_t llFirst, int64_t llLength, uint32_t dwExtra, uint32_t dwSecond, double dAt)
+    {
+        QVX_FileChannel::SegmentInfo oSegment;
+        oSegment.dTime = dAt;
+        oSegment.qwFirst = llFirst;
+        oSegment.qwLength = llLength;
+        oSegment.dwExtra = dwExtra;
+        oSegment.dwSecond = dwSecond;
+        voSegments.append(oSegment);
+    }
 
     double dTime(const ST_QVXE_TIMESTAMP& roStamp) const
     {
@@ -472,7 +485,8 @@ void QVX_InterfaceRead::vAttach(QVX_File* poFile, QVX_FileChannel* poChannel, bo
     // A channel read again from its record keeps its one place in the list.
     if (!poFile->voGetChannels().contains(poChannel))
         poFile->voGetChannels().append(poChannel);
-    poChannel->vClearSegmentInfo();
+    // Replaces the segment list whole: display threads keep reading the old
+    // one until the new one is complete.
     updateSegmentInfo(poChannel);
     if (bComments) {
         vClearComments(poChannel);
@@ -765,6 +779,7 @@ void QVX_InterfaceRead::updateSegmentInfo(QVX_FileChannel* poChannel)
         default:
             break;
     }
+    poChannel->vSetSegments(oRead.voSegments);
     if (oRead.bRead) {
         vSetStartDateTime(poChannel, oRead.oStart);
         vSetSegmentWords(poChannel, oRead.adwWords);
@@ -775,7 +790,7 @@ void QVX_InterfaceRead::updateSegmentInfo(QVX_FileChannel* poChannel)
 bool QVX_InterfaceRead::bCopySibling(SegmentReading& roRead, uint32_t dwMode)
 {
     QVX_FileChannel* poChannel = roRead.poChannel;
-    poChannel->vClearSegmentInfo();
+    roRead.voSegments.clear();
     QVX_File* poFile = poChannel->poGetFile();
     if (!poFile)
         return false;
@@ -788,9 +803,7 @@ bool QVX_InterfaceRead::bCopySibling(SegmentReading& roRead, uint32_t dwMode)
             poSibling->bIsSlowABAPart() != poChannel->bIsSlowABAPart() ||
             !m_oSegmentsDone.contains(poSibling))
             continue;
-        for (const QVX_FileChannel::SegmentInfo& roSeg : poSibling->voGetSegments())
-            poChannel->vAddSegmentInfo(roSeg.qwFirst, roSeg.qwLength, roSeg.dwExtra, roSeg.dwSecond,
-                                       roSeg.dTime);
+        roRead.voSegments = poSibling->voGetSegments();
         if (poChannel->bHasTimestamps())
             vSetSegmentWords(poChannel, adwGetSegmentWords(poSibling));
         if (dwMode == kModeGated || dwMode == kModeSegmentList)
@@ -833,7 +846,7 @@ void QVX_InterfaceRead::vReadSegmentList(SegmentReading& roRead, uint32_t dwStar
         for (uint32_t j = 0; j < dwRead; ++j) {
             const ST_QVXE_TIMESTAMP& roStamp = aoPage[j];
             const int64_t llLen = llSigned(qwJoin(roStamp.dwLenH, roStamp.dwLenL));
-            poChannel->vAddSegmentInfo(llSum, llLen, 0, roStamp.dwExtraBits, roRead.dTime(roStamp));
+            roRead.vAdd(llSum, llLen, 0, roStamp.dwExtraBits, roRead.dTime(roStamp));
             llSum += llLen;
             roRead.vUse(roStamp);
         }
@@ -845,16 +858,14 @@ void QVX_InterfaceRead::vReadSegmentList(SegmentReading& roRead, uint32_t dwStar
         }
     }
     vSetProgress(poProgress.get(), qwSegments);
+    // The count as the channel gives it for its mode, which the reading may
+    // have changed.
+    poChannel->vSetSegments(roRead.voSegments);
     const uint64_t qwHave = poChannel->dwGetNumSegments();
     if (qwHave < qwSegments) {
         poChannel->vSetLen(llSegment * static_cast<int64_t>(qwHave));
     } else if (qwHave > qwSegments) {
-        const QVector<QVX_FileChannel::SegmentInfo> voKeep =
-            poChannel->voGetSegments().mid(0, static_cast<int>(qwSegments));
-        poChannel->vClearSegmentInfo();
-        for (const QVX_FileChannel::SegmentInfo& roSeg : voKeep)
-            poChannel->vAddSegmentInfo(roSeg.qwFirst, roSeg.qwLength, roSeg.dwExtra, roSeg.dwSecond,
-                                       roSeg.dTime);
+        roRead.voSegments.resize(static_cast<int>(qwSegments));
     }
     if (poProgress)
         poProgress->close();
@@ -890,8 +901,7 @@ void QVX_InterfaceRead::vReadGates(SegmentReading& roRead)
             const ST_QVXE_TIMESTAMP& roStamp = aoPage[j];
             const uint64_t qwStampLen = qwJoin(roStamp.dwLenH, roStamp.dwLenL);
             const int64_t llGate = qwTicks ? llSigned(qwStampLen / qwTicks) : 0;
-            poChannel->vAddSegmentInfo(llTotal, llGate, roStamp.dwFill, roStamp.dwExtraBits,
-                                       roRead.dTime(roStamp));
+            roRead.vAdd(llTotal, llGate, roStamp.dwFill, roStamp.dwExtraBits, roRead.dTime(roStamp));
             roRead.vUse(roStamp);
             llTotal += llGate + roStamp.dwFill;
             if (!(bFirst && (dwFlags & kFlagFirstGateNoPre)))
@@ -924,7 +934,7 @@ void QVX_InterfaceRead::vReadOneSegmentPerStamp(SegmentReading& roRead)
     const int64_t llLen = poChannel->qwGetLen(false);
     for (uint32_t j = 0; j < dwRead; ++j) {
         const ST_QVXE_TIMESTAMP& roStamp = aoPage[j];
-        poChannel->vAddSegmentInfo(0, llLen, 0, roStamp.dwExtraBits, roRead.dTime(roStamp));
+        roRead.vAdd(0, llLen, 0, roStamp.dwExtraBits, roRead.dTime(roStamp));
         roRead.vUse(roStamp);
     }
     if (dwErr && dwRead == 0)

@@ -301,7 +301,7 @@ uint32_t QVX_FileChannel::dwGetMaxRawValue(bool bScaled) const
 
 uint32_t QVX_FileChannel::dwGetNumSegments() const
 {
-    const uint32_t dwSegments = static_cast<uint32_t>(m_voSegments.size());
+    const uint32_t dwSegments = static_cast<uint32_t>(m_iSegmentCount.load(std::memory_order_acquire));
     switch (dwGetModeCode()) {
         case 1:
         case 128: {
@@ -321,7 +321,12 @@ uint32_t QVX_FileChannel::dwGetNumSegments() const
 
 int64_t QVX_FileChannel::qwGetSegmentLen(uint32_t dwSegment) const
 {
-    const bool bListed = dwSegment < static_cast<uint32_t>(m_voSegments.size());
+    return qwSegmentLen(oGetSegments(), dwSegment);
+}
+
+int64_t QVX_FileChannel::qwSegmentLen(const SegmentView& roSegments, uint32_t dwSegment) const
+{
+    const bool bListed = dwSegment < static_cast<uint32_t>(roSegments.size());
     switch (dwGetModeCode()) {
         case 1:
         case 32:
@@ -332,16 +337,21 @@ int64_t QVX_FileChannel::qwGetSegmentLen(uint32_t dwSegment) const
         case 4:
             if (!bListed)
                 return 0;
-            return (m_voSegments[dwSegment].qwLength + m_voSegments[dwSegment].dwExtra) *
+            return (roSegments[int(dwSegment)].qwLength + roSegments[int(dwSegment)].dwExtra) *
                    lGetDisplayFactor();
         case 1024:
-            return bListed ? m_voSegments[dwSegment].qwLength * lGetDisplayFactor() : 0;
+            return bListed ? roSegments[int(dwSegment)].qwLength * lGetDisplayFactor() : 0;
         default:
             return 0;
     }
 }
 
 int64_t QVX_FileChannel::qwGetSegmentStart(uint32_t dwSegment) const
+{
+    return qwSegmentStart(oGetSegments(), dwSegment);
+}
+
+int64_t QVX_FileChannel::qwSegmentStart(const SegmentView& roSegments, uint32_t dwSegment) const
 {
     switch (dwGetModeCode()) {
         case 1:
@@ -350,13 +360,18 @@ int64_t QVX_FileChannel::qwGetSegmentStart(uint32_t dwSegment) const
         case 128:
             return static_cast<int64_t>(dwSegment) * qwGetSegmentSize(true);
         default:
-            if (dwSegment >= static_cast<uint32_t>(m_voSegments.size()))
+            if (dwSegment >= static_cast<uint32_t>(roSegments.size()))
                 return kNoSegmentStart;
-            return m_voSegments[dwSegment].qwFirst * lGetDisplayFactor();
+            return roSegments[int(dwSegment)].qwFirst * lGetDisplayFactor();
     }
 }
 
 uint32_t QVX_FileChannel::dwGetSegmentOfSample(int64_t qwSample) const
+{
+    return dwSegmentOfSample(oGetSegments(), qwSample);
+}
+
+uint32_t QVX_FileChannel::dwSegmentOfSample(const SegmentView& roSegments, int64_t qwSample) const
 {
     switch (dwGetModeCode()) {
         case 1:
@@ -372,13 +387,13 @@ uint32_t QVX_FileChannel::dwGetSegmentOfSample(int64_t qwSample) const
             // below the sample; on an ascending list that count is a
             // lower bound, found by halving (recordings append in order).
             int iPassed = 0;
-            if (m_bSegmentsAscending) {
+            if (roSegments.bIsAscending()) {
                 const auto it = std::lower_bound(
-                    m_voSegments.cbegin(), m_voSegments.cend(), qwSample,
+                    roSegments.begin(), roSegments.end(), qwSample,
                     [](const SegmentInfo& roSeg, int64_t qwS) { return roSeg.qwFirst < qwS; });
-                iPassed = static_cast<int>(it - m_voSegments.cbegin());
+                iPassed = static_cast<int>(it - roSegments.begin());
             } else {
-                while (iPassed < m_voSegments.size() && m_voSegments[iPassed].qwFirst < qwSample)
+                while (iPassed < roSegments.size() && roSegments[iPassed].qwFirst < qwSample)
                     ++iPassed;
             }
             return iPassed == 0 ? 0 : static_cast<uint32_t>(iPassed - 1);
@@ -390,12 +405,21 @@ uint32_t QVX_FileChannel::dwGetSegmentOfSample(int64_t qwSample) const
 
 uint32_t QVX_FileChannel::dwGetSegmentExtra(uint32_t dwSegment) const
 {
-    if (m_dwFlags != 4 || dwSegment >= static_cast<uint32_t>(m_voSegments.size()))
+    if (m_dwFlags != 4)
         return 0;
-    return m_voSegments[dwSegment].dwExtra;
+    const SegmentView oSegments = oGetSegments();
+    if (dwSegment >= static_cast<uint32_t>(oSegments.size()))
+        return 0;
+    return oSegments[int(dwSegment)].dwExtra;
 }
 
 double QVX_FileChannel::dGetSegmentStartTimeForMode(uint32_t dwSegment, uint32_t dwFlags) const
+{
+    return dSegmentStartTime(oGetSegments(), dwSegment, dwFlags);
+}
+
+double QVX_FileChannel::dSegmentStartTime(const SegmentView& roSegments, uint32_t dwSegment,
+                                          uint32_t dwFlags) const
 {
     const uint32_t dwMode = dwFlags & kModeMask;
     const double dPeriod = dGetSamplePeriod(true);
@@ -431,9 +455,9 @@ double QVX_FileChannel::dGetSegmentStartTimeForMode(uint32_t dwSegment, uint32_t
         default:
             return -1.0;
     }
-    if (dwSegment >= static_cast<uint32_t>(m_voSegments.size()))
+    if (dwSegment >= static_cast<uint32_t>(roSegments.size()))
         return -dBefore;
-    return m_voSegments[dwSegment].dTime - dBefore;
+    return roSegments[int(dwSegment)].dTime - dBefore;
 }
 
 double QVX_FileChannel::dGetSegmentEndTimeForMode(uint32_t dwSegment, uint32_t dwFlags) const
@@ -447,25 +471,26 @@ double QVX_FileChannel::dGetSegmentEndTimeForMode(uint32_t dwSegment, uint32_t d
     }
     if (dwMode != 4 && dwMode != 32 && dwMode != 64 && dwMode != 1024)
         return -1.0;
-    if (m_voSegments.isEmpty())
+    const SegmentView oSegments = oGetSegments();
+    if (oSegments.isEmpty())
         return dwMode == 1024 ? -1.0 : 0.0;
     // A segment beyond the list has no end.
-    if (dwSegment >= static_cast<uint32_t>(m_voSegments.size()))
+    if (dwSegment >= static_cast<uint32_t>(oSegments.size()))
         return -1.0;
-    const double dTime = m_voSegments[dwSegment].dTime;
+    const double dTime = oSegments[int(dwSegment)].dTime;
     const int64_t qwPost = qwGetPostTrigger(true);
     switch (dwMode) {
         case 4:
             if (dwSegment == 0 && (dwFlags & kFlagFirstSegmentB))
-                return dTime + (qwGetSegmentLen(0) - 1) * dPeriod;
-            return dTime + (qwGetSegmentLen(dwSegment) + qwPost - 1) * dPeriod;
+                return dTime + (qwSegmentLen(oSegments, 0) - 1) * dPeriod;
+            return dTime + (qwSegmentLen(oSegments, dwSegment) + qwPost - 1) * dPeriod;
         case 64:
             if (m_bSlowABAPart)
                 return dTime + qwGetLen(true) * dPeriod;
             [[fallthrough]];
         case 32:
             if (dwSegment == 0 && (dwFlags & kFlagFirstSegmentA))
-                return dTime + qwGetSegmentLen(0) * dPeriod;
+                return dTime + qwSegmentLen(oSegments, 0) * dPeriod;
             return dTime + (qwPost - 1) * dPeriod;
         default:  // 1024
             return dTime + (qwPost - 1) * dPeriod;
@@ -481,9 +506,10 @@ double QVX_FileChannel::dGetSegmentTrigTimeForMode(uint32_t dwSegment, uint32_t 
                 qwGetTrigPos(true) + qwGetTriggerDelay(true)) *
                dGetSamplePeriod(true);
     }
-    if (dwSegment >= static_cast<uint32_t>(m_voSegments.size()))
+    const SegmentView oSegments = oGetSegments();
+    if (dwSegment >= static_cast<uint32_t>(oSegments.size()))
         return -1.0;
-    return m_voSegments[dwSegment].dTime;
+    return oSegments[int(dwSegment)].dTime;
 }
 
 double QVX_FileChannel::dGetSampleTime(int64_t qwSample, uint32_t* pdwSegment) const
@@ -493,7 +519,8 @@ double QVX_FileChannel::dGetSampleTime(int64_t qwSample, uint32_t* pdwSegment) c
     if (qwSample < 0 || qwSample >= qwLen)
         return -1.0;
     const double dPeriod = oScaled.dPeriod;
-    if (m_voSegments.isEmpty()) {
+    const SegmentView oSegments = oGetSegments();
+    if (oSegments.isEmpty()) {
         if (m_dwFlags & kFlagSizedSegments) {
             const int64_t qwSeg = qwGetSegmentSize(true);
             const uint32_t dwSeg = qwSeg == 0 ? 0 : static_cast<uint32_t>(qwSample / qwSeg);
@@ -502,7 +529,8 @@ double QVX_FileChannel::dGetSampleTime(int64_t qwSample, uint32_t* pdwSegment) c
                 *pdwSegment = dwSeg;
             // The sample offset and the x offset shift the samples as the
             // displays draw them and as qwGetSampleIndex reads them back.
-            return dGetSegmentStartTime(dwSeg) + (qwRest + oScaled.qwSampleOffset) * dPeriod + dGetXOffset();
+            return dSegmentStartTime(oSegments, dwSeg, m_dwFlags) + (qwRest + oScaled.qwSampleOffset) * dPeriod +
+                   dGetXOffset();
         }
         const double dRate = oScaled.dRate;
         if (!(dRate > 0.0) || !std::isfinite(dRate))
@@ -517,11 +545,11 @@ double QVX_FileChannel::dGetSampleTime(int64_t qwSample, uint32_t* pdwSegment) c
     uint32_t dwSeg = 0;
     if (m_dwFlags & kFlagGated) {
         const int64_t qwAround = dwGetPretrigger(true) + qwGetPostTrigger(true);
-        const uint32_t dwCount = static_cast<uint32_t>(m_voSegments.size());
+        const uint32_t dwCount = static_cast<uint32_t>(oSegments.size());
         bool bFound = false;
         for (; dwSeg < dwCount; ++dwSeg) {
-            const int64_t qwStart = qwGetSegmentStart(dwSeg);
-            if (qwStart <= qwSample && qwSample <= qwStart + qwAround + qwGetSegmentLen(dwSeg)) {
+            const int64_t qwStart = qwSegmentStart(oSegments, dwSeg);
+            if (qwStart <= qwSample && qwSample <= qwStart + qwAround + qwSegmentLen(oSegments, dwSeg)) {
                 bFound = true;
                 break;
             }
@@ -529,11 +557,11 @@ double QVX_FileChannel::dGetSampleTime(int64_t qwSample, uint32_t* pdwSegment) c
         if (!bFound)
             return -1.0;
     } else {
-        dwSeg = dwGetSegmentOfSample(qwSample);
+        dwSeg = dwSegmentOfSample(oSegments, qwSample);
     }
     if (pdwSegment)
         *pdwSegment = dwSeg;
-    return dGetSegmentStartTime(dwSeg) + (qwSample - qwGetSegmentStart(dwSeg)) * dPeriod;
+    return dSegmentStartTime(oSegments, dwSeg, m_dwFlags) + (qwSample - qwSegmentStart(oSegments, dwSeg)) * dPeriod;
 }
 
 int64_t QVX_FileChannel::qwGetSampleIndex(bool bUpper, double dTime) const
@@ -553,7 +581,8 @@ int64_t QVX_FileChannel::qwGetSampleIndex(bool bUpper, double dTime) const
     } else if (dwMode == 1024) {
         dEnd = qwLen * dPeriod;
     }
-    if (m_voSegments.isEmpty()) {
+    const SegmentView oSegments = oGetSegments();
+    if (oSegments.isEmpty()) {
         double dSteps = (dTime - dGetXOffset()) / dPeriod;
         // Half away from zero by the sign of the steps, not of the time: an
         // x offset puts times of samples before the trigger above 0.
@@ -569,17 +598,17 @@ int64_t QVX_FileChannel::qwGetSampleIndex(bool bUpper, double dTime) const
             return qwIndex;
         return qwIndex + qwLen - qwPost;
     }
-    const uint32_t dwCount = static_cast<uint32_t>(m_voSegments.size());
+    const uint32_t dwCount = static_cast<uint32_t>(oSegments.size());
     for (uint32_t i = 0; i < dwCount; ++i) {
         if (m_dwFlags & kFlagGated) {
-            dEnd = qwGetSegmentLen(i) * dPeriod + dBefore + qwPost * dPeriod;
+            dEnd = qwSegmentLen(oSegments, i) * dPeriod + dBefore + qwPost * dPeriod;
             dBefore = (i == 0 && (m_dwFlags & kFlagFirstSegmentA)) ? 0.0
                                                                    : dwGetPretrigger(true) * dPeriod;
         }
-        const double dBase = m_voSegments[i].dTime - dBefore;
+        const double dBase = oSegments[int(i)].dTime - dBefore;
         if (dTime > dEnd + dBase)
             continue;
-        const int64_t qwStart = qwGetSegmentStart(i);
+        const int64_t qwStart = qwSegmentStart(oSegments, i);
         if (dTime < dBase)
             return bUpper ? qwStart : qwStart - 1;
         int64_t qwSteps = 0;
@@ -590,24 +619,89 @@ int64_t QVX_FileChannel::qwGetSampleIndex(bool bUpper, double dTime) const
     return -1;
 }
 
+QVX_FileChannel::SegmentView QVX_FileChannel::oGetSegments() const
+{
+    SegmentView oView;
+    if (m_iSegmentCount.load(std::memory_order_acquire) == 0)
+        return oView;
+    {
+        std::lock_guard<std::mutex> oLock(m_oSegmentMutex);
+        oView.m_poList = m_poSegments;
+    }
+    if (oView.m_poList) {
+        // The count first: the entries below it and the order flag that
+        // belongs to them were written before it was raised.
+        oView.m_iCount = oView.m_poList->iCount.load(std::memory_order_acquire);
+        oView.m_bAscending = oView.m_poList->bAscending.load(std::memory_order_relaxed);
+    }
+    return oView;
+}
+
+QVector<QVX_FileChannel::SegmentInfo> QVX_FileChannel::voGetSegments() const
+{
+    const SegmentView oSegments = oGetSegments();
+    return QVector<SegmentInfo>(oSegments.begin(), oSegments.end());
+}
+
+void QVX_FileChannel::vPublishSegments(std::shared_ptr<SegmentList> poList)
+{
+    m_poSegments = std::move(poList);
+    m_iSegmentCount.store(m_poSegments ? m_poSegments->iCount.load(std::memory_order_relaxed) : 0,
+                          std::memory_order_release);
+}
+
 void QVX_FileChannel::vAddSegmentInfo(int64_t qwFirst, int64_t qwLength, uint32_t dwExtra,
                                       uint32_t dwSecond, double dTime)
 {
-    if (!m_voSegments.isEmpty() && qwFirst < m_voSegments.constLast().qwFirst)
-        m_bSegmentsAscending = false;
     SegmentInfo oInfo;
     oInfo.dTime = dTime;
     oInfo.qwFirst = qwFirst;
     oInfo.qwLength = qwLength;
     oInfo.dwExtra = dwExtra;
     oInfo.dwSecond = dwSecond;
-    m_voSegments.append(oInfo);
+    std::lock_guard<std::mutex> oLock(m_oSegmentMutex);
+    const int iCount = m_poSegments ? m_poSegments->iCount.load(std::memory_order_relaxed) : 0;
+    // No room behind the published entries: a list of twice the size
+    // takes them over; readers keep the one they hold.
+    if (!m_poSegments || size_t(iCount) == m_poSegments->voEntries.size()) {
+        auto poGrown = std::make_shared<SegmentList>(std::max<size_t>(16, 2 * size_t(iCount)));
+        if (m_poSegments) {
+            std::copy_n(m_poSegments->voEntries.begin(), iCount, poGrown->voEntries.begin());
+            poGrown->bAscending.store(m_poSegments->bAscending.load(std::memory_order_relaxed),
+                                      std::memory_order_relaxed);
+        }
+        poGrown->iCount.store(iCount, std::memory_order_relaxed);
+        m_poSegments = std::move(poGrown);
+    }
+    SegmentList& roList = *m_poSegments;
+    if (iCount > 0 && qwFirst < roList.voEntries[size_t(iCount) - 1].qwFirst)
+        roList.bAscending.store(false, std::memory_order_relaxed);
+    roList.voEntries[size_t(iCount)] = oInfo;
+    roList.iCount.store(iCount + 1, std::memory_order_release);
+    m_iSegmentCount.store(iCount + 1, std::memory_order_release);
 }
 
 void QVX_FileChannel::vClearSegmentInfo()
 {
-    m_voSegments.clear();
-    m_bSegmentsAscending = true;
+    std::lock_guard<std::mutex> oLock(m_oSegmentMutex);
+    vPublishSegments(nullptr);
+}
+
+void QVX_FileChannel::vSetSegments(const QVector<SegmentInfo>& voSegments)
+{
+    std::shared_ptr<SegmentList> poList;
+    if (!voSegments.isEmpty()) {
+        poList = std::make_shared<SegmentList>(size_t(voSegments.size()));
+        std::copy(voSegments.cbegin(), voSegments.cend(), poList->voEntries.begin());
+        for (int i = 1; i < voSegments.size(); ++i)
+            if (voSegments[i].qwFirst < voSegments[i - 1].qwFirst) {
+                poList->bAscending.store(false, std::memory_order_relaxed);
+                break;
+            }
+        poList->iCount.store(voSegments.size(), std::memory_order_relaxed);
+    }
+    std::lock_guard<std::mutex> oLock(m_oSegmentMutex);
+    vPublishSegments(std::move(poList));
 }
 
 void QVX_FileChannel::vCopyText(wchar_t* pwszDest, int iCapacity, const QString& sText)

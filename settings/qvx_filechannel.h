@@ -10,6 +10,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "settings/qvx_channel.h"
 #include "qvxe_source/qvxe_structs.h"
@@ -26,7 +29,9 @@ class QVX_File;
 //
 // No member is locked: the GUI thread or the engine interface sets the
 // members before announcing the data with sigNewData; display and job
-// threads then only read them. The getters and time conversions are plain
+// threads then only read them. The segment list is the exception: it is
+// rewritten while display threads read it, so it is published as a whole
+// (see SegmentView). The getters and time conversions are plain
 // member reads (no lock, no allocation) so that display threads may call
 // them per point. Times are microseconds, rates Hz, ranges mV.
 class QVX_FileChannel : public QVX_Channel
@@ -42,6 +47,42 @@ public:
         int64_t qwLength = 0;     // samples (unscaled)
         uint32_t dwExtra = 0;     // samples added to the length in mode 4
         uint32_t dwSecond = 0;    // trigger-source word: the inputs that started it
+    };
+
+private:
+    // One published segment list. The entries below iCount never change;
+    // a writer appends behind them (then raises iCount) while there is
+    // room, and otherwise, or to clear or replace the list, publishes a
+    // new one. So a reader never sees an entry being written.
+    struct SegmentList
+    {
+        explicit SegmentList(size_t nCapacity) : voEntries(nCapacity) {}
+        std::vector<SegmentInfo> voEntries;
+        std::atomic<int> iCount{0};
+        // Cleared once an entry starts below the one before it.
+        std::atomic<bool> bAscending{true};
+    };
+
+public:
+    // A reader's copy of the segment list: the entries the published list
+    // held when the view was taken. The view keeps that list alive, so what
+    // it shows stays as it was whatever a writer does meanwhile. Taking one
+    // locks a small mutex only for a pointer copy (no allocation).
+    class SegmentView
+    {
+    public:
+        int size() const { return m_iCount; }
+        bool isEmpty() const { return m_iCount == 0; }
+        const SegmentInfo& operator[](int i) const { return m_poList->voEntries[size_t(i)]; }
+        const SegmentInfo* begin() const { return m_poList ? m_poList->voEntries.data() : nullptr; }
+        const SegmentInfo* end() const { return begin() + m_iCount; }
+        bool bIsAscending() const { return m_bAscending; }
+
+    private:
+        friend class QVX_FileChannel;
+        std::shared_ptr<const SegmentList> m_poList;
+        int m_iCount = 0;
+        bool m_bAscending = true;
     };
 
     // Acquisition-mode codes (low 16 bits of the flags word).
@@ -160,15 +201,23 @@ public:
     // Scaled sample index of a time; -1 when no segment holds the time or
     // the time cannot be converted (zero period, infinite or NaN values).
     int64_t qwGetSampleIndex(bool bUpper, double dTime) const;
+    // Writers of the segment list, from any thread. A reader sees the list
+    // before or after each call, never in between; a list read anew
+    // (cleared, then built entry by entry) is best built aside and handed
+    // over whole with vSetSegments, so that no reader sees it half-built.
     void vAddSegmentInfo(int64_t qwFirst, int64_t qwLength, uint32_t dwExtra, uint32_t dwSecond,
                          double dTime);
     void vClearSegmentInfo();
-    const QVector<SegmentInfo>& voGetSegments() const { return m_voSegments; }
+    void vSetSegments(const QVector<SegmentInfo>& voSegments);
+    // The list as it is now, for reading at leisure on any thread.
+    SegmentView oGetSegments() const;
+    QVector<SegmentInfo> voGetSegments() const;
     // Trigger-source word of a segment (bit per input that started it); 0
     // beyond the segment list.
     uint32_t dwGetSegmentTrigSources(uint32_t dwSegment) const
     {
-        return dwSegment < static_cast<uint32_t>(m_voSegments.size()) ? m_voSegments[int(dwSegment)].dwSecond : 0;
+        const SegmentView oSegments = oGetSegments();
+        return dwSegment < static_cast<uint32_t>(oSegments.size()) ? oSegments[int(dwSegment)].dwSecond : 0;
     }
     // Start date and time of the acquisition (local time); invalid when the
     // file has none. Set by the segment reading.
@@ -342,6 +391,14 @@ protected:
         double dPeriod;
     };
     ScaledValues oGetScaledValues() const;
+    // The segment questions answered from one view, so that one answer
+    // never mixes two lists.
+    int64_t qwSegmentLen(const SegmentView& roSegments, uint32_t dwSegment) const;
+    int64_t qwSegmentStart(const SegmentView& roSegments, uint32_t dwSegment) const;
+    uint32_t dwSegmentOfSample(const SegmentView& roSegments, int64_t qwSample) const;
+    double dSegmentStartTime(const SegmentView& roSegments, uint32_t dwSegment, uint32_t dwFlags) const;
+    // Publishes poList (null: no segments); under m_oSegmentMutex.
+    void vPublishSegments(std::shared_ptr<SegmentList> poList);
     // Scales a sample count for interpolated display: n × F − (F − 1).
     static int64_t qwScaleCount(int64_t qwValue, int32_t lFactor)
     {
@@ -422,11 +479,13 @@ protected:
     QVX_CalcJob* m_poProducingJob = nullptr;
     QMap<int32_t, QVX_CalcValueInfo*> m_oCalcValues;
     QVX_FileChannel* m_poSlowPart = nullptr;
-    QVector<SegmentInfo> m_voSegments;
+    // The published segment list (null: none) and its length, which lets
+    // a channel without segments answer without the mutex. The mutex
+    // orders the writers and guards only the pointer.
+    mutable std::mutex m_oSegmentMutex;
+    std::shared_ptr<SegmentList> m_poSegments;
+    std::atomic<int> m_iSegmentCount{0};
     QDateTime m_oStartDateTime;
     QVector<uint32_t> m_adwXioWords;
-    // Whether the list's first samples never decrease, so that the segment
-    // of a sample can be found by halving instead of walking.
-    bool m_bSegmentsAscending = true;
     QMap<int64_t, QString> m_oComments;
 };

@@ -218,8 +218,11 @@ uint32_t QVX_JobAverageMulti::dwCalculateSignal()
         const uint32_t dwG = dwN == 1 ? std::max<uint32_t>(1, dwS) : dwN;
         const int64_t llR = dwN == 1 ? 1 : (int64_t(dwS) + dwN - 1) / dwN;
         const uint32_t dwMode = poFile->dwGetModeCode();
-        if (poResult->dwGetModeCode() == 32 || poResult->dwGetModeCode() == 64)
-            poResult->vClearSegmentInfo();
+        // The segment list is handed over whole (displays may be reading it).
+        const bool bClearSegments = poResult->dwGetModeCode() == 32 || poResult->dwGetModeCode() == 64;
+        QVector<QVX_FileChannel::SegmentInfo> voSegments;
+        if (!bClearSegments)
+            voSegments = poResult->voGetSegments();
         poResult->vSetSampleRate(poFile->dGetSampleRate(true));
         if (m_bDivideSum)
         {
@@ -248,10 +251,18 @@ uint32_t QVX_JobAverageMulti::dwCalculateSignal()
         {
             poResult->vSetFlags(dwOtherFlags | 32);
             for (int64_t k = 0; k < llR; ++k)
-                poResult->vAddSegmentInfo(k * llL, llL, 0, 0, poFile->dGetSegmentTrigTime(uint32_t(k * dwG)));
+            {
+                QVX_FileChannel::SegmentInfo oSegment;
+                oSegment.qwFirst = k * llL;
+                oSegment.qwLength = llL;
+                oSegment.dTime = poFile->dGetSegmentTrigTime(uint32_t(k * dwG));
+                voSegments.append(oSegment);
+            }
         }
         else if (dwMode == 1)
             poResult->vSetFlags(dwOtherFlags | 1);
+        if (bClearSegments || dwMode == 32 || dwMode == 64)
+            poResult->vSetSegments(voSegments);
     }
     if (const uint32_t dwErr = dwAssignResultFiles(poFirstStorage, vvGroups))
         return dwErr;

@@ -473,7 +473,10 @@ uint32_t QVX_JobCalcFFT::dwComputeSource(QVX_Channel* poSource, QVX_FileChannel*
         poChannel->vSetFile(poResult);
         if (poResult && !poResult->voGetChannels().contains(poChannel))
             poResult->voGetChannels().append(poChannel);
-        poChannel->vSetProducingJob(this);
+        // Read by the GUI thread's commands at any time: written only when
+        // it changes.
+        if (poChannel->poGetProducingJob() != this)
+            poChannel->vSetProducingJob(this);
         vAddResultChannel(poChannel);
         poChannel->vSetLen(llValues);
         poChannel->vSetIndexInFile(int32_t(nFirstIndex + i));
@@ -929,6 +932,10 @@ void QVX_JobCalcFFT::vRemoveResultChannel(const QString& sChannelName)
 
 void QVX_JobCalcFFT::vReplaceSource(QVX_Channel* poChannel)
 {
+    // A run reads the sources and the pairings under the job lock.
+    GuiJobLocker oLock(this);
+    if (!oLock.bIsLocked())
+        return;
     if (!poChannel || m_vpoCurrent.empty() || !m_vpoCurrent.front())
         return;
     int iSlot = 0;

@@ -444,6 +444,10 @@ void QVX_JobCalcSignal::vRemoveResultChannel(const QString& sChannelName)
 
 void QVX_JobCalcSignal::vReplaceSource(QVX_Channel* poChannel)
 {
+    // A run reads the sources and the pairing under the job lock.
+    GuiJobLocker oLock(this);
+    if (!oLock.bIsLocked())
+        return;
     QVX_FileAIChannel* poCurrent = poGetCurrentResult();
     if (!poChannel || !poCurrent)
         return;

@@ -189,6 +189,7 @@ uint32_t QVX_JobConvertSignal::dwCopySegments(const QVX_FileChannel* poSource, i
     }
     if (!bHasSegmentList(poSource) || !poDest)
         return 0;
+    // Built aside and handed to the results whole: displays may read them.
     const bool bGated = poSource->dwGetModeCode() == kModeGated;
     const bool bWords = poSource->bHasTimestamps();
     const QVector<uint32_t> adwSourceWords = QVX_InterfaceRead::adwGetSegmentWords(poSource);
@@ -196,7 +197,8 @@ uint32_t QVX_JobConvertSignal::dwCopySegments(const QVX_FileChannel* poSource, i
     const bool bWhole = llFirst <= 0 && llLast + 1 >= poSource->qwGetLen(true);
     std::vector<ST_QVXE_TIMESTAMP> voRecords;
     QVector<uint32_t> adwWords;
-    const QVector<QVX_FileChannel::SegmentInfo>& rvoSegments = poSource->voGetSegments();
+    QVector<QVX_FileChannel::SegmentInfo> voCopied;
+    const QVX_FileChannel::SegmentView rvoSegments = poSource->oGetSegments();
     for (int k = 0; k < rvoSegments.size(); ++k)
     {
         const QVX_FileChannel::SegmentInfo& roSegment = rvoSegments[k];
@@ -228,11 +230,17 @@ uint32_t QVX_JobConvertSignal::dwCopySegments(const QVX_FileChannel* poSource, i
             voRecords.emplace_back();
             vSetStamp(voRecords.back(), qwIndex + uint64_t(std::max<int64_t>(0, llLength)), 0);
         }
-        for (QVX_FileChannel* poResult : vpoResults)
-            poResult->vAddSegmentInfo(llStart, llLength, roSegment.dwExtra, 0, roSegment.dTime);
+        QVX_FileChannel::SegmentInfo oCopy;
+        oCopy.qwFirst = llStart;
+        oCopy.qwLength = llLength;
+        oCopy.dwExtra = roSegment.dwExtra;
+        oCopy.dTime = roSegment.dTime;
+        voCopied.append(oCopy);
         if (bWords)
             adwWords.append(dwValue);
     }
+    for (QVX_FileChannel* poResult : vpoResults)
+        poResult->vSetSegments(voCopied);
     if (bWords)
         for (QVX_FileChannel* poResult : vpoResults)
             vStoreWords(poResult, adwWords);

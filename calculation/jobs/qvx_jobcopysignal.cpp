@@ -136,6 +136,11 @@ void QVX_JobCopySignal::vSetReferenceName(ST_QVXE_CHINFO& roInfo)
 
 uint32_t QVX_JobCopySignal::dwCalculateSignal()
 {
+    // The sources are read through the whole copy: the GUI thread drops one
+    // (and the channel list then deletes it) only between runs.
+    RunJobLocker oLock(this);
+    if (!oLock.bIsLocked())
+        return kCancelledByUser;
     if (m_vpoSources.empty())
         return kErrInvalidSources;
     QVX_Settings* poSettings = poGetSettings() ? poGetSettings() : QVX_Settings::poGetExistingInstance();

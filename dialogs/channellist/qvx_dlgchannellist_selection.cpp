@@ -384,8 +384,17 @@ void QVX_DlgChannelList::slChangeCalcSource()
     if (!poJob)
         return;
     std::vector<QVX_Channel *> vpoChosen;
-    std::vector<QVX_Channel *> vpoResults(poJob->vpoGetResultChannels().begin(), poJob->vpoGetResultChannels().end());
-    QVX_Channel *poCurrent = poJob->vpoGetSources().empty() ? nullptr : poJob->vpoGetSources().front();
+    std::vector<QVX_Channel *> vpoResults;
+    QVX_Channel *poCurrent = nullptr;
+    // A run of the job rewrites its lists: they are copied under the job
+    // lock, which is not held while the user chooses.
+    {
+        QVX_CalcJob::GuiJobLocker oLock(poJob);
+        if (!oLock.bIsLocked())
+            return;
+        vpoResults.assign(poJob->vpoGetResultChannels().begin(), poJob->vpoGetResultChannels().end());
+        poCurrent = poJob->vpoGetSources().empty() ? nullptr : poJob->vpoGetSources().front();
+    }
     {
         QVX_DlgSelectChannel oChooser(&vpoChosen, QVX_DlgSelectChannel::kFileTime, true, tr("Select Channel"), true,
                                       &vpoResults, poCurrent, this);
@@ -393,12 +402,17 @@ void QVX_DlgChannelList::slChangeCalcSource()
     }
     if (vpoChosen.empty() || !vpoChosen.front())
         return;
-    // Types that cannot take another source only compute again.
-    poJob->vReplaceSource(vpoChosen.front());
-    poJob->vSetCalculated(false);
-    poJob->vSetDone(false);
-    poJob->vSetDependentJobsDataNotValid();
-    poJob->vNotifyResultChannels();
+    {
+        QVX_CalcJob::GuiJobLocker oLock(poJob);
+        if (!oLock.bIsLocked())
+            return;
+        // Types that cannot take another source only compute again.
+        poJob->vReplaceSource(vpoChosen.front());
+        poJob->vSetCalculated(false);
+        poJob->vSetDone(false);
+        poJob->vSetDependentJobsDataNotValid();
+        poJob->vNotifyResultChannels();
+    }
     // The job threads wake through the calculation control.
     if (poCalcControl)
         poCalcControl->slWakeUpJobThreads();

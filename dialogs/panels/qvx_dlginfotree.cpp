@@ -726,16 +726,22 @@ void QVX_DlgInfoTree::vRemoveFileChannel(QVX_FileChannel *poChannel)
 
 void QVX_DlgInfoTree::vSetCursorColor(int lDisplayType, int lDisplayId, int lCursor, const QColor &oColor)
 {
+    // A display sends its cursor colours whenever its palette is applied
+    // (at its creation, on every new display of a group): the tree is
+    // rebuilt only when a colour it shows has changed.
     BaseDisplayInfoItems *poItems = poGetDisplayItems(lDisplayType, lDisplayId);
-    if (poItems && (lCursor == 0 || lCursor == 1))
-        poItems->oCursors[lCursor].oColor = oColor;
+    if (!poItems || (lCursor != 0 && lCursor != 1) || poItems->oCursors[lCursor].oColor == oColor)
+        return;
+    poItems->oCursors[lCursor].oColor = oColor;
     slUpdateInfos();
 }
 
 void QVX_DlgInfoTree::vSetDisplayTitle(int lDisplayType, int lDisplayId, const QString &sNewName)
 {
-    if (BaseDisplayInfoItems *poItems = poGetDisplayItems(lDisplayType, lDisplayId))
-        poItems->sTitle = sNewName;
+    BaseDisplayInfoItems *poItems = poGetDisplayItems(lDisplayType, lDisplayId);
+    if (!poItems || poItems->sTitle == sNewName)
+        return;
+    poItems->sTitle = sNewName;
     slUpdateInfos();
 }
 

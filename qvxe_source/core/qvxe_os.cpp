@@ -415,14 +415,17 @@ uint32_t dwFileLock(uint64_t qwHandle, bool bLock)
     return QVXE_ERR_FILE_IN_USE;
 }
 
-void vFileStartWriteback(uint64_t qwHandle, uint64_t qwOffset, uint64_t qwLen)
+bool bFileStartWriteback(uint64_t qwHandle, uint64_t qwOffset, uint64_t qwLen)
 {
     int lFd;
     if (qwLen == 0 || !bDescriptor(qwHandle, &lFd) || qwOffset > static_cast<uint64_t>(INT64_MAX) ||
         qwLen > static_cast<uint64_t>(INT64_MAX) - qwOffset)
-        return;
+        return false;
     // Only a hint: a failure shows in the flush that must follow anyway.
-    (void)sync_file_range(lFd, static_cast<off64_t>(qwOffset), static_cast<off64_t>(qwLen), SYNC_FILE_RANGE_WRITE);
+    // ESPIPE is the one answer that means there is nothing to flush.
+    return sync_file_range(lFd, static_cast<off64_t>(qwOffset), static_cast<off64_t>(qwLen),
+                           SYNC_FILE_RANGE_WRITE) == 0 ||
+           errno != ESPIPE;
 }
 
 uint32_t dwFileDelete(const wchar_t* pwszPath)

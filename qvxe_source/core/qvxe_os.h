@@ -113,9 +113,11 @@ uint32_t dwFileLock(uint64_t qwHandle, bool bLock);
 // Starts writing this byte range of the file's page cache to the device
 // without waiting for it, so that a writer that writes through the page
 // cache keeps the disk busy as it goes instead of leaving everything to
-// the final flush. Only a hint: nothing is reported; the flush that must
-// follow reports any failure.
-void vFileStartWriteback(uint64_t qwHandle, uint64_t qwOffset, uint64_t qwLen);
+// the final flush. Only a hint: no failure is reported; the flush that
+// must follow reports any. False only when the handle has no write-back of
+// its own (a pipe, a character device, a bad handle) or the range is
+// empty: nothing is due to be flushed for it.
+bool bFileStartWriteback(uint64_t qwHandle, uint64_t qwOffset, uint64_t qwLen);
 
 // Removes the file. 0x30003 no access or read-only medium, 0x30001 missing,
 // 0x3000d other, 0x3000a null path, 0x3001a unconvertible path.

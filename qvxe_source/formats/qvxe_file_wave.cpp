@@ -64,15 +64,7 @@ QVXEFileWave::QVXEFileWave(QVXEFormatHost* poData, const ST_QVXE_OPENPARAM* poPa
 QVXEFileWave::~QVXEFileWave()
 {
     vStopThreads();
-    {
-        // No queued write may go on into memory that is about to be freed.
-        std::lock_guard<std::mutex> oGuard(oFileMutex());
-        dwFinishAllAppends();
-    }
     vCloseSetHandles();
-    vWriteQueueClose(m_poQueue);
-    for (CallerSlot& roSlot : m_aoCaller)
-        vFreeMem(roSlot.pbData, roSlot.qwCap);
 }
 
 std::wstring QVXEFileWave::sGetHeaderFileName(const std::wstring& rwsData)
@@ -245,8 +237,9 @@ uint32_t QVXEFileWave::dwOpen()
 uint32_t QVXEFileWave::dwDeleteFiles()
 {
     {
+        // Files about to go need no flush.
         std::lock_guard<std::mutex> oGuard(oFileMutex());
-        dwFinishAllAppends();
+        m_aqwUnflushed.fill(0);
     }
     vDeleteSetFiles(L"_wavheader.txt");
     m_oPartData.clear();

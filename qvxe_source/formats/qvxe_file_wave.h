@@ -44,8 +44,6 @@
 
 #include "qvxe_fileset.h"
 
-struct QVXEWriteQueue;
-
 class QVXEFileWave final : public QVXEFileSet {
 public:
     // Bytes of the header the engine writes; its sample data start there.
@@ -198,49 +196,25 @@ private:
     uint64_t qwHeaderDataBytes(uint32_t dwCard, bool bSlow) const;
     uint32_t dwOpenFlagsForWriting() const;
 
-    // ---- caller samples through the write queue (qvxe_file_wave_queue.cpp) ----
+    // ---- caller samples through the page cache (qvxe_file_wave_caller.cpp) ----
     //
-    // A card's caller samples that continue the end of its write part go
-    // through a second, direct handle of the part file: whole sectors from
-    // reused areas through the kernel's write queue, several at once, with
-    // disk space reserved ahead. The bytes of the last unfinished sector
-    // wait in memory (the carry) and go through the plain handle when the
-    // appending ends; so does anything that does not continue the end.
-    // Everything below runs with the file mutex held.
-    static constexpr uint32_t kCallerSlots = 4;
-    struct Append {
-        uint64_t qwDirect = 0;        // direct handle; 0: the card is not appending
-        uint32_t dwRow = 0;
-        uint64_t qwNext = 0;          // where the next block must start
-        uint64_t qwBase = 0;          // sector-aligned place of the carry
-        uint32_t dwCarry = 0;
-        std::array<uint8_t, 512> abCarry{};
-        uint64_t qwFileSize = 0;      // the part file's size when appending began
-        uint64_t qwDoneEnd = 0;       // end of the writes that went out
-        uint64_t qwReservedEnd = 0;
-    };
-    struct CallerSlot {
-        uint8_t* pbData = nullptr;    // owned, page-aligned, reused
-        uint64_t qwCap = 0;
-        uint32_t dwCard = 0;
-        uint64_t qwOffset = 0;
-        uint64_t qwLen = 0;
-        bool bActive = false;
-    };
-    // Writes the block through the card's direct handle when it continues
-    // the end of the write part (*pbTaken); else ends the card's appending
-    // so that the caller writes it through the plain handle.
-    uint32_t dwAppendCaller(uint32_t k, uint32_t dwRow, const uint8_t* pbData, uint64_t qwLen, uint64_t qwOffset,
-                            bool* pbTaken);
-    uint32_t dwBeginAppend(uint32_t k, uint32_t dwRow, uint64_t qwOffset);
-    uint32_t dwWaitCallerOne();
-    // Ends card k's appending: its writes finished, the carry written, the
-    // file cut back to its bytes, the direct handle closed. The first
-    // failure of any caller write (sticky) is returned.
-    uint32_t dwFinishAppend(uint32_t k);
-    uint32_t dwFinishAllAppends();
-    uint32_t dwFinishWritesLocked() override { return dwFinishAllAppends(); }
-    void vBeforePartClose(uint32_t dwCard) override { dwFinishAppend(dwCard); }
+    // A save-as, conversion or export hands over one block after another.
+    // Each goes out through the part's plain handle, and the disk's writing
+    // of it starts at once, so that it overlaps the reading and
+    // multiplexing of the next block; the one flush of a part, when it
+    // closes or the set does, waits for the rest and reports any failure
+    // of the write-back. Everything below runs with the file mutex held.
+    //
+    // Writes the block at qwOffset of card k's part dwRow. A failure is
+    // sticky: every later caller write and the close return it.
+    uint32_t dwWriteCallerBlock(uint32_t k, uint32_t dwRow, const uint8_t* pbData, uint64_t qwLen,
+                                uint64_t qwOffset);
+    // Flushes the part file that holds card k's caller samples written
+    // since its last flush; the first failure of any caller write so far.
+    uint32_t dwFlushCallerBytes(uint32_t k);
+    uint32_t dwFlushAllCallerBytes();
+    uint32_t dwFinishWritesLocked() override { return dwFlushAllCallerBytes(); }
+    void vBeforePartClose(uint32_t dwCard) override { dwFlushCallerBytes(dwCard); }
 
     // ---- reading (qvxe_file_wave_read.cpp) ----
     uint32_t dwPrepareReading() override;
@@ -281,14 +255,11 @@ private:
     // Writing: caller samples multiplexed for the file (dwWriteCard), under
     // m_oMuxMutex.
     std::vector<uint8_t> m_oMuxBuffer;
-    // Writing, file mutex held: the queued caller writes and their state.
-    std::array<Append, kMaxCards> m_aoAppend;
-    std::array<CallerSlot, kCallerSlots> m_aoCaller;
-    QVXEWriteQueue* m_poQueue = nullptr;
-    uint32_t m_dwCallerPending = 0;
+    // Writing, file mutex held: per card, the handle of the part that holds
+    // caller samples not yet flushed (0: none), and the first failure of a
+    // caller write.
+    std::array<uint64_t, kMaxCards> m_aqwUnflushed{};
     uint32_t m_dwCallerFailure = 0;
-    bool m_bNoDirect = false;
-    bool m_bNoReserve = false;
     // Writing, file mutex held: the header writers put the byte counts
     // (length updates, close) rather than placeholders (a file started).
     bool m_bFinalLengths = false;

@@ -525,9 +525,6 @@ uint32_t QVXEFileWave::dwReadRawBlock(uint32_t dwCard, const ST_QVXE_BLOCKREQUES
     const uint64_t qwBase = bSlow ? 0 : m_oDataParts[0].qwFirstSample(dwCard);
     {
         std::lock_guard<std::mutex> oGuard(oFileMutex());
-        // Caller samples still queued or held back are in the file first.
-        if (!bSlow)
-            dwFinishAppend(dwCard);
         ReadPlace oPlace;
         const uint32_t dwPlace =
             dwFindReadPlace(dwCard, bSlow, oRead.qwPos, oRead.qwTotal, oRead.qwBlockLen, &oPlace);

@@ -111,8 +111,7 @@ uint32_t QVXEFileWave::dwPrepareWriting(bool bStamp, const ST_QVXE_FILEINFO* poI
     m_oPartData.assign(1, std::vector<PartData>(std::max<uint32_t>(dwNumCards, 1)));
     m_qwDataBytes.store(0, std::memory_order_relaxed);
     m_dwCallerFailure = 0;
-    m_bNoDirect = false;
-    m_bNoReserve = false;
+    m_aqwUnflushed.fill(0);
     return dwOpenCardFiles(dwNumCards, padwSerials, dwOpenFlagsForWriting());
 }
 
@@ -121,12 +120,6 @@ uint32_t QVXEFileWave::dwPatchHeader(uint32_t dwCard, bool bSlow, bool bKnown)
 {
     if (bSimulatedWrite() || dwCard >= m_oCards.size())
         return 0;
-    // Queued samples of the data file (their first sector holds the
-    // header) are all out before the header changes.
-    if (!bSlow) {
-        if (const uint32_t dwErr = dwFinishAppend(dwCard))
-            return dwErr;
-    }
     const CardState& roCard = m_oCards[dwCard];
     uint64_t qwHandle = 0;
     if (bSlow) {
@@ -288,9 +281,7 @@ uint32_t QVXEFileWave::dwTakeDataBlock(QVXEBlockRawBase* poBlock)
     if (m_oRawFormats[k] == 0)
         m_oRawFormats[k] = dwStored;
     CardState& roCard = m_oCards[k];
-    dwErr = dwFinishAppend(k);  // queued caller samples of the card go first
-    if (!dwErr)
-        dwErr = dwOpenPartFile(roCard.dwWriteRow, k);
+    dwErr = dwOpenPartFile(roCard.dwWriteRow, k);
     if (!dwErr && !bSimulatedWrite() && qwLen > 0)
         dwErr = dwWriteAt(m_oDataParts[roCard.dwWriteRow].qwHandle(k), pbData, qwLen, roCard.qwPartBytes);
     // Only samples that reached the file count.
@@ -457,12 +448,8 @@ uint32_t QVXEFileWave::dwWriteCard(uint32_t k, const ST_QVXE_BLOCKREQUEST* poReq
             kHeaderBytes + qwSampleOffset(dwType, qwPos - std::min(qwPos, m_oDataParts[p].qwFirstSample(k)), dwLine);
         if (qwOffset + dwTotal > kMaxPartBytes)
             return QVXE_ERR_DATA_TOO_LARGE;
-        if (!bSimulatedWrite()) {
-            bool bTaken = false;
-            dwErr = dwAppendCaller(k, p, oBuf.data(), dwTotal, qwOffset, &bTaken);
-            if (!dwErr && !bTaken)
-                dwErr = dwWriteAt(m_oDataParts[p].qwHandle(k), oBuf.data(), dwTotal, qwOffset);
-        }
+        if (!bSimulatedWrite())
+            dwErr = dwWriteCallerBlock(k, p, oBuf.data(), dwTotal, qwOffset);
         if (dwErr)
             return dwErr;
         vNoteCallerBytes(k, p, qwOffset + dwTotal);

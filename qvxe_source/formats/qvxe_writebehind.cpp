@@ -94,7 +94,7 @@ void QVXEWriteBehind::vRun()
         // The disk writes these bytes now, while the caller makes the next:
         // left to the close's flush, all of a large file would wait for it.
         if (!dwErr)
-            vFileStartWriteback(qwHandle, qwAt, nBytes);
+            bFileStartWriteback(qwHandle, qwAt, nBytes);
         oLock.lock();
         if (!m_dwError)
             m_dwError = dwErr;

@@ -4,7 +4,7 @@
 // "_copy" is kept), a declined duplicate is deleted and an accepted one gets
 // its own id and joins the jobs; "Change Source ..." offers the analog file
 // channels without the job's results, marks the present source, and a pick
-// reruns the job.
+// reruns the job; picks made while the job's runs read its source.
 // ctest-labels: threads
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,6 +20,9 @@
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/calculation/qvxjobfixture.h"
 
+#include <atomic>
+#include <thread>
+
 class QvxChannelTreeCalcCommandsTest : public QObject
 {
     Q_OBJECT
@@ -28,6 +31,7 @@ private Q_SLOTS:
     void cleanup() { m_oStage.vStop(); }
     void duplicate();
     void changeSource();
+    void changeSourceWhileRunsReadIt();
 
 private:
     QVX_JobCalcFFT *poStageJob(const QString &sCase)
@@ -162,6 +166,71 @@ void QvxChannelTreeCalcCommandsTest::changeSource()
     QVERIFY(!poJob->bIsCalculated());
     poJob->vRemoveResultChannelEntry(poResult);
     poResult->vSetProducingJob(nullptr);
+}
+
+// "Change Source ..." on an FFT that has results, while its runs read the
+// source and the pairing on their own thread: each pick is taken between
+// two runs, and the runs go on with it.
+void QvxChannelTreeCalcCommandsTest::changeSourceWhileRunsReadIt()
+{
+    std::unique_ptr<QVX_JobCalcFFT> poJob(poStageJob("changesourceruns"));
+    QVERIFY(poJob);
+    QVX_Settings *poSettings = m_oStage.poGetSettings();
+    QVX_DlgChannelList oTree(poSettings, nullptr);
+    auto poNew = [&](int32_t lId, const char *pszName) {
+        auto *po = new QVX_FileAIChannel(lId);
+        po->vSetName(pszName);
+        po->vSetFile(m_oStage.poGetChannel(0)->poGetFile());
+        po->vSetIndexInFile(0);
+        po->vSetLen(1024);
+        po->vSetDataValid(true, false);
+        poSettings->vAddFileChannel(po);
+        return po;
+    };
+    QVX_FileAIChannel *poFirst = poNew(911, "first");
+    QVX_FileAIChannel *poOther = poNew(912, "other");
+    poJob->vSetSourceChannels({poFirst});
+    poJob->vSetDestChBaseName("Spectrum");
+    QCOMPARE(poJob->dwExecute(), 0u);
+    QVERIFY(!poJob->vpoGetResultChannels().empty());
+    oTree.vpoSelFileChannels = {poJob->vpoGetResultChannels().front()};
+
+    std::atomic<bool> bStop{false};
+    std::atomic<int> iRuns{0};
+    std::thread oRuns([&] {
+        while (!bStop)
+        {
+            poJob->vSetRecalculate(true);
+            poJob->dwExecute();
+            ++iRuns;
+            std::this_thread::yield();
+        }
+    });
+    for (QVX_FileAIChannel *poPick : {poOther, poFirst, poOther, poFirst})
+    {
+        const int iBefore = iRuns;
+        QVX_DialogAnswerer oAnswer("QVX_DlgSelectChannel", [poPick](QWidget *po) {
+            auto *poList = po->findChild<QListWidget *>();
+            auto *poOk = po->findChild<QPushButton *>("poButtonOk");
+            if (!poList || !poOk)
+                return false;
+            for (int i = 0; i < poList->count(); ++i)
+                if (poList->item(i)->text().startsWith(poPick->sGetName()))
+                    poList->setCurrentRow(i);
+            if (!poOk->isEnabled())
+                return false;
+            poOk->click();
+            return true;
+        });
+        oTree.slChangeCalcSource();
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+        QCOMPARE(poJob->vpoGetSources(), std::vector<QVX_Channel *>{poPick});
+        QTRY_VERIFY(iRuns > iBefore);
+    }
+    bStop = true;
+    oRuns.join();
+    for (QVX_FileChannel *poResult : poJob->vpoGetResultChannels())
+        poResult->vSetProducingJob(nullptr);
 }
 
 QTEST_MAIN(QvxChannelTreeCalcCommandsTest)

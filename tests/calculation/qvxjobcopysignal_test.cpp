@@ -3,11 +3,14 @@
 // give two reference files with their own numbers, the copies hold the
 // sources' samples under "REF_" names with the reference mark, unit texts
 // fit their field, a source without stored data writes nothing, and a job
-// without sources is refused at its setup.
+// without sources is refused at its setup; the channel list drops
+// sources while runs copy them.
 // ctest-labels: threads
 #include <QtTest>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "settings/channelunitscaling.h"
 #include "settings/qvx_devaichannel.h"
@@ -69,6 +72,7 @@ private Q_SLOTS:
     void sourceWithoutDataWritesNothing();
     void setupWithoutSourcesIsRefused();
     void heldFileIsPassedOver();
+    void sourcesLeaveWhileRunsCopyThem();
 
 private:
     QVX_JobCopySignal* poNewJob(const std::vector<QVX_Channel*>& vpoSources)
@@ -268,6 +272,42 @@ void QvxJobCopySignalTest::heldFileIsPassedOver()
     const std::vector<int16_t>& rvnSource = m_oStage.roGetSamples(0);
     QCOMPARE(viReadAnalog(m_oStage.hGetEngine(), poHeld, 0, kSamples), QVector<int16_t>(rvnSource.begin(), rvnSource.end()));
     oReader.closeFile(poHeld);
+}
+
+// The channel list drops a source (and then deletes the channel) while the
+// job's runs walk the sources on their own thread: each drop waits for the
+// run that reads it.
+void QvxJobCopySignalTest::sourcesLeaveWhileRunsCopyThem()
+{
+    QVERIFY(m_oStage.bStart(QStringLiteral("copy_leave")));
+    constexpr int kSources = 6;
+    QVERIFY(m_oStage.bMakeFile(kSources, 2000, nRamp));
+    std::vector<QVX_Channel*> vpoSources;
+    for (int i = 0; i < kSources; ++i)
+        vpoSources.push_back(m_oStage.poGetChannel(i));
+    std::unique_ptr<QVX_JobCopySignal> poJob(poNewJob(vpoSources));
+    std::atomic<bool> bStop{false};
+    std::atomic<int> iRuns{0};
+    std::thread oRuns([&] {
+        while (!bStop)
+        {
+            poJob->vSetRecalculate(true);
+            poJob->dwExecute();
+            ++iRuns;
+            std::this_thread::yield();
+        }
+    });
+    QTRY_VERIFY(iRuns > 0);
+    for (int i = 0; i < kSources; ++i)
+    {
+        const int iBefore = iRuns;
+        QCOMPARE(poJob->vRemoveSourceChannel(m_oStage.poGetChannel(i)), kSources - 1 - i);
+        // The runs go on between the drops.
+        QTRY_VERIFY(iRuns > iBefore);
+    }
+    bStop = true;
+    oRuns.join();
+    QVERIFY(poJob->vpoGetSources().empty());
 }
 
 QTEST_MAIN(QvxJobCopySignalTest)

@@ -5,14 +5,19 @@
 // and name conflicts, segment lists by mode, the segment repair, custom
 // unit scalings and ABA channels. The channels join the application's own
 // channel list in the settings, beside card inputs where a case needs them.
+// ctest-labels: threads
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QMessageBox>
+#include <QThread>
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -123,6 +128,7 @@ private Q_SLOTS:
     void segmentListFromStamps();
     void siblingOfTheSameCardCopies();
     void rereadingARecordTakesTheNewStamps();
+    void displaysReadWhileARecordIsReadAgain();
     void gatedRecording_data();
     void gatedRecording();
     void stampPerRecordAndStartDateTime();
@@ -693,6 +699,66 @@ void QVX_InterfaceReadTest::rereadingARecordTakesTheNewStamps()
     }
     QCOMPARE(poFile->iGetNumChannels(), 2);
     QCOMPARE(lFileChannels(), 2);
+}
+
+// A run's record read back again and again while a display thread draws
+// the channel: every list the display sees is one reading's whole list,
+// never one being cleared or filled.
+void QVX_InterfaceReadTest::displaysReadWhileARecordIsReadAgain()
+{
+    FileSpec oSpec;
+    oSpec.voAnalog = {oRecord("Drawn", 32, 10000, 1000)};
+    for (int i = 0; i < 8; ++i)
+        oSpec.voStamps.push_back(oStamp(10u * i));
+    vWrite("drawn.qvxdat", oSpec);
+    QVX_File* poFile = poRecord("drawn.qvxdat");
+    QCOMPARE(dwRead(poFile, false, true), 0u);
+    QVX_FileChannel* poCh = poNamed("Drawn");
+    QVERIFY(poCh);
+    QCOMPARE(poCh->dwGetNumSegments(), 8u);
+
+    std::atomic<bool> bStop{false};
+    std::atomic<int> iViews{0};
+    // The size of the first list that was not a whole reading's, or -1.
+    std::atomic<int> iTorn{-1};
+    std::thread oDisplay([&] {
+        while (!bStop && iTorn < 0) {
+            const QVector<QVX_FileChannel::SegmentInfo> oSegments = poCh->voGetSegments();
+            bool bWhole = oSegments.size() == 8 || oSegments.size() == 3;
+            for (int i = 0; bWhole && i < oSegments.size(); ++i)
+                bWhole = oSegments[i].qwFirst == 1000 * i && oSegments[i].qwLength == 1000;
+            if (!bWhole)
+                iTorn = oSegments.size();
+            // What a display asks of the list itself.
+            const uint32_t dwCount = poCh->dwGetNumSegments();
+            if (dwCount != 8 && dwCount != 3)
+                iTorn = int(dwCount);
+            for (uint32_t k = 0; k < 8; ++k)
+                poCh->dwGetSegmentTrigSources(k);
+            ++iViews;
+        }
+    });
+    uint32_t dwErr = 0;
+    for (int iPass = 0; iPass < 6 && iTorn < 0 && dwErr == 0; ++iPass) {
+        dwErr = QVXFile_dwCloseFile(m_hEngine, poFile->hGetHandle());
+        poFile->vSetOpen(false);
+        oSpec.voStamps.resize(iPass % 2 ? 8 : 3);
+        for (int i = 0; i < int(oSpec.voStamps.size()); ++i)
+            oSpec.voStamps[size_t(i)] = oStamp(10u * i);
+        vWrite("drawn.qvxdat", oSpec);
+        if (!dwErr)
+            dwErr = dwRead(poFile, true, false);
+    }
+    // The display has drawn at least once before it stops.
+    QDeadlineTimer oBound(10000);
+    while (iViews == 0 && !oBound.hasExpired())
+        QThread::yieldCurrentThread();
+    bStop = true;
+    oDisplay.join();
+    QCOMPARE(dwErr, 0u);
+    QVERIFY2(iTorn < 0, qPrintable(QStringLiteral("the display saw a list of %1 segments").arg(iTorn.load())));
+    QVERIFY(iViews > 0);
+    QCOMPARE(poCh->dwGetNumSegments(), 8u);
 }
 
 void QVX_InterfaceReadTest::gatedRecording_data()

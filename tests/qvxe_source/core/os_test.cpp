@@ -246,6 +246,34 @@ TEST_F(OsLayer, FlushReportsThisFilesFailure)
     close(aFds[1]);
 }
 
+// A writer flushes at its end only what started a write-back: a file on
+// disk does, so its flush (and any failure of it) is due; a pipe or a
+// device has no write-back of its own, and a flush there would fail a
+// write that went through.
+TEST_F(OsLayer, WritebackSaysWhetherAFlushIsDue)
+{
+    uint64_t h = 0;
+    ASSERT_EQ(dwFileOpen(W(P("wb.dat")).c_str(), 0x13, &h), 0u);
+    int64_t llDone = 0;
+    ASSERT_EQ(dwFileWrite(h, "0123456789", 10, &llDone), 0u);
+    EXPECT_TRUE(bFileStartWriteback(h, 0, 10));
+    EXPECT_TRUE(bFileStartWriteback(h, 3, 5));
+    EXPECT_FALSE(bFileStartWriteback(h, 0, 0)) << "nothing written, nothing due";
+    EXPECT_EQ(dwFileFlush(h), 0u);
+    EXPECT_EQ(dwFileClose(h), 0u);
+
+    int aFds[2];
+    ASSERT_EQ(pipe(aFds), 0);
+    EXPECT_FALSE(bFileStartWriteback(static_cast<uint64_t>(aFds[1]), 0, 10));
+    close(aFds[0]);
+    close(aFds[1]);
+    const int lNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(lNull, 0);
+    EXPECT_FALSE(bFileStartWriteback(static_cast<uint64_t>(lNull), 0, 10));
+    close(lNull);
+    EXPECT_FALSE(bFileStartWriteback(0, 0, 10));
+}
+
 TEST_F(OsLayer, DescriptorZeroIsNeverAHandle)
 {
     vWriteFile(P("zero.dat"), "abc");

@@ -7,6 +7,8 @@
 
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -51,10 +53,24 @@ constexpr uint32_t kType16x2 = 0x10010214;  // data, linear, 2 channels, 16 bit
 // program); empty when the machine cannot make one.
 std::string strMakeCommaLocale()
 {
+    // Every test of the suite runs in a process of its own and localedef
+    // takes more than a second: the first process of a run compiles the
+    // locale, into a folder of its own that it then renames into place, and
+    // the others take it from there.
     const std::string strDir = std::string(QVX_TEST_TMPDIR) + "/binset_locale";
-    const std::string strCmd = "mkdir -p '" + strDir + "' && localedef -i de_DE -f UTF-8 '" + strDir +
+    const std::string strLocale = strDir + "/de_DE.UTF-8";
+    const std::string strMarker = strLocale + "/LC_NUMERIC";
+    struct stat oStat;
+    if (stat(strMarker.c_str(), &oStat) == 0)
+        return strDir;
+    const std::string strBuild = strDir + "/build-" + std::to_string(getpid());
+    const std::string strCmd = "mkdir -p '" + strBuild + "' && localedef -i de_DE -f UTF-8 '" + strBuild +
                                "/de_DE.UTF-8' >/dev/null 2>&1";
-    return std::system(strCmd.c_str()) == 0 ? strDir : std::string();
+    if (std::system(strCmd.c_str()) == 0)
+        std::rename((strBuild + "/de_DE.UTF-8").c_str(), strLocale.c_str());  // fails when another was first
+    std::error_code oErr;
+    std::filesystem::remove_all(strBuild, oErr);
+    return stat(strMarker.c_str(), &oStat) == 0 ? strDir : std::string();
 }
 std::string g_strLocaleDir;
 

@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -120,7 +121,18 @@ protected:
     uint32_t dwRecord(QVXE_FILE_HANDLE h, const std::vector<Card>& roCards, uint32_t dwBlockLen,
                       uint32_t dwBlocks, Pushed& roOut, bool bStamps = true)
     {
-        std::mt19937 oRandom(20240611);
+        // Noise eight bytes at a time: a byte per draw of a Mersenne
+        // twister cost seconds in the unoptimised test code.
+        uint64_t qwState = 20240611;
+        auto vFill = [&qwState](std::vector<uint8_t>& ro) {
+            for (size_t i = 0; i < ro.size(); i += 8) {
+                qwState ^= qwState >> 12;
+                qwState ^= qwState << 25;
+                qwState ^= qwState >> 27;
+                const uint64_t qw = qwState * 0x2545F4914F6CDD1Dull;
+                std::memcpy(ro.data() + i, &qw, std::min<size_t>(8, ro.size() - i));
+            }
+        };
         std::map<uint32_t, uint32_t> oMap;
         for (uint32_t k = 0; k < roCards.size(); ++k)
             oMap[100 + k] = k;
@@ -134,8 +146,7 @@ protected:
         for (uint32_t n = 0; n < dwBlocks && !dwErr; ++n) {
             for (uint32_t k = 0; k < roCards.size() && !dwErr; ++k) {
                 std::vector<uint8_t> oBlock(uint64_t(dwBlockLen) * roCards[k].dwLine());
-                for (uint8_t& rb : oBlock)
-                    rb = static_cast<uint8_t>(oRandom());
+                vFill(oBlock);
                 dwErr = m_poData->dwPushRawData(oBlock.data(), roCards[k].dwType(), 100 + k,
                                                 uint64_t(n) * dwBlockLen,
                                                 static_cast<uint32_t>(oBlock.size()),
@@ -144,8 +155,7 @@ protected:
                     roOut.aoData[k].insert(roOut.aoData[k].end(), oBlock.begin(), oBlock.end());
                 if (!dwErr && k == 0 && bStamps && n % 2 == 0) {
                     std::vector<uint8_t> oStamps(64);
-                    for (uint8_t& rb : oStamps)
-                        rb = static_cast<uint8_t>(oRandom());
+                    vFill(oStamps);
                     const uint64_t qwFirst = roOut.aoStamps[0].size() / 8;
                     dwErr = m_poData->dwPushRawData(oStamps.data(), kStamps8, 100, qwFirst, 64, 8,
                                                     nullptr, 0, nullptr);

@@ -7,6 +7,8 @@
 // a private tmpfs can be mounted, a really full disk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
@@ -57,9 +59,12 @@ std::string sCompareBlocks(const Bytes& b, const std::vector<Block>& roBlocks,
                    ", expected " + std::to_string(qwAt / dwLine);
         if (qwAt + o.dwSize > roPushed.size())
             return "more data stored than pushed";
-        for (uint32_t i = 0; i < o.dwSize; ++i)
-            if (b.v[o.qwOff + 512 + i] != roPushed[qwAt + i])
-                return "byte " + std::to_string(qwAt + i) + " of the card differs";
+        const uint8_t* pbStored = b.v.data() + o.qwOff + 512;
+        const uint8_t* pbPushed = roPushed.data() + qwAt;
+        if (std::memcmp(pbStored, pbPushed, o.dwSize) != 0)
+            return "byte " + std::to_string(qwAt + (std::mismatch(pbStored, pbStored + o.dwSize, pbPushed).first -
+                                                    pbStored)) +
+                   " of the card differs";
         qwAt += o.dwSize;
     }
     return "";

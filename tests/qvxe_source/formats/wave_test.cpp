@@ -412,6 +412,48 @@ TEST_F(WaveTest, WrittenFilesReadInPython)
     }
 }
 
+struct EdgeRow {
+    const char* pszWhat;
+    uint32_t dwChannels;
+    uint64_t qwSamples;
+};
+
+// A save-as writes exactly the header and the frames, whatever the length:
+// none, one, odd lengths whose frames end inside a sector, a block and one
+// more, whole blocks. Each row replaces the longer file of the row before
+// it, which must leave no tail behind.
+TEST_F(WaveTest, SavedLengthsKeepEveryByteAndNoMore)
+{
+    const EdgeRow aoRows[] = {{"odd, several blocks", 3, 3 * 65536 + 77},
+                              {"whole blocks", 2, 2 * 65536},
+                              {"a block and one", 1, 65537},
+                              {"odd, within a sector", 3, 85},
+                              {"one frame of three", 3, 1},
+                              {"one sample", 1, 1},
+                              {"empty", 2, 0}};
+    for (const EdgeRow& roRow : aoRows) {
+        SCOPED_TRACE(roRow.pszWhat);
+        const auto oCh = oSamples(roRow.dwChannels, roRow.qwSamples, 91);
+        if (roRow.qwSamples) {
+            vSave(oCh, "edge.wav");
+        } else {
+            // A save-as refuses an empty source: the set is closed unwritten.
+            QVXE_FILE_HANDLE h = hOpen("edge.wav", QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE);
+            poPrepare(h, 1, roRow.dwChannels, 65536, nullptr);
+            ASSERT_EQ(QVXFile_dwCloseFile(m_hEngine, h), 0u);
+        }
+        const std::string strGot = strFile(strPath("edge.wav"));
+        const uint64_t qwData = roRow.qwSamples * roRow.dwChannels * 2;
+        ASSERT_EQ(strGot.size(), 44 + qwData);
+        EXPECT_EQ(dwAt(strGot, 4, 4), 36 + qwData);
+        EXPECT_EQ(dwAt(strGot, 40, 4), qwData);
+        EXPECT_TRUE(strGot.substr(44) == strInterleaved(oCh, 0, roRow.dwChannels, 0, roRow.qwSamples));
+        std::string strInfo, strFramesRead;
+        if (bPython(strPath("edge.wav"), &strInfo, &strFramesRead))
+            EXPECT_EQ(strInfo, std::to_string(roRow.dwChannels) + " 2 1000000 " + std::to_string(roRow.qwSamples));
+    }
+}
+
 // ---- WAVE files of other programs ----
 
 struct ForeignRow {
@@ -912,12 +954,11 @@ TEST_F(WaveTest, LaterSegmentedPartFindsItsTimestamps)
 // A block whose write fails (here: the file size limit) is reported and
 // its samples are not counted; the file keeps true lengths for what it
 // holds and reads back as that.
-// Caller samples go out through a direct handle with disk space reserved
-// ahead; however the set ends (flushed and written on, a block written
-// again out of order, finished, closed as aborted, destroyed without a
-// close), the file is cut back to the header and the bytes written, and
-// holds every one of them in order.
-TEST_F(WaveTest, ReservedSpaceIsCutBackHoweverTheSetEnds)
+// However a set of caller samples ends (flushed and written on, a block
+// written again out of order, finished, closed as aborted, destroyed
+// without a close), the file holds the header and every byte written, in
+// order, and nothing beyond them.
+TEST_F(WaveTest, CallerBytesEndExactlyHoweverTheSetEnds)
 {
     enum End { kFlushed, kRewritten, kFinished, kAborted, kDestroyed };
     constexpr uint64_t kLen = 5 * 65536 + 1001;  // no block ends on a sector
