@@ -183,6 +183,10 @@ uint32_t QVX_DataAccessInterface::freeBlock(QVX_File* poFile, uint32_t dwBlockId
     if (!m_poEngine)
         return kErrNoEngine;
     QVX_MutexLocker oLock(&QVX_DataAccessMutex);
+    // Closed since the read: the close gave the block back to the cache
+    // already, and the old handle names no file (or another one).
+    if (!poFile->bIsOpen())
+        return 0;
     return QVXFile_dwFreeBlock(m_poEngine, poFile->hGetHandle(), static_cast<int32_t>(dwBlockId),
                                bRelease ? 1 : 0);
 }

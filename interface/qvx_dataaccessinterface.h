@@ -38,14 +38,20 @@ class QVX_File;
 // engine-call lock), so the order cannot turn round. Opening a file before
 // a read happens outside both.
 //
-// The whole order, outermost first: QVX_InterfaceControl's engine-call
-// lock, QVX_DataAccessMutex, QVX_FileStatusMutex, then the engine's own
-// locks inside the call. A data thread takes the engine-call lock only for
-// a card status read and then holds neither of the two above. A block that
-// a read handed out stays valid only until the file's close, which gives
-// its blocks back to the cache without waiting for their readers: a data
-// thread frees the block it holds before it waits for anything (more data,
-// a card status under the engine-call lock, a sleep, the GUI thread).
+// The whole order, outermost first: a calculation job's lock (its run
+// holds it from start to end, the GUI thread takes it for the job's
+// settings), QVX_InterfaceControl's engine-call lock, QVX_DataAccessMutex,
+// QVX_FileStatusMutex, then the engine's own locks inside the call. No
+// thread that holds one of them takes one further up. A data thread takes
+// the engine-call lock only for a card status read and then holds neither
+// of the two above. A block that a read handed out is held inside the
+// engine (its cache counts it locked) and ranks with the engine's locks:
+// it stays valid only until the file's close, which runs under the locks
+// above and gives its blocks back to the cache without waiting for their
+// readers. So a data thread frees the block it holds before it waits for
+// anything (more data, a stored-sample or status read under the status
+// lock, a card status under the engine-call lock, a sleep, the GUI thread);
+// holding it there would turn the order round.
 //
 // Every operation returns a 32-bit result code: 0 success, engine codes
 // passed on unchanged, kErrNoEngine where said when the engine handle is
@@ -147,7 +153,8 @@ public:
     uint32_t readDataBlockTo(ST_QVXE_BLOCKRESULT* poResult, QVX_File* poFile, uint64_t qwPos);
     uint32_t readABABlockTo(ST_QVXE_BLOCKRESULT* poResult, QVX_File* poFile, uint64_t qwPos);
     // bRelease: the engine also drops the block from the file's cache when
-    // no other user holds it.
+    // no other user holds it. A file found closed under the lock is not
+    // asked (its close gave the block back): 0.
     uint32_t freeCurrentBlock(QVX_File* poFile, bool bRelease);
     uint32_t freeBlock(QVX_File* poFile, uint32_t dwBlockId, bool bRelease);
     uint32_t freePreviewBlock(QVX_File* poFile, uint32_t dwBlockId);

@@ -329,6 +329,9 @@ uint32_t QVX_AnalogDisplayThread::updateStreamData()
     int64_t llIndex = 0;
     int64_t llInBlock = 0;
     bool bHeld = false;
+    // Samples stored so far, as last read (while a held block has the next
+    // column's samples it is not read again).
+    int64_t llAvailable = 0;
     const int64_t llBlockLen = poStorage->dwGetMaxBlockSize() ? poStorage->dwGetMaxBlockSize() : 0x10000;
     std::vector<int32_t> alMin(voChannels.size(), 65000);
     std::vector<int32_t> alMax(voChannels.size(), -65000);
@@ -372,10 +375,7 @@ uint32_t QVX_AnalogDisplayThread::updateStreamData()
             vEmitQueued(this, [&] { Q_EMIT sigSetDisplaySettings(m_oCurrentArea, eType); });
             t = llColumn(dSpan);
         }
-        int64_t llAvailable = 0;
-        uint32_t dwErr = readMinStoredSamples(poStorage, &llAvailable, bSlow);
-        if (dwErr)
-            return dwFreeBlock(), dwErr;
+        uint32_t dwErr = 0;
         auto bRunEnded = [this]() {
             uint32_t adwStatus[39];
             std::memset(adwStatus, 0, sizeof(adwStatus));
@@ -383,29 +383,32 @@ uint32_t QVX_AnalogDisplayThread::updateStreamData()
                 return false;
             return (adwStatus[0] & (QVXE_STATUS_READY | QVXE_STATUS_FINISHED)) != 0;
         };
+        // A held block that still has the column's samples is read on
+        // without asking the file. Otherwise it is given back before the
+        // stored-sample read and any wait: a close of the file (the GUI
+        // thread's, under the engine-call lock that the card status read
+        // below waits for, and the status lock) gives the file's blocks back
+        // to the cache. The next read starts at P again.
+        const bool bColumnInBlock = bHeld && llIndex + (t - llFill) <= llInBlock;
+        if (bHeld && !bColumnInBlock) {
+            bHeld = false;
+            dwErr = dwFreeBlock();
+            if (dwErr)
+                return dwErr;
+        }
+        if (!bColumnInBlock) {
+            dwErr = readMinStoredSamples(poStorage, &llAvailable, bSlow);
+            if (dwErr)
+                return dwErr;
+        }
         if (llAvailable < P + (t - llFill)) {
-            // No block is held while the pass waits: a close of the file
-            // (the GUI thread's, under the engine-call lock that the status
-            // read below waits for) gives the file's blocks back to the
-            // cache. The next read starts at P again.
-            if (bHeld) {
-                bHeld = false;
-                dwErr = dwFreeBlock();
-                if (dwErr)
-                    return dwErr;
-            }
             // Also a run that ended before the column filled ends the pass.
             if (P >= llAvailable && llAvailable >= llBlockLen && bRunEnded())
                 return 0;
             QThread::msleep(10);
             continue;
         }
-        if (!bHeld || llIndex + (t - llFill) > llInBlock) {
-            if (bHeld) {
-                dwErr = dwFreeBlock();
-                if (dwErr)
-                    return dwErr;
-            }
+        if (!bHeld) {
             int64_t llStart = 0, llLen = 0;
             dwErr = dwReadBlock(poStorage, P, bSlow, &llStart, &llLen);
             if (dwErr == QVXE_RESULT_BLOCK_NOT_FOUND) {
@@ -488,7 +491,15 @@ uint32_t QVX_AnalogDisplayThread::updateStreamData()
                 g = 0;
             }
         }
-        if (P >= llAvailable && llAvailable >= llBlockLen && bRunEnded())
-            return dwFreeBlock();
+        if (P >= llAvailable && llAvailable >= llBlockLen) {
+            // Everything stored is shown: the block goes back before the
+            // card status read waits for the engine-call lock.
+            bHeld = false;
+            dwErr = dwFreeBlock();
+            if (dwErr)
+                return dwErr;
+            if (bRunEnded())
+                return 0;
+        }
     }
 }

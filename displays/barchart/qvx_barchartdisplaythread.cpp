@@ -198,10 +198,8 @@ uint32_t QVX_BarChartDisplayThread::dwPass(const Plan& oPlan)
             llAvailable = 0;
             dwErr = 0;
         }
-        if (dwErr) {
-            dwFree();
+        if (dwErr)
             return dwErr;
-        }
         if (llAvailable == kNoStoredSamples)
             llAvailable = 0;
         // Too few new samples: wait for the writer. A run that ended leaves
@@ -209,15 +207,11 @@ uint32_t QVX_BarChartDisplayThread::dwPass(const Plan& oPlan)
         // values. (The run's status is the status thread's to read: the
         // engine's status call is not made from two threads at once.)
         if (llAvailable < kMinStretch || llAvailable < llTotal + kMinStretch) {
-            // No block is held while the pass waits: a close of the file
-            // gives its blocks back to the cache.
-            if ((dwErr = dwFree()) != 0)
-                return dwErr;
+            // No block is held here: each goes back as soon as its
+            // records are made.
             QThread::msleep(10);
             continue;
         }
-        if ((dwErr = dwFree()) != 0)
-            return dwErr;
         dwErr = readDataBlock(poFile, static_cast<uint64_t>(llTotal));
         if (dwErr == QVXE_RESULT_BLOCK_NOT_FOUND) {
             // The stored count can run ahead of what the file gives out.
@@ -247,6 +241,12 @@ uint32_t QVX_BarChartDisplayThread::dwPass(const Plan& oPlan)
                 continue;
             vstWork[j] = stComputeRecord(pnData, llCount, o);
         }
+        // The records hold what the pass needs of the block: it goes back
+        // before the next stored-sample read, which waits for the status
+        // lock a close of the file holds while it gives the file's blocks
+        // back to the cache.
+        if ((dwErr = dwFree()) != 0)
+            return dwErr;
         llSinceEmit += llCount;
         llTotal += llCount;
         if (llSinceEmit >= kMinStretch) {

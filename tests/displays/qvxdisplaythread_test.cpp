@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// ctest-labels: threads
 // The display data thread and the analog thread on native files written
 // through the engine: the pass order and its results, the area by type,
 // stacking, and the two reductions checked point by point against a
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -151,6 +153,7 @@ private Q_SLOTS:
     void gatedTimestamps();
     void streamMixedFastAndSlow();
     void streamSendsWithoutWaitingAndQuits();
+    void streamHoldsNoBlockAcrossAClose();
     void streamPicturesReachTheController();
     void streamPixelsInTheDisplaysScale_data();
     void streamPixelsInTheDisplaysScale();
@@ -872,6 +875,75 @@ void QvxDisplayThreadTest::streamSendsWithoutWaitingAndQuits()
     QVERIFY(poThread->wait(5000));
     // The worker goes before the settings that hold its storage.
     poThread.reset();
+    QVX_Settings::vDeleteInstance();
+}
+
+void QvxDisplayThreadTest::streamHoldsNoBlockAcrossAClose()
+{
+    // The pass has shown everything stored and asks the cards whether the
+    // run is over, under the engine-call lock. The GUI thread closes the
+    // file under that lock (a project closing its data) and opens it again
+    // (the navigator showing it): the close gave the file's blocks back to
+    // the cache, so a block the pass still held would be read or freed
+    // after the fact (freed through the new handle, which the engine
+    // refuses as a block it does not know).
+    vWriteFile("liveclose.qvxdat", {oSine(200000)});
+    QVX_DevAIChannel oCard(32);
+    QVX_Device oDevice;
+    oDevice.m_voAIChannels.append(&oCard);
+    QVX_Settings* poSettings = poStreamSettings(&oDevice, 1000000, true);
+    std::mutex oEngineCall;
+    poSettings->vSetEngineCallLock(&oEngineCall);
+    QVX_File* poStorage = poSettings->poGetAcquisitionFileStorage();
+    QVERIFY(poStorage);
+    QVX_DataRequestSettings oRequest;
+    oRequest.lAddChannel(&oCard, false, false);
+    oRequest.vSetDeviceChannelView(true);
+    auto poThread = std::make_unique<QVX_AnalogDisplayThread>(2000, 4000, poSettings, &oRequest, 0, 0);
+    poThread->vSetEngine(m_hEngine);
+    poThread->vTakeStreamSources();
+    poThread->m_dwStreamSpan = 1000000;
+    std::atomic<int> lSends{0};
+    std::atomic<int> lAreas{0};
+    QVX_DisplaySettings oLastArea;
+    std::atomic<uint32_t> dwError{0};
+    connect(poThread.get(), &QVX_BaseDisplayThread::sigSetStreamData, poThread.get(),
+            [&lSends](int32_t, std::vector<QVX_DisplayData*>*) { ++lSends; }, Qt::DirectConnection);
+    connect(poThread.get(), &QVX_BaseDisplayThread::sigSetDisplaySettings, poThread.get(),
+            [&](const QVX_DisplaySettings& oArea, DISP_SETTING_TYPE) {
+                oLastArea = oArea;
+                ++lAreas;
+            },
+            Qt::DirectConnection);
+    connect(poThread.get(), &QVX_InterfaceDataThread::sigErrorOccurred, poThread.get(),
+            [&dwError](uint32_t dwCode) { dwError = dwCode; }, Qt::DirectConnection);
+    QVX_DataAccessInterface oOwner(m_hEngine);
+    QVX_DisplaySettings oArea;
+    {
+        std::lock_guard<std::mutex> oHeld(oEngineCall);
+        poThread->startWork();
+        QTRY_VERIFY_WITH_TIMEOUT(lSends.load() >= 80, 10000);
+        QCOMPARE(oOwner.closeFile(poStorage), 0u);
+        QCOMPARE(oOwner.openFileForReading(poStorage), 0u);
+        // An area handed in now is taken at the pass's next round, after
+        // the card status read. (The pass waits for the lock: the area it
+        // sent last stays as it is.)
+        oArea = oLastArea;
+        poThread->setDisplaySettings(oArea);
+    }
+    // Two rounds of the pass on the reopened file: the first takes the
+    // area, the second the one handed in after it.
+    const int lFirst = lAreas.load();
+    QTRY_VERIFY_WITH_TIMEOUT(lAreas.load() > lFirst || dwError.load() != 0, 10000);
+    QCOMPARE(dwError.load(), 0u);
+    poThread->setDisplaySettings(oArea);
+    QTRY_VERIFY_WITH_TIMEOUT(lAreas.load() > lFirst + 1 || dwError.load() != 0, 10000);
+    QCOMPARE(dwError.load(), 0u);
+    poThread->quitThread();
+    QVERIFY(poThread->wait(5000));
+    QCOMPARE(dwError.load(), 0u);
+    poThread.reset();
+    QCOMPARE(oOwner.closeFile(poStorage), 0u);
     QVX_Settings::vDeleteInstance();
 }
 

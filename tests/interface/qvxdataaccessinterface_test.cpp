@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// ctest-labels: threads
 // The data-access mix-in against the real engine: native files written
 // through the interface, read back block by block and compared sample by
 // sample, with the channel selection, the null-handle refusals, the
@@ -142,6 +143,7 @@ private Q_SLOTS:
     void storedSamplesOverEnabledCards();
     void previewOfAFile();
     void previewCallsOnAClosedRecord();
+    void blockOfAClosedFileIsNotFreedAgain();
     void workerThreadsReadAtTheSameTime();
     void statusReadsWhileTheRecordClosesAndOpens();
 
@@ -691,6 +693,24 @@ void QVX_DataAccessInterfaceTest::previewCallsOnAClosedRecord()
     QVERIFY(oFile.bIsOpen());
     QCOMPARE(oAccess.stopPreviewCalculation(&oFile), 0u);
     QCOMPARE(oAccess.closeFile(&oFile), 0u);
+}
+
+// A reader still holds a block when the file's owner closes the file (a
+// project closing its data under a display's pass): the close gave the
+// block back, and the old handle names no file any more.
+void QVX_DataAccessInterfaceTest::blockOfAClosedFileIsNotFreedAgain()
+{
+    QVX_DataAccessInterface oWriter(m_hEngine);
+    QVX_File oFile(10, sPath("closedblock.qvxdat"), QVX_File::kFormatNative);
+    vWriteFile(oWriter, oFile);
+    QCOMPARE(oWriter.closeFile(&oFile), 0u);
+    QVX_DataAccessInterface oReader(m_hEngine);
+    oReader.selectAnalogChannel(0);
+    QCOMPARE(oReader.readDataBlock(&oFile, 0), 0u);
+    QVX_DataAccessInterface oOwner(m_hEngine);
+    QCOMPARE(oOwner.closeFile(&oFile), 0u);
+    QCOMPARE(oReader.freeCurrentBlock(&oFile, false), 0u);
+    QVERIFY(!oFile.bIsOpen());
 }
 
 void QVX_DataAccessInterfaceTest::workerThreadsReadAtTheSameTime()
