@@ -70,7 +70,17 @@ void QVX_JobThread::run()
                 msleep(kPauseMs);
                 break;
             }
-            poJob->vSetStopRequest(false);
+            // A stop during a loop run ends that run only; the loop goes on
+            // with the next data. A job taken out of the loop during its run
+            // ("Keep in loop" off, which clears the loop flag before it sets
+            // the stop) keeps its stop, also when that happens between the
+            // two looks at the flag here: it runs no more.
+            if (poJob->bIsLoopMode())
+            {
+                poJob->vSetStopRequest(false);
+                if (!poJob->bIsLoopMode())
+                    poJob->vSetStopRequest(true);
+            }
             poJob->vSetCalculated(true);
             poJob->vAbort();
             msleep(kPauseMs);

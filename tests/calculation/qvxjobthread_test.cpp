@@ -103,6 +103,7 @@ private Q_SLOTS:
     void runLoop();
     void busyThreadHoldsBackTheWakeUp();
     void noWakeUpIsLost();
+    void loopTakenAwayDuringARun();
     void logLines_data();
     void logLines();
     void threadWithoutJob();
@@ -367,6 +368,32 @@ void QVX_JobThreadTest::noWakeUpIsLost()
     QCOMPARE(poA->m_iRuns.load(), 1001);
     QCOMPARE(poB->m_iRuns.load(), 1001);
     QCOMPARE(poBusy->m_iRuns.load(), lBusyRuns);
+}
+
+// "Keep in loop" off while a loop run is under way: the job's stop outlives
+// the end of that run, so the next data runs it no more (the end of a loop
+// run cleared every stop, and the job ran once more out of the loop).
+void QVX_JobThreadTest::loopTakenAwayDuringARun()
+{
+    QVX_JobControl* poControl = QVX_JobControl::poGetInstance();
+    auto* poJob = new QVX_TestCalcJob(QStringLiteral("Looping"), QString(), QString(), poControl->lNewJobId());
+    const int32_t lId = poJob->lGetJobId();
+    poJob->vHold();
+    poControl->vAddJob(poJob);
+    poJob->vSetStartRequest(true);
+    poControl->vStartJobs();
+    QVERIFY(bSpinUntil([&] { return poJob->bIsInside(); }));
+    // What the Info dock's "Keep in loop" does when it is unticked.
+    poJob->vSetLoopMode(false);
+    poControl->vStopJob(lId);
+    poJob->vRelease();
+    QVERIFY(bSpinUntil([&] { return !poJob->bIsInside() && poJob->bIsCalculated(); }));
+    QTest::qWait(30);
+    QVERIFY(poJob->bGetStopRequest());
+    vReArm(poJob);
+    vWakeUp(poControl);
+    QTest::qWait(100);
+    QCOMPARE(poJob->m_iRuns.load(), 1);
 }
 
 void QVX_JobThreadTest::logLines_data()
