@@ -40,6 +40,10 @@ QVX_SequenceControl::~QVX_SequenceControl()
         terminate();
         wait();
     }
+    // wait() of a thread that has already ended returns on a flag read
+    // under Qt's own lock, which the thread checker cannot see: the end of
+    // run() is made visible here before its instructions are deleted.
+    (void)m_bRunEnded.load(std::memory_order_acquire);
     qDeleteAll(m_oInstructions);
     delete m_poAbortInstruction;
 }
@@ -117,6 +121,7 @@ void QVX_SequenceControl::run()
         bool bWait = false;
         m_poAbortInstruction->vStartExecution(bWait);
     }
+    m_bRunEnded.store(true, std::memory_order_release);
 }
 
 bool QVX_SequenceControl::bExecuteList(const QList<QVX_SequenceInstruction *> &oList)

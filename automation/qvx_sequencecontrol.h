@@ -83,6 +83,8 @@ private:
     std::atomic<bool> m_bRunning{false};
     std::atomic<bool> m_bAbort{false};
     std::atomic<bool> m_bDestroying{false};
+    // Set as the last step of run(), read by the destructor after its wait.
+    std::atomic<bool> m_bRunEnded{false};
     std::mutex m_oWakeMutex;
     std::condition_variable m_oWake;
 };
