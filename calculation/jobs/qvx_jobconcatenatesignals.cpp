@@ -133,7 +133,8 @@ int64_t QVX_JobConcatenateSignals::llGetResultSize() const
     return llSize * int64_t(m_dwRepetitions);
 }
 
-QVX_FileChannel* QVX_JobConcatenateSignals::poCreateResultChannel(QVX_Channel* poFirst, QVX_File* poStorage)
+QVX_FileChannel* QVX_JobConcatenateSignals::poCreateResultChannel(QVX_Channel* poFirst, QVX_File* poStorage,
+                                                                  bool bAnnounce)
 {
     QVX_FileChannel* poResult = poNewResultChannel();
     QString sName = sGetDestChBaseName();
@@ -156,7 +157,7 @@ QVX_FileChannel* QVX_JobConcatenateSignals::poCreateResultChannel(QVX_Channel* p
     if (QCoreApplication* poApp = QCoreApplication::instance())
         if (poResult->thread() != poApp->thread())
             poResult->moveToThread(poApp->thread());
-    if (poSettings)
+    if (poSettings && bAnnounce)
         poSettings->vAddFileChannel(poResult);
     m_lResultId = poResult->lGetChID();
     return poResult;
@@ -217,8 +218,11 @@ uint32_t QVX_JobConcatenateSignals::dwCalculateSignal()
     const int64_t L = llPassLength(poF) * int64_t(m_dwRepetitions);
 
     QVX_FileChannel* poResult = poGetResult();
-    if (!poResult)
-        poResult = poCreateResultChannel(m_vpoSources.front(), poStorage);
+    // A new result is announced to the program (whose channel list reads it
+    // on the GUI thread) only once this thread has set it up.
+    const bool bNewResult = !poResult;
+    if (bNewResult)
+        poResult = poCreateResultChannel(m_vpoSources.front(), poStorage, false);
     poStorage->vSetInfoValue(poF->poGetFile()->dwGetInfoValue());
     if (QVX_File* poBefore = poResult->poGetFile())
         if (poBefore != poStorage)
@@ -252,6 +256,12 @@ uint32_t QVX_JobConcatenateSignals::dwCalculateSignal()
     poResult->vSetMaxRawValue(poF->dwGetMaxRawValue(false));
     if (m_bAnalog && poResult->poGetUnitScaling() && poF->poGetUnitScaling())
         *poResult->poGetUnitScaling() = *poF->poGetUnitScaling();
+    if (bNewResult)
+    {
+        if (QVX_Settings* poSettings = poGetSettings())
+            poSettings->vAddFileChannel(poResult);
+        m_lResultId = poResult->lGetChID();  // the settings give the channel its id
+    }
     if (const uint32_t dwErr = writeChannelInfo(poResult->oGetChInfo(), poResult->dwGetType(), 0, poStorage))
         return dwErr;
     Q_EMIT sigSetChCalcProgress(poResult->sGetName(), 0);

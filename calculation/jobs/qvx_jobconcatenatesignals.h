@@ -50,7 +50,9 @@ protected:
     virtual QVX_FileChannel* poSourceFile(QVX_Channel* poSource) const = 0;
 
 private:
-    QVX_FileChannel* poCreateResultChannel(QVX_Channel* poFirst, QVX_File* poStorage);
+    // bAnnounce false: the caller hands the channel to the settings once it
+    // has set it up.
+    QVX_FileChannel* poCreateResultChannel(QVX_Channel* poFirst, QVX_File* poStorage, bool bAnnounce = true);
     // Entries of the order that are sources stay, in their order; sources
     // missing from it follow in source order.
     void vReconcileOrder();
