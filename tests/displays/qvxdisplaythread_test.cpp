@@ -919,6 +919,7 @@ void QvxDisplayThreadTest::streamHoldsNoBlockAcrossAClose()
             [&dwError](uint32_t dwCode) { dwError = dwCode; }, Qt::DirectConnection);
     QVX_DataAccessInterface oOwner(m_hEngine);
     QVX_DisplaySettings oArea;
+    int lFirst = 0;
     {
         std::lock_guard<std::mutex> oHeld(oEngineCall);
         poThread->startWork();
@@ -927,13 +928,14 @@ void QvxDisplayThreadTest::streamHoldsNoBlockAcrossAClose()
         QCOMPARE(oOwner.openFileForReading(poStorage), 0u);
         // An area handed in now is taken at the pass's next round, after
         // the card status read. (The pass waits for the lock: the area it
-        // sent last stays as it is.)
+        // sent last stays as it is.) The count is read before the area is
+        // handed in: a pass not yet at the lock may take it at once.
         oArea = oLastArea;
+        lFirst = lAreas.load();
         poThread->setDisplaySettings(oArea);
     }
     // Two rounds of the pass on the reopened file: the first takes the
     // area, the second the one handed in after it.
-    const int lFirst = lAreas.load();
     QTRY_VERIFY_WITH_TIMEOUT(lAreas.load() > lFirst || dwError.load() != 0, 10000);
     QCOMPARE(dwError.load(), 0u);
     poThread->setDisplaySettings(oArea);
