@@ -28,6 +28,7 @@
 #include "settings/qvx_devaichannel.h"
 #include "settings/qvx_device.h"
 #include "qvxe_structs.h"
+#include "qvxbenchapp.h"
 
 namespace {
 
@@ -172,13 +173,5 @@ BENCHMARK(BM_MemoryFlat)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication oApp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return lRunWidgetBenchmarks(argc, argv);
 }

@@ -29,6 +29,7 @@
 #include "displays/spread/qvx_spreadchannelscaletable.h"
 #include "displays/spread/qvx_spreaddisplaycontrol.h"
 #include "tests/displays/qvxscratchdisplay.h"
+#include "qvxbenchapp.h"
 
 namespace {
 
@@ -348,14 +349,7 @@ BENCHMARK(BM_SpreadValuePerDiv)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication oApp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    s_poSetup.reset();
-    return 0;
+    return lRunWidgetBenchmarks(argc, argv, [] {
+        s_poSetup.reset();
+    });
 }

@@ -20,6 +20,7 @@
 #include "bench/displaybenchdata.h"
 #include "displays/qvx_minmaxreducer.h"
 #include "tests/displays/qvxscratchdisplay.h"
+#include "qvxbenchapp.h"
 
 namespace {
 
@@ -210,14 +211,7 @@ BENCHMARK(BM_OverlayRepaint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication oApp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    s_oSetups.clear();
-    return 0;
+    return lRunWidgetBenchmarks(argc, argv, [] {
+        s_oSetups.clear();
+    });
 }

@@ -46,6 +46,7 @@
 #include "displays/spread/qvx_spreaddisplaythread.h"
 #include "bench/displaybenchdata.h"
 #include "displays/qvx_minmaxreducer.h"
+#include "qvxbenchapp.h"
 
 namespace {
 
@@ -492,16 +493,9 @@ BENCHMARK(BM_SpreadResize)->Arg(1000000)->Arg(100000000)->Unit(benchmark::kMilli
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication oApp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    s_oSpreadSetups.clear();
-    s_oBandSetups.clear();
-    s_oSetups.clear();
-    return 0;
+    return lRunWidgetBenchmarks(argc, argv, [] {
+        s_oSpreadSetups.clear();
+        s_oBandSetups.clear();
+        s_oSetups.clear();
+    });
 }

@@ -45,6 +45,7 @@
 #include "calculation/formula/qvx_funcgenopsine.h"
 #include "calculation/formula/qvx_funcgenoptime.h"
 #include "calculation/formula/qvx_funcgentimes.h"
+#include "qvxbenchapp.h"
 
 namespace {
 
@@ -359,13 +360,5 @@ BENCHMARK(BM_EditorOpen)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication oApp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return lRunWidgetBenchmarks(argc, argv);
 }

@@ -31,6 +31,7 @@
 #include "displays/analog/qvx_analogdisplay.h"
 #include "displays/qvx_basedisplaycontrol.h"
 #include "displays/qvx_basedisplayscreen.h"
+#include "qvxbenchapp.h"
 
 namespace {
 
@@ -194,15 +195,7 @@ BENCHMARK(BM_DialogOpen)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication oApp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return lRunWidgetBenchmarks(argc, argv);
 }

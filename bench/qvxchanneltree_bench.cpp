@@ -26,6 +26,7 @@
 #include "settings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
 #include "qvxe_source/qvxe_structs.h"
+#include "qvxbenchapp.h"
 
 namespace {
 
@@ -137,16 +138,9 @@ BENCHMARK(BM_ChannelTreeScaling)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication oApp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    QVX_Settings::vDeleteInstance();
-    return 0;
+    return lRunWidgetBenchmarks(argc, argv, [] {
+        QVX_Settings::vDeleteInstance();
+    });
 }

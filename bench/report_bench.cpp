@@ -32,6 +32,7 @@
 #include "displays/qvx_basedisplayscreen.h"
 #include "report/qvx_reportgenerator.h"
 #include "report/qvx_reporttemplatedata.h"
+#include "qvxbenchapp.h"
 
 namespace {
 
@@ -251,15 +252,7 @@ BENCHMARK(BM_Report)->Args({1, 1})->Args({1, 10})->Args({100, 1})->Args({100, 10
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication oApp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return lRunWidgetBenchmarks(argc, argv);
 }
 
 #include "report_bench.moc"

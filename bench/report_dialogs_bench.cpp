@@ -50,6 +50,7 @@
 #include "report/qvx_dlgreportitemeditor.h"
 #include "report/qvx_reportpagebuilder.h"
 #include "report/qvx_reporttemplatedata.h"
+#include "qvxbenchapp.h"
 
 namespace {
 
@@ -363,15 +364,8 @@ BENCHMARK(BM_PlugInOpen)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication oApp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    roDisplays().clear();
-    QVX_PlugInManager::vDeleteInstance();
-    return 0;
+    return lRunWidgetBenchmarks(argc, argv, [] {
+        roDisplays().clear();
+        QVX_PlugInManager::vDeleteInstance();
+    });
 }
