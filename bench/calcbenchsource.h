@@ -46,6 +46,31 @@ inline int64_t llPeakRssKiB()
     return stUsage.ru_maxrss;
 }
 
+// The kernel's peak resident size (VmHWM) starts again from the current one.
+inline void vResetPeakRss()
+{
+    if (FILE* pf = std::fopen("/proc/self/clear_refs", "w"))
+    {
+        std::fputs("5", pf);
+        std::fclose(pf);
+    }
+}
+
+// Peak resident size since the last vResetPeakRss, in MiB.
+inline double dPeakRssMiB()
+{
+    double dKiB = 0;
+    if (FILE* pf = std::fopen("/proc/self/status", "r"))
+    {
+        char sz[256];
+        while (std::fgets(sz, sizeof sz, pf))
+            if (std::sscanf(sz, "VmHWM: %lf kB", &dKiB) == 1)
+                break;
+        std::fclose(pf);
+    }
+    return dKiB / 1024.0;
+}
+
 // Resident size now, in MiB.
 inline double dRssMiB()
 {

@@ -43,28 +43,6 @@ constexpr double kDisplayHeightMm = 120;
 // comments, cursors, grid.
 constexpr uint32_t kElementOptions = 0x01 | 0x02 | 0x08;
 
-// The kernel's peak resident size (VmHWM) starts again from the current one.
-void vResetPeakRss()
-{
-    if (FILE* pf = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", pf);
-        std::fclose(pf);
-    }
-}
-
-double dPeakRssMiB()
-{
-    double dKiB = 0;
-    if (FILE* pf = std::fopen("/proc/self/status", "r")) {
-        char sz[256];
-        while (std::fgets(sz, sizeof sz, pf))
-            if (std::sscanf(sz, "VmHWM: %lf kB", &dKiB) == 1)
-                break;
-        std::fclose(pf);
-    }
-    return dKiB / 1024.0;
-}
-
 calcbench::Stage& roStage()
 {
     static calcbench::Stage s_o(QStringLiteral("report"));
@@ -177,7 +155,7 @@ void BM_Report(benchmark::State& oState)
     QVX_BaseDisplayScreen* poScreen = o.poDisplay->poScreen;
     double dReport = 0, dBare = 0, dSettings = 0;
     // The peak from here on: what the runs need beyond the file's setup.
-    vResetPeakRss();
+    calcbench::vResetPeakRss();
     const double dRssBefore = calcbench::dRssMiB();
     for (auto _ : oState) {
         QElapsedTimer oClock;
@@ -239,8 +217,8 @@ void BM_Report(benchmark::State& oState)
     // What the four setter calls around one element cost on their own (the
     // screen redraws itself for the Y-scale width and the axis font).
     oState.counters["settings_ms"] = dSettings / 1e6 / double(oState.iterations());
-    oState.counters["peak_rss_MB"] = dPeakRssMiB();
-    oState.counters["peak_over_start_MB"] = dPeakRssMiB() - dRssBefore;
+    oState.counters["peak_rss_MB"] = calcbench::dPeakRssMiB();
+    oState.counters["peak_over_start_MB"] = calcbench::dPeakRssMiB() - dRssBefore;
     oState.counters["samples"] = double(o.poSource->qwSamples);
 }
 // In this order, so that the peak resident size after each shows whether

@@ -66,34 +66,12 @@ QString sHome()
     return QString::fromUtf8(QVX_BENCH_DIR) + QStringLiteral("/reportcommand");
 }
 
-// The kernel's peak resident size (VmHWM) starts again from the current one.
-void vResetPeakRss()
-{
-    if (FILE* pf = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", pf);
-        std::fclose(pf);
-    }
-}
-
 // Processor time of the whole process (every thread), in ns.
 double dCpuNs()
 {
     timespec st{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &st);
     return double(st.tv_sec) * 1e9 + double(st.tv_nsec);
-}
-
-double dPeakRssMiB()
-{
-    double dKiB = 0;
-    if (FILE* pf = std::fopen("/proc/self/status", "r")) {
-        char sz[256];
-        while (std::fgets(sz, sizeof sz, pf))
-            if (std::sscanf(sz, "VmHWM: %lf kB", &dKiB) == 1)
-                break;
-        std::fclose(pf);
-    }
-    return dKiB / 1024.0;
 }
 
 // Waits, processing events, until fnDone or lBoundMs passed; fnDone's last
@@ -364,7 +342,7 @@ void BM_GenerateReportCommand(benchmark::State& oState)
     double dCommand = 0, dGenerator = 0;
     dCommandCpu = dGeneratorCpu = 0;
     QApplication::processEvents();
-    vResetPeakRss();
+    calcbench::vResetPeakRss();
     const double dRssBefore = calcbench::dRssMiB();
     for (auto _ : oState) {
         const double dOne = dCommandNs();
@@ -386,7 +364,7 @@ void BM_GenerateReportCommand(benchmark::State& oState)
     oState.counters["cpu_ratio"] = dGeneratorCpu > 0 ? dCommandCpu / dGeneratorCpu : 0;
     oState.counters["pages"] = o.oTemplate.loPages.size();
     oState.counters["rss_start_MB"] = dRssBefore;
-    oState.counters["peak_over_start_MB"] = dPeakRssMiB() - dRssBefore;
+    oState.counters["peak_over_start_MB"] = calcbench::dPeakRssMiB() - dRssBefore;
     oState.counters["rss_growth_MB"] = dRssAfter - dRssBefore;
 }
 // In this order, so that each row's peak shows whether more inputs raise it.
