@@ -68,9 +68,73 @@ uint32_t QVX_DataAccessInterface::openFile(QVX_File* poFile, uint32_t dwMode)
     const uint32_t dwErr = QVXFile_dwOpenFile(m_poEngine, static_cast<uint32_t>(poFile->lGetFormat()),
                                               poFile->poGetFormatSettings(), dwMode, &hFile);
     if (dwErr == 0) {
-        poFile->vSetHandle(hFile);
-        poFile->vSetOpen(true);
+        vPublishOpen(m_poEngine, poFile, hFile);
+        m_oUsedOpens.insert(poFile->qwGetSerial(), poFile->qwGetOpenCount());
     }
+    return dwErr;
+}
+
+void QVX_DataAccessInterface::vPublishOpen(QVXE_HANDLE poEngine, QVX_File* poFile, QVXE_FILE_HANDLE hFile)
+{
+    QVX_MutexLocker oLock(&QVX_DataAccessMutex);
+    QVX_MutexLocker oStatusLock(&QVX_FileStatusMutex);
+    // A reader opened it between the owner's look and its open: the
+    // owner's handle counts, the reader's would stay open unseen.
+    if (poFile->bIsOpen())
+        QVXFile_dwCloseFile(poEngine, poFile->hGetHandle());
+    poFile->vSetOpened(hFile);
+}
+
+uint32_t QVX_DataAccessInterface::dwOpenToRead(QVX_File* poFile)
+{
+    if (!m_poEngine)
+        return kErrNoEngine;
+    if (poFile->bIsOpen())
+        return 0;
+    // Used here and closed by its owner since: gone, not to be undone.
+    if (poFile->bIsClosedByOwner() && m_oUsedOpens.contains(poFile->qwGetSerial()))
+        return kErrInvalidFileHandle;
+    QVXE_FILE_HANDLE hFile = nullptr;
+    const uint32_t dwErr = QVXFile_dwOpenFile(m_poEngine, static_cast<uint32_t>(poFile->lGetFormat()),
+                                              poFile->poGetFormatSettings(), QVXE_OPENMODE_READ, &hFile);
+    if (dwErr)
+        return dwErr;
+    QVX_MutexLocker oLock(&QVX_DataAccessMutex);
+    QVX_MutexLocker oStatusLock(&QVX_FileStatusMutex);
+    const bool bOpenedMeanwhile = poFile->bIsOpen();
+    if (bOpenedMeanwhile || (poFile->bIsClosedByOwner() && m_oUsedOpens.contains(poFile->qwGetSerial()))) {
+        // Another thread opened it meanwhile (its handle serves), or its
+        // owner closed it (it stays closed): this handle goes again.
+        QVXFile_dwCloseFile(m_poEngine, hFile);
+        return bOpenedMeanwhile ? 0 : kErrInvalidFileHandle;
+    }
+    poFile->vSetOpened(hFile);
+    m_oUsedOpens.insert(poFile->qwGetSerial(), poFile->qwGetOpenCount());
+    return 0;
+}
+
+bool QVX_DataAccessInterface::bUseOpen(const QVX_File* poFile, bool bSameOpen)
+{
+    if (!poFile->bIsOpen())
+        return false;
+    const uint64_t qwOpen = poFile->qwGetOpenCount();
+    if (bSameOpen && m_oUsedOpens.value(poFile->qwGetSerial(), qwOpen) != qwOpen)
+        return false;
+    m_oUsedOpens.insert(poFile->qwGetSerial(), qwOpen);
+    return true;
+}
+
+uint32_t QVX_DataAccessInterface::readFileInfo(QVX_File* poFile)
+{
+    if (!m_poEngine)
+        return kErrNoEngine;
+    ST_QVXE_FILEINFO oInfo;
+    QVX_MutexLocker oLock(&QVX_FileStatusMutex);
+    if (!bUseOpen(poFile, false))
+        return kErrInvalidFileHandle;
+    const uint32_t dwErr = QVXFile_dwGetFileInfo(m_poEngine, poFile->hGetHandle(), 0, &oInfo);
+    if (dwErr == 0)
+        poFile->vSetFileInfo(oInfo);
     return dwErr;
 }
 
@@ -94,9 +158,14 @@ uint32_t QVX_DataAccessInterface::closeFile(QVX_File* poFile)
     // status (see the class): the engine frees the file at once.
     QVX_MutexLocker oLock(&QVX_DataAccessMutex);
     QVX_MutexLocker oStatusLock(&QVX_FileStatusMutex);
+    if (!poFile->bIsOpen())
+        return 0;
     const uint32_t dwErr = QVXFile_dwCloseFile(m_poEngine, poFile->hGetHandle());
-    if (dwErr == 0)
-        poFile->vSetOpen(false);
+    if (dwErr == 0) {
+        poFile->vSetClosed();
+        // Its own close: a later read of this instance may open it again.
+        m_oUsedOpens.remove(poFile->qwGetSerial());
+    }
     return dwErr;
 }
 
@@ -104,7 +173,7 @@ uint32_t QVX_DataAccessInterface::dwOpenWhenNeeded(QVX_File* poFile, bool bCreat
 {
     if (poFile->bIsOpen())
         return 0;
-    return bCreate ? createFile(poFile) : openFileForReading(poFile);
+    return bCreate ? createFile(poFile) : dwOpenToRead(poFile);
 }
 
 void QVX_DataAccessInterface::vSetPosition(uint64_t qwPos)
@@ -144,6 +213,10 @@ uint32_t QVX_DataAccessInterface::dwRead(ST_QVXE_BLOCKRESULT* poResult, QVX_File
     if (dwErr)
         return dwErr;
     QVX_MutexLocker oLock(&QVX_DataAccessMutex);
+    // Closed by its owner since the open: the handle names no file (or
+    // another one), and the read does not open it again.
+    if (!bUseOpen(poFile, false))
+        return kErrInvalidFileHandle;
     if (bPreview)
         return QVXFile_dwReadPreviewData(m_poEngine, poFile->hGetHandle(), &m_stRequest, poResult);
     if (m_bOnePass)
@@ -183,9 +256,10 @@ uint32_t QVX_DataAccessInterface::freeBlock(QVX_File* poFile, uint32_t dwBlockId
     if (!m_poEngine)
         return kErrNoEngine;
     QVX_MutexLocker oLock(&QVX_DataAccessMutex);
-    // Closed since the read: the close gave the block back to the cache
-    // already, and the old handle names no file (or another one).
-    if (!poFile->bIsOpen())
+    // Closed since the read (and perhaps opened again): the close gave the
+    // block back to the cache already, and the old handle names no file or
+    // another open, whose blocks are not this one's.
+    if (!bUseOpen(poFile, true))
         return 0;
     return QVXFile_dwFreeBlock(m_poEngine, poFile->hGetHandle(), static_cast<int32_t>(dwBlockId),
                                bRelease ? 1 : 0);
@@ -196,6 +270,8 @@ uint32_t QVX_DataAccessInterface::freePreviewBlock(QVX_File* poFile, uint32_t dw
     if (!m_poEngine)
         return kErrNoEngine;
     QVX_MutexLocker oLock(&QVX_DataAccessMutex);
+    if (!bUseOpen(poFile, true))
+        return 0;
     return QVXFile_dwFreePreviewBlock(m_poEngine, poFile->hGetHandle(), static_cast<int32_t>(dwBlockId));
 }
 
@@ -208,7 +284,7 @@ uint32_t QVX_DataAccessInterface::readPreviewBlock(QVX_File* poFile, bool bABA,
     QVX_MutexLocker oLock(&QVX_DataAccessMutex);
     // Closed since the caller opened it: its handle may already name
     // another file, and opening it again would undo its owner's close.
-    if (!poFile->bIsOpen())
+    if (!bUseOpen(poFile, false))
         return kErrInvalidFileHandle;
     const uint32_t dwErr = QVXFile_dwReadPreviewData(m_poEngine, poFile->hGetHandle(), &m_stRequest, &m_stResult);
     if (dwErr)
@@ -267,7 +343,7 @@ uint32_t QVX_DataAccessInterface::readFileStatus(QVX_File* poFile, uint32_t* pdw
     uint32_t adwStatus[QVXE_FILESTATUS_MAXWORDS] = {};
     QVX_MutexLocker oLock(&QVX_FileStatusMutex);
     // Closed by its owner since: the handle may be gone or name another file.
-    if (!poFile->bIsOpen())
+    if (!bUseOpen(poFile, false))
         return kErrInvalidFileHandle;
     const uint32_t dwResult = QVXFile_dwReadFileStatus(m_poEngine, poFile->hGetHandle(), dwType, adwStatus);
     if (dwResult == 0)
@@ -282,7 +358,7 @@ uint32_t QVX_DataAccessInterface::readMinStoredSamples(QVX_File* poFile, int64_t
         return dwErr;
     uint32_t adwStatus[QVXE_FILESTATUS_MAXWORDS] = {};
     QVX_MutexLocker oLock(&QVX_FileStatusMutex);
-    if (!poFile->bIsOpen())
+    if (!bUseOpen(poFile, false))
         return kErrInvalidFileHandle;
     const uint32_t dwResult =
         QVXFile_dwReadFileStatus(m_poEngine, poFile->hGetHandle(),
@@ -319,7 +395,7 @@ uint32_t QVX_DataAccessInterface::hasPreviewData(QVX_File* poFile, bool bABA, bo
         return dwErr;
     ST_QVXE_FILEINFO oInfo;
     QVX_MutexLocker oLock(&QVX_FileStatusMutex);
-    if (!poFile->bIsOpen())
+    if (!bUseOpen(poFile, false))
         return kErrInvalidFileHandle;
     const uint32_t dwErr = QVXFile_dwGetFileInfo(m_poEngine, poFile->hGetHandle(), 0, &oInfo);
     if (dwErr == 0)
@@ -334,7 +410,7 @@ uint32_t QVX_DataAccessInterface::startPreviewCalculation(QVX_File* poFile, bool
     if (const uint32_t dwErr = dwOpenWhenNeeded(poFile, false))
         return dwErr;
     QVX_MutexLocker oLock(&QVX_FileStatusMutex);
-    if (!poFile->bIsOpen())
+    if (!bUseOpen(poFile, false))
         return kErrInvalidFileHandle;
     return QVXFile_dwSetFileCommand(m_poEngine, poFile->hGetHandle(),
                                     bABA ? QVXE_FILECMD_STARTSLOWPREVIEW : QVXE_FILECMD_STARTPREVIEW);
@@ -345,7 +421,7 @@ uint32_t QVX_DataAccessInterface::stopPreviewCalculation(QVX_File* poFile)
     if (!m_poEngine)
         return kErrNoEngine;
     QVX_MutexLocker oLock(&QVX_FileStatusMutex);
-    if (!poFile->bIsOpen())
+    if (!bUseOpen(poFile, false))
         return kErrInvalidFileHandle;
     return QVXFile_dwSetFileCommand(m_poEngine, poFile->hGetHandle(), QVXE_FILECMD_STOPPREVIEW);
 }

@@ -64,10 +64,8 @@ uint32_t QVX_InterfaceControl::openFile(QVX_File* poStorage, uint32_t dwMode)
         return QVXFile_dwOpenFile(poEngine, static_cast<uint32_t>(poStorage->lGetFormat()), poParam, dwMode,
                                   &hFile);
     });
-    if (dwResult == 0) {
-        poStorage->vSetHandle(hFile);
-        poStorage->vSetOpen(true);
-    }
+    if (dwResult == 0)
+        QVX_DataAccessInterface::vPublishOpen(poEngine, poStorage, hFile);
     return dwResult;
 }
 
@@ -84,7 +82,7 @@ uint32_t QVX_InterfaceControl::closeFile(QVX_File* poStorage)
         QVX_MutexLocker oStatusLock(&QVX_DataAccessInterface::QVX_FileStatusMutex);
         if (const uint32_t dwResult = QVXFile_dwCloseFile(poEngine, poStorage->hGetHandle()))
             return dwResult;
-        poStorage->vSetOpen(false);
+        poStorage->vSetClosed();
         return 0;
     });
 }

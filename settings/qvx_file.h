@@ -117,6 +117,30 @@ public:
     void vSetHandle(QVXE_FILE_HANDLE hFile) { m_hFile = hFile; }
     bool bIsOpen() const { return m_bOpen; }
     void vSetOpen(bool bOpen) { m_bOpen = bOpen; }
+    // The open state as the engine interfaces keep it: they change it under
+    // both data-access locks (QVX_DataAccessInterface) and read it under
+    // either. vSetOpened takes a new handle and counts the open; vSetClosed
+    // marks the file closed by its owner, which a read never undoes by
+    // opening it again (only the owner's next open does).
+    void vSetOpened(QVXE_FILE_HANDLE hFile)
+    {
+        m_hFile = hFile;
+        m_qwOpens.fetch_add(1);
+        m_bClosedByOwner = false;
+        m_bOpen = true;
+    }
+    void vSetClosed()
+    {
+        m_bOpen = false;
+        m_bClosedByOwner = true;
+    }
+    bool bIsClosedByOwner() const { return m_bClosedByOwner; }
+    // A number that names this record for its whole life and is never
+    // given to another record while the program runs.
+    uint64_t qwGetSerial() const { return m_qwSerial; }
+    // How often the file was opened: a reader that remembers it knows
+    // whether the handle it read a block from is still the one open.
+    uint64_t qwGetOpenCount() const { return m_qwOpens; }
     int lGetAsciiSelector() const { return m_lAsciiSelector; }
     // 0 clears, 1 sets bit 28, 2 sets bit 29 of the ASCII flags word.
     void vSetAsciiSelector(int lSelector) { m_lAsciiSelector = lSelector; }
@@ -149,7 +173,7 @@ private:
     void vAllocFormatBlock();
     void vFreeFormatBlock();
 
-    QVXE_FILE_HANDLE m_hFile = nullptr;
+    std::atomic<QVXE_FILE_HANDLE> m_hFile{nullptr};
     uint32_t m_dwReserved = 0;
     int m_lStorageId;
     int m_lFormat;
@@ -180,6 +204,14 @@ private:
     int m_lAsciiSelector = 0;
     // Data threads look at it while the GUI thread closes the file.
     std::atomic<bool> m_bOpen{false};
+    std::atomic<bool> m_bClosedByOwner{false};
+    std::atomic<uint64_t> m_qwOpens{0};
+    const uint64_t m_qwSerial = qwNextSerial();
+    static uint64_t qwNextSerial()
+    {
+        static std::atomic<uint64_t> s_qwNext{1};
+        return s_qwNext.fetch_add(1);
+    }
     // Format the block was allocated for; a block is freed only as that.
     int m_lBlockFormat = -1;
     ST_QVXE_OPENPARAM* m_poFormatBlock = nullptr;
