@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "settings/qvx_devaichannel.h"
@@ -65,13 +66,20 @@ uint32_t QVX_DataAccessInterface::openFile(QVX_File* poFile, uint32_t dwMode)
             return dwErr;
     }
     QVXE_FILE_HANDLE hFile = nullptr;
-    const uint32_t dwErr = QVXFile_dwOpenFile(m_poEngine, static_cast<uint32_t>(poFile->lGetFormat()),
-                                              poFile->poGetFormatSettings(), dwMode, &hFile);
+    const uint32_t dwErr = dwEngineOpen(m_poEngine, poFile, dwMode, &hFile);
     if (dwErr == 0) {
         vPublishOpen(m_poEngine, poFile, hFile);
         m_oUsedOpens.insert(poFile->qwGetSerial(), poFile->qwGetOpenCount());
     }
     return dwErr;
+}
+
+uint32_t QVX_DataAccessInterface::dwEngineOpen(QVXE_HANDLE poEngine, QVX_File* poFile, uint32_t dwMode,
+                                               QVXE_FILE_HANDLE* phFile)
+{
+    std::lock_guard<std::mutex> oOpen(poFile->roGetOpenMutex());
+    return QVXFile_dwOpenFile(poEngine, static_cast<uint32_t>(poFile->lGetFormat()), poFile->poGetFormatSettings(),
+                              dwMode, phFile);
 }
 
 void QVX_DataAccessInterface::vPublishOpen(QVXE_HANDLE poEngine, QVX_File* poFile, QVXE_FILE_HANDLE hFile)
@@ -95,8 +103,7 @@ uint32_t QVX_DataAccessInterface::dwOpenToRead(QVX_File* poFile)
     if (poFile->bIsClosedByOwner() && m_oUsedOpens.contains(poFile->qwGetSerial()))
         return kErrInvalidFileHandle;
     QVXE_FILE_HANDLE hFile = nullptr;
-    const uint32_t dwErr = QVXFile_dwOpenFile(m_poEngine, static_cast<uint32_t>(poFile->lGetFormat()),
-                                              poFile->poGetFormatSettings(), QVXE_OPENMODE_READ, &hFile);
+    const uint32_t dwErr = dwEngineOpen(m_poEngine, poFile, QVXE_OPENMODE_READ, &hFile);
     if (dwErr)
         return dwErr;
     QVX_MutexLocker oLock(&QVX_DataAccessMutex);
@@ -124,15 +131,20 @@ bool QVX_DataAccessInterface::bUseOpen(const QVX_File* poFile, bool bSameOpen)
     return true;
 }
 
-uint32_t QVX_DataAccessInterface::readFileInfo(QVX_File* poFile)
+uint32_t QVX_DataAccessInterface::readFileInfo(QVX_File* poFile, ST_QVXE_FILEINFO& roInfo)
 {
     if (!m_poEngine)
         return kErrNoEngine;
-    ST_QVXE_FILEINFO oInfo;
     QVX_MutexLocker oLock(&QVX_FileStatusMutex);
     if (!bUseOpen(poFile, false))
         return kErrInvalidFileHandle;
-    const uint32_t dwErr = QVXFile_dwGetFileInfo(m_poEngine, poFile->hGetHandle(), 0, &oInfo);
+    return QVXFile_dwGetFileInfo(m_poEngine, poFile->hGetHandle(), 0, &roInfo);
+}
+
+uint32_t QVX_DataAccessInterface::readFileInfo(QVX_File* poFile)
+{
+    ST_QVXE_FILEINFO oInfo;
+    const uint32_t dwErr = readFileInfo(poFile, oInfo);
     if (dwErr == 0)
         poFile->vSetFileInfo(oInfo);
     return dwErr;

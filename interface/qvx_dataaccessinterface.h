@@ -38,7 +38,8 @@ class QVX_File;
 // takes another lock (neither QVX_DataAccessMutex nor QVX_InterfaceControl's
 // engine-call lock), so the order cannot turn round. The engine's open of
 // a file runs outside both (it may ask the import question on the GUI
-// thread); the handle it gave is published, and the open state of the
+// thread), under the record's own open lock only, which its holder takes
+// first and with no other lock held; the handle it gave is published, and the open state of the
 // record changed, only under both (QVX_File::vSetOpened, vSetClosed), so
 // whoever holds either lock sees the record's open flag and handle as one.
 // A read that opens a closed file itself publishes its handle only when
@@ -155,10 +156,15 @@ public:
     // (QVX_InterfaceControl's, the channel reading's), under both locks; a
     // handle a read had opened meanwhile is closed first.
     static void vPublishOpen(QVXE_HANDLE poEngine, QVX_File* poFile, QVXE_FILE_HANDLE hFile);
+    // The engine's open of the record with its open parameters, under the
+    // record's open lock (QVX_File::roGetOpenMutex); publishes nothing.
+    static uint32_t dwEngineOpen(QVXE_HANDLE poEngine, QVX_File* poFile, uint32_t dwMode, QVXE_FILE_HANDLE* phFile);
     // Reads the file information into the record (its block length after
     // a read opened the file), under the status lock; a record closed
     // meanwhile: kErrInvalidFileHandle.
     uint32_t readFileInfo(QVX_File* poFile);
+    // The same into roInfo only, the record unchanged.
+    uint32_t readFileInfo(QVX_File* poFile, ST_QVXE_FILEINFO& roInfo);
 
     // Block of normal data at the sample position into the own result;
     // opens the file when needed. Give it back with freeCurrentBlock, a

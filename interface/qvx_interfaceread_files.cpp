@@ -279,9 +279,7 @@ uint32_t QVX_InterfaceRead::readFileChannels(QVX_File* poFile, bool bReplace, bo
 
     if (!poFile->bIsOpen()) {
         QVXE_FILE_HANDLE hFile = nullptr;
-        const uint32_t dwErr =
-            QVXFile_dwOpenFile(m_poEngine, static_cast<uint32_t>(poFile->lGetFormat()),
-                               poFile->poGetFormatSettings(), QVXE_OPENMODE_READ, &hFile);
+        const uint32_t dwErr = QVX_DataAccessInterface::dwEngineOpen(m_poEngine, poFile, QVXE_OPENMODE_READ, &hFile);
         if (dwErr)
             return dwErr;
         QVX_DataAccessInterface::vPublishOpen(m_poEngine, poFile, hFile);

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "qvxe_source/qvxe_interface.h"
@@ -135,6 +136,11 @@ public:
         m_bClosedByOwner = true;
     }
     bool bIsClosedByOwner() const { return m_bClosedByOwner; }
+    // Held across filling the open parameters and the engine's open, so
+    // that two threads opening the record at once (its owner and a read)
+    // never write its parameters together. Taken before any other lock and
+    // with none held.
+    std::mutex& roGetOpenMutex() { return m_oOpenMutex; }
     // A number that names this record for its whole life and is never
     // given to another record while the program runs.
     uint64_t qwGetSerial() const { return m_qwSerial; }
@@ -206,6 +212,7 @@ private:
     std::atomic<bool> m_bOpen{false};
     std::atomic<bool> m_bClosedByOwner{false};
     std::atomic<uint64_t> m_qwOpens{0};
+    std::mutex m_oOpenMutex;
     const uint64_t m_qwSerial = qwNextSerial();
     static uint64_t qwNextSerial()
     {
