@@ -142,49 +142,72 @@ uint32_t QVX_FileChannel::dwRemoveCalcValueInfo(int32_t lJobId)
     return 0;
 }
 
+QMap<int64_t, QString> QVX_FileChannel::oGetComments() const
+{
+    if (m_iCommentCount.load(std::memory_order_acquire) == 0)
+        return QMap<int64_t, QString>();
+    std::lock_guard<std::mutex> oLock(m_oCommentMutex);
+    return m_oComments;
+}
+
+void QVX_FileChannel::vPublishComments(const QMap<int64_t, QString>& oComments)
+{
+    std::lock_guard<std::mutex> oLock(m_oCommentMutex);
+    m_oComments = oComments;
+    m_iCommentCount.store(m_oComments.size(), std::memory_order_release);
+}
+
 void QVX_FileChannel::vAddComment(int64_t qwPos, const QString& sText)
 {
-    if (m_oComments.isEmpty())
+    QMap<int64_t, QString> oComments = oGetComments();
+    if (oComments.isEmpty())
         m_dwFlags |= QVXE_CHFLAG_COMMENTS;
-    m_oComments.insert(qwPos, sText);
+    oComments.insert(qwPos, sText);
+    vPublishComments(oComments);
 }
 
 int64_t QVX_FileChannel::oGetCommentKey(int n) const
 {
-    if (n < 0 || n >= m_oComments.size())
+    const QMap<int64_t, QString> oComments = oGetComments();
+    if (n < 0 || n >= oComments.size())
         return -1;
-    return (m_oComments.constBegin() + n).key();
+    return (oComments.constBegin() + n).key();
 }
 
 QString QVX_FileChannel::sGetComment(int n) const
 {
-    if (n < 0 || n >= m_oComments.size())
+    const QMap<int64_t, QString> oComments = oGetComments();
+    if (n < 0 || n >= oComments.size())
         return QLatin1String("");
-    return (m_oComments.constBegin() + n).value();
+    return (oComments.constBegin() + n).value();
 }
 
 uint32_t QVX_FileChannel::dwRemoveComment(int n)
 {
-    if (n < 0 || n >= m_oComments.size())
+    QMap<int64_t, QString> oComments = oGetComments();
+    if (n < 0 || n >= oComments.size())
         return 1;
-    m_oComments.erase(m_oComments.begin() + n);
-    if (m_oComments.isEmpty())
+    oComments.erase(oComments.begin() + n);
+    if (oComments.isEmpty())
         m_dwFlags &= ~QVXE_CHFLAG_COMMENTS;
+    vPublishComments(oComments);
     return 0;
 }
 
 void QVX_FileChannel::vMoveComment(int64_t qwFrom, int64_t qwTo, bool bAppend)
 {
-    if (qwFrom == qwTo || !m_oComments.contains(qwFrom))
+    QMap<int64_t, QString> oComments = oGetComments();
+    if (qwFrom == qwTo || !oComments.contains(qwFrom))
         return;
-    const bool bTaken = m_oComments.contains(qwTo);
+    const bool bTaken = oComments.contains(qwTo);
     if (bTaken && !bAppend)
         return;
-    const QString sText = m_oComments.take(qwFrom);
+    const QString sText = oComments.take(qwFrom);
     if (bTaken)
-        m_oComments[qwTo] += QLatin1String("\n\n") + sText;
+        oComments[qwTo] += QLatin1String("\n\n") + sText;
     else
-        m_oComments.insert(qwTo, sText);
+        oComments.insert(qwTo, sText);
+    vPublishComments(oComments);
 }
 
 bool QVX_FileChannel::bUsesInterpolation() const

@@ -145,8 +145,8 @@ public:
 
     // Comments by sample position; flag bit 27 follows whether any exist.
     void vAddComment(int64_t qwPos, const QString& sText);
-    bool bIsCommentPositionFree(int64_t qwPos) const { return !m_oComments.contains(qwPos); }
-    int iGetNumComments() const { return m_oComments.size(); }
+    bool bIsCommentPositionFree(int64_t qwPos) const { return !oGetComments().contains(qwPos); }
+    int iGetNumComments() const { return m_iCommentCount.load(std::memory_order_acquire); }
     // Position of the n-th comment; -1 when n is out of range.
     int64_t oGetCommentKey(int n) const;
     QString sGetComment(int n) const;
@@ -155,7 +155,8 @@ public:
     // With bAppend an existing comment at qwTo gets "\n\n" and the moved
     // text appended; without it an occupied qwTo leaves both unchanged.
     void vMoveComment(int64_t qwFrom, int64_t qwTo, bool bAppend);
-    const QMap<int64_t, QString>& oGetComments() const { return m_oComments; }
+    // The comments as they are now, a copy for reading on any thread.
+    QMap<int64_t, QString> oGetComments() const;
 
     // Sample description. With bScaled the values are those of the
     // interpolated display (factor F of lGetDisplayFactor); counts of 0
@@ -509,5 +510,11 @@ protected:
     std::atomic<int> m_iSegmentCount{0};
     QDateTime m_oStartDateTime;
     QVector<uint32_t> m_adwXioWords;
+    // A record read again clears and reads the comments while display
+    // threads draw them: the writers (the GUI thread) change a copy and
+    // hand it over under m_oCommentMutex, readers copy the map under it.
+    void vPublishComments(const QMap<int64_t, QString>& oComments);
+    mutable std::mutex m_oCommentMutex;
     QMap<int64_t, QString> m_oComments;
+    std::atomic<int> m_iCommentCount{0};
 };

@@ -712,6 +712,7 @@ void QVX_InterfaceReadTest::displaysReadWhileARecordIsReadAgain()
     oSpec.voAnalog = {oRecord("Drawn", 32, 10000, 1000)};
     for (int i = 0; i < 8; ++i)
         oSpec.voStamps.push_back(oStamp(10u * i));
+    oSpec.voComments = {{0, 1500u, QStringLiteral("first")}, {0, 2500u, QStringLiteral("second")}};
     vWrite("drawn.qvxdat", oSpec);
     QVX_File* poFile = poRecord("drawn.qvxdat");
     QCOMPARE(dwRead(poFile, false, true), 0u);
@@ -725,6 +726,8 @@ void QVX_InterfaceReadTest::displaysReadWhileARecordIsReadAgain()
     std::atomic<int> iTorn{-1};
     // The first period (ns) that belongs to neither rate, or -1.
     std::atomic<int> iTornPeriod{-1};
+    // The position of the first comment that was none of the record's.
+    std::atomic<qint64> llTornComment{-1};
     std::thread oDisplay([&] {
         while (!bStop && iTorn < 0) {
             const QVector<QVX_FileChannel::SegmentInfo> oSegments = poCh->voGetSegments();
@@ -749,6 +752,15 @@ void QVX_InterfaceReadTest::displaysReadWhileARecordIsReadAgain()
             poCh->dGetSampleTime(1500);
             poCh->qwGetSampleIndex(false, 2500.0);
             poCh->qwGetLen(true);
+            // The comments it marks (a re-read clears and reads them).
+            for (int k = 0; k < poCh->iGetNumComments(); ++k) {
+                const qint64 llKey = poCh->oGetCommentKey(k);
+                const QString sText = poCh->sGetComment(k);
+                if (llKey != -1 && llKey != 1500 && llKey != 2500)
+                    llTornComment = llKey;
+                if (!sText.isEmpty() && sText != QLatin1String("first") && sText != QLatin1String("second"))
+                    llTornComment = k;
+            }
             ++iViews;
         }
     });
@@ -772,6 +784,8 @@ void QVX_InterfaceReadTest::displaysReadWhileARecordIsReadAgain()
     oDisplay.join();
     QCOMPARE(dwErr, 0u);
     QVERIFY2(iTorn < 0, qPrintable(QStringLiteral("the display saw a list of %1 segments").arg(iTorn.load())));
+    QCOMPARE(llTornComment.load(), qint64(-1));
+    QCOMPARE(poCh->iGetNumComments(), 2);
     QVERIFY2(iTornPeriod < 0, qPrintable(QStringLiteral("the display saw a period of %1 ns").arg(iTornPeriod.load())));
     QVERIFY(iViews > 0);
     QCOMPARE(poCh->dwGetNumSegments(), 8u);
