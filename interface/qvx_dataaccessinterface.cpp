@@ -445,6 +445,11 @@ uint32_t QVX_DataAccessInterface::readTimeStamps(QVX_File* poFile, uint32_t dwSt
         return kErrNoEngine;
     m_poTimeStamps.reset();
     m_poTimeStamps.reset(new ST_QVXE_TIMESTAMP[dwCount]());
+    // A display reads stamps while the owner may close the file: the
+    // close waits for the read, and a read after it finds the file gone.
+    QVX_MutexLocker oLock(&QVX_FileStatusMutex);
+    if (!bUseOpen(poFile, false))
+        return kErrInvalidFileHandle;
     return QVXFile_dwReadTimeStamps(m_poEngine, poFile->hGetHandle(), &m_stRequest,
                                     static_cast<int32_t>(dwStart), static_cast<int32_t>(dwCount),
                                     m_poTimeStamps.get(), pdwRead);
@@ -456,6 +461,9 @@ uint32_t QVX_DataAccessInterface::writeComment(QVX_File* poFile, uint64_t qwPos,
         return kErrNoEngine;
     vSetPosition(qwPos);
     const std::wstring wsText = sText.toStdWString();
+    QVX_MutexLocker oLock(&QVX_FileStatusMutex);
+    if (!bUseOpen(poFile, false))
+        return kErrInvalidFileHandle;
     return QVXFile_dwWriteChannelComment(m_poEngine, poFile->hGetHandle(), &m_stRequest, wsText.c_str());
 }
 
@@ -464,6 +472,9 @@ uint32_t QVX_DataAccessInterface::deleteComment(QVX_File* poFile, uint64_t qwPos
     if (!m_poEngine)
         return kErrNoEngine;
     vSetPosition(qwPos);
+    QVX_MutexLocker oLock(&QVX_FileStatusMutex);
+    if (!bUseOpen(poFile, false))
+        return kErrInvalidFileHandle;
     return QVXFile_dwDeleteChannelComment(m_poEngine, poFile->hGetHandle(), &m_stRequest);
 }
 

@@ -28,7 +28,8 @@ class QVX_File;
 //
 // Locks: every engine block read, preview read and block free of all
 // instances runs under QVX_DataAccessMutex, and every file-status read
-// (also the export and conversion jobs' own) under QVX_FileStatusMutex.
+// (also the export and conversion jobs' own), timestamp read and comment
+// write under QVX_FileStatusMutex.
 // The engine frees a file at its close and does not guard a call on the
 // handle against it, so every engine file close (this one's and
 // QVX_InterfaceControl's) takes both, QVX_DataAccessMutex first and

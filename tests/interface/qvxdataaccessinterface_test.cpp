@@ -801,7 +801,15 @@ void QVX_DataAccessInterfaceTest::statusReadsWhileTheRecordClosesAndOpens()
             uint32_t dwErr = 0;
             uint32_t dwProgress = 0;
             int64_t llStored = 0;
-            switch (i % 3) {
+            switch (i % 4) {
+                case 3: {
+                    // A timestamp read of a file without stamps may fail
+                    // in its own way; what counts is that it meets the
+                    // close only under the locks.
+                    uint32_t dwRead = 0;
+                    oAccess.readTimeStamps(&oRecord, 0, 1, &dwRead);
+                    break;
+                }
                 case 0:
                     dwErr = oAccess.readFileStatus(&oRecord, &dwProgress, false, false);
                     break;
@@ -837,6 +845,8 @@ void QVX_DataAccessInterfaceTest::statusReadsWhileTheRecordClosesAndOpens()
              QVX_DataAccessInterface::kErrInvalidFileHandle);
     QCOMPARE(dwProgress, 7u);
     QCOMPARE(oAccess.readDataBlock(&oRecord, 0), QVX_DataAccessInterface::kErrInvalidFileHandle);
+    uint32_t dwStamps = 0;
+    QCOMPARE(oAccess.readTimeStamps(&oRecord, 0, 1, &dwStamps), QVX_DataAccessInterface::kErrInvalidFileHandle);
     bool bHas = false;
     QCOMPARE(oAccess.hasPreviewData(&oRecord, false, &bHas), QVX_DataAccessInterface::kErrInvalidFileHandle);
     QVERIFY(!oRecord.bIsOpen());
