@@ -173,6 +173,28 @@ uint32_t QVX_DataAccessInterface::readABABlockTo(ST_QVXE_BLOCKRESULT* poResult, 
     return dwRead(poResult, poFile, QVXE_REQ_SLOW, qwPos, false, false);
 }
 
+uint32_t QVX_DataAccessInterface::readBlockCopy(QVX_File* poFile, uint64_t qwPos, bool bABA,
+                                                const std::function<void(const ST_QVXE_BLOCKRESULT&)>& fnTake)
+{
+    if (!m_poEngine)
+        return kErrNoEngine;
+    vPrepareRead(poFile, bABA ? QVXE_REQ_SLOW : QVXE_REQ_DATA, qwPos, !bABA);
+    const uint32_t dwOpen = dwOpenWhenNeeded(poFile, false);
+    if (dwOpen)
+        return dwOpen;
+    QVX_MutexLocker oLock(&QVX_DataAccessMutex);
+    if (!poFile->bIsOpen())
+        return kErrInvalidFileHandle;
+    ST_QVXE_BLOCKRESULT stResult;
+    std::memset(&stResult, 0, sizeof(stResult));
+    const uint32_t dwErr = m_bOnePass ? QVXFile_dwReadBlockOnce(m_poEngine, poFile->hGetHandle(), &m_stRequest, &stResult)
+                                      : QVXFile_dwReadBlock(m_poEngine, poFile->hGetHandle(), &m_stRequest, &stResult);
+    if (dwErr)
+        return dwErr;
+    fnTake(stResult);
+    return QVXFile_dwFreeBlock(m_poEngine, poFile->hGetHandle(), static_cast<int32_t>(stResult.dwBlockId), 0);
+}
+
 uint32_t QVX_DataAccessInterface::freeCurrentBlock(QVX_File* poFile, bool bRelease)
 {
     return freeBlock(poFile, m_stResult.dwBlockId, bRelease);

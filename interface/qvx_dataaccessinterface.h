@@ -152,6 +152,17 @@ public:
     // with freeBlock and its block id).
     uint32_t readDataBlockTo(ST_QVXE_BLOCKRESULT* poResult, QVX_File* poFile, uint64_t qwPos);
     uint32_t readABABlockTo(ST_QVXE_BLOCKRESULT* poResult, QVX_File* poFile, uint64_t qwPos);
+    // The block of normal or (bABA) ABA data at the sample position, read
+    // into a record of its own, handed to fnTake and given back again, all
+    // under QVX_DataAccessMutex: the caller copies what it needs inside
+    // fnTake (allocating nothing there) and holds no block afterwards, so a
+    // close of the file, which takes its blocks back at once, may come at
+    // any point of the caller's work. Opens the file when needed and
+    // follows the one-pass mode; a file closed between that open and the
+    // lock is not read: kErrInvalidFileHandle. A failed read is returned
+    // and fnTake not called.
+    uint32_t readBlockCopy(QVX_File* poFile, uint64_t qwPos, bool bABA,
+                           const std::function<void(const ST_QVXE_BLOCKRESULT&)>& fnTake);
     // bRelease: the engine also drops the block from the file's cache when
     // no other user holds it. A file found closed under the lock is not
     // asked (its close gave the block back): 0.
