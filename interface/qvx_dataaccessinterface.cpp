@@ -144,6 +144,8 @@ uint32_t QVX_DataAccessInterface::dwRead(ST_QVXE_BLOCKRESULT* poResult, QVX_File
     if (dwErr)
         return dwErr;
     QVX_MutexLocker oLock(&QVX_DataAccessMutex);
+    if (poResult == &m_stResult)
+        m_dwResultOpening = poFile->dwGetOpenings();
     if (bPreview)
         return QVXFile_dwReadPreviewData(m_poEngine, poFile->hGetHandle(), &m_stRequest, poResult);
     if (m_bOnePass)
@@ -197,7 +199,15 @@ uint32_t QVX_DataAccessInterface::readBlockCopy(QVX_File* poFile, uint64_t qwPos
 
 uint32_t QVX_DataAccessInterface::freeCurrentBlock(QVX_File* poFile, bool bRelease)
 {
-    return freeBlock(poFile, m_stResult.dwBlockId, bRelease);
+    if (!m_poEngine)
+        return kErrNoEngine;
+    QVX_MutexLocker oLock(&QVX_DataAccessMutex);
+    // Closed since the read, or closed and opened again: the close gave the
+    // block back to the cache already.
+    if (!poFile->bIsOpen() || poFile->dwGetOpenings() != m_dwResultOpening)
+        return 0;
+    return QVXFile_dwFreeBlock(m_poEngine, poFile->hGetHandle(), static_cast<int32_t>(m_stResult.dwBlockId),
+                               bRelease ? 1 : 0);
 }
 
 uint32_t QVX_DataAccessInterface::freeBlock(QVX_File* poFile, uint32_t dwBlockId, bool bRelease)

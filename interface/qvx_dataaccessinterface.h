@@ -165,7 +165,9 @@ public:
                            const std::function<void(const ST_QVXE_BLOCKRESULT&)>& fnTake);
     // bRelease: the engine also drops the block from the file's cache when
     // no other user holds it. A file found closed under the lock is not
-    // asked (its close gave the block back): 0.
+    // asked (its close gave the block back): 0. The same for the own
+    // result's block when the file was opened again since the read: the
+    // block id means nothing to the new opening.
     uint32_t freeCurrentBlock(QVX_File* poFile, bool bRelease);
     uint32_t freeBlock(QVX_File* poFile, uint32_t dwBlockId, bool bRelease);
     uint32_t freePreviewBlock(QVX_File* poFile, uint32_t dwBlockId);
@@ -252,6 +254,9 @@ private:
     QVXE_HANDLE m_poEngine;
     ST_QVXE_BLOCKREQUEST m_stRequest;
     ST_QVXE_BLOCKRESULT m_stResult;
+    // The file's opening (QVX_File::dwGetOpenings) that the own result's
+    // block was read under.
+    uint32_t m_dwResultOpening = 0;
     std::unique_ptr<ST_QVXE_TIMESTAMP[]> m_poTimeStamps;
     bool m_bInterpolation = false;
     bool m_bOnePass = false;

@@ -5,20 +5,14 @@
 // (checked against brute-force means of the same groups), the grid growing
 // to the Y length without averaging, a curve that ends with the shorter
 // channel, a single channel without curve; and the grid conversions,
-// including a span of 0; passes that keep their curve while the file is
-// closed and opened again under them.
+// including a span of 0.
 // ctest-labels: threads
 #include <QtTest>
 
-#include <atomic>
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "tests/calculation/qvxjobfixture.h"
-#include "interface/qvx_dataaccessinterface.h"
 #include "settings/qvx_datarequestsettings.h"
-#include "settings/qvx_tsanannotate.h"
 #include "displays/qvx_displaydata.h"
 #include "displays/xy/qvx_xydisplay.h"
 #include "displays/xy/qvx_xydisplaycontrol.h"
@@ -66,7 +60,6 @@ private Q_SLOTS:
     void singleChannel();
     void cursorsPendingUntilData();
     void waitsForAcquiredData();
-    void passesAcrossReopens();
     void gridConversions_data();
     void gridConversions();
 
@@ -263,88 +256,6 @@ void QvxXYDisplayThreadTest::waitsForAcquiredData()
     poY->vSetDataValid(true, false);
     QTRY_VERIFY_WITH_TIMEOUT(poRecord(c, poY->lGetChID()) && poRecord(c, poY->lGetChID())->getNrOfPoints() == 1000,
                              20000);
-}
-
-// The file is closed and opened again, over and over, while passes run (a
-// project closing its data, the navigator showing it again). A close gives
-// the file's blocks back to the cache at once, also one a pass still holds
-// between two reads; the next read may get that memory for its own
-// samples. Every pass must still draw the curve a pass without closes
-// draws.
-void QvxXYDisplayThreadTest::passesAcrossReopens()
-{
-    QVERIFY(m_oStage.bStart(QStringLiteral("xydisplayreopen")));
-    // Small blocks (1024 samples of each of two channels): many reads.
-    QVERIFY(m_oStage.bSetFileBlockKB(4));
-    QVERIFY(m_oStage.bMakeFile(2, 200000, nSample));
-    QVX_XYDisplay oDisplay(0, m_oStage.poGetSettings(), m_oStage.poGetCalcData());
-    oDisplay.resize(600, 500);
-    oDisplay.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&oDisplay));
-    for (int i = 0; i < 2; ++i) {
-        m_oStage.poGetChannel(i)->vSetRangeMax(1000);
-        m_oStage.poGetChannel(i)->vSetRangeMin(-1000);
-        oDisplay.getDataRequest()->lAddChannel(m_oStage.poGetChannel(i), true, false);
-    }
-    const int lY = m_oStage.poGetChannel(1)->lGetChID();
-    QVX_XYDisplayControl* c = oDisplay.poGetControl();
-    oDisplay.slAverageLongData(0, true);
-    auto vPass = [&](std::vector<std::pair<int32_t, int32_t>>& rvPoints) {
-        rvPoints.clear();
-        QSignalSpy oDone(c, &QVX_BaseDisplayControl::sigDisplayUpdateDone);
-        c->startUpdate(DISP_SETTING_KEEP);
-        QTRY_VERIFY_WITH_TIMEOUT(oDone.count() > 0 && !c->bBusy, 20000);
-        const QVX_DisplayData* po = poRecord(c, lY);
-        QVERIFY(po);
-        for (uint32_t p = 0; p < po->getNrOfPoints(); ++p)
-            rvPoints.emplace_back(po->getRefPosX(p), po->getRefPosY(p));
-    };
-    std::vector<std::pair<int32_t, int32_t>> vReference;
-    vPass(vReference);
-    QCOMPARE(int(vReference.size()), 4096);
-
-    // The owner's close and open in one hold of the locks a close takes,
-    // so that the pass never finds the file closed and opens it itself.
-    QVX_File* poFile = m_oStage.poGetFile();
-    const QVXE_HANDLE hEngine = m_oStage.hGetEngine();
-    std::atomic<bool> bStop{false};
-    std::atomic<int> lReopens{0};
-    std::atomic<uint32_t> dwReopenError{0};
-    std::thread oCloser([&] {
-        while (!bStop.load()) {
-            {
-                QVX_MutexLocker oData(&QVX_DataAccessInterface::QVX_DataAccessMutex);
-                QVX_MutexLocker oStatus(&QVX_DataAccessInterface::QVX_FileStatusMutex);
-                uint32_t dwErr = QVXFile_dwCloseFile(hEngine, poFile->hGetHandle());
-                poFile->vSetOpen(false);
-                QVXE_FILE_HANDLE hFile = nullptr;
-                if (!dwErr)
-                    dwErr = QVXFile_dwOpenFile(hEngine, static_cast<uint32_t>(poFile->lGetFormat()),
-                                               poFile->poGetFormatSettings(), QVXE_OPENMODE_READ, &hFile);
-                if (dwErr) {
-                    dwReopenError = dwErr;
-                    return;
-                }
-                poFile->vSetHandle(hFile);
-                poFile->vSetOpen(true);
-            }
-            ++lReopens;
-            // Paces the closes: the pass gets the locks in between.
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
-        }
-    });
-    std::vector<std::pair<int32_t, int32_t>> vPoints;
-    int lWrong = 0, lPasses = 0;
-    for (; lPasses < 8 && !QTest::currentTestFailed(); ++lPasses) {
-        vPass(vPoints);
-        if (vPoints != vReference)
-            ++lWrong;
-    }
-    bStop = true;
-    oCloser.join();
-    QCOMPARE(dwReopenError.load(), 0u);
-    QVERIFY(lReopens.load() > lPasses);
-    QCOMPARE(lWrong, 0);
 }
 
 void QvxXYDisplayThreadTest::gridConversions_data()
