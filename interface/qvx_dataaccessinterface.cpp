@@ -210,6 +210,16 @@ uint32_t QVX_DataAccessInterface::freeCurrentBlock(QVX_File* poFile, bool bRelea
                                bRelease ? 1 : 0);
 }
 
+uint32_t QVX_DataAccessInterface::readFileInfo(QVX_File* poFile, ST_QVXE_FILEINFO* poInfo)
+{
+    if (!m_poEngine)
+        return kErrNoEngine;
+    QVX_MutexLocker oLock(&QVX_DataAccessMutex);
+    if (!poFile->bIsOpen() || poFile->dwGetOpenings() != m_dwResultOpening)
+        return kErrInvalidFileHandle;
+    return QVXFile_dwGetFileInfo(m_poEngine, poFile->hGetHandle(), 0, poInfo);
+}
+
 uint32_t QVX_DataAccessInterface::freeBlock(QVX_File* poFile, uint32_t dwBlockId, bool bRelease)
 {
     if (!m_poEngine)

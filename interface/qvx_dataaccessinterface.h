@@ -169,6 +169,12 @@ public:
     // result's block when the file was opened again since the read: the
     // block id means nothing to the new opening.
     uint32_t freeCurrentBlock(QVX_File* poFile, bool bRelease);
+    // The file's information, for a reader holding the own result's block
+    // (one whose read opened the file learns its block length so). Asked
+    // under QVX_DataAccessMutex: a close frees what the engine reads it
+    // from. A file closed, or opened again, since that read is not asked:
+    // kErrInvalidFileHandle.
+    uint32_t readFileInfo(QVX_File* poFile, ST_QVXE_FILEINFO* poInfo);
     uint32_t freeBlock(QVX_File* poFile, uint32_t dwBlockId, bool bRelease);
     uint32_t freePreviewBlock(QVX_File* poFile, uint32_t dwBlockId);
     // The preview block of the normal or (bABA) the ABA data of the
