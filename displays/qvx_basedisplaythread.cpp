@@ -302,7 +302,7 @@ uint32_t QVX_BaseDisplayThread::dwReadBlock(QVX_File* poFile, int64_t llPos, boo
         // A file opened by the read itself: its block length comes with
         // the file information.
         ST_QVXE_FILEINFO oInfo;
-        if (QVXFile_dwGetFileInfo(poGetEngine(), poFile->hGetHandle(), 0, &oInfo) == 0)
+        if (readFileInfo(poFile, &oInfo) == 0)
             poFile->vSetFileInfo(oInfo);
     }
     // An interpolated read has its own length; otherwise the file's.

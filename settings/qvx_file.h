@@ -116,7 +116,16 @@ public:
     QVXE_FILE_HANDLE hGetHandle() const { return m_hFile; }
     void vSetHandle(QVXE_FILE_HANDLE hFile) { m_hFile = hFile; }
     bool bIsOpen() const { return m_bOpen; }
-    void vSetOpen(bool bOpen) { m_bOpen = bOpen; }
+    void vSetOpen(bool bOpen)
+    {
+        if (bOpen)
+            ++m_dwOpenings;
+        m_bOpen = bOpen;
+    }
+    // How often the record was opened: a block read under one opening is
+    // no longer the reader's once the count has moved on (the close in
+    // between gave it back to the cache, and the handle may be a new one).
+    uint32_t dwGetOpenings() const { return m_dwOpenings; }
     int lGetAsciiSelector() const { return m_lAsciiSelector; }
     // 0 clears, 1 sets bit 28, 2 sets bit 29 of the ASCII flags word.
     void vSetAsciiSelector(int lSelector) { m_lAsciiSelector = lSelector; }
@@ -180,6 +189,7 @@ private:
     int m_lAsciiSelector = 0;
     // Data threads look at it while the GUI thread closes the file.
     std::atomic<bool> m_bOpen{false};
+    std::atomic<uint32_t> m_dwOpenings{0};
     // Format the block was allocated for; a block is freed only as that.
     int m_lBlockFormat = -1;
     ST_QVXE_OPENPARAM* m_poFormatBlock = nullptr;
