@@ -236,7 +236,7 @@ void QVX_CalcJob::vReplaceSource(QVX_Channel*) {}
 void QVX_CalcJob::vNotifyResultChannels()
 {
     m_bRecalculate = true;
-    for (QVX_FileChannel* poChannel : m_vpoResultChannels)
+    for (QVX_FileChannel* poChannel : vpoGetResultChannels())
         Q_EMIT poChannel->sigNewData(poChannel);
 }
 
@@ -321,17 +321,34 @@ void QVX_CalcJob::vCollectResultChannels(QVX_CalcJob* poStart, std::vector<QVX_C
     vCollectFrom(poFrom, rvpoChannels, voSeen);
 }
 
+std::vector<QVX_FileChannel*> QVX_CalcJob::vpoGetResultChannels() const
+{
+    std::lock_guard<std::mutex> oLock(m_oResultMutex);
+    return m_vpoResultChannels;
+}
+
 void QVX_CalcJob::vAddResultChannel(QVX_FileChannel* poChannel)
 {
-    if (poChannel && std::find(m_vpoResultChannels.begin(), m_vpoResultChannels.end(), poChannel) ==
-                         m_vpoResultChannels.end())
+    if (!poChannel)
+        return;
+    std::lock_guard<std::mutex> oLock(m_oResultMutex);
+    if (std::find(m_vpoResultChannels.begin(), m_vpoResultChannels.end(), poChannel) == m_vpoResultChannels.end())
         m_vpoResultChannels.push_back(poChannel);
+}
+
+void QVX_CalcJob::vClearResultChannels()
+{
+    std::lock_guard<std::mutex> oLock(m_oResultMutex);
+    m_vpoResultChannels.clear();
 }
 
 void QVX_CalcJob::vRemoveResultChannelEntry(QVX_FileChannel* poChannel)
 {
-    // A run walks the list under the job lock.
+    // The job lock lets a run that uses the channel end first (the caller
+    // deletes it next); the list's own lock makes the change whole for
+    // readers that take no job lock.
     GuiJobLocker oLock(this);
+    std::lock_guard<std::mutex> oList(m_oResultMutex);
     m_vpoResultChannels.erase(std::remove(m_vpoResultChannels.begin(), m_vpoResultChannels.end(), poChannel),
                               m_vpoResultChannels.end());
 }
@@ -339,16 +356,18 @@ void QVX_CalcJob::vRemoveResultChannelEntry(QVX_FileChannel* poChannel)
 void QVX_CalcJob::vRemoveLinkedChannel(const QString& sName)
 {
     GuiJobLocker oLock(this);
-    for (auto it = m_vpoResultChannels.begin(); it != m_vpoResultChannels.end(); ++it)
+    QVX_FileChannel* poChannel = nullptr;
     {
-        if (!*it || (*it)->sGetName() != sName)
-            continue;
-        QVX_FileChannel* poChannel = *it;
+        std::lock_guard<std::mutex> oList(m_oResultMutex);
+        auto it = std::find_if(m_vpoResultChannels.begin(), m_vpoResultChannels.end(),
+                               [&sName](const QVX_FileChannel* po) { return po && po->sGetName() == sName; });
+        if (it == m_vpoResultChannels.end())
+            return;
+        poChannel = *it;
         m_vpoResultChannels.erase(it);
-        disconnect(poChannel, nullptr, this, nullptr);
-        disconnect(this, nullptr, poChannel, nullptr);
-        return;
     }
+    disconnect(poChannel, nullptr, this, nullptr);
+    disconnect(this, nullptr, poChannel, nullptr);
 }
 
 namespace {
@@ -1134,7 +1153,7 @@ uint32_t QVX_CalcJob::dwProcessStorage(QVX_File* poStorage, const std::vector<Ca
 void QVX_CalcJob::vFinishResultChannels()
 {
     const bool bEverComplete = bIsEverComplete();
-    for (QVX_FileChannel* poChannel : m_vpoResultChannels)
+    for (QVX_FileChannel* poChannel : vpoGetResultChannels())
     {
         if (!bIsLoopMode())
             poChannel->vSetEnabled(false);

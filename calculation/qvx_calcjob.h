@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 #include "calculation/calcjobsetup.h"
@@ -176,8 +177,11 @@ public:
     // A dependency cycle is visited once.
     static void vCollectResultChannels(QVX_CalcJob* poStart, std::vector<QVX_Channel*>& rvpoChannels,
                                        QVX_CalcJob* poJob);
-    // The channels this job produces (not owned).
-    const std::vector<QVX_FileChannel*>& vpoGetResultChannels() const { return m_vpoResultChannels; }
+    // A copy of the channels this job produces (not owned), taken whole:
+    // the GUI thread reads the list while the job's thread adds to it.
+    // Any thread.
+    std::vector<QVX_FileChannel*> vpoGetResultChannels() const;
+    // Appends the channel unless listed already. Any thread.
     void vAddResultChannel(QVX_FileChannel* poChannel);
     // Drops the entry (GUI thread, under the job lock: a run walking the
     // list ends first).
@@ -405,7 +409,8 @@ protected:
     // request; true.
     bool bPrepareStartCommon();
     std::vector<QVX_Channel*> m_vpoSources;  // not owned
-    std::vector<QVX_FileChannel*> m_vpoResultChannels;  // not owned
+    // Empties the result-channel list. Any thread.
+    void vClearResultChannels();
     // Samples to process in the run (all passes) and processed so far; the
     // job types advance the processed count in dwProcessSamples.
     int64_t m_llTotalSamples = 0;
@@ -453,6 +458,12 @@ private:
     // Working value records by channel identity (QVX_FileChannel::qwGetIdentity).
     QHash<quint64, QVX_CalcValueInfo*> m_mapWorkValues;  // owned
     QMap<int32_t, int32_t> m_mapSourceValues;
+    // The result channels (not owned). Read and written only under
+    // m_oResultMutex, which is taken last: nothing is locked, emitted or
+    // waited for while it is held, so it nests inside the job lock and
+    // any other lock without an order to keep. A reader gets a copy.
+    mutable std::mutex m_oResultMutex;
+    std::vector<QVX_FileChannel*> m_vpoResultChannels;
     QMutex m_oJobMutex;
     std::atomic<bool> m_bGuiLockWaiting{false};
     // How often the GUI thread holds the job lock now (GUI thread only).

@@ -141,10 +141,10 @@ bool QVX_CalculationControl::bKeptByUser(const QVX_CalcJob *poJob)
 {
     // The channel list marks the results the user keeps when their source
     // goes (the dependency question answered No) as detached.
-    if (!poJob || poJob->vpoGetResultChannels().empty())
+    if (!poJob)
         return false;
-    const std::vector<QVX_FileChannel *> &vpoResults = poJob->vpoGetResultChannels();
-    return std::all_of(vpoResults.begin(), vpoResults.end(),
+    const std::vector<QVX_FileChannel *> vpoResults = poJob->vpoGetResultChannels();
+    return !vpoResults.empty() && std::all_of(vpoResults.begin(), vpoResults.end(),
                        [](const QVX_FileChannel *po) { return po && po->bIsDetached(); });
 }
 

@@ -301,7 +301,9 @@ uint32_t QVX_BaseDisplayThread::dwReadBlock(QVX_File* poFile, int64_t llPos, boo
     if (poFile->dwGetMaxBlockSize() == 0) {
         // A file opened by the read itself: its block length comes with
         // the file information.
-        readFileInfo(poFile);
+        ST_QVXE_FILEINFO oInfo;
+        if (readFileInfo(poFile, &oInfo) == 0)
+            poFile->vSetFileInfo(oInfo);
     }
     // An interpolated read has its own length; otherwise the file's.
     int64_t llLen = (!bABA && dwGetReadLength() == kInterpolatedReadLength) ? kInterpolatedReadLength

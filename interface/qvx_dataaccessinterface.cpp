@@ -69,7 +69,7 @@ uint32_t QVX_DataAccessInterface::openFile(QVX_File* poFile, uint32_t dwMode)
     const uint32_t dwErr = dwEngineOpen(m_poEngine, poFile, dwMode, &hFile);
     if (dwErr == 0) {
         vPublishOpen(m_poEngine, poFile, hFile);
-        m_oUsedOpens.insert(poFile->qwGetSerial(), poFile->qwGetOpenCount());
+        m_oUsedOpens.insert(poFile->qwGetSerial(), poFile->dwGetOpenings());
     }
     return dwErr;
 }
@@ -116,7 +116,7 @@ uint32_t QVX_DataAccessInterface::dwOpenToRead(QVX_File* poFile)
         return bOpenedMeanwhile ? 0 : kErrInvalidFileHandle;
     }
     poFile->vSetOpened(hFile);
-    m_oUsedOpens.insert(poFile->qwGetSerial(), poFile->qwGetOpenCount());
+    m_oUsedOpens.insert(poFile->qwGetSerial(), poFile->dwGetOpenings());
     return 0;
 }
 
@@ -124,30 +124,11 @@ bool QVX_DataAccessInterface::bUseOpen(const QVX_File* poFile, bool bSameOpen)
 {
     if (!poFile->bIsOpen())
         return false;
-    const uint64_t qwOpen = poFile->qwGetOpenCount();
-    if (bSameOpen && m_oUsedOpens.value(poFile->qwGetSerial(), qwOpen) != qwOpen)
+    const uint32_t dwOpening = poFile->dwGetOpenings();
+    if (bSameOpen && m_oUsedOpens.value(poFile->qwGetSerial(), dwOpening) != dwOpening)
         return false;
-    m_oUsedOpens.insert(poFile->qwGetSerial(), qwOpen);
+    m_oUsedOpens.insert(poFile->qwGetSerial(), dwOpening);
     return true;
-}
-
-uint32_t QVX_DataAccessInterface::readFileInfo(QVX_File* poFile, ST_QVXE_FILEINFO& roInfo)
-{
-    if (!m_poEngine)
-        return kErrNoEngine;
-    QVX_MutexLocker oLock(&QVX_FileStatusMutex);
-    if (!bUseOpen(poFile, false))
-        return kErrInvalidFileHandle;
-    return QVXFile_dwGetFileInfo(m_poEngine, poFile->hGetHandle(), 0, &roInfo);
-}
-
-uint32_t QVX_DataAccessInterface::readFileInfo(QVX_File* poFile)
-{
-    ST_QVXE_FILEINFO oInfo;
-    const uint32_t dwErr = readFileInfo(poFile, oInfo);
-    if (dwErr == 0)
-        poFile->vSetFileInfo(oInfo);
-    return dwErr;
 }
 
 uint32_t QVX_DataAccessInterface::openFileForReading(QVX_File* poFile)
@@ -229,6 +210,8 @@ uint32_t QVX_DataAccessInterface::dwRead(ST_QVXE_BLOCKRESULT* poResult, QVX_File
     // another one), and the read does not open it again.
     if (!bUseOpen(poFile, false))
         return kErrInvalidFileHandle;
+    if (poResult == &m_stResult)
+        m_dwResultOpening = poFile->dwGetOpenings();
     if (bPreview)
         return QVXFile_dwReadPreviewData(m_poEngine, poFile->hGetHandle(), &m_stRequest, poResult);
     if (m_bOnePass)
@@ -258,9 +241,49 @@ uint32_t QVX_DataAccessInterface::readABABlockTo(ST_QVXE_BLOCKRESULT* poResult, 
     return dwRead(poResult, poFile, QVXE_REQ_SLOW, qwPos, false, false);
 }
 
+uint32_t QVX_DataAccessInterface::readBlockCopy(QVX_File* poFile, uint64_t qwPos, bool bABA,
+                                                const std::function<void(const ST_QVXE_BLOCKRESULT&)>& fnTake)
+{
+    if (!m_poEngine)
+        return kErrNoEngine;
+    vPrepareRead(poFile, bABA ? QVXE_REQ_SLOW : QVXE_REQ_DATA, qwPos, !bABA);
+    const uint32_t dwOpen = dwOpenWhenNeeded(poFile, false);
+    if (dwOpen)
+        return dwOpen;
+    QVX_MutexLocker oLock(&QVX_DataAccessMutex);
+    if (!bUseOpen(poFile, false))
+        return kErrInvalidFileHandle;
+    ST_QVXE_BLOCKRESULT stResult;
+    std::memset(&stResult, 0, sizeof(stResult));
+    const uint32_t dwErr = m_bOnePass ? QVXFile_dwReadBlockOnce(m_poEngine, poFile->hGetHandle(), &m_stRequest, &stResult)
+                                      : QVXFile_dwReadBlock(m_poEngine, poFile->hGetHandle(), &m_stRequest, &stResult);
+    if (dwErr)
+        return dwErr;
+    fnTake(stResult);
+    return QVXFile_dwFreeBlock(m_poEngine, poFile->hGetHandle(), static_cast<int32_t>(stResult.dwBlockId), 0);
+}
+
 uint32_t QVX_DataAccessInterface::freeCurrentBlock(QVX_File* poFile, bool bRelease)
 {
-    return freeBlock(poFile, m_stResult.dwBlockId, bRelease);
+    if (!m_poEngine)
+        return kErrNoEngine;
+    QVX_MutexLocker oLock(&QVX_DataAccessMutex);
+    // Closed since the read, or closed and opened again: the close gave the
+    // block back to the cache already.
+    if (!poFile->bIsOpen() || poFile->dwGetOpenings() != m_dwResultOpening)
+        return 0;
+    return QVXFile_dwFreeBlock(m_poEngine, poFile->hGetHandle(), static_cast<int32_t>(m_stResult.dwBlockId),
+                               bRelease ? 1 : 0);
+}
+
+uint32_t QVX_DataAccessInterface::readFileInfo(QVX_File* poFile, ST_QVXE_FILEINFO* poInfo)
+{
+    if (!m_poEngine)
+        return kErrNoEngine;
+    QVX_MutexLocker oLock(&QVX_DataAccessMutex);
+    if (!poFile->bIsOpen() || poFile->dwGetOpenings() != m_dwResultOpening)
+        return kErrInvalidFileHandle;
+    return QVXFile_dwGetFileInfo(m_poEngine, poFile->hGetHandle(), 0, poInfo);
 }
 
 uint32_t QVX_DataAccessInterface::freeBlock(QVX_File* poFile, uint32_t dwBlockId, bool bRelease)

@@ -160,12 +160,6 @@ public:
     // The engine's open of the record with its open parameters, under the
     // record's open lock (QVX_File::roGetOpenMutex); publishes nothing.
     static uint32_t dwEngineOpen(QVXE_HANDLE poEngine, QVX_File* poFile, uint32_t dwMode, QVXE_FILE_HANDLE* phFile);
-    // Reads the file information into the record (its block length after
-    // a read opened the file), under the status lock; a record closed
-    // meanwhile: kErrInvalidFileHandle.
-    uint32_t readFileInfo(QVX_File* poFile);
-    // The same into roInfo only, the record unchanged.
-    uint32_t readFileInfo(QVX_File* poFile, ST_QVXE_FILEINFO& roInfo);
 
     // Block of normal data at the sample position into the own result;
     // opens the file when needed. Give it back with freeCurrentBlock, a
@@ -177,10 +171,29 @@ public:
     // with freeBlock and its block id).
     uint32_t readDataBlockTo(ST_QVXE_BLOCKRESULT* poResult, QVX_File* poFile, uint64_t qwPos);
     uint32_t readABABlockTo(ST_QVXE_BLOCKRESULT* poResult, QVX_File* poFile, uint64_t qwPos);
+    // The block of normal or (bABA) ABA data at the sample position, read
+    // into a record of its own, handed to fnTake and given back again, all
+    // under QVX_DataAccessMutex: the caller copies what it needs inside
+    // fnTake (allocating nothing there) and holds no block afterwards, so a
+    // close of the file, which takes its blocks back at once, may come at
+    // any point of the caller's work. Opens the file when needed and
+    // follows the one-pass mode; a file closed between that open and the
+    // lock is not read: kErrInvalidFileHandle. A failed read is returned
+    // and fnTake not called.
+    uint32_t readBlockCopy(QVX_File* poFile, uint64_t qwPos, bool bABA,
+                           const std::function<void(const ST_QVXE_BLOCKRESULT&)>& fnTake);
     // bRelease: the engine also drops the block from the file's cache when
     // no other user holds it. A file found closed under the lock is not
-    // asked (its close gave the block back): 0.
+    // asked (its close gave the block back): 0. The same for the own
+    // result's block when the file was opened again since the read: the
+    // block id means nothing to the new opening.
     uint32_t freeCurrentBlock(QVX_File* poFile, bool bRelease);
+    // The file's information, for a reader holding the own result's block
+    // (one whose read opened the file learns its block length so). Asked
+    // under QVX_DataAccessMutex: a close frees what the engine reads it
+    // from. A file closed, or opened again, since that read is not asked:
+    // kErrInvalidFileHandle.
+    uint32_t readFileInfo(QVX_File* poFile, ST_QVXE_FILEINFO* poInfo);
     uint32_t freeBlock(QVX_File* poFile, uint32_t dwBlockId, bool bRelease);
     uint32_t freePreviewBlock(QVX_File* poFile, uint32_t dwBlockId);
     // The preview block of the normal or (bABA) the ABA data of the
@@ -271,11 +284,14 @@ private:
     QVXE_HANDLE m_poEngine;
     ST_QVXE_BLOCKREQUEST m_stRequest;
     ST_QVXE_BLOCKRESULT m_stResult;
+    // The file's opening (QVX_File::dwGetOpenings) that the own result's
+    // block was read under.
+    uint32_t m_dwResultOpening = 0;
     std::unique_ptr<ST_QVXE_TIMESTAMP[]> m_poTimeStamps;
     bool m_bInterpolation = false;
     bool m_bOnePass = false;
     uint32_t m_dwReadLength = 0;
-    // The files this instance has used (by serial), each with the count of
-    // the open it last used.
-    QHash<uint64_t, uint64_t> m_oUsedOpens;
+    // The files this instance has used (by serial), each with the opening
+    // it last used.
+    QHash<uint64_t, uint32_t> m_oUsedOpens;
 };

@@ -117,18 +117,26 @@ public:
     QVXE_FILE_HANDLE hGetHandle() const { return m_hFile; }
     void vSetHandle(QVXE_FILE_HANDLE hFile) { m_hFile = hFile; }
     bool bIsOpen() const { return m_bOpen; }
-    void vSetOpen(bool bOpen) { m_bOpen = bOpen; }
+    void vSetOpen(bool bOpen)
+    {
+        if (bOpen)
+            ++m_dwOpenings;
+        m_bOpen = bOpen;
+    }
+    // How often the record was opened: a block read under one opening is
+    // no longer the reader's once the count has moved on (the close in
+    // between gave it back to the cache, and the handle may be a new one).
+    uint32_t dwGetOpenings() const { return m_dwOpenings; }
     // The open state as the engine interfaces keep it: they change it under
     // both data-access locks (QVX_DataAccessInterface) and read it under
-    // either. vSetOpened takes a new handle and counts the open; vSetClosed
-    // marks the file closed by its owner, which a read never undoes by
-    // opening it again (only the owner's next open does).
+    // either. vSetOpened takes a new handle and counts the opening;
+    // vSetClosed marks the file closed by its owner, which a read never
+    // undoes by opening it again (only the owner's next open does).
     void vSetOpened(QVXE_FILE_HANDLE hFile)
     {
         m_hFile = hFile;
-        m_qwOpens.fetch_add(1);
         m_bClosedByOwner = false;
-        m_bOpen = true;
+        vSetOpen(true);
     }
     void vSetClosed()
     {
@@ -144,9 +152,6 @@ public:
     // A number that names this record for its whole life and is never
     // given to another record while the program runs.
     uint64_t qwGetSerial() const { return m_qwSerial; }
-    // How often the file was opened: a reader that remembers it knows
-    // whether the handle it read a block from is still the one open.
-    uint64_t qwGetOpenCount() const { return m_qwOpens; }
     int lGetAsciiSelector() const { return m_lAsciiSelector; }
     // 0 clears, 1 sets bit 28, 2 sets bit 29 of the ASCII flags word.
     void vSetAsciiSelector(int lSelector) { m_lAsciiSelector = lSelector; }
@@ -210,8 +215,8 @@ private:
     int m_lAsciiSelector = 0;
     // Data threads look at it while the GUI thread closes the file.
     std::atomic<bool> m_bOpen{false};
+    std::atomic<uint32_t> m_dwOpenings{0};
     std::atomic<bool> m_bClosedByOwner{false};
-    std::atomic<uint64_t> m_qwOpens{0};
     std::mutex m_oOpenMutex;
     const uint64_t m_qwSerial = qwNextSerial();
     static uint64_t qwNextSerial()

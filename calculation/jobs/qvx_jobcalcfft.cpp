@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
 
 #include "settings/channelunitscaling.h"
@@ -21,6 +22,7 @@
 #include "settings/qvx_fileaichannel.h"
 #include "settings/qvx_iconcache.h"
 #include "settings/qvx_settings.h"
+#include "settings/qvx_tsanannotate.h"
 
 std::atomic<int32_t> QVX_JobCalcFFT::s_lCounter{0};
 
@@ -155,6 +157,42 @@ void vClearComments(QVX_FileChannel* poChannel)
     while (poChannel->iGetNumComments() > 0 && poChannel->dwRemoveComment(0) == 0)
     {
     }
+}
+
+// Runs fnSet on the GUI thread and waits for it there. A result channel in
+// the program's channel list is read on that thread without a lock (the
+// list, the Info dock, the displays' setup), so the run changes its fields
+// only there, a whole set in one call: a reader sees the set before the
+// run or after it, never half of each. On the GUI thread itself (a run
+// started there) the set is made at once.
+void vSetOnGuiThread(const std::function<void()>& fnSet)
+{
+    QCoreApplication* poApp = QCoreApplication::instance();
+    if (!poApp || QThread::currentThread() == poApp->thread())
+    {
+        fnSet();
+        return;
+    }
+    // Qt's semaphore orders the set both ways; the annotations show that
+    // to the thread sanitizer. Qt deletes the call's closure on this thread
+    // once the wait is over: its last member's end marks that too, so the
+    // closure's memory counts as read before it is freed.
+    struct After
+    {
+        const int* piToken;
+        ~After() { QVX_HAPPENS_AFTER(piToken); }
+    };
+    int iToken = 0;
+    QVX_HAPPENS_BEFORE(&iToken);
+    QMetaObject::invokeMethod(
+        poApp,
+        [&fnSet, &iToken, oAfter = After{&iToken}] {
+            QVX_HAPPENS_AFTER(&iToken);
+            fnSet();
+            QVX_HAPPENS_BEFORE(&iToken);
+        },
+        Qt::BlockingQueuedConnection);
+    QVX_HAPPENS_AFTER(&iToken);
 }
 }  // namespace
 
@@ -457,19 +495,30 @@ uint32_t QVX_JobCalcFFT::dwComputeSource(QVX_Channel* poSource, QVX_FileChannel*
         const bool bNew = poChannel == nullptr;
         if (bNew)
             poChannel = poNewResultChannel(poSource, dwKind, false);
-        else
-            vClearComments(poChannel);
         vdwKinds.push_back(dwKind);
         vbNew.push_back(bNew);
         rvpoChannels.push_back(poChannel);
     }
-    int iSlot = 0;
+    // The frequency axis of this run's channels.
+    const double dResultRate = dRate > 0.0 ? (double(llValues) * 10000000.0) / (dRate / 1000.0) : 0.0;
+    auto vSetAxis = [llValues, dResultRate](QVX_FileAIChannel* poChannel, int32_t lIndex) {
+        poChannel->vSetLen(llValues);
+        poChannel->vSetIndexInFile(lIndex);
+        poChannel->vSetXAxisType(QVX_FileChannel::kXAxisFrequency);
+        poChannel->vSetSampleRate(dResultRate);
+    };
+    // The channels of earlier runs are in the channel list: they are taken
+    // over on the GUI thread, and get the new axis with the new range below,
+    // in one set. New channels nobody knows yet are set up here.
     for (size_t i = 0; i < rvpoChannels.size(); ++i)
     {
-        QVX_FileAIChannel* poChannel = rvpoChannels[i];
+        rvpoChannels[i]->vSetDataExpected(true);
+        rvpoChannels[i]->vSetDataValid(false, false);
+    }
+    auto vTakeOver = [this, poResult](QVX_FileAIChannel* poChannel, bool bNew) {
+        if (!bNew)
+            vClearComments(poChannel);
         poChannel->vSetEnabled(true);
-        poChannel->vSetDataExpected(true);
-        poChannel->vSetDataValid(false, false);
         poChannel->vSetFile(poResult);
         if (poResult && !poResult->voGetChannels().contains(poChannel))
             poResult->voGetChannels().append(poChannel);
@@ -477,11 +526,23 @@ uint32_t QVX_JobCalcFFT::dwComputeSource(QVX_Channel* poSource, QVX_FileChannel*
         // it changes.
         if (poChannel->poGetProducingJob() != this)
             poChannel->vSetProducingJob(this);
+    };
+    if (std::find(vbNew.begin(), vbNew.end(), false) != vbNew.end())
+        vSetOnGuiThread([&] {
+            for (size_t i = 0; i < rvpoChannels.size(); ++i)
+                if (!vbNew[i])
+                    vTakeOver(rvpoChannels[i], false);
+        });
+    int iSlot = 0;
+    for (size_t i = 0; i < rvpoChannels.size(); ++i)
+    {
+        QVX_FileAIChannel* poChannel = rvpoChannels[i];
+        if (vbNew[i])
+        {
+            vTakeOver(poChannel, true);
+            vSetAxis(poChannel, int32_t(nFirstIndex + i));
+        }
         vAddResultChannel(poChannel);
-        poChannel->vSetLen(llValues);
-        poChannel->vSetIndexInFile(int32_t(nFirstIndex + i));
-        poChannel->vSetXAxisType(QVX_FileChannel::kXAxisFrequency);
-        poChannel->vSetSampleRate(dRate > 0.0 ? (double(llValues) * 10000000.0) / (dRate / 1000.0) : 0.0);
         Q_EMIT sigSetChCalcProgress(poChannel->sGetName(), 0);
         vSetCurrent(iSlot++, poChannel);
     }
@@ -618,6 +679,11 @@ uint32_t QVX_JobCalcFFT::dwComputeSource(QVX_Channel* poSource, QVX_FileChannel*
 
     const uint16_t wSourceBits = poFile->wGetResolution();
     const double dFloor = (wSourceBits == 12 || wSourceBits == 14) ? -160.0 : wSourceBits == 8 ? -140.0 : -180.0;
+    // A window spreads a tone over neighbouring bins; their energy gives its
+    // level back (amplitude-corrected bins hold the energy times the
+    // window's noise bandwidth).
+    const double dToneLevelFactor =
+        m_lCorrection == 0 ? dWindowEnergyFactor(m_lWindowType) / dWindowAmplitudeFactor(m_lWindowType) : 1.0;
     for (size_t i = 0; i < rvpoChannels.size(); ++i)
     {
         QVX_FileAIChannel* poChannel = rvpoChannels[i];
@@ -625,6 +691,8 @@ uint32_t QVX_JobCalcFFT::dwComputeSource(QVX_Channel* poSource, QVX_FileChannel*
         const uint32_t dwKind = vdwKinds[i];
         Extremes oExt;
         double dReference = 1.0;
+        // The kind's own value range and unit, set with the rest below.
+        std::function<void()> fnSetRange;
         if (dwKind == kResultAmplitude)
         {
             // The reference a dBc channel stores is the carrier its values
@@ -636,23 +704,28 @@ uint32_t QVX_JobCalcFFT::dwComputeSource(QVX_Channel* poSource, QVX_FileChannel*
             if (m_lAmplitudeUnit == kFFTUnitVrms)
             {
                 const int32_t lTop = int32_t(std::trunc(dFullScale * 1000.0));
-                poChannel->vSetMinValue(-1.0);
-                poChannel->vSetMaxValue(oExt.dMax + 10.0);
-                poChannel->vSetRangeMin(-1);
-                poChannel->vSetRangeMax(lTop);
-                poChannel->vSetMaxRawValue(uint32_t(std::max(0, lTop)));
-                vSetYConversion(poChannel, 1.0, 0.001, -10.0, -0.01, sUnit);
+                const double dMax = oExt.dMax + 10.0;
+                fnSetRange = [poChannel, lTop, dMax, sUnit] {
+                    poChannel->vSetMinValue(-1.0);
+                    poChannel->vSetMaxValue(dMax);
+                    poChannel->vSetRangeMin(-1);
+                    poChannel->vSetRangeMax(lTop);
+                    poChannel->vSetMaxRawValue(uint32_t(std::max(0, lTop)));
+                    vSetYConversion(poChannel, 1.0, 0.001, -10.0, -0.01, sUnit);
+                };
             }
             else
             {
                 const bool bDBV = m_lAmplitudeUnit == kFFTUnitDBV;
                 const int32_t lTop = bDBV ? int32_t(std::trunc(oExt.dMax + 10.0)) : 1;
-                poChannel->vSetMinValue(dFloor);
-                poChannel->vSetMaxValue(1.0);
-                poChannel->vSetRangeMin(int32_t(dFloor));
-                poChannel->vSetRangeMax(lTop);
-                poChannel->vSetMaxRawValue(uint32_t(std::max(0, lTop)));
-                vSetYConversion(poChannel, 1.0, 1.0, -10.0, -10.0, sUnit);
+                fnSetRange = [poChannel, lTop, dFloor, sUnit] {
+                    poChannel->vSetMinValue(dFloor);
+                    poChannel->vSetMaxValue(1.0);
+                    poChannel->vSetRangeMin(int32_t(dFloor));
+                    poChannel->vSetRangeMax(lTop);
+                    poChannel->vSetMaxRawValue(uint32_t(std::max(0, lTop)));
+                    vSetYConversion(poChannel, 1.0, 1.0, -10.0, -10.0, sUnit);
+                };
             }
             switch (m_lAmplitudeUnit)
             {
@@ -701,52 +774,58 @@ uint32_t QVX_JobCalcFFT::dwComputeSource(QVX_Channel* poSource, QVX_FileChannel*
             for (double& d : rvdValues)
                 d *= dFactor;
             oExt = oFindExtremes(rvdValues);
-            poChannel->vSetMinValue(-dRange);
-            poChannel->vSetMaxValue(dRange);
-            poChannel->vSetRangeMin(-lRange);
-            poChannel->vSetRangeMax(lRange);
-            poChannel->vSetMaxRawValue(uint32_t(lRange));
-            vSetYConversion(poChannel, 1.0, 1.0, -1.0, -1.0, sUnit);
+            fnSetRange = [poChannel, dRange, lRange, sUnit] {
+                poChannel->vSetMinValue(-dRange);
+                poChannel->vSetMaxValue(dRange);
+                poChannel->vSetRangeMin(-lRange);
+                poChannel->vSetRangeMax(lRange);
+                poChannel->vSetMaxRawValue(uint32_t(lRange));
+                vSetYConversion(poChannel, 1.0, 1.0, -1.0, -1.0, sUnit);
+            };
         }
         else
         {
             oExt = oConvert(rvdValues, m_lDensityUnit, dRate, dFullScale, llLength);
-            poChannel->vSetMinValue(-70.0);
-            poChannel->vSetMaxValue(1.0);
-            poChannel->vSetRangeMin(-70);
-            poChannel->vSetRangeMax(1);
-            poChannel->vSetMaxRawValue(1);
-            vSetYConversion(poChannel, 1.0, 1.0, -10.0, -10.0, sUnitText(m_lDensityUnit));
+            const QString sUnit = sUnitText(m_lDensityUnit);
+            fnSetRange = [poChannel, sUnit] {
+                poChannel->vSetMinValue(-70.0);
+                poChannel->vSetMaxValue(1.0);
+                poChannel->vSetRangeMin(-70);
+                poChannel->vSetRangeMax(1);
+                poChannel->vSetMaxRawValue(1);
+                vSetYConversion(poChannel, 1.0, 1.0, -10.0, -10.0, sUnit);
+            };
         }
-        if (dwKind != kResultDensity)
-            poChannel->vSetJobWord(int32_t(oExt.llPeak));
-        poChannel->vSetJobValue1(dReference);
-        // Common fields of a spectrum channel.
-        poChannel->vSetResolution(64);
-        poChannel->vSetPostTrigger(llValues);
-        poChannel->vSetTrigPos(0);
-        poChannel->vSetSampleOffset(0);
-        poChannel->vSetXUnit(QStringLiteral("Hz"));
-        poChannel->vSetRawTrigLevel0(oExt.dMin);
-        poChannel->vSetRawTrigLevel1(oExt.dMax);
-        poChannel->vSetFullScaleFactor(dFullScale);
-        // A window spreads a tone over neighbouring bins; their energy
-        // gives its level back (amplitude-corrected bins hold the energy
-        // times the window's noise bandwidth).
-        poChannel->vSetToneLevelFactor(m_lCorrection == 0 ? dWindowEnergyFactor(m_lWindowType) /
-                                                                dWindowAmplitudeFactor(m_lWindowType)
-                                                          : 1.0);
-        poChannel->vSetJobValue2(dFullScale);
-        ChannelUnitScaling* poScaling = poChannel->poGetUnitScaling();
-        poScaling->dTimeMinBase = 0.0;
-        poScaling->dTimeMaxBase = double(llValues) * poChannel->dGetSamplePeriod(true);
-        poScaling->dTimeMinCustom = 0.0;
-        poScaling->dTimeMaxCustom = dRate / 2.0;
-        poScaling->sTimeUnit = QStringLiteral("Hz");
-        poScaling->bTimeUnitValid = true;
+        const int32_t lIndex = int32_t(nFirstIndex + i);
+        // The new axis, range and spectrum fields in one set.
+        vSetOnGuiThread([&] {
+            vSetAxis(poChannel, lIndex);
+            fnSetRange();
+            if (dwKind != kResultDensity)
+                poChannel->vSetJobWord(int32_t(oExt.llPeak));
+            poChannel->vSetJobValue1(dReference);
+            // Common fields of a spectrum channel.
+            poChannel->vSetResolution(64);
+            poChannel->vSetPostTrigger(llValues);
+            poChannel->vSetTrigPos(0);
+            poChannel->vSetSampleOffset(0);
+            poChannel->vSetXUnit(QStringLiteral("Hz"));
+            poChannel->vSetRawTrigLevel0(oExt.dMin);
+            poChannel->vSetRawTrigLevel1(oExt.dMax);
+            poChannel->vSetFullScaleFactor(dFullScale);
+            poChannel->vSetToneLevelFactor(dToneLevelFactor);
+            poChannel->vSetJobValue2(dFullScale);
+            ChannelUnitScaling* poScaling = poChannel->poGetUnitScaling();
+            poScaling->dTimeMinBase = 0.0;
+            poScaling->dTimeMaxBase = double(llValues) * poChannel->dGetSamplePeriod(true);
+            poScaling->dTimeMinCustom = 0.0;
+            poScaling->dTimeMaxCustom = dRate / 2.0;
+            poScaling->sTimeUnit = QStringLiteral("Hz");
+            poScaling->bTimeUnitValid = true;
+        });
         Q_EMIT sigSetChCalcProgress(poChannel->sGetName(), 90);
         if (const uint32_t dwErr =
-                writeChannelInfo(poChannel->oGetChInfo(), poChannel->dwGetType(), int32_t(nFirstIndex + i), poResult))
+                writeChannelInfo(poChannel->oGetChInfo(), poChannel->dwGetType(), lIndex, poResult))
         {
             vFinishAll(rvpoChannels);
             return dwErr;

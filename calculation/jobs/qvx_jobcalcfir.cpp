@@ -334,7 +334,7 @@ bool QVX_JobCalcFIR::bLoadSettings(const QMap<QString, QVariant>& rmapSettings)
         return QStringLiteral("%1_%2").arg(sBase.isEmpty() ? sDefaultBaseName(m_lFilterType) : sBase,
                                            poSource->sGetName());
     });
-    for (QVX_FileChannel* poChannel : m_vpoResultChannels)
+    for (QVX_FileChannel* poChannel : vpoGetResultChannels())
         poChannel->vSetAddToDisplaysRequest(false);
     return true;
 }

@@ -42,7 +42,7 @@ QVX_JobCalcSignal::QVX_JobCalcSignal(const QString& sName, QVX_CalculationData* 
 
 QVX_JobCalcSignal::~QVX_JobCalcSignal()
 {
-    for (QVX_FileChannel* poChannel : m_vpoResultChannels)
+    for (QVX_FileChannel* poChannel : vpoGetResultChannels())
         if (poChannel->poGetProducingJob() == this)
             poChannel->vSetProducingJob(nullptr);
 }

@@ -316,7 +316,7 @@ bool QVX_JobMovingAverage::bLoadSettings(const QMap<QString, QVariant>& rmapSett
     vLoadPairedResults(rmapSettings, poResult, [&sBase](const QVX_Channel* poSource) {
         return QStringLiteral("%1_%2").arg(sBase, poSource->sGetName());
     });
-    for (QVX_FileChannel* poChannel : m_vpoResultChannels)
+    for (QVX_FileChannel* poChannel : vpoGetResultChannels())
         poChannel->vSetAddToDisplaysRequest(false);
     return true;
 }

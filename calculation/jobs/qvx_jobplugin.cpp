@@ -318,7 +318,7 @@ bool QVX_JobPlugIn::bSetProgress(double dPercent)
     QStringList lsWaiting;
     {
         std::lock_guard<std::mutex> oWrite(m_oWriteLock);
-        for (QVX_FileChannel* poChannel : m_vpoResultChannels) {
+        for (QVX_FileChannel* poChannel : vpoGetResultChannels()) {
             if (poChannel && poChannel->bIsDataExpected())
                 lsWaiting << poChannel->sGetName();
         }
@@ -570,20 +570,20 @@ uint32_t QVX_JobPlugIn::dwCalculateSignal()
     QVX_File* poResult = nullptr;
     if (m_lMode == QVX_PLUGIN_MODE_NO_RESULTS) {
         std::lock_guard<std::mutex> oWrite(m_oWriteLock);
-        m_vpoResultChannels.clear();
+        vClearResultChannels();
     } else {
         const uint32_t dwError = dwCreateDestFile(m_sTempName, sGetDestFilePath(), &poResult, 2);
         if (dwError)
             return dwError;
         std::vector<QVX_FileAIChannel*> vpoMade;
-        if (m_vpoResultChannels.empty()) {
+        if (vpoGetResultChannels().empty()) {
             for (const QString& sName : qAsConst(m_lsResultNames))
                 vpoMade.push_back(poCreateResultChannel(poResult, sName));
         }
         // A plug-in thread may still write or report progress: the list
         // changes under the write side's lock.
         std::lock_guard<std::mutex> oWrite(m_oWriteLock);
-        for (QVX_FileChannel* poChannel : m_vpoResultChannels) {
+        for (QVX_FileChannel* poChannel : vpoGetResultChannels()) {
             poChannel->vSetFile(poResult);
             if (!poResult->voGetChannels().contains(poChannel))
                 poResult->voGetChannels().append(poChannel);
@@ -628,7 +628,7 @@ uint32_t QVX_JobPlugIn::dwCalculateSignal()
         mapGroups[poChannel->poGetFile()].push_back(RunSource{poChannel, static_cast<int32_t>(i)});
     }
     auto vNoBlock = [this]() {
-        for (QVX_FileChannel* poChannel : m_vpoResultChannels)
+        for (QVX_FileChannel* poChannel : vpoGetResultChannels())
             poChannel->vSetDataExpected(false);
     };
     if (mapGroups.empty()) {
@@ -636,7 +636,8 @@ uint32_t QVX_JobPlugIn::dwCalculateSignal()
         // their data, but the displays may show them already.
         m_bAwaitingCardData = true;
         vNoBlock();
-        vAnnounce(std::vector<QVX_Channel*>(m_vpoResultChannels.begin(), m_vpoResultChannels.end()));
+        const std::vector<QVX_FileChannel*> vpoResults = vpoGetResultChannels();
+        vAnnounce(std::vector<QVX_Channel*>(vpoResults.begin(), vpoResults.end()));
         return 0;
     }
     m_bInfoPending = true;
@@ -776,21 +777,22 @@ uint32_t QVX_JobPlugIn::dwWriteResults(const void* pvRecords, uint32_t dwCount, 
     default: return m_dwWriteError = kErrPlugIn;
     }
     std::lock_guard<std::mutex> oWrite(m_oWriteLock);
-    if (m_lMode == QVX_PLUGIN_MODE_NO_RESULTS || m_vpoResultChannels.empty())
+    const std::vector<QVX_FileChannel*> vpoResults = vpoGetResultChannels();
+    if (m_lMode == QVX_PLUGIN_MODE_NO_RESULTS || vpoResults.empty())
         return 0;
-    QVX_File* poResult = m_vpoResultChannels.front()->poGetFile();
+    QVX_File* poResult = vpoResults.front()->poGetFile();
     if (!poResult)
         return m_dwWriteError = kErrPlugIn;
-    const uint32_t dwResults = static_cast<uint32_t>(m_vpoResultChannels.size());
+    const uint32_t dwResults = static_cast<uint32_t>(vpoResults.size());
 
     if (m_bInfoPending) {
-        for (QVX_FileChannel* poChannel : m_vpoResultChannels)
+        for (QVX_FileChannel* poChannel : vpoGetResultChannels())
             poChannel->vSetDataExpected(false);
         for (uint32_t p = 0; p < dwCount; ++p) {
             const PlugInChannelBlockV2& roRecord = *poRecord(p);
             if (roRecord.lIndex < 0 || uint32_t(roRecord.lIndex) >= dwResults)
                 continue;
-            QVX_FileChannel* poChannel = m_vpoResultChannels[size_t(roRecord.lIndex)];
+            QVX_FileChannel* poChannel = vpoResults[size_t(roRecord.lIndex)];
             poChannel->vSetSampleRate(static_cast<double>(roRecord.llSampleRate));
             poChannel->vSetResolution(static_cast<uint16_t>(roRecord.nResolution));
             poChannel->vSetMaxRawValue(static_cast<uint32_t>(roRecord.lMaxRawValue));
@@ -860,7 +862,7 @@ uint32_t QVX_JobPlugIn::dwWriteResults(const void* pvRecords, uint32_t dwCount, 
     uint32_t dwBlock = poResult->dwGetMaxBlockSize();
     if (dwBlock == 0)
         dwBlock = QVX_DataAccessInterface::kInterpolatedReadLength;
-    const int32_t lLastCard = static_cast<int32_t>(m_vpoResultChannels.back()->dwGetCardIndex());
+    const int32_t lLastCard = static_cast<int32_t>(vpoResults.back()->dwGetCardIndex());
     for (int32_t g = 0; g <= lLastCard; ++g) {
         const uint32_t dwFirst = static_cast<uint32_t>(g) * 16;
         const uint32_t dwEnd = qMin(dwCount, dwFirst + 16);
@@ -897,7 +899,7 @@ uint32_t QVX_JobPlugIn::dwWriteResults(const void* pvRecords, uint32_t dwCount, 
 
     if (llStart + llCount >= llLength) {
         std::vector<QVX_Channel*> vpoAnnounce;
-        for (QVX_FileChannel* poChannel : m_vpoResultChannels) {
+        for (QVX_FileChannel* poChannel : vpoGetResultChannels()) {
             if (!bIsLoopMode())
                 poChannel->vSetEnabled(false);
             if (poChannel->bIsDataExpected()) {
@@ -1037,13 +1039,14 @@ bool QVX_JobPlugIn::bExecSettingsDialog(CalcGroupEntry* /*poGroup*/)
 
 void QVX_JobPlugIn::vSaveSettings(QMap<QString, QVariant>& rmapSettings) const
 {
-    for (size_t i = 0; i < m_vpoResultChannels.size(); ++i) {
-        const QVX_FileChannel* poChannel = m_vpoResultChannels[i];
+    const std::vector<QVX_FileChannel*> vpoResults = vpoGetResultChannels();
+    for (size_t i = 0; i < vpoResults.size(); ++i) {
+        const QVX_FileChannel* poChannel = vpoResults[i];
         rmapSettings.insert(QStringLiteral("DestChName%1").arg(i), poChannel->sGetName());
         rmapSettings.insert(QStringLiteral("ColorCh%1").arg(i), poChannel->oGetColor());
         rmapSettings.insert(QStringLiteral("DestChID%1").arg(i), poChannel->lGetChID());
     }
-    rmapSettings.insert(QStringLiteral("NumDestCh"), static_cast<int>(m_vpoResultChannels.size()));
+    rmapSettings.insert(QStringLiteral("NumDestCh"), static_cast<int>(vpoResults.size()));
     QVX_JobCalcSignal::vSaveSettings(rmapSettings);
 }
 
@@ -1067,7 +1070,7 @@ bool QVX_JobPlugIn::bLoadSettings(const QMap<QString, QVariant>& rmapSettings)
         poSettings->bMakeChannelNameUnique(sName, true);
         m_lsResultNames << sName;
     }
-    if (m_vpoResultChannels.empty() && !m_lsResultNames.isEmpty()) {
+    if (vpoGetResultChannels().empty() && !m_lsResultNames.isEmpty()) {
         QVX_File* poResult = nullptr;
         if (dwCreateDestFile(m_sTempName, sGetDestFilePath(), &poResult, 2) == 0 && poResult) {
             for (int i = 0; i < m_lsResultNames.size(); ++i) {

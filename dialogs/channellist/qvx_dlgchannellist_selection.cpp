@@ -392,7 +392,8 @@ void QVX_DlgChannelList::slChangeCalcSource()
         QVX_CalcJob::GuiJobLocker oLock(poJob);
         if (!oLock.bIsLocked())
             return;
-        vpoResults.assign(poJob->vpoGetResultChannels().begin(), poJob->vpoGetResultChannels().end());
+        const std::vector<QVX_FileChannel *> vpoMade = poJob->vpoGetResultChannels();
+        vpoResults.assign(vpoMade.begin(), vpoMade.end());
         poCurrent = poJob->vpoGetSources().empty() ? nullptr : poJob->vpoGetSources().front();
     }
     {

@@ -224,7 +224,7 @@ uint32_t QVX_BarChartDisplayThread::dwPass(const Plan& oPlan)
         if (llBlockLen <= 0) {
             ST_QVXE_FILEINFO oInfo;
             std::memset(&oInfo, 0, sizeof(oInfo));
-            if (readFileInfo(poFile, oInfo) == 0)
+            if (readFileInfo(poFile, &oInfo) == 0)
                 llBlockLen = oInfo.BlockLen;
             if (llBlockLen <= 0)
                 llBlockLen = kMinStretch;

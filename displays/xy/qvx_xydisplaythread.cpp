@@ -5,10 +5,12 @@
 #include <QThread>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
 #include <type_traits>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -128,8 +130,22 @@ void vScanRun(const void* pvData, int32_t lFormat, int64_t llFrom, int64_t n, Ru
     }
 }
 
-// One channel's current block: where it starts, how many samples it holds
-// from there and where its samples are.
+size_t nSampleBytes(int32_t lFormat)
+{
+    switch (lFormat) {
+    case QVXE_SAMPLES_DOUBLE: return sizeof(double);
+    case QVXE_SAMPLES_INT32: return sizeof(int32_t);
+    default: return sizeof(int16_t);
+    }
+}
+
+// One channel's current block, as a copy of the pass's own: where it
+// starts, how many samples it holds from there and the samples. The
+// engine's block is given back as soon as it is copied, so the pass holds
+// none while it reads the other channel's block or works on the samples:
+// a close of the file takes a file's blocks back to the cache at once,
+// without waiting for their readers, and one held across the other read
+// would then be handed out again for that read's samples.
 struct BlockCursor
 {
     int64_t llStart = 0;
@@ -137,6 +153,7 @@ struct BlockCursor
     const void* pvData = nullptr;
     int32_t lFormat = QVXE_SAMPLES_INT16;
     bool bHeld = false;
+    std::vector<unsigned char> vbCopy;
     bool bContains(int64_t j) const { return bHeld && j >= llStart && j < llStart + llLen; }
 };
 
@@ -428,59 +445,53 @@ uint32_t QVX_XYDisplayThread::computeXYPoints(int32_t* plDataIndex)
     if (m_voXYChannels.size() < 2)
         return 0;
     QVX_FileChannel* poX = m_voXYChannels[0];
-    QVX_File* poXFile = poX->poGetFile();
-    const bool bXABA = poX->bIsSlowABAPart();
     const uint32_t dwScale = m_dwScale;
     int64_t llDone = 0;
-    ST_QVXE_BLOCKRESULT stX{};
     BlockCursor oX, oY;
     QVX_FileChannel* poY = nullptr;
+    // End of the current curve: no sample is copied beyond it.
+    int64_t llEnd = 0;
 
-    // Block reads return their error; a block without samples is a fault.
-    auto dwReadX = [&](int64_t j) -> uint32_t {
-        if (oX.bHeld) {
-            oX.bHeld = false;
-            freeBlock(poXFile, stX.dwBlockId, false);
+    // Copies the channel's samples of the block at j (up to the curve's
+    // end) inside the read, under the engine's block lock. A block without
+    // samples is a fault; an error of the read is returned.
+    auto dwRead = [&](BlockCursor& roCursor, QVX_FileChannel* poChannel, int64_t j) -> uint32_t {
+        QVX_File* poFile = poChannel->poGetFile();
+        roCursor.bHeld = false;
+        const int64_t llLen = std::min(llBlockLength(poFile), llEnd - j);
+        try {
+            // The widest sample format: nothing is allocated under the lock.
+            roCursor.vbCopy.resize(static_cast<size_t>(std::max<int64_t>(llLen, 0)) * sizeof(double));
+        } catch (const std::bad_alloc&) {
+            return kErrNoMemory;
         }
         clearChannelSelection();
-        selectAnalogChannel(poX->lGetIndexInFile());
-        const uint32_t e = bXABA ? readABABlockTo(&stX, poXFile, static_cast<uint64_t>(j))
-                                 : readDataBlockTo(&stX, poXFile, static_cast<uint64_t>(j));
+        selectAnalogChannel(poChannel->lGetIndexInFile());
+        const int32_t lPos = sortedChannelPos(poChannel->lGetIndexInFile());
+        bool bSamples = false;
+        const uint32_t e = readBlockCopy(poFile, static_cast<uint64_t>(j), poChannel->bIsSlowABAPart(),
+                                         [&](const ST_QVXE_BLOCKRESULT& ro) {
+                                             const void* pv = ro.apvAData[lPos];
+                                             if (!pv || llLen <= 0)
+                                                 return;
+                                             roCursor.lFormat = ro.lSampleType;
+                                             std::memcpy(roCursor.vbCopy.data(), pv,
+                                                         static_cast<size_t>(llLen) * nSampleBytes(ro.lSampleType));
+                                             bSamples = true;
+                                         });
         if (e)
             return e;
-        oX.bHeld = true;
-        oX.pvData = stX.apvAData[sortedChannelPos(poX->lGetIndexInFile())];
-        oX.lFormat = stX.lSampleType;
-        oX.llStart = j;
-        oX.llLen = llBlockLength(poXFile);
-        return oX.pvData ? 0 : kErrInvalidDataPointer;
+        if (!bSamples)
+            return kErrInvalidDataPointer;
+        roCursor.bHeld = true;
+        roCursor.pvData = roCursor.vbCopy.data();
+        roCursor.llStart = j;
+        roCursor.llLen = llLen;
+        return 0;
     };
-    auto dwReadY = [&](int64_t j) -> uint32_t {
-        QVX_File* poFile = poY->poGetFile();
-        if (oY.bHeld) {
-            oY.bHeld = false;
-            freeCurrentBlock(poFile, false);
-        }
-        clearChannelSelection();
-        selectAnalogChannel(poY->lGetIndexInFile());
-        const uint32_t e = poY->bIsSlowABAPart() ? readABABlock(poFile, static_cast<uint64_t>(j))
-                                                 : readDataBlock(poFile, static_cast<uint64_t>(j));
-        if (e)
-            return e;
-        oY.bHeld = true;
-        oY.pvData = roGetResult().apvAData[sortedChannelPos(poY->lGetIndexInFile())];
-        oY.lFormat = roGetResult().lSampleType;
-        oY.llStart = j;
-        oY.llLen = llBlockLength(poFile);
-        return oY.pvData ? 0 : kErrInvalidDataPointer;
-    };
-    auto vFreeBoth = [&] {
-        if (oX.bHeld)
-            freeBlock(poXFile, stX.dwBlockId, false);
-        if (oY.bHeld && poY)
-            freeCurrentBlock(poY->poGetFile(), false);
-        oX.bHeld = oY.bHeld = false;
-    };
+    auto dwReadX = [&](int64_t j) { return dwRead(oX, poX, j); };
+    auto dwReadY = [&](int64_t j) { return dwRead(oY, poY, j); };
+    auto vFreeBoth = [&] { oX.bHeld = oY.bHeld = false; };
 
     for (size_t y = 1; y < m_voXYChannels.size(); ++y) {
         const size_t k = static_cast<size_t>(*plDataIndex);
@@ -496,7 +507,7 @@ uint32_t QVX_XYDisplayThread::computeXYPoints(int32_t* plDataIndex)
 
         const int64_t F = std::max<int64_t>(poXInfo->llSamples, 0);
         // Positions past the shorter channel have no pair: the curve ends.
-        const int64_t llEnd = std::min(F, std::max<int64_t>(poYInfo->llSamples, 0));
+        llEnd = std::min(F, std::max<int64_t>(poYInfo->llSamples, 0));
         const int64_t G = dwScale ? F / dwScale : 0;
         const bool bSingle = G < 2;
         const int64_t llPoints = bSingle ? F : static_cast<int64_t>(dwScale);

@@ -83,7 +83,7 @@ void vCheckResults(QVX_MainWindow* poWindow)
            "the query dialog is titled \"" + g_poQueryAnswer->sGetTitle() + "\"");
     vCheck(lsPlugInTrace().contains("answer yes"), "the plug-in did not get the answer \"Yes\"");
     const std::vector<QVX_Channel*>& vpoSources = poJob->vpoGetSources();
-    const std::vector<QVX_FileChannel*>& vpoResults = poJob->vpoGetResultChannels();
+    const std::vector<QVX_FileChannel*> vpoResults = poJob->vpoGetResultChannels();
     vCheck(vpoResults.size() == vpoSources.size(), "one result per source expected");
     for (size_t k = 0; k < vpoResults.size() && k < vpoSources.size(); ++k) {
         QVX_FileChannel* poSource = vpoSources[k]->poGetFileChannel();

@@ -146,6 +146,7 @@ private Q_SLOTS:
     void guiOperationWaitsForRunThatAsksTheGui();
     void sourceLeavesBetweenRuns();
     void resultChannelsLeaveWhileRunsWalkThem();
+    void resultChannelsReadWhileTheJobAddsThem();
 };
 
 void QVX_CalcJobTest::cleanup()
@@ -600,6 +601,36 @@ void QVX_CalcJobTest::resultChannelsLeaveWhileRunsWalkThem()
     bStop = true;
     oRuns.join();
     QVERIFY(oJob.vpoGetResultChannels().empty());
+}
+
+// The GUI thread reads a job's result channels (the channel list, the
+// Info dock) while the job's thread adds to them: every read is a whole
+// list, a prefix of the channels in the order they were added.
+void QVX_CalcJobTest::resultChannelsReadWhileTheJobAddsThem()
+{
+    FinishingJob oJob(2);
+    std::vector<std::unique_ptr<QVX_FileAIChannel>> vpoResults;
+    for (int i = 0; i < 3000; ++i)
+        vpoResults.push_back(std::make_unique<QVX_FileAIChannel>(100 + i));
+    std::atomic<bool> bAdded{false};
+    std::thread oJobThread([&] {
+        for (const std::unique_ptr<QVX_FileAIChannel>& po : vpoResults)
+            oJob.vAddResultChannel(po.get());
+        bAdded = true;
+    });
+    bool bWhole = true;
+    size_t nSeen = 0;
+    while (!bAdded)
+    {
+        const std::vector<QVX_FileChannel*> vpoRead = oJob.vpoGetResultChannels();
+        bWhole = bWhole && vpoRead.size() >= nSeen && vpoRead.size() <= vpoResults.size();
+        for (size_t i = 0; bWhole && i < vpoRead.size(); ++i)
+            bWhole = vpoRead[i] == vpoResults[i].get();
+        nSeen = vpoRead.size();
+    }
+    oJobThread.join();
+    QVERIFY(bWhole);
+    QCOMPARE(oJob.vpoGetResultChannels().size(), vpoResults.size());
 }
 
 QTEST_MAIN(QVX_CalcJobTest)

@@ -196,6 +196,7 @@ void QvxChannelTreeCalcCommandsTest::changeSourceWhileRunsReadIt()
     oTree.vpoSelFileChannels = {poJob->vpoGetResultChannels().front()};
 
     std::atomic<bool> bStop{false};
+    std::atomic<bool> bEnded{false};
     std::atomic<int> iRuns{0};
     std::thread oRuns([&] {
         while (!bStop)
@@ -205,6 +206,7 @@ void QvxChannelTreeCalcCommandsTest::changeSourceWhileRunsReadIt()
             ++iRuns;
             std::this_thread::yield();
         }
+        bEnded = true;
     });
     for (QVX_FileAIChannel *poPick : {poOther, poFirst, poOther, poFirst})
     {
@@ -228,6 +230,9 @@ void QvxChannelTreeCalcCommandsTest::changeSourceWhileRunsReadIt()
         QTRY_VERIFY(iRuns > iBefore);
     }
     bStop = true;
+    // A run sets its result channels' fields on the GUI thread and waits
+    // for it there: this thread serves it until the runs have ended.
+    QTRY_VERIFY(bEnded);
     oRuns.join();
     for (QVX_FileChannel *poResult : poJob->vpoGetResultChannels())
         poResult->vSetProducingJob(nullptr);

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
 #include <thread>
 
 #include "settings/channelunitscaling.h"
@@ -102,6 +103,7 @@ private Q_SLOTS:
     void silentSpectrum();
     void settingsRoundTrip();
     void concurrentTransforms();
+    void rerunRewritesChannelsWhole();
 
 private:
     QVX_JobCalcFFT* poNewJob(QVX_Channel* poSource)
@@ -121,8 +123,9 @@ private:
     }
     // Runs the job to its end; its result code. A job that has run before
     // waits on its thread (loop mode, the default) and is woken as new data
-    // wakes it.
-    uint32_t dwRun(QVX_JobCalcFFT* poJob)
+    // wakes it; fnPoll, when given, is called over and over on this thread
+    // while that run goes on.
+    uint32_t dwRun(QVX_JobCalcFFT* poJob, const std::function<void()>& fnPoll = {})
     {
         QObject oReceiver;
         uint32_t dwResult = 0;
@@ -141,7 +144,17 @@ private:
         QVX_JobControl::poGetInstance()->vRearmLoopJobs();
         QDeadlineTimer oBound(10000);
         while (iDone == 0 && !oBound.hasExpired())
-            QTest::qWait(5);
+        {
+            if (!fnPoll)
+            {
+                QTest::qWait(5);
+                continue;
+            }
+            // Many reads between two event rounds, as a busy GUI makes them.
+            for (int i = 0; i < 200; ++i)
+                fnPoll();
+            QCoreApplication::processEvents();
+        }
         return iDone > 0 ? dwResult : 0xFFFFFFFE;
     }
     QVX_JobFixture m_oStage;
@@ -556,6 +569,66 @@ void QvxJobCalcFFTTest::concurrentTransforms()
         roThread.join();
     QVERIFY(abSame[0] && abSame[1]);
     QVERIFY(nFFTPlanCacheSize() <= nPlansBefore + 2);
+}
+
+void QvxJobCalcFFTTest::rerunRewritesChannelsWhole()
+{
+    // A second run with other settings gives the result channel another
+    // length, rate, unit and range while the GUI thread reads them (the
+    // channel list, the Info dock): every read is the first run's fields or
+    // the second's, never a mix.
+    QVERIFY(bStage("fftrewrite", 1024, [](uint32_t, uint32_t i) { return nSine(i, 16, 1024); }));
+    QVX_FileAIChannel* poSource = m_oStage.poGetChannel(0);
+    QVX_JobCalcFFT* poJob = poNewJob(poSource);
+    *poJob->plAmplitudeUnit() = kFFTUnitDBFS;
+    QCOMPARE(dwRun(poJob), 0u);
+    QVX_FileAIChannel* poChannel = poJob->poGetResultChannel(QVX_JobCalcFFT::kResultAmplitude, poSource->lGetChID());
+    QVERIFY(poChannel);
+    struct Fields
+    {
+        int64_t llLen;
+        double dRate;
+        QString sUnit;
+        int32_t lRangeMin;
+        int32_t lRangeMax;
+        double dTimeMax;
+        bool operator==(const Fields& ro) const
+        {
+            return llLen == ro.llLen && dRate == ro.dRate && sUnit == ro.sUnit && lRangeMin == ro.lRangeMin &&
+                   lRangeMax == ro.lRangeMax && dTimeMax == ro.dTimeMax;
+        }
+    };
+    auto oRead = [poChannel] {
+        return Fields{poChannel->qwGetLen(false), poChannel->dGetSampleRate(false), poChannel->sGetYUnit(),
+                      poChannel->lGetRangeMin(),  poChannel->lGetRangeMax(),      poChannel->poGetUnitScaling()->dTimeMaxBase};
+    };
+    const Fields oFirst = oRead();
+    {
+        // As the settings dialog changes them: under the job lock.
+        QVX_CalcJob::GuiJobLocker oLock(poJob);
+        QVERIFY(oLock.bIsLocked());
+        *poJob->pllZeroPadded() = 4096;
+        *poJob->plAmplitudeUnit() = kFFTUnitVrms;
+    }
+    QVector<Fields> voSeen;
+    QCOMPARE(dwRun(poJob,
+                   [&] {
+                       const Fields oNow = oRead();
+                       if (voSeen.isEmpty() || !(voSeen.last() == oNow))
+                           voSeen << oNow;
+                   }),
+             0u);
+    const Fields oSecond = oRead();
+    QCOMPARE(oSecond.llLen, int64_t(2048));
+    QCOMPARE(oSecond.sUnit, QStringLiteral("V"));
+    QVERIFY(!(oSecond == oFirst));
+    for (const Fields& roSeen : voSeen)
+        QVERIFY2(roSeen == oFirst || roSeen == oSecond,
+                 qPrintable(QStringLiteral("length %1, unit %2, range %3..%4")
+                                .arg(roSeen.llLen)
+                                .arg(roSeen.sUnit)
+                                .arg(roSeen.lRangeMin)
+                                .arg(roSeen.lRangeMax)));
 }
 
 QTEST_MAIN(QvxJobCalcFFTTest)

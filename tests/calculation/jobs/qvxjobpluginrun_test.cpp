@@ -277,7 +277,7 @@ void QVX_JobPlugInRunTest::recordsAndResults()
     QCOMPARE(lsIndices.size(), sGroups.count(',') + sGroups.count('|') + 1);
 
     // Result channel k holds what the plug-in made of record k.
-    const std::vector<QVX_FileChannel*>& vpoResults = poJob->vpoGetResultChannels();
+    const std::vector<QVX_FileChannel*> vpoResults = poJob->vpoGetResultChannels();
     QCOMPARE(int(vpoResults.size()), int(vpoSources.size()));
     QCOMPARE(vpoResults.front()->poGetFile()->dwGetInfoValue(), dwFirstValue);
     for (int k = 0; k < lsIndices.size(); ++k) {
@@ -308,7 +308,7 @@ void QVX_JobPlugInRunTest::recordOfNoResultChannel()
     pfnFault(5);
     QVERIFY(m_oFixture.bRun(poJob, 30000));
     QVERIFY(lCountInTrace("processDataBlocks") >= 1);
-    const std::vector<QVX_FileChannel*>& vpoResults = poJob->vpoGetResultChannels();
+    const std::vector<QVX_FileChannel*> vpoResults = poJob->vpoGetResultChannels();
     QCOMPARE(int(vpoResults.size()), 2);
     for (QVX_FileChannel* poResult : vpoResults) {
         QVERIFY(!poResult->bIsDataExpected());
@@ -535,7 +535,7 @@ void QVX_JobPlugInRunTest::doublesIntoResultChannels()
     QVERIFY(dwBlock > 0 && dwBlock < kSamples);
     QVERIFY(lCountInTrace("processDataBlocks") >= int(kSamples / dwBlock));
 
-    const std::vector<QVX_FileChannel*>& vpoResults = poJob->vpoGetResultChannels();
+    const std::vector<QVX_FileChannel*> vpoResults = poJob->vpoGetResultChannels();
     QCOMPARE(int(vpoResults.size()), 2);
     QVX_File* poResult = vpoResults.front()->poGetFile();
     QVERIFY(poResult);
@@ -689,7 +689,7 @@ void QVX_JobPlugInRunTest::resultsToDisplays()
     QVERIFY(vdwErrors.isEmpty());
     QCOMPARE(lCountInTrace("processDataBlocks") > 0, !bCardInputs);
 
-    const std::vector<QVX_FileChannel*>& vpoResults = poJob->vpoGetResultChannels();
+    const std::vector<QVX_FileChannel*> vpoResults = poJob->vpoGetResultChannels();
     QCOMPARE(int(vpoResults.size()), 2);
     QCOMPARE(poJob->bIsComplete(), !bCardInputs);
     for (QVX_FileChannel* poChannel : vpoResults) {

@@ -366,7 +366,7 @@ void QVX_JobPlugInSettingsTest::destinationNames()
     mapSettings.insert("DestChName1", "Other");
     QVERIFY(poFirst->bLoadSettings(mapSettings));
     QCOMPARE(poFirst->lsGetResultNames(), QStringList({"Doubled", "Other"}));
-    const std::vector<QVX_FileChannel*>& vpoFirst = poFirst->vpoGetResultChannels();
+    const std::vector<QVX_FileChannel*> vpoFirst = poFirst->vpoGetResultChannels();
     QCOMPARE(int(vpoFirst.size()), 2);
     QCOMPARE(vpoFirst[0]->oGetColor(), QColor(Qt::red));
     QCOMPARE(vpoFirst[1]->sGetName(), QStringLiteral("Other"));
