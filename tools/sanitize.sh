@@ -6,7 +6,8 @@
 # targets it lists (separated by blanks) instead of everything (the CI:
 # qvx_engine_tests and the archive reader's test); JOBS the number of build
 # jobs and, unless TEST_JOBS says otherwise, of test jobs (4);
-# QVX_SAN_CMAKE_ARGS more CMake options for the build folder.
+# QVX_SAN_CMAKE_ARGS more CMake options for the build folder, QVX_SAN_OPT
+# the optimisation level (-O1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
@@ -18,16 +19,21 @@ case $kind in
 esac
 dir=${QVX_SAN_DIR:-build-$kind}
 # -O1 with line tables only: the sanitizers' own advice, and half the
-# compile time of -O2 -g with readable stacks.
-# QVX_SAN_CMAKE_ARGS reach an existing folder too, so that a run never
-# builds with the options an earlier run left there.
+# compile time of -O2 -g with readable stacks. QVX_SAN_OPT names another
+# level (the CI's small-machine form: -Og, a quarter less to compile than
+# -O1 under the address sanitizer and, measured over its tests, no slower
+# to run; -O0 compiles faster still but doubles the long loop test's time).
+# The level and QVX_SAN_CMAKE_ARGS reach an existing folder too, so that a
+# run never builds with the options an earlier run left there.
+san_flags="${QVX_SAN_OPT:--O1} -g1 -DNDEBUG"
 # shellcheck disable=SC2086 # the extra options are split on purpose
 if [ ! -f "$dir/build.ninja" ]; then
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$opt" \
-    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$san_flags" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$san_flags" \
     ${QVX_SAN_CMAKE_ARGS:-}
-elif [ -n "${QVX_SAN_CMAKE_ARGS:-}" ]; then
-  cmake -S . -B "$dir" ${QVX_SAN_CMAKE_ARGS}
+else
+  cmake -S . -B "$dir" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$san_flags" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$san_flags" \
+    ${QVX_SAN_CMAKE_ARGS:-}
 fi
 # shellcheck disable=SC2086 # the target list is split on purpose
 cmake --build "$dir" -j "${JOBS:-4}" ${QVX_SAN_TARGET:+--target $QVX_SAN_TARGET}
