@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "settings/qvx_devaichannel.h"
@@ -65,13 +66,69 @@ uint32_t QVX_DataAccessInterface::openFile(QVX_File* poFile, uint32_t dwMode)
             return dwErr;
     }
     QVXE_FILE_HANDLE hFile = nullptr;
-    const uint32_t dwErr = QVXFile_dwOpenFile(m_poEngine, static_cast<uint32_t>(poFile->lGetFormat()),
-                                              poFile->poGetFormatSettings(), dwMode, &hFile);
+    const uint32_t dwErr = dwEngineOpen(m_poEngine, poFile, dwMode, &hFile);
     if (dwErr == 0) {
-        poFile->vSetHandle(hFile);
-        poFile->vSetOpen(true);
+        vPublishOpen(m_poEngine, poFile, hFile);
+        m_oUsedOpens.insert(poFile->qwGetSerial(), poFile->dwGetOpenings());
     }
     return dwErr;
+}
+
+uint32_t QVX_DataAccessInterface::dwEngineOpen(QVXE_HANDLE poEngine, QVX_File* poFile, uint32_t dwMode,
+                                               QVXE_FILE_HANDLE* phFile)
+{
+    std::lock_guard<std::mutex> oOpen(poFile->roGetOpenMutex());
+    return QVXFile_dwOpenFile(poEngine, static_cast<uint32_t>(poFile->lGetFormat()), poFile->poGetFormatSettings(),
+                              dwMode, phFile);
+}
+
+void QVX_DataAccessInterface::vPublishOpen(QVXE_HANDLE poEngine, QVX_File* poFile, QVXE_FILE_HANDLE hFile)
+{
+    QVX_MutexLocker oLock(&QVX_DataAccessMutex);
+    QVX_MutexLocker oStatusLock(&QVX_FileStatusMutex);
+    // A reader opened it between the owner's look and its open: the
+    // owner's handle counts, the reader's would stay open unseen.
+    if (poFile->bIsOpen())
+        QVXFile_dwCloseFile(poEngine, poFile->hGetHandle());
+    poFile->vSetOpened(hFile);
+}
+
+uint32_t QVX_DataAccessInterface::dwOpenToRead(QVX_File* poFile)
+{
+    if (!m_poEngine)
+        return kErrNoEngine;
+    if (poFile->bIsOpen())
+        return 0;
+    // Used here and closed by its owner since: gone, not to be undone.
+    if (poFile->bIsClosedByOwner() && m_oUsedOpens.contains(poFile->qwGetSerial()))
+        return kErrInvalidFileHandle;
+    QVXE_FILE_HANDLE hFile = nullptr;
+    const uint32_t dwErr = dwEngineOpen(m_poEngine, poFile, QVXE_OPENMODE_READ, &hFile);
+    if (dwErr)
+        return dwErr;
+    QVX_MutexLocker oLock(&QVX_DataAccessMutex);
+    QVX_MutexLocker oStatusLock(&QVX_FileStatusMutex);
+    const bool bOpenedMeanwhile = poFile->bIsOpen();
+    if (bOpenedMeanwhile || (poFile->bIsClosedByOwner() && m_oUsedOpens.contains(poFile->qwGetSerial()))) {
+        // Another thread opened it meanwhile (its handle serves), or its
+        // owner closed it (it stays closed): this handle goes again.
+        QVXFile_dwCloseFile(m_poEngine, hFile);
+        return bOpenedMeanwhile ? 0 : kErrInvalidFileHandle;
+    }
+    poFile->vSetOpened(hFile);
+    m_oUsedOpens.insert(poFile->qwGetSerial(), poFile->dwGetOpenings());
+    return 0;
+}
+
+bool QVX_DataAccessInterface::bUseOpen(const QVX_File* poFile, bool bSameOpen)
+{
+    if (!poFile->bIsOpen())
+        return false;
+    const uint32_t dwOpening = poFile->dwGetOpenings();
+    if (bSameOpen && m_oUsedOpens.value(poFile->qwGetSerial(), dwOpening) != dwOpening)
+        return false;
+    m_oUsedOpens.insert(poFile->qwGetSerial(), dwOpening);
+    return true;
 }
 
 uint32_t QVX_DataAccessInterface::openFileForReading(QVX_File* poFile)
@@ -94,9 +151,14 @@ uint32_t QVX_DataAccessInterface::closeFile(QVX_File* poFile)
     // status (see the class): the engine frees the file at once.
     QVX_MutexLocker oLock(&QVX_DataAccessMutex);
     QVX_MutexLocker oStatusLock(&QVX_FileStatusMutex);
+    if (!poFile->bIsOpen())
+        return 0;
     const uint32_t dwErr = QVXFile_dwCloseFile(m_poEngine, poFile->hGetHandle());
-    if (dwErr == 0)
-        poFile->vSetOpen(false);
+    if (dwErr == 0) {
+        poFile->vSetClosed();
+        // Its own close: a later read of this instance may open it again.
+        m_oUsedOpens.remove(poFile->qwGetSerial());
+    }
     return dwErr;
 }
 
@@ -104,7 +166,7 @@ uint32_t QVX_DataAccessInterface::dwOpenWhenNeeded(QVX_File* poFile, bool bCreat
 {
     if (poFile->bIsOpen())
         return 0;
-    return bCreate ? createFile(poFile) : openFileForReading(poFile);
+    return bCreate ? createFile(poFile) : dwOpenToRead(poFile);
 }
 
 void QVX_DataAccessInterface::vSetPosition(uint64_t qwPos)
@@ -144,6 +206,10 @@ uint32_t QVX_DataAccessInterface::dwRead(ST_QVXE_BLOCKRESULT* poResult, QVX_File
     if (dwErr)
         return dwErr;
     QVX_MutexLocker oLock(&QVX_DataAccessMutex);
+    // Closed by its owner since the open: the handle names no file (or
+    // another one), and the read does not open it again.
+    if (!bUseOpen(poFile, false))
+        return kErrInvalidFileHandle;
     if (poResult == &m_stResult)
         m_dwResultOpening = poFile->dwGetOpenings();
     if (bPreview)
@@ -185,7 +251,7 @@ uint32_t QVX_DataAccessInterface::readBlockCopy(QVX_File* poFile, uint64_t qwPos
     if (dwOpen)
         return dwOpen;
     QVX_MutexLocker oLock(&QVX_DataAccessMutex);
-    if (!poFile->bIsOpen())
+    if (!bUseOpen(poFile, false))
         return kErrInvalidFileHandle;
     ST_QVXE_BLOCKRESULT stResult;
     std::memset(&stResult, 0, sizeof(stResult));
@@ -225,9 +291,10 @@ uint32_t QVX_DataAccessInterface::freeBlock(QVX_File* poFile, uint32_t dwBlockId
     if (!m_poEngine)
         return kErrNoEngine;
     QVX_MutexLocker oLock(&QVX_DataAccessMutex);
-    // Closed since the read: the close gave the block back to the cache
-    // already, and the old handle names no file (or another one).
-    if (!poFile->bIsOpen())
+    // Closed since the read (and perhaps opened again): the close gave the
+    // block back to the cache already, and the old handle names no file or
+    // another open, whose blocks are not this one's.
+    if (!bUseOpen(poFile, true))
         return 0;
     return QVXFile_dwFreeBlock(m_poEngine, poFile->hGetHandle(), static_cast<int32_t>(dwBlockId),
                                bRelease ? 1 : 0);
@@ -238,6 +305,8 @@ uint32_t QVX_DataAccessInterface::freePreviewBlock(QVX_File* poFile, uint32_t dw
     if (!m_poEngine)
         return kErrNoEngine;
     QVX_MutexLocker oLock(&QVX_DataAccessMutex);
+    if (!bUseOpen(poFile, true))
+        return 0;
     return QVXFile_dwFreePreviewBlock(m_poEngine, poFile->hGetHandle(), static_cast<int32_t>(dwBlockId));
 }
 
@@ -250,7 +319,7 @@ uint32_t QVX_DataAccessInterface::readPreviewBlock(QVX_File* poFile, bool bABA,
     QVX_MutexLocker oLock(&QVX_DataAccessMutex);
     // Closed since the caller opened it: its handle may already name
     // another file, and opening it again would undo its owner's close.
-    if (!poFile->bIsOpen())
+    if (!bUseOpen(poFile, false))
         return kErrInvalidFileHandle;
     const uint32_t dwErr = QVXFile_dwReadPreviewData(m_poEngine, poFile->hGetHandle(), &m_stRequest, &m_stResult);
     if (dwErr)
@@ -309,7 +378,7 @@ uint32_t QVX_DataAccessInterface::readFileStatus(QVX_File* poFile, uint32_t* pdw
     uint32_t adwStatus[QVXE_FILESTATUS_MAXWORDS] = {};
     QVX_MutexLocker oLock(&QVX_FileStatusMutex);
     // Closed by its owner since: the handle may be gone or name another file.
-    if (!poFile->bIsOpen())
+    if (!bUseOpen(poFile, false))
         return kErrInvalidFileHandle;
     const uint32_t dwResult = QVXFile_dwReadFileStatus(m_poEngine, poFile->hGetHandle(), dwType, adwStatus);
     if (dwResult == 0)
@@ -324,7 +393,7 @@ uint32_t QVX_DataAccessInterface::readMinStoredSamples(QVX_File* poFile, int64_t
         return dwErr;
     uint32_t adwStatus[QVXE_FILESTATUS_MAXWORDS] = {};
     QVX_MutexLocker oLock(&QVX_FileStatusMutex);
-    if (!poFile->bIsOpen())
+    if (!bUseOpen(poFile, false))
         return kErrInvalidFileHandle;
     const uint32_t dwResult =
         QVXFile_dwReadFileStatus(m_poEngine, poFile->hGetHandle(),
@@ -361,7 +430,7 @@ uint32_t QVX_DataAccessInterface::hasPreviewData(QVX_File* poFile, bool bABA, bo
         return dwErr;
     ST_QVXE_FILEINFO oInfo;
     QVX_MutexLocker oLock(&QVX_FileStatusMutex);
-    if (!poFile->bIsOpen())
+    if (!bUseOpen(poFile, false))
         return kErrInvalidFileHandle;
     const uint32_t dwErr = QVXFile_dwGetFileInfo(m_poEngine, poFile->hGetHandle(), 0, &oInfo);
     if (dwErr == 0)
@@ -376,7 +445,7 @@ uint32_t QVX_DataAccessInterface::startPreviewCalculation(QVX_File* poFile, bool
     if (const uint32_t dwErr = dwOpenWhenNeeded(poFile, false))
         return dwErr;
     QVX_MutexLocker oLock(&QVX_FileStatusMutex);
-    if (!poFile->bIsOpen())
+    if (!bUseOpen(poFile, false))
         return kErrInvalidFileHandle;
     return QVXFile_dwSetFileCommand(m_poEngine, poFile->hGetHandle(),
                                     bABA ? QVXE_FILECMD_STARTSLOWPREVIEW : QVXE_FILECMD_STARTPREVIEW);
@@ -387,7 +456,7 @@ uint32_t QVX_DataAccessInterface::stopPreviewCalculation(QVX_File* poFile)
     if (!m_poEngine)
         return kErrNoEngine;
     QVX_MutexLocker oLock(&QVX_FileStatusMutex);
-    if (!poFile->bIsOpen())
+    if (!bUseOpen(poFile, false))
         return kErrInvalidFileHandle;
     return QVXFile_dwSetFileCommand(m_poEngine, poFile->hGetHandle(), QVXE_FILECMD_STOPPREVIEW);
 }
@@ -399,6 +468,11 @@ uint32_t QVX_DataAccessInterface::readTimeStamps(QVX_File* poFile, uint32_t dwSt
         return kErrNoEngine;
     m_poTimeStamps.reset();
     m_poTimeStamps.reset(new ST_QVXE_TIMESTAMP[dwCount]());
+    // A display reads stamps while the owner may close the file: the
+    // close waits for the read, and a read after it finds the file gone.
+    QVX_MutexLocker oLock(&QVX_FileStatusMutex);
+    if (!bUseOpen(poFile, false))
+        return kErrInvalidFileHandle;
     return QVXFile_dwReadTimeStamps(m_poEngine, poFile->hGetHandle(), &m_stRequest,
                                     static_cast<int32_t>(dwStart), static_cast<int32_t>(dwCount),
                                     m_poTimeStamps.get(), pdwRead);
@@ -410,6 +484,9 @@ uint32_t QVX_DataAccessInterface::writeComment(QVX_File* poFile, uint64_t qwPos,
         return kErrNoEngine;
     vSetPosition(qwPos);
     const std::wstring wsText = sText.toStdWString();
+    QVX_MutexLocker oLock(&QVX_FileStatusMutex);
+    if (!bUseOpen(poFile, false))
+        return kErrInvalidFileHandle;
     return QVXFile_dwWriteChannelComment(m_poEngine, poFile->hGetHandle(), &m_stRequest, wsText.c_str());
 }
 
@@ -418,6 +495,9 @@ uint32_t QVX_DataAccessInterface::deleteComment(QVX_File* poFile, uint64_t qwPos
     if (!m_poEngine)
         return kErrNoEngine;
     vSetPosition(qwPos);
+    QVX_MutexLocker oLock(&QVX_FileStatusMutex);
+    if (!bUseOpen(poFile, false))
+        return kErrInvalidFileHandle;
     return QVXFile_dwDeleteChannelComment(m_poEngine, poFile->hGetHandle(), &m_stRequest);
 }
 

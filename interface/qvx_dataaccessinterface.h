@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QHash>
 #include <QMutex>
 #include <QString>
 #include <QVector>
@@ -27,7 +28,8 @@ class QVX_File;
 //
 // Locks: every engine block read, preview read and block free of all
 // instances runs under QVX_DataAccessMutex, and every file-status read
-// (also the export and conversion jobs' own) under QVX_FileStatusMutex.
+// (also the export and conversion jobs' own), timestamp read and comment
+// write under QVX_FileStatusMutex.
 // The engine frees a file at its close and does not guard a call on the
 // handle against it, so every engine file close (this one's and
 // QVX_InterfaceControl's) takes both, QVX_DataAccessMutex first and
@@ -35,8 +37,18 @@ class QVX_File;
 // a free or a status read, and a status read that comes after it finds the
 // record closed under its lock. Nothing that holds QVX_FileStatusMutex
 // takes another lock (neither QVX_DataAccessMutex nor QVX_InterfaceControl's
-// engine-call lock), so the order cannot turn round. Opening a file before
-// a read happens outside both.
+// engine-call lock), so the order cannot turn round. The engine's open of
+// a file runs outside both (it may ask the import question on the GUI
+// thread), under the record's own open lock only, which its holder takes
+// first and with no other lock held; the handle it gave is published, and the open state of the
+// record changed, only under both (QVX_File::vSetOpened, vSetClosed), so
+// whoever holds either lock sees the record's open flag and handle as one.
+// A read that opens a closed file itself publishes its handle only when
+// the record is still closed and its owner has not closed it meanwhile;
+// otherwise it closes the handle it got and uses the open one or reports
+// the file gone. A reader that has used a file never opens it again once
+// its owner closed it (kErrInvalidFileHandle: gone), and it gives a block
+// back only to the open it read the block from.
 //
 // The whole order, outermost first: a calculation job's lock (its run
 // holds it from start to end, the GUI thread takes it for the job's
@@ -141,6 +153,13 @@ public:
     uint32_t createFile(QVX_File* poFile);
     // 0 without an engine call when the record is not open.
     uint32_t closeFile(QVX_File* poFile);
+    // Publishes the handle of an owner's own engine open of the record
+    // (QVX_InterfaceControl's, the channel reading's), under both locks; a
+    // handle a read had opened meanwhile is closed first.
+    static void vPublishOpen(QVXE_HANDLE poEngine, QVX_File* poFile, QVXE_FILE_HANDLE hFile);
+    // The engine's open of the record with its open parameters, under the
+    // record's open lock (QVX_File::roGetOpenMutex); publishes nothing.
+    static uint32_t dwEngineOpen(QVXE_HANDLE poEngine, QVX_File* poFile, uint32_t dwMode, QVXE_FILE_HANDLE* phFile);
 
     // Block of normal data at the sample position into the own result;
     // opens the file when needed. Give it back with freeCurrentBlock, a
@@ -252,6 +271,11 @@ private:
     // The request of a read of the kind at the position (and the read length).
     void vPrepareRead(const QVX_File* poFile, uint32_t dwType, uint64_t qwPos, bool bTestFile);
     uint32_t dwOpenWhenNeeded(QVX_File* poFile, bool bCreate);
+    // A read's own open of a closed record (see the locks above).
+    uint32_t dwOpenToRead(QVX_File* poFile);
+    // Under either lock: the record is open, and (bSameOpen) still in the
+    // open this instance last used. Notes the open as used.
+    bool bUseOpen(const QVX_File* poFile, bool bSameOpen);
     void vSetPosition(uint64_t qwPos);
     void vSelect(uint32_t* padwMask, int32_t n);
     void vDeselect(uint32_t* padwMask, int32_t n);
@@ -267,4 +291,7 @@ private:
     bool m_bInterpolation = false;
     bool m_bOnePass = false;
     uint32_t m_dwReadLength = 0;
+    // The files this instance has used (by serial), each with the opening
+    // it last used.
+    QHash<uint64_t, uint32_t> m_oUsedOpens;
 };

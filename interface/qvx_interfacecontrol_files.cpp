@@ -8,6 +8,7 @@
 #include <QMap>
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 #include "settings/channelunitscaling.h"
@@ -59,15 +60,17 @@ uint32_t QVX_InterfaceControl::openFile(QVX_File* poStorage, uint32_t dwMode)
             return dwResult;
     }
     QVXE_FILE_HANDLE hFile = nullptr;
-    ST_QVXE_OPENPARAM* poParam = poStorage->poGetFormatSettings();
-    const uint32_t dwResult = oLocked([&]() {
-        return QVXFile_dwOpenFile(poEngine, static_cast<uint32_t>(poStorage->lGetFormat()), poParam, dwMode,
-                                  &hFile);
-    });
-    if (dwResult == 0) {
-        poStorage->vSetHandle(hFile);
-        poStorage->vSetOpen(true);
-    }
+    const uint32_t dwResult = [&]() {
+        // A display may open the record for its read at the same time.
+        std::lock_guard<std::mutex> oOpen(poStorage->roGetOpenMutex());
+        ST_QVXE_OPENPARAM* poParam = poStorage->poGetFormatSettings();
+        return oLocked([&]() {
+            return QVXFile_dwOpenFile(poEngine, static_cast<uint32_t>(poStorage->lGetFormat()), poParam, dwMode,
+                                      &hFile);
+        });
+    }();
+    if (dwResult == 0)
+        QVX_DataAccessInterface::vPublishOpen(poEngine, poStorage, hFile);
     return dwResult;
 }
 
@@ -84,7 +87,7 @@ uint32_t QVX_InterfaceControl::closeFile(QVX_File* poStorage)
         QVX_MutexLocker oStatusLock(&QVX_DataAccessInterface::QVX_FileStatusMutex);
         if (const uint32_t dwResult = QVXFile_dwCloseFile(poEngine, poStorage->hGetHandle()))
             return dwResult;
-        poStorage->vSetOpen(false);
+        poStorage->vSetClosed();
         return 0;
     });
 }

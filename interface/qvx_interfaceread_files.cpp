@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "interface/qvx_interfaceread.h"
+#include "interface/qvx_dataaccessinterface.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -278,13 +279,10 @@ uint32_t QVX_InterfaceRead::readFileChannels(QVX_File* poFile, bool bReplace, bo
 
     if (!poFile->bIsOpen()) {
         QVXE_FILE_HANDLE hFile = nullptr;
-        const uint32_t dwErr =
-            QVXFile_dwOpenFile(m_poEngine, static_cast<uint32_t>(poFile->lGetFormat()),
-                               poFile->poGetFormatSettings(), QVXE_OPENMODE_READ, &hFile);
+        const uint32_t dwErr = QVX_DataAccessInterface::dwEngineOpen(m_poEngine, poFile, QVXE_OPENMODE_READ, &hFile);
         if (dwErr)
             return dwErr;
-        poFile->vSetHandle(hFile);
-        poFile->vSetOpen(true);
+        QVX_DataAccessInterface::vPublishOpen(m_poEngine, poFile, hFile);
     }
     uint32_t dwErr = QVXFile_dwGetFileInfo(m_poEngine, poFile->hGetHandle(), 0, &m_stFileInfo);
     if (dwErr)

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "qvxe_source/qvxe_interface.h"
@@ -126,6 +127,31 @@ public:
     // no longer the reader's once the count has moved on (the close in
     // between gave it back to the cache, and the handle may be a new one).
     uint32_t dwGetOpenings() const { return m_dwOpenings; }
+    // The open state as the engine interfaces keep it: they change it under
+    // both data-access locks (QVX_DataAccessInterface) and read it under
+    // either. vSetOpened takes a new handle and counts the opening;
+    // vSetClosed marks the file closed by its owner, which a read never
+    // undoes by opening it again (only the owner's next open does).
+    void vSetOpened(QVXE_FILE_HANDLE hFile)
+    {
+        m_hFile = hFile;
+        m_bClosedByOwner = false;
+        vSetOpen(true);
+    }
+    void vSetClosed()
+    {
+        m_bOpen = false;
+        m_bClosedByOwner = true;
+    }
+    bool bIsClosedByOwner() const { return m_bClosedByOwner; }
+    // Held across filling the open parameters and the engine's open, so
+    // that two threads opening the record at once (its owner and a read)
+    // never write its parameters together. Taken before any other lock and
+    // with none held.
+    std::mutex& roGetOpenMutex() { return m_oOpenMutex; }
+    // A number that names this record for its whole life and is never
+    // given to another record while the program runs.
+    uint64_t qwGetSerial() const { return m_qwSerial; }
     int lGetAsciiSelector() const { return m_lAsciiSelector; }
     // 0 clears, 1 sets bit 28, 2 sets bit 29 of the ASCII flags word.
     void vSetAsciiSelector(int lSelector) { m_lAsciiSelector = lSelector; }
@@ -158,7 +184,7 @@ private:
     void vAllocFormatBlock();
     void vFreeFormatBlock();
 
-    QVXE_FILE_HANDLE m_hFile = nullptr;
+    std::atomic<QVXE_FILE_HANDLE> m_hFile{nullptr};
     uint32_t m_dwReserved = 0;
     int m_lStorageId;
     int m_lFormat;
@@ -190,6 +216,14 @@ private:
     // Data threads look at it while the GUI thread closes the file.
     std::atomic<bool> m_bOpen{false};
     std::atomic<uint32_t> m_dwOpenings{0};
+    std::atomic<bool> m_bClosedByOwner{false};
+    std::mutex m_oOpenMutex;
+    const uint64_t m_qwSerial = qwNextSerial();
+    static uint64_t qwNextSerial()
+    {
+        static std::atomic<uint64_t> s_qwNext{1};
+        return s_qwNext.fetch_add(1);
+    }
     // Format the block was allocated for; a block is freed only as that.
     int m_lBlockFormat = -1;
     ST_QVXE_OPENPARAM* m_poFormatBlock = nullptr;

@@ -56,8 +56,15 @@ QVX_FileChannel::~QVX_FileChannel()
 
 void QVX_FileChannel::vSetSampleRate(double dRate)
 {
-    m_dSampleRate = dRate;
-    m_dSamplePeriod = (dRate > 0.0 && std::isfinite(dRate)) ? 1000000.0 / dRate : 0.0;
+    m_dSampleRate.store(dRate, std::memory_order_relaxed);
+    m_bRateSet.store(true, std::memory_order_relaxed);
+}
+
+double QVX_FileChannel::dPeriodOf(double dRate) const
+{
+    if (!m_bRateSet.load(std::memory_order_relaxed))
+        return 0.001;
+    return (dRate > 0.0 && std::isfinite(dRate)) ? 1000000.0 / dRate : 0.0;
 }
 
 void QVX_FileChannel::vSetXAxisType(int lType)
@@ -135,49 +142,72 @@ uint32_t QVX_FileChannel::dwRemoveCalcValueInfo(int32_t lJobId)
     return 0;
 }
 
+QMap<int64_t, QString> QVX_FileChannel::oGetComments() const
+{
+    if (m_iCommentCount.load(std::memory_order_acquire) == 0)
+        return QMap<int64_t, QString>();
+    std::lock_guard<std::mutex> oLock(m_oCommentMutex);
+    return m_oComments;
+}
+
+void QVX_FileChannel::vPublishComments(const QMap<int64_t, QString>& oComments)
+{
+    std::lock_guard<std::mutex> oLock(m_oCommentMutex);
+    m_oComments = oComments;
+    m_iCommentCount.store(m_oComments.size(), std::memory_order_release);
+}
+
 void QVX_FileChannel::vAddComment(int64_t qwPos, const QString& sText)
 {
-    if (m_oComments.isEmpty())
+    QMap<int64_t, QString> oComments = oGetComments();
+    if (oComments.isEmpty())
         m_dwFlags |= QVXE_CHFLAG_COMMENTS;
-    m_oComments.insert(qwPos, sText);
+    oComments.insert(qwPos, sText);
+    vPublishComments(oComments);
 }
 
 int64_t QVX_FileChannel::oGetCommentKey(int n) const
 {
-    if (n < 0 || n >= m_oComments.size())
+    const QMap<int64_t, QString> oComments = oGetComments();
+    if (n < 0 || n >= oComments.size())
         return -1;
-    return (m_oComments.constBegin() + n).key();
+    return (oComments.constBegin() + n).key();
 }
 
 QString QVX_FileChannel::sGetComment(int n) const
 {
-    if (n < 0 || n >= m_oComments.size())
+    const QMap<int64_t, QString> oComments = oGetComments();
+    if (n < 0 || n >= oComments.size())
         return QLatin1String("");
-    return (m_oComments.constBegin() + n).value();
+    return (oComments.constBegin() + n).value();
 }
 
 uint32_t QVX_FileChannel::dwRemoveComment(int n)
 {
-    if (n < 0 || n >= m_oComments.size())
+    QMap<int64_t, QString> oComments = oGetComments();
+    if (n < 0 || n >= oComments.size())
         return 1;
-    m_oComments.erase(m_oComments.begin() + n);
-    if (m_oComments.isEmpty())
+    oComments.erase(oComments.begin() + n);
+    if (oComments.isEmpty())
         m_dwFlags &= ~QVXE_CHFLAG_COMMENTS;
+    vPublishComments(oComments);
     return 0;
 }
 
 void QVX_FileChannel::vMoveComment(int64_t qwFrom, int64_t qwTo, bool bAppend)
 {
-    if (qwFrom == qwTo || !m_oComments.contains(qwFrom))
+    QMap<int64_t, QString> oComments = oGetComments();
+    if (qwFrom == qwTo || !oComments.contains(qwFrom))
         return;
-    const bool bTaken = m_oComments.contains(qwTo);
+    const bool bTaken = oComments.contains(qwTo);
     if (bTaken && !bAppend)
         return;
-    const QString sText = m_oComments.take(qwFrom);
+    const QString sText = oComments.take(qwFrom);
     if (bTaken)
-        m_oComments[qwTo] += QLatin1String("\n\n") + sText;
+        oComments[qwTo] += QLatin1String("\n\n") + sText;
     else
-        m_oComments.insert(qwTo, sText);
+        oComments.insert(qwTo, sText);
+    vPublishComments(oComments);
 }
 
 bool QVX_FileChannel::bUsesInterpolation() const
@@ -226,77 +256,90 @@ QVX_FileChannel::ScaledValues QVX_FileChannel::oGetScaledValues() const
     const int32_t lFactor = lGetDisplayFactor();
     ScaledValues o;
     const uint32_t dwMode = dwGetModeCode();
+    // Each value loaded once: a re-read may change it between two loads.
+    const int64_t qwSegment = m_qwSegmentSize;
+    const int64_t qwLen = m_qwLen;
     if (dwMode == 1 || dwMode == 32 || ((dwMode == 64 || dwMode == 128) && !m_bSlowABAPart))
-        o.qwLen = m_qwSegmentSize == 0
-                      ? 0
-                      : (m_qwLen / m_qwSegmentSize) * qwScaleCount(m_qwSegmentSize, lFactor);
+        o.qwLen = qwSegment == 0 ? 0 : (qwLen / qwSegment) * qwScaleCount(qwSegment, lFactor);
     else
-        o.qwLen = qwScaleCount(m_qwLen, lFactor);
+        o.qwLen = qwScaleCount(qwLen, lFactor);
     o.qwPost = qwScaleCount(m_qwPostTrigger, lFactor);
     o.qwTrigPos = m_qwTrigPos * lFactor;
     o.qwTrigDelay = m_qwTrigDelay * lFactor;
     o.qwSampleOffset = m_qwSampleOffset * lFactor;
-    o.dRate = m_dSampleRate * lFactor;
-    o.dPeriod = m_dSamplePeriod / lFactor;
+    const double dRate = m_dSampleRate;
+    o.dRate = dRate * lFactor;
+    o.dPeriod = dPeriodOf(dRate) / lFactor;
     return o;
 }
 
 int64_t QVX_FileChannel::qwGetLen(bool bScaled) const
 {
     const uint32_t dwMode = dwGetModeCode();
+    const int64_t qwLen = m_qwLen;
     if (dwMode == 1 || dwMode == 32 || ((dwMode == 64 || dwMode == 128) && !m_bSlowABAPart)) {
-        if (m_qwSegmentSize == 0)
+        const int64_t qwSegment = m_qwSegmentSize;
+        if (qwSegment == 0)
             return 0;
-        return (m_qwLen / m_qwSegmentSize) * qwGetSegmentSize(bScaled);
+        return (qwLen / qwSegment) * (bScaled ? qwScaleCount(qwSegment, lGetDisplayFactor()) : qwSegment);
     }
-    return bScaled ? qwScaleCount(m_qwLen, lGetDisplayFactor()) : m_qwLen;
+    return bScaled ? qwScaleCount(qwLen, lGetDisplayFactor()) : qwLen;
 }
 
 int64_t QVX_FileChannel::qwGetPostTrigger(bool bScaled) const
 {
-    return bScaled ? qwScaleCount(m_qwPostTrigger, lGetDisplayFactor()) : m_qwPostTrigger;
+    const int64_t qwPost = m_qwPostTrigger;
+    return bScaled ? qwScaleCount(qwPost, lGetDisplayFactor()) : qwPost;
 }
 
 uint32_t QVX_FileChannel::dwGetPretrigger(bool bScaled) const
 {
-    return bScaled ? m_dwPretrigger * static_cast<uint32_t>(lGetDisplayFactor()) : m_dwPretrigger;
+    const uint32_t dwPre = m_dwPretrigger;
+    return bScaled ? dwPre * static_cast<uint32_t>(lGetDisplayFactor()) : dwPre;
 }
 
 double QVX_FileChannel::dGetSampleRate(bool bScaled) const
 {
-    return bScaled ? m_dSampleRate * lGetDisplayFactor() : m_dSampleRate;
+    const double dRate = m_dSampleRate;
+    return bScaled ? dRate * lGetDisplayFactor() : dRate;
 }
 
 int64_t QVX_FileChannel::qwGetTrigPos(bool bScaled) const
 {
-    return bScaled ? m_qwTrigPos * lGetDisplayFactor() : m_qwTrigPos;
+    const int64_t qwPos = m_qwTrigPos;
+    return bScaled ? qwPos * lGetDisplayFactor() : qwPos;
 }
 
 int64_t QVX_FileChannel::qwGetTriggerDelay(bool bScaled) const
 {
-    return bScaled ? m_qwTrigDelay * lGetDisplayFactor() : m_qwTrigDelay;
+    const int64_t qwDelay = m_qwTrigDelay;
+    return bScaled ? qwDelay * lGetDisplayFactor() : qwDelay;
 }
 
 int64_t QVX_FileChannel::qwGetSampleOffset(bool bScaled) const
 {
-    return bScaled ? m_qwSampleOffset * lGetDisplayFactor() : m_qwSampleOffset;
+    const int64_t qwOffset = m_qwSampleOffset;
+    return bScaled ? qwOffset * lGetDisplayFactor() : qwOffset;
 }
 
 int64_t QVX_FileChannel::qwGetSegmentSize(bool bScaled) const
 {
-    return bScaled ? qwScaleCount(m_qwSegmentSize, lGetDisplayFactor()) : m_qwSegmentSize;
+    const int64_t qwSegment = m_qwSegmentSize;
+    return bScaled ? qwScaleCount(qwSegment, lGetDisplayFactor()) : qwSegment;
 }
 
 double QVX_FileChannel::dGetSamplePeriod(bool bScaled) const
 {
-    return bScaled ? m_dSamplePeriod / lGetDisplayFactor() : m_dSamplePeriod;
+    const double dPeriod = dPeriodOf(m_dSampleRate);
+    return bScaled ? dPeriod / lGetDisplayFactor() : dPeriod;
 }
 
 uint32_t QVX_FileChannel::dwGetMaxRawValue(bool bScaled) const
 {
+    const uint32_t dwMax = m_dwMaxRawValue;
     if (!bScaled || lGetDisplayFactor() == 1)
-        return m_dwMaxRawValue;
-    return m_dwMaxRawValue * static_cast<uint32_t>(lGetResolutionFactor());
+        return dwMax;
+    return dwMax * static_cast<uint32_t>(lGetResolutionFactor());
 }
 
 uint32_t QVX_FileChannel::dwGetNumSegments() const
@@ -736,9 +779,8 @@ void QVX_FileChannel::vFillCommonChInfo(ST_QVXE_CHINFO& roInfo) const
     roInfo.CardIdx = m_dwCardIndex;
     vSplit64(static_cast<uint64_t>(m_qwLen), roInfo.LenH, roInfo.LenL);
     vSplit64(static_cast<uint64_t>(m_qwPostTrigger), roInfo.PostH, roInfo.PostL);
-    roInfo.Samplerate = (m_dSampleRate >= 0.0 && m_dSampleRate < 1.8e19)
-                            ? static_cast<uint64_t>(m_dSampleRate)
-                            : 0;
+    const double dRate = m_dSampleRate;
+    roInfo.Samplerate = (dRate >= 0.0 && dRate < 1.8e19) ? static_cast<uint64_t>(dRate) : 0;
     roInfo.MinRange = m_dMinValue;
     roInfo.MaxRange = m_dMaxValue;
     roInfo.OrigMinRange = m_lRangeMin;

@@ -29,9 +29,10 @@ class QVX_File;
 //
 // No member is locked: the GUI thread or the engine interface sets the
 // members before announcing the data with sigNewData; display and job
-// threads then only read them. The segment list is the exception: it is
-// rewritten while display threads read it, so it is published as a whole
-// (see SegmentView). The getters and time conversions are plain
+// threads then only read them. A record read again rewrites the sample
+// description while display threads read it: those values are atomics
+// (each read whole), and the segment list is published as a whole (see
+// SegmentView). The getters and time conversions are plain
 // member reads (no lock, no allocation) so that display threads may call
 // them per point. Times are microseconds, rates Hz, ranges mV.
 class QVX_FileChannel : public QVX_Channel
@@ -144,8 +145,8 @@ public:
 
     // Comments by sample position; flag bit 27 follows whether any exist.
     void vAddComment(int64_t qwPos, const QString& sText);
-    bool bIsCommentPositionFree(int64_t qwPos) const { return !m_oComments.contains(qwPos); }
-    int iGetNumComments() const { return m_oComments.size(); }
+    bool bIsCommentPositionFree(int64_t qwPos) const { return !oGetComments().contains(qwPos); }
+    int iGetNumComments() const { return m_iCommentCount.load(std::memory_order_acquire); }
     // Position of the n-th comment; -1 when n is out of range.
     int64_t oGetCommentKey(int n) const;
     QString sGetComment(int n) const;
@@ -154,7 +155,8 @@ public:
     // With bAppend an existing comment at qwTo gets "\n\n" and the moved
     // text appended; without it an occupied qwTo leaves both unchanged.
     void vMoveComment(int64_t qwFrom, int64_t qwTo, bool bAppend);
-    const QMap<int64_t, QString>& oGetComments() const { return m_oComments; }
+    // The comments as they are now, a copy for reading on any thread.
+    QMap<int64_t, QString> oGetComments() const;
 
     // Sample description. With bScaled the values are those of the
     // interpolated display (factor F of lGetDisplayFactor); counts of 0
@@ -258,11 +260,25 @@ public:
     int32_t lGetIndexInFile() const { return m_lIndexInFile; }
     void vSetIndexInFile(int32_t lIndex) { m_lIndexInFile = lIndex; }
     const QString& sGetSourceText() const { return m_sSourceText; }
-    void vSetSourceText(const QString& sText) { m_sSourceText = sText; }
+    void vSetSourceText(const QString& sText)
+    {
+        // A record read again gives the same text: the text a display
+        // thread is reading is then left untouched.
+        if (m_sSourceText != sText)
+            m_sSourceText = sText;
+    }
     const QString& sGetXUnit() const { return m_sXUnit; }
-    void vSetXUnit(const QString& sUnit) { m_sXUnit = sUnit; }
+    void vSetXUnit(const QString& sUnit)
+    {
+        if (m_sXUnit != sUnit)
+            m_sXUnit = sUnit;
+    }
     const QString& sGetYUnit() const { return m_sYUnit; }
-    void vSetYUnit(const QString& sUnit) { m_sYUnit = sUnit; }
+    void vSetYUnit(const QString& sUnit)
+    {
+        if (m_sYUnit != sUnit)
+            m_sYUnit = sUnit;
+    }
     void vSetLen(int64_t qwLen) { m_qwLen = qwLen; }
     void vSetPostTrigger(int64_t qwPost) { m_qwPostTrigger = qwPost; }
     void vSetPretrigger(uint32_t dwPre) { m_dwPretrigger = dwPre; }
@@ -391,6 +407,8 @@ protected:
         double dPeriod;
     };
     ScaledValues oGetScaledValues() const;
+    // The period (µs) of a rate loaded once by the caller.
+    double dPeriodOf(double dRate) const;
     // The segment questions answered from one view, so that one answer
     // never mixes two lists.
     int64_t qwSegmentLen(const SegmentView& roSegments, uint32_t dwSegment) const;
@@ -417,37 +435,42 @@ protected:
     static uint64_t qwNextIdentity();
 
     bool m_bResult = false;
-    uint64_t m_qwEngineId = 0;
+    std::atomic<uint64_t> m_qwEngineId{0};
     uint64_t m_qwIdentity = qwNextIdentity();
-    uint32_t m_dwCardIndex = 0;
-    int32_t m_lIndexInFile = 0;
+    // The description of the samples below is rewritten when a record is
+    // read again (a stored file scanned anew, a run recorded again) while
+    // display and job threads convert times with it: each value is an
+    // atomic, so a reader sees every one whole, and each getter loads a
+    // value once for its answer. The period is not stored beside the rate
+    // but follows from it, so no reader pairs a new rate with an old period.
+    std::atomic<uint32_t> m_dwCardIndex{0};
+    std::atomic<int32_t> m_lIndexInFile{0};
     QString m_sSourceText;
     QString m_sXUnit;
     QString m_sYUnit;
-    int64_t m_qwLen = 0;
-    int64_t m_qwPostTrigger = 0;
-    uint32_t m_dwPretrigger = 0;
-    double m_dSampleRate = 1000.0;
-    double m_dMinValue = -1.0;
-    double m_dMaxValue = 1.0;
-    int32_t m_lRangeMin = -1000;
-    int32_t m_lRangeMax = 1000;
-    int64_t m_qwTrigPos = 0;
-    int64_t m_qwTrigDelay = 0;
-    double m_dXOffset = 0.0;
-    int32_t m_lUserOffset = 0;
-    uint16_t m_wResolution = 12;
-    uint32_t m_dwMaxRawValue = 2047;
-    // Read by display threads while the GUI thread takes a run's segment
-    // reading into the channel: each reader sees a whole word.
+    std::atomic<int64_t> m_qwLen{0};
+    std::atomic<int64_t> m_qwPostTrigger{0};
+    std::atomic<uint32_t> m_dwPretrigger{0};
+    std::atomic<double> m_dSampleRate{1000.0};
+    // Until a rate is set the period keeps its own starting value.
+    std::atomic<bool> m_bRateSet{false};
+    std::atomic<double> m_dMinValue{-1.0};
+    std::atomic<double> m_dMaxValue{1.0};
+    std::atomic<int32_t> m_lRangeMin{-1000};
+    std::atomic<int32_t> m_lRangeMax{1000};
+    std::atomic<int64_t> m_qwTrigPos{0};
+    std::atomic<int64_t> m_qwTrigDelay{0};
+    std::atomic<double> m_dXOffset{0.0};
+    std::atomic<int32_t> m_lUserOffset{0};
+    std::atomic<uint16_t> m_wResolution{12};
+    std::atomic<uint32_t> m_dwMaxRawValue{2047};
     std::atomic<uint32_t> m_dwFlags{0};
-    int64_t m_qwSegmentSize = 0;
-    double m_dSamplePeriod = 0.001;
-    int64_t m_qwSampleOffset = 0;
-    uint32_t m_dwABADivider = 1;
-    uint32_t m_dwTSRefClock = 1;
-    int32_t m_lOversamplingFactor = 1;
-    uint64_t m_qwTSSampleRate = 0;
+    std::atomic<int64_t> m_qwSegmentSize{0};
+    std::atomic<int64_t> m_qwSampleOffset{0};
+    std::atomic<uint32_t> m_dwABADivider{1};
+    std::atomic<uint32_t> m_dwTSRefClock{1};
+    std::atomic<int32_t> m_lOversamplingFactor{1};
+    std::atomic<uint64_t> m_qwTSSampleRate{0};
     // Written by the GUI thread when a run starts or ends, read by the
     // display and calculation workers between their reads.
     std::atomic<bool> m_bDataValid{false};
@@ -474,7 +497,7 @@ protected:
     QMap<int32_t, double> m_mapJobStartTime;
     QMap<int32_t, double> m_mapJobEndTime;
     QMap<int32_t, bool> m_mapJobRangeValid;
-    int m_lXAxisType = kXAxisTime;
+    std::atomic<int> m_lXAxisType{kXAxisTime};
     QVX_File* m_poFile = nullptr;
     QVX_CalcJob* m_poProducingJob = nullptr;
     QMap<int32_t, QVX_CalcValueInfo*> m_oCalcValues;
@@ -487,5 +510,11 @@ protected:
     std::atomic<int> m_iSegmentCount{0};
     QDateTime m_oStartDateTime;
     QVector<uint32_t> m_adwXioWords;
+    // A record read again clears and reads the comments while display
+    // threads draw them: the writers (the GUI thread) change a copy and
+    // hand it over under m_oCommentMutex, readers copy the map under it.
+    void vPublishComments(const QMap<int64_t, QString>& oComments);
+    mutable std::mutex m_oCommentMutex;
     QMap<int64_t, QString> m_oComments;
+    std::atomic<int> m_iCommentCount{0};
 };

@@ -711,6 +711,20 @@ void QVX_DataAccessInterfaceTest::blockOfAClosedFileIsNotFreedAgain()
     QCOMPARE(oOwner.closeFile(&oFile), 0u);
     QCOMPARE(oReader.freeCurrentBlock(&oFile, false), 0u);
     QVERIFY(!oFile.bIsOpen());
+
+    // The owner opens it again before the reader gives its block back: the
+    // block belonged to the closed open, not to the new one, and the
+    // reader's next read finds it through the owner's open.
+    QCOMPARE(oOwner.openFileForReading(&oFile), 0u);
+    QCOMPARE(oReader.readDataBlock(&oFile, 0), 0u);
+    QCOMPARE(oOwner.closeFile(&oFile), 0u);
+    QCOMPARE(oOwner.openFileForReading(&oFile), 0u);
+    const QVXE_FILE_HANDLE hOwners = oFile.hGetHandle();
+    QCOMPARE(oReader.freeCurrentBlock(&oFile, false), 0u);
+    QCOMPARE(oReader.readDataBlock(&oFile, 0), 0u);
+    QCOMPARE(oReader.freeCurrentBlock(&oFile, false), 0u);
+    QCOMPARE(oFile.hGetHandle(), hOwners);
+    QCOMPARE(oOwner.closeFile(&oFile), 0u);
 }
 
 void QVX_DataAccessInterfaceTest::workerThreadsReadAtTheSameTime()
@@ -757,6 +771,11 @@ void QVX_DataAccessInterfaceTest::workerThreadsReadAtTheSameTime()
     voThreads.clear();
 }
 
+// A display's status and block reads while the file's owner opens and
+// closes it: the reads and the owner's opens and closes meet only under the
+// locks, a read never closes or replaces the owner's handle, and once the
+// owner closed the file a reader that used it finds it gone instead of
+// opening it again.
 void QVX_DataAccessInterfaceTest::statusReadsWhileTheRecordClosesAndOpens()
 {
     QVX_DataAccessInterface oWriter(m_hEngine);
@@ -764,48 +783,77 @@ void QVX_DataAccessInterfaceTest::statusReadsWhileTheRecordClosesAndOpens()
     vWriteFile(oWriter, oSource);
     QCOMPARE(oWriter.closeFile(&oSource), 0u);
 
-    // One record, as a job waiting for its source shares it with the owner
-    // that closes it and opens it again.
+    // One record, as a display or a job waiting for its source shares it
+    // with the owner that closes it and opens it again.
     QVX_File oRecord(21, sPath("statusclose.qvxdat"), QVX_File::kFormatNative);
     constexpr int kCycles = 300;
     constexpr int kMaxReads = 200000;
-    // A status read opens a closed record itself; two opens of one record
-    // at once are not what this looks at, so the opens take turns. The
-    // owner's close does not wait for that turn.
-    std::mutex oOpenTurn;
+    QVX_DataAccessInterface oAccess(m_hEngine);
+    oAccess.selectAnalogChannel(0);
+    // The reader has read the file the owner opened before the race.
+    QCOMPARE(oWriter.openFileForReading(&oRecord), 0u);
+    uint32_t dwFirst = 0;
+    QCOMPARE(oAccess.readFileStatus(&oRecord, &dwFirst, false, false), 0u);
     std::atomic<bool> bOwnerDone{false};
     QStringList asUnexpected;
     std::thread oReader([&]() {
-        QVX_DataAccessInterface oAccess(m_hEngine);
         for (int i = 0; i < kMaxReads && !bOwnerDone.load(); ++i) {
             uint32_t dwErr = 0;
-            {
-                std::lock_guard<std::mutex> oTurn(oOpenTurn);
-                uint32_t dwProgress = 0;
-                int64_t llStored = 0;
-                dwErr = (i % 2) ? oAccess.readMinStoredSamples(&oRecord, &llStored, false)
-                                : oAccess.readFileStatus(&oRecord, &dwProgress, false, false);
+            uint32_t dwProgress = 0;
+            int64_t llStored = 0;
+            switch (i % 4) {
+                case 3: {
+                    // A timestamp read of a file without stamps may fail
+                    // in its own way; what counts is that it meets the
+                    // close only under the locks.
+                    uint32_t dwRead = 0;
+                    oAccess.readTimeStamps(&oRecord, 0, 1, &dwRead);
+                    break;
+                }
+                case 0:
+                    dwErr = oAccess.readFileStatus(&oRecord, &dwProgress, false, false);
+                    break;
+                case 1:
+                    dwErr = oAccess.readMinStoredSamples(&oRecord, &llStored, false);
+                    break;
+                default:
+                    dwErr = oAccess.readDataBlock(&oRecord, 0);
+                    if (!dwErr)
+                        dwErr = oAccess.freeCurrentBlock(&oRecord, false);
+                    break;
             }
             if (dwErr != 0 && dwErr != QVX_DataAccessInterface::kErrInvalidFileHandle)
                 asUnexpected << QString::number(dwErr, 16);
             std::this_thread::yield();
         }
     });
-    uint32_t dwOwnerErr = 0;
+    uint32_t dwOwnerErr = oWriter.closeFile(&oRecord);
     for (int i = 0; i < kCycles && !dwOwnerErr; ++i) {
-        {
-            std::lock_guard<std::mutex> oTurn(oOpenTurn);
-            dwOwnerErr = oWriter.openFileForReading(&oRecord);
-        }
+        dwOwnerErr = oWriter.openFileForReading(&oRecord);
         if (!dwOwnerErr)
             dwOwnerErr = oWriter.closeFile(&oRecord);
     }
     bOwnerDone = true;
     oReader.join();
-    // The reader may have opened it again after the last close.
-    QCOMPARE(oWriter.closeFile(&oRecord), 0u);
     QCOMPARE(dwOwnerErr, 0u);
-    QVERIFY2(asUnexpected.isEmpty(), qPrintable("status reads failed: " + asUnexpected.join(' ')));
+    QVERIFY2(asUnexpected.isEmpty(), qPrintable("reads failed: " + asUnexpected.join(' ')));
+    // The owner closed it last: it stays closed, and the reader's next
+    // reads report it gone.
+    QVERIFY(!oRecord.bIsOpen());
+    uint32_t dwProgress = 7;
+    QCOMPARE(oAccess.readFileStatus(&oRecord, &dwProgress, false, false),
+             QVX_DataAccessInterface::kErrInvalidFileHandle);
+    QCOMPARE(dwProgress, 7u);
+    QCOMPARE(oAccess.readDataBlock(&oRecord, 0), QVX_DataAccessInterface::kErrInvalidFileHandle);
+    uint32_t dwStamps = 0;
+    QCOMPARE(oAccess.readTimeStamps(&oRecord, 0, 1, &dwStamps), QVX_DataAccessInterface::kErrInvalidFileHandle);
+    bool bHas = false;
+    QCOMPARE(oAccess.hasPreviewData(&oRecord, false, &bHas), QVX_DataAccessInterface::kErrInvalidFileHandle);
+    QVERIFY(!oRecord.bIsOpen());
+    // Its owner's next open serves the reader again.
+    QCOMPARE(oWriter.openFileForReading(&oRecord), 0u);
+    QCOMPARE(oAccess.readFileStatus(&oRecord, &dwProgress, false, false), 0u);
+    QCOMPARE(oWriter.closeFile(&oRecord), 0u);
 }
 
 QTEST_GUILESS_MAIN(QVX_DataAccessInterfaceTest)

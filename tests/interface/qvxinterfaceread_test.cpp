@@ -703,13 +703,16 @@ void QVX_InterfaceReadTest::rereadingARecordTakesTheNewStamps()
 
 // A run's record read back again and again while a display thread draws
 // the channel: every list the display sees is one reading's whole list,
-// never one being cleared or filled.
+// never one being cleared or filled, and every rate, period and length it
+// converts times with is one reading's whole value (the record's rate
+// changes between the readings).
 void QVX_InterfaceReadTest::displaysReadWhileARecordIsReadAgain()
 {
     FileSpec oSpec;
     oSpec.voAnalog = {oRecord("Drawn", 32, 10000, 1000)};
     for (int i = 0; i < 8; ++i)
         oSpec.voStamps.push_back(oStamp(10u * i));
+    oSpec.voComments = {{0, 1500u, QStringLiteral("first")}, {0, 2500u, QStringLiteral("second")}};
     vWrite("drawn.qvxdat", oSpec);
     QVX_File* poFile = poRecord("drawn.qvxdat");
     QCOMPARE(dwRead(poFile, false, true), 0u);
@@ -721,6 +724,10 @@ void QVX_InterfaceReadTest::displaysReadWhileARecordIsReadAgain()
     std::atomic<int> iViews{0};
     // The size of the first list that was not a whole reading's, or -1.
     std::atomic<int> iTorn{-1};
+    // The first period (ns) that belongs to neither rate, or -1.
+    std::atomic<int> iTornPeriod{-1};
+    // The position of the first comment that was none of the record's.
+    std::atomic<qint64> llTornComment{-1};
     std::thread oDisplay([&] {
         while (!bStop && iTorn < 0) {
             const QVector<QVX_FileChannel::SegmentInfo> oSegments = poCh->voGetSegments();
@@ -735,6 +742,25 @@ void QVX_InterfaceReadTest::displaysReadWhileARecordIsReadAgain()
                 iTorn = int(dwCount);
             for (uint32_t k = 0; k < 8; ++k)
                 poCh->dwGetSegmentTrigSources(k);
+            // What it converts times and positions with.
+            const double dPeriod = poCh->dGetSamplePeriod(false);
+            if (dPeriod != 1.0 && dPeriod != 0.5)
+                iTornPeriod = int(dPeriod * 1000.0);
+            const double dRate = poCh->dGetSampleRate(false);
+            if (dRate != 1e6 && dRate != 2e6)
+                iTornPeriod = int(1e9 / dRate);
+            poCh->dGetSampleTime(1500);
+            poCh->qwGetSampleIndex(false, 2500.0);
+            poCh->qwGetLen(true);
+            // The comments it marks (a re-read clears and reads them).
+            for (int k = 0; k < poCh->iGetNumComments(); ++k) {
+                const qint64 llKey = poCh->oGetCommentKey(k);
+                const QString sText = poCh->sGetComment(k);
+                if (llKey != -1 && llKey != 1500 && llKey != 2500)
+                    llTornComment = llKey;
+                if (!sText.isEmpty() && sText != QLatin1String("first") && sText != QLatin1String("second"))
+                    llTornComment = k;
+            }
             ++iViews;
         }
     });
@@ -743,6 +769,7 @@ void QVX_InterfaceReadTest::displaysReadWhileARecordIsReadAgain()
         dwErr = QVXFile_dwCloseFile(m_hEngine, poFile->hGetHandle());
         poFile->vSetOpen(false);
         oSpec.voStamps.resize(iPass % 2 ? 8 : 3);
+        oSpec.voAnalog[0].Samplerate = iPass % 2 ? 1000000 : 2000000;
         for (int i = 0; i < int(oSpec.voStamps.size()); ++i)
             oSpec.voStamps[size_t(i)] = oStamp(10u * i);
         vWrite("drawn.qvxdat", oSpec);
@@ -757,6 +784,9 @@ void QVX_InterfaceReadTest::displaysReadWhileARecordIsReadAgain()
     oDisplay.join();
     QCOMPARE(dwErr, 0u);
     QVERIFY2(iTorn < 0, qPrintable(QStringLiteral("the display saw a list of %1 segments").arg(iTorn.load())));
+    QCOMPARE(llTornComment.load(), qint64(-1));
+    QCOMPARE(poCh->iGetNumComments(), 2);
+    QVERIFY2(iTornPeriod < 0, qPrintable(QStringLiteral("the display saw a period of %1 ns").arg(iTornPeriod.load())));
     QVERIFY(iViews > 0);
     QCOMPARE(poCh->dwGetNumSegments(), 8u);
 }
