@@ -115,8 +115,8 @@ void QVX_File::vSetFileInfo(const ST_QVXE_FILEINFO& roInfo)
     m_byStoreMinute = static_cast<uint8_t>((roInfo.StoreTime >> 8) & 0xFF);
     m_wStoreHour = static_cast<uint16_t>(roInfo.StoreTime >> 16);
     m_dwFileFlags = roInfo.FileFlags;
-    m_dwMaxBlockSize = roInfo.BlockLen;
-    m_dwShownBlockSize = m_dwMaxBlockSize;
+    m_dwMaxBlockSize.store(roInfo.BlockLen, std::memory_order_relaxed);
+    m_dwShownBlockSize.store(roInfo.BlockLen, std::memory_order_relaxed);
     m_sDate = QStringLiteral("%1.%2.%3").arg(m_byStoreDay).arg(m_byStoreMonth).arg(m_wStoreYear);
     m_sTime = QStringLiteral("%1:%2:%3").arg(m_wStoreHour).arg(m_byStoreMinute).arg(m_byStoreSecond);
     m_sDateTime = m_sDate + QLatin1Char(' ') + m_sTime;

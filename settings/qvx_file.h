@@ -112,8 +112,8 @@ public:
     uint32_t dwGetNumDChannels() const { return m_dwNumDChannels; }
     uint32_t dwGetHeaderWord() const { return m_dwHeaderWord; }
     uint64_t qwGetHeaderQuadWord() const { return m_qwHeaderQuadWord; }
-    uint32_t dwGetMaxBlockSize() const { return m_dwMaxBlockSize; }
-    uint32_t dwGetShownBlockSize() const { return m_dwShownBlockSize; }
+    uint32_t dwGetMaxBlockSize() const { return m_dwMaxBlockSize.load(std::memory_order_relaxed); }
+    uint32_t dwGetShownBlockSize() const { return m_dwShownBlockSize.load(std::memory_order_relaxed); }
     QVXE_FILE_HANDLE hGetHandle() const { return m_hFile; }
     void vSetHandle(QVXE_FILE_HANDLE hFile) { m_hFile = hFile; }
     bool bIsOpen() const { return m_bOpen; }
@@ -199,8 +199,10 @@ private:
     uint8_t m_byStoreSecond = 0;
     uint8_t m_byStoreMinute = 0;
     uint16_t m_wStoreHour = 0;
-    uint32_t m_dwMaxBlockSize = 0;
-    uint32_t m_dwShownBlockSize = 0;
+    // Read by display threads while the end of a run reads the file's record
+    // again on the GUI thread; each value stands alone.
+    std::atomic<uint32_t> m_dwMaxBlockSize{0};
+    std::atomic<uint32_t> m_dwShownBlockSize{0};
     int m_alOptions[2] = {1, 1};
     int m_lAsciiValueOption = 16;
     uint64_t m_qwHeaderQuadWord = 0;

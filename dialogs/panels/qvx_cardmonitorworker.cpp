@@ -9,6 +9,7 @@
 #include "settings/linkarinstrument.h"
 #include "settings/qvx_device.h"
 #include "settings/qvx_settings.h"
+#include "settings/qvx_tsanannotate.h"
 
 namespace {
 
@@ -238,6 +239,8 @@ void QVX_CardMonitorWorker::slAbort()
 
 void QVX_CardMonitorWorker::slDoWork(QList<QVX_Device *> listpoDevices)
 {
+    // The panel's start (vEmitQueued in QVX_DlgCardMonitor::slStartStop).
+    QVX_HAPPENS_AFTER(this);
     // A start emitted without slStartRequested (a caller of its own) counts as
     // the newest one.
     if (m_lPendingStarts.load() > 0)

@@ -13,6 +13,7 @@
 #include "settings/linkarinstrument.h"
 #include "settings/qvx_device.h"
 #include "settings/qvx_settings.h"
+#include "settings/qvx_tsanannotate.h"
 
 namespace {
 constexpr int kTopBase = 0;
@@ -135,7 +136,9 @@ void QVX_DlgCardMonitor::slStartStop(bool bChecked)
         QVX_Settings *poSettings = QVX_Settings::poGetInstance();
         for (uint32_t n = 0; n < poSettings->dwGetDeviceCount(); ++n)
             listpoDevices.append(poSettings->poGetDevice(n));
-        Q_EMIT sigStart(listpoDevices);
+        // The list reaches the worker's thread as a copy inside the posted
+        // call, handed over under Qt's event-queue lock.
+        vEmitQueued(m_poWorker, [&] { Q_EMIT sigStart(listpoDevices); });
         m_poButton->setText(tr("Stop monitoring"));
     } else {
         Q_EMIT sigStop();
