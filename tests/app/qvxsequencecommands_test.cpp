@@ -14,6 +14,7 @@
 #include "qvx_actioncatalogue.h"
 #include "qvx_mainwindow.h"
 #include "settings/qvx_settings.h"
+#include "settings/qvx_tsanannotate.h"
 #include "settings/shortcuttable.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/support/qvx_testpaths.h"
@@ -269,6 +270,13 @@ void QvxSequenceCommandsTest::projectScriptAsks()
     QVERIFY(!m_poWindow->poActSequenceStart->isChecked());
     QVERIFY(!m_poWindow->poGetAutomation()->bIsRunning());
     QVERIFY(!m_poWindow->poGetDlgAutomation()->isVisible());
+#if defined(QVX_TSAN_ACTIVE)
+    // The script's program starts through a fork of this many-threaded
+    // process; the thread checker's run-time can be left holding its own
+    // allocator lock in the forked child, which then never reaches its exec
+    // and keeps the test's output open until the run's time-out.
+    QSKIP("the program start under the thread checker (its run-time's lock in the forked child)");
+#endif
     {
         QVX_DialogAnswerer oYes("QVX_SequenceRunQuestion", QVX_DialogAnswerer::actClick(QMessageBox::Yes));
         m_poWindow->poActSequenceStart->setChecked(true);
