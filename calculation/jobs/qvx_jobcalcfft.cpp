@@ -159,6 +159,12 @@ void vClearComments(QVX_FileChannel* poChannel)
     }
 }
 
+// The token of every hand-over below. The GUI side names it before it
+// reads anything of the call: the call's closure is made (and later
+// deleted) by the job's thread inside Qt's post, so even its members' reads
+// would come before an order taken from them.
+int s_iHandOverToken = 0;
+
 // Runs fnSet on the GUI thread and waits for it there. A result channel in
 // the program's channel list is read on that thread without a lock (the
 // list, the Info dock, the displays' setup), so the run changes its fields
@@ -173,26 +179,19 @@ void vSetOnGuiThread(const std::function<void()>& fnSet)
         fnSet();
         return;
     }
-    // Qt's semaphore orders the set both ways; the annotations show that
-    // to the thread sanitizer. Qt deletes the call's closure on this thread
-    // once the wait is over: its last member's end marks that too, so the
-    // closure's memory counts as read before it is freed.
-    struct After
-    {
-        const int* piToken;
-        ~After() { QVX_HAPPENS_AFTER(piToken); }
-    };
-    int iToken = 0;
-    QVX_HAPPENS_BEFORE(&iToken);
-    QMetaObject::invokeMethod(
-        poApp,
-        [&fnSet, &iToken, oAfter = After{&iToken}] {
-            QVX_HAPPENS_AFTER(&iToken);
-            fnSet();
-            QVX_HAPPENS_BEFORE(&iToken);
-        },
-        Qt::BlockingQueuedConnection);
-    QVX_HAPPENS_AFTER(&iToken);
+    // Qt's semaphore orders the set both ways; the annotations show that to
+    // the thread sanitizer (the job's thread only waits during the call).
+    vEmitQueued(&s_iHandOverToken, [&] {
+        QMetaObject::invokeMethod(
+            poApp,
+            [&fnSet] {
+                QVX_HAPPENS_AFTER(&s_iHandOverToken);
+                fnSet();
+                QVX_HAPPENS_BEFORE(&s_iHandOverToken);
+            },
+            Qt::BlockingQueuedConnection);
+    });
+    QVX_HAPPENS_AFTER(&s_iHandOverToken);
 }
 }  // namespace
 
