@@ -19,6 +19,7 @@
 #include "project/projectdata.h"
 #include "settings/qvx_settings.h"
 #include "tests/support/qvx_testpaths.h"
+#include "qvxbenchapp.h"
 
 namespace {
 
@@ -82,18 +83,9 @@ BENCHMARK(BM_ShowSettingsDialog)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // The settings singleton makes its program data folder in HOME.
     const QString sHome = QString::fromUtf8(QVX_BENCH_DIR) + QStringLiteral("/projectsettings");
     QDir().mkpath(sHome);
     setenv("HOME", sHome.toLocal8Bit().constData(), 1);
-    QApplication oApp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    QVX_Settings::vDeleteInstance();
-    return 0;
+    return lRunWidgetBenchmarks(argc, argv, [] { QVX_Settings::vDeleteInstance(); });
 }
