@@ -100,7 +100,7 @@ uint32_t QVX_DataAccessInterface::dwOpenToRead(QVX_File* poFile)
     if (poFile->bIsOpen())
         return 0;
     // Used here and closed by its owner since: gone, not to be undone.
-    if (poFile->bIsClosedByOwner() && m_oUsedOpens.contains(poFile->qwGetSerial()))
+    if (bClosedAfterUse(poFile))
         return kErrInvalidFileHandle;
     QVXE_FILE_HANDLE hFile = nullptr;
     const uint32_t dwErr = dwEngineOpen(m_poEngine, poFile, QVXE_OPENMODE_READ, &hFile);
@@ -109,7 +109,7 @@ uint32_t QVX_DataAccessInterface::dwOpenToRead(QVX_File* poFile)
     QVX_MutexLocker oLock(&QVX_DataAccessMutex);
     QVX_MutexLocker oStatusLock(&QVX_FileStatusMutex);
     const bool bOpenedMeanwhile = poFile->bIsOpen();
-    if (bOpenedMeanwhile || (poFile->bIsClosedByOwner() && m_oUsedOpens.contains(poFile->qwGetSerial()))) {
+    if (bOpenedMeanwhile || bClosedAfterUse(poFile)) {
         // Another thread opened it meanwhile (its handle serves), or its
         // owner closed it (it stays closed): this handle goes again.
         QVXFile_dwCloseFile(m_poEngine, hFile);
@@ -118,6 +118,11 @@ uint32_t QVX_DataAccessInterface::dwOpenToRead(QVX_File* poFile)
     poFile->vSetOpened(hFile);
     m_oUsedOpens.insert(poFile->qwGetSerial(), poFile->dwGetOpenings());
     return 0;
+}
+
+bool QVX_DataAccessInterface::bClosedAfterUse(const QVX_File* poFile) const
+{
+    return poFile->bIsClosedByOwner() && m_oUsedOpens.contains(poFile->qwGetSerial());
 }
 
 bool QVX_DataAccessInterface::bUseOpen(const QVX_File* poFile, bool bSameOpen)

@@ -273,6 +273,9 @@ private:
     uint32_t dwOpenWhenNeeded(QVX_File* poFile, bool bCreate);
     // A read's own open of a closed record (see the locks above).
     uint32_t dwOpenToRead(QVX_File* poFile);
+    // This instance used the record and its owner has closed it since: a
+    // read does not open it again.
+    bool bClosedAfterUse(const QVX_File* poFile) const;
     // Under either lock: the record is open, and (bSameOpen) still in the
     // open this instance last used. Notes the open as used.
     bool bUseOpen(const QVX_File* poFile, bool bSameOpen);
