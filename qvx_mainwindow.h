@@ -1318,9 +1318,13 @@ private:
     void vGatherCalculations();
     void vGatherSyncGroups();
     // Waits with events processed until the preview's read has stopped /
-    // the job control holds no job; false after kSetupStopBoundMs.
+    // the job control holds no job; false after kSetupStopBoundMs. The jobs'
+    // queued reports are all taken before bWaitForNoJobs returns true, and
+    // while it waits their announcements of result channels open no display:
+    // the channels they name are about to go.
     bool bWaitForPreviewIdle();
     bool bWaitForNoJobs();
+    bool bDropAnnouncements = false;
     void vRemoveSetupChannels();
     void vApplyImportedFiles();
     void vApplyCalculations();

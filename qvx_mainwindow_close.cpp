@@ -23,6 +23,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QMessageBox>
 #include <QResizeEvent>
 
@@ -117,13 +118,18 @@ void QVX_MainWindow::slResetMainWindow()
     hide();
     slCloseDisplays();
 
-    // Running jobs are only marked for removal, so nothing here waits on a job
-    // that is itself waiting for a message box.
+    // Running jobs are only marked for removal; the wait lets events through,
+    // so a job that is itself waiting for a message box gets it.
     poJobControl->vDeleteAllJobs();
     // The channels the tree shows give up their values, so that no
     // calculation row outlives its job.
     if (poDlgInfo && poDlgInfo->poInfoTree)
         poDlgInfo->poInfoTree->vDeleteAllCalcItems();
+    // The channels below go: a running job reads them, and its queued
+    // reports name them.
+    if (!bWaitForNoJobs())
+        qWarning() << "Reset: the calculations did not stop within" << kSetupStopBoundMs
+                   << "ms; their channels are removed regardless";
 
     std::vector<QVX_Channel *> vpoChannels;
     const int32_t lCount = poSettings->lGetChannelCount();

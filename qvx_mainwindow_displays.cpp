@@ -671,7 +671,7 @@ void QVX_MainWindow::slCheckCreateDisplays(std::vector<QVX_Channel *> *pvpoChann
 {
     // The list was made on the job's thread and handed over queued.
     QVX_HAPPENS_AFTER(pvpoChannels);
-    if (!pvpoChannels || pvpoChannels->empty())
+    if (bDropAnnouncements || !pvpoChannels || pvpoChannels->empty())
         return;
     // Types 0 ... 3 present; an analog display is wanted only while there
     // is neither an analog nor a spread display.

@@ -60,6 +60,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMdiSubWindow>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -212,7 +213,10 @@ bool QVX_MainWindow::bWaitForPreviewIdle()
 bool QVX_MainWindow::bWaitForNoJobs()
 {
     // A running job is only woken by the delete; it goes when its thread
-    // has ended, and it may read channels until then.
+    // has ended, and it may read channels until then. Its reports reach this
+    // thread queued and name those channels: a display opened on them would
+    // read them freed from its own thread.
+    QScopedValueRollback<bool> oDrop(bDropAnnouncements, true);
     QVX_JobControl *poJobs = QVX_JobControl::poGetInstance();
     QElapsedTimer oWaited;
     oWaited.start();
@@ -222,6 +226,9 @@ bool QVX_MainWindow::bWaitForNoJobs()
         vProcessEventsBriefly();
         poJobs->vDeleteRemovedJobs();
     }
+    // Every report was posted before its job's thread ended: taken now, none
+    // arrives after the channels it names have gone.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     return true;
 }
 

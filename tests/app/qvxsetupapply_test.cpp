@@ -12,13 +12,16 @@
 // answer, an unknown calculation, the display order with used-up records,
 // viewer mode), the display restores per type, an import path that leaves
 // the project's import folder, result files outside the project, a load
-// started while one runs, and a running job or preview pass that the apply
-// waits for before it tears anything down.
+// started while one runs, and a running job, a job's queued announcement of
+// its results or a preview pass that the apply waits for before it tears
+// anything down.
+// ctest-labels: threads
 #include "settings/channelunitscaling.h"
 #include "displays/analog/qvx_analogdisplay.h"
 #include "displays/barchart/qvx_barchartdisplay.h"
 #include "settings/qvx_digitalbus.h"
 #include "displays/digital/qvx_digitaldisplay.h"
+#include "displays/fft/qvx_fftdisplay.h"
 #include "calculation/qvx_calcjob.h"
 #include "calculation/qvx_calculationcontrol.h"
 #include "interface/qvx_control.h"
@@ -188,6 +191,8 @@ private Q_SLOTS:
     void syncGroupsWithAGap();
     void nestedLoadRefused();
     void runningJobEndsBeforeChannelsGo();
+    void queuedAnnouncementBeforeChannelsGo_data();
+    void queuedAnnouncementBeforeChannelsGo();
     void previewPassEndsBeforeTeardown();
 
 private:
@@ -923,6 +928,50 @@ void QVX_SetupApplyTest::runningJobEndsBeforeChannelsGo()
     QCOMPARE(m_poWindow->dwApply(), 0u);
     QVERIFY(QVX_JobControl::poGetInstance()->bNoJobs());
     QVERIFY(m_poWindow->isVisible());
+}
+
+void QVX_SetupApplyTest::queuedAnnouncementBeforeChannelsGo_data()
+{
+    QTest::addColumn<bool>("bReset");
+    QTest::newRow("apply") << false;
+    QTest::newRow("reset") << true;
+}
+
+void QVX_SetupApplyTest::queuedAnnouncementBeforeChannelsGo()
+{
+    // The FFT has ended, and its announcement of the result channel still
+    // waits in the queue. Taken during the teardown (a setup's apply, the
+    // work space's reset), it opens an FFT display whose thread reads the
+    // channel being deleted; taken after, it names a deleted channel. Only
+    // the job's own calls to the application are served meanwhile.
+    QFETCH(bool, bReset);
+    const QString sWave = sWriteWave("ended.wav", {"Ended"});
+    QCOMPARE(m_poWindow->poGetControl()->importWaveFile(sWave, false, true), 0u);
+    m_poWindow->vGather();
+    m_poWindow->roRecord().voCalculationSetups.clear();
+    QCOMPARE(lOpenDisplays(2), 0);
+    // An idle preview lets the teardown start at once.
+    QVX_PreviewDisplay *poPreview = m_poWindow->poPreviewDisplay;
+    QVERIFY(poPreview);
+    QTRY_VERIFY(!poPreview->bIsDataThreadBusy());
+    QVX_CalcJob *poJob = poStartFFT(m_poSettings->poGetChannelByName("Ended"));
+    QVERIFY(poJob);
+    QElapsedTimer oWaited;
+    oWaited.start();
+    while (!poJob->bIsDone() && oWaited.elapsed() < 20000) {
+        QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+        QThread::msleep(1);
+    }
+    QVERIFY2(poJob->bIsDone(), "the FFT did not end within 20 s");
+    QVERIFY(!poPreview->bIsDataThreadBusy());
+    if (bReset)
+        m_poWindow->slResetMainWindow();
+    else
+        QCOMPARE(m_poWindow->dwApply(), 0u);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(m_poWindow->findChildren<QVX_FFTDisplay *>().size(), 0);
+    QCOMPARE(lOpenDisplays(2), 0);
+    QVERIFY(QVX_JobControl::poGetInstance()->bNoJobs());
 }
 
 void QVX_SetupApplyTest::previewPassEndsBeforeTeardown()
