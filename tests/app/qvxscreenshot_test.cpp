@@ -287,6 +287,7 @@
 #include <QScrollBar>
 #include "settings/qvx_filechannel.h"
 #include "calculation/qvx_jobcontrol.h"
+#include "tests/automation/qvxloopbackpeers.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxprogramrow.h"
 #include "dialogs/display/qvx_dlgdigitaljumptolocation.h"
@@ -375,7 +376,6 @@
 #include <QProgressBar>
 #include <QTextEdit>
 #include <QTimer>
-#include <QUdpSocket>
 #include <QToolBar>
 #include <QToolButton>
 #include <QMainWindow>
@@ -4461,12 +4461,8 @@ void vShowCalibration(QVX_MainWindow *poWindow)
 // request" comes over it. It is pictured and answered No.
 void vShowRemoteRequest(QVX_MainWindow *poWindow)
 {
-    auto wFreePort = []() -> uint16_t {
-        QUdpSocket oProbe;
-        return oProbe.bind(QHostAddress(QHostAddress::LocalHost), 0) ? oProbe.localPort() : 0;
-    };
-    const uint16_t wPortA = wFreePort();
-    const uint16_t wPortB = wFreePort();
+    const uint16_t wPortA = qvxloopback::wFreePort();
+    const uint16_t wPortB = qvxloopback::wFreePort();
     auto oEndpoint = [](uint16_t wBind, uint16_t wSendTo) {
         QVX_Network::Endpoint o;
         o.oSendAddress = QHostAddress(QHostAddress::LocalHost);
@@ -4504,12 +4500,8 @@ struct LoopbackPair
 {
     LoopbackPair()
     {
-        auto wFreePort = []() -> uint16_t {
-            QUdpSocket oProbe;
-            return oProbe.bind(QHostAddress(QHostAddress::LocalHost), 0) ? oProbe.localPort() : 0;
-        };
-        const uint16_t wPortA = wFreePort();
-        const uint16_t wPortB = wFreePort();
+        const uint16_t wPortA = qvxloopback::wFreePort();
+        const uint16_t wPortB = qvxloopback::wFreePort();
         auto oEndpoint = [](uint16_t wBind, uint16_t wSendTo) {
             QVX_Network::Endpoint o;
             o.oSendAddress = QHostAddress(QHostAddress::LocalHost);

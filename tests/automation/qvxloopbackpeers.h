@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QSet>
 #include <QUdpSocket>
 
 #include <memory>
@@ -16,12 +17,24 @@
 namespace qvxloopback {
 constexpr int kWaitMs = 5000;
 
+// A port that was free a moment ago and that this program has not handed out
+// before: the probe lets it go at once, and the system may give the same
+// number to the next probe, so two peers of one test would share a port
+// (the second bind fails and the first hears both).
 inline uint16_t wFreePort()
 {
-    QUdpSocket oProbe;
-    if (!oProbe.bind(QHostAddress(QHostAddress::LocalHost), 0))
-        return 0;
-    return oProbe.localPort();
+    static QSet<uint16_t> s_setGiven;
+    for (int lTry = 0; lTry < 64; ++lTry) {
+        QUdpSocket oProbe;
+        if (!oProbe.bind(QHostAddress(QHostAddress::LocalHost), 0))
+            return 0;
+        const uint16_t wPort = oProbe.localPort();
+        if (!s_setGiven.contains(wPort)) {
+            s_setGiven.insert(wPort);
+            return wPort;
+        }
+    }
+    return 0;
 }
 
 // A network object that sends only to 127.0.0.1; any other destination is
