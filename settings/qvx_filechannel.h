@@ -485,7 +485,8 @@ protected:
     bool m_bDetached = false;
     bool m_bPartOfProject = false;
     bool m_bAddToDisplays = false;
-    bool m_bFileEnabled = false;
+    // Turned off by a run's end on its job's thread while the GUI reads it.
+    std::atomic<bool> m_bFileEnabled{false};
     bool m_bComplete = true;
     std::atomic<bool> m_bDataExpected{false};
     int32_t m_lDataKind = 0;

@@ -104,6 +104,7 @@ private Q_SLOTS:
     void settingsRoundTrip();
     void concurrentTransforms();
     void rerunRewritesChannelsWhole();
+    void outOfTheLoopRunDisablesItsChannel();
 
 private:
     QVX_JobCalcFFT* poNewJob(QVX_Channel* poSource)
@@ -629,6 +630,43 @@ void QvxJobCalcFFTTest::rerunRewritesChannelsWhole()
                                 .arg(roSeen.sUnit)
                                 .arg(roSeen.lRangeMin)
                                 .arg(roSeen.lRangeMax)));
+}
+
+void QvxJobCalcFFTTest::outOfTheLoopRunDisablesItsChannel()
+{
+    // Out of the loop, a run ends by turning its result channel off on the
+    // job's thread, while the GUI thread reads the flag (the channel list's
+    // boxes).
+    QVERIFY(bStage("fftenabled", 1024, [](uint32_t, uint32_t i) { return nSine(i, 16, 1024); }));
+    QVX_FileAIChannel* poSource = m_oStage.poGetChannel(0);
+    QVX_JobCalcFFT* poJob = poNewJob(poSource);
+    poJob->vSetLoopMode(false);
+    QVERIFY(m_oStage.bRun(poJob));
+    QVX_FileAIChannel* poChannel = poJob->poGetResultChannel(QVX_JobCalcFFT::kResultAmplitude, poSource->lGetChID());
+    QVERIFY(poChannel);
+    QVERIFY(!poChannel->bIsEnabled());
+    poChannel->vSetEnabled(true);
+    // Run again, as a recalculation asks for it, once the first run's
+    // thread has gone.
+    QTRY_VERIFY(!poJob->bIsRunning());
+    poJob->vSetComplete(false);
+    poJob->vSetDone(false);
+    QObject oReceiver;
+    int iDone = 0;
+    QObject::connect(poJob, &QVX_Job::sigJobDone, &oReceiver, [&iDone](int) { ++iDone; });
+    QVERIFY(poJob->bPrepareStart());
+    QVX_JobControl::poGetInstance()->vStartJobs();
+    QDeadlineTimer oBound(10000);
+    int iEnabledReads = 0;
+    while (iDone == 0 && !oBound.hasExpired())
+    {
+        for (int i = 0; i < 200; ++i)
+            iEnabledReads += poChannel->bIsEnabled() ? 1 : 0;
+        QCoreApplication::processEvents();
+    }
+    QVERIFY2(iDone > 0, "the second run did not end within 10 s");
+    QVERIFY(iEnabledReads > 0);
+    QVERIFY(!poChannel->bIsEnabled());
 }
 
 QTEST_MAIN(QvxJobCalcFFTTest)
