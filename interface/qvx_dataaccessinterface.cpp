@@ -158,12 +158,12 @@ uint32_t QVX_DataAccessInterface::closeFile(QVX_File* poFile)
     QVX_MutexLocker oStatusLock(&QVX_FileStatusMutex);
     if (!poFile->bIsOpen())
         return 0;
+    // The engine ends the handle whatever the result: a failed close is a
+    // file it could not finish, and the record is closed all the same.
     const uint32_t dwErr = QVXFile_dwCloseFile(m_poEngine, poFile->hGetHandle());
-    if (dwErr == 0) {
-        poFile->vSetClosed();
-        // Its own close: a later read of this instance may open it again.
-        m_oUsedOpens.remove(poFile->qwGetSerial());
-    }
+    poFile->vSetClosed();
+    // Its own close: a later read of this instance may open it again.
+    m_oUsedOpens.remove(poFile->qwGetSerial());
     return dwErr;
 }
 

@@ -85,10 +85,11 @@ uint32_t QVX_InterfaceControl::closeFile(QVX_File* poStorage)
     return oLocked([&]() -> uint32_t {
         QVX_MutexLocker oLock(&QVX_DataAccessInterface::QVX_DataAccessMutex);
         QVX_MutexLocker oStatusLock(&QVX_DataAccessInterface::QVX_FileStatusMutex);
-        if (const uint32_t dwResult = QVXFile_dwCloseFile(poEngine, poStorage->hGetHandle()))
-            return dwResult;
+        // The engine ends the handle also when the close fails (a file it
+        // could not finish): the record is closed either way.
+        const uint32_t dwResult = QVXFile_dwCloseFile(poEngine, poStorage->hGetHandle());
         poStorage->vSetClosed();
-        return 0;
+        return dwResult;
     });
 }
 

@@ -101,8 +101,6 @@ uint32_t QVX_ConvertFileJob::dwExecute()
         for (QVX_File* poFile : {m_poSource, m_poTarget})
         {
             const uint32_t dwClose = closeFile(poFile);
-            if (dwClose != 0)
-                poFile->vSetOpen(false);  // the engine ended the handle
             // A target that cannot be finished (a full disk, say) tells so
             // only at its close: that is a failed conversion.
             if (poFile == m_poTarget && dwResult == 0)

@@ -130,8 +130,6 @@ uint32_t QVX_ExportJob::dwExecute()
             // A writer that cannot finish its file (a full disk, say) tells
             // so only here: that is a failed export, not a success.
             const uint32_t dwClose = closeFile(m_poTarget);
-            if (dwClose != 0)
-                m_poTarget->vSetOpen(false);  // the engine ended the handle
             if (dwResult == 0)
                 dwResult = dwClose;
         }

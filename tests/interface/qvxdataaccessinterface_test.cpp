@@ -305,8 +305,10 @@ void QVX_DataAccessInterfaceTest::closeOfClosedRecordCallsNothing()
     QVERIFY(!oFile.bIsOpen());
     oFile.vSetOpen(true);
     QCOMPARE(oAccess.closeFile(&oFile), 0x3000Au);
-    // A failed close keeps the record open.
-    QVERIFY(oFile.bIsOpen());
+    // The engine holds no handle after a close, failed or not: the record
+    // is closed, and a second close reaches nothing.
+    QVERIFY(!oFile.bIsOpen());
+    QCOMPARE(oAccess.closeFile(&oFile), 0u);
 }
 
 void QVX_DataAccessInterfaceTest::vWriteFile(QVX_DataAccessInterface& roAccess, QVX_File& roFile)
