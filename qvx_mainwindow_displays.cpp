@@ -671,7 +671,9 @@ void QVX_MainWindow::slCheckCreateDisplays(std::vector<QVX_Channel *> *pvpoChann
 {
     // The list was made on the job's thread and handed over queued.
     QVX_HAPPENS_AFTER(pvpoChannels);
-    if (bDropAnnouncements || !pvpoChannels || pvpoChannels->empty())
+    // Nothing opens while the channels named go or the program closes (its
+    // displays have closed, and the engine goes before the window's own).
+    if (bDropAnnouncements || bClosing || !pvpoChannels || pvpoChannels->empty())
         return;
     // Types 0 ... 3 present; an analog display is wanted only while there
     // is neither an analog nor a spread display.

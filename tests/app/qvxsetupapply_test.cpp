@@ -13,8 +13,8 @@
 // viewer mode), the display restores per type, an import path that leaves
 // the project's import folder, result files outside the project, a load
 // started while one runs, and a running job, a job's queued announcement of
-// its results or a preview pass that the apply waits for before it tears
-// anything down.
+// its results (also at a reset and at the program's close) or a preview pass
+// that the apply waits for before it tears anything down.
 // ctest-labels: threads
 #include "settings/channelunitscaling.h"
 #include "displays/analog/qvx_analogdisplay.h"
@@ -932,9 +932,10 @@ void QVX_SetupApplyTest::runningJobEndsBeforeChannelsGo()
 
 void QVX_SetupApplyTest::queuedAnnouncementBeforeChannelsGo_data()
 {
-    QTest::addColumn<bool>("bReset");
-    QTest::newRow("apply") << false;
-    QTest::newRow("reset") << true;
+    QTest::addColumn<int>("lTeardown");
+    QTest::newRow("apply") << 0;
+    QTest::newRow("reset") << 1;
+    QTest::newRow("close while it runs") << 2;
 }
 
 void QVX_SetupApplyTest::queuedAnnouncementBeforeChannelsGo()
@@ -943,8 +944,10 @@ void QVX_SetupApplyTest::queuedAnnouncementBeforeChannelsGo()
     // waits in the queue. Taken during the teardown (a setup's apply, the
     // work space's reset), it opens an FFT display whose thread reads the
     // channel being deleted; taken after, it names a deleted channel. Only
-    // the job's own calls to the application are served meanwhile.
-    QFETCH(bool, bReset);
+    // the job's own calls to the application are served meanwhile. At the
+    // program's close the FFT still runs and announces during the close's
+    // wait for the jobs: a display opened then reads while the engine goes.
+    QFETCH(int, lTeardown);
     const QString sWave = sWriteWave("ended.wav", {"Ended"});
     QCOMPARE(m_poWindow->poGetControl()->importWaveFile(sWave, false, true), 0u);
     m_poWindow->vGather();
@@ -956,6 +959,14 @@ void QVX_SetupApplyTest::queuedAnnouncementBeforeChannelsGo()
     QTRY_VERIFY(!poPreview->bIsDataThreadBusy());
     QVX_CalcJob *poJob = poStartFFT(m_poSettings->poGetChannelByName("Ended"));
     QVERIFY(poJob);
+    if (lTeardown == 2) {
+        // The close comes while the FFT runs: it ends during the close's
+        // wait for the jobs, after the displays have closed.
+        QVERIFY(m_poWindow->close());
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(lOpenDisplays(2), 0);
+        return;
+    }
     QElapsedTimer oWaited;
     oWaited.start();
     while (!poJob->bIsDone() && oWaited.elapsed() < 20000) {
@@ -964,10 +975,10 @@ void QVX_SetupApplyTest::queuedAnnouncementBeforeChannelsGo()
     }
     QVERIFY2(poJob->bIsDone(), "the FFT did not end within 20 s");
     QVERIFY(!poPreview->bIsDataThreadBusy());
-    if (bReset)
-        m_poWindow->slResetMainWindow();
-    else
+    if (lTeardown == 0)
         QCOMPARE(m_poWindow->dwApply(), 0u);
+    else
+        m_poWindow->slResetMainWindow();
     QCoreApplication::sendPostedEvents();
     QCOMPARE(m_poWindow->findChildren<QVX_FFTDisplay *>().size(), 0);
     QCOMPARE(lOpenDisplays(2), 0);
