@@ -145,8 +145,14 @@ public:
         QDeadlineTimer oBound(iBoundMs);
         while (iDone == 0 && !oBound.hasExpired())
             QTest::qWait(5);
+        vTakeOverRun(poJob);
         return iDone > 0;
     }
+
+    // The run's end reaches this thread through Qt's queue, which the thread
+    // checker does not see; the job's done flag, stored after its run on its
+    // thread, shows it that the run's results come before the reads here.
+    static void vTakeOverRun(const QVX_Job* poJob) { static_cast<void>(poJob->bIsDone()); }
 
     // Closes the data file of the channel's storage, as the program does
     // before a file leaves it, and converts it with quvexconvert into the

@@ -165,6 +165,7 @@ private:
         QDeadlineTimer oBound(10000);
         while (iDone == 0 && !oBound.hasExpired())
             QTest::qWait(5);
+        QVX_JobFixture::vTakeOverRun(poJob);
         return iDone > 0 ? dwResult : 0xFFFFFFFE;
     }
     // Compares the result with the oracle's kind over the source's area.
