@@ -44,12 +44,24 @@ void QVX_CalculationControl::vConnectJob(QVX_CalcJob *poJob, bool bClone)
             connect(
                 poJob, &QVX_Job::sigShowMessage, poControl,
                 [poControl](int lType, const QString &sTitle, const QString &sText) {
-                    if (QThread::currentThread() == poControl->thread())
+                    if (QThread::currentThread() == poControl->thread()) {
                         poControl->slShowMessage(lType, sTitle, sText);
-                    else
+                        return;
+                    }
+                    // The call's closure is made inside Qt's post, which the
+                    // thread checker is not shown: the annotations on the
+                    // control give the order both ways.
+                    vEmitQueued(poControl, [&] {
                         QMetaObject::invokeMethod(
-                            poControl, [=] { poControl->slShowMessage(lType, sTitle, sText); },
+                            poControl,
+                            [=] {
+                                QVX_HAPPENS_AFTER(poControl);
+                                poControl->slShowMessage(lType, sTitle, sText);
+                                QVX_HAPPENS_BEFORE(poControl);
+                            },
                             Qt::BlockingQueuedConnection);
+                    });
+                    QVX_HAPPENS_AFTER(poControl);
                 },
                 Qt::DirectConnection);
         }
@@ -74,17 +86,25 @@ void QVX_CalculationControl::vConnectJob(QVX_CalcJob *poJob, bool bClone)
         poJob, &QVX_CalcJob::sigShowMsgBox, this,
         [this, poJob](QString sTitle, QString sText, QMessageBox::StandardButtons eButtons, bool *pbDoNotAsk,
                       QMessageBox::StandardButton *peClicked) {
-            if (QThread::currentThread() == thread())
+            if (QThread::currentThread() == thread()) {
                 Q_EMIT sigShowMsgBox(sTitle, sText, eButtons, pbDoNotAsk, peClicked);
-            else
+                return;
+            }
+            // As above: the job is the token, and the answer comes back
+            // ordered after the question.
+            vEmitQueued(poJob, [&] {
                 QMetaObject::invokeMethod(
                     this,
                     [=] {
+                        QVX_HAPPENS_AFTER(poJob);
                         poJob->vQuestionReceived();
                         Q_EMIT sigShowMsgBox(sTitle, sText, eButtons, pbDoNotAsk, peClicked);
                         poJob->vQuestionAnswered();
+                        QVX_HAPPENS_BEFORE(poJob);
                     },
                     Qt::BlockingQueuedConnection);
+            });
+            QVX_HAPPENS_AFTER(poJob);
         },
         Qt::DirectConnection);
     connect(poJob, &QVX_CalcJob::sigExecCommand, this, &QVX_CalculationControl::sigExecCommand,
