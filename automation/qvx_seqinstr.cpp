@@ -178,17 +178,8 @@ void SeqInstrMessage::vExecute(bool &rbWait)
     // The network object belongs to the GUI thread. Only one that exists is
     // used: without remote control there is no peer to tell, and a script
     // must not open the network by itself.
-    // The call's closure is made inside Qt's post, which the thread checker
-    // is not shown: this instruction is the token of the hand-over.
-    const void *pToken = this;
-    vEmitQueued(pToken, [&] {
-        QMetaObject::invokeMethod(
-            this,
-            [sMessage, pToken]() {
-                QVX_HAPPENS_AFTER(pToken);
-                if (QVX_Network *poNetwork = QVX_Network::poGetExistingInstance())
-                    poNetwork->slSendNetworkConnectedMessage(sMessage);
-            },
-            Qt::QueuedConnection);
+    vPostQueued(this, this, [sMessage]() {
+        if (QVX_Network *poNetwork = QVX_Network::poGetExistingInstance())
+            poNetwork->slSendNetworkConnectedMessage(sMessage);
     });
 }

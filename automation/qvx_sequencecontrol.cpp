@@ -91,22 +91,14 @@ void QVX_SequenceControl::vHandOver(const std::function<void(QVX_SequenceHardwar
     auto poDone = std::make_shared<std::atomic<bool>>(false);
     QVX_SequenceHardware *poHardware = m_poHardware;
     // Queued on this object: when it is destroyed first, the call is dropped
-    // with it and the wait below ends on m_bDestroying. The call's closure
-    // is made inside Qt's post, which the thread checker is not shown; the
-    // GUI side takes its order from this object before it runs the call.
-    vEmitQueued(this, [&] {
-        QMetaObject::invokeMethod(
-            this,
-            [this, fnCall, poHardware, poDone]() {
-                QVX_HAPPENS_AFTER(this);
-                fnCall(poHardware);
-                {
-                    std::lock_guard<std::mutex> oLock(m_oWakeMutex);
-                    poDone->store(true);
-                }
-                m_oWake.notify_all();
-            },
-            Qt::QueuedConnection);
+    // with it and the wait below ends on m_bDestroying.
+    vPostQueued(this, this, [this, fnCall, poHardware, poDone]() {
+        fnCall(poHardware);
+        {
+            std::lock_guard<std::mutex> oLock(m_oWakeMutex);
+            poDone->store(true);
+        }
+        m_oWake.notify_all();
     });
     std::unique_lock<std::mutex> oLock(m_oWakeMutex);
     while (!poDone->load() && !m_bDestroying.load())

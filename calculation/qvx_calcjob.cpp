@@ -94,15 +94,9 @@ void QVX_CalcJob::vPublishValueInfo(QVX_FileChannel* poChannel, const QVX_CalcVa
     // the thread sanitizer with the copy as the token).
     std::shared_ptr<const QVX_CalcValueInfo> poCopy(poInfo->poClone());
     QPointer<QVX_CalcJob> poJob(const_cast<QVX_CalcJob*>(this));
-    vEmitQueued(poCopy.get(), [&]() {
-        QMetaObject::invokeMethod(
-            poChannel,
-            [poChannel, poJob, poCopy]() {
-                QVX_HAPPENS_AFTER(poCopy.get());
-                if (poJob && !poJob->bGetRemoveRequest())
-                    poChannel->vMergeCalcValueInfo(*poCopy);
-            },
-            Qt::QueuedConnection);
+    vPostQueued(poChannel, poCopy.get(), [poChannel, poJob, poCopy]() {
+        if (poJob && !poJob->bGetRemoveRequest())
+            poChannel->vMergeCalcValueInfo(*poCopy);
     });
 }
 

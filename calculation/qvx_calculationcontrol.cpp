@@ -48,20 +48,8 @@ void QVX_CalculationControl::vConnectJob(QVX_CalcJob *poJob, bool bClone)
                         poControl->slShowMessage(lType, sTitle, sText);
                         return;
                     }
-                    // The call's closure is made inside Qt's post, which the
-                    // thread checker is not shown: the annotations on the
-                    // control give the order both ways.
-                    vEmitQueued(poControl, [&] {
-                        QMetaObject::invokeMethod(
-                            poControl,
-                            [=] {
-                                QVX_HAPPENS_AFTER(poControl);
-                                poControl->slShowMessage(lType, sTitle, sText);
-                                QVX_HAPPENS_BEFORE(poControl);
-                            },
-                            Qt::BlockingQueuedConnection);
-                    });
-                    QVX_HAPPENS_AFTER(poControl);
+                    vCallBlockingQueued(poControl, poControl,
+                                        [&] { poControl->slShowMessage(lType, sTitle, sText); });
                 },
                 Qt::DirectConnection);
         }
@@ -90,21 +78,13 @@ void QVX_CalculationControl::vConnectJob(QVX_CalcJob *poJob, bool bClone)
                 Q_EMIT sigShowMsgBox(sTitle, sText, eButtons, pbDoNotAsk, peClicked);
                 return;
             }
-            // As above: the job is the token, and the answer comes back
-            // ordered after the question.
-            vEmitQueued(poJob, [&] {
-                QMetaObject::invokeMethod(
-                    this,
-                    [=] {
-                        QVX_HAPPENS_AFTER(poJob);
-                        poJob->vQuestionReceived();
-                        Q_EMIT sigShowMsgBox(sTitle, sText, eButtons, pbDoNotAsk, peClicked);
-                        poJob->vQuestionAnswered();
-                        QVX_HAPPENS_BEFORE(poJob);
-                    },
-                    Qt::BlockingQueuedConnection);
+            // The job is the token: the answer comes back ordered after the
+            // question.
+            vCallBlockingQueued(this, poJob, [&] {
+                poJob->vQuestionReceived();
+                Q_EMIT sigShowMsgBox(sTitle, sText, eButtons, pbDoNotAsk, peClicked);
+                poJob->vQuestionAnswered();
             });
-            QVX_HAPPENS_AFTER(poJob);
         },
         Qt::DirectConnection);
     connect(poJob, &QVX_CalcJob::sigExecCommand, this, &QVX_CalculationControl::sigExecCommand,

@@ -42,18 +42,10 @@ T QVX_ReportFormulaReferences::oServe(const std::function<T(bool bOnGuiThread)>&
     // thread drops unserved (its application ending) leaves the answer
     // "none". Qt's hand-over is invisible to the thread sanitizer: the
     // annotations show its order.
-    vEmitQueued(&oAnswer, [&] {
-        QMetaObject::invokeMethod(
-            poApp,
-            [&] {
-                QVX_HAPPENS_AFTER(&oAnswer);
-                if (m_fnDisplays)
-                    oAnswer = fnServe(false);
-                QVX_HAPPENS_BEFORE(&oAnswer);
-            },
-            Qt::BlockingQueuedConnection);
+    vCallBlockingQueued(poApp, &oAnswer, [&] {
+        if (m_fnDisplays)
+            oAnswer = fnServe(false);
     });
-    QVX_HAPPENS_AFTER(&oAnswer);
     --m_lWaiting;
     return oAnswer;
 }

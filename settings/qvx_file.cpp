@@ -250,20 +250,8 @@ bool QVX_File::bAskImportParameters(ST_QVXE_IMPORTPARAM* poParam)
         // Widgets live on the GUI thread only. The opening thread waits here
         // until the GUI thread has run the dialog. Qt's semaphore orders the
         // answer both ways; the annotations show it to the thread
-        // sanitizer. The call's closure is made inside Qt's post, which the
-        // sanitizer is not shown: the GUI side reads the closure before its
-        // first annotation.
-        vEmitQueued(&oAnswer, [&] {
-            QMetaObject::invokeMethod(
-                poApp,
-                [&] {
-                    QVX_HAPPENS_AFTER(&oAnswer);
-                    bAccepted = pfnQuestion(&oAnswer);
-                    QVX_HAPPENS_BEFORE(&oAnswer);
-                },
-                Qt::BlockingQueuedConnection);
-        });
-        QVX_HAPPENS_AFTER(&oAnswer);
+        // sanitizer.
+        vCallBlockingQueued(poApp, &oAnswer, [&] { bAccepted = pfnQuestion(&oAnswer); });
     }
     if (bAccepted)
         *poParam = oAnswer;

@@ -35,7 +35,9 @@ extern "C" void __tsan_ignore_thread_end();
 #define QVX_HAPPENS_AFTER(addr) static_cast<void>(0)
 #endif
 
+#include <QMetaObject>
 #include <QMutex>
+#include <QObject>
 
 #include <utility>
 
@@ -59,6 +61,45 @@ inline void vEmitQueued(const void* pToken, Fn&& fnEmit)
 #if defined(QVX_TSAN_ACTIVE)
     __tsan_ignore_thread_end();
 #endif
+}
+
+// Runs fnCall on poTarget's thread and waits there until it has run (a
+// blocking queued call: never from poTarget's own thread, which would wait
+// for itself). What the caller did before, the call and what the caller
+// does after are ordered for the sanitizer on pToken. The call's closure is
+// made inside Qt's post, which the sanitizer is not shown (vEmitQueued), so
+// the target side may read the closure before its first annotation.
+template <typename Fn>
+inline void vCallBlockingQueued(QObject* poTarget, const void* pToken, Fn&& fnCall)
+{
+    vEmitQueued(pToken, [&] {
+        QMetaObject::invokeMethod(
+            poTarget,
+            [&fnCall, pToken] {
+                QVX_HAPPENS_AFTER(pToken);
+                fnCall();
+                QVX_HAPPENS_BEFORE(pToken);
+            },
+            Qt::BlockingQueuedConnection);
+    });
+    QVX_HAPPENS_AFTER(pToken);
+}
+
+// Posts fnCall (kept by value) to poTarget's thread without waiting; what
+// the caller did before is ordered for the sanitizer before the call, on
+// pToken, as in vCallBlockingQueued.
+template <typename Fn>
+inline void vPostQueued(QObject* poTarget, const void* pToken, Fn fnCall)
+{
+    vEmitQueued(pToken, [&] {
+        QMetaObject::invokeMethod(
+            poTarget,
+            [pToken, fnCall = std::move(fnCall)] {
+                QVX_HAPPENS_AFTER(pToken);
+                fnCall();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 // A QMutexLocker that also shows the lock to the thread sanitizer: a

@@ -159,10 +159,7 @@ void vClearComments(QVX_FileChannel* poChannel)
     }
 }
 
-// The token of every hand-over below. The GUI side names it before it
-// reads anything of the call: the call's closure is made (and later
-// deleted) by the job's thread inside Qt's post, so even its members' reads
-// would come before an order taken from them.
+// The sanitizer token of every hand-over below, one for all FFT jobs.
 int s_iHandOverToken = 0;
 
 // Runs fnSet on the GUI thread and waits for it there. A result channel in
@@ -181,17 +178,7 @@ void vSetOnGuiThread(const std::function<void()>& fnSet)
     }
     // Qt's semaphore orders the set both ways; the annotations show that to
     // the thread sanitizer (the job's thread only waits during the call).
-    vEmitQueued(&s_iHandOverToken, [&] {
-        QMetaObject::invokeMethod(
-            poApp,
-            [&fnSet] {
-                QVX_HAPPENS_AFTER(&s_iHandOverToken);
-                fnSet();
-                QVX_HAPPENS_BEFORE(&s_iHandOverToken);
-            },
-            Qt::BlockingQueuedConnection);
-    });
-    QVX_HAPPENS_AFTER(&s_iHandOverToken);
+    vCallBlockingQueued(poApp, &s_iHandOverToken, fnSet);
 }
 }  // namespace
 

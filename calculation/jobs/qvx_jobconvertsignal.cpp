@@ -33,15 +33,8 @@ void vStoreWords(QVX_FileChannel* poChannel, const QVector<uint32_t>& adwWords)
     else
         // Qt's event queue orders the hand-over; shown to the thread
         // sanitizer with the channel as the token.
-        vEmitQueued(poChannel, [&] {
-            QMetaObject::invokeMethod(
-                poChannel,
-                [poChannel, adwWords] {
-                    QVX_HAPPENS_AFTER(poChannel);
-                    QVX_InterfaceRead::vStoreSegmentWords(poChannel, adwWords);
-                },
-                Qt::QueuedConnection);
-        });
+        vPostQueued(poChannel, poChannel,
+                    [poChannel, adwWords] { QVX_InterfaceRead::vStoreSegmentWords(poChannel, adwWords); });
 }
 
 void vSetStamp(ST_QVXE_TIMESTAMP& roRecord, uint64_t qwStamp, uint32_t dwValue)
