@@ -297,8 +297,12 @@ void QVX_CardMonitorWorker::slDoWork(QList<QVX_Device *> listpoDevices)
                 dwRead32(poEngine, rCard.adwMask, rSensor.dwRegister, &lValue);
                 alParts[rSensor.lPart].append(qMakePair(rSensor.sName, sFormatValue(lValue, rSensor.lUnit)));
             }
-            Q_EMIT sigUpdate(i, alParts[kPartBase], alParts[kPartModuleA], alParts[kPartModuleB],
-                             alParts[kPartLinkar]);
+            // Queued to the panel, which reads the values after it has taken
+            // the order from this worker (QVX_DlgCardMonitor::slUpdate).
+            vEmitQueued(this, [&] {
+                Q_EMIT sigUpdate(i, alParts[kPartBase], alParts[kPartModuleA], alParts[kPartModuleB],
+                                 alParts[kPartLinkar]);
+            });
         }
         for (int lSlept = 0; lSlept < kPassPauseMs && bGoOn(); lSlept += kPauseSliceMs)
             QThread::msleep(kPauseSliceMs);

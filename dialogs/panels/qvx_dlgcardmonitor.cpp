@@ -155,6 +155,8 @@ void QVX_DlgCardMonitor::slStopMonitoring()
 void QVX_DlgCardMonitor::slUpdate(int lCard, CardMonitorValues lBase, CardMonitorValues lModuleA,
                                   CardMonitorValues lModuleB, CardMonitorValues lLinkar)
 {
+    // The worker's values, handed over queued (vEmitQueued there).
+    QVX_HAPPENS_AFTER(m_poWorker);
     const CardMonitorValues *aplParts[] = {&lBase, &lModuleA, &lModuleB, &lLinkar};
     const int lColumn = lCard + 1;
     if (lCard < 0 || lColumn >= m_poTree->columnCount())
