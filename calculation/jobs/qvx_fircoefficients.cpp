@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculation/jobs/qvx_fircoefficients.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "calculation/qvx_commoncalc.h"
@@ -131,13 +132,100 @@ bool bSearch(SearchKind eKind, int32_t lOrder, int32_t lWindow, double dTrial, d
     }
 }
 
-bool bRunSearch(SearchKind eKind, int32_t lOrder, int32_t lWindow, double dRatio, std::vector<double>& rvdOut)
+// The amplitude at the target cut-off of the candidate for dTrial; NaN when
+// there is no candidate.
+double dAmplitudeAtTarget(SearchKind eKind, int32_t lOrder, int32_t lWindow, double dTrial, double dTarget,
+                          std::vector<double>& rvdOut)
 {
-    // A cut-off of 0 or below (or no number) has no crossing to scan for.
-    if (lOrder < 0 || !(dRatio > 0.0) || !std::isfinite(dRatio))
-        return false;
     SearchState oState;
-    return bSearch(eKind, lOrder, lWindow, dRatio, dRatio, 0, rvdOut, oState);
+    if (!bCandidate(eKind, lOrder, lWindow, dTrial, rvdOut, oState))
+        return std::nan("");
+    return std::fabs(QVX_FIRCoefficients::dAmplitude(rvdOut, dTarget));
+}
+
+// The stepping search moves its trial by the distance to the first -3 dB
+// crossing on a grid of a tenth of the cut-off; where that crossing lies on
+// the grid's first point the step is nothing and the search stops short of
+// a design that exists (order 63, Hamming, 1500 Hz at 48 kHz). Then the
+// trial is bisected between the narrowest and the widest filter of the
+// order, whose amplitudes at the cut-off lie on both sides of -3 dB
+// whenever some filter of the order meets it; that design hits -3 dB at the
+// cut-off. Where they do not, rdLow and rdHigh tell the amplitudes that the
+// order reaches there.
+enum class Bisection
+{
+    Found,
+    NotReached,
+    NoCandidate  // a trial had no candidate (a high pass that lost its symmetry)
+};
+
+Bisection eBisect(SearchKind eKind, int32_t lOrder, int32_t lWindow, double dTarget, std::vector<double>& rvdOut,
+                  double& rdLow, double& rdHigh)
+{
+    // The narrowest and the widest trial a kernel can be built for.
+    double dNarrow = dTarget * 1e-6;
+    double dWide = 0.5;
+    std::vector<double> vd;
+    const double dAtNarrow = dAmplitudeAtTarget(eKind, lOrder, lWindow, dNarrow, dTarget, vd);
+    const double dAtWide = dAmplitudeAtTarget(eKind, lOrder, lWindow, dWide, dTarget, vd);
+    if (std::isnan(dAtNarrow) || std::isnan(dAtWide))
+        return Bisection::NoCandidate;
+    rdLow = std::min(dAtNarrow, dAtWide);
+    rdHigh = std::max(dAtNarrow, dAtWide);
+    if ((dAtNarrow - kTarget) * (dAtWide - kTarget) > 0.0)
+        return Bisection::NotReached;
+    const bool bNarrowBelow = dAtNarrow < kTarget;
+    double dBest = std::nan("");
+    for (int i = 0; i < 200 && dWide - dNarrow > 1e-15; ++i) {
+        const double dMid = 0.5 * (dNarrow + dWide);
+        const double dAt = dAmplitudeAtTarget(eKind, lOrder, lWindow, dMid, dTarget, vd);
+        if (std::isnan(dAt))
+            return Bisection::NoCandidate;
+        if (std::isnan(dBest) || std::fabs(dAt - kTarget) < std::fabs(dBest - kTarget)) {
+            dBest = dAt;
+            rvdOut = vd;
+        }
+        if (std::fabs(dAt - kTarget) < 1e-12)
+            break;
+        if ((dAt < kTarget) == bNarrowBelow)
+            dNarrow = dMid;
+        else
+            dWide = dMid;
+    }
+    return !std::isnan(dBest) && std::fabs(dBest - kTarget) <= kTolerance ? Bisection::Found : Bisection::NotReached;
+}
+
+bool bRunSearch(SearchKind eKind, int32_t lOrder, int32_t lWindow, double dRatio, std::vector<double>& rvdOut,
+                QVX_FIRCoefficients::DesignFailure& reFailure, double& rdLow, double& rdHigh)
+{
+    reFailure = QVX_FIRCoefficients::kFailNone;
+    // A cut-off of 0 or below (or no number) has no crossing to scan for.
+    if (lOrder < 0 || !(dRatio > 0.0) || !std::isfinite(dRatio)) {
+        reFailure = QVX_FIRCoefficients::kFailCutOff;
+        return false;
+    }
+    if (eKind == SearchKind::HighPass && lOrder % 2 != 0) {
+        reFailure = QVX_FIRCoefficients::kFailOddOrder;
+        return false;
+    }
+    SearchState oState;
+    if (bSearch(eKind, lOrder, lWindow, dRatio, dRatio, 0, rvdOut, oState))
+        return true;
+    std::vector<double> vdLast = rvdOut;
+    const Bisection eFound = eBisect(eKind, lOrder, lWindow, dRatio, rvdOut, rdLow, rdHigh);
+    if (eFound == Bisection::Found)
+        return true;
+    // A failure keeps the last candidate of the search.
+    rvdOut.swap(vdLast);
+    if (eFound == Bisection::NoCandidate) {
+        // Only a high pass loses its candidates: the window's ends differ
+        // (a low-pass kernel that sums to 0 has a cut-off of 0).
+        reFailure = eKind == SearchKind::HighPass ? QVX_FIRCoefficients::kFailWindowEnds
+                                                  : QVX_FIRCoefficients::kFailCutOff;
+        return false;
+    }
+    reFailure = QVX_FIRCoefficients::kFailOutOfReach;
+    return false;
 }
 }  // namespace
 
@@ -237,13 +325,15 @@ double QVX_FIRCoefficients::dAmplitude(const std::vector<double>& vdTaps, double
 
 bool QVX_FIRCoefficients::bDesignLowPass(int32_t lOrder, int32_t lWindow, double dRatio)
 {
-    m_bValid = bRunSearch(SearchKind::LowPass, lOrder, lWindow, dRatio, m_vdDesigned);
+    m_bValid = bRunSearch(SearchKind::LowPass, lOrder, lWindow, dRatio, m_vdDesigned, m_eFailure, m_dReachLow,
+                          m_dReachHigh);
     return m_bValid;
 }
 
 bool QVX_FIRCoefficients::bDesignHighPass(int32_t lOrder, int32_t lWindow, double dRatio)
 {
-    m_bValid = bRunSearch(SearchKind::HighPass, lOrder, lWindow, dRatio, m_vdDesigned);
+    m_bValid = bRunSearch(SearchKind::HighPass, lOrder, lWindow, dRatio, m_vdDesigned, m_eFailure, m_dReachLow,
+                          m_dReachHigh);
     return m_bValid;
 }
 
@@ -253,8 +343,10 @@ bool QVX_FIRCoefficients::bDesignBandPass(int32_t lOrder, int32_t lWindow, doubl
     std::vector<double> vdHigh;
     if (!bLowPassKernel(lOrder, lWindow, dRatioLow, vdLow) || !bLowPassKernel(lOrder, lWindow, dRatioHigh, vdHigh)) {
         m_bValid = false;
+        m_eFailure = kFailCutOff;
         return false;
     }
+    m_eFailure = kFailNone;
     m_vdDesigned.resize(vdHigh.size());
     for (size_t n = 0; n < vdHigh.size(); ++n)
         m_vdDesigned[n] = vdHigh[n] - vdLow[n];

@@ -26,7 +26,7 @@ enum FIR_TYPE : int32_t
 // The design is a linear-phase windowed sinc of order N (N + 1 taps) with
 // the cut-off as a ratio of frequency to sample rate (0 < ratio < 0.5); low
 // and high pass search a design cut-off whose amplitude at the requested one
-// is within 0.1 of 1/sqrt(2).
+// is within 0.1 of 1/sqrt(2) (the -3 dB point).
 class QVX_FIRCoefficients
 {
 public:
@@ -66,6 +66,21 @@ public:
     // own amplitude at the band's centre.
     bool bDesignBandPass(int32_t lOrder, int32_t lWindow, double dRatioLow, double dRatioHigh);
 
+    // Why the last low- or high-pass design failed.
+    enum DesignFailure : int32_t
+    {
+        kFailNone = 0,
+        kFailCutOff,       // the cut-off is not between 0 and half the rate
+        kFailOddOrder,     // a high pass needs a centre tap
+        kFailWindowEnds,   // the window's two ends differ: no high pass keeps its linear phase
+        kFailOutOfReach    // no filter of the order has its -3 dB point at the cut-off
+    };
+    DesignFailure eGetFailure() const { return m_eFailure; }
+    // For kFailOutOfReach: the amplitudes at the cut-off (linear) between
+    // which the filters of the order lie, from the narrowest to the widest.
+    double dGetReachLow() const { return m_dReachLow; }
+    double dGetReachHigh() const { return m_dReachHigh; }
+
     bool bIsValid() const { return m_bValid; }
     const std::vector<double>& vdGetInUse() const { return m_vdInUse; }
     const std::vector<double>& vdGetDesigned() const { return m_vdDesigned; }
@@ -88,4 +103,7 @@ private:
     std::vector<double> m_vdCorrected;
     // Points to m_vdInUse or m_vdCorrected of this record.
     std::vector<double>* m_pvdActive = nullptr;
+    DesignFailure m_eFailure = kFailNone;
+    double m_dReachLow = 0.0;
+    double m_dReachHigh = 0.0;
 };

@@ -153,7 +153,7 @@ QVX_DlgCalcFIR::QVX_DlgCalcFIR(const QString& sTitle, QWidget* poParent) : QVX_D
     poTypeLayout->addWidget(m_poEdit);
     poContentLayout->addWidget(poGroupType);
 
-    m_poGroupCutOff = poGroup(poContents, "poGroupBoxBorderFreq", tr("Cutoff frequency"));
+    m_poGroupCutOff = poGroup(poContents, "poGroupBoxBorderFreq", tr("Cutoff frequency (-3 dB point)"));
     auto* poCutOffLayout = new QGridLayout(m_poGroupCutOff);
     m_poFreqLow = new QVX_ClockComboSpinBox(m_poGroupCutOff);
     m_poFreqLow->setObjectName(QStringLiteral("poClkComboCutOffFreq"));
@@ -443,6 +443,9 @@ void QVX_DlgCalcFIR::slTypeChanged(int lIndex)
         return;
     }
     const bool bBand = lType == FIR_BANDPASS || lType == FIR_BANDSTOP;
+    // Low and high pass are designed for -3 dB at the cutoff; a band pass's
+    // edges are where its two kernels meet.
+    m_poGroupCutOff->setTitle(bBand ? tr("Cutoff frequency") : tr("Cutoff frequency (-3 dB point)"));
     m_poFreqHigh->setEnabled(bBand && bFrequencyEntry());
     m_poRatioHigh->setEnabled(bBand && !bFrequencyEntry());
     if (lType == FIR_HIGHPASS) {
@@ -485,15 +488,41 @@ void QVX_DlgCalcFIR::slCalcCoefficients()
     m_bDesignOk = bOk;
     vUpdateOkButton();
     m_poEdit->setEnabled(bOk);
-    const QString sHelp =
-        bOk ? QString()
-            : tr("Could not calculate a set of coefficients that match the cutoff frequency.\nMaybe try another "
-                 "(higher) filter order?");
+    const QString sHelp = bOk ? QString() : sDesignFailureText(lOrder);
     if (m_poHelpLabel->text() != sHelp)
         m_poHelpLabel->setText(sHelp);
     // A failed design keeps the picture of the last good one.
     if (bOk)
         vPlotFrequencyResponse();
+}
+
+QString QVX_DlgCalcFIR::sDesignFailureText(int32_t lOrder) const
+{
+    const QString sFirst = tr("Could not calculate a set of coefficients that match the cutoff frequency.");
+    if (!m_poCoefficients)
+        return sFirst;
+    auto sDb = [](double dLinear) {
+        return dLinear > 0.0 ? QString::number(20.0 * std::log10(dLinear), 'f', 1) : QStringLiteral("-inf");
+    };
+    switch (m_poCoefficients->eGetFailure()) {
+        case QVX_FIRCoefficients::kFailCutOff:
+            return sFirst + QLatin1Char('\n') + tr("The cutoff frequency must lie above 0 Hz.");
+        case QVX_FIRCoefficients::kFailOddOrder:
+            return sFirst + QLatin1Char('\n') + tr("A high pass needs an even filter order.");
+        case QVX_FIRCoefficients::kFailWindowEnds:
+            return sFirst + QLatin1Char('\n') +
+                   tr("The window \"%1\" weighs the first and the last coefficient differently, so no high pass "
+                      "keeps its linear phase with it. Use \"Rectangle\" or \"Hamming\".")
+                       .arg(m_poWindow->currentText());
+        case QVX_FIRCoefficients::kFailOutOfReach:
+            return sFirst + QLatin1Char('\n') +
+                   tr("With order %1 and this window the response at the cutoff stays between %2 dB and %3 dB, "
+                      "so no filter has its -3 dB point there. Try a higher filter order.")
+                       .arg(lOrder)
+                       .arg(sDb(m_poCoefficients->dGetReachLow()), sDb(m_poCoefficients->dGetReachHigh()));
+        default:
+            return sFirst + QLatin1Char('\n') + tr("Maybe try another (higher) filter order?");
+    }
 }
 
 void QVX_DlgCalcFIR::slShowEditDialog()

@@ -89,6 +89,8 @@ protected:
     bool eventFilter(QObject* poWatched, QEvent* poEvent) override;
 
 private:
+    // The message of a failed design: what the design ran into.
+    QString sDesignFailureText(int32_t lOrder) const;
     // Frequency entry: the first source has data whose rate the cut-offs
     // are given in.
     bool bFrequencyEntry() const;

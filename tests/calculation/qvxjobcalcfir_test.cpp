@@ -104,6 +104,7 @@ private Q_SLOTS:
     void designs();
     void designsAgainstScipy_data();
     void designsAgainstScipy();
+    void designFailureReasons();
     void recordRules();
     void filterAgainstScipy_data();
     void filterAgainstScipy();
@@ -297,6 +298,10 @@ void QvxJobCalcFIRTest::designsAgainstScipy_data()
     QTest::newRow("low pass 31, rectangle, 0.3") << "low" << 31 << 0 << 0.3;
     QTest::newRow("high pass 64, Hamming, 0.2") << "high" << 64 << 5 << 0.2;
     QTest::newRow("high pass 500, rectangle, 0.05") << "high" << 500 << 0 << 0.05;
+    // 1500 Hz at 48 kHz: the stepping search stops short (its step to the
+    // first crossing on its grid is nothing); the bisection meets -3 dB.
+    QTest::newRow("low pass 63, Hamming, 1500 Hz at 48 kHz") << "low" << 63 << 5 << 1500.0 / 48000.0;
+    QTest::newRow("low pass 127, Hamming, 1500 Hz at 48 kHz") << "low" << 127 << 5 << 1500.0 / 48000.0;
 }
 
 void QvxJobCalcFIRTest::designsAgainstScipy()
@@ -313,6 +318,27 @@ void QvxJobCalcFIRTest::designsAgainstScipy()
     QVERIFY(oOracle.bWriteDoubles("taps.f64", QVector<double>(vd.begin(), vd.end())));
     QVERIFY2(oOracle.bRun("fir_filter.py", {"response", sKind, QString::number(dCutOff, 'g', 17)}),
              qPrintable(oOracle.sGetReport()));
+}
+
+void QvxJobCalcFIRTest::designFailureReasons()
+{
+    QVX_FIRCoefficients oRecord;
+    // Order 8 is far too short for 1500 Hz at 48 kHz: even its narrowest
+    // filter keeps more than -1 dB there.
+    QVERIFY(!oRecord.bDesignLowPass(8, 5, 1500.0 / 48000.0));
+    QCOMPARE(oRecord.eGetFailure(), QVX_FIRCoefficients::kFailOutOfReach);
+    QVERIFY(oRecord.dGetReachLow() > std::sqrt(0.5) && oRecord.dGetReachHigh() >= oRecord.dGetReachLow());
+    QVERIFY(!oRecord.bDesignHighPass(63, 5, 0.2));
+    QCOMPARE(oRecord.eGetFailure(), QVX_FIRCoefficients::kFailOddOrder);
+    QVERIFY(!oRecord.bDesignHighPass(64, 4, 0.2));
+    QCOMPARE(oRecord.eGetFailure(), QVX_FIRCoefficients::kFailWindowEnds);
+    QVERIFY(!oRecord.bDesignLowPass(64, 5, 0.0));
+    QCOMPARE(oRecord.eGetFailure(), QVX_FIRCoefficients::kFailCutOff);
+    // Order 63 meets 1500 Hz: -3 dB at the cut-off itself.
+    QVERIFY(oRecord.bDesignLowPass(63, 5, 1500.0 / 48000.0));
+    QCOMPARE(oRecord.eGetFailure(), QVX_FIRCoefficients::kFailNone);
+    QVERIFY(std::fabs(QVX_FIRCoefficients::dAmplitude(oRecord.vdGetDesigned(), 1500.0 / 48000.0) - std::sqrt(0.5)) <
+            1e-9);
 }
 
 void QvxJobCalcFIRTest::recordRules()

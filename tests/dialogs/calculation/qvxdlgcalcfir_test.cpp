@@ -150,6 +150,7 @@ private Q_SLOTS:
     void itemsAndEntryModes();
     void highPassOrderSteps();
     void failedDesignBlocksOk();
+    void lowPassAt48kHz();
     void userDefinedKeepsSet();
     void responsePlot();
     void startWritesTheJob();
@@ -264,6 +265,9 @@ void QVX_DlgCalcFIRTest::failedDesignBlocksOk()
     po<QComboBox>(oDialog, "poComboBoxWindow")->setCurrentText("Hanning");
     QVERIFY(!oJob.roCoefficients().bIsValid());
     QVERIFY(sRedText(oDialog).startsWith("Could not calculate a set of coefficients that match the cutoff frequency."));
+    // The message says what the design ran into.
+    QVERIFY2(sRedText(oDialog).contains("\"Hanning\" weighs the first and the last coefficient differently"),
+             qPrintable(sRedText(oDialog)));
     QVERIFY(!oDialog.poGetOkButton()->isEnabled());
     QVERIFY(!bEnabled(oDialog, "poButtonEditCoefficients"));
     // Ticking a source again does not bring Ok back while the design fails.
@@ -281,6 +285,37 @@ void QVX_DlgCalcFIRTest::failedDesignBlocksOk()
     QVERIFY(sRedText(oDialog).isEmpty());
     QVERIFY(oDialog.poGetOkButton()->isEnabled());
     QVERIFY(bEnabled(oDialog, "poButtonEditCoefficients"));
+}
+
+void QVX_DlgCalcFIRTest::lowPassAt48kHz()
+{
+    // 1500 Hz at 48 kHz, Hamming: order 63 designs (the -3 dB point the
+    // group's title names lies at 1500 Hz), order 8 cannot and says why.
+    QVX_JobCalcFIR oJob("FIR Filter", nullptr, -1, 0);
+    oJob.vSetOrder(63);
+    *oJob.pdCutOffLow() = 1500.0 / 48000.0;
+    QVX_FileAIChannel oSource(7);
+    oSource.vSetSampleRate(48000.0);
+    std::vector<QVX_Channel*> vpoSelected{&oSource};
+    QVX_DlgCalcFIR oDialog("FIR");
+    vSetUp(oDialog, oJob, &vpoSelected);
+    oDialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oDialog));
+    QCOMPARE(po<QGroupBox>(oDialog, "poGroupBoxBorderFreq")->title(), QString("Cutoff frequency (-3 dB point)"));
+    QVERIFY2(sRedText(oDialog).isEmpty(), qPrintable(sRedText(oDialog)));
+    QVERIFY(oDialog.poGetOkButton()->isEnabled());
+    QVERIFY(oJob.roCoefficients().bIsValid());
+    QCOMPARE(oJob.roCoefficients().vdGetDesigned().size(), size_t(64));
+    QVERIFY(std::fabs(QVX_FIRCoefficients::dAmplitude(oJob.roCoefficients().vdGetDesigned(), 1500.0 / 48000.0) -
+                      std::sqrt(0.5)) < 1e-6);
+    vTypeOrder(oDialog, 8);
+    QVERIFY(!oDialog.poGetOkButton()->isEnabled());
+    QVERIFY2(sRedText(oDialog).contains("With order 8 and this window the response at the cutoff stays between"),
+             qPrintable(sRedText(oDialog)));
+    QVERIFY(sRedText(oDialog).contains("Try a higher filter order."));
+    // A band pass's edges are no -3 dB points: the title says none.
+    po<QComboBox>(oDialog, "poComboBoxType")->setCurrentText("Band pass");
+    QCOMPARE(po<QGroupBox>(oDialog, "poGroupBoxBorderFreq")->title(), QString("Cutoff frequency"));
 }
 
 void QVX_DlgCalcFIRTest::userDefinedKeepsSet()
