@@ -7,10 +7,12 @@
 #include "automation/qvx_automation.h"
 #include "automation/qvx_dlgautomation.h"
 #include "automation/qvx_seqinstr.h"
+#include "calculation/jobs/qvx_exportjob.h"
 #include "dialogs/storage/qvx_dlgadvancedqvxcontrol.h"
 #include "displays/qvx_syncdispcontrol.h"
 #include "interface/qvx_control.h"
 #include "project/qvx_project.h"
+#include "qvxe_structs.h"
 #include "settings/qvx_channel.h"
 #include "settings/qvx_devicechannel.h"
 #include "settings/qvx_filechannel.h"
@@ -181,6 +183,17 @@ void QVX_MainWindow::vAutomationExport(QVX_SequenceInstruction *poSeqInstr)
     }
     const int64_t llLength = vpoChannels.front()->poGetFileChannel()->qwGetLen(true);
     const QString sTarget = poSettings->sMakeTimestampedFileName(poExport->sGetFilePath());
+    if (poExport->dwGetFormat() == 4) {
+        // A script's text file goes to someone who was not at the dialog:
+        // it names its columns and their units, whatever the dialog's last
+        // choice of the header block; the other choices stay.
+        QVX_ExportJob *poJob = nullptr;
+        const uint32_t dwResult = poControl->startASCIIExportJob(
+            sTarget, &vpoChannels, 0, llLength, false, &poJob, poSettings->m_oExport.dwASCIIFormat | QVXE_ASCII_HEADER,
+            poSettings->m_oExport.byASCIIPrecision);
+        vRunExportJob(dwResult, poJob, tr("ASCII Export"));
+        return;
+    }
     (this->*pfnExport)(sTarget, &vpoChannels, 0, llLength, false);
 }
 

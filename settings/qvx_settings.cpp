@@ -1413,7 +1413,8 @@ QString QVX_Settings::sMakeTimestampedFileName(const QString& sPath) const
     const QString sSuffix = iLastDot < 0 ? QString() : sFile.mid(iLastDot + 1);
     for (uint32_t n = 0;; ++n) {
         const QString sCandidate =
-            sDir + sBase + sStamp + QLatin1Char('_') + QString::number(n) + QLatin1Char('.') + sSuffix;
+            sDir + sBase + sStamp + QLatin1Char('_') + QString::number(n) +
+            (iLastDot < 0 ? QString() : QLatin1Char('.') + sSuffix);
         if (!QFileInfo::exists(sCandidate))
             return sCandidate;
     }

@@ -4,11 +4,13 @@
 // splits, headers, caller samples, timestamps and slow data). Reading is
 // in qvxe_file_bin_read.cpp.
 #include "qvxe_file_bin.h"
+#include "qvxe_rawlayout.h"
 
 #include <algorithm>
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <string>
 
 #include "qvxe_block_raw.h"
 #include "qvxe_errortext.h"
@@ -252,6 +254,19 @@ uint32_t QVXEFilePureBinary::dwWriteHeaderFile(uint32_t dwCard)
     oOut.vLine("FileFlags = %u\n", roInfo.FileFlags);
     oOut.vLine("DataEncoding = %u\n", m_dwDataEncoding);
     oOut.vLine("ChannelSorting = %u\n", m_dwChannelSorting);
+    // The card's order (0 2 1 3 for four channels) is what ChannelSorting 0
+    // means for more than two analog channels, while the sections below
+    // list the channels in their own order: the comment spells out the
+    // order of the samples in a frame for whoever reads the data by hand.
+    // Readers skip lines that start with '#'.
+    const uint32_t dwRaw = dwCard < m_oRawFormats.size() ? m_oRawFormats[dwCard] : 0;
+    if (a > 0 && !(dwRaw & QVXE_RAW_SPLIT)) {
+        std::string sOrder;
+        for (uint32_t p = 0; p < a; ++p)
+            sOrder += " Ch" + std::to_string((dwRaw & QVXE_RAW_CARDORDER) ? dwCardOrderWrite(a, p) : p);
+        oOut.vLine("# Each sample frame of the data file holds the analog channels in this order:%s\n",
+                   sOrder.c_str());
+    }
     oOut.vLine("TSSize = %u\n", m_dwTsSize);
     oOut.vLine("RawDataFormat = %u\n\n", dwCard < m_oRawFormats.size() ? m_oRawFormats[dwCard] : 0);
     oOut.vLine("StoreDate = %u\n", roInfo.StoreDate);

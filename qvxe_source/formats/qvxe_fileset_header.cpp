@@ -210,6 +210,9 @@ uint32_t QVXEHeaderReader::dwTakeLine(const std::string& rsLine, uint32_t* pdwSe
     if (oW.empty())
         return 0;
     const std::wstring& rwsKey = oW[0];
+    // A comment line (the writers' note on the data order).
+    if (rwsKey[0] == L'#')
+        return 0;
     if (rwsKey[0] == L'[') {
         uint32_t dwNumber = 0;
         if (rwsKey.size() > 4) {

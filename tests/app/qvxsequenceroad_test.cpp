@@ -145,7 +145,8 @@ int main(int, char *[])
     const QStringList lsOut = QDir(g_sDir).entryList({"out_*_0.txt"}, QDir::Files);
     vCheck(lsOut.size() == 1, "date-stamped exports: " + lsOut.join(' '));
     if (lsOut.size() == 1) {
-        // An outside reader: the data lines of the ASCII export are numbers.
+        // An outside reader: the data lines of the ASCII export are numbers,
+        // and its header names the channels and their units.
         QProcess oPython;
         oPython.start("/usr/bin/python3",
                       {"-c",
@@ -153,6 +154,11 @@ int main(int, char *[])
                        "rows = [l.split() for l in open(sys.argv[1]) if l.strip() and l.lstrip()[0] in '-+.0123456789']\n"
                        "vals = [float(v.replace(',', '.')) for r in rows for v in r]\n"
                        "assert len(rows) > 100, len(rows)\n"
+                       "lines = open(sys.argv[1]).read().splitlines()\n"
+                       "names = [l.split() for l in lines if l.endswith('(Name)')]\n"
+                       "units = [l.split() for l in lines if l.endswith('(YUnit)')]\n"
+                       "assert names and 'AI-Ch0' in names[0], lines[:3]\n"
+                       "assert units and 'V' in units[0], lines[:3]\n"
                        "print(len(rows), len(vals))\n",
                        g_sDir + "/" + lsOut.at(0)});
         vCheck(oPython.waitForFinished(30000) && oPython.exitCode() == 0,

@@ -338,7 +338,8 @@ void QVX_SettingsStorageTest::timestampedFileName()
     QCOMPARE(sFirst, sDir + "/a_2024-03-05_04-07-09_0.csv");
     vTouch(sFirst);
     QCOMPARE(po->sMakeTimestampedFileName(sDir + "/a.b.csv"), sDir + "/a_2024-03-05_04-07-09_1.csv");
-    QCOMPARE(po->sMakeTimestampedFileName(sDir + "/plain"), sDir + "/plain_2024-03-05_04-07-09_0.");
+    // A name without a suffix gets none (no bare dot at its end).
+    QCOMPARE(po->sMakeTimestampedFileName(sDir + "/plain"), sDir + "/plain_2024-03-05_04-07-09_0");
 }
 
 void QVX_SettingsStorageTest::formatTables()

@@ -299,7 +299,9 @@ TEST_F(BinSetTest, HeaderTextIsTheFormatsLines)
 
     std::string strExpected =
         "FileType = 16\nHeaderFileVersion = 2\nNumAChannels = 2\nNumDChannels = 0\nFileFlags = 0\n"
-        "DataEncoding = 0\nChannelSorting = 0\nTSSize = 8\nRawDataFormat = " +
+        "DataEncoding = 0\nChannelSorting = 0\n"
+        "# Each sample frame of the data file holds the analog channels in this order: Ch0 Ch1\n"
+        "TSSize = 8\nRawDataFormat = " +
         std::to_string(kType16x2) + "\n\nStoreDate = " + std::to_string(15 + 3 * 256 + 2024 * 65536) +
         "\nStoreTime = " + std::to_string(9 + 5 * 256 + 13 * 65536) + "\n";
     for (int c = 0; c < 2; ++c)
@@ -354,6 +356,41 @@ TEST_F(BinSetTest, SaveAsRoundTripWithAndWithoutHeader)
     // The answers stay beside the data: the next open needs no callback.
     EXPECT_TRUE(fs::exists(strPath("rec_binheader.txt")));
     hBin = hOpen("rec.bin", QVXE_OPENMODE_READ);
+    vExpectSamples(hBin, oCh);
+    QVXFile_dwCloseFile(m_hEngine, hBin);
+    QVXFile_dwCloseFile(m_hEngine, hMem);
+}
+
+// Whoever reads the data by hand follows the header's comment line: the
+// columns it names hold those channels' samples, frame by frame, and our
+// own reader (which skips the comment) gets every sample back.
+TEST_F(BinSetTest, HeaderCommentNamesTheFrameOrder)
+{
+    const uint64_t qwLen = 5000;
+    const auto oCh = oSamples(4, qwLen, 31);
+    QVXE_FILE_HANDLE hMem = hMemory(oCh, 4);
+    QVXE_FILE_HANDLE hBin = hOpen("rec.bin", QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE, nullptr, 4);
+    ASSERT_EQ(QVXFile_dwSaveAs(m_hEngine, hMem, hBin, 0, nullptr), 0u);
+    ASSERT_EQ(QVXFile_dwCloseFile(m_hEngine, hBin), 0u);
+    const std::string strHeader = strFile(strPath("rec_binheader.txt"));
+    const std::string strKey = "# Each sample frame of the data file holds the analog channels in this order:";
+    const size_t nAt = strHeader.find(strKey);
+    ASSERT_NE(nAt, std::string::npos) << strHeader;
+    std::istringstream oOrder(strHeader.substr(nAt + strKey.size(), strHeader.find('\n', nAt) - nAt - strKey.size()));
+    std::vector<size_t> oColumns;
+    for (std::string strWord; oOrder >> strWord;)
+        oColumns.push_back(std::stoul(strWord.substr(2)));
+    ASSERT_EQ(oColumns.size(), 4u);
+    const std::string strData = strFile(strPath("rec.bin"));
+    ASSERT_EQ(strData.size(), qwLen * 8);
+    for (uint64_t i = 0; i < qwLen; ++i)
+        for (size_t c = 0; c < 4; ++c) {
+            int16_t w = 0;
+            std::memcpy(&w, strData.data() + (i * 4 + c) * 2, 2);
+            ASSERT_EQ(w, oCh[oColumns[c]][i]) << "frame " << i << " column " << c;
+        }
+    hBin = hOpen("rec.bin", QVXE_OPENMODE_READ);
+    ASSERT_NE(hBin, nullptr);
     vExpectSamples(hBin, oCh);
     QVXFile_dwCloseFile(m_hEngine, hBin);
     QVXFile_dwCloseFile(m_hEngine, hMem);
