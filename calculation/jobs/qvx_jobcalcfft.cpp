@@ -243,6 +243,24 @@ int64_t QVX_JobCalcFFT::llTransformLength(int64_t llSamples, int64_t llZeroPadde
     return llPower;
 }
 
+QString QVX_JobCalcFFT::sTransformLengthInfo(int64_t llSamples, int64_t llLength)
+{
+    if (llLength <= 0)
+        return QString();
+    if (llSamples > llLength)
+        return tr("Transform length %1 samples: the first %1 of the range's %2 samples were used, the last %3 "
+                  "left out (the length is the largest power of two not above the range).")
+            .arg(llLength)
+            .arg(llSamples)
+            .arg(llSamples - llLength);
+    if (llSamples < llLength)
+        return tr("Transform length %1 samples: the range's %2 samples and %3 zeros of padding.")
+            .arg(llLength)
+            .arg(llSamples)
+            .arg(llLength - llSamples);
+    return tr("Transform length %1 samples: the whole range.").arg(llLength);
+}
+
 QMap<int32_t, int32_t>& QVX_JobCalcFFT::rmapPairing(uint32_t dwKind)
 {
     return dwKind == kResultPhase ? m_mapPhase : dwKind == kResultDensity ? m_mapDensity : m_mapAmplitude;
@@ -783,9 +801,13 @@ uint32_t QVX_JobCalcFFT::dwComputeSource(QVX_Channel* poSource, QVX_FileChannel*
             };
         }
         const int32_t lIndex = int32_t(nFirstIndex + i);
+        const QString sLengthInfo = sTransformLengthInfo(llSamples, llLength);
         // The new axis, range and spectrum fields in one set.
         vSetOnGuiThread([&] {
             vSetAxis(poChannel, lIndex);
+            // Stored as the channel's description: the transform's length
+            // and what of the range it left out stay with the result.
+            poChannel->vSetComment(sLengthInfo);
             fnSetRange();
             if (dwKind != kResultDensity)
                 poChannel->vSetJobWord(int32_t(oExt.llPeak));

@@ -88,6 +88,9 @@ public:
     // The transform length of n range samples with zero padding to Z (0:
     // none): max(n, Z), or 2 for 1, cut down to a power of two.
     static int64_t llTransformLength(int64_t llSamples, int64_t llZeroPadded);
+    // What a transform of llLength samples made of a range of llSamples:
+    // the samples left out at its end, or the zeros of padding.
+    static QString sTransformLengthInfo(int64_t llSamples, int64_t llLength);
 
     // The fields the settings dialog edits in place.
     int32_t* plWindowType() { return &m_lWindowType; }

@@ -171,6 +171,7 @@ bool QVX_DlgCalcCommonSettings::bGetAddToDisplays() const
 void QVX_DlgCalcCommonSettings::slCalcAreaChanged(int lIdx)
 {
     const int32_t lArea = m_poArea->itemData(lIdx).toInt();
+    Q_EMIT sigCalcAreaChanged(lArea);
     if (lArea != 0) {
         m_poDisplayGroup->setEnabled(true);
         if (m_poDisplay->currentIndex() == -1) {

@@ -51,6 +51,8 @@ public:
 
 Q_SIGNALS:
     void sigSetupOK(bool bOk);
+    // The area chosen (0 complete, 1 current view, 2 cursor).
+    void sigCalcAreaChanged(int32_t lArea);
 
 private Q_SLOTS:
     void slCalcAreaChanged(int lIdx);

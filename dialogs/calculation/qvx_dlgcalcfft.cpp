@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
@@ -23,6 +24,8 @@
 #include "dialogs/calculation/qvx_dlgcalcsignaldest.h"
 #include "dialogs/channels/qvx_dlgcheckedchannellist.h"
 #include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_filechannel.h"
+#include "dialogs/calculation/qvx_dlgcalccommonsettings.h"
 #include "calculation/jobs/qvx_jobcalcfft.h"
 #include "widgets/qvx_memcombospinbox.h"
 #include "settings/qvx_settings.h"
@@ -158,6 +161,12 @@ QVX_DlgCalcFFT::QVX_DlgCalcFFT(const QString& sTitle, QWidget* poParent) : QVX_D
     m_poZeroPadding->setCheckable(true);
     m_poZeroPadding->setChecked(false);
     poContentLayout->addWidget(m_poZeroPadding);
+    // The transform is a power of two long: a range of another length loses
+    // its end, and the user learns how much before the start.
+    m_poLengthInfo = new QLabel(poContents);
+    m_poLengthInfo->setObjectName(QStringLiteral("poLabelTransformLength"));
+    m_poLengthInfo->setWordWrap(true);
+    poContentLayout->addWidget(m_poLengthInfo);
 
     auto* poResult = poOptionGroup(poContents, "poGroupBoxResult", tr("Result"), nullptr);
     m_poAmplitude = new QCheckBox(tr("Amplitude"), poResult);
@@ -212,6 +221,10 @@ QVX_DlgCalcFFT::QVX_DlgCalcFFT(const QString& sTitle, QWidget* poParent) : QVX_D
             &QVX_DlgCalcFFT::slUpdateGui);
     connect(m_poResultGroup, qOverload<QAbstractButton*>(&QButtonGroup::buttonClicked), this,
             &QVX_DlgCalcFFT::slUpdateGui);
+    connect(m_poZeroPadding, &QGroupBox::toggled, this, &QVX_DlgCalcFFT::vUpdateLengthInfo);
+    connect(m_poPaddedLength, &QVX_MemComboSpinBox::sigMemsizeChanged, this, &QVX_DlgCalcFFT::vUpdateLengthInfo);
+    connect(poGetCommonSettings(), &QVX_DlgCalcCommonSettings::sigCalcAreaChanged, this,
+            &QVX_DlgCalcFFT::vUpdateLengthInfo);
     vRelayChannelEdits(m_poChannelProperties);
     poGetOkButton()->setEnabled(false);
     sHelpDocument = QStringLiteral("setupcalcfft.html");
@@ -336,11 +349,39 @@ uint32_t QVX_DlgCalcFFT::dwCheckedResults() const
 
 void QVX_DlgCalcFFT::slUpdateGui()
 {
+    vUpdateLengthInfo();
     const bool bSources = m_pvpoSelected && !m_pvpoSelected->empty();
     poGetOkButton()->setEnabled(dwCheckedResults() != 0 && bSources);
     m_poYScaleGroup->setEnabled(m_poAmplitude->isChecked());
     m_poPhaseGroup->setEnabled(m_poPhase->isChecked());
     m_poPSDGroup->setEnabled(m_poPSD->isChecked());
+}
+
+void QVX_DlgCalcFFT::vUpdateLengthInfo()
+{
+    if (!m_poLengthInfo)
+        return;
+    const int64_t llPadded = m_poZeroPadding->isChecked() ? m_poPaddedLength->llGetValue() : int64_t(0);
+    QStringList lsLines;
+    if (poGetCommonSettings()->lGetCalcArea() == 0 && m_pvpoSelected) {
+        for (QVX_Channel* poChannel : *m_pvpoSelected) {
+            QVX_FileChannel* poFile = poChannel ? poChannel->poGetFileChannel() : nullptr;
+            if (!poFile || poFile->qwGetLen(false) == 0)
+                continue;
+            const int64_t llSamples = int64_t(poFile->qwGetLen(false));
+            const int64_t llLength = QVX_JobCalcFFT::llTransformLength(llSamples, llPadded);
+            lsLines.append(poChannel->sGetName() + QStringLiteral(": ") +
+                           QVX_JobCalcFFT::sTransformLengthInfo(llSamples, llLength));
+            if (lsLines.size() == 4 && m_pvpoSelected->size() > 4) {
+                lsLines.append(QStringLiteral("…"));
+                break;
+            }
+        }
+    }
+    if (lsLines.isEmpty())
+        lsLines.append(tr("The transform length is the largest power of two not above the range (or the zero "
+                          "padded length): the samples after it are left out."));
+    m_poLengthInfo->setText(lsLines.join(QLatin1Char('\n')));
 }
 
 void QVX_DlgCalcFFT::vApplyOwnSettings(bool* pbChanged)

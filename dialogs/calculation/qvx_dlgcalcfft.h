@@ -10,6 +10,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QScrollArea;
 class QVX_DlgCheckedChannelList;
 class QVX_JobCalcFFT;
@@ -62,6 +63,8 @@ protected:
     void showEvent(QShowEvent* poEvent) override;
 
 private:
+    // The transform length each source's range gets, and what it leaves out.
+    void vUpdateLengthInfo();
     void vNameLinearUnit();
     uint32_t dwCheckedResults() const;
 
@@ -80,6 +83,7 @@ private:
     QComboBox* m_poWindow = nullptr;
     QComboBox* m_poCorrection = nullptr;
     QGroupBox* m_poZeroPadding = nullptr;
+    QLabel* m_poLengthInfo = nullptr;
     QVX_MemComboSpinBox* m_poPaddedLength = nullptr;
     QCheckBox* m_poAmplitude = nullptr;
     QCheckBox* m_poPhase = nullptr;

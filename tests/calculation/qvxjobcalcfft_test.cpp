@@ -216,6 +216,12 @@ void QvxJobCalcFFTTest::spectrumAgainstNumpy()
     QCOMPARE(poAmplitude->qwGetLen(false), int64_t(iValues));
     QCOMPARE(poAmplitude->lGetXAxisType(), int(QVX_FileChannel::kXAxisFrequency));
     const int64_t llLength = 2 * iValues;
+    // The result's description tells the length used and what was left out.
+    QCOMPARE(static_cast<QVX_Channel*>(poAmplitude)->sGetComment(), QVX_JobCalcFFT::sTransformLengthInfo(dwSamples, llLength));
+    if (dwSamples == 1000 && llPadded == 0)
+        QVERIFY2(static_cast<QVX_Channel*>(poAmplitude)->sGetComment().contains("the first 512 of the range's 1000 samples were used, the last "
+                                                      "488 left out"),
+                 qPrintable(static_cast<QVX_Channel*>(poAmplitude)->sGetComment()));
     // Bin k lies at k * fs / N.
     QCOMPARE(poAmplitude->dGetSampleRate(false), (iValues * 1e7) / (QVX_JobFixture::kSampleRate / 1000.0));
     ChannelUnitScaling* poScaling = poAmplitude->poGetUnitScaling();

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -81,6 +82,7 @@ private Q_SLOTS:
     void idsOfTheLists();
     void resultKindRules_data();
     void resultKindRules();
+    void transformLengthShown();
     void paddingAndUnofferedWindow();
     void linearUnitName_data();
     void linearUnitName();
@@ -146,6 +148,30 @@ void QVX_DlgCalcFFTTest::resultKindRules()
     QTest::mouseClick(oDialog.findChild<QCheckBox*>("poCheckBoxResultPSD"), Qt::LeftButton);
     QVERIFY(oDialog.poGetOkButton()->isEnabled());
     QVERIFY(bEnabled(oDialog, "poGroupBoxPSDOptions"));
+}
+
+void QVX_DlgCalcFFTTest::transformLengthShown()
+{
+    // 48 000 samples, "Complete": the dialog tells the 32 768 used and the
+    // 15 232 left out before the start, and padding changes the account.
+    QVX_FileAIChannel oSource(0);
+    oSource.vSetName("AI-Ch0");
+    oSource.vSetLen(48000);
+    std::vector<QVX_Channel*> vpoSelected{&oSource};
+    int64_t llPadded = 0;
+    QVX_DlgCalcFFT oDialog("FFT");
+    oDialog.vSetChannelLists(vpoSelected, &vpoSelected, false);
+    oDialog.vSetZeroPaddedLength(&llPadded);
+    oDialog.vSetCalcArea(0);
+    auto* poInfo = oDialog.findChild<QLabel*>("poLabelTransformLength");
+    QVERIFY(poInfo);
+    QCOMPARE(poInfo->text(), QString("AI-Ch0: Transform length 32768 samples: the first 32768 of the range's 48000 "
+                                     "samples were used, the last 15232 left out (the length is the largest power "
+                                     "of two not above the range)."));
+    oDialog.findChild<QGroupBox*>("poGroupBoxZeroPadding")->setChecked(true);
+    oDialog.findChild<QVX_MemComboSpinBox*>("poComboSpinBoxZeroPadding")->slSetSampleValue(65536);
+    QCOMPARE(poInfo->text(),
+             QString("AI-Ch0: Transform length 65536 samples: the range's 48000 samples and 17536 zeros of padding."));
 }
 
 void QVX_DlgCalcFFTTest::paddingAndUnofferedWindow()
