@@ -31,6 +31,32 @@
 #include "settings/qvx_settings.h"
 #include "settings/qvx_tsanannotate.h"
 
+namespace {
+
+// A value record on its way to the channel's thread, owned by exactly one
+// holder. Qt copies a posted call's closure into its event, on the posting
+// thread, and a copy takes the record over from the holder it is made
+// from, so at the end only the closure inside the event holds it. The
+// call takes it out and deletes it on the receiving thread after the
+// merge has read it: Qt may let the posting thread destroy the event's
+// closure (its own reference to the call can be the last), and that must
+// not be where the record goes, as nothing the sanitizer sees orders it
+// after the read.
+class PostedValueInfo
+{
+public:
+    explicit PostedValueInfo(QVX_CalcValueInfo* poInfo) : m_poInfo(poInfo) {}
+    PostedValueInfo(const PostedValueInfo& ro) : m_poInfo(std::move(ro.m_poInfo)) {}
+    PostedValueInfo& operator=(const PostedValueInfo&) = delete;
+    const QVX_CalcValueInfo* poGet() const { return m_poInfo.get(); }
+    std::unique_ptr<const QVX_CalcValueInfo> poTake() const { return std::move(m_poInfo); }
+
+private:
+    mutable std::unique_ptr<QVX_CalcValueInfo> m_poInfo;
+};
+
+}  // namespace
+
 QVX_CalcJob::QVX_CalcJob(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority,
                          int32_t lPasses)
     : QVX_Job(lJobId, lPriority), QVX_DataAccessInterface(nullptr), m_sName(sName), m_poCalcData(poCalcData),
@@ -91,12 +117,16 @@ void QVX_CalcJob::vPublishValueInfo(QVX_FileChannel* poChannel, const QVX_CalcVa
     }
     // The copy is the run's last word on it: nothing touches it on this
     // thread after the hand-over, which Qt's event queue orders (shown to
-    // the thread sanitizer with the copy as the token).
-    std::shared_ptr<const QVX_CalcValueInfo> poCopy(poInfo->poClone());
+    // the thread sanitizer with the copy as the token). The posted call
+    // alone owns it and deletes it on the channel's thread after the merge
+    // has read it; this thread never drops a last reference to it.
+    PostedValueInfo oCopy(poInfo->poClone());
+    const QVX_CalcValueInfo* poToken = oCopy.poGet();
     QPointer<QVX_CalcJob> poJob(const_cast<QVX_CalcJob*>(this));
-    vPostQueued(poChannel, poCopy.get(), [poChannel, poJob, poCopy]() {
-        if (poJob && !poJob->bGetRemoveRequest())
-            poChannel->vMergeCalcValueInfo(*poCopy);
+    vPostQueued(poChannel, poToken, [poChannel, poJob, oCopy]() {
+        const std::unique_ptr<const QVX_CalcValueInfo> poValues = oCopy.poTake();
+        if (poValues && poJob && !poJob->bGetRemoveRequest())
+            poChannel->vMergeCalcValueInfo(*poValues);
     });
 }
 

@@ -36,6 +36,9 @@ qvx_add_test_plugin(initcrash QVX_TP_VERSION=4 QVX_TP_CRASH_INIT "QVX_TP_NAME=\"
 qvx_add_test_plugin(versioncrash QVX_TP_VERSION=4 QVX_TP_CRASH_VERSION "QVX_TP_NAME=\"Version crash\"" "QVX_TP_GROUP=\"Filters\"")
 qvx_add_test_plugin(versionhang QVX_TP_VERSION=4 QVX_TP_HANG_VERSION "QVX_TP_NAME=\"Version hang\"" "QVX_TP_GROUP=\"Filters\"")
 qvx_add_test_plugin(crashonenv QVX_TP_VERSION=4 QVX_TP_CRASH_ON_ENV "QVX_TP_NAME=\"Crash on env\"" "QVX_TP_GROUP=\"Filters\"")
+# Plug-ins that leave a process behind: refused (version 5) or hanging.
+qvx_add_test_plugin(forkrefused QVX_TP_VERSION=5 QVX_TP_FORK_INIT "QVX_TP_NAME=\"Fork refused\"" "QVX_TP_GROUP=\"Filters\"")
+qvx_add_test_plugin(forkhang QVX_TP_VERSION=4 QVX_TP_FORK_INIT QVX_TP_HANG_VERSION "QVX_TP_NAME=\"Fork hang\"" "QVX_TP_GROUP=\"Filters\"")
 
 # The records' layout as a C compiler sees the public header, checked from
 # outside by Python's ctypes.

@@ -27,6 +27,11 @@ QVX_Control::QVX_Control(QVX_Settings* poSettings, QVX_Interface* poInterface)
     : QObject(nullptr), m_poSettings(poSettings), m_poInterface(poInterface)
 {
     m_poJobControl = QVX_JobControl::poGetInstance();
+    // Queued: the job control also reports from the status thread, and a
+    // start must not run inside the job control's own bookkeeping.
+    if (m_poJobControl)
+        connect(m_poJobControl, &QVX_JobControl::sigAllJobsReady, this, &QVX_Control::slStartWhenJobsReady,
+                Qt::QueuedConnection);
 
     m_poRestartTimer = new QTimer(this);
     m_poRestartTimer->setSingleShot(true);

@@ -161,6 +161,10 @@ public:
     bool bIsHardwareBusy() const { return m_bHardwareBusy.load(); }
     bool bIsClosing() const { return m_bClosing; }
     bool bIsRestartPending() const { return m_bRestartPending; }
+    // A single start asked for while the last run's calculations or
+    // displays were still busy: it runs once the job control reports all
+    // jobs ready, unless a stop or an abort comes first. GUI thread.
+    bool bIsStartWaitingForJobs() const { return m_bStartWaitsForJobs; }
     bool bIsFifoRun() const { return m_bFifoRun; }
     bool bIsReplayRun() const { return m_bReplayRun; }
     bool bIsAcquisitionRun() const { return m_bAcquisitionRun; }
@@ -276,6 +280,7 @@ public Q_SLOTS:
 
 private Q_SLOTS:
     void slRestartLoop();
+    void slStartWhenJobsReady(bool bReady);
     void slLoopNextCycle();
     void slRestartBarChartModeInternal();
 
@@ -323,6 +328,7 @@ private:
     bool m_bReplayRun = false;
     bool m_bAcquisitionRun = false;
     bool m_bRestartPending = false;
+    bool m_bStartWaitsForJobs = false;
     bool m_bClosing = false;
     int32_t m_lRunKind = 0;
     // Start of the transfer-speed interval on the steady clock; -1 while

@@ -95,19 +95,24 @@ void QVX_Control::slStartSingle()
     }
     if (m_bHardwareBusy) {
         if (!poSet->m_bBarChartMode) {
+            vShowStatus(tr("Start not possible: a run is active"));
             vResetGeneratorButton();
             return;
         }
         abortAndWaitForJobs();
     }
     if (m_poJobControl && !m_poJobControl->bAllJobsReady()) {
-        // The last run's calculations and displays are not done yet: no run
-        // starts, so the generator's button must not stay at "Stop" over
-        // idle cards, and the log says what held the start back.
-        qInfo() << "Start refused: jobs" << m_poJobControl->vlGetPendingJobIds() << "are not ready yet";
-        vResetGeneratorButton();
+        // The last run's calculations and displays are not done yet: the
+        // start waits for them (slStartWhenJobsReady) instead of being
+        // lost, and a stop or an abort before that drops it. The
+        // generator's button keeps "Stop" meanwhile.
+        qInfo() << "Start waits: jobs" << m_poJobControl->vlGetPendingJobIds() << "are not ready yet";
+        if (!m_bStartWaitsForJobs)
+            vShowStatus(tr("Start waits for the calculations and displays ..."));
+        m_bStartWaitsForJobs = true;
         return;
     }
+    m_bStartWaitsForJobs = false;
     m_lRunKind = 1;
 
     const uint32_t dwAverages = poSet->dwGetMaxAveragingCount();
@@ -261,6 +266,17 @@ void QVX_Control::slStartSingle()
                                                    : QStringLiteral("Replay Start ...")));
 }
 
+void QVX_Control::slStartWhenJobsReady(bool bReady)
+{
+    if (!m_bStartWaitsForJobs || !bReady || m_bClosing)
+        return;
+    // The report was queued: the state may have changed since.
+    if (m_poJobControl && !m_poJobControl->bAllJobsReady())
+        return;
+    m_bStartWaitsForJobs = false;
+    slStartSingle();
+}
+
 void QVX_Control::slStartLoop()
 {
     startLoop(false);
@@ -279,10 +295,14 @@ bool QVX_Control::startLoop(bool bRestart)
         return false;
     }
     if (m_bHardwareBusy) {
-        if (!poSet->m_bBarChartMode)
+        if (!poSet->m_bBarChartMode) {
+            vShowStatus(tr("Start not possible: a run is active"));
             return false;
+        }
         abortAndWaitForJobs();
     }
+    // A loop replaces a single start that still waited for the jobs.
+    m_bStartWaitsForJobs = false;
     m_lRunKind = 2;
     if (!bRestart)
         poSet->vResetAutoStoreCounter();

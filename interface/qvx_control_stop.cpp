@@ -33,6 +33,11 @@ void QVX_Control::slSetHardwareBusy(bool bBusy)
 
 void QVX_Control::slAbortHardware()
 {
+    if (m_bStartWaitsForJobs) {
+        // A start that waited for the jobs is given up.
+        m_bStartWaitsForJobs = false;
+        vShowStatus(tr("Aborted"));
+    }
     if (!m_bHardwareBusy)
         return;
     QVX_Settings* const poSet = m_poSettings;
@@ -82,6 +87,7 @@ void QVX_Control::slAbortHardware()
 void QVX_Control::slStopHardware()
 {
     QVX_Settings* const poSet = m_poSettings;
+    m_bStartWaitsForJobs = false;
     if (poSet->m_bBarChartMode) {
         slAbortHardware();
         return;

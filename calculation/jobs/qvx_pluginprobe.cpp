@@ -101,10 +101,30 @@ bool bWriteAll(int iFd, const QByteArray& ba)
     return true;
 }
 
+// A test run in a process group of its own, made in the forked child
+// before the program starts there: whatever a plug-in forks stays in the
+// group, so ending the group ends it too.
+class GroupProcess : public QProcess
+{
+protected:
+    void setupChildProcess() override { ::setpgid(0, 0); }
+};
+
+// Ends a test run's whole group: the child, if it still runs, and every
+// process a plug-in started from it. Done at each end of a test, as
+// nothing a test started may outlive it.
+void vEndGroup(qint64 llPid)
+{
+    if (llPid > 0)
+        ::kill(-static_cast<pid_t>(llPid), SIGKILL);
+}
+
 // One child and what it has said so far.
 struct Child {
     QString sPath;
     std::unique_ptr<QProcess> poProcess;
+    // The child's process id, which is also its group's; 0 until it runs.
+    qint64 llPid = 0;
     QByteArray baOutput;
     bool bTimedOut = false;
     bool bTooLong = false;
@@ -197,6 +217,7 @@ QHash<QString, QVX_PlugInProbe::Result> QVX_PlugInProbe::mapProbe(const QStringL
         roChild.bDone = true;
         --lRunning;
         ++nDone;
+        vEndGroup(roChild.llPid);
         if (roChild.poProcess)
             roChild.baOutput += roChild.poProcess->readAllStandardOutput();
         Result oResult;
@@ -229,7 +250,7 @@ QHash<QString, QVX_PlugInProbe::Result> QVX_PlugInProbe::mapProbe(const QStringL
         while (lRunning < kParallel && nNext < vpoChildren.size()) {
             Child& roChild = *vpoChildren[nNext++];
             ++lRunning;
-            roChild.poProcess = std::make_unique<QProcess>();
+            roChild.poProcess = std::make_unique<GroupProcess>();
             QProcess* poProcess = roChild.poProcess.get();
             poProcess->setProgram(sProgramPath);
             poProcess->setArguments({QString::fromLatin1(kOption), roChild.sPath});
@@ -240,7 +261,7 @@ QHash<QString, QVX_PlugInProbe::Result> QVX_PlugInProbe::mapProbe(const QStringL
                 poChild->baOutput += poProcess->readAllStandardOutput();
                 if (poChild->baOutput.size() > kMaxOutputBytes && !poChild->bTooLong) {
                     poChild->bTooLong = true;
-                    poProcess->kill();
+                    vEndGroup(poChild->llPid);
                 }
             });
             QObject::connect(poProcess, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), poProcess,
@@ -262,9 +283,15 @@ QHash<QString, QVX_PlugInProbe::Result> QVX_PlugInProbe::mapProbe(const QStringL
                 if (poChild->bDone)
                     return;
                 poChild->bTimedOut = true;
-                poProcess->kill();
+                vEndGroup(poChild->llPid);
             });
             poProcess->start(QIODevice::ReadOnly);
+            // The group is made on both sides of the fork, so that it exists
+            // whichever side comes first (the parent's call fails harmlessly
+            // once the child runs the program).
+            poChild->llPid = poProcess->processId();
+            if (poChild->llPid > 0)
+                ::setpgid(static_cast<pid_t>(poChild->llPid), static_cast<pid_t>(poChild->llPid));
         }
     };
     vStartMore();

@@ -15,7 +15,9 @@
 /// properties with instance -1) and writes the answers to its standard
 /// output. A plug-in whose initialiser or query crashes or hangs takes only
 /// that child down: a child that has not answered within kTimeLimitMs is
-/// killed.
+/// killed. Each child runs in a process group of its own, which is ended
+/// with it (at its answer, its crash or its time limit), so no process a
+/// plug-in forks during its test outlives the test.
 ///
 /// The parent side runs on the GUI thread; while it waits, events other
 /// than user input keep being handled, so the window keeps drawing.

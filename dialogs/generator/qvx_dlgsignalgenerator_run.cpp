@@ -52,6 +52,10 @@ bool QVX_DlgSignalGenerator::bHandOver(Purpose ePurpose)
 
 void QVX_DlgSignalGenerator::vRequestGeneration(Purpose ePurpose)
 {
+    // A thread still at work on a pass handed over earlier reports its end
+    // too (slStartCard): the request waits for that rather than be lost.
+    if (!m_bBusy && m_poDataThread && m_poDataThread->isRunning() && m_poDataThread->bIsWorkRequested())
+        m_bBusy = true;
     if (m_bBusy) {
         // The thread's lists are its own until it reports: the request
         // waits for that.

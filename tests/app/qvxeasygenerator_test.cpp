@@ -46,6 +46,7 @@
 #include "tests/guisupport/qvxfilesamples.h"
 #include "tests/guisupport/qvxoracle.h"
 #include "tests/support/qvx_testpaths.h"
+#include "widgets/qvx_statustext.h"
 #include "qvxe_interface.h"
 #include "qvxe_siggen.h"
 #include "qvxe_structs.h"
@@ -364,23 +365,52 @@ void QvxEasyGeneratorTest::mainRoad()
 
     // The main window's Singleshot while the generator is open: "Stop",
     // and nothing generated.
+    // (A generation would have been handed to the thread at once.)
     const int lSuspended = oSuspends.lSuspends;
     m_poWindow->poActStartSingle->trigger();
     QVERIFY(m_poWindow->poActStartSingle->isChecked());
     QCOMPARE(poStart->text(), QString("Stop"));
     QVERIFY(poStart->isChecked());
-    QTest::qWait(300);
+    QVERIFY(!poDlg->poGetDataThread()->bIsWorkRequested());
+    QCoreApplication::processEvents();
     QCOMPARE(oSuspends.lSuspends, lSuspended);
     m_poWindow->poActStopHardware->trigger();
     QVERIFY(QTest::qWaitFor([&] { return !m_poWindow->poGetControl()->bIsHardwareBusy(); }, kPassBoundMs));
-    // A start while the last run's displays are still drawing is refused,
-    // and the button says so instead of showing "Stop" over idle cards.
-    if (!QVX_JobControl::poGetInstance()->bAllJobsReady()) {
-        QTest::mouseClick(poStart, Qt::LeftButton);
-        QCOMPARE(poStart->text(), QString("Start"));
-        QVERIFY(!m_poWindow->poGetControl()->bIsHardwareBusy());
-    }
     QVERIFY(QTest::qWaitFor([] { return QVX_JobControl::poGetInstance()->bAllJobsReady(); }, kPassBoundMs));
+
+    // A Start while the last run's calculations or displays are still busy
+    // (here a display's pass that has not ended) is not lost: the status
+    // line says it waits, the button keeps "Stop", and the card starts
+    // once they are done. A Stop before that drops the start.
+    QVX_JobControl* poJobs = QVX_JobControl::poGetInstance();
+    QVX_Control* poControl = m_poWindow->poGetControl();
+    const QString sWaits = "Start waits for the calculations and displays ...";
+    for (bool bStopFirst : {true, false}) {
+        const int32_t lPass = poJobs->lRegisterJob();
+        QVERIFY(!poJobs->bAllJobsReady());
+        const int lBefore = oSuspends.lSuspends;
+        QTest::mouseClick(poStart, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return oSuspends.lSuspends > lBefore; }, kPassBoundMs));
+        QVERIFY(QTest::qWaitFor([&] { return poControl->bIsStartWaitingForJobs(); }, kPassBoundMs));
+        QCOMPARE(m_poWindow->poGetStatusLabel()->text(), sWaits);
+        QCOMPARE(poStart->text(), QString("Stop"));
+        QVERIFY(!poControl->bIsHardwareBusy());
+        if (bStopFirst) {
+            QTest::mouseClick(poStart, Qt::LeftButton);
+            QVERIFY(!poControl->bIsStartWaitingForJobs());
+            QCOMPARE(poStart->text(), QString("Start"));
+        }
+        poJobs->vSetRegisteredJobReady(lPass, true);
+        poJobs->vDeRegisterJob(lPass, true);
+        if (!bStopFirst) {
+            QVERIFY(bRunning(poDlg));
+            QTest::mouseClick(poStart, Qt::LeftButton);
+            QVERIFY(!poControl->bIsHardwareBusy());
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(!poControl->bIsHardwareBusy());
+        QVERIFY(QTest::qWaitFor([&] { return poJobs->bAllJobsReady(); }, kPassBoundMs));
+    }
 
     // Closing while running stops the card and releases the button.
     QTest::mouseClick(poStart, Qt::LeftButton);

@@ -8,6 +8,7 @@
 // ctest-labels: threads
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 #include "dialogs/panels/basechannelinfoitems.h"
@@ -25,6 +26,9 @@
 
 namespace {
 constexpr int32_t kCountType = 101;
+// How often a run hands its record over (many rounds give the thread
+// sanitizer every order of the hand-over and the merge to see).
+std::atomic<int> g_lPublishRounds{1};
 
 struct CountData : CalcProcessData
 {
@@ -90,7 +94,8 @@ public:
         poSet->vAddChild(poHalf);
         poData->m_poValueInfo->vSetJobName(sGetName());
         poData->m_poValueInfo->vSetResults(poSet);
-        vPublishValueInfo(poData->m_poChannel, poData->m_poValueInfo);
+        for (int n = g_lPublishRounds; n > 0; --n)
+            vPublishValueInfo(poData->m_poChannel, poData->m_poValueInfo);
         return 0;
     }
 };
@@ -177,18 +182,22 @@ void QVX_CalcValueRowsTest::resultRowFromRequestToRemoval()
     // A second run while the panel shows the first one's values: the run
     // fills its own record and the channel's record takes the new values on
     // the GUI thread, so the panel never reads what a run is writing (the
-    // thread sanitizer checks that here). The record, its row and the
-    // collapsed state the user gave the row stay.
+    // thread sanitizer checks that here, over many hand-overs: each copy
+    // handed over is read and deleted on the GUI thread alone). The
+    // record, its row and the collapsed state the user gave the row stay.
     poRow->setExpanded(false);
     poGroup->vStoreExpandedStates();
     qRegisterMetaType<QVX_CalcValueInfo *>();
     QSignalSpy oShown(poChannel, &QVX_FileChannel::sigSetCalcValueInfo);
     std::vector<QVX_Channel *> vpoSource{poChannel};
+    constexpr int kRounds = 400;
+    g_lPublishRounds = kRounds;
     poCalc->slRestartJobsWithChannel(&vpoSource);
     poJob->vSetComplete(false);
     QVERIFY(poJob->bPrepareStart());
     QVX_JobControl::poGetInstance()->vStartJobs();
-    QTRY_VERIFY_WITH_TIMEOUT(oShown.count() >= 1 && !poJob->bIsRunning(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(oShown.count() >= kRounds && !poJob->bIsRunning(), 30000);
+    g_lPublishRounds = 1;
     QCOMPARE(poChannel->poGetCalcValueInfo(lJobId), poValue);
     QTRY_COMPARE(poGroup->oValueItems.value(lJobId), poRow);
     QCOMPARE(poRow->text(0), QString("Samples: 20000"));

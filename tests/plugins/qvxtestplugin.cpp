@@ -16,6 +16,8 @@
 //   QVX_TP_HANG_VERSION    getPlugInVersion sleeps for four minutes
 //   QVX_TP_CRASH_ON_ENV    the initialiser crashes while the environment
 //                          variable QVX_TESTPLUGIN_CRASH is set
+//   QVX_TP_FORK_INIT       the initialiser forks a child that sleeps for two
+//                          minutes; the trace gets "forked <its pid>"
 // Each entry point appends its name to the file named by the environment
 // variable QVX_TESTPLUGIN_LOG (when set), the initialiser "init", so a test
 // sees which code of the plug-in ran. A few extra exports (qvxTest*) let a
@@ -38,6 +40,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #define QVX_TP_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
@@ -59,6 +63,15 @@ void vTrace(const char *pszWhat)
 __attribute__((constructor)) void vInit()
 {
     vTrace("init");
+#ifdef QVX_TP_FORK_INIT
+    const pid_t lChild = ::fork();
+    if (lChild == 0) {
+        ::sleep(120);
+        ::_exit(0);
+    }
+    if (lChild > 0)
+        vTrace(("forked " + std::to_string(lChild)).c_str());
+#endif
 #ifdef QVX_TP_CRASH_INIT
     std::raise(SIGSEGV);
 #endif

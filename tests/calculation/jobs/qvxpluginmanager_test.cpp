@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <csignal>
@@ -61,6 +62,8 @@ private Q_SLOTS:
     void groupsAndActions();
     void startupBoxes_data();
     void startupBoxes();
+    void forkedProcessEndsWithTest_data();
+    void forkedProcessEndsWithTest();
     void missingFolderKeepsGroups();
     void unchangedFilesOpenOnce();
     void selectKeepsLibraries();
@@ -202,6 +205,43 @@ void QVX_PlugInManagerTest::startupBoxes()
     QVERIFY(m_poManager->dwSelectPlugIn(sPath) != 0);
     QVERIFY(!m_poManager->poGetCurrentPlugIn());
     QVERIFY(!pvTestPlugInExport(sPath, "getPlugInVersion"));
+}
+
+// A plug-in that forks as it is opened, then is refused or hangs: the
+// process it forked ends with its test, not two minutes later.
+void QVX_PlugInManagerTest::forkedProcessEndsWithTest_data()
+{
+    QTest::addColumn<QString>("sVariant");
+    QTest::newRow("refused") << "forkrefused";
+    QTest::newRow("hangs") << "forkhang";
+}
+
+void QVX_PlugInManagerTest::forkedProcessEndsWithTest()
+{
+    QFETCH(QString, sVariant);
+    const QString sDir = sFolder("forks");
+    QVERIFY(bInstallTestPlugIn(sVariant, sDir));
+    {
+        QVX_DialogAnswerer oBox("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
+        m_poManager->vScanPlugIns(true);
+        QVERIFY2(oBox.bAnswered(), qPrintable(oBox.sGetFailure()));
+        QCOMPARE(oBox.sGetTitle(), kBoxTitle);
+    }
+    QVERIFY(m_poManager->mapGroupActions.isEmpty());
+    const QStringList lsForked = lsPlugInTrace().filter(QRegularExpression("^forked \\d+$"));
+    QCOMPARE(lsForked.size(), 1);
+    const QString sStat = "/proc/" + lsForked.first().mid(7) + "/stat";
+    // Gone, or a zombie that only waits for the system to reap it (the
+    // fields after the name in parentheses start with the state).
+    auto bEnded = [&sStat] {
+        QFile oStat(sStat);
+        if (!oStat.open(QIODevice::ReadOnly))
+            return true;
+        const QByteArray ba = oStat.readAll();
+        const int lEnd = ba.lastIndexOf(')');
+        return lEnd < 0 || ba.mid(lEnd + 2, 1) == "Z" || ba.mid(lEnd + 2, 1) == "X";
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(bEnded(), 10000);
 }
 
 void QVX_PlugInManagerTest::missingFolderKeepsGroups()
