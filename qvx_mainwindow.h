@@ -359,7 +359,7 @@ private:
     void vExportChannels(int32_t lFormat, std::vector<QVX_Channel *> *pvpoChannels, ExportStart pfnStart);
     void vExportStoredChannels(void (QVX_MainWindow::*pfnExport)(std::vector<QVX_Channel *> *));
     // The progress dialog over a started export job; the box for a refused start.
-    void vRunExportJob(uint32_t dwResult, QVX_Job *poJob, const QString &sTitle);
+    void vRunExportJob(uint32_t dwResult, QVX_Job *poJob, const QString &sTitle, const QString &sPath);
 
 public Q_SLOTS:
 

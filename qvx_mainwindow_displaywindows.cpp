@@ -348,7 +348,10 @@ void QVX_MainWindow::slSetDisplayFloating(bool bFloating)
         QVX_PreviewDisplay *poOwnPreview = nullptr;
         if (bWithPreview) {
             connectPreviewDisplay(poDisplay, false);
-            poOwnPreview = new QVX_PreviewDisplay(poSettings, poWindow);
+            // Its parent is the splitter, not the window: the preview titles
+            // its parent ("Preview - ..."), and the window keeps the
+            // display's own title.
+            poOwnPreview = new QVX_PreviewDisplay(poSettings, poSplitter);
             poOwnPreview->setMinimumHeight(50);
             if (poDockPreview)
                 connect(poDockPreview, &QDockWidget::visibilityChanged, poOwnPreview, &QVX_PreviewDisplay::slSetVisible);

@@ -167,10 +167,10 @@ void QVX_MainWindow::slExportVCDData()
 
 // --- The start routines ---
 
-void QVX_MainWindow::vRunExportJob(uint32_t dwResult, QVX_Job *poJob, const QString &sTitle)
+void QVX_MainWindow::vRunExportJob(uint32_t dwResult, QVX_Job *poJob, const QString &sTitle, const QString &sPath)
 {
     if (dwResult != 0) {
-        slShowMessageBox(2, poControl->errorText(dwResult, 0));
+        slShowMessageBox(2, poControl->fileErrorText(dwResult, sPath));
         return;
     }
     if (!poJob)
@@ -187,7 +187,7 @@ void QVX_MainWindow::startQuvex6Export(const QString &sPath, std::vector<QVX_Cha
     QVX_ExportJob *poJob = nullptr;
     const uint32_t dwResult = poControl->startExportJob(sPath, pvpoChannels, llStart, llLength, bInterpolated, &poJob,
                                                         poSettings->m_oExport.dwQVXFormat);
-    vRunExportJob(dwResult, poJob, tr("Quvex6 Export"));
+    vRunExportJob(dwResult, poJob, tr("Quvex6 Export"), sPath);
 }
 
 void QVX_MainWindow::startQuvex5Export(const QString &sPath, std::vector<QVX_Channel *> *pvpoChannels,
@@ -196,7 +196,7 @@ void QVX_MainWindow::startQuvex5Export(const QString &sPath, std::vector<QVX_Cha
     QVX_ExportJob *poJob = nullptr;
     const uint32_t dwResult =
         poControl->startQZBExportJob(sPath, pvpoChannels, llStart, llLength, bInterpolated, &poJob);
-    vRunExportJob(dwResult, poJob, tr("Quvex5 Export"));
+    vRunExportJob(dwResult, poJob, tr("Quvex5 Export"), sPath);
 }
 
 void QVX_MainWindow::startMatlabExport(const QString &sPath, std::vector<QVX_Channel *> *pvpoChannels,
@@ -205,7 +205,7 @@ void QVX_MainWindow::startMatlabExport(const QString &sPath, std::vector<QVX_Cha
     QVX_ExportJob *poJob = nullptr;
     const uint32_t dwResult = poControl->startMatlabExportJob(sPath, pvpoChannels, llStart, llLength, bInterpolated,
                                                               &poJob, poSettings->m_oExport.dwMatlabSetMask);
-    vRunExportJob(dwResult, poJob, tr("Matlab Export"));
+    vRunExportJob(dwResult, poJob, tr("Matlab Export"), sPath);
 }
 
 void QVX_MainWindow::startASCIIExport(const QString &sPath, std::vector<QVX_Channel *> *pvpoChannels,
@@ -215,7 +215,7 @@ void QVX_MainWindow::startASCIIExport(const QString &sPath, std::vector<QVX_Chan
     const uint32_t dwResult =
         poControl->startASCIIExportJob(sPath, pvpoChannels, llStart, llLength, bInterpolated, &poJob,
                                        poSettings->m_oExport.dwASCIIFormat, poSettings->m_oExport.byASCIIPrecision);
-    vRunExportJob(dwResult, poJob, tr("ASCII Export"));
+    vRunExportJob(dwResult, poJob, tr("ASCII Export"), sPath);
 }
 
 void QVX_MainWindow::startWaveExport(const QString &sPath, std::vector<QVX_Channel *> *pvpoChannels, int64_t llStart,
@@ -224,7 +224,7 @@ void QVX_MainWindow::startWaveExport(const QString &sPath, std::vector<QVX_Chann
     QVX_ExportJob *poJob = nullptr;
     const uint32_t dwResult = poControl->startWaveExportJob(sPath, pvpoChannels, llStart, llLength, bInterpolated,
                                                             &poJob, poSettings->m_oExport.dwWaveFormat);
-    vRunExportJob(dwResult, poJob, tr("WAVE Export"));
+    vRunExportJob(dwResult, poJob, tr("WAVE Export"), sPath);
 }
 
 void QVX_MainWindow::startPureBinaryExport(const QString &sPath, std::vector<QVX_Channel *> *pvpoChannels,
@@ -234,7 +234,7 @@ void QVX_MainWindow::startPureBinaryExport(const QString &sPath, std::vector<QVX
     const uint32_t dwResult = poControl->startPureBinaryExportJob(sPath, pvpoChannels, llStart, llLength,
                                                                   bInterpolated, &poJob,
                                                                   poSettings->m_oExport.dwBinaryFormat);
-    vRunExportJob(dwResult, poJob, tr("Pure binary Export"));
+    vRunExportJob(dwResult, poJob, tr("Pure binary Export"), sPath);
 }
 
 void QVX_MainWindow::startVCDExport(const QString &sPath, std::vector<QVX_Channel *> *pvpoChannels, int64_t llStart,
@@ -243,5 +243,5 @@ void QVX_MainWindow::startVCDExport(const QString &sPath, std::vector<QVX_Channe
     QVX_ExportJob *poJob = nullptr;
     const uint32_t dwResult = poControl->startVCDExportJob(sPath, pvpoChannels, llStart, llLength, bInterpolated,
                                                            &poJob, poSettings->m_oExport.dwVCDFormat);
-    vRunExportJob(dwResult, poJob, tr("Value Change Dump Export"));
+    vRunExportJob(dwResult, poJob, tr("Value Change Dump Export"), sPath);
 }

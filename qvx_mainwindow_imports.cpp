@@ -142,7 +142,7 @@ void QVX_MainWindow::vImportChosenFiles(const char *pszExtension, const char *ps
         if (dwResult == 0)
             poSettings->vAddRecentImport(sPath, lFormat);
         else
-            slShowMessageBox(2, poControl->errorText(dwResult, 0));
+            slShowMessageBox(2, poControl->fileErrorText(dwResult, sPath));
     }
 }
 
@@ -196,7 +196,7 @@ void QVX_MainWindow::importDataFiles(const QList<RecentImportEntry> &loEntries)
         if (dwResult == 0)
             poSettings->vAddRecentImport(roEntry.sPath, roEntry.dwFormat);
         else
-            slShowMessageBox(2, poControl->errorText(dwResult, 0));
+            slShowMessageBox(2, poControl->fileErrorText(dwResult, roEntry.sPath));
     }
 }
 
@@ -239,7 +239,7 @@ void QVX_MainWindow::slImportRecentFile(int lIndex)
     if (dwResult == 0)
         poSettings->vAddRecentImport(oEntry.sPath, oEntry.dwFormat);
     else
-        slShowMessageBox(2, poControl->errorText(dwResult, 0));
+        slShowMessageBox(2, poControl->fileErrorText(dwResult, oEntry.sPath));
 }
 
 uint32_t QVX_MainWindow::openDataFiles(const QStringList *plsPaths)

@@ -207,6 +207,7 @@ void QVX_BaseDisplayScreen::slSetStreamSamplerate(qulonglong qwSamplerate)
 
 void QVX_BaseDisplayScreen::slChannelSelected(QVX_Channel* poCh)
 {
+    m_lSelectedChId = poCh ? poCh->lGetChID() : -1;
     if (!poCh) {
         m_lSelectedYScale = -1;
         return;

@@ -750,6 +750,9 @@ protected:
     // The channel of the channel comment being dragged (hit kinds 2 and 4).
     QVX_Channel* m_poHitChannel = nullptr;
     int m_lSelectedYScale = -1;
+    // The channel the user selected in the display's channel list (-1:
+    // none); "Add comment" offers it first.
+    int m_lSelectedChId = -1;
     int m_lPopupChId = -1;
     int m_lHoveredTrigLevel = -1;
     int m_lHitKind = 0;

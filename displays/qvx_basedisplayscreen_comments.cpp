@@ -216,7 +216,12 @@ void QVX_BaseDisplayScreen::slAddComment()
     int lPreselected = 0;
     if (m_bChannelCommentsAvailable) {
         vpoChannels = vpoOfferedChannels(true);
-        const int lId = nearestChannelAt(m_oContextMenuPos, 50);
+        // The channel the user selected wins over the curve that happens
+        // to run nearest to where the menu opened.
+        bool bSelectedOffered = false;
+        for (const QVX_FileChannel* po : vpoChannels)
+            bSelectedOffered = bSelectedOffered || po->lGetChID() == m_lSelectedChId;
+        const int lId = bSelectedOffered ? m_lSelectedChId : nearestChannelAt(m_oContextMenuPos, 50);
         if (lId >= 0) {
             lPreselected = static_cast<int>(vpoChannels.size());
             for (int i = 0; i < vpoChannels.size(); ++i)

@@ -2,6 +2,7 @@
 #include "interface/qvx_control.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -92,6 +93,11 @@ int32_t QVX_Control::lSecondsSince(int64_t llStartNs) const
 QString QVX_Control::sOutputTime() const
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("ddd d MMM hh:mm:ss"));
+}
+
+QString QVX_Control::fileErrorText(uint32_t dwErrorCode, const QString &sPath) const
+{
+    return errorText(dwErrorCode, 0) + QStringLiteral("\nFile: ") + QDir::toNativeSeparators(sPath);
 }
 
 QString QVX_Control::errorText(uint32_t dwErrorCode, uint32_t dwErrorModule) const

@@ -70,6 +70,9 @@ public:
     // text, then " (0x%08x)". Code 8 (driver too old) becomes rich text with
     // the driver-download link; its texts are HTML-escaped.
     QString errorText(uint32_t dwErrorCode, uint32_t dwErrorModule) const;
+    // The code's text followed by the file it concerns, so that a message
+    // names both the cause and the object (GUI thread).
+    QString fileErrorText(uint32_t dwErrorCode, const QString &sPath) const;
 
     // Starts a continuous run; true when the hardware was started.
     bool startLoop(bool bRestart);

@@ -107,7 +107,10 @@ private:
     // "Cursor A : x, y" and "Cursor B : ..." from the display's info record;
     // empty without calculation data or record, or with "Show Cursor" off.
     QStringList lsCursorLines() const;
-    bool bSaveImage();
+    // Writes the image file; false with the cause in *psError.
+    bool bSaveImage(QString *psError);
+    // The image file's name: the image path with the type's extension.
+    QString sImageFileName() const;
     void vStoreOptions(QPrinter *poPrinter);
 
     int32_t m_lCursorArea = 0;

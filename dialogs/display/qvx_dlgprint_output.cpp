@@ -36,6 +36,8 @@ constexpr int kTopWithoutTitle = 15;
 constexpr double kPictureHeightShare = 0.8;
 constexpr int kFirstLineGap = 20;
 constexpr int kLineStep = 20;
+// Margin of a PDF page whose layout has none, in millimetres.
+constexpr double kPdfMarginMm = 10.0;
 
 QString sCursorLine(int lCursor, const QString &sFirst, const QString &sSecond)
 {
@@ -145,24 +147,46 @@ bool QVX_DlgPrint::bComposePage(QPrinter *poPrinter)
     return oPainter.end();
 }
 
-bool QVX_DlgPrint::bSaveImage()
+QString QVX_DlgPrint::sImageFileName() const
+{
+    // The path is kept without its extension, but a name typed into the
+    // path field may carry it already: it is not added a second time.
+    const QString sExtension = QLatin1Char('.') + m_poUi->poComboBoxType->currentText().toLower();
+    if (m_sImagePath.endsWith(sExtension, Qt::CaseInsensitive))
+        return m_sImagePath;
+    return m_sImagePath + sExtension;
+}
+
+bool QVX_DlgPrint::bSaveImage(QString *psError)
 {
     const Ui::DlgPrint &u = *m_poUi;
-    if (!m_poDisplay)
+    if (!m_poDisplay) {
+        *psError = tr("There is no display to save.");
         return false;
+    }
     const QPixmap oPicture =
         m_poDisplay->printContent(u.poSpinBoxWidth->value(), u.poSpinBoxHeight->value(), dwGetPrintOptions());
     const QString sType = u.poComboBoxType->currentText();
-    if (oPicture.isNull() || sType.isEmpty())
+    if (oPicture.isNull() || sType.isEmpty()) {
+        *psError = tr("The display gave no picture.");
         return false;
-    QSaveFile oFile(m_sImagePath + QLatin1Char('.') + sType.toLower());
-    if (!oFile.open(QIODevice::WriteOnly))
+    }
+    QSaveFile oFile(sImageFileName());
+    if (!oFile.open(QIODevice::WriteOnly)) {
+        *psError = oFile.errorString();
         return false;
+    }
     if (!oPicture.toImage().save(&oFile, sType.toLatin1().constData(), u.poSpinBoxQuality->value())) {
+        *psError = oFile.error() != QFileDevice::NoError ? oFile.errorString()
+                                                         : tr("The image could not be written as %1.").arg(sType);
         oFile.cancelWriting();
         return false;
     }
-    return oFile.commit();
+    if (!oFile.commit()) {
+        *psError = oFile.errorString();
+        return false;
+    }
+    return true;
 }
 
 void QVX_DlgPrint::slPrint() { slPrint(m_poPrinter.get()); }
@@ -173,11 +197,15 @@ void QVX_DlgPrint::slPrint(QPrinter *poPrinter)
     if (!poPrinter)
         return;
     switch (m_lMode) {
-    case PRINT_MODE_IMAGE:
-        if (!bSaveImage())
+    case PRINT_MODE_IMAGE: {
+        QString sError;
+        if (!bSaveImage(&sError))
             QMessageBox::critical(this, QStringLiteral("Save image failed"),
-                                  QStringLiteral("Could not save image to selected path"), QMessageBox::Ok);
+                                  QStringLiteral("Could not save image to selected path") + QStringLiteral(" \"") +
+                                      QDir::toNativeSeparators(sImageFileName()) + QStringLiteral("\": ") + sError,
+                                  QMessageBox::Ok);
         break;
+    }
     case PRINT_MODE_PDF: {
         // An empty name would switch the printer back to the print system
         // and print on paper instead.
@@ -185,6 +213,11 @@ void QVX_DlgPrint::slPrint(QPrinter *poPrinter)
         if (bWritten) {
             poPrinter->setOutputFormat(QPrinter::PdfFormat);
             poPrinter->setOutputFileName(m_sPdfPath);
+            // The PDF engine starts without margins, which puts the picture
+            // and the texts on the paper's very edge (cut by any printer).
+            if (poPrinter->pageLayout().margins().isNull())
+                poPrinter->setPageMargins(QMarginsF(kPdfMarginMm, kPdfMarginMm, kPdfMarginMm, kPdfMarginMm),
+                                          QPageLayout::Millimeter);
             poPrinter->setPageOrientation(u.poComboBoxPdfOrient->currentData().toInt() == 1 ? QPageLayout::Landscape
                                                                                            : QPageLayout::Portrait);
             bWritten = bComposePage(poPrinter);

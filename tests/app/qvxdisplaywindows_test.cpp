@@ -332,6 +332,14 @@ void QVX_DisplayWindowsTest::floatDockRoundTrip()
     QVERIFY(!poWindowOf->parentWidget());
     // Its own preview above the display.
     QVERIFY(poWindowOf->findChild<QWidget *>() != nullptr);
+    // The window carries the display's title and follows a rename; its
+    // preview does not retitle it.
+    QCoreApplication::processEvents();
+    QCOMPARE(poWindowOf->windowTitle(), poDisplay->sGetTitle());
+    poDisplay->updateTitle(QStringLiteral("Renamed"));
+    QCoreApplication::processEvents();
+    QCOMPARE(poWindowOf->windowTitle(), poDisplay->sGetTitle());
+    QVERIFY(!poWindowOf->windowTitle().startsWith(QLatin1String("Preview")));
     QCOMPARE(poWindow->poGetMdiArea()->subWindowList().size(), 1);
     QCOMPARE(poWindow->poGetActiveDisplay(), poDocked);
     poWindowOf->move(40, 50);

@@ -14,6 +14,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRadioButton>
@@ -132,6 +133,7 @@ private Q_SLOTS:
     void sameAsConverter_data();
     void sameAsConverter();
     void menuExportTakesStoredChannels();
+    void failedExportNamesTheFile();
     void cleanupTestCase();
 
 private:
@@ -547,6 +549,34 @@ void QVX_ExportDialogRoadTest::menuExportTakesStoredChannels()
     std::sort(lsExported.begin(), lsExported.end());
     std::sort(lsExpected.begin(), lsExpected.end());
     QVERIFY2(lsExported == lsExpected, "the menu's export holds other samples than the run's inputs 0, 2 and 3");
+}
+
+// A target that cannot be created (its folder is a file, which even root
+// cannot write into) gives one error box naming the cause and the file.
+void QVX_ExportDialogRoadTest::failedExportNamesTheFile()
+{
+    const QString sBlocker = m_sDir + "/exports/plainfile";
+    {
+        QFile oFile(sBlocker);
+        QVERIFY(oFile.open(QIODevice::WriteOnly));
+    }
+    const QString sTarget = sBlocker + "/run.txt";
+    QString sText;
+    A oBox("QMessageBox", [&sText](QWidget* poDialog) {
+        sText = qobject_cast<QMessageBox*>(poDialog)->text();
+        return A::actClick(QMessageBox::Ok)(poDialog);
+    });
+    A oAnswer("QVX_DlgExportChannel", [&](QWidget* poWidget) {
+        auto* poDialog = qobject_cast<QVX_DlgExportChannel*>(poWidget);
+        poDialog->poFileNameLineEdit->setPath(sTarget);
+        return A::bClick(poDialog, QDialogButtonBox::Ok);
+    });
+    std::vector<QVX_Channel*> voChannels = m_voInputs;
+    m_poWindow->slExportASCIIData(&voChannels);
+    QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    QTRY_VERIFY2_WITH_TIMEOUT(oBox.bAnswered(), qPrintable(oBox.sGetFailure()), 20000);
+    QVERIFY2(sText.contains("(0x") && sText.contains(QDir::toNativeSeparators(sTarget)), qPrintable(sText));
+    QVERIFY(QFileInfo(sBlocker).isFile());
 }
 
 QTEST_MAIN(QVX_ExportDialogRoadTest)

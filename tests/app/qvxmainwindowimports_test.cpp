@@ -273,7 +273,8 @@ void QVX_MainWindowImportsTest::secondOfThreeFails()
     QVERIFY2(oFirst.bAnswered(), qPrintable(oFirst.sGetFailure()));
     QCOMPARE(iBoxes, 1);
     QCOMPARE(eIcon, QMessageBox::Critical);
-    QVERIFY(!sText.isEmpty());
+    // The box names the cause and the broken file.
+    QVERIFY2(sText.contains("(0x") && sText.endsWith("File: " + QDir::toNativeSeparators(s2)), qPrintable(sText));
     QVX_Settings *poSettings = QVX_Settings::poGetInstance();
     QVERIFY(poSettings->poGetChannelByName("ONE"));
     QVERIFY(poSettings->poGetChannelByName("THREE"));

@@ -165,6 +165,7 @@ private Q_SLOTS:
     void pageComposition_data();
     void pageComposition();
     void imageFileAndClipboard();
+    void typedExtensionIsNotDoubled();
     void chosenImagePathKeepsItsFolders();
     void failedOutputs();
     void outputRemembersCancelDoesNot();
@@ -643,6 +644,8 @@ void QVX_PrintTest::imageFileAndClipboard()
         F<QPushButton>(&oDlg, "poButtonPrint")->click();
         QCOMPARE(oDlg.result(), int(QDialog::Accepted));
         const QString sFile = sBase + QString::number(i) + (bPng ? ".png" : ".jpg");
+        // The plain name gets its extension once.
+        QVERIFY2(!QFileInfo::exists(sFile + (bPng ? ".png" : ".jpg")), qPrintable(sFile));
         QImage oImage;
         QVERIFY2(oImage.load(sFile, bPng ? "PNG" : "JPG"), qPrintable(sFile));
         QCOMPARE(oImage.size(), QSize(900, 333));
@@ -660,6 +663,21 @@ void QVX_PrintTest::imageFileAndClipboard()
     F<QPushButton>(&oDlg, "poButtonPrint")->click();
     QCOMPARE(oDlg.result(), int(QDialog::Accepted));
     QCOMPARE(QApplication::clipboard()->image(QClipboard::Clipboard).size(), QSize(1024, 768));
+}
+
+void QVX_PrintTest::typedExtensionIsNotDoubled()
+{
+    // A name typed with its extension (any case) is written as typed.
+    for (const QString &sName : {QString("shot1.png"), QString("shot2.PNG")}) {
+        QVX_DlgPrint oDlg(m_poDisplay, false, 20);
+        F<QRadioButton>(&oDlg, "poRadioButtonImage")->click();
+        F<QComboBox>(&oDlg, "poComboBoxType")->setCurrentText("PNG");
+        F<QLineEdit>(&oDlg, "poLineEditFilePath")->setText(QDir::toNativeSeparators(m_oDir.filePath(sName)));
+        F<QPushButton>(&oDlg, "poButtonPrint")->click();
+        QCOMPARE(oDlg.result(), int(QDialog::Accepted));
+        QVERIFY2(QImage(m_oDir.filePath(sName), "PNG").width() > 0, qPrintable(sName));
+        QVERIFY(!QFileInfo::exists(m_oDir.filePath(sName) + ".png"));
+    }
 }
 
 void QVX_PrintTest::chosenImagePathKeepsItsFolders()
@@ -724,7 +742,13 @@ void QVX_PrintTest::failedOutputs()
         F<QPushButton>(&oDlg, "poButtonPrint")->click();
         QVERIFY2(oBox.bAnswered(), qPrintable(oBox.sGetFailure()));
         QCOMPARE(oBox.sGetTitle(), QString("Save image failed"));
-        QCOMPARE(oBox.sGetText(), QString("Could not save image to selected path"));
+        // The box names the file and the cause.
+        QVERIFY2(oBox.sGetText().startsWith(QString("Could not save image to selected path \"") +
+                                            QDir::toNativeSeparators(sMissing + "/run.png") + "\": "),
+                 qPrintable(oBox.sGetText()));
+        QVERIFY2(oBox.sGetText().length() > QString("Could not save image to selected path \"\": ").length() +
+                                                 QDir::toNativeSeparators(sMissing + "/run.png").length(),
+                 qPrintable(oBox.sGetText()));
         QCOMPARE(oDlg.result(), int(QDialog::Accepted));
         QCOMPARE(o.lSelection, 2);
         QCOMPARE(o.sImagePath, sMissing + "/run");

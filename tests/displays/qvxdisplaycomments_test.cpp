@@ -2,6 +2,7 @@
 // Channel and display comments of the display screen: the hit test over the
 // drawn boxes and markers, adding and editing through the comment dialog,
 // moving comments (with merging), their markers and text boxes.
+#include <QListWidget>
 #include <QPainter>
 #include <QSettings>
 #include <QSignalSpy>
@@ -199,6 +200,34 @@ private Q_SLOTS:
         }
         QCOMPARE(oSettings.count(), 2);
         QCOMPARE(f.poScreen->voGetDisplayComments().size(), 1);
+    }
+
+    // The channel selected in the display's list is the one offered first,
+    // even where the menu opened on another channel's curve; with none
+    // selected, the nearest curve's channel.
+    void addCommentPreselectsTheSelectedChannel()
+    {
+        Fixture f;
+        ScratchChannel oB(2, Qt::red);
+        oB.vSetSampleRate(1e6);
+        oB.vSetLen(1000);
+        oB.vSetPostTrigger(1000);
+        f.oRequest.lAddChannel(&oB, true, true);
+        f.vSetRecord();
+        f.poScreen->vSetMenuPos(QPoint(401, 150));
+        for (QVX_Channel* poSelected : {static_cast<QVX_Channel*>(nullptr), static_cast<QVX_Channel*>(&oB)}) {
+            f.poScreen->slChannelSelected(poSelected);
+            QString sCurrent;
+            QVX_DialogAnswerer oAnswer(QStringLiteral("QVX_DlgComment"), [&sCurrent](QWidget* poDlg) {
+                auto* poList = poDlg->findChild<QListWidget*>(QStringLiteral("poChannelList"));
+                if (poList && poList->currentItem())
+                    sCurrent = poList->currentItem()->text();
+                return QVX_DialogAnswerer::actReject()(poDlg);
+            });
+            f.poScreen->slAddComment();
+            QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+            QCOMPARE(sCurrent, (poSelected ? &oB : static_cast<QVX_Channel*>(&f.oA))->sGetName());
+        }
     }
 
     // A double click on a channel comment's box edits it; "Delete comment"
