@@ -191,7 +191,7 @@ void QVX_MainWindow::vAutomationExport(QVX_SequenceInstruction *poSeqInstr)
         const uint32_t dwResult = poControl->startASCIIExportJob(
             sTarget, &vpoChannels, 0, llLength, false, &poJob, poSettings->m_oExport.dwASCIIFormat | QVXE_ASCII_HEADER,
             poSettings->m_oExport.byASCIIPrecision);
-        vRunExportJob(dwResult, poJob, tr("ASCII Export"));
+        vRunExportJob(dwResult, poJob, tr("ASCII Export"), sTarget);
         return;
     }
     (this->*pfnExport)(sTarget, &vpoChannels, 0, llLength, false);
