@@ -372,10 +372,18 @@ void QvxDlgRemoteTest::controllerWindowWithTwoPeers()
     Instance oB1 = oInstance(wPortB1, wPortA, 0xB1, QStringLiteral("Bench <1>"));
     Instance oB2 = oInstance(wPortB2, wPortA, 0xB2, QStringLiteral("Bench 2"));
     oA.poNetwork->vSetRole(1);
+    // Connected as the dialogs connect them: A asks, each B's user says Yes,
+    // A takes the answer inside its dispatch (which binds B's source).
+    connect(oA.poRemote.get(), &QVX_RemoteControl::sigConnectionACK, this,
+            [&oA](uint32_t dwId) { oA.poNetwork->bSetConnection(true, dwId); });
     for (Instance *po : {&oB1, &oB2}) {
         po->poNetwork->vSetRole(2);
-        po->poNetwork->bSetConnection(true, 0xA);
-        oA.poNetwork->bSetConnection(true, po->poNetwork->dwGetOwnId());
+        QVX_DialogAnswerer oYes(QStringLiteral("QVX_RemoteControlRequest"),
+                                QVX_DialogAnswerer::actClick(QMessageBox::Yes));
+        oA.poNetwork->slSendNetworkMessage(QStringLiteral("connect"), po->poNetwork->dwGetOwnId());
+        QTRY_VERIFY_WITH_TIMEOUT(oA.poNetwork->bIsConnected(po->poNetwork->dwGetOwnId()), kWaitMs);
+        QVERIFY2(oYes.bAnswered(), qPrintable(oYes.sGetFailure()));
+        QVERIFY(po->poNetwork->bIsConnected(0xA));
     }
     QSignalSpy oSingle1(oB1.poRemote.get(), &QVX_RemoteControl::sigStartSingle);
     QSignalSpy oSingle2(oB2.poRemote.get(), &QVX_RemoteControl::sigStartSingle);

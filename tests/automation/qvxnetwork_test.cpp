@@ -123,8 +123,10 @@ void QvxNetworkTest::filter()
     QFETCH(QString, sWord);
     QFETCH(bool, bAccepted);
     m_poB->vSetRole(lRole);
-    if (lConnectedTo != 0)
+    if (lConnectedTo != 0) {
         QVERIFY(m_poB->bSetConnection(true, uint32_t(lConnectedTo)));
+        m_poB->vBindPeer(uint32_t(lConnectedTo), QHostAddress(QHostAddress::LocalHost), m_poRaw->wPort());
+    }
     QSignalSpy oReceived(m_poB.get(), &QVX_Network::sigReceivedNetworkMessage);
     m_poRaw->vSend(oDatagram(kIdRaw, dwReceiver, "R", sWord), m_wPortB);
     QVERIFY(bReadUpTo(*m_poB, 1));
@@ -145,11 +147,21 @@ void QvxNetworkTest::datagramChecks_data()
     QTest::addColumn<QString>("sMessage");
     QTest::newRow("four fields") << QByteArray("qvx_cmd///500///0///R") << false << 0u << "" << "";
     QTest::newRow("empty message") << QByteArray("qvx_cmd///500///0///R///") << true << 500u << "R" << "";
-    QTest::newRow("id not a number") << QByteArray("qvx_cmd///5x///0///R///m") << true << 0u << "R" << "m";
-    QTest::newRow("id beyond 32 bits") << QByteArray("qvx_cmd///4294967296///0///R///m") << true << 0u << "R" << "m";
+    // An id that does not parse is no id: never read as 0, which is every
+    // instance and the peer id of an instance without a controller.
+    for (const char *pszId : {"", "x", "5x", "-1", "+5", " 5", "4294967296", "99999999999"}) {
+        QTest::newRow(qPrintable(QStringLiteral("sender \"%1\"").arg(QLatin1String(pszId))))
+            << QByteArray("qvx_cmd///") + pszId + "///0///R///m" << false << 0u << "" << "";
+        QTest::newRow(qPrintable(QStringLiteral("receiver \"%1\"").arg(QLatin1String(pszId))))
+            << QByteArray("qvx_cmd///500///") + pszId + "///R///m" << false << 0u << "" << "";
+    }
+    QTest::newRow("sender 0") << QByteArray("qvx_cmd///0///0///R///m") << false << 0u << "" << "";
+    QTest::newRow("largest id") << QByteArray("qvx_cmd///4294967295///0///R///m") << true << 4294967295u << "R"
+                                << "m";
     QTest::newRow("separators in the message")
         << QByteArray("qvx_cmd///500///0///R///show_message///a///b") << true << 500u << "R" << "show_message///a///b";
-    QTest::newRow("another tag") << QByteArray("other///500///0///R///m") << true << 500u << "R" << "m";
+    QTest::newRow("another tag") << QByteArray("other///500///0///R///m") << false << 0u << "" << "";
+    QTest::newRow("empty tag") << QByteArray("///500///0///R///m") << false << 0u << "" << "";
     QTest::newRow("ends at a zero byte") << QByteArray("qvx_cmd///500///0///R///disc\0overy", 34) << true << 500u
                                          << "R" << "disc";
     QTest::newRow("own id") << oDatagram(kIdB, 0, "R", "discovery") << false << 0u << "" << "";
@@ -296,8 +308,21 @@ void QvxNetworkTest::dispatch_data()
                                   << "show_message///Force Trigger" << "";
     QTest::newRow("abort") << 2 << true << "abort" << "sigAbortHardware" << "" << "";
     QTest::newRow("Stop with a capital") << 2 << true << "Stop" << "" << "" << "";
-    QTest::newRow("command of a stranger") << 2 << false << "start_single" << "" << "" << "";
-    QTest::newRow("sequence not allowed") << 2 << true << "start_sequence" << "" << "" << "";
+    const QString sRefused = QStringLiteral(" refused: this session is not controlled by you");
+    QTest::newRow("start_single of a stranger") << 2 << false << "start_single" << ""
+                                                << "show_message///Start Single" + sRefused << "";
+    QTest::newRow("start_loop of a stranger") << 2 << false << "start_loop" << ""
+                                              << "show_message///Start Loop" + sRefused << "";
+    QTest::newRow("stop of a stranger") << 2 << false << "stop" << "" << "show_message///Stop" + sRefused << "";
+    QTest::newRow("abort of a stranger") << 2 << false << "abort" << "" << "show_message///Abort" + sRefused << "";
+    QTest::newRow("forcetrigger of a stranger") << 2 << false << "forcetrigger" << ""
+                                                << "show_message///Force Trigger" + sRefused << "";
+    QTest::newRow("start_sequence of a stranger") << 2 << false << "start_sequence" << ""
+                                                  << "show_message///Start Sequence" + sRefused << "";
+    QTest::newRow("command to a controller") << 1 << false << "start_single" << "" << "" << "";
+    QTest::newRow("sequence not allowed") << 2 << true << "start_sequence" << ""
+                                          << "show_message///Start Sequence refused: not allowed for this connection"
+                                          << "";
     QTest::newRow("show_message, two arguments") << 2 << true << "show_message///a///b" << "" << "" << "";
     QTest::newRow("show_message, empty") << 2 << true << "show_message///" << "" << ""
                                          << "<span style=\"color:blue;\">R&lt;i&gt;</span>: ";
@@ -329,7 +354,7 @@ void QvxNetworkTest::dispatch()
         QVERIFY(m_poB->bSetConnection(true, kIdRaw));
         m_poB->vBindPeer(kIdRaw, QHostAddress(QHostAddress::LocalHost), m_poRaw->wPort());
     }
-    if (sMessage == "start_sequence")
+    if (sMessage == "start_sequence" && bController)
         QTest::ignoreMessage(QtInfoMsg, "Start Sequence refused (not allowed)");
     m_poRaw->vSend(oDatagram(kIdRaw, kIdB, "R<i>", sMessage), m_wPortB);
     QVERIFY(bReadUpTo(*m_poB, 1));
@@ -353,6 +378,7 @@ void QvxNetworkTest::disconnectKeepsTheControlledRole()
     QSignalSpy oAborted(&oRemote, &QVX_RemoteControl::sigConnectionAborted);
     m_poB->vSetRole(2);
     QVERIFY(m_poB->bSetConnection(true, kIdRaw));
+    m_poB->vBindPeer(kIdRaw, QHostAddress(QHostAddress::LocalHost), m_poRaw->wPort());
     m_poRaw->vSend(oDatagram(kIdRaw, kIdB, "R", "disconnect"), m_wPortB);
     QVERIFY(bReadUpTo(*m_poB, 1));
     QCOMPARE(oAborted.count(), 1);
