@@ -10,7 +10,9 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPalette>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include "automation/qvx_network.h"
 #include "automation/qvx_remotecontrol.h"
@@ -117,6 +119,9 @@ void QVX_DlgRemoteSettings::vBuildForm()
 void QVX_DlgRemoteSettings::slDiscovery()
 {
     m_oSessions.clear();
+    m_oSources.clear();
+    m_oPending = Source{};
+    m_oDiscovery.start();
     poRemoteSessionsList->clear();
     poButtonConnect->hide();
     m_poNetwork->vSetRole(1);
@@ -125,12 +130,28 @@ void QVX_DlgRemoteSettings::slDiscovery()
 
 void QVX_DlgRemoteSettings::slDiscoveryACK(uint32_t dwSenderID, const QString &sRemoteName)
 {
+    // Answers belong to a discovery this dialog sent, and only for a while.
+    if (!m_oDiscovery.isValid() || m_oDiscovery.hasExpired(kDiscoveryMs) || m_poNetwork->lGetRole() != 1)
+        return;
     // Ids are self-declared: a flood of them must not grow the list without
     // bound.
     if (!m_oSessions.contains(dwSenderID) && m_oSessions.size() >= kMaxSessions)
         return;
     m_oSessions.insert(dwSenderID, sRemoteName.left(kMaxSessionText));
+    // Where the answer came from is where the connection's answer must come
+    // from.
+    m_oSources.insert(dwSenderID, Source{dwSenderID, m_poNetwork->oGetCurrentSourceAddress(),
+                                         m_poNetwork->wGetCurrentSourcePort()});
     vUpdateSessionList();
+}
+
+bool QVX_DlgRemoteSettings::bIsPendingAnswer(uint32_t dwSenderID) const
+{
+    if (m_oPending.dwId == 0 || m_oPending.dwId != dwSenderID)
+        return false;
+    const QHostAddress &oAddress = m_poNetwork->oGetCurrentSourceAddress();
+    return m_poNetwork->wGetCurrentSourcePort() == m_oPending.wPort
+           && oAddress.isEqual(m_oPending.oAddress, QHostAddress::ConvertV4MappedToIPv4);
 }
 
 void QVX_DlgRemoteSettings::vUpdateSessionList()
@@ -162,7 +183,9 @@ void QVX_DlgRemoteSettings::slButtonConnect()
     if (m_poNetwork->bIsConnected(m_dwSelectedId)) {
         m_poNetwork->bSetConnection(false, m_dwSelectedId);
         m_poNetwork->slSendNetworkMessage(QStringLiteral("disconnect"), m_dwSelectedId);
-    } else {
+    } else if (m_oSources.contains(m_dwSelectedId)) {
+        // The one request whose answer this dialog takes.
+        m_oPending = m_oSources.value(m_dwSelectedId);
         m_poNetwork->slSendNetworkMessage(QStringLiteral("connect"), m_dwSelectedId);
     }
     vUpdateSessionList();
@@ -170,17 +193,38 @@ void QVX_DlgRemoteSettings::slButtonConnect()
 
 void QVX_DlgRemoteSettings::slConnectionACK(uint32_t dwSenderID)
 {
-    if (!m_oSessions.contains(dwSenderID))
+    // Taken only as the answer to the request sent, from where that session
+    // answered the discovery: anybody can send "connection_ack".
+    if (!m_oSessions.contains(dwSenderID) || !bIsPendingAnswer(dwSenderID))
         return;
-    if (m_poNetwork->bSetConnection(true, dwSenderID))
-        QMessageBox::information(this, tr("Remote Connection"), tr("Successfully connected to Quvex6 session."),
-                                 QMessageBox::Ok);
+    m_oPending = Source{};
+    // Registered here, inside the datagram's dispatch, so that the peer is
+    // bound to the source of its answer.
+    const bool bConnected = !m_poNetwork->bIsConnected(dwSenderID) && m_poNetwork->bSetConnection(true, dwSenderID);
     vUpdateSessionList();
+    if (bConnected)
+        vShowResult(QMessageBox::Information, tr("Successfully connected to Quvex6 session."));
 }
 
-void QVX_DlgRemoteSettings::slConnectionNAK(uint32_t)
+void QVX_DlgRemoteSettings::slConnectionNAK(uint32_t dwSenderID)
 {
-    QMessageBox::critical(this, tr("Remote Connection"), tr("Connection to Quvex6 session failed."), QMessageBox::Ok);
+    if (!bIsPendingAnswer(dwSenderID))
+        return;
+    m_oPending = Source{};
+    vShowResult(QMessageBox::Critical, tr("Connection to Quvex6 session failed."));
+}
+
+void QVX_DlgRemoteSettings::vShowResult(QMessageBox::Icon eIcon, const QString &sText)
+{
+    // Shown after the network's dispatch has returned: a box's event loop
+    // inside it would hold up the reading of the socket.
+    QPointer<QVX_DlgRemoteSettings> poSelf(this);
+    QTimer::singleShot(0, this, [poSelf, eIcon, sText]() {
+        if (!poSelf)
+            return;
+        QMessageBox oBox(eIcon, tr("Remote Connection"), sText, QMessageBox::Ok, poSelf);
+        oBox.exec();
+    });
 }
 
 void QVX_DlgRemoteSettings::slSetRemoteSlave(bool bState)

@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QSettings>
 #include <QTextCodec>
+#include <QTimer>
 #include <QUdpSocket>
 #include <QtDebug>
 
@@ -23,14 +24,23 @@ QSettings oProgramStore()
     return QSettings(QStringLiteral("Halvaro GmbH"), QStringLiteral("Quvex6"));
 }
 
-// An unsigned decimal within 32 bits, else 0.
-uint32_t dwReadId(const QString &sField)
+// An id field: decimal digits only, within 32 bits. Anything else is no
+// id at all; reading it as 0 would make it "every instance", which is also
+// the peer id of a controlled instance that has no controller.
+bool bReadId(const QString &sField, uint32_t &dwId)
 {
-    bool bOk = false;
-    const qulonglong qwValue = sField.toULongLong(&bOk, 10);
-    if (!bOk || qwValue > 0xFFFFFFFFull || sField.startsWith(QLatin1Char('+')) || sField.startsWith(QLatin1Char('-')))
-        return 0;
-    return static_cast<uint32_t>(qwValue);
+    if (sField.isEmpty() || sField.size() > 10)
+        return false;
+    quint64 qwValue = 0;
+    for (const QChar c : sField) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        qwValue = qwValue * 10 + static_cast<quint64>(c.unicode() - '0');
+    }
+    if (qwValue > 0xFFFFFFFFull)
+        return false;
+    dwId = static_cast<uint32_t>(qwValue);
+    return true;
 }
 
 bool bSameSource(const QHostAddress &oA, uint16_t wA, const QHostAddress &oB, uint16_t wB)
@@ -108,6 +118,17 @@ void QVX_Network::vInit(const Endpoint &oEndpoint, uint32_t dwOwnId)
         qInfo().noquote() << "Remote control: port" << oEndpoint.wBindPort
                           << "cannot be bound:" << m_poReceiveSocket->errorString();
     connect(m_poReceiveSocket, &QUdpSocket::readyRead, this, &QVX_Network::slProcessPendingDatagrams);
+    // Qt arms the socket's read notification again only on a read after its
+    // readyRead; after a flood read over many turns it was seen to stay off
+    // with datagrams waiting, and the socket was never read again. The poll
+    // reads what waits whatever the notification does.
+    m_poPollTimer = new QTimer(this);
+    m_poPollTimer->setInterval(kPollMs);
+    connect(m_poPollTimer, &QTimer::timeout, this, [this]() {
+        if (!m_bTurnScheduled && m_poReceiveSocket->hasPendingDatagrams())
+            slProcessPendingDatagrams();
+    });
+    m_poPollTimer->start();
 
     const QSettings oStore = oProgramStore();
     if (oStore.contains(QLatin1String(kszNameKey))) {
@@ -136,6 +157,9 @@ void QVX_Network::vSetName(const QString &sName)
 
 bool QVX_Network::bIsConnected(uint32_t dwId) const
 {
+    // No connection, no peer: the cleared peer id 0 is nobody's.
+    if (!m_bConnected || dwId == 0)
+        return false;
     if (m_lRole == 1)
         return m_oPeerList.contains(dwId);
     if (m_lRole == 2)
@@ -270,24 +294,40 @@ void QVX_Network::vHandleDatagram(const QByteArray &oData, const QHostAddress &o
     const QStringList lsFields = sText.split(kSeparator, Qt::KeepEmptyParts, Qt::CaseSensitive);
     if (lsFields.size() < 5 || lsFields.size() > kMaxFields)
         return;
-    const uint32_t dwSender = dwReadId(lsFields.at(1));
-    const uint32_t dwReceiver = dwReadId(lsFields.at(2));
+    // Only our own datagrams: another program's text on the port is no
+    // command.
+    if (lsFields.at(0) != QLatin1String("qvx_cmd"))
+        return;
+    // An id that does not parse names nobody: the datagram is dropped, and
+    // no instance sends as 0 (every instance).
+    uint32_t dwSender = 0;
+    uint32_t dwReceiver = 0;
+    if (!bReadId(lsFields.at(1), dwSender) || !bReadId(lsFields.at(2), dwReceiver) || dwSender == 0)
+        return;
     const QString sName = lsFields.at(3).left(kMaxNameLength);
 
-    // A peer's id is bound to the source its connection came from.
-    const auto itBinding = m_oBindings.constFind(dwSender);
-    if (itBinding != m_oBindings.constEnd() && bIsConnected(dwSender)
-        && !bSameSource(itBinding->oAddress, itBinding->wPort, oAddress, wPort)) {
-        ++m_llForeignSource;
-        qWarning().noquote() << QStringLiteral("Remote control: datagram with the id %1 of a connected peer from %2:%3 "
-                                               "instead of %4:%5 dropped (%6 so far)")
-                                    .arg(dwSender)
-                                    .arg(oAddress.toString())
-                                    .arg(wPort)
-                                    .arg(itBinding->oAddress.toString())
-                                    .arg(itBinding->wPort)
-                                    .arg(m_llForeignSource);
-        return;
+    // A peer's id is bound to the source its connection came from; a
+    // connected id without a bound source is taken from nowhere.
+    if (bIsConnected(dwSender)) {
+        const auto itBinding = m_oBindings.constFind(dwSender);
+        if (itBinding == m_oBindings.constEnd()
+            || !bSameSource(itBinding->oAddress, itBinding->wPort, oAddress, wPort)) {
+            ++m_llForeignSource;
+            // One line per second at most: a flood of them costs no log.
+            if (!m_oForeignLog.isValid() || m_oForeignLog.elapsed() >= 1000) {
+                m_oForeignLog.start();
+                qWarning().noquote() << QStringLiteral("Remote control: datagram with the id %1 of a connected peer "
+                                                       "from %2:%3 instead of %4:%5 dropped (%6 so far)")
+                                            .arg(dwSender)
+                                            .arg(oAddress.toString())
+                                            .arg(wPort)
+                                            .arg(itBinding == m_oBindings.constEnd() ? QStringLiteral("(none)")
+                                                                                     : itBinding->oAddress.toString())
+                                            .arg(itBinding == m_oBindings.constEnd() ? 0 : itBinding->wPort)
+                                            .arg(m_llForeignSource);
+            }
+            return;
+        }
     }
     if (!bAcceptDatagram(dwSender, dwReceiver, lsFields.at(4)))
         return;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QHostAddress>
 #include <QObject>
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 
+class QTimer;
 class QUdpSocket;
 
 /// The messenger through which running program instances on one network
@@ -20,11 +22,14 @@ class QUdpSocket;
 ///
 /// Peers are outside input. Besides the role filter, a datagram is taken
 /// only when it is at most kMaxDatagramBytes long, has at most kMaxFields
-/// fields and is valid UTF-8; a sender name is cut to kMaxNameLength
+/// fields, is valid UTF-8, starts with "qvx_cmd" and carries two ids that
+/// parse (the sender's not 0); a sender name is cut to kMaxNameLength
 /// characters. The source address and port of an accepted connection are
-/// bound to the peer's id: a datagram with that id from elsewhere is
-/// dropped. At most kMaxPerTurn datagrams are read per call, the rest on the
-/// next pass of the event loop.
+/// bound to the peer's id: a datagram with that id from elsewhere, or of a
+/// peer registered without a source, is dropped. At most kMaxPerTurn
+/// datagrams are read per call, the rest on the next pass of the event loop;
+/// a poll every kPollMs reads what the socket left unannounced, so a flood
+/// costs time but never stops the reading.
 ///
 /// One object per pass of the main window (poGetInstance, vDeleteInstance);
 /// tests build plain objects with an endpoint of their own. GUI thread only.
@@ -51,6 +56,8 @@ public:
     static constexpr int kMaxFields = 16;
     static constexpr int kMaxPerTurn = 64;
     static constexpr int kMaxNameLength = 64;
+    /// Interval of the check for datagrams the socket did not announce.
+    static constexpr int kPollMs = 250;
 
     static QVX_Network *poGetInstance();
     /// Destroys the object and clears the pointer; harmless without one.
@@ -82,8 +89,8 @@ public:
     /// invalid one is ignored.
     void vSetName(const QString &sName);
 
-    /// Role 1: the id is in the peer list; role 2: it is the controller;
-    /// role 0: false.
+    /// While connected: role 1, the id is in the peer list; role 2, it is
+    /// the controller. Otherwise, for id 0 and in role 0: false.
     bool bIsConnected(uint32_t dwId) const;
     /// Registers (bConnect) or drops one connection; false in role 0. A
     /// registration made while an accepted datagram of that id is handed
@@ -140,6 +147,8 @@ private:
     QHash<uint32_t, Source> m_oBindings;
     QUdpSocket *m_poSendSocket = nullptr;
     QUdpSocket *m_poReceiveSocket = nullptr;
+    QTimer *m_poPollTimer = nullptr;
+    QElapsedTimer m_oForeignLog;
     bool m_bProcessing = false;
     bool m_bTurnScheduled = false;
     uint32_t m_dwCurrentSender = 0;

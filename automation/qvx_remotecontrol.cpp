@@ -63,6 +63,10 @@ void QVX_RemoteControl::slReceiveNetworkMessage(uint32_t dwSenderID, const QStri
     const bool bController = m_poNetwork->lGetRole() == 2 && bPeer;
 
     if (sWord == QLatin1String("discovery")) {
+        // Discovery is answered to anybody: within a budget, so that a
+        // flood of it is not sent out again as a flood of answers.
+        if (!bSpendAnswer())
+            return;
         vReply(QStringLiteral("discovery_ack") + kSeparator + m_poNetwork->sGetName() + QStringLiteral(" (User: ")
                    + QVX_Settings::poGetInstance()->sGetUserName() + QLatin1Char(')'),
                dwSenderID);
@@ -83,34 +87,35 @@ void QVX_RemoteControl::slReceiveNetworkMessage(uint32_t dwSenderID, const QStri
     } else if (sWord == QLatin1String("connection_nak")) {
         Q_EMIT sigConnectionNAK(dwSenderID);
     } else if (sWord == QLatin1String("start_single")) {
-        if (bController) {
+        if (bCommandTaken(bController, dwSenderID, tr("Start Single"))) {
             Q_EMIT sigStartSingle();
             vReply(QStringLiteral("show_message") + kSeparator + tr("Start Single"), dwSenderID);
         }
     } else if (sWord == QLatin1String("start_loop")) {
-        if (bController) {
+        if (bCommandTaken(bController, dwSenderID, tr("Start Loop"))) {
             Q_EMIT sigStartLoop();
             vReply(QStringLiteral("show_message") + kSeparator + tr("Start Loop"), dwSenderID);
         }
     } else if (sWord == QLatin1String("stop")) {
-        if (bController) {
+        if (bCommandTaken(bController, dwSenderID, tr("Stop"))) {
             Q_EMIT sigStopHardware();
             vReply(QStringLiteral("show_message") + kSeparator + tr("Stop"), dwSenderID);
         }
     } else if (sWord == QLatin1String("abort")) {
-        if (bController)
+        if (bCommandTaken(bController, dwSenderID, tr("Abort")))
             Q_EMIT sigAbortHardware();
     } else if (sWord == QLatin1String("forcetrigger")) {
-        if (bController) {
+        if (bCommandTaken(bController, dwSenderID, tr("Force Trigger"))) {
             Q_EMIT sigForceTrigger();
             vReply(QStringLiteral("show_message") + kSeparator + tr("Force Trigger"), dwSenderID);
         }
     } else if (sWord == QLatin1String("start_sequence")) {
-        if (bController) {
+        if (bCommandTaken(bController, dwSenderID, tr("Start Sequence"))) {
             // A script may call programs: only a controller the user allowed
             // it when accepting the connection may start one.
             if (!m_bSequenceAllowed) {
                 qInfo().noquote() << "Start Sequence refused (not allowed)";
+                vRefuse(dwSenderID, tr("Start Sequence refused: not allowed for this connection"));
                 return;
             }
             Q_EMIT sigSequenceStart();
@@ -123,10 +128,56 @@ void QVX_RemoteControl::slReceiveNetworkMessage(uint32_t dwSenderID, const QStri
     }
 }
 
+bool QVX_RemoteControl::bSpendAnswer()
+{
+    if (!m_oAnswerWindow.isValid() || m_oAnswerWindow.elapsed() >= 1000) {
+        m_oAnswerWindow.start();
+        m_lAnswersInWindow = 0;
+    }
+    if (m_lAnswersInWindow >= kMaxAnswersPerSecond)
+        return false;
+    ++m_lAnswersInWindow;
+    return true;
+}
+
+bool QVX_RemoteControl::bCommandTaken(bool bController, uint32_t dwSenderID, const QString &sCommand)
+{
+    if (bController)
+        return true;
+    // Only in the controlled role: a controller takes no commands, and its
+    // peers know it.
+    if (m_poNetwork->lGetRole() == 2)
+        vRefuse(dwSenderID, tr("%1 refused: this session is not controlled by you").arg(sCommand));
+    return false;
+}
+
+void QVX_RemoteControl::vRefuse(uint32_t dwSenderID, const QString &sText)
+{
+    // A controller that still counts this instance as its peer logs the
+    // answer; anybody else drops it.
+    if (bSpendAnswer())
+        vReply(QStringLiteral("show_message") + kSeparator + sText, dwSenderID);
+}
+
 void QVX_RemoteControl::vConnectRequest(uint32_t dwSenderID, const QString &sSenderName)
 {
     if (m_poNetwork->lGetRole() != 2 || m_bAsking) {
-        vReply(QStringLiteral("connection_nak"), dwSenderID);
+        if (bSpendAnswer())
+            vReply(QStringLiteral("connection_nak"), dwSenderID);
+        return;
+    }
+    const QHostAddress oAddress = m_poNetwork->oGetCurrentSourceAddress();
+    // A sender the user has just refused is not asked again for a while,
+    // whatever id it gives now.
+    for (auto it = m_oRefused.begin(); it != m_oRefused.end();) {
+        if (it->hasExpired(kRefusedMs))
+            it = m_oRefused.erase(it);
+        else
+            ++it;
+    }
+    if (m_oRefused.contains(sAddressText(oAddress))) {
+        if (bSpendAnswer())
+            vReply(QStringLiteral("connection_nak"), dwSenderID);
         return;
     }
     // The bound controller again: no question (the network has checked its
@@ -139,8 +190,7 @@ void QVX_RemoteControl::vConnectRequest(uint32_t dwSenderID, const QString &sSen
         return;
     }
     m_bAsking = true;
-    m_oRequest = Request{dwSenderID, sSenderName, m_poNetwork->oGetCurrentSourceAddress(),
-                         m_poNetwork->wGetCurrentSourcePort()};
+    m_oRequest = Request{dwSenderID, sSenderName, oAddress, m_poNetwork->wGetCurrentSourcePort()};
     // Asked after the dispatch has returned, so that the question's event
     // loop does not run inside the network's pass over its socket.
     QMetaObject::invokeMethod(this, &QVX_RemoteControl::vAskConnection, Qt::QueuedConnection);
@@ -172,6 +222,11 @@ void QVX_RemoteControl::vAskConnection()
     const bool bYes = lAnswer == QMessageBox::Yes && m_poNetwork->lGetRole() == 2
                       && (!m_poNetwork->bGetConnected() || m_poNetwork->dwGetPeerId() == oRequest.dwId);
     if (!bYes) {
+        if (lAnswer != QMessageBox::Yes && m_oRefused.size() < kMaxRefused) {
+            QElapsedTimer oSince;
+            oSince.start();
+            m_oRefused.insert(sAddressText(oRequest.oAddress), oSince);
+        }
         vReply(QStringLiteral("connection_nak"), oRequest.dwId);
         return;
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
@@ -18,8 +20,15 @@ class QWidget;
 ///
 /// A "connect" from an instance that is not yet this one's controller is
 /// asked first: the question "Remote control request" names the sender and
-/// its address, and the connection is made only on Yes. Starting the loaded
-/// sequence script is allowed only when the user ticked it there.
+/// its address, and the connection is made only on Yes. One question is
+/// open at a time; an address refused there gets "connection_nak" without a
+/// question for kRefusedMs. Starting the loaded sequence script is allowed
+/// only when the user ticked it there.
+///
+/// Commands are carried out only for the connected controller (its id from
+/// its bound source, checked by the network); in the controlled role anybody
+/// else is answered "show_message" with the refusal, so that a controller
+/// that still counts this instance as its peer shows it.
 ///
 /// The commands reach the acquisition control and the main window through
 /// the signals sigStartSingle ... sigSequenceStart, which the main window
@@ -30,6 +39,13 @@ class QVX_RemoteControl : public QObject
     Q_OBJECT
 
 public:
+    /// Answers to instances that are not this one's peers (discovery,
+    /// refusals), at most this many per second.
+    static constexpr int kMaxAnswersPerSecond = 20;
+    /// How long a refused address is not asked again.
+    static constexpr qint64 kRefusedMs = 60000;
+    static constexpr int kMaxRefused = 256;
+
     /// poMainWindow (not owned, may be null) parents the question box.
     /// poNetwork null takes the program's network object.
     explicit QVX_RemoteControl(QVX_MainWindow *poMainWindow, QObject *poParent = nullptr,
@@ -79,6 +95,12 @@ private:
     };
 
     void vReply(const QString &sMessage, uint32_t dwReceiver);
+    /// Takes one answer from the budget of this second.
+    bool bSpendAnswer();
+    /// A command is carried out for the connected controller only; anybody
+    /// else is told it was refused (controlled role).
+    bool bCommandTaken(bool bController, uint32_t dwSenderID, const QString &sCommand);
+    void vRefuse(uint32_t dwSenderID, const QString &sText);
     void vConnectRequest(uint32_t dwSenderID, const QString &sSenderName);
     /// Runs the question for m_oRequest, queued after the dispatch.
     void vAskConnection();
@@ -89,4 +111,8 @@ private:
     bool m_bSequenceAllowed = false;
     bool m_bAsking = false;
     Request m_oRequest;
+    /// Addresses the user refused, with the time of the refusal.
+    QHash<QString, QElapsedTimer> m_oRefused;
+    QElapsedTimer m_oAnswerWindow;
+    int m_lAnswersInWindow = 0;
 };

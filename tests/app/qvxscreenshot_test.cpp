@@ -4648,10 +4648,24 @@ void vShowRemoteControl(QVX_MainWindow *poWindow)
     oPair.poB->vSetName(QStringLiteral("Lab bench 3"));
     oPair.poA->vSetRole(1);
     oPair.poB->vSetRole(2);
-    oPair.poA->bSetConnection(true, oPair.poB->dwGetOwnId());
-    oPair.poB->bSetConnection(true, oPair.poA->dwGetOwnId());
     QVX_RemoteControl oRemoteA(poWindow, nullptr, oPair.poA.get());
     QVX_RemoteControl oRemoteB(nullptr, nullptr, oPair.poB.get());
+    // Connected as the dialogs connect: B's user says Yes, A takes the
+    // answer inside its dispatch, which binds each side to the other's
+    // source.
+    QObject::connect(&oRemoteA, &QVX_RemoteControl::sigConnectionACK, &oRemoteA,
+                     [&oPair](uint32_t dwId) { oPair.poA->bSetConnection(true, dwId); });
+    {
+        QVX_DialogAnswerer oYes(QStringLiteral("QVX_RemoteControlRequest"),
+                                QVX_DialogAnswerer::actClick(QMessageBox::Yes));
+        oPair.poA->slSendNetworkMessage(QStringLiteral("connect"), oPair.poB->dwGetOwnId());
+        QElapsedTimer oWait;
+        oWait.start();
+        while (!oPair.poA->bGetConnected() && oWait.elapsed() < 10000)
+            QTest::qWait(20);
+        vCheck(oPair.poA->bGetConnected() && oPair.poB->bGetConnected(),
+               "the instances did not connect: " + oYes.sGetFailure());
+    }
     auto *poControl = new QVX_DlgRemoteControl(&oRemoteA, poWindow);
     oRemoteA.vShowRemoteDialog(true);
     poControl->move(poWindow->geometry().center() - QPoint(229, 141));

@@ -133,9 +133,12 @@ void QvxCheckForNewVersionTest::noConnectionButTheRemoteControlSocket()
             const bool bTransport = sName == QLatin1String("automation/qvx_network.cpp")
                                     || sName == QLatin1String("automation/qvx_network.h");
             // The dispatcher keeps a peer's address for the question and the
-            // binding, and opens no socket.
+            // binding, the settings dialog where each session answered from;
+            // neither opens a socket.
             const bool bDispatcher = sName == QLatin1String("automation/qvx_remotecontrol.cpp")
-                                     || sName == QLatin1String("automation/qvx_remotecontrol.h");
+                                     || sName == QLatin1String("automation/qvx_remotecontrol.h")
+                                     || sName == QLatin1String("automation/qvx_dlgremotesettings.cpp")
+                                     || sName == QLatin1String("automation/qvx_dlgremotesettings.h");
             if (!(bTransport && lsAllowed.contains(sClass)) && !(bDispatcher && sClass == QLatin1String("QHostAddress")))
                 lsRefused.append(sUse);
         }

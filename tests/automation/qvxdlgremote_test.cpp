@@ -98,6 +98,7 @@ private Q_SLOTS:
     void sessionRows();
     void connectAnswered_data();
     void connectAnswered();
+    void spoofedAnswers();
     void closingTheSettings();
     void controlWindowForm();
     void controllerWindowWithTwoPeers();
@@ -275,6 +276,75 @@ void QvxDlgRemoteTest::connectAnswered()
     QVERIFY(!poList->item(0)->text().endsWith(QStringLiteral(" : Connected")));
 }
 
+// A stranger on the network sends the answers a controller waits for, with
+// the listed session's id from its own port: no "connection_ack" or
+// "connection_nak" is taken but the answer to the "connect" sent, from
+// where the session answered the discovery; no "discovery_ack" is listed
+// without a discovery sent.
+void QvxDlgRemoteTest::spoofedAnswers()
+{
+    const uint16_t wPortA = wFreePort();
+    const uint16_t wPortB = wFreePort();
+    Instance oA = oInstance(wPortA, wPortB, 0xA, QStringLiteral("Lab A"));
+    Instance oB = oInstance(wPortB, wPortA, 0xB, QStringLiteral("Bench B"));
+    oB.poNetwork->vSetRole(2);
+    RawPeer oStranger;
+    auto vNoBox = [&](const QByteArray &oData) {
+        QVX_DialogAnswerer oNoBox(QStringLiteral("QMessageBox"), QVX_DialogAnswerer::actClick(QMessageBox::Ok), 300);
+        const qint64 llRead = oA.poNetwork->llGetDatagramsRead();
+        oStranger.vSend(oData, wPortA);
+        if (!bReadUpTo(*oA.poNetwork, llRead + 1))
+            return false;
+        // A box would open on the next pass of the event loop.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return !oNoBox.poGetDialog() && oNoBox.sGetTitle().isEmpty();
+    };
+    {
+        QVX_DlgRemoteSettings oDialog(oA.poRemote.get());
+        oDialog.show();
+        auto *poList = poChild<QListWidget>(&oDialog, "poRemoteSessionsList");
+        QTRY_COMPARE_WITH_TIMEOUT(poList->count(), 1, kWaitMs);
+        // Before any Connect.
+        QVERIFY(vNoBox(oDatagram(0xB, 0xA, "Bench B", "connection_ack")));
+        QVERIFY(vNoBox(oDatagram(0xB, 0xA, "Bench B", "connection_nak")));
+        QVERIFY(!oA.poNetwork->bGetConnected());
+
+        // While B's user is asked: the stranger answers first, with B's id.
+        bool bSpoofTaken = true;
+        std::unique_ptr<QVX_DialogAnswerer> poResult;
+        QVX_DialogAnswerer oQuestion(QStringLiteral("QVX_RemoteControlRequest"), [&](QWidget *poBox) {
+            bSpoofTaken = !vNoBox(oDatagram(0xB, 0xA, "Bench B", "connection_ack")) || oA.poNetwork->bGetConnected();
+            poResult = std::make_unique<QVX_DialogAnswerer>(QStringLiteral("QMessageBox"),
+                                                            QVX_DialogAnswerer::actClick(QMessageBox::Ok));
+            return QVX_DialogAnswerer::actClick(QMessageBox::Yes)(poBox);
+        });
+        poList->setCurrentRow(0);
+        poChild<QPushButton>(&oDialog, "poButtonConnect")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(poResult && poResult->bAnswered(), kWaitMs);
+        QVERIFY2(oQuestion.bAnswered(), qPrintable(oQuestion.sGetFailure()));
+        QVERIFY(!bSpoofTaken);
+        QCOMPARE(poResult->sGetText(), QStringLiteral("Successfully connected to Quvex6 session."));
+        QVERIFY(oA.poNetwork->bIsConnected(0xB));
+        // B is bound to where it answered: the stranger's "show_message"
+        // with B's id is not logged.
+        QSignalSpy oLogged(oA.poRemote.get(), &QVX_RemoteControl::sigShowRemoteMessage);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("datagram with the id 11 of a connected peer"));
+        QVERIFY(vNoBox(oDatagram(0xB, 0xA, "Bench B", "show_message///forged")));
+        QCOMPARE(oLogged.count(), 0);
+        oA.poRemote->vDisconnect();
+    }
+    {
+        // Opened while controlled: no discovery went out, no answer is
+        // listed.
+        oA.poNetwork->vSetRole(2);
+        QVX_DlgRemoteSettings oDialog(oA.poRemote.get());
+        oDialog.show();
+        QVERIFY(vNoBox(oDatagram(0x77, 0xA, "S", "discovery_ack///Forged (User: x)")));
+        QCOMPARE(poChild<QListWidget>(&oDialog, "poRemoteSessionsList")->count(), 0);
+    }
+}
+
 // What OK and the check box leave behind.
 void QvxDlgRemoteTest::closingTheSettings()
 {
@@ -372,10 +442,18 @@ void QvxDlgRemoteTest::controllerWindowWithTwoPeers()
     Instance oB1 = oInstance(wPortB1, wPortA, 0xB1, QStringLiteral("Bench <1>"));
     Instance oB2 = oInstance(wPortB2, wPortA, 0xB2, QStringLiteral("Bench 2"));
     oA.poNetwork->vSetRole(1);
+    // Connected as the dialogs connect them: A asks, each B's user says Yes,
+    // A takes the answer inside its dispatch (which binds B's source).
+    connect(oA.poRemote.get(), &QVX_RemoteControl::sigConnectionACK, this,
+            [&oA](uint32_t dwId) { oA.poNetwork->bSetConnection(true, dwId); });
     for (Instance *po : {&oB1, &oB2}) {
         po->poNetwork->vSetRole(2);
-        po->poNetwork->bSetConnection(true, 0xA);
-        oA.poNetwork->bSetConnection(true, po->poNetwork->dwGetOwnId());
+        QVX_DialogAnswerer oYes(QStringLiteral("QVX_RemoteControlRequest"),
+                                QVX_DialogAnswerer::actClick(QMessageBox::Yes));
+        oA.poNetwork->slSendNetworkMessage(QStringLiteral("connect"), po->poNetwork->dwGetOwnId());
+        QTRY_VERIFY_WITH_TIMEOUT(oA.poNetwork->bIsConnected(po->poNetwork->dwGetOwnId()), kWaitMs);
+        QVERIFY2(oYes.bAnswered(), qPrintable(oYes.sGetFailure()));
+        QVERIFY(po->poNetwork->bIsConnected(0xA));
     }
     QSignalSpy oSingle1(oB1.poRemote.get(), &QVX_RemoteControl::sigStartSingle);
     QSignalSpy oSingle2(oB2.poRemote.get(), &QVX_RemoteControl::sigStartSingle);

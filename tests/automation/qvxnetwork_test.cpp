@@ -51,6 +51,10 @@ private Q_SLOTS:
     void handshake_data();
     void handshake();
     void floodInBoundedTurns();
+    void strangerCommands_data();
+    void strangerCommands();
+    void floodFromOutside();
+    void connectQuestions();
     void pythonReadsTheDiscoveryAnswer();
 
 private:
@@ -123,8 +127,10 @@ void QvxNetworkTest::filter()
     QFETCH(QString, sWord);
     QFETCH(bool, bAccepted);
     m_poB->vSetRole(lRole);
-    if (lConnectedTo != 0)
+    if (lConnectedTo != 0) {
         QVERIFY(m_poB->bSetConnection(true, uint32_t(lConnectedTo)));
+        m_poB->vBindPeer(uint32_t(lConnectedTo), QHostAddress(QHostAddress::LocalHost), m_poRaw->wPort());
+    }
     QSignalSpy oReceived(m_poB.get(), &QVX_Network::sigReceivedNetworkMessage);
     m_poRaw->vSend(oDatagram(kIdRaw, dwReceiver, "R", sWord), m_wPortB);
     QVERIFY(bReadUpTo(*m_poB, 1));
@@ -145,11 +151,21 @@ void QvxNetworkTest::datagramChecks_data()
     QTest::addColumn<QString>("sMessage");
     QTest::newRow("four fields") << QByteArray("qvx_cmd///500///0///R") << false << 0u << "" << "";
     QTest::newRow("empty message") << QByteArray("qvx_cmd///500///0///R///") << true << 500u << "R" << "";
-    QTest::newRow("id not a number") << QByteArray("qvx_cmd///5x///0///R///m") << true << 0u << "R" << "m";
-    QTest::newRow("id beyond 32 bits") << QByteArray("qvx_cmd///4294967296///0///R///m") << true << 0u << "R" << "m";
+    // An id that does not parse is no id: never read as 0, which is every
+    // instance and the peer id of an instance without a controller.
+    for (const char *pszId : {"", "x", "5x", "-1", "+5", " 5", "4294967296", "99999999999"}) {
+        QTest::newRow(qPrintable(QStringLiteral("sender \"%1\"").arg(QLatin1String(pszId))))
+            << QByteArray("qvx_cmd///") + pszId + "///0///R///m" << false << 0u << "" << "";
+        QTest::newRow(qPrintable(QStringLiteral("receiver \"%1\"").arg(QLatin1String(pszId))))
+            << QByteArray("qvx_cmd///500///") + pszId + "///R///m" << false << 0u << "" << "";
+    }
+    QTest::newRow("sender 0") << QByteArray("qvx_cmd///0///0///R///m") << false << 0u << "" << "";
+    QTest::newRow("largest id") << QByteArray("qvx_cmd///4294967295///0///R///m") << true << 4294967295u << "R"
+                                << "m";
     QTest::newRow("separators in the message")
         << QByteArray("qvx_cmd///500///0///R///show_message///a///b") << true << 500u << "R" << "show_message///a///b";
-    QTest::newRow("another tag") << QByteArray("other///500///0///R///m") << true << 500u << "R" << "m";
+    QTest::newRow("another tag") << QByteArray("other///500///0///R///m") << false << 0u << "" << "";
+    QTest::newRow("empty tag") << QByteArray("///500///0///R///m") << false << 0u << "" << "";
     QTest::newRow("ends at a zero byte") << QByteArray("qvx_cmd///500///0///R///disc\0overy", 34) << true << 500u
                                          << "R" << "disc";
     QTest::newRow("own id") << oDatagram(kIdB, 0, "R", "discovery") << false << 0u << "" << "";
@@ -296,8 +312,21 @@ void QvxNetworkTest::dispatch_data()
                                   << "show_message///Force Trigger" << "";
     QTest::newRow("abort") << 2 << true << "abort" << "sigAbortHardware" << "" << "";
     QTest::newRow("Stop with a capital") << 2 << true << "Stop" << "" << "" << "";
-    QTest::newRow("command of a stranger") << 2 << false << "start_single" << "" << "" << "";
-    QTest::newRow("sequence not allowed") << 2 << true << "start_sequence" << "" << "" << "";
+    const QString sRefused = QStringLiteral(" refused: this session is not controlled by you");
+    QTest::newRow("start_single of a stranger") << 2 << false << "start_single" << ""
+                                                << "show_message///Start Single" + sRefused << "";
+    QTest::newRow("start_loop of a stranger") << 2 << false << "start_loop" << ""
+                                              << "show_message///Start Loop" + sRefused << "";
+    QTest::newRow("stop of a stranger") << 2 << false << "stop" << "" << "show_message///Stop" + sRefused << "";
+    QTest::newRow("abort of a stranger") << 2 << false << "abort" << "" << "show_message///Abort" + sRefused << "";
+    QTest::newRow("forcetrigger of a stranger") << 2 << false << "forcetrigger" << ""
+                                                << "show_message///Force Trigger" + sRefused << "";
+    QTest::newRow("start_sequence of a stranger") << 2 << false << "start_sequence" << ""
+                                                  << "show_message///Start Sequence" + sRefused << "";
+    QTest::newRow("command to a controller") << 1 << false << "start_single" << "" << "" << "";
+    QTest::newRow("sequence not allowed") << 2 << true << "start_sequence" << ""
+                                          << "show_message///Start Sequence refused: not allowed for this connection"
+                                          << "";
     QTest::newRow("show_message, two arguments") << 2 << true << "show_message///a///b" << "" << "" << "";
     QTest::newRow("show_message, empty") << 2 << true << "show_message///" << "" << ""
                                          << "<span style=\"color:blue;\">R&lt;i&gt;</span>: ";
@@ -329,7 +358,7 @@ void QvxNetworkTest::dispatch()
         QVERIFY(m_poB->bSetConnection(true, kIdRaw));
         m_poB->vBindPeer(kIdRaw, QHostAddress(QHostAddress::LocalHost), m_poRaw->wPort());
     }
-    if (sMessage == "start_sequence")
+    if (sMessage == "start_sequence" && bController)
         QTest::ignoreMessage(QtInfoMsg, "Start Sequence refused (not allowed)");
     m_poRaw->vSend(oDatagram(kIdRaw, kIdB, "R<i>", sMessage), m_wPortB);
     QVERIFY(bReadUpTo(*m_poB, 1));
@@ -353,6 +382,7 @@ void QvxNetworkTest::disconnectKeepsTheControlledRole()
     QSignalSpy oAborted(&oRemote, &QVX_RemoteControl::sigConnectionAborted);
     m_poB->vSetRole(2);
     QVERIFY(m_poB->bSetConnection(true, kIdRaw));
+    m_poB->vBindPeer(kIdRaw, QHostAddress(QHostAddress::LocalHost), m_poRaw->wPort());
     m_poRaw->vSend(oDatagram(kIdRaw, kIdB, "R", "disconnect"), m_wPortB);
     QVERIFY(bReadUpTo(*m_poB, 1));
     QCOMPARE(oAborted.count(), 1);
@@ -482,6 +512,144 @@ void QvxNetworkTest::floodInBoundedTurns()
         QVERIFY(lNumber > lLast);
         lLast = lNumber;
     }
+}
+
+// Nothing runs for anybody while B (controlled) has no controller: not for
+// a sender field that does not parse, not for 0 (every instance, and the
+// cleared peer id), neither before a controller connected nor after it
+// left. A stranger with a real id is told the refusal.
+void QvxNetworkTest::strangerCommands_data()
+{
+    QTest::addColumn<QString>("sState");
+    QTest::addColumn<QByteArray>("oSender");
+    QTest::addColumn<QString>("sCommand");
+    QTest::addColumn<bool>("bAnswered");
+    for (const char *pszState : {"free", "after the controller's disconnect", "after ending the access here"}) {
+        for (const char *pszSender : {"0", "", "x", "-1", "4294967296", "77"}) {
+            for (const char *pszCommand : {"start_single", "start_loop", "stop", "abort", "forcetrigger"}) {
+                QTest::newRow(qPrintable(QStringLiteral("%1, sender \"%2\", %3").arg(pszState, pszSender, pszCommand)))
+                    << pszState << QByteArray(pszSender) << pszCommand << (QByteArray(pszSender) == "77");
+            }
+        }
+    }
+}
+
+void QvxNetworkTest::strangerCommands()
+{
+    QFETCH(QString, sState);
+    QFETCH(QByteArray, oSender);
+    QFETCH(QString, sCommand);
+    QFETCH(bool, bAnswered);
+    QVX_RemoteControl oRemote(nullptr, nullptr, m_poB.get());
+    int lRun = 0;
+    for (auto pfnSignal : {&QVX_RemoteControl::sigStartSingle, &QVX_RemoteControl::sigStartLoop,
+                           &QVX_RemoteControl::sigStopHardware, &QVX_RemoteControl::sigAbortHardware,
+                           &QVX_RemoteControl::sigForceTrigger, &QVX_RemoteControl::sigSequenceStart})
+        connect(&oRemote, pfnSignal, this, [&lRun]() { ++lRun; });
+    m_poB->vSetRole(2);
+    qint64 llRead = 0;
+    if (sState != QLatin1String("free")) {
+        QVERIFY(m_poB->bSetConnection(true, kIdRaw));
+        m_poB->vBindPeer(kIdRaw, QHostAddress(QHostAddress::LocalHost), m_poRaw->wPort());
+        if (sState == QLatin1String("after the controller's disconnect")) {
+            m_poRaw->vSend(oDatagram(kIdRaw, kIdB, "R", "disconnect"), m_wPortB);
+            QVERIFY(bReadUpTo(*m_poB, ++llRead));
+        } else {
+            oRemote.vDisconnect();
+            QVERIFY(m_poRaw->sReceive().endsWith(QStringLiteral("///disconnect")));
+        }
+        QVERIFY(!m_poB->bGetConnected());
+    }
+    RawPeer oStranger;
+    for (const QByteArray &oReceiver : {QByteArray("0"), QByteArray::number(kIdB)})
+        oStranger.vSend("qvx_cmd///" + oSender + "///" + oReceiver + "///stranger///" + sCommand.toUtf8(), m_wPortB);
+    QVERIFY(bReadUpTo(*m_poB, llRead + 2));
+    QCOMPARE(lRun, 0);
+    if (bAnswered) {
+        for (const QByteArray &oReceiver : {QByteArray("0"), QByteArray::number(kIdB)}) {
+            Q_UNUSED(oReceiver)
+            QVERIFY(m_poRaw->sReceive().startsWith(QStringLiteral("qvx_cmd///%1///77///").arg(kIdB)));
+        }
+    }
+    QVERIFY(m_poRaw->bQuiet());
+}
+
+// An outside sender floods B with 10^5 datagrams of what B drops or
+// answers (discovery, invalid UTF-8, show_message, too many fields, commands
+// with B's controller's id from another port) while B's event loop runs.
+// Afterwards B has read its socket empty, and its controller's command runs.
+void QvxNetworkTest::floodFromOutside()
+{
+    QVX_RemoteControl oRemote(nullptr, nullptr, m_poB.get());
+    QSignalSpy oSingle(&oRemote, &QVX_RemoteControl::sigStartSingle);
+    m_poB->vSetRole(2);
+    QVERIFY(m_poB->bSetConnection(true, kIdRaw));
+    m_poB->vBindPeer(kIdRaw, QHostAddress(QHostAddress::LocalHost), m_poRaw->wPort());
+    const char *pszScript =
+        "import socket, sys\n"
+        "s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)\n"
+        "kinds = [b'qvx_cmd///777///0///F///discovery', b'qvx_cmd///777///0///F\\xff\\xfe///discovery',\n"
+        "         b'qvx_cmd///777///0///F///show_message///x', b'qvx_cmd///777///0///F///m' + b'///x' * 16,\n"
+        "         ('qvx_cmd///%s///0///F///start_single' % sys.argv[2]).encode()]\n"
+        "for i in range(100000):\n"
+        "    try:\n"
+        "        s.sendto(kinds[i % 5], ('127.0.0.1', int(sys.argv[1])))\n"
+        "    except OSError:\n"
+        "        pass\n";
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("datagram with the id 500 of a connected peer"));
+    QProcess oPython;
+    oPython.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(pszScript),
+                                                       QString::number(m_wPortB), QString::number(kIdRaw)});
+    if (!oPython.waitForStarted(10000))
+        QSKIP("python3 is not installed");
+    QTRY_VERIFY_WITH_TIMEOUT(oPython.state() == QProcess::NotRunning, 120000);
+    QCOMPARE(oPython.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_poB->bHasPendingDatagrams(), kWaitMs);
+    QVERIFY(m_poB->llGetDatagramsRead() > QVX_Network::kMaxPerTurn);
+    QCOMPARE(oSingle.count(), 0);
+    while (m_poRaw->oSocket().hasPendingDatagrams())
+        m_poRaw->oSocket().readDatagram(nullptr, 0);
+    const qint64 llRead = m_poB->llGetDatagramsRead();
+    m_poRaw->vSend(oDatagram(kIdRaw, kIdB, "R", "start_single"), m_wPortB);
+    QTRY_COMPARE_WITH_TIMEOUT(oSingle.count(), 1, kWaitMs);
+    QCOMPARE(m_poB->llGetDatagramsRead(), llRead + 1);
+    QCOMPARE(m_poRaw->sReceive(), QString::fromUtf8(oDatagram(kIdB, kIdRaw, m_poB->sGetName(),
+                                                               "show_message///Start Single")));
+}
+
+// One question at a time, naming the sender's address; an address the user
+// refused is refused again without a question, whatever id it sends now.
+void QvxNetworkTest::connectQuestions()
+{
+    QVX_RemoteControl oRemote(nullptr, nullptr, m_poB.get());
+    m_poB->vSetRole(2);
+    RawPeer oSecond;
+    QString sText;
+    QVX_DialogAnswerer oQuestion(QStringLiteral("QVX_RemoteControlRequest"), [&](QWidget *poBox) {
+        sText = qobject_cast<QMessageBox *>(poBox)->text();
+        // A second request while this one is open is refused at once.
+        oSecond.vSend(oDatagram(kIdRaw + 2, kIdB, "Second", "connect"), m_wPortB);
+        QElapsedTimer oTimer;
+        oTimer.start();
+        while (!m_poRaw->oSocket().hasPendingDatagrams() && oTimer.elapsed() < kWaitMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (m_poRaw->sReceive(0) != QString::fromUtf8(oDatagram(kIdB, kIdRaw + 2, m_poB->sGetName(), "connection_nak")))
+            return false;
+        return QVX_DialogAnswerer::actClick(QMessageBox::No)(poBox);
+    });
+    m_poRaw->vSend(oDatagram(kIdRaw, kIdB, "Lab X", "connect"), m_wPortB);
+    QTRY_VERIFY_WITH_TIMEOUT(oQuestion.bAnswered() && m_poRaw->oSocket().hasPendingDatagrams(), kWaitMs);
+    QVERIFY2(oQuestion.bAnswered(), qPrintable(oQuestion.sGetFailure()));
+    QCOMPARE(sText, QStringLiteral("Allow Lab X (127.0.0.1) to control this Quvex6 session?"));
+    QCOMPARE(m_poRaw->sReceive(), QString::fromUtf8(oDatagram(kIdB, kIdRaw, m_poB->sGetName(), "connection_nak")));
+    QVERIFY(!m_poB->bGetConnected());
+
+    // The refusal comes inside the dispatch; a question would have been
+    // opened there too.
+    m_poRaw->vSend(oDatagram(kIdRaw + 1, kIdB, "Lab Y", "connect"), m_wPortB);
+    QTRY_VERIFY_WITH_TIMEOUT(m_poRaw->oSocket().hasPendingDatagrams(), kWaitMs);
+    QCOMPARE(m_poRaw->sReceive(), QString::fromUtf8(oDatagram(kIdB, kIdRaw + 1, m_poB->sGetName(), "connection_nak")));
+    QVERIFY(!m_poB->bGetConnected() && !oRemote.bIsAsking());
 }
 
 // An outside peer: Python's socket module sends the discovery datagram with a
