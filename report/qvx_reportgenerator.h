@@ -61,7 +61,7 @@ public:
     const QString& sGetOutputPath() const { return m_sOutputPath; }
 
     // Creates sPath, or the first free one of sPath with "_1", "_2" ...
-    // before its ".pdf", as a new empty file of mode 0600 that no link
+    // before its ".pdf", as a new empty file (0666 less the umask) that no link
     // leads to; returns its path, or an empty text when none could be made.
     // Also the main window's rule for a quick report's free name.
     static QString sCreateNewFile(const QString& sPath);
@@ -126,6 +126,9 @@ private:
     // Draws the elements of one area; false when the run must end (Abort).
     bool bDrawArea(QPainter* poPainter, const QVX_ReportTemplateData& oTemplate, int32_t lArea,
                    const QPoint& oOffset, const QRectF& oArea, bool bMirror);
+    // Every page of a run onto the painter; false when the run must end
+    // (Abort). Cancel ends the loop with true.
+    bool bDrawPages(QPainter* poPainter, const QVX_ReportTemplateData& oTemplate);
     // After an element: the progress value of the running page.
     void vStepProgress();
 

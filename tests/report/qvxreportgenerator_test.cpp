@@ -71,6 +71,32 @@ QString sScratch(const QString& sName)
     return sFolder + QLatin1Char('/') + sName;
 }
 
+bool vWrite(const QString& sPath, const QByteArray& ab)
+{
+    QFile o(sPath);
+    return o.open(QIODevice::WriteOnly) && o.write(ab) == ab.size();
+}
+
+QByteArray abRead(const QString& sPath)
+{
+    QFile o(sPath);
+    return o.open(QIODevice::ReadOnly) ? o.readAll() : QByteArray("<unreadable>");
+}
+
+// The permission bits of a file, and the process's umask.
+int lMode(const QString& sPath)
+{
+    struct stat st{};
+    return ::stat(QFile::encodeName(sPath).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+int lUmask()
+{
+    const mode_t e = ::umask(0);
+    ::umask(e);
+    return int(e);
+}
+
 // A one-page A4 template with margins of 10: the page body is 190 x 277.
 QVX_ReportTemplateData oOnePage()
 {
@@ -197,6 +223,7 @@ private Q_SLOTS:
     void ends_data();
     void ends();
     void temporaryFile();
+    void overSymbolicLink();
 
 private:
     struct Outcome
@@ -415,19 +442,11 @@ void QVX_ReportGeneratorTest::newFileNames()
     QDir(sFolder).removeRecursively();
     QDir().mkpath(sFolder);
     const auto sIn = [&](const QString& s) { return sFolder + QLatin1Char('/') + s; };
-    const auto vWrite = [](const QString& sPath, const QByteArray& ab) {
-        QFile o(sPath);
-        return o.open(QIODevice::WriteOnly) && o.write(ab) == ab.size();
-    };
-    const auto abRead = [](const QString& sPath) {
-        QFile o(sPath);
-        return o.open(QIODevice::ReadOnly) ? o.readAll() : QByteArray("<unreadable>");
-    };
 
     QCOMPARE(QVX_ReportGenerator::sCreateNewFile(sIn("free.pdf")), sIn("free.pdf"));
     struct stat st {};
     QCOMPARE(::stat(QFile::encodeName(sIn("free.pdf")).constData(), &st), 0);
-    QCOMPARE(st.st_mode & 0777, 0600u);
+    QCOMPARE(int(st.st_mode & 0777), 0666 & ~lUmask());
     QCOMPARE(st.st_size, 0);
 
     QVERIFY(vWrite(sIn("taken.pdf"), "someone's"));
@@ -865,9 +884,11 @@ void QVX_ReportGeneratorTest::ends_data()
     QTest::newRow("a folder that does not exist")
         << sScratch(QStringLiteral("no/such/folder/report.pdf")) << QString()
         << QStringList{"Error|Could not open output file for painting."} << int(QMessageBox::Abort);
-    QTest::newRow("a file that cannot be written") << QStringLiteral("/dev/full") << QString()
-                                                   << QStringList{"Error|Could not write the report file."}
-                                                   << int(QMessageBox::Ok);
+    // A report is written beside its name and renamed onto it: a device at
+    // the name is not replaced, nor written.
+    QTest::newRow("a device at the name") << QStringLiteral("/dev/full") << QString()
+                                          << QStringList{"Error|Could not open output file for painting."}
+                                          << int(QMessageBox::Abort);
 }
 
 // Runs that end early open nothing and ask nothing more.
@@ -935,9 +956,41 @@ void QVX_ReportGeneratorTest::temporaryFile()
         QVERIFY(oFile.open(QIODevice::ReadOnly));
         QCOMPARE(oFile.readAll(), QByteArray("kept"));
     }
-    QVERIFY(!(QFileInfo(o.sPath).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)));
+    // A new file as every other of the user: 0666 less the umask.
+    QCOMPARE(lMode(o.sPath), 0666 & ~lUmask());
     QString sReport;
     QVERIFY2(bPoppler(QStringLiteral("report_tmp"), o.sPath, QJsonObject{{"pages", 1}}, &sReport), qPrintable(sReport));
+}
+
+// "Generate Report" onto a name that is a symbolic link to a file
+// elsewhere: the link is replaced by the report, a regular file of the
+// umask's mode, and the file it led to is left as it was. Nothing of the
+// run is left beside it.
+void QVX_ReportGeneratorTest::overSymbolicLink()
+{
+    const QString sFolder = sScratch(QStringLiteral("linked"));
+    const QString sOutside = sScratch(QStringLiteral("outside"));
+    QDir(sFolder).removeRecursively();
+    QDir(sOutside).removeRecursively();
+    QVERIFY(QDir().mkpath(sFolder) && QDir().mkpath(sOutside));
+    QVERIFY(vWrite(sOutside + QStringLiteral("/victim.pdf"), "victim"));
+    QVERIFY(QFile::link(sOutside + QStringLiteral("/victim.pdf"), sFolder + QStringLiteral("/r.pdf")));
+    const mode_t eBefore = ::umask(027);
+    const Outcome o = oGenerate(oOnePage(), sFolder + QStringLiteral("/r.pdf"), {});
+    ::umask(eBefore);
+    QCOMPARE(o.lsBoxes, QStringList());
+    QCOMPARE(abRead(sOutside + QStringLiteral("/victim.pdf")), QByteArray("victim"));
+    struct stat st{};
+    QCOMPARE(::lstat(QFile::encodeName(sFolder + QStringLiteral("/r.pdf")).constData(), &st), 0);
+    QVERIFY(S_ISREG(st.st_mode));
+    QCOMPARE(int(st.st_mode & 07777), 0640);
+    QCOMPARE(QDir(sFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"r.pdf"});
+    QCOMPARE(o.loUrls, QList<QUrl>{QUrl::fromLocalFile(sFolder + QStringLiteral("/r.pdf"))});
+    QString sReport;
+    QVERIFY2(bPoppler(QStringLiteral("report_link"), sFolder + QStringLiteral("/r.pdf"), QJsonObject{{"pages", 1}},
+                      &sReport),
+             qPrintable(sReport));
 }
 
 int main(int argc, char* argv[])
