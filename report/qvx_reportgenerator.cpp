@@ -414,6 +414,13 @@ void QVX_ReportGenerator::vGenerateReport(const QVX_ReportTemplateData& oTemplat
     }
 
     m_bPlaceholder = false;
+    m_lOverlaps = 0;
+    m_sFirstOverlap.clear();
+    m_sTemplateFolder = oTemplate.sFilePath.isEmpty()
+                            ? QString()
+                            : QFileInfo(QFileInfo(oTemplate.sFilePath).absolutePath()).canonicalFilePath();
+    if (!bAskForOutsideImages(oTemplate))
+        return;
     ReportFile oFile(m_sOutputPath);
     m_poPrinter->setOutputFormat(QPrinter::PdfFormat);
     m_poPrinter->setResolution(kPrinterDpi);
@@ -454,6 +461,13 @@ void QVX_ReportGenerator::vGenerateReport(const QVX_ReportTemplateData& oTemplat
         return;
     oProgress.setValue(100);
     QDesktopServices::openUrl(QUrl::fromLocalFile(m_sOutputPath));
+    if (m_lOverlaps > 0)
+        QMessageBox::warning(poParentWidget, tr("Report complete"),
+                             tr("The report has been generated, but %1 elements overlap other elements.\n"
+                                "The first: %2")
+                                 .arg(m_lOverlaps)
+                                 .arg(m_sFirstOverlap),
+                             QMessageBox::Ok);
     if (m_bPlaceholder)
         QMessageBox::warning(poParentWidget, tr("Report complete"),
                              tr("The report has been generated, but some elements were replaced by placeholders."),
