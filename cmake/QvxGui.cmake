@@ -324,7 +324,7 @@ if(TARGET qvxgui)
       if(QVX_TEST_LABELS_${name})
         string(APPEND labels ";${QVX_TEST_LABELS_${name}}")
       endif()
-      set(environment "QT_QPA_PLATFORM=offscreen" "FONTCONFIG_FILE=${QVX_TEST_FONTS}")
+      set(environment "QT_QPA_PLATFORM=offscreen" "FONTCONFIG_FILE=${QVX_TEST_FONTS}" ${QVX_TEST_DRIVER_ENV})
       list(APPEND environment ${QVX_SAN_TEST_ENV})
       # A program run once more on an X server (below) shares its scratch
       # folder with this run: the lock keeps the two apart.
@@ -381,7 +381,7 @@ if(TARGET qvxgui)
                COMMAND ${QVX_XVFB_RUN} ${command} ${ARGN}
                WORKING_DIRECTORY ${QVX_TEST_TMPDIR})
       set_tests_properties(${name} PROPERTIES LABELS "gui;${label};xvfb"
-                           ENVIRONMENT "QT_QPA_PLATFORM=xcb;FONTCONFIG_FILE=${QVX_TEST_FONTS};${QVX_SAN_XVFB_ENV}")
+                           ENVIRONMENT "QT_QPA_PLATFORM=xcb;FONTCONFIG_FILE=${QVX_TEST_FONTS};${QVX_TEST_DRIVER_ENV};${QVX_SAN_XVFB_ENV}")
       # The screenshot modes each draw into files of their own name; every
       # other second run shares the offscreen run's scratch folder.
       if(NOT target STREQUAL "qvxscreenshot_test")

@@ -49,5 +49,6 @@ endif()
 if(TARGET Quvex6 AND TARGET quvexconvert AND TARGET krvm_linux)
   add_test(NAME install.stage
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/install_test.sh ${CMAKE_BINARY_DIR})
-  set_tests_properties(install.stage PROPERTIES LABELS "install;xvfb" TIMEOUT 300)
+  set_tests_properties(install.stage PROPERTIES LABELS "install;xvfb" TIMEOUT 300
+                       ENVIRONMENT ${QVX_TEST_DRIVER_ENV})
 endif()

@@ -8,6 +8,11 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 set(QVX_TEST_TMPDIR ${CMAKE_BINARY_DIR}/testtmp)
+# The demo cards of the driver library are held against other processes as
+# real cards are; the suite's processes run side by side and each open the
+# same demo cards, so every test holds them within its own process only (a
+# test of the hold between processes clears this for the programs it starts).
+set(QVX_TEST_DRIVER_ENV "QVX_KRVM_SIM_LOCKS=process")
 
 # Test programs are compiled far more often than they are debugged, and
 # their code generation and debug info made up most of a full build: they
@@ -147,7 +152,7 @@ function(qvx_add_test_program prog folder)
   target_link_libraries(${prog} PRIVATE qvx_testpaths)
   gtest_discover_tests(${prog}
     WORKING_DIRECTORY ${QVX_TEST_TMPDIR}
-    PROPERTIES LABELS ${folder}
+    PROPERTIES LABELS ${folder} ENVIRONMENT ${QVX_TEST_DRIVER_ENV}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QHash>
 #include <QMessageBox>
 #include <QRubberBand>
 #include <QSpinBox>
@@ -631,19 +632,31 @@ void QVX_DlgReportEditor::slCheckForCollisions(int lPageIdx)
     oBoundaryMap[lPageIdx] = false;
     QList<QVX_ReportElementKey> loViolations;
     const QList<QVX_ReportCollisionPair> loPairs = oFindCollisions(oTemplate, lPageIdx, loViolations);
+    // The area's items by their keys, looked up once each: the same item as
+    // poFindItem finds (the first in the scene's order).
+    QHash<QVX_ReportElementKey, QVX_ReportBaseItem*> oItems;
+    for (QGraphicsItem* p : lpoItems) {
+        QVX_ReportBaseItem* po = poElementItem(p);
+        if (po && po->data(0).toBool() && po->data(1).toInt() == lPageIdx) {
+            const QVX_ReportElementKey k{po->type(), lPageIdx, po->data(2).toInt()};
+            if (!oItems.contains(k))
+                oItems.insert(k, po);
+        }
+    }
+    const auto poItemOf = [&oItems](const QVX_ReportElementKey& k) { return oItems.value(k, nullptr); };
     for (const QVX_ReportCollisionPair& ro : loPairs) {
-        if (QVX_ReportBaseItem* po = poFindItem(lpoItems, ro.first)) {
+        if (QVX_ReportBaseItem* po = poItemOf(ro.first)) {
             po->bCollision = true;
             po->update();
             oCollisionMap[lPageIdx] = true;
         }
-        if (QVX_ReportBaseItem* po = poFindItem(lpoItems, ro.second)) {
+        if (QVX_ReportBaseItem* po = poItemOf(ro.second)) {
             po->bCollision = true;
             po->update();
         }
     }
     for (const QVX_ReportElementKey& k : loViolations)
-        if (QVX_ReportBaseItem* po = poFindItem(lpoItems, k)) {
+        if (QVX_ReportBaseItem* po = poItemOf(k)) {
             po->bBoundaryViolation = true;
             po->update();
             oBoundaryMap[lPageIdx] = true;

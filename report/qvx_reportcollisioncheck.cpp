@@ -6,6 +6,8 @@
 
 #include <QGraphicsItem>
 
+#include <vector>
+
 namespace {
 
 constexpr int32_t kText = QGraphicsItem::UserType + 1;
@@ -50,10 +52,16 @@ QList<QVX_ReportCollisionPair> oFindCollisions(const QVX_ReportTemplateData& oTe
 {
     const QList<QVX_ReportElementRect> lo = oElementRects(oTemplate, lArea);
     QList<QVX_ReportCollisionPair> loPairs;
+    // Each overlapping element is named by one pair, the first that has it:
+    // an area of many elements over each other would otherwise list every
+    // pair of them (quadratic in memory, and in the marking that follows).
+    std::vector<bool> vbNamed(static_cast<size_t>(lo.size()), false);
     for (int j = 0; j < lo.size(); ++j)
         for (int k = j + 1; k < lo.size(); ++k)
-            if (lo[j].oRect.intersects(lo[k].oRect))
+            if ((!vbNamed[size_t(j)] || !vbNamed[size_t(k)]) && lo[j].oRect.intersects(lo[k].oRect)) {
                 loPairs.append({lo[j].oKey, lo[k].oKey});
+                vbNamed[size_t(j)] = vbNamed[size_t(k)] = true;
+            }
     const QRectF B(QPointF(0, 0), oTemplate.getAreaSize(lArea));
     for (const QVX_ReportElementRect& ro : lo) {
         if (ro.oRect.width() == 0 && ro.oRect.height() == 0)

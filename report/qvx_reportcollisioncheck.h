@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QHashFunctions>
+
 #include <QList>
 #include <QPair>
 #include <QRectF>
@@ -29,6 +31,13 @@ struct QVX_ReportElementKey
     }
 };
 
+inline uint qHash(const QVX_ReportElementKey& k, uint lSeed = 0)
+{
+    return ::qHash((quint64(uint32_t(k.lKind) & 0xFu) << 60) ^ (quint64(uint32_t(k.lArea)) << 28) ^
+                       quint64(uint32_t(k.lIndex)),
+                   lSeed);
+}
+
 // The rectangle an element covers in its area, mm relative to the area's
 // top-left corner.
 struct QVX_ReportElementRect
@@ -40,7 +49,9 @@ struct QVX_ReportElementRect
 using QVX_ReportCollisionPair = QPair<QVX_ReportElementKey, QVX_ReportElementKey>;
 
 // The elements of area lArea that overlap (pairs in list order: texts,
-// displays, images, lines, each by index; rectangles that only touch, and
+// displays, images, lines, each by index; a pair is listed only when one of
+// its two is in no earlier pair, so every overlapping element is named and
+// the list is never longer than the area's elements; rectangles that only touch, and
 // empty ones, never overlap) and, appended to roViolations, those not
 // inside the area (edges may touch; an element with exactly one side 0 is
 // never inside, one of 0 x 0 is never looked at). A line covers its length

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QRandomGenerator>
 #include <QRectF>
 #include <QSizeF>
 #include <QTime>
@@ -26,6 +27,7 @@
 #include <cmath>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "displays/qvx_basedisplay.h"
@@ -62,6 +64,72 @@ bool bIsCompletePdf(const QString& sPath)
     oFile.seek(std::max<qint64>(0, oFile.size() - 64));
     return oFile.readAll().contains("%%EOF");
 }
+
+// The report is written to a new file beside its final name and renamed
+// onto it when done: whatever stood at that name (an older report, or a
+// symbolic link to a file elsewhere) is replaced as a name, never written
+// through, and a failed run leaves it as it was. The new file gets the mode
+// every new file of the user gets, 0666 less the umask.
+class ReportFile
+{
+public:
+    explicit ReportFile(const QString& sFinal) : m_sFinal(sFinal)
+    {
+        // A report is a regular file: a device, folder or pipe of that name
+        // is never replaced (a link is: the link is the name, not the file).
+        struct stat st{};
+        if (::lstat(QFile::encodeName(sFinal).constData(), &st) == 0 && !S_ISREG(st.st_mode) &&
+            !S_ISLNK(st.st_mode))
+            return;
+        const QFileInfo oFinal(sFinal);
+        const QString sStem = oFinal.path() + QStringLiteral("/.") + oFinal.fileName() + QLatin1Char('.');
+        for (int i = 0; i < 100 && m_iFd < 0; ++i) {
+            const QString sTry = sStem + QString::number(QRandomGenerator::global()->generate(), 36) +
+                                 QStringLiteral(".tmp");
+            m_iFd = ::open(QFile::encodeName(sTry).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                           0666);
+            if (m_iFd >= 0)
+                m_sTemp = sTry;
+            else if (errno != EEXIST)
+                break;
+        }
+    }
+    ~ReportFile()
+    {
+        if (m_iFd >= 0)
+            ::close(m_iFd);
+        if (!m_bCommitted && !m_sTemp.isEmpty())
+            ::unlink(QFile::encodeName(m_sTemp).constData());
+    }
+    ReportFile(const ReportFile&) = delete;
+    ReportFile& operator=(const ReportFile&) = delete;
+
+    // Empty when no new file could be made beside the final name.
+    const QString& sTempPath() const { return m_sTemp; }
+
+    // Renames the written file onto the final name. Only the file made here
+    // is renamed: a name that now leads elsewhere is refused.
+    bool bCommit()
+    {
+        struct stat stOpen{};
+        struct stat stNamed{};
+        if (m_iFd < 0 || ::fstat(m_iFd, &stOpen) != 0 ||
+            ::lstat(QFile::encodeName(m_sTemp).constData(), &stNamed) != 0 || !S_ISREG(stNamed.st_mode) ||
+            stNamed.st_dev != stOpen.st_dev || stNamed.st_ino != stOpen.st_ino)
+            return false;
+        if (::fsync(m_iFd) != 0 ||
+            ::rename(QFile::encodeName(m_sTemp).constData(), QFile::encodeName(m_sFinal).constData()) != 0)
+            return false;
+        m_bCommitted = true;
+        return true;
+    }
+
+private:
+    QString m_sFinal;
+    QString m_sTemp;
+    int m_iFd = -1;
+    bool m_bCommitted = false;
+};
 
 QPageSize oPageSizeOf(const QVX_ReportTemplateData& oTemplate)
 {
@@ -157,7 +225,7 @@ QString QVX_ReportGenerator::sCreateNewFile(const QString& sPath)
     for (int i = 0; i < 10000; ++i) {
         const QString sTry = i == 0 ? sPath : sStem + QLatin1Char('_') + QString::number(i) + sSuffix;
         const int fd = ::open(QFile::encodeName(sTry).constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) {
             ::close(fd);
             return sTry;
@@ -245,6 +313,74 @@ bool QVX_ReportGenerator::bDrawArea(QPainter* poPainter, const QVX_ReportTemplat
     return true;
 }
 
+bool QVX_ReportGenerator::bDrawPages(QPainter* poPainter, const QVX_ReportTemplateData& oTemplate)
+{
+    const QSizeF oPaper = m_poPrinter->pageLayout().fullRect(QPageLayout::Millimeter).size();
+    const double dAreaWidth = oPaper.width() - (oTemplate.dLeftMargin + oTemplate.dRightMargin);
+    const int32_t lBodyOffset = lMmToDevice(oTemplate.oHeader.dHeight);
+    m_oGenerationTime = QDateTime::currentDateTime();
+    m_oTemplateTime = oTemplate.oModified;
+
+    const QVX_ReportHeaderFooterData& oHeader = oTemplate.oHeader;
+    const QVX_ReportHeaderFooterData& oFooter = oTemplate.oFooter;
+    int32_t lHeaderFooterElements = 0;
+    if (oHeader.dHeight != 0)
+        lHeaderFooterElements += oHeader.loTexts.size() + oHeader.loLines.size() + oHeader.loImages.size();
+    if (oFooter.dHeight != 0)
+        lHeaderFooterElements += oFooter.loTexts.size() + oFooter.loLines.size() + oFooter.loImages.size();
+
+    m_lTotalPages = oTemplate.loPages.size();
+    for (m_lPageIndex = 0; m_lPageIndex < m_lTotalPages; ++m_lPageIndex) {
+        if (bCancelled())
+            break;
+        const bool bOddPage = (m_lPageIndex % 2) == 1;
+        m_poProgress->setLabelText(tr("Generating report page %1/%2").arg(m_lPageIndex + 1).arg(m_lTotalPages));
+        const int32_t lElements = static_cast<int32_t>(
+            oTemplate.dwGetNumDisplays(m_lPageIndex) + oTemplate.dwGetNumTexts(m_lPageIndex) +
+            oTemplate.dwGetNumImages(m_lPageIndex) + oTemplate.dwGetNumLines(m_lPageIndex)) + lHeaderFooterElements;
+        m_dPageStep = lElements > 0 ? static_cast<double>(100 / m_lTotalPages) / lElements : 0.0;
+        m_dPageProgress = 0;
+
+        if (oHeader.dHeight != 0) {
+            m_pvoCurrentRects = m_lPageIndex == 0 ? &m_voHeaderRects : nullptr;
+            if (!bDrawArea(poPainter, oTemplate, QVX_ReportTemplateData::kHeader, QPoint(0, 0),
+                           QRectF(0, 0, dAreaWidth, oHeader.dHeight), bOddPage && oHeader.bMirror))
+                return false;
+        }
+        if (oFooter.dHeight != 0 && !bCancelled()) {
+            m_pvoCurrentRects = m_lPageIndex == 0 ? &m_voFooterRects : nullptr;
+            const double dPrintable = m_poPrinter->pageLayout().paintRect(QPageLayout::Millimeter).height();
+            if (!bDrawArea(poPainter, oTemplate, QVX_ReportTemplateData::kFooter,
+                           QPoint(0, lMmToDevice(dPrintable - oFooter.dHeight)),
+                           QRectF(0, 0, dAreaWidth, oFooter.dHeight), bOddPage && oFooter.bMirror))
+                return false;
+        }
+        if (!bCancelled()) {
+            m_voPageRects.clear();
+            m_pvoCurrentRects = &m_voPageRects;
+            const double dBodyHeight = oPaper.height() - (oTemplate.dTopMargin + oTemplate.dBottomMargin) -
+                                       oHeader.dHeight - oFooter.dHeight;
+            if (!bDrawArea(poPainter, oTemplate, m_lPageIndex, QPoint(0, lBodyOffset),
+                           QRectF(0, 0, dAreaWidth, dBodyHeight), false))
+                return false;
+        }
+        m_pvoCurrentRects = nullptr;
+
+        if (m_lPageIndex + 1 < m_lTotalPages) {
+            // A page takes the layout in force when it begins.
+            if (oTemplate.bMirror)
+                m_poPrinter->setPageMargins(oMarginsOf(oTemplate, m_lPageIndex + 1), QPageLayout::Millimeter);
+            m_poPrinter->newPage();
+        }
+        if (!bCancelled()) {
+            m_poProgress->setValue((100 * (m_lPageIndex + 1)) / m_lTotalPages);
+            QCoreApplication::processEvents();
+        }
+    }
+
+    return true;
+}
+
 void QVX_ReportGenerator::vGenerateReport(const QVX_ReportTemplateData& oTemplate, const QString& sOutputPath)
 {
     QWidget* poParentWidget = qobject_cast<QWidget*>(parent());
@@ -278,9 +414,17 @@ void QVX_ReportGenerator::vGenerateReport(const QVX_ReportTemplateData& oTemplat
     }
 
     m_bPlaceholder = false;
+    m_lOverlaps = 0;
+    m_sFirstOverlap.clear();
+    m_sTemplateFolder = oTemplate.sFilePath.isEmpty()
+                            ? QString()
+                            : QFileInfo(QFileInfo(oTemplate.sFilePath).absolutePath()).canonicalFilePath();
+    if (!bAskForOutsideImages(oTemplate))
+        return;
+    ReportFile oFile(m_sOutputPath);
     m_poPrinter->setOutputFormat(QPrinter::PdfFormat);
     m_poPrinter->setResolution(kPrinterDpi);
-    m_poPrinter->setOutputFileName(m_sOutputPath);
+    m_poPrinter->setOutputFileName(oFile.sTempPath());
     m_poPrinter->setPageSize(oPageSizeOf(oTemplate));
     m_poPrinter->setPageOrientation(oTemplate.lOrientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
     m_poPrinter->setPageMargins(oMarginsOf(oTemplate, 0), QPageLayout::Millimeter);
@@ -297,86 +441,33 @@ void QVX_ReportGenerator::vGenerateReport(const QVX_ReportTemplateData& oTemplat
 
     QPainter oPainter;
     // An empty path is a temporary file that could not be made.
-    if (m_sOutputPath.isEmpty() || !oPainter.begin(m_poPrinter.get())) {
+    if (m_sOutputPath.isEmpty() || oFile.sTempPath().isEmpty() || !oPainter.begin(m_poPrinter.get())) {
         QMessageBox::critical(&oProgress, tr("Error"), tr("Could not open output file for painting."),
                               QMessageBox::Abort);
         return;
     }
-
-    const QSizeF oPaper = m_poPrinter->pageLayout().fullRect(QPageLayout::Millimeter).size();
-    const double dAreaWidth = oPaper.width() - (oTemplate.dLeftMargin + oTemplate.dRightMargin);
-    const int32_t lBodyOffset = lMmToDevice(oTemplate.oHeader.dHeight);
-    m_oGenerationTime = QDateTime::currentDateTime();
-    m_oTemplateTime = oTemplate.oModified;
-
-    const QVX_ReportHeaderFooterData& oHeader = oTemplate.oHeader;
-    const QVX_ReportHeaderFooterData& oFooter = oTemplate.oFooter;
-    int32_t lHeaderFooterElements = 0;
-    if (oHeader.dHeight != 0)
-        lHeaderFooterElements += oHeader.loTexts.size() + oHeader.loLines.size() + oHeader.loImages.size();
-    if (oFooter.dHeight != 0)
-        lHeaderFooterElements += oFooter.loTexts.size() + oFooter.loLines.size() + oFooter.loImages.size();
-
-    m_lTotalPages = oTemplate.loPages.size();
-    for (m_lPageIndex = 0; m_lPageIndex < m_lTotalPages; ++m_lPageIndex) {
-        if (bCancelled())
-            break;
-        const bool bOddPage = (m_lPageIndex % 2) == 1;
-        oProgress.setLabelText(tr("Generating report page %1/%2").arg(m_lPageIndex + 1).arg(m_lTotalPages));
-        const int32_t lElements = static_cast<int32_t>(
-            oTemplate.dwGetNumDisplays(m_lPageIndex) + oTemplate.dwGetNumTexts(m_lPageIndex) +
-            oTemplate.dwGetNumImages(m_lPageIndex) + oTemplate.dwGetNumLines(m_lPageIndex)) + lHeaderFooterElements;
-        m_dPageStep = lElements > 0 ? static_cast<double>(100 / m_lTotalPages) / lElements : 0.0;
-        m_dPageProgress = 0;
-
-        if (oHeader.dHeight != 0) {
-            m_pvoCurrentRects = m_lPageIndex == 0 ? &m_voHeaderRects : nullptr;
-            if (!bDrawArea(&oPainter, oTemplate, QVX_ReportTemplateData::kHeader, QPoint(0, 0),
-                           QRectF(0, 0, dAreaWidth, oHeader.dHeight), bOddPage && oHeader.bMirror))
-                return;
-        }
-        if (oFooter.dHeight != 0 && !bCancelled()) {
-            m_pvoCurrentRects = m_lPageIndex == 0 ? &m_voFooterRects : nullptr;
-            const double dPrintable = m_poPrinter->pageLayout().paintRect(QPageLayout::Millimeter).height();
-            if (!bDrawArea(&oPainter, oTemplate, QVX_ReportTemplateData::kFooter,
-                           QPoint(0, lMmToDevice(dPrintable - oFooter.dHeight)),
-                           QRectF(0, 0, dAreaWidth, oFooter.dHeight), bOddPage && oFooter.bMirror))
-                return;
-        }
-        if (!bCancelled()) {
-            m_voPageRects.clear();
-            m_pvoCurrentRects = &m_voPageRects;
-            const double dBodyHeight = oPaper.height() - (oTemplate.dTopMargin + oTemplate.dBottomMargin) -
-                                       oHeader.dHeight - oFooter.dHeight;
-            if (!bDrawArea(&oPainter, oTemplate, m_lPageIndex, QPoint(0, lBodyOffset),
-                           QRectF(0, 0, dAreaWidth, dBodyHeight), false))
-                return;
-        }
-        m_pvoCurrentRects = nullptr;
-
-        if (m_lPageIndex + 1 < m_lTotalPages) {
-            // A page takes the layout in force when it begins.
-            if (oTemplate.bMirror)
-                m_poPrinter->setPageMargins(oMarginsOf(oTemplate, m_lPageIndex + 1), QPageLayout::Millimeter);
-            m_poPrinter->newPage();
-        }
-        if (!bCancelled()) {
-            oProgress.setValue((100 * (m_lPageIndex + 1)) / m_lTotalPages);
-            QCoreApplication::processEvents();
-        }
-    }
-
+    // Abort and Cancel keep the pages drawn so far, as a complete file.
+    const bool bGoOn = bDrawPages(&oPainter, oTemplate);
     const bool bEnded = oPainter.end();
-    if (bCancelled())
-        return;
     // The painter reports no write error of the file: a report that is not
-    // complete on disk is never handed on as one.
-    if (!bEnded || !bIsCompletePdf(m_sOutputPath)) {
-        QMessageBox::critical(&oProgress, tr("Error"), tr("Could not write the report file."), QMessageBox::Ok);
+    // complete on disk is never handed on as one, nor put in an older
+    // report's place.
+    if (!bEnded || !bIsCompletePdf(oFile.sTempPath()) || !oFile.bCommit()) {
+        if (bGoOn && !bCancelled())
+            QMessageBox::critical(&oProgress, tr("Error"), tr("Could not write the report file."), QMessageBox::Ok);
         return;
     }
+    if (!bGoOn || bCancelled())
+        return;
     oProgress.setValue(100);
     QDesktopServices::openUrl(QUrl::fromLocalFile(m_sOutputPath));
+    if (m_lOverlaps > 0)
+        QMessageBox::warning(poParentWidget, tr("Report complete"),
+                             tr("The report has been generated, but %1 elements overlap other elements.\n"
+                                "The first: %2")
+                                 .arg(m_lOverlaps)
+                                 .arg(m_sFirstOverlap),
+                             QMessageBox::Ok);
     if (m_bPlaceholder)
         QMessageBox::warning(poParentWidget, tr("Report complete"),
                              tr("The report has been generated, but some elements were replaced by placeholders."),

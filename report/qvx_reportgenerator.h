@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <cstdint>
@@ -61,7 +62,7 @@ public:
     const QString& sGetOutputPath() const { return m_sOutputPath; }
 
     // Creates sPath, or the first free one of sPath with "_1", "_2" ...
-    // before its ".pdf", as a new empty file of mode 0600 that no link
+    // before its ".pdf", as a new empty file (0666 less the umask) that no link
     // leads to; returns its path, or an empty text when none could be made.
     // Also the main window's rule for a quick report's free name.
     static QString sCreateNewFile(const QString& sPath);
@@ -107,13 +108,13 @@ public:
     // The longest side of a display picture; larger elements are drawn
     // from a picture of this size, enlarged.
     static constexpr int kMaxDisplayPixels = 8192;
-    // Images larger on a side are not read.
-    static constexpr int kMaxImagePixels = 16384;
 
 private:
     // The rule of every question: a warning box without parent, Abort and
     // Ignore, no default. False for Abort.
     bool bAskIgnore(const QString& sTitle, const QString& sText) const;
+    // Counts an overlap for the message at the end of the run.
+    void vNoteOverlap(const QString& sText);
     // The area test and the overlap test with registration; false for Abort.
     bool bCheckPlace(const QRectF& oRect, const QPoint& oOffset, const QRectF& oArea, const QString& sAreaTitle,
                      const QString& sAreaText, const QString& sOverlapText);
@@ -126,10 +127,26 @@ private:
     // Draws the elements of one area; false when the run must end (Abort).
     bool bDrawArea(QPainter* poPainter, const QVX_ReportTemplateData& oTemplate, int32_t lArea,
                    const QPoint& oOffset, const QRectF& oArea, bool bMirror);
+    // Every page of a run onto the painter; false when the run must end
+    // (Abort). Cancel ends the loop with true.
+    bool bDrawPages(QPainter* poPainter, const QVX_ReportTemplateData& oTemplate);
     // After an element: the progress value of the running page.
     void vStepProgress();
 
+    // The file an image element names: a relative path from the template's
+    // folder. Empty when the run may not read it (the user refused it).
+    QString sImageFile(const QString& sStored) const;
+    // Before the pages: one question for every image of the template that
+    // lies outside the template's folder; those the user refuses are not
+    // read. False for Abort.
+    bool bAskForOutsideImages(const QVX_ReportTemplateData& oTemplate);
+
     QList<QPointer<QVX_BaseDisplay>> m_lpoDisplays;
+    QString m_sTemplateFolder;  // canonical; empty: a template made in memory
+    QStringList m_lsRefusedImages;  // canonical paths
+    // Overlaps are told once, at the end of the run: how many, and the first.
+    int32_t m_lOverlaps = 0;
+    QString m_sFirstOverlap;
     QPointer<QVX_Project> m_poProject;
     std::unique_ptr<QPrinter> m_poPrinter;
     QProgressDialog* m_poProgress = nullptr;  // during a run only

@@ -5,8 +5,8 @@
 #include "report/qvx_reportgenerator.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLineF>
 #include <QMessageBox>
 #include <QPainter>
@@ -23,6 +23,7 @@
 #include "displays/qvx_basedisplayscreen.h"
 #include "project/qvx_project.h"
 #include "report/qvx_reportareadata.h"
+#include "report/qvx_reportimagefile.h"
 #include "report/qvx_reportvariables.h"
 
 namespace {
@@ -121,6 +122,61 @@ bool QVX_ReportGenerator::bAskIgnore(const QString& sTitle, const QString& sText
                                 QMessageBox::NoButton) != QMessageBox::Abort;
 }
 
+void QVX_ReportGenerator::vNoteOverlap(const QString& sText)
+{
+    // A template of many overlapping elements would ask once for each of
+    // them: the run tells them in one message at its end.
+    if (m_lOverlaps++ == 0)
+        m_sFirstOverlap = tr("%1 (page %2)").arg(sText).arg(m_lPageIndex + 1);
+}
+
+QString QVX_ReportGenerator::sImageFile(const QString& sStored) const
+{
+    if (sStored.isEmpty())
+        return sStored;
+    const QString sPath = m_sTemplateFolder.isEmpty() || QDir::isAbsolutePath(sStored)
+                              ? sStored
+                              : QDir(m_sTemplateFolder).filePath(sStored);
+    const QString sCanonical = QFileInfo(sPath).canonicalFilePath();
+    if (!sCanonical.isEmpty() && m_lsRefusedImages.contains(sCanonical))
+        return QString();
+    return sPath;
+}
+
+bool QVX_ReportGenerator::bAskForOutsideImages(const QVX_ReportTemplateData& oTemplate)
+{
+    m_lsRefusedImages.clear();
+    if (m_sTemplateFolder.isEmpty())
+        return true;
+    // A template is a file that may come from anyone: an image it names
+    // outside its own folder (an absolute path, or one climbing out with
+    // "..") is read only when the user allows it, asked once per run.
+    QStringList lsOutside;
+    for (const QString& sStored : oTemplate.oGetImagePaths()) {
+        const QString sPath = sImageFile(sStored);
+        const QString sCanonical = QFileInfo(sPath).canonicalFilePath();
+        if (sCanonical.isEmpty() || sCanonical.startsWith(m_sTemplateFolder + QLatin1Char('/')) ||
+            lsOutside.contains(sCanonical))
+            continue;
+        lsOutside << sCanonical;
+    }
+    if (lsOutside.isEmpty())
+        return true;
+    const int kListed = 10;
+    QString sList = QStringList(lsOutside.mid(0, kListed)).join(QLatin1Char('\n'));
+    if (lsOutside.size() > kListed)
+        sList += QLatin1Char('\n') + tr("and %1 more").arg(lsOutside.size() - kListed);
+    const QMessageBox::StandardButton e = QMessageBox::question(
+        nullptr, tr("Images outside the template's folder"),
+        tr("The template names images outside its own folder:\n%1\nPut them into the report?").arg(sList),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Abort, QMessageBox::No);
+    if (e == QMessageBox::Abort)
+        return false;
+    if (e != QMessageBox::Yes)
+        m_lsRefusedImages = lsOutside;
+    return true;
+}
+
 bool QVX_ReportGenerator::bCheckOverlap(const QRect& oRect) const
 {
     if (!m_pvoCurrentRects || oRect.isEmpty())
@@ -139,8 +195,8 @@ bool QVX_ReportGenerator::bCheckPlace(const QRectF& oRect, const QPoint& oOffset
         return false;
     if (m_pvoCurrentRects) {
         const QRect oPixels = oMmToDeviceRect(oRect).translated(oOffset);
-        if (bCheckOverlap(oPixels) && !bAskIgnore(tr("Potential overlap"), sOverlapText))
-            return false;
+        if (bCheckOverlap(oPixels))
+            vNoteOverlap(sOverlapText);
         m_pvoCurrentRects->append(oPixels);
     }
     return true;
@@ -252,20 +308,18 @@ bool QVX_ReportGenerator::bDrawImageElement(QPainter* poPainter, const QPointF& 
                                             const QSizeF& oSize, int32_t lBorder, const QString& sImagePath,
                                             int32_t lRotation, const QRectF& oArea, bool bMirror)
 {
-    QString sPath = sImagePath;
-    if (!QFileInfo::exists(sPath) && m_poProject && m_poProject->bIsOpen())
-        sPath = m_poProject->sGetTemplateResource(QFileInfo(sPath).fileName());
+    QString sPath = sImageFile(sImagePath);
+    const bool bRefused = sPath.isEmpty() && !sImagePath.isEmpty();
+    if (!bRefused && !QFileInfo::exists(sPath) && m_poProject && m_poProject->bIsOpen())
+        sPath = m_poProject->sGetTemplateResource(QFileInfo(sImagePath).fileName());
 
-    // Only the image plug-ins read the file; one too large to hold is not
-    // read at all.
-    QImage oImage;
-    if (!sPath.isEmpty()) {
-        QImageReader oReader(sPath);
-        const QSize oStored = oReader.size();
-        if (oStored.width() <= kMaxImagePixels && oStored.height() <= kMaxImagePixels)
-            oImage = oReader.read();
-    }
-    if (oImage.isNull() && !bAskIgnore(tr("Image not found"), tr("Could not open\n%1").arg(sImagePath)))
+    // Only an image of a bounded size is read, and the message names the
+    // file and why it was not taken.
+    QString sReason = tr("The user did not allow images outside the template's folder.");
+    const QImage oRead = bRefused ? QImage() : QVX_ReportImageFile::oRead(sPath, &sReason);
+    QImage oImage = oRead;
+    if (oImage.isNull() &&
+        !bAskIgnore(tr("Image not found"), tr("Could not open\n%1").arg(sImagePath) + QLatin1Char('\n') + sReason))
         return false;
 
     double x = oPos.x();
@@ -367,10 +421,9 @@ bool QVX_ReportGenerator::bDrawLineElement(QPainter* poPainter, const QLineF& oL
     if (m_pvoCurrentRects) {
         // A horizontal line takes two pixel rows, a vertical one one column.
         const QRect oTaken = QRect(oPixels.p1(), QPoint(oPixels.x2(), oPixels.y2() + 1)).normalized();
-        if (bCheckOverlap(oTaken) &&
-            !bAskIgnore(tr("Potential overlap"), tr("Line at (%1,%2) overlaps with other element.")
-                                                     .arg(sNumber(oLine.x1()), sNumber(oLine.y1()))))
-            return false;
+        if (bCheckOverlap(oTaken))
+            vNoteOverlap(tr("Line at (%1,%2) overlaps with other element.")
+                             .arg(sNumber(oLine.x1()), sNumber(oLine.y1())));
         m_pvoCurrentRects->append(oTaken);
     }
     poPainter->drawLine(oPixels);

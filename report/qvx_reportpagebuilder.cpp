@@ -6,6 +6,7 @@
 #include "report/qvx_papersizes.h"
 #include "report/qvx_reportdisplayitem.h"
 #include "report/qvx_reportgenerator.h"
+#include "report/qvx_reportimagefile.h"
 #include "report/qvx_reportimageitem.h"
 #include "report/qvx_reportlineitem.h"
 #include "report/qvx_reportpaperitem.h"
@@ -16,7 +17,6 @@
 #include <QCoreApplication>
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
-#include <QImageReader>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPen>
@@ -27,8 +27,6 @@
 namespace {
 
 constexpr double kPixelsPerMM = 600 / 25.4;
-// Larger pictures named by a template are not loaded.
-constexpr qint64 kMaxImagePixels = 100'000'000;
 
 using Data = QVX_ReportTemplateData;
 
@@ -258,13 +256,10 @@ QGraphicsItem* PageBuild::poDisplay(int32_t i) const
 QGraphicsItem* PageBuild::poImage(int32_t lArea, int32_t i) const
 {
     const QVX_ReportImageData& ro = *m_ro.poGetImageConst(lArea, i);
-    // The size is read before anything is decoded: a file a template names
-    // may be huge or not a picture at all.
-    QImageReader oReader(ro.sFilePath);
-    const QSize oNatural = oReader.size();
-    QImage oImage;
-    if (oNatural.isValid() && qint64(oNatural.width()) * oNatural.height() <= kMaxImagePixels)
-        oImage = oReader.read();
+    // A file a template names may be huge or not a picture at all: what is
+    // refused shows as the placeholder with its path.
+    QString sReason;
+    const QImage oImage = QVX_ReportImageFile::oRead(ro.sFilePath, &sReason);
     double w = ro.dWidth;
     double h = ro.dHeight;
     if (w == 0 && h == 0 && !oImage.isNull()) {

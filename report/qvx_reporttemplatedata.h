@@ -120,6 +120,9 @@ public:
 
     QDateTime oCreated;   // of the file read; set by the reader only
     QDateTime oModified;  // likewise; shown as the template's time
+    // Absolute path of the file read, set by the reader only (empty for a
+    // template made in memory): its folder is where its images belong.
+    QString sFilePath;
     QString sTitle;       // PDF document properties
     QString sCreator;
     int32_t lPaperSizeId = 0;  // see report/qvx_papersizes.h

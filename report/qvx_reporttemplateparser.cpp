@@ -19,6 +19,9 @@ namespace {
 constexpr qint64 kMaxTemplateBytes = 32LL * 1024 * 1024;
 constexpr int kMaxPages = 1000;
 constexpr int kMaxAreaElements = 10000;
+// Markup nested deeper than any text the editor writes: a text's layout
+// costs time that grows faster than its depth.
+constexpr int kMaxMarkupDepth = 64;
 constexpr int32_t kNoArea = -3;
 
 QString tr(const char* pszText)
@@ -197,6 +200,7 @@ bool QVX_ReportTemplateParser::bReadTemplate(const QString& sPath, QVX_ReportTem
     const QFileInfo oInfo(sPath);
     poTarget->oCreated = oInfo.birthTime();
     poTarget->oModified = oInfo.lastModified();
+    poTarget->sFilePath = oInfo.absoluteFilePath();
 
     QFile oFile(sPath);
     if (!oFile.open(QIODevice::ReadOnly))
@@ -355,6 +359,8 @@ bool QVX_ReportTemplateParser::startElement(const QString& sQName, const QXmlStr
     // Any other element is part of a text's HTML, or unknown.
     if (lTop() != kText && lTop() != kMarkup)
         return fatalError(tr("unknown element ") + QLatin1Char('<') + sQName + QLatin1Char('>'));
+    if (std::count(m_alStack.cbegin(), m_alStack.cend(), kMarkup) >= kMaxMarkupDepth)
+        return fatalError(tr("markup of a text nested too deep in report template"));
     QString sTag = QLatin1Char('<') + sName + QLatin1Char(' ');
     for (const QXmlStreamAttribute& ro : loAttributes)
         sTag += ro.qualifiedName().toString() + QStringLiteral("=\"") + ro.value().toString().toHtmlEscaped() +

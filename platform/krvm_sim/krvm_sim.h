@@ -13,6 +13,20 @@
 //   card that carries one (feature bit 0x20 or 0x40). Any other name fails
 //   with KRVERR_CARDNOTFOUND (10). A card or module is open at most once.
 //
+// CARDS IN USE BY ANOTHER PROCESS
+//   As a real driver refuses a card another program has open, a demo card
+//   (and a synchronisation module) open in one process is refused to every
+//   other process of the user: the open fails with KRVERR_CARDINUSE (11),
+//   the null handle reports the error and KRV_PCITYP / KRV_PCISERIALNO read
+//   on it give the card's identity, so the engine lists the card as locked.
+//   The hold is an flock on "demo<serial>.lock" ("demo<serial>.sync.lock"
+//   for a module, the carrier's serial) in "$XDG_RUNTIME_DIR/krvm_sim", or
+//   "/tmp/krvm_sim-<uid>" without a run-time folder (a folder that is not
+//   the user's own, or is writable by others, holds nothing and the cards
+//   open as before). It lasts while the card is open: closing it, or the
+//   end of the process in any way, frees the card. Demo cards of the same
+//   serial number count as one card whatever setup file describes them.
+//
 // DEMO CARDS
 //   Read from the driver setup file "$HOME/.krvm_drv/krvm_drv.conf" ("/root"
 //   when HOME is unset) each time a device is opened while none is open:
@@ -76,6 +90,10 @@
 //                                   after <after> data waits (default 0)
 //                                   fails once with driver error <code>,
 //                                   stored for <register>.
+//   QVX_KRVM_SIM_LOCKS=process      cards are held within this process only,
+//                                   never against other processes: the test
+//                                   suite's many processes, which share one
+//                                   run-time folder, each open card 0 at once.
 //   QVX_KRVM_SIM_FIFO_KB=<n>        on-board FIFO of streaming modes in KiB
 //                                   (default: the card memory). A paced
 //                                   acquisition whose unread data exceeds it

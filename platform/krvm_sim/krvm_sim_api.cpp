@@ -38,6 +38,11 @@ struct Library {
     std::map<int, std::shared_ptr<SyncModule>> oSyncs;
     ErrorInfo oOpenError;
     int iFailedIndex = -1;  // card whose open failed last, for its identity
+    // Holds against other processes (krvm_sim_hold.cpp): the folder, and
+    // the descriptor of each open card's and module's hold.
+    std::string sHoldFolder;
+    std::map<int, int> oCardHolds;
+    std::map<int, int> oSyncHolds;
 };
 
 Library& roLib()
@@ -79,6 +84,7 @@ krvm_drv_handle hOpen(const char* pszName)
     if (ro.oCards.empty() && ro.oSyncs.empty()) {
         ro.voSpecs = voLoadCardSpecs();
         ro.oKnobs = oReadKnobs();
+        ro.sHoldFolder = ro.oKnobs.bHoldAcrossProcesses ? sHoldFolder() : std::string();
     }
     int iIndex = 0;
     if (bParseIndex(pszName, "/dev/krvm", iIndex)) {
@@ -95,6 +101,16 @@ krvm_drv_handle hOpen(const char* pszName)
             vOpenFailed(ro, KRVERR_CARDINUSE, iIndex, pszName);
             return nullptr;
         }
+        // Another process holding the card: refused as a real driver
+        // refuses a card in use, the card's identity on the null handle.
+        int iHold = -1;
+        const std::string sHold = "demo" + std::to_string(ro.voSpecs[iIndex].dwSerial) + ".lock";
+        if (eTakeHold(ro.sHoldFolder, sHold, iHold) == HoldResult::HeldElsewhere) {
+            vOpenFailed(ro, KRVERR_CARDINUSE, iIndex, pszName);
+            return nullptr;
+        }
+        if (iHold >= 0)
+            ro.oCardHolds[iIndex] = iHold;
         ro.oCards[iIndex] = std::make_shared<Card>(ro.voSpecs[iIndex], ro.oKnobs);
         ro.oOpenError = ErrorInfo();
         ro.iFailedIndex = -1;
@@ -116,6 +132,14 @@ krvm_drv_handle hOpen(const char* pszName)
             vOpenFailed(ro, KRVERR_CARDINUSE, -1, pszName);
             return nullptr;
         }
+        int iHold = -1;
+        const std::string sHold = "demo" + std::to_string(ro.voSpecs[iCarrier].dwSerial) + ".sync.lock";
+        if (eTakeHold(ro.sHoldFolder, sHold, iHold) == HoldResult::HeldElsewhere) {
+            vOpenFailed(ro, KRVERR_CARDINUSE, -1, pszName);
+            return nullptr;
+        }
+        if (iHold >= 0)
+            ro.oSyncHolds[iIndex] = iHold;
         auto po = std::make_shared<SyncModule>();
         const uint32_t dwGroup = ro.voSpecs[iCarrier].dwSyncGroup;
         for (const CardSpec& roSpec : ro.voSpecs) {
@@ -153,26 +177,43 @@ std::shared_ptr<SyncModule> poSync(krvm_drv_handle h)
     return it == ro.oSyncs.end() ? nullptr : it->second;
 }
 
+int iTakeOut(std::map<int, int>& ro, int iIndex)
+{
+    auto it = ro.find(iIndex);
+    if (it == ro.end())
+        return -1;
+    const int i = it->second;
+    ro.erase(it);
+    return i;
+}
+
 void vClose(krvm_drv_handle h)
 {
     Library& ro = roLib();
     std::shared_ptr<Card> poClosed;
+    int iHold = -1;
     {
         std::lock_guard<std::mutex> oLock(ro.oMutex);
         uintptr_t u = reinterpret_cast<uintptr_t>(h);
         if (u >= kCardHandleBase && u < kCardHandleBase + kMaxIndex) {
-            auto it = ro.oCards.find(static_cast<int>(u - kCardHandleBase));
+            const int iIndex = static_cast<int>(u - kCardHandleBase);
+            auto it = ro.oCards.find(iIndex);
             if (it != ro.oCards.end()) {
                 poClosed = it->second;
                 ro.oCards.erase(it);
             }
+            iHold = iTakeOut(ro.oCardHolds, iIndex);
         } else if (u >= kSyncHandleBase && u < kSyncHandleBase + kMaxIndex) {
-            ro.oSyncs.erase(static_cast<int>(u - kSyncHandleBase));
+            const int iIndex = static_cast<int>(u - kSyncHandleBase);
+            ro.oSyncs.erase(iIndex);
+            iHold = iTakeOut(ro.oSyncHolds, iIndex);
         }
     }
     // A transfer thread still waiting on the card gets "run aborted".
     if (poClosed)
         poClosed->vShutdown();
+    // Another process may take the card once it is shut down here.
+    vReleaseHold(iHold);
 }
 
 // The open member cards a command of the module reaches, in connector order.

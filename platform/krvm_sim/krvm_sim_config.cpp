@@ -150,6 +150,8 @@ Knobs oReadKnobs()
     if (psz)
         o.qwFifoBytes = std::strtoull(psz, nullptr, 10) * 1024;
     o.oWaitErrors = oParseWaitErrors(std::getenv("QVX_KRVM_SIM_WAIT_ERROR"));
+    psz = std::getenv("QVX_KRVM_SIM_LOCKS");
+    o.bHoldAcrossProcesses = !(psz && std::strcmp(psz, "process") == 0);
     return o;
 }
 

@@ -48,8 +48,20 @@ struct Knobs {
         uint32_t dwAfter = 0;  // data waits that succeed first
     };
     std::map<int, WaitError> oWaitErrors;
+    bool bHoldAcrossProcesses = true;  // QVX_KRVM_SIM_LOCKS is not "process"
 };
 Knobs oReadKnobs();
+
+// Holds on demo cards across processes (krvm_sim_hold.cpp).
+enum class HoldResult { Taken, HeldElsewhere, NoHold };
+// The folder of the hold files: "$XDG_RUNTIME_DIR/krvm_sim", else
+// "/tmp/krvm_sim-<uid>"; empty when no folder of the user's own is there.
+std::string sHoldFolder();
+// Takes the hold of the file sName in sFolder without waiting: Taken (riFd
+// keeps it until vReleaseHold), HeldElsewhere (another process holds it), or
+// NoHold (no folder or file: the card opens without a hold, as before).
+HoldResult eTakeHold(const std::string& sFolder, const std::string& sName, int& riFd);
+void vReleaseHold(int iFd);
 
 enum class Kind { AnalogIn, AnalogOut, DigitalIO, DigitalOut };
 

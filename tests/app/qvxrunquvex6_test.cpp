@@ -2,7 +2,8 @@
 // The program's start-up as Quvex6 runs it (runQuvex6), pass by pass:
 // leaving the start manager, a card start-up error, a restart with fresh
 // singletons, a second start on the card the first one used, the demo
-// digital card's trigger enable, and the temporary project's files.
+// digital card's trigger enable, the temporary project's files, and a card
+// that another running Quvex6 holds.
 // Modal dialogs are answered by QVX_DialogAnswerer; exit code 0 when every
 // scenario holds.
 #include "interface/qvx_control.h"
@@ -34,8 +35,11 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QToolButton>
+#include <QProcess>
 #include <QSet>
+#include <QTextStream>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <sys/stat.h>
 
@@ -457,6 +461,121 @@ void vTemporaryProjectFiles()
     vCheck(s_lsProblems.isEmpty(), s_lsProblems.join("; "));
 }
 
+// Whether process lPid holds an flock on the file sPath, as the kernel lists
+// it: seen from outside, without taking the lock.
+bool bHoldsLock(qint64 lPid, const QString &sPath)
+{
+    struct stat st{};
+    if (::stat(QFile::encodeName(sPath).constData(), &st) != 0)
+        return false;
+    QFile oLocks(QStringLiteral("/proc/locks"));
+    if (!oLocks.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    const QString sInode = QLatin1Char(':') + QString::number(st.st_ino);
+    for (const QString &sLine : QString::fromLatin1(oLocks.readAll()).split(QLatin1Char('\n'))) {
+        const QStringList ls = sLine.simplified().split(QLatin1Char(' '));
+        // "1: FLOCK ADVISORY WRITE <pid> <major>:<minor>:<inode> 0 EOF"
+        if (ls.size() >= 6 && ls[1] == QLatin1String("FLOCK") && ls[4] == QString::number(lPid)
+            && ls[5].endsWith(sInode))
+            return true;
+    }
+    return false;
+}
+
+// How the start manager lists the demo digitizer SN100000.
+struct CardEntry
+{
+    bool bFound = false;
+    bool bDisabled = false;
+    bool bIcon = false;
+    QString sStatus;
+};
+
+// Reads the entry and leaves the start manager with Cancel.
+void vReadCardEntryAndCancel(CardEntry *po)
+{
+    vResetStore(true);
+    g_fnOnStart = [po]() {
+        vAnswer("DlgQuvex6StartSettings", [po](QWidget *poDialog) {
+            auto *poTree = poDialog->findChild<QTreeWidget *>("poTreeDev");
+            if (!poTree)
+                return false;
+            for (int i = 0; i < poTree->topLevelItemCount(); ++i) {
+                QTreeWidgetItem *poItem = poTree->topLevelItem(i);
+                if (!poItem->text(0).endsWith(QLatin1String(" SN100000")))
+                    continue;
+                po->bFound = true;
+                po->bDisabled = poItem->isDisabled();
+                po->bIcon = !poItem->icon(0).isNull();
+                po->sStatus = poItem->text(1);
+            }
+            g_oWatch.bAnswered = QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
+            return g_oWatch.bAnswered;
+        });
+    };
+    g_fnOnReady = [](QVX_MainWindow *poWindow) { poWindow->close(); };
+}
+
+// A second Quvex6 (its own HOME) on the demo digitizer while this one
+// starts: the driver refuses the card, so the start manager lists it
+// locked, with the driver's reason, and cannot pick it. Once that program
+// is killed, the card is free again. The two programs share the user's
+// run-time folder; the suite's knob that keeps the holds inside each test
+// process is off for both.
+void vCardHeldByAnotherProcess()
+{
+    const QString sRuntime = QString(QVX_TEST_TMPDIR) + "/qvxrunquvex6_run";
+    const QString sOtherHome = QString(QVX_TEST_TMPDIR) + "/qvxrunquvex6_other";
+    QDir(sRuntime).removeRecursively();
+    QDir(sOtherHome).removeRecursively();
+    QDir().mkpath(sRuntime);
+    ::chmod(QFile::encodeName(sRuntime).constData(), 0700);
+    {
+        QSettings oOther(sOtherHome + "/config/Halvaro GmbH/Quvex6.conf", QSettings::IniFormat);
+        oOther.setValue("ShowStartDlg", 0);
+        oOther.setValue("ShowProjectWelcomeDlg", 0);
+        oOther.setValue("ProjectFileSave", 0);
+        oOther.setValue("UserFileSave", 0);
+    }
+    const QByteArray oKnob = qgetenv("QVX_KRVM_SIM_LOCKS");
+    const QByteArray oRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("QVX_KRVM_SIM_LOCKS");
+    qputenv("XDG_RUNTIME_DIR", sRuntime.toLocal8Bit());
+
+    QProcess oOther;
+    QProcessEnvironment oEnv = QProcessEnvironment::systemEnvironment();
+    oEnv.insert("HOME", sOtherHome);
+    oEnv.insert("XDG_CONFIG_HOME", sOtherHome + "/config");
+    oEnv.insert("QT_QPA_PLATFORM", "offscreen");
+    oOther.setProcessEnvironment(oEnv);
+    oOther.setProcessChannelMode(QProcess::ForwardedChannels);
+    oOther.start(QString(QVX_BIN_DIR) + "/Quvex6", {"-sn100000"});
+    g_sScenario = "a card another process holds";
+    vCheck(oOther.waitForStarted(10000), "the other Quvex6 did not start");
+    const QString sLock = sRuntime + "/krvm_sim/demo100000.lock";
+    vCheck(bWaitFor([&]() { return bHoldsLock(oOther.processId(), sLock); }, 60000),
+           "the other Quvex6 does not hold the card");
+
+    CardEntry oHeld;
+    vReadCardEntryAndCancel(&oHeld);
+    lRun("a card another process holds", {});
+    vCheck(g_oWatch.bAnswered, "the start manager was not answered");
+    vCheck(oHeld.bFound, "SN100000 is not listed");
+    vCheck(oHeld.bDisabled && oHeld.bIcon, "SN100000 is not shown locked");
+    vCheck(oHeld.sStatus.contains("already in use"), "SN100000's status: " + oHeld.sStatus);
+
+    oOther.kill();
+    vCheck(oOther.waitForFinished(10000), "the other Quvex6 did not end");
+    CardEntry oFree;
+    vReadCardEntryAndCancel(&oFree);
+    lRun("the card of a killed process", {});
+    vCheck(oFree.bFound && !oFree.bDisabled && !oFree.bIcon && oFree.sStatus.isEmpty(),
+           "SN100000 is not free after the other program was killed");
+
+    qputenv("QVX_KRVM_SIM_LOCKS", oKnob);
+    qputenv("XDG_RUNTIME_DIR", oRuntime);
+}
+
 } // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(vOnApplication)
@@ -477,12 +596,15 @@ int main(int, char *[])
     vFirstSingleshot();
     vTemporaryProjectFiles();
     vAdvancedAndMetaTypes();
+    // After the passes that close their window, when this process holds no
+    // card, so that the driver reads its knobs afresh.
+    vCardHeldByAnotherProcess();
     vCancel();
     vStartError();
 
     for (const QString &sFailure : qAsConst(g_lsFailures))
         std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
     if (g_lsFailures.isEmpty())
-        std::printf("PASS: cancel, start-up error, restart, a second start, the digital card's trigger enable, a first Singleshot and the temporary project files\n");
+        std::printf("PASS: cancel, start-up error, restart, a second start, the digital card's trigger enable, a first Singleshot, the temporary project files and a card another process holds\n");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }

@@ -272,7 +272,8 @@ void QVX_ReportEditorItemsTest::findCollisions_data()
         o.vAddLine(kH, QLineF(0, 5, 100, 5), QPen(Qt::black, 1));
         o.vAddImage(kH, QPointF(50, 0), QSizeF(20, 20), 0, "x.png");
         o.vAddText(kH, QPointF(0, 0), QSizeF(60, 10), 0, "a");
-    }) << kH << sPairs({{T(kH, 0), I(kH, 0)}, {T(kH, 0), L(kH, 0)}, {I(kH, 0), L(kH, 0)}}) << sKeys({I(kH, 0)});
+    // Image and line overlap too, but both are named already.
+    }) << kH << sPairs({{T(kH, 0), I(kH, 0)}, {T(kH, 0), L(kH, 0)}}) << sKeys({I(kH, 0)});
     QTest::newRow("switched-off header: every element outside") << oPage([](QVX_ReportTemplateData& o) {
         o.vAddText(kH, QPointF(0, 0), QSizeF(60, 10), 0, "a");
         o.oHeader.dHeight = 0;

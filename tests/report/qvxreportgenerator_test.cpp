@@ -71,6 +71,46 @@ QString sScratch(const QString& sName)
     return sFolder + QLatin1Char('/') + sName;
 }
 
+// The 54 bytes of a 24-bit BMP file's headers for w x h pixels, without
+// the pixels: readers take the size from it.
+QByteArray abBmpHeader(quint32 w, quint32 h)
+{
+    QByteArray ab;
+    QDataStream o(&ab, QIODevice::WriteOnly);
+    o.setByteOrder(QDataStream::LittleEndian);
+    o.writeRawData("BM", 2);
+    o << quint32(54 + w * h * 3) << quint32(0) << quint32(54);
+    o << quint32(40) << qint32(w) << qint32(h) << quint16(1) << quint16(24) << quint32(0) << quint32(w * h * 3)
+      << qint32(2835) << qint32(2835) << quint32(0) << quint32(0);
+    return ab;
+}
+
+bool vWrite(const QString& sPath, const QByteArray& ab)
+{
+    QFile o(sPath);
+    return o.open(QIODevice::WriteOnly) && o.write(ab) == ab.size();
+}
+
+QByteArray abRead(const QString& sPath)
+{
+    QFile o(sPath);
+    return o.open(QIODevice::ReadOnly) ? o.readAll() : QByteArray("<unreadable>");
+}
+
+// The permission bits of a file, and the process's umask.
+int lMode(const QString& sPath)
+{
+    struct stat st{};
+    return ::stat(QFile::encodeName(sPath).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+int lUmask()
+{
+    const mode_t e = ::umask(0);
+    ::umask(e);
+    return int(e);
+}
+
 // A one-page A4 template with margins of 10: the page body is 190 x 277.
 QVX_ReportTemplateData oOnePage()
 {
@@ -197,6 +237,9 @@ private Q_SLOTS:
     void ends_data();
     void ends();
     void temporaryFile();
+    void overSymbolicLink();
+    void hostileTemplates_data();
+    void hostileTemplates();
 
 private:
     struct Outcome
@@ -415,19 +458,11 @@ void QVX_ReportGeneratorTest::newFileNames()
     QDir(sFolder).removeRecursively();
     QDir().mkpath(sFolder);
     const auto sIn = [&](const QString& s) { return sFolder + QLatin1Char('/') + s; };
-    const auto vWrite = [](const QString& sPath, const QByteArray& ab) {
-        QFile o(sPath);
-        return o.open(QIODevice::WriteOnly) && o.write(ab) == ab.size();
-    };
-    const auto abRead = [](const QString& sPath) {
-        QFile o(sPath);
-        return o.open(QIODevice::ReadOnly) ? o.readAll() : QByteArray("<unreadable>");
-    };
 
     QCOMPARE(QVX_ReportGenerator::sCreateNewFile(sIn("free.pdf")), sIn("free.pdf"));
     struct stat st {};
     QCOMPARE(::stat(QFile::encodeName(sIn("free.pdf")).constData(), &st), 0);
-    QCOMPARE(st.st_mode & 0777, 0600u);
+    QCOMPARE(int(st.st_mode & 0777), 0666 & ~lUmask());
     QCOMPARE(st.st_size, 0);
 
     QVERIFY(vWrite(sIn("taken.pdf"), "someone's"));
@@ -626,7 +661,14 @@ void QVX_ReportGeneratorTest::elementRules_data()
     const auto ign = QMessageBox::Ignore;
     const auto ok = QMessageBox::Ok;
     const auto abort = QMessageBox::Abort;
-    const QString sOverlap = QStringLiteral("Potential overlap|%1 at (%2) overlaps with other element.");
+    // Overlaps are told once, at the end of a run: how many, and the first.
+    const auto sOverlap = [](int n, const QString& sKind, const QString& sAt, int lPage = 1) {
+        return QStringLiteral("Report complete|The report has been generated, but %1 elements overlap other "
+                              "elements.\nThe first: %2 at (%3) overlaps with other element. (page %4)")
+            .arg(n)
+            .arg(sKind, sAt)
+            .arg(lPage);
+    };
     const QString sMargins = QStringLiteral("%1 exceeds available area|Defined rectangle for\n\"%2\"\nviolates the given margins.");
 
     QTest::newRow("a 0 x 0 text reaches the area's right edge")
@@ -636,14 +678,14 @@ void QVX_ReportGeneratorTest::elementRules_data()
                o.vAddLine(0, QLineF(189.95, 21, 189.95, 22), QPen(Qt::black));
                o.vAddLine(0, QLineF(190, 21, 190, 22), QPen(Qt::black));
            })
-        << Answers{ign} << QStringList{sOverlap.arg("Line", "189.95,21")} << true << "Hi";
+        << Answers{ok} << QStringList{sOverlap(1, "Line", "189.95,21")} << true << "Hi";
     QTest::newRow("a 0 x 0 text is as high as its lines")
         << Build([](QVX_ReportTemplateData& o) {
                o.vAddText(0, QPointF(10, 20), QSizeF(0, 0), 0, QStringLiteral("<p>one</p><p>two</p>"));
                o.vAddLine(0, QLineF(10, 22, 30, 22), QPen(Qt::black));
                o.vAddLine(0, QLineF(10, 40, 30, 40), QPen(Qt::black));
            })
-        << Answers{ign} << QStringList{sOverlap.arg("Line", "10,22")} << true << "two";
+        << Answers{ok} << QStringList{sOverlap(1, "Line", "10,22")} << true << "two";
     QTest::newRow("a turned text keeps its footprint")
         << Build([](QVX_ReportTemplateData& o) {
                // Small enough that the word fits a line of 10 mm.
@@ -653,7 +695,7 @@ void QVX_ReportGeneratorTest::elementRules_data()
                o.vAddLine(0, QLineF(20.5, 40.5, 60, 40.5), QPen(Qt::black));
                o.vAddLine(0, QLineF(20.5, 39.5, 60, 39.5), QPen(Qt::black));
            })
-        << Answers{ign} << QStringList{sOverlap.arg("Line", "20.5,39.5")} << true << "Turned";
+        << Answers{ok} << QStringList{sOverlap(1, "Line", "20.5,39.5")} << true << "Turned";
     QTest::newRow("a text beyond the margins, Ignore")
         << Build([](QVX_ReportTemplateData& o) {
                o.vAddText(0, QPointF(160, 10), QSizeF(40, 10), 0, QStringLiteral("<p>Wide</p>"));
@@ -671,7 +713,7 @@ void QVX_ReportGeneratorTest::elementRules_data()
                // Pixel 599, the last of the first text.
                o.vAddText(0, QPointF(25.4 - 25.4 / 600, 10), QSizeF(10, 10), 0, QStringLiteral("<p>b</p>"));
            })
-        << Answers{ign} << QStringList{sOverlap.arg("Text", "25.3577,10")} << true << "b";
+        << Answers{ok} << QStringList{sOverlap(1, "Text", "25.3577,10")} << true << "b";
     QTest::newRow("abutting elements do not")
         << Build([](QVX_ReportTemplateData& o) {
                o.vAddText(0, QPointF(0, 10), QSizeF(25.4, 10), 0, QStringLiteral("<p>a</p>"));
@@ -688,9 +730,9 @@ void QVX_ReportGeneratorTest::elementRules_data()
                o.vAddText(QVX_ReportTemplateData::kHeader, QPointF(100, 0), QSizeF(50, 12.5), 0,
                           QStringLiteral("<p>C</p>"));
            })
-        << Answers{ign, ign, ign, ign}
-        << QStringList{sOverlap.arg("Text", "10,0"), sMargins.arg("Text", "<p>C</p>"), sMargins.arg("Text", "<p>C</p>"),
-                       sMargins.arg("Text", "<p>C</p>")}
+        << Answers{ign, ign, ign, ok}
+        << QStringList{sMargins.arg("Text", "<p>C</p>"), sMargins.arg("Text", "<p>C</p>"),
+                       sMargins.arg("Text", "<p>C</p>"), sOverlap(1, "Text", "10,0")}
         << true << "C";
     QTest::newRow("a display that is not open, Ignore")
         << Build([](QVX_ReportTemplateData& o) {
@@ -711,23 +753,32 @@ void QVX_ReportGeneratorTest::elementRules_data()
                o.vAddDisplay(0, QPointF(0, 200), QSizeF(100, 50), 0, QStringLiteral("AnalogDisplay#1"));
                o.vAddDisplay(0, QPointF(99.5, 240), QSizeF(50, 30), 0, QStringLiteral("AnalogDisplay#1"));
            })
-        << Answers{ign, ign}
-        << QStringList{sMargins.arg("Display", "AnalogDisplay#1"), sOverlap.arg("Display", "99.5,240")} << true << "";
+        << Answers{ign, ok}
+        << QStringList{sMargins.arg("Display", "AnalogDisplay#1"), sOverlap(1, "Display", "99.5,240")} << true << "";
     QTest::newRow("a missing image of size 0 x 0 asks twice")
         << Build([](QVX_ReportTemplateData& o) {
                o.vAddImage(0, QPointF(10, 10), QSizeF(0, 0), 0, QStringLiteral("/nowhere/logo.png"));
            })
         << Answers{ign, ign, ok}
-        << QStringList{"Image not found|Could not open\n/nowhere/logo.png", sMargins.arg("Image", "/nowhere/logo.png"),
+        << QStringList{"Image not found|Could not open\n/nowhere/logo.png\nThe file does not exist.", sMargins.arg("Image", "/nowhere/logo.png"),
                        kPlaceholderBox}
         << true << "";
-    QTest::newRow("an image beyond 16384 pixels is not read")
+    // The limit is the area: a long thin image is read, one of 16000 x 16000
+    // (its header only) is refused before anything is decoded.
+    QTest::newRow("a long thin image is read")
         << Build([](QVX_ReportTemplateData& o) {
                o.vAddImage(0, QPointF(5, 10), QSizeF(180, 10), 0, sScratch(QStringLiteral("long.png")));
            })
+        << Answers{} << QStringList{} << true << "";
+    QTest::newRow("an image of 256 million pixels is not read")
+        << Build([](QVX_ReportTemplateData& o) {
+               o.vAddImage(0, QPointF(5, 10), QSizeF(180, 10), 0, sScratch(QStringLiteral("huge.bmp")));
+           })
         << Answers{ign, ok}
-        << QStringList{"Image not found|Could not open\n" + sScratch(QStringLiteral("long.png")), kPlaceholderBox}
-        << true << "long.png";
+        << QStringList{"Image not found|Could not open\n" + sScratch(QStringLiteral("huge.bmp")) +
+                           "\nThe image of 16000 x 16000 pixels is larger than 50 million pixels.",
+                       kPlaceholderBox}
+        << true << "huge.bmp";
     QTest::newRow("a line beyond the margins")
         << Build([](QVX_ReportTemplateData& o) {
                o.vAddLine(0, QLineF(0, 5, 200, 5), QPen(Qt::black));
@@ -755,6 +806,7 @@ void QVX_ReportGeneratorTest::elementRules()
         oLong.fill(0);
         QVERIFY(oLong.save(sScratch(QStringLiteral("long.png")), "PNG"));
     }
+    QVERIFY(vWrite(sScratch(QStringLiteral("huge.bmp")), abBmpHeader(16000, 16000)));
     QVX_ReportTemplateData oTemplate = oOnePage();
     fnBuild(oTemplate);
     const QString sPdf = sScratch(QStringLiteral("rules.pdf"));
@@ -799,14 +851,16 @@ void QVX_ReportGeneratorTest::screenSettingsComeBack()
         po->lPalette = 1;
         po->lDataLineWidth = po->lCursorLineWidth = po->lGridLineWidth = po->lCommentLineWidth = 7;
     }
-    // The second display overlaps the first; the text after them names no value.
-    oTemplate.poGetDisplay(0, 1)->dY = 100;
+    // The second display lies beyond the margins; the text after them names
+    // no value.
+    oTemplate.poGetDisplay(0, 1)->dY = 180;
     oTemplate.vAddText(0, QPointF(0, 250), QSizeF(50, 10), 0, QStringLiteral("<p>Info.Foo</p>"));
     QVector<QVector<int>> vvlAtBoxes;
     const Outcome o = oGenerate(oTemplate, sScratch(QStringLiteral("screen.pdf")),
                                 {QMessageBox::Ignore, QMessageBox::Abort}, QString(),
                                 [&](QMessageBox*) { vvlAtBoxes << lsValues(); });
-    QCOMPARE(o.lsBoxes, (QStringList{"Potential overlap|Display at (0,100) overlaps with other element.",
+    QCOMPARE(o.lsBoxes, (QStringList{"Display exceeds available area|Defined rectangle for\n\"AnalogDisplay#1\"\n"
+                                     "violates the given margins.",
                                      "Value not found|No value found for\nInfo.Foo"}));
     QCOMPARE(vvlAtBoxes, (QVector<QVector<int>>{vlBefore, vlBefore}));
     QCOMPARE(lsValues(), vlBefore);
@@ -834,7 +888,7 @@ void QVX_ReportGeneratorTest::imageFromTemplateResources()
     const Outcome o = oGenerate(oTemplate, sPdf, {QMessageBox::Ignore, QMessageBox::Ignore, QMessageBox::Ok});
     poSettings->vSetTemplateFilePath(sOldTemplate);
     // The other image is missing.
-    QCOMPARE(o.lsBoxes, (QStringList{"Image not found|Could not open\n/moved/away/other.png",
+    QCOMPARE(o.lsBoxes, (QStringList{"Image not found|Could not open\n/moved/away/other.png\nThe file does not exist.",
                                      "Image exceeds available area|Defined rectangle for\n\"/moved/away/other.png\"\n"
                                      "violates the given margins.",
                                      kPlaceholderBox}));
@@ -865,9 +919,11 @@ void QVX_ReportGeneratorTest::ends_data()
     QTest::newRow("a folder that does not exist")
         << sScratch(QStringLiteral("no/such/folder/report.pdf")) << QString()
         << QStringList{"Error|Could not open output file for painting."} << int(QMessageBox::Abort);
-    QTest::newRow("a file that cannot be written") << QStringLiteral("/dev/full") << QString()
-                                                   << QStringList{"Error|Could not write the report file."}
-                                                   << int(QMessageBox::Ok);
+    // A report is written beside its name and renamed onto it: a device at
+    // the name is not replaced, nor written.
+    QTest::newRow("a device at the name") << QStringLiteral("/dev/full") << QString()
+                                          << QStringList{"Error|Could not open output file for painting."}
+                                          << int(QMessageBox::Abort);
 }
 
 // Runs that end early open nothing and ask nothing more.
@@ -935,9 +991,138 @@ void QVX_ReportGeneratorTest::temporaryFile()
         QVERIFY(oFile.open(QIODevice::ReadOnly));
         QCOMPARE(oFile.readAll(), QByteArray("kept"));
     }
-    QVERIFY(!(QFileInfo(o.sPath).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)));
+    // A new file as every other of the user: 0666 less the umask.
+    QCOMPARE(lMode(o.sPath), 0666 & ~lUmask());
     QString sReport;
     QVERIFY2(bPoppler(QStringLiteral("report_tmp"), o.sPath, QJsonObject{{"pages", 1}}, &sReport), qPrintable(sReport));
+}
+
+// "Generate Report" onto a name that is a symbolic link to a file
+// elsewhere: the link is replaced by the report, a regular file of the
+// umask's mode, and the file it led to is left as it was. Nothing of the
+// run is left beside it.
+void QVX_ReportGeneratorTest::overSymbolicLink()
+{
+    const QString sFolder = sScratch(QStringLiteral("linked"));
+    const QString sOutside = sScratch(QStringLiteral("outside"));
+    QDir(sFolder).removeRecursively();
+    QDir(sOutside).removeRecursively();
+    QVERIFY(QDir().mkpath(sFolder) && QDir().mkpath(sOutside));
+    QVERIFY(vWrite(sOutside + QStringLiteral("/victim.pdf"), "victim"));
+    QVERIFY(QFile::link(sOutside + QStringLiteral("/victim.pdf"), sFolder + QStringLiteral("/r.pdf")));
+    const mode_t eBefore = ::umask(027);
+    const Outcome o = oGenerate(oOnePage(), sFolder + QStringLiteral("/r.pdf"), {});
+    ::umask(eBefore);
+    QCOMPARE(o.lsBoxes, QStringList());
+    QCOMPARE(abRead(sOutside + QStringLiteral("/victim.pdf")), QByteArray("victim"));
+    struct stat st{};
+    QCOMPARE(::lstat(QFile::encodeName(sFolder + QStringLiteral("/r.pdf")).constData(), &st), 0);
+    QVERIFY(S_ISREG(st.st_mode));
+    QCOMPARE(int(st.st_mode & 07777), 0640);
+    QCOMPARE(QDir(sFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"r.pdf"});
+    QCOMPARE(o.loUrls, QList<QUrl>{QUrl::fromLocalFile(sFolder + QStringLiteral("/r.pdf"))});
+    QString sReport;
+    QVERIFY2(bPoppler(QStringLiteral("report_link"), sFolder + QStringLiteral("/r.pdf"), QJsonObject{{"pages", 1}},
+                      &sReport),
+             qPrintable(sReport));
+}
+
+// Templates from other hands, written to a file and read back as the main
+// window does: images outside the template's folder are put in only when
+// the user allows it (one question for all), what is not an image or too
+// large is refused naming the file, deeply nested markup is refused by the
+// reader, and a hundred pages of overlapping texts end in one message.
+void QVX_ReportGeneratorTest::hostileTemplates_data()
+{
+    QTest::addColumn<Build>("fnBuild");
+    QTest::addColumn<Answers>("veAnswers");
+    QTest::addColumn<QStringList>("lsBoxes");
+    QTest::addColumn<QString>("sReadError");  // the reader's, when it refuses
+    const QString sOutside = QStringLiteral("Images outside the template's folder|The template names images outside "
+                                            "its own folder:\n%1\nPut them into the report?");
+    const QString sNotFound = QStringLiteral("Image not found|Could not open\n%1\n%2");
+    const QString sRefused = QStringLiteral("The user did not allow images outside the template's folder.");
+    const QString sImage = QFileInfo(sScratch(QStringLiteral("block.png"))).canonicalFilePath();
+    const auto ign = QMessageBox::Ignore;
+    const auto ok = QMessageBox::Ok;
+    const auto image = [](const QString& sPath) {
+        return Build([sPath](QVX_ReportTemplateData& o) { o.vAddImage(0, QPointF(10, 10), QSizeF(40, 30), 0, sPath); });
+    };
+    QTest::newRow("an absolute path outside, refused")
+        << image(sImage) << Answers{QMessageBox::No, ign, ok}
+        << QStringList{sOutside.arg(sImage), sNotFound.arg(sImage, sRefused), kPlaceholderBox} << QString();
+    QTest::newRow("an absolute path outside, allowed") << image(sImage) << Answers{QMessageBox::Yes}
+                                                       << QStringList{sOutside.arg(sImage)} << QString();
+    QTest::newRow("\"../\" out of the folder, refused")
+        << image(QStringLiteral("../block.png")) << Answers{QMessageBox::No, ign, ok}
+        << QStringList{sOutside.arg(sImage), sNotFound.arg("../block.png", sRefused), kPlaceholderBox} << QString();
+    QTest::newRow("/etc/passwd, allowed, is not an image")
+        << image(QStringLiteral("/etc/passwd")) << Answers{QMessageBox::Yes, ign, ok}
+        << QStringList{sOutside.arg("/etc/passwd"), sNotFound.arg("/etc/passwd", "It is not an image."),
+                       kPlaceholderBox}
+        << QString();
+    QTest::newRow("an image beside the template, by a relative path") << image(QStringLiteral("inside.png"))
+                                                                      << Answers{} << QStringList{} << QString();
+    QTest::newRow("16000 x 16000 pixels beside the template")
+        << image(QStringLiteral("huge.bmp")) << Answers{ign, ok}
+        << QStringList{sNotFound.arg("huge.bmp",
+                                     "The image of 16000 x 16000 pixels is larger than 50 million pixels."),
+                       kPlaceholderBox}
+        << QString();
+    // Written into the file by hand (below): the editor writes no such text.
+    QTest::newRow("markup nested 100000 deep")
+        << Build([](QVX_ReportTemplateData& o) {
+               o.vAddText(0, QPointF(10, 10), QSizeF(40, 30), 0, QStringLiteral("<p>NESTED</p>"));
+           })
+        << Answers{} << QStringList{} << QStringLiteral("markup of a text nested too deep in report template");
+    QTest::newRow("100 pages of 30 overlapping texts")
+        << Build([](QVX_ReportTemplateData& o) {
+               for (int p = 1; p < 100; ++p)
+                   o.vInsertPage(p);
+               for (int p = 0; p < 100; ++p)
+                   for (int i = 0; i < 30; ++i)
+                       o.vAddText(p, QPointF(10 + i, 10), QSizeF(40, 10), 0, QStringLiteral("<p>x</p>"));
+           })
+        << Answers{ok}
+        << QStringList{QStringLiteral("Report complete|The report has been generated, but 2900 elements overlap "
+                                      "other elements.\nThe first: Text at (11,10) overlaps with other element. "
+                                      "(page 1)")}
+        << QString();
+}
+
+void QVX_ReportGeneratorTest::hostileTemplates()
+{
+    QFETCH(Build, fnBuild);
+    QFETCH(Answers, veAnswers);
+    QFETCH(QStringList, lsBoxes);
+    QFETCH(QString, sReadError);
+    const QString sFolder = sScratch(QStringLiteral("hostile"));
+    QDir(sFolder).removeRecursively();
+    QVERIFY(QDir().mkpath(sFolder));
+    QVERIFY(QFile::copy(m_sImage, sFolder + QStringLiteral("/inside.png")));
+    QVERIFY(vWrite(sFolder + QStringLiteral("/huge.bmp"), abBmpHeader(16000, 16000)));
+    QVX_ReportTemplateData oWritten = oOnePage();
+    fnBuild(oWritten);
+    const QString sTemplate = sFolder + QStringLiteral("/hostile.xml");
+    QVERIFY(QVX_ReportTemplateGenerator().vWriteTemplate(oWritten, sTemplate));
+    {
+        QFile oFile(sTemplate);
+        QVERIFY(oFile.open(QIODevice::ReadOnly));
+        QByteArray ab = oFile.readAll();
+        oFile.close();
+        ab.replace("NESTED", QByteArray("<b>").repeated(100000) + "deep" + QByteArray("</b>").repeated(100000));
+        QVERIFY(vWrite(sTemplate, ab));
+    }
+    QVX_ReportTemplateData oTemplate;
+    QVX_ReportTemplateParser oParser;
+    const bool bRead = oParser.bReadTemplate(sTemplate, &oTemplate);
+    QCOMPARE(bRead ? QString() : oParser.sGetErrorText(), sReadError);
+    if (!bRead)
+        return;
+    const Outcome o = oGenerate(oTemplate, sFolder + QStringLiteral("/hostile.pdf"), veAnswers);
+    QVERIFY2(o.lsBoxes == lsBoxes, qPrintable(o.lsBoxes.join(" / ")));
+    QCOMPARE(o.loUrls, QList<QUrl>{QUrl::fromLocalFile(sFolder + QStringLiteral("/hostile.pdf"))});
 }
 
 int main(int argc, char* argv[])
