@@ -1330,6 +1330,9 @@ private:
     bool bWaitForNoJobs();
     bool bDropAnnouncements = false;
     void vRemoveSetupChannels();
+    // Removes every digital bus, before the file channels that are its
+    // lines go (slResetMainWindow, vRemoveSetupChannels).
+    void vRemoveDigitalBuses();
     void vApplyImportedFiles();
     void vApplyCalculations();
     void vApplyOutputAssignments();
