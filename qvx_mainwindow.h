@@ -1190,6 +1190,10 @@ protected:
 private:
     /// Steps 3 to 5 of the close: false when the window stays open.
     bool bApplyExitOptions();
+    /// Ends a run that is still going before the project is stored: the
+    /// loop stops after its running cycle (whose data the store then keeps);
+    /// a run that has not ended within kSetupStopBoundMs is aborted.
+    void vEndRunBeforeProjectStore();
     // slResetMainWindow is under way (its waits process events).
     bool bResettingWindow = false;
     // ---- end of the exit block ----
@@ -1326,6 +1330,9 @@ private:
     bool bWaitForNoJobs();
     bool bDropAnnouncements = false;
     void vRemoveSetupChannels();
+    // Removes every digital bus, before the file channels that are its
+    // lines go (slResetMainWindow, vRemoveSetupChannels).
+    void vRemoveDigitalBuses();
     void vApplyImportedFiles();
     void vApplyCalculations();
     void vApplyOutputAssignments();

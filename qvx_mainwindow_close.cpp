@@ -131,6 +131,7 @@ void QVX_MainWindow::slResetMainWindow()
         qWarning() << "Reset: the calculations did not stop within" << kSetupStopBoundMs
                    << "ms; their channels are removed regardless";
 
+    vRemoveDigitalBuses();
     std::vector<QVX_Channel *> vpoChannels;
     const int32_t lCount = poSettings->lGetChannelCount();
     for (int32_t i = 0; i < lCount; ++i) {

@@ -4,8 +4,14 @@
 #include "qvx_mainwindow.h"
 
 #include "dialogs/project/qvx_dlgexitsettings.h"
+#include "interface/qvx_control.h"
 #include "project/qvx_project.h"
 #include "settings/qvx_settings.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QtDebug>
 
 #include <memory>
 
@@ -44,6 +50,7 @@ bool QVX_MainWindow::bExitStore(ExitStore eStore, int32_t lChoice)
         // leaves the changes marked.
         return bSetupUnchanged;
     case ExitStore::Project:
+        vEndRunBeforeProjectStore();
         if (lChoice == 2)
             slFileProjectSaveAs();
         else
@@ -51,6 +58,29 @@ bool QVX_MainWindow::bExitStore(ExitStore eStore, int32_t lChoice)
         return bSetupUnchanged;
     }
     return false;
+}
+
+void QVX_MainWindow::vEndRunBeforeProjectStore()
+{
+    // The save exports the data of the run storage, which the next cycle
+    // of a loop closes and replaces: an export that is still reading it then
+    // reads freed memory. Only the exit stores while a run goes on (the save
+    // commands are off during runs).
+    if (!poControl || !poControl->bIsHardwareBusy())
+        return;
+    poControl->slStopHardware();
+    QElapsedTimer oWaited;
+    oWaited.start();
+    while (poControl->bIsHardwareBusy() && oWaited.elapsed() < kSetupStopBoundMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+    if (poControl->bIsHardwareBusy()) {
+        qWarning() << "Exit: the run did not end within" << kSetupStopBoundMs << "ms; it is aborted before the save";
+        poControl->slAbortHardware();
+    }
+    // The ended run's data reach the channels through queued reports.
+    QCoreApplication::processEvents();
 }
 
 bool QVX_MainWindow::bApplyExitOptions()

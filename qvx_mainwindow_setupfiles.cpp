@@ -232,11 +232,28 @@ bool QVX_MainWindow::bWaitForNoJobs()
     return true;
 }
 
+void QVX_MainWindow::vRemoveDigitalBuses()
+{
+    // A bus only names its lines: removed after a line, it would hand the
+    // deleted line to the displays that let go of it. The buses go first, as
+    // the channel list's own delete does it.
+    std::vector<QVX_Channel *> vpoBuses;
+    const int32_t lCount = poSettings->lGetChannelCount();
+    for (int32_t i = 0; i < lCount; ++i) {
+        QVX_Channel *poChannel = poSettings->poGetChannel(static_cast<uint32_t>(i));
+        if (poChannel && poChannel->dwGetType() == QVX_Channel::kTypeDigitalBus)
+            vpoBuses.push_back(poChannel);
+    }
+    for (QVX_Channel *poBus : vpoBuses)
+        poSettings->vRemoveChannel(poBus);
+}
+
 void QVX_MainWindow::vRemoveSetupChannels()
 {
     // Card channels and the file channels of their data stay; imported and
     // other file channels and every bus go, and the imported files close.
     QVector<QVX_File *> voImported;
+    vRemoveDigitalBuses();
     for (uint32_t i = 0;;) {
         QVX_Channel *poChannel = poSettings->poGetChannel(i);
         if (!poChannel)
