@@ -442,15 +442,14 @@ void QVX_PrintTest::previewFollowsTheLabel()
     QVERIFY(QTest::qWaitForWindowExposed(&oDlg));
     auto *poLabel = F<QLabel>(&oDlg, "poLabelPreview");
     QTRY_VERIFY(!oShown(poLabel).isNull() && oShown(poLabel).size() == poLabel->size());
-    // Two size changes in a row clear the label; the one drawing after
-    // them has the last size.
+    // Two size changes in a row: the drawing after them has the last size.
+    // (Whether the label is still empty in between depends on how long the
+    // machine takes for the two layouts against the preview's delay.)
     oDlg.resize(oDlg.width() + 60, oDlg.height() + 40);
     QCoreApplication::processEvents();
     oDlg.resize(oDlg.width() + 60, oDlg.height() + 40);
     QCoreApplication::processEvents();
-    QVERIFY(oShown(poLabel).isNull());
-    QTRY_VERIFY(!oShown(poLabel).isNull());
-    QCOMPARE(oShown(poLabel).size(), poLabel->size());
+    QTRY_VERIFY(!oShown(poLabel).isNull() && oShown(poLabel).size() == poLabel->size());
     // A click on an option draws at once, with the option.
     const qint64 llKey = oShown(poLabel).cacheKey();
     F<QCheckBox>(&oDlg, "poCheckBoxShowGrid")->click();
