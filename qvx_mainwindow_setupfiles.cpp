@@ -349,8 +349,11 @@ uint32_t QVX_MainWindow::dwApplySetup()
     vRestoreDisplays(r.oMainDialogState.voDisplayTypes);
     if (!r.oMainDialogState.voDisplayTypes.isEmpty())
         poMdiArea->vActivateSubWindow(r.oMainDialogState.lActiveDisplayIndex);
-    // 22. Inside a project that stores its data the project starts them.
-    if (!poProject || !poProject->bIsOpen() || !poProject->oGetData().bSaveData)
+    // 22. Only a project that opens its data file right after this setup
+    // starts the jobs itself, once the data is in. Every other load starts
+    // them here: a job that never had its pass is not ready and would hold
+    // every run back, and one without data waits for the next acquisition.
+    if (!poProject || !poProject->bStartsSetupJobsWithData())
         poCalculationControl->slStartJobs();
     // 23. The info panel once the displays are back: their rows' stored
     // views go by display.
