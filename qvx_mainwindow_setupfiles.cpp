@@ -37,6 +37,7 @@
 #include "settings/qvx_filedichannel.h"
 #include "settings/qvx_devdichannel.h"
 #include "widgets/qvx_mdiarea.h"
+#include "widgets/qvx_screenfit.h"
 #include "displays/preview/qvx_previewdisplay.h"
 #include "displays/preview/qvx_previewdisplaycontrol.h"
 #include "settings/qvx_settingsfiletext.h"
@@ -1126,12 +1127,12 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
         *poSetupRecord = std::move(oRead);
     }
 
-    // 6.
+    // 6. Fitted to this screen: the file may come from a larger one.
     const QByteArray oGeometry = oFile.value(QStringLiteral("MainWindowGeometry")).toByteArray();
     if (!oGeometry.isEmpty()) {
         if (isMaximized())
             showNormal();
-        restoreGeometry(oGeometry);
+        restoreGeometry(QVX_ScreenFit::oFitSavedGeometry(oGeometry));
     }
 
     // 7. With the debug flag an existing file without window state is read
