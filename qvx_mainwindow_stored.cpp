@@ -128,13 +128,13 @@ MainDialogState QVX_MainWindow::oGetMainDialogState() const
 void QVX_MainWindow::vApplyMainDialogState(const MainDialogState &oState)
 {
     const Qt::WindowStates eStored(static_cast<int>(oState.dwWinState & kStoredWindowStates));
-    // A window maximised (or full screen) that stays so keeps its size: the
-    // stored rectangle is the smaller one kept for leaving that state, and
-    // passing through the normal state would shrink the window to it (Save
-    // as and every setup load did) wherever the window system does not
-    // maximise it again at once.
+    // A window maximised (or full screen) that stays so, and has a normal
+    // rectangle to go back to, keeps its size: the stored rectangle is the
+    // smaller one kept for leaving that state, and passing through the
+    // normal state would shrink the window to it (Save as and every setup
+    // load did) wherever the window system does not maximise it again.
     constexpr Qt::WindowStates eFilling = Qt::WindowMaximized | Qt::WindowFullScreen;
-    if ((eStored & eFilling) && (windowState() & eFilling) == (eStored & eFilling))
+    if ((eStored & eFilling) && (windowState() & eFilling) == (eStored & eFilling) && !normalGeometry().isEmpty())
         return;
     setWindowState(Qt::WindowNoState);
     QRect oRect = QVX_ScreenFit::oFitIntoScreen(oState.lX, oState.lY, oState.dwWidth, oState.dwHeight, QSize());
