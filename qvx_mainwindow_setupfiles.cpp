@@ -37,6 +37,7 @@
 #include "settings/qvx_filedichannel.h"
 #include "settings/qvx_devdichannel.h"
 #include "widgets/qvx_mdiarea.h"
+#include "widgets/qvx_screenfit.h"
 #include "displays/preview/qvx_previewdisplay.h"
 #include "displays/preview/qvx_previewdisplaycontrol.h"
 #include "settings/qvx_settingsfiletext.h"
@@ -366,8 +367,11 @@ uint32_t QVX_MainWindow::dwApplySetup()
     vRestoreDisplays(r.oMainDialogState.voDisplayTypes);
     if (!r.oMainDialogState.voDisplayTypes.isEmpty())
         poMdiArea->vActivateSubWindow(r.oMainDialogState.lActiveDisplayIndex);
-    // 22. Inside a project that stores its data the project starts them.
-    if (!poProject || !poProject->bIsOpen() || !poProject->oGetData().bSaveData)
+    // 22. Only a project that opens its data file right after this setup
+    // starts the jobs itself, once the data is in. Every other load starts
+    // them here: a job that never had its pass is not ready and would hold
+    // every run back, and one without data waits for the next acquisition.
+    if (!poProject || !poProject->bStartsSetupJobsWithData())
         poCalculationControl->slStartJobs();
     // 23. The info panel once the displays are back: their rows' stored
     // views go by display.
@@ -1140,12 +1144,12 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
         *poSetupRecord = std::move(oRead);
     }
 
-    // 6.
+    // 6. Fitted to this screen: the file may come from a larger one.
     const QByteArray oGeometry = oFile.value(QStringLiteral("MainWindowGeometry")).toByteArray();
     if (!oGeometry.isEmpty()) {
         if (isMaximized())
             showNormal();
-        restoreGeometry(oGeometry);
+        restoreGeometry(QVX_ScreenFit::oFitSavedGeometry(oGeometry));
     }
 
     // 7. With the debug flag an existing file without window state is read

@@ -127,6 +127,15 @@ MainDialogState QVX_MainWindow::oGetMainDialogState() const
 
 void QVX_MainWindow::vApplyMainDialogState(const MainDialogState &oState)
 {
+    const Qt::WindowStates eStored(static_cast<int>(oState.dwWinState & kStoredWindowStates));
+    // A window maximised (or full screen) that stays so, and has a normal
+    // rectangle to go back to, keeps its size: the stored rectangle is the
+    // smaller one kept for leaving that state, and passing through the
+    // normal state would shrink the window to it (Save as and every setup
+    // load did) wherever the window system does not maximise it again.
+    constexpr Qt::WindowStates eFilling = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if ((eStored & eFilling) && (windowState() & eFilling) == (eStored & eFilling) && !normalGeometry().isEmpty())
+        return;
     setWindowState(Qt::WindowNoState);
     QRect oRect = QVX_ScreenFit::oFitIntoScreen(oState.lX, oState.lY, oState.dwWidth, oState.dwHeight, QSize());
     // The window does not shrink below its least size: grown past the fitted
@@ -145,5 +154,5 @@ void QVX_MainWindow::vApplyMainDialogState(const MainDialogState &oState)
         }
     }
     setGeometry(oRect);
-    setWindowState(Qt::WindowStates(static_cast<int>(oState.dwWinState & kStoredWindowStates)));
+    setWindowState(eStored);
 }

@@ -2,6 +2,8 @@
 // The user settings file, the user layout and the shortcut commands.
 #include "qvx_mainwindow.h"
 
+#include "widgets/qvx_screenfit.h"
+
 #include <QAction>
 #include <QDockWidget>
 #include <QKeyEvent>
@@ -126,7 +128,7 @@ void QVX_MainWindow::vApplyUserLayout(QSettings &roFile)
     if (!oGeometry.isEmpty()) {
         if (isMaximized())
             showNormal();
-        restoreGeometry(oGeometry);
+        restoreGeometry(QVX_ScreenFit::oFitSavedGeometry(oGeometry));
     }
     const QByteArray oState = roFile.value(QLatin1String(USF::kpszMainWindowState)).toByteArray();
     if (!oState.isEmpty()) {
@@ -503,7 +505,7 @@ void QVX_MainWindow::slLoadUserLayout()
         if (!oGeometry.isEmpty()) {
             if (isMaximized())
                 showNormal();
-            restoreGeometry(oGeometry);
+            restoreGeometry(QVX_ScreenFit::oFitSavedGeometry(oGeometry));
         }
         const QByteArray oState = oFile.value(QLatin1String(USF::kpszMainWindowState)).toByteArray();
         const bool bInputStored = oFile.value(QLatin1String(USF::kpszInputAvailable), false).toBool();

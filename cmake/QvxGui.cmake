@@ -491,6 +491,9 @@ if(TARGET qvxgui)
   # The first window on a desktop screen, which is larger than the least
   # size of the window's docks.
   qvx_add_xvfb_test(app.qvxmaindialogstate_test.xvfb qvxmaindialogstate_test app firstWindowFitsScreen)
+  # Stored geometry fitted to a desktop's screen, and a maximised window
+  # that keeps its size where no window manager maximises it again.
+  qvx_add_xvfb_test(app.qvxwindowgeometry_test.xvfb qvxwindowgeometry_test app)
   # Assigned signals dragged from output to output within the output tree.
   qvx_add_xvfb_test(dialogs.qvxdlgchannellistoutput_test.xvfb qvxdlgchannellistoutput_test dialogs dragWithinTheTree)
   # "Open target directory" of the data file chooser reaches a stub opener

@@ -226,6 +226,11 @@ bool QVX_BaseDisplayThread::bIsDataFinal(const QVX_FileChannel*)
     return true;
 }
 
+bool QVX_BaseDisplayThread::bIsGivenUpResult(const QVX_FileChannel* poChannel)
+{
+    return poChannel->bIsResult() && poChannel->poGetProducingJob() && !poChannel->bIsDataExpected();
+}
+
 QVX_FileChannel* QVX_BaseDisplayThread::poFirstAverage(QVX_FileChannel* poChannel)
 {
     QVX_AvFileAIChannel* poAv = poChannel ? poChannel->poGetAvFileAIChannel() : nullptr;
@@ -396,7 +401,16 @@ uint32_t QVX_BaseDisplayThread::doWork()
         QVX_FileChannel* po = voChannels[i];
         const bool bFinal = bIsDataFinal(po);
         if (bFinal) {
+            bool bGivenUp = false;
             while (!po->bIsDataValid()) {
+                // A result its calculation gave up (it had no data to work
+                // on) comes only with the job's next pass, which announces
+                // it anew; waiting for it here would hold this display, and
+                // every run with it, for good.
+                if (bIsGivenUpResult(po)) {
+                    bGivenUp = true;
+                    break;
+                }
                 if (m_bAbort || bIsAbortRequested()) {
                     Q_EMIT sigWaitingForChannels(false);
                     m_bAbort = false;
@@ -404,7 +418,10 @@ uint32_t QVX_BaseDisplayThread::doWork()
                 }
                 QThread::msleep(100);
             }
-            ++i;
+            if (bGivenUp)
+                voChannels.erase(voChannels.begin() + static_cast<std::ptrdiff_t>(i));
+            else
+                ++i;
         } else if (poFirstAverage(po)) {
             ++i;
         } else {

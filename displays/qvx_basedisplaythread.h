@@ -142,6 +142,9 @@ protected:
     void vTakeRequestedArea();
     // False while a run or a calculation still adds to the channel's data.
     static bool bIsDataFinal(const QVX_FileChannel* poChannel);
+    // A calculation's result that its producing job no longer means to
+    // fill (no data for its last pass). Any thread.
+    static bool bIsGivenUpResult(const QVX_FileChannel* poChannel);
     // An averaged channel that has its first average written.
     static QVX_FileChannel* poFirstAverage(QVX_FileChannel* poChannel);
     // Trigger time N of a channel (bFull: the full-area form of the offset).

@@ -71,6 +71,12 @@ public:
     bool bIsCreating() const { return m_bCreating; }
     void vSetCreating(bool bCreating) { m_bCreating = bCreating; }
 
+    // True only while an opening project loads its own setup and opens its
+    // data file next: the project starts that setup's calculations once the
+    // data is in. Any other setup load starts them itself, or they hold
+    // every run back. GUI thread.
+    bool bStartsSetupJobsWithData() const { return m_bSetupJobsWaitForData; }
+
     // The current project record; its sFilePath is the project file path
     // from which the project folders are derived.
     ProjectData& oGetData() { return m_oData; }
@@ -465,6 +471,7 @@ private:
     QList<CalcChannelInfo> m_oCalcChInfos;
     bool m_bCreating = false;
     bool m_bFileLock = false;
+    bool m_bSetupJobsWaitForData = false;
     QTimer* m_poCalcTimer = nullptr;  // child, single-shot
     QVX_MainWindow* m_poMainWindow = nullptr;
     QVX_Control* m_poControl = nullptr;

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSettings>
 #include <QtDebug>
 
@@ -455,8 +456,12 @@ void QVX_Project::vLoadProjectSetups(QSettings& oFile)
         poPreview->slSetEnabled(false);
     // 16. Only the first setup; the loader asks its own questions about what
     // the file would run or overwrite.
-    if (m_poMainWindow && !m_oData.oSetupFiles.isEmpty())
+    if (m_poMainWindow && !m_oData.oSetupFiles.isEmpty()) {
+        // The data file opened next (step 19) starts the setup's jobs.
+        QScopedValueRollback<bool> oWait(m_bSetupJobsWaitForData,
+                                         m_oData.bSaveData && !m_oData.oGetSortedDataFiles(0).isEmpty());
         m_poMainWindow->vLoadSetupFile(m_oData.oSetupFiles.first(), false);
+    }
     // 17. Signals kept with the project are applied by the project itself.
     if (!m_oData.oEasyGeneratorFiles.isEmpty()) {
         const bool bApplyInUse =

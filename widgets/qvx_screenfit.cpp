@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/qvx_screenfit.h"
 
+#include <QDataStream>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -49,4 +50,67 @@ QRect QVX_ScreenFit::oFitIntoScreen(qint64 llX, qint64 llY, qint64 llWidth, qint
         return oFitInto(llX, llY, llWidth, llHeight, poScreen->availableGeometry(), oEmptySize);
     const QSize oSize = oEmptySize.isValid() && !oEmptySize.isEmpty() ? oEmptySize : QSize(640, 480);
     return QRect(oCorner, oSize);
+}
+
+QByteArray QVX_ScreenFit::oFitSavedGeometry(const QByteArray &oSaved)
+{
+    // The layout of QWidget::saveGeometry, versions 1.0 to 3.x.
+    constexpr quint32 kMagic = 0x1D9D0CB;
+    QDataStream oIn(oSaved);
+    oIn.setVersion(QDataStream::Qt_4_0);
+    quint32 dwMagic = 0;
+    quint16 wMajor = 0;
+    quint16 wMinor = 0;
+    oIn >> dwMagic >> wMajor >> wMinor;
+    if (oIn.status() != QDataStream::Ok || dwMagic != kMagic || wMajor < 1 || wMajor > 3)
+        return oSaved;
+    QRect oFrame;
+    QRect oNormal;
+    qint32 lScreen = 0;
+    quint8 bMaximized = 0;
+    quint8 bFullScreen = 0;
+    qint32 lScreenWidth = 0;
+    QRect oClient;
+    oIn >> oFrame >> oNormal >> lScreen >> bMaximized >> bFullScreen;
+    if (wMajor > 1)
+        oIn >> lScreenWidth;
+    if (wMajor > 2)
+        oIn >> oClient;
+    if (oIn.status() != QDataStream::Ok)
+        return oSaved;
+
+    const QRect oFrameFit = oFitIntoScreen(oFrame.x(), oFrame.y(), oFrame.width(), oFrame.height(), QSize());
+    // The frame's borders as stored, each kept to what a frame can be, go
+    // round the fitted frame's inside.
+    const auto lBorder = [](int l) { return std::clamp(l, 0, 64); };
+    const QRect oBase = oClient.isValid() ? oClient : (oNormal.isValid() ? oNormal : oFrame);
+    const QMargins oBorders(lBorder(oBase.left() - oFrame.left()), lBorder(oBase.top() - oFrame.top()),
+                            lBorder(oFrame.right() - oBase.right()), lBorder(oFrame.bottom() - oBase.bottom()));
+    const QRect oInside = oFrameFit.marginsRemoved(oBorders);
+    // The normal rectangle is what the window takes when it leaves the
+    // maximised state: it must fit as well, with its frame. A window that
+    // was never shown normal has none; restoreGeometry would size a window
+    // maximised from it by its layout alone, larger than the screen, so it
+    // takes the fitted window's.
+    const QRect oNormalFit =
+        oNormal.isValid()
+            ? oFitIntoScreen(qint64(oNormal.x()) - oBorders.left(), qint64(oNormal.y()) - oBorders.top(),
+                             qint64(oNormal.width()) + oBorders.left() + oBorders.right(),
+                             qint64(oNormal.height()) + oBorders.top() + oBorders.bottom(), QSize())
+                  .marginsRemoved(oBorders)
+            : oInside;
+
+    QByteArray oFitted;
+    QDataStream oOut(&oFitted, QIODevice::WriteOnly);
+    oOut.setVersion(QDataStream::Qt_4_0);
+    oOut << dwMagic << wMajor << wMinor << oFrameFit << oNormalFit << lScreen
+         << bMaximized << bFullScreen;
+    if (wMajor > 1)
+        oOut << lScreenWidth;
+    if (wMajor > 2)
+        oOut << oInside;
+    // A later minor version may add fields: they follow as stored.
+    const qint64 llRead = oIn.device()->pos();
+    oFitted.append(oSaved.mid(static_cast<int>(llRead)));
+    return oFitted;
 }

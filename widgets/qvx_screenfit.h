@@ -2,6 +2,7 @@
 #ifndef QVX_SCREENFIT_H
 #define QVX_SCREENFIT_H
 
+#include <QByteArray>
 #include <QRect>
 #include <QSize>
 
@@ -23,6 +24,14 @@ QRect oFitInto(qint64 llX, qint64 llY, qint64 llWidth, qint64 llHeight, const QR
 // Without a screen the empty size (or 640 x 480) at the stored position,
 // kept within the integer range.
 QRect oFitIntoScreen(qint64 llX, qint64 llY, qint64 llWidth, qint64 llHeight, const QSize &oEmptySize);
+
+// A window geometry as QWidget::saveGeometry wrote it (from a setup or a
+// user settings file), its frame, normal and client rectangles fitted into
+// the available area of the screen that holds the stored frame's corner (as
+// oFitIntoScreen), for QWidget::restoreGeometry. Bytes of another layout or
+// version come back unchanged (restoreGeometry refuses what it cannot read).
+// GUI thread.
+QByteArray oFitSavedGeometry(const QByteArray &oSaved);
 
 } // namespace QVX_ScreenFit
 

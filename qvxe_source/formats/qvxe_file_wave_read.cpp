@@ -392,6 +392,10 @@ uint32_t QVXEFileWave::dwPrepareChannelsReading(uint32_t dwCard, uint32_t a, uin
                 r.EntryMask = 0x2100;
                 r.Max = roRec.OrigMaxRange;
                 r.Min = roRec.OrigMinRange;
+                // The order the frames are read in unless the user picks
+                // another: plain ("linear") order, which the choice then
+                // shows instead of opening without a selection.
+                r.ChannelSorting = m_dwChannelSorting == 1 ? 1 : 2;
                 if (!bAskImportParams(reinterpret_cast<void*>(m_pfnImportCallback), &r)) {
                     if (bLog())
                         vLogMessage(0, "%s - header file not found and callback error\n", "dwPrepareChannels");

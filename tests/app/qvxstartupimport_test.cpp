@@ -808,6 +808,7 @@ void vWaveLevels()
     static bool s_bSeen = false;
     static bool s_bOkAtOnce = false;
     static QStringList s_lsShown;
+    static QString s_sSorting;
     g_fnOnStart = nullptr;
     g_fnOnReady = [sWave, vadWant](QVX_MainWindow *poWindow) {
         QVX_DialogAnswerer oSetup(
@@ -818,6 +819,7 @@ void vWaveLevels()
                 if (!poDlg)
                     return false;
                 s_lsShown = lsShownEntries(poDlg);
+                s_sSorting = poDlg->poComboBoxSorting->currentText();
                 s_bOkAtOnce = poDlg->poButtonBox->button(QDialogButtonBox::Ok)->isEnabled();
                 poDialog->grab().save(g_sShots + "/quvex6_import_wavelevels_dialog.png");
                 return QVX_DialogAnswerer::bSetField(poDialog, "poPrefixSpinBoxLevelMax", 2.0)
@@ -831,6 +833,8 @@ void vWaveLevels()
         vCheck(s_lsShown == QStringList({"poComboBoxSorting", "poPrefixSpinBoxLevelMax", "poPrefixSpinBoxLevelMin"}),
                "shown: " + s_lsShown.join(", "));
         vCheck(s_bOkAtOnce, "OK was not enabled at once");
+        // The order the reader takes the frames in, not an empty choice.
+        vCheck(s_sSorting == "Linear (0, 1, 2, 3)", "\"Channel sorting\" opened with \"" + s_sSorting + "\"");
         vCheck(bWaitFor([sWave] { return !voImported(sWave).isEmpty(); }), "no channel was imported");
         const QVector<QVX_FileAIChannel *> voChannels = voImported(sWave);
         vCheck(voChannels.size() == 2, QString("%1 channels").arg(voChannels.size()));
