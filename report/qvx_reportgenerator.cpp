@@ -39,7 +39,6 @@
 namespace {
 
 constexpr double kMmPerInch = 25.4;
-constexpr int kPrinterDpi = 600;
 // Pixel numbers stay far inside int: a template can hold any length.
 constexpr double kPixelLimit = 1e9;
 
@@ -159,14 +158,10 @@ QVX_ReportGenerator::QVX_ReportGenerator(const QList<QVX_BaseDisplay*>& lpoDispl
                                          QObject* poParent)
     : QObject(poParent),
       m_poProject(poProject),
-      m_poPrinter(std::make_unique<QPrinter>(QPrinter::ScreenResolution)),
-      m_oTextLayoutDevice(1, 1, QImage::Format_ARGB32)
+      m_poPrinter(std::make_unique<QPrinter>(QPrinter::ScreenResolution))
 {
     for (QVX_BaseDisplay* poDisplay : lpoDisplays)
         m_lpoDisplays.append(QPointer<QVX_BaseDisplay>(poDisplay));
-    const int lDotsPerMetre = qRound(kPrinterDpi / kTextScale / (kMmPerInch / 1000.0));
-    m_oTextLayoutDevice.setDotsPerMeterX(lDotsPerMetre);
-    m_oTextLayoutDevice.setDotsPerMeterY(lDotsPerMetre);
 }
 
 QVX_ReportGenerator::~QVX_ReportGenerator() = default;
