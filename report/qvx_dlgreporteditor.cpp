@@ -453,6 +453,16 @@ void QVX_DlgReportEditor::vBuildToolBar()
     poRedo->setObjectName(QStringLiteral("poActRedo"));
     poUndo->setIcon(QIcon(QStringLiteral(":/resources/images/zoomundo.png")));
     poRedo->setIcon(QIcon(QStringLiteral(":/resources/images/zoomredo.png")));
+    // The desktop's keys (Ctrl+Z; Ctrl+Shift+Z) and Ctrl+Y, which most
+    // programs take for redo too. A field with its own undo keeps the keys
+    // while it has the focus.
+    poUndo->setShortcuts(QKeySequence::Undo);
+    QList<QKeySequence> loRedo = QKeySequence::keyBindings(QKeySequence::Redo);
+    if (!loRedo.contains(QKeySequence(Qt::CTRL + Qt::Key_Y)))
+        loRedo << QKeySequence(Qt::CTRL + Qt::Key_Y);
+    poRedo->setShortcuts(loRedo);
+    poUndo->setShortcutContext(Qt::WindowShortcut);
+    poRedo->setShortcutContext(Qt::WindowShortcut);
     poToolBar->addAction(poUndo);
     poToolBar->addAction(poRedo);
 }
