@@ -181,6 +181,14 @@ QVX_DlgReportEditor::QVX_DlgReportEditor(const QList<QVX_BaseDisplay*>& oDisplay
     connect(poLineEditTitle, &QLineEdit::editingFinished, this, &QVX_DlgReportEditor::slMetaDataChanged);
     connect(poLineEditCreator, &QLineEdit::editingFinished, this, &QVX_DlgReportEditor::slMetaDataChanged);
 
+    // The editor has no default action: Return in a field (the zoom, a
+    // margin) only takes its value, it never presses a button such as the
+    // grid colour's.
+    for (QPushButton* po : findChildren<QPushButton*>()) {
+        po->setAutoDefault(false);
+        po->setDefault(false);
+    }
+
     setAcceptDrops(true);
     sHelpDocument = QStringLiteral("reporttemplateeditor.html");
 
