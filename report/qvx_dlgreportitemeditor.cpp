@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMoveEvent>
+#include <QScreen>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -667,6 +668,35 @@ void QVX_DlgReportItemEditor::moveEvent(QMoveEvent* poEvent)
     ro.oToolboxPos = QPoint(x() + frameGeometry().width(), y());
     if (m_poToolbox)
         m_poToolbox->move(ro.oToolboxPos);
+    vKeepToolboxClear();
+}
+
+void QVX_DlgReportItemEditor::showEvent(QShowEvent* poEvent)
+{
+    QVX_Dialog::showEvent(poEvent);
+    vKeepToolboxClear();
+}
+
+void QVX_DlgReportItemEditor::vKeepToolboxClear()
+{
+    // The remembered place was taken from a dialog not yet placed, or the
+    // dialog opens elsewhere this time: a toolbox over the dialog hides its
+    // fields (the size above all). It goes beside the dialog, to the right
+    // when there is room on the screen, else to the left.
+    if (!m_poToolbox || !isVisible())
+        return;
+    const QRect oDialog = frameGeometry();
+    const QRect oBox = m_poToolbox->frameGeometry();
+    if (!oBox.intersects(oDialog))
+        return;
+    QPoint oPos(oDialog.right() + 1, oDialog.top());
+    if (const QScreen* poScreen = screen()) {
+        const QRect oRoom = poScreen->availableGeometry();
+        if (oPos.x() + oBox.width() - 1 > oRoom.right() && oDialog.left() - oBox.width() >= oRoom.left())
+            oPos.setX(oDialog.left() - oBox.width());
+    }
+    m_poToolbox->move(oPos);
+    roRemembered().oToolboxPos = oPos;
 }
 
 // --- the text page ---

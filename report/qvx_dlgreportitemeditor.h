@@ -115,11 +115,14 @@ public Q_SLOTS:
 
 protected:
     void moveEvent(QMoveEvent* poEvent) override;
+    void showEvent(QShowEvent* poEvent) override;
 
 private:
     void vBuildForm();
     void vBuildTextPage();
     void vSetAlignment(Qt::Alignment e);
+    // Moves the toolbox beside the dialog when it lies over it.
+    void vKeepToolboxClear();
     QComboBox* poRotation(QWidget* poParent, const char* pszName) const;
 
     int32_t m_lKind;
