@@ -835,7 +835,12 @@ void QVX_DlgReportItemEditor::slHtmlInsertUnnumberedList()
 void QVX_DlgReportItemEditor::slHtmlInsertHtml(const QString& rsHtml)
 {
     QTextCursor c = poTextEditHtml->textCursor();
-    c.insertHtml(rsHtml);
+    // A placeholder is plain text: it takes the format of the text around
+    // it, as typed text does; markup (a table) brings its own.
+    if (!rsHtml.contains(QLatin1Char('<')) && !rsHtml.contains(QLatin1Char('&')))
+        c.insertText(rsHtml, c.charFormat());
+    else
+        c.insertHtml(rsHtml);
     poTextEditHtml->setTextCursor(c);
 }
 
