@@ -21,6 +21,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMoveEvent>
 #include <QScreen>
 #include <QPlainTextEdit>
@@ -649,7 +650,9 @@ void QVX_DlgReportItemEditor::slAccept()
         if (m_poToolbox)
             ro.oToolboxPos = m_poToolbox->pos();
         ro.sFont = m_poFont->currentText();
-        ro.sSizeName = m_poSize->currentText();
+        // Only a named size is a choice to start the next text with.
+        if (m_poSize->currentData().toDouble() > 0)
+            ro.sSizeName = m_poSize->currentText();
     } else if (m_lKind == 1) {
         ro.oDisplay = oGetDisplayOptions();
     } else if (m_lKind == 2) {
@@ -743,9 +746,7 @@ void QVX_DlgReportItemEditor::slUpdateToolButtons()
     const int lFont = m_poFont->findText(f.fontFamily());
     if (lFont >= 0)
         m_poFont->setCurrentIndex(lFont);
-    const int lSize = m_poSize->findData(static_cast<int>(f.fontPointSize()));
-    if (lSize >= 0 && f.fontPointSize() > 0)
-        m_poSize->setCurrentIndex(lSize);
+    vShowFontSize(f.fontPointSize() > 0 ? f.fontPointSize() : m_poDocument->defaultFont().pointSizeF());
     const int a = static_cast<int>(c.blockFormat().alignment());
     if (a == Qt::AlignJustify)
         m_poJustify->setChecked(true);
@@ -842,6 +843,31 @@ void QVX_DlgReportItemEditor::slHtmlInsertHtml(const QString& rsHtml)
     else
         c.insertHtml(rsHtml);
     poTextEditHtml->setTextCursor(c);
+}
+
+void QVX_DlgReportItemEditor::vShowFontSize(double dPoints)
+{
+    // The named size of exactly these points, else an entry telling the
+    // size, which applies nothing when chosen (its point size is 0).
+    const int lNamed = static_cast<int>(sizeof(kaSizes) / sizeof(kaSizes[0]));
+    int lFound = -1;
+    for (int i = 0; i < lNamed && i < m_poSize->count(); ++i)
+        if (qFuzzyCompare(m_poSize->itemData(i).toDouble(), dPoints))
+            lFound = i;
+    if (lFound >= 0) {
+        m_poSize->setCurrentIndex(lFound);
+        while (m_poSize->count() > lNamed)
+            m_poSize->removeItem(m_poSize->count() - 1);
+        return;
+    }
+    if (!(dPoints > 0))
+        return;
+    const QString sCustom = tr("Custom (%1 pt)").arg(QLocale().toString(dPoints, 'g', 4));
+    if (m_poSize->count() > lNamed)
+        m_poSize->setItemText(lNamed, sCustom);
+    else
+        m_poSize->addItem(sCustom, 0);
+    m_poSize->setCurrentIndex(lNamed);
 }
 
 void QVX_DlgReportItemEditor::slSetFocusToWebView()

@@ -121,6 +121,9 @@ private:
     void vBuildForm();
     void vBuildTextPage();
     void vSetAlignment(Qt::Alignment e);
+    // Selects the size chooser's entry of dPoints (a "Custom" one when no
+    // named size has them); applies nothing.
+    void vShowFontSize(double dPoints);
     // Moves the toolbox beside the dialog when it lies over it.
     void vKeepToolboxClear();
     QComboBox* poRotation(QWidget* poParent, const char* pszName) const;
