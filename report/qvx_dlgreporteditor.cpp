@@ -181,6 +181,14 @@ QVX_DlgReportEditor::QVX_DlgReportEditor(const QList<QVX_BaseDisplay*>& oDisplay
     connect(poLineEditTitle, &QLineEdit::editingFinished, this, &QVX_DlgReportEditor::slMetaDataChanged);
     connect(poLineEditCreator, &QLineEdit::editingFinished, this, &QVX_DlgReportEditor::slMetaDataChanged);
 
+    // The editor has no default action: Return in a field (the zoom, a
+    // margin) only takes its value, it never presses a button such as the
+    // grid colour's.
+    for (QPushButton* po : findChildren<QPushButton*>()) {
+        po->setAutoDefault(false);
+        po->setDefault(false);
+    }
+
     setAcceptDrops(true);
     sHelpDocument = QStringLiteral("reporttemplateeditor.html");
 
@@ -453,6 +461,16 @@ void QVX_DlgReportEditor::vBuildToolBar()
     poRedo->setObjectName(QStringLiteral("poActRedo"));
     poUndo->setIcon(QIcon(QStringLiteral(":/resources/images/zoomundo.png")));
     poRedo->setIcon(QIcon(QStringLiteral(":/resources/images/zoomredo.png")));
+    // The desktop's keys (Ctrl+Z; Ctrl+Shift+Z) and Ctrl+Y, which most
+    // programs take for redo too. A field with its own undo keeps the keys
+    // while it has the focus.
+    poUndo->setShortcuts(QKeySequence::Undo);
+    QList<QKeySequence> loRedo = QKeySequence::keyBindings(QKeySequence::Redo);
+    if (!loRedo.contains(QKeySequence(Qt::CTRL + Qt::Key_Y)))
+        loRedo << QKeySequence(Qt::CTRL + Qt::Key_Y);
+    poRedo->setShortcuts(loRedo);
+    poUndo->setShortcutContext(Qt::WindowShortcut);
+    poRedo->setShortcutContext(Qt::WindowShortcut);
     poToolBar->addAction(poUndo);
     poToolBar->addAction(poRedo);
 }

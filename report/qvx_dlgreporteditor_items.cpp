@@ -459,6 +459,11 @@ void QVX_DlgReportEditor::keyPressEvent(QKeyEvent* poEvent)
         }
         return;
     }
+    // No default button: Return ends the input of a field, nothing more.
+    if (poEvent->key() == Qt::Key_Return || poEvent->key() == Qt::Key_Enter) {
+        poEvent->accept();
+        return;
+    }
     QVX_Dialog::keyPressEvent(poEvent);
 }
 

@@ -21,7 +21,9 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMoveEvent>
+#include <QScreen>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -648,7 +650,9 @@ void QVX_DlgReportItemEditor::slAccept()
         if (m_poToolbox)
             ro.oToolboxPos = m_poToolbox->pos();
         ro.sFont = m_poFont->currentText();
-        ro.sSizeName = m_poSize->currentText();
+        // Only a named size is a choice to start the next text with.
+        if (m_poSize->currentData().toDouble() > 0)
+            ro.sSizeName = m_poSize->currentText();
     } else if (m_lKind == 1) {
         ro.oDisplay = oGetDisplayOptions();
     } else if (m_lKind == 2) {
@@ -667,6 +671,35 @@ void QVX_DlgReportItemEditor::moveEvent(QMoveEvent* poEvent)
     ro.oToolboxPos = QPoint(x() + frameGeometry().width(), y());
     if (m_poToolbox)
         m_poToolbox->move(ro.oToolboxPos);
+    vKeepToolboxClear();
+}
+
+void QVX_DlgReportItemEditor::showEvent(QShowEvent* poEvent)
+{
+    QVX_Dialog::showEvent(poEvent);
+    vKeepToolboxClear();
+}
+
+void QVX_DlgReportItemEditor::vKeepToolboxClear()
+{
+    // The remembered place was taken from a dialog not yet placed, or the
+    // dialog opens elsewhere this time: a toolbox over the dialog hides its
+    // fields (the size above all). It goes beside the dialog, to the right
+    // when there is room on the screen, else to the left.
+    if (!m_poToolbox || !isVisible())
+        return;
+    const QRect oDialog = frameGeometry();
+    const QRect oBox = m_poToolbox->frameGeometry();
+    if (!oBox.intersects(oDialog))
+        return;
+    QPoint oPos(oDialog.right() + 1, oDialog.top());
+    if (const QScreen* poScreen = screen()) {
+        const QRect oRoom = poScreen->availableGeometry();
+        if (oPos.x() + oBox.width() - 1 > oRoom.right() && oDialog.left() - oBox.width() >= oRoom.left())
+            oPos.setX(oDialog.left() - oBox.width());
+    }
+    m_poToolbox->move(oPos);
+    roRemembered().oToolboxPos = oPos;
 }
 
 // --- the text page ---
@@ -713,9 +746,7 @@ void QVX_DlgReportItemEditor::slUpdateToolButtons()
     const int lFont = m_poFont->findText(f.fontFamily());
     if (lFont >= 0)
         m_poFont->setCurrentIndex(lFont);
-    const int lSize = m_poSize->findData(static_cast<int>(f.fontPointSize()));
-    if (lSize >= 0 && f.fontPointSize() > 0)
-        m_poSize->setCurrentIndex(lSize);
+    vShowFontSize(f.fontPointSize() > 0 ? f.fontPointSize() : m_poDocument->defaultFont().pointSizeF());
     const int a = static_cast<int>(c.blockFormat().alignment());
     if (a == Qt::AlignJustify)
         m_poJustify->setChecked(true);
@@ -805,8 +836,38 @@ void QVX_DlgReportItemEditor::slHtmlInsertUnnumberedList()
 void QVX_DlgReportItemEditor::slHtmlInsertHtml(const QString& rsHtml)
 {
     QTextCursor c = poTextEditHtml->textCursor();
-    c.insertHtml(rsHtml);
+    // A placeholder is plain text: it takes the format of the text around
+    // it, as typed text does; markup (a table) brings its own.
+    if (!rsHtml.contains(QLatin1Char('<')) && !rsHtml.contains(QLatin1Char('&')))
+        c.insertText(rsHtml, c.charFormat());
+    else
+        c.insertHtml(rsHtml);
     poTextEditHtml->setTextCursor(c);
+}
+
+void QVX_DlgReportItemEditor::vShowFontSize(double dPoints)
+{
+    // The named size of exactly these points, else an entry telling the
+    // size, which applies nothing when chosen (its point size is 0).
+    const int lNamed = static_cast<int>(sizeof(kaSizes) / sizeof(kaSizes[0]));
+    int lFound = -1;
+    for (int i = 0; i < lNamed && i < m_poSize->count(); ++i)
+        if (qFuzzyCompare(m_poSize->itemData(i).toDouble(), dPoints))
+            lFound = i;
+    if (lFound >= 0) {
+        m_poSize->setCurrentIndex(lFound);
+        while (m_poSize->count() > lNamed)
+            m_poSize->removeItem(m_poSize->count() - 1);
+        return;
+    }
+    if (!(dPoints > 0))
+        return;
+    const QString sCustom = tr("Custom (%1 pt)").arg(QLocale().toString(dPoints, 'g', 4));
+    if (m_poSize->count() > lNamed)
+        m_poSize->setItemText(lNamed, sCustom);
+    else
+        m_poSize->addItem(sCustom, 0);
+    m_poSize->setCurrentIndex(lNamed);
 }
 
 void QVX_DlgReportItemEditor::slSetFocusToWebView()

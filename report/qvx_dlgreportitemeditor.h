@@ -115,11 +115,17 @@ public Q_SLOTS:
 
 protected:
     void moveEvent(QMoveEvent* poEvent) override;
+    void showEvent(QShowEvent* poEvent) override;
 
 private:
     void vBuildForm();
     void vBuildTextPage();
     void vSetAlignment(Qt::Alignment e);
+    // Selects the size chooser's entry of dPoints (a "Custom" one when no
+    // named size has them); applies nothing.
+    void vShowFontSize(double dPoints);
+    // Moves the toolbox beside the dialog when it lies over it.
+    void vKeepToolboxClear();
     QComboBox* poRotation(QWidget* poParent, const char* pszName) const;
 
     int32_t m_lKind;

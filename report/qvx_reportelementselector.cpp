@@ -18,9 +18,12 @@
 #include "settings/qvx_settings.h"
 
 #include <QHeaderView>
+#include <QPalette>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <cstdlib>
 
 namespace {
 
@@ -62,6 +65,17 @@ void vCheckedLeaves(const QTreeWidgetItem* po, QStringList* pls, const QString& 
         else if (bChecked(poChild))
             *pls << (sKey.isNull() ? sMacro(poChild) : sRelative(poChild, sKey));
     }
+}
+
+// An entry painted in its channel's colour gets the palette's text or base
+// colour, whichever stands out more from it: a generator's outputs are
+// black, a digitizer's inputs bright.
+QBrush oReadableOn(const QColor& oBackground, const QPalette& oPalette)
+{
+    const QColor oText = oPalette.color(QPalette::Text);
+    const QColor oBase = oPalette.color(QPalette::Base);
+    const int l = qGray(oBackground.rgb());
+    return QBrush(std::abs(qGray(oText.rgb()) - l) >= std::abs(qGray(oBase.rgb()) - l) ? oText : oBase);
 }
 
 }  // namespace
@@ -173,6 +187,7 @@ void QVX_ReportElementSelector::vBuildCalculationTree()
                 poChannelEntry = poEntry(poData->sGetName(), sRef, true);
                 poChannelEntry->setData(0, kRoleObject, oObject(poData));
                 poChannelEntry->setBackground(0, QBrush(poData->oGetColor()));
+                poChannelEntry->setForeground(0, oReadableOn(poData->oGetColor(), palette()));
                 poTreeWidgetCalculations->addTopLevelItem(poChannelEntry);
             }
             const CalcResultSet* poSet = poInfo->poGetResults();
@@ -259,6 +274,7 @@ void QVX_ReportElementSelector::vBuildChannelTree()
                 QTreeWidgetItem* po = poEntry(poChannel->sGetName(), sRef, true);
                 po->setData(0, kRoleObject, oObject(poChannel));
                 po->setBackground(0, QBrush(poChannel->oGetColor()));
+                po->setForeground(0, oReadableOn(poChannel->oGetColor(), palette()));
                 poCard->addChild(po);
                 for (const QString& s : C::lsChannelSettings(poChannel))
                     po->addChild(poEntry(s, sRef + QLatin1Char('.') + s, false));

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -39,7 +40,6 @@
 namespace {
 
 constexpr double kMmPerInch = 25.4;
-constexpr int kPrinterDpi = 600;
 // Pixel numbers stay far inside int: a template can hold any length.
 constexpr double kPixelLimit = 1e9;
 
@@ -79,8 +79,11 @@ public:
         // is never replaced (a link is: the link is the name, not the file).
         struct stat st{};
         if (::lstat(QFile::encodeName(sFinal).constData(), &st) == 0 && !S_ISREG(st.st_mode) &&
-            !S_ISLNK(st.st_mode))
+            !S_ISLNK(st.st_mode)) {
+            m_sError = QCoreApplication::translate("QVX_ReportGenerator",
+                                                   "A folder, device or pipe of that name is in the way.");
             return;
+        }
         const QFileInfo oFinal(sFinal);
         const QString sStem = oFinal.path() + QStringLiteral("/.") + oFinal.fileName() + QLatin1Char('.');
         for (int i = 0; i < 100 && m_iFd < 0; ++i) {
@@ -93,6 +96,8 @@ public:
             else if (errno != EEXIST)
                 break;
         }
+        if (m_iFd < 0)
+            m_sError = QString::fromLocal8Bit(std::strerror(errno));
     }
     ~ReportFile()
     {
@@ -104,8 +109,10 @@ public:
     ReportFile(const ReportFile&) = delete;
     ReportFile& operator=(const ReportFile&) = delete;
 
-    // Empty when no new file could be made beside the final name.
+    // Empty when no new file could be made beside the final name; sError
+    // then says why.
     const QString& sTempPath() const { return m_sTemp; }
+    const QString& sError() const { return m_sError; }
 
     // Renames the written file onto the final name. Only the file made here
     // is renamed: a name that now leads elsewhere is refused.
@@ -127,6 +134,7 @@ public:
 private:
     QString m_sFinal;
     QString m_sTemp;
+    QString m_sError;
     int m_iFd = -1;
     bool m_bCommitted = false;
 };
@@ -159,14 +167,10 @@ QVX_ReportGenerator::QVX_ReportGenerator(const QList<QVX_BaseDisplay*>& lpoDispl
                                          QObject* poParent)
     : QObject(poParent),
       m_poProject(poProject),
-      m_poPrinter(std::make_unique<QPrinter>(QPrinter::ScreenResolution)),
-      m_oTextLayoutDevice(1, 1, QImage::Format_ARGB32)
+      m_poPrinter(std::make_unique<QPrinter>(QPrinter::ScreenResolution))
 {
     for (QVX_BaseDisplay* poDisplay : lpoDisplays)
         m_lpoDisplays.append(QPointer<QVX_BaseDisplay>(poDisplay));
-    const int lDotsPerMetre = qRound(kPrinterDpi / kTextScale / (kMmPerInch / 1000.0));
-    m_oTextLayoutDevice.setDotsPerMeterX(lDotsPerMetre);
-    m_oTextLayoutDevice.setDotsPerMeterY(lDotsPerMetre);
 }
 
 QVX_ReportGenerator::~QVX_ReportGenerator() = default;
@@ -442,7 +446,16 @@ void QVX_ReportGenerator::vGenerateReport(const QVX_ReportTemplateData& oTemplat
     QPainter oPainter;
     // An empty path is a temporary file that could not be made.
     if (m_sOutputPath.isEmpty() || oFile.sTempPath().isEmpty() || !oPainter.begin(m_poPrinter.get())) {
-        QMessageBox::critical(&oProgress, tr("Error"), tr("Could not open output file for painting."),
+        // The message names the file and the cause.
+        QString sCause = oFile.sError();
+        if (m_sOutputPath.isEmpty())
+            sCause = tr("No new file name was free in the folder for temporary files.");
+        else if (sCause.isEmpty())
+            sCause = tr("The PDF writer could not open the file %1.").arg(oFile.sTempPath());
+        QMessageBox::critical(&oProgress, tr("Error"),
+                              tr("Could not open output file for painting.") + QLatin1Char('\n') +
+                                  (m_sOutputPath.isEmpty() ? sOutputPath : m_sOutputPath) + QLatin1Char('\n') +
+                                  sCause,
                               QMessageBox::Abort);
         return;
     }

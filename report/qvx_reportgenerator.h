@@ -6,6 +6,7 @@
 #include <QLine>
 #include <QList>
 #include <QObject>
+#include <QPixmap>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
@@ -24,6 +25,7 @@ class QPrinter;
 class QProgressDialog;
 class QRectF;
 class QSizeF;
+class QTextDocument;
 class QVX_BaseDisplay;
 class QVX_Project;
 class QVX_ReportTemplateData;
@@ -108,6 +110,24 @@ public:
     // The longest side of a display picture; larger elements are drawn
     // from a picture of this size, enlarged.
     static constexpr int kMaxDisplayPixels = 8192;
+    static constexpr int kPrinterDpi = 600;
+
+    // The report and the template editor draw texts and display pictures
+    // through these, so that the editor shows what the report prints.
+    //
+    // A text document as a report lays it out: for a device of a quarter of
+    // the printer's resolution, with the report's default font (the
+    // application's), holding sHtml.
+    static void vPrepareTextDocument(QTextDocument* poDocument, const QString& sHtml);
+    // Draws the document's first page of oPage (layout units) enlarged by
+    // kTextScale onto the painter's current origin, cut at the page, in black
+    // ink unless the text says otherwise.
+    static void vDrawTextDocument(QPainter* poPainter, QTextDocument* poDocument, const QSizeF& oPage);
+    // The picture of a display element of oPixels printer pixels, made with
+    // the element's print settings on the display's screen (the screen's own
+    // come back). Past kMaxDisplayPixels it is smaller, to be drawn enlarged.
+    static QPixmap oDisplayPicture(QVX_BaseDisplay* poDisplay, const QSize& oPixels,
+                                   const QVX_ReportDisplayData& oOptions);
 
 private:
     // The rule of every question: a warning box without parent, Abort and
@@ -150,8 +170,6 @@ private:
     QPointer<QVX_Project> m_poProject;
     std::unique_ptr<QPrinter> m_poPrinter;
     QProgressDialog* m_poProgress = nullptr;  // during a run only
-    // A device of 150 dots per inch that texts are laid out for.
-    QImage m_oTextLayoutDevice;
 
     QVector<QRect> m_voHeaderRects;
     QVector<QRect> m_voFooterRects;

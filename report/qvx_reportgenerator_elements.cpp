@@ -6,6 +6,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
+#include <QFont>
 #include <QFileInfo>
 #include <QLineF>
 #include <QMessageBox>
@@ -221,6 +222,56 @@ void QVX_ReportGenerator::vDrawBorder(QPainter* poPainter, const QRect& oRect, i
     poPainter->restore();
 }
 
+void QVX_ReportGenerator::vPrepareTextDocument(QTextDocument* poDocument, const QString& sHtml)
+{
+    // Texts are laid out for a device of a quarter of the printer's
+    // resolution and drawn enlarged by that factor, so that point sizes come
+    // out true whatever the screen.
+    static QImage s_oLayoutDevice = [] {
+        QImage o(1, 1, QImage::Format_ARGB32);
+        const int lDotsPerMetre = qRound(kPrinterDpi / kTextScale / 0.0254);
+        o.setDotsPerMeterX(lDotsPerMetre);
+        o.setDotsPerMeterY(lDotsPerMetre);
+        return o;
+    }();
+    poDocument->documentLayout()->setPaintDevice(&s_oLayoutDevice);
+    poDocument->setDefaultFont(QFont());
+    poDocument->setHtml(sHtml);
+}
+
+void QVX_ReportGenerator::vDrawTextDocument(QPainter* poPainter, QTextDocument* poDocument, const QSizeF& oPage)
+{
+    poPainter->save();
+    poPainter->scale(kTextScale, kTextScale);
+    // The first page of the layout is the element's rectangle: text that
+    // does not fit is cut there, never drawn over its neighbours. Black ink
+    // unless the text says otherwise, whatever the desktop's colours.
+    QAbstractTextDocumentLayout::PaintContext oContext;
+    oContext.clip = QRectF(QPointF(0, 0), oPage);
+    oContext.palette.setColor(QPalette::Text, Qt::black);
+    poPainter->setClipRect(oContext.clip, Qt::IntersectClip);
+    poDocument->documentLayout()->draw(poPainter, oContext);
+    poPainter->restore();
+}
+
+QPixmap QVX_ReportGenerator::oDisplayPicture(QVX_BaseDisplay* poDisplay, const QSize& oPixels,
+                                             const QVX_ReportDisplayData& oOptions)
+{
+    if (!poDisplay || oPixels.width() <= 0 || oPixels.height() <= 0)
+        return QPixmap();
+    const ScreenPrintSettings oPrintSettings(poDisplay->poScreen, oOptions);
+    // A large sheet would ask for a picture of gigabytes: past the limit it
+    // is made smaller, to be drawn enlarged.
+    const int lLonger = std::max(oPixels.width(), oPixels.height());
+    QSize oRender = oPixels;
+    if (lLonger > kMaxDisplayPixels) {
+        const double dShrink = static_cast<double>(kMaxDisplayPixels) / lLonger;
+        oRender = QSize(std::max(1, static_cast<int>(oPixels.width() * dShrink)),
+                        std::max(1, static_cast<int>(oPixels.height() * dShrink)));
+    }
+    return poDisplay->printContent(oRender.width(), oRender.height(), dwPrintOptions(oOptions));
+}
+
 bool QVX_ReportGenerator::bDrawTextElement(QPainter* poPainter, const QPointF& oPos, const QPoint& oOffset,
                                            const QSizeF& oSize, int32_t lBorder, const QString& sHtml,
                                            int32_t lRotation, const QRectF& oArea, bool bMirror)
@@ -239,14 +290,10 @@ bool QVX_ReportGenerator::bDrawTextElement(QPainter* poPainter, const QPointF& o
         return false;
     const QString sDocument = QStringLiteral("<html><body>") + sText + QStringLiteral("</body></html>");
 
-    // Texts are laid out for a device of a quarter of the printer's
-    // resolution and drawn enlarged by that factor, so that point sizes come
-    // out true whatever the screen; measuring and drawing use the same
-    // layout, so a measured text fills exactly its rectangle.
+    // Measuring and drawing use the same layout, so a measured text fills
+    // exactly its rectangle.
     QTextDocument oDocument;
-    oDocument.documentLayout()->setPaintDevice(&m_oTextLayoutDevice);
-    oDocument.setDefaultFont(poPainter->font());
-    oDocument.setHtml(sDocument);
+    vPrepareTextDocument(&oDocument, sDocument);
 
     double x = oPos.x();
     const double y = oPos.y();
@@ -290,15 +337,7 @@ bool QVX_ReportGenerator::bDrawTextElement(QPainter* poPainter, const QPointF& o
     else if (lRotation == 270)
         poPainter->translate(0, oPixels.height());
     poPainter->rotate(lRotation);
-    poPainter->scale(kTextScale, kTextScale);
-    // The first page of the layout is the element's rectangle: text that
-    // does not fit is cut there, never drawn over its neighbours. Black ink
-    // unless the text says otherwise, whatever the desktop's colours.
-    QAbstractTextDocumentLayout::PaintContext oContext;
-    oContext.clip = QRectF(QPointF(0, 0), oPage);
-    oContext.palette.setColor(QPalette::Text, Qt::black);
-    poPainter->setClipRect(oContext.clip, Qt::IntersectClip);
-    oDocument.documentLayout()->draw(poPainter, oContext);
+    vDrawTextDocument(poPainter, &oDocument, oPage);
     poPainter->restore();
     vDrawBorder(poPainter, QRect(oTopLeft, oPixels), lBorder);
     return true;
@@ -373,7 +412,6 @@ bool QVX_ReportGenerator::bDrawDisplayElement(QPainter* poPainter, const QPointF
         return true;
     }
 
-    const ScreenPrintSettings oPrintSettings(poDisplay->poScreen, oOptions);
     const QSize oPixels = oMmToDeviceSize(oSize);
     const QPoint oTopLeft = oMmToDevicePoint(oPos) + oOffset;
     const int32_t lRotation = oOptions.lRotation;
@@ -388,19 +426,8 @@ bool QVX_ReportGenerator::bDrawDisplayElement(QPainter* poPainter, const QPointF
         poPainter->translate(oTopLeft + QPoint(0, oPixels.height()));
     poPainter->rotate(lRotation);
     const QSize oPicture = bTurnedSideways(lRotation) ? oPixels.transposed() : oPixels;
-    if (oPicture.width() > 0 && oPicture.height() > 0) {
-        // A large sheet would ask for a picture of gigabytes: past the
-        // limit it is drawn from a smaller one, enlarged.
-        const int lLonger = std::max(oPicture.width(), oPicture.height());
-        QSize oRender = oPicture;
-        if (lLonger > kMaxDisplayPixels) {
-            const double dShrink = static_cast<double>(kMaxDisplayPixels) / lLonger;
-            oRender = QSize(std::max(1, static_cast<int>(oPicture.width() * dShrink)),
-                            std::max(1, static_cast<int>(oPicture.height() * dShrink)));
-        }
-        const QPixmap oContent = poDisplay->printContent(oRender.width(), oRender.height(), dwPrintOptions(oOptions));
-        poPainter->drawPixmap(QRect(QPoint(0, 0), oPicture), oContent);
-    }
+    if (oPicture.width() > 0 && oPicture.height() > 0)
+        poPainter->drawPixmap(QRect(QPoint(0, 0), oPicture), oDisplayPicture(poDisplay, oPicture, oOptions));
     vDrawBorder(poPainter, QRect(QPoint(0, 0), oPicture), lBorder);
     poPainter->restore();
     return true;

@@ -72,11 +72,10 @@ QString sExpanded(const QString& sHtml, const Data& oTemplate, int32_t lPage, co
                              oView.poProject, false);
 }
 
-QFont oTextFont()
+// A length as the report's printer maps it: 600 dots per inch, halves up.
+int lPrinterPixels(double dMm)
 {
-    QFont o;
-    o.setPointSize(56);
-    return o;
+    return static_cast<int>(std::floor(dMm * kPixelsPerMM + 0.5));
 }
 
 class PageBuild
@@ -156,46 +155,49 @@ void PageBuild::vPlace(QVX_ReportBaseItem* po, int32_t lArea, int32_t i, const Q
 
 QGraphicsItem* PageBuild::poText(int32_t lArea, int32_t i) const
 {
+    // Laid out and drawn as the report prints it (the same document, font,
+    // layout device and sizes at 600 dots per inch), then made smaller to
+    // the zoom: the editor shows what the report prints.
     const QVX_ReportTextData& ro = *m_ro.poGetTextConst(lArea, i);
-    QString t = sExpanded(ro.sText, m_ro, m_lPage, m_roView);
+    const QString sDocument =
+        QStringLiteral("<html><body>") + sExpanded(ro.sText, m_ro, m_lPage, m_roView) + QStringLiteral("</body></html>");
     QTextDocument oDoc;
-    oDoc.setDefaultFont(oTextFont());
-    oDoc.setHtml(t);
-    const bool bTurn = bQuarterTurn(ro.lRotation);
-    double dLayoutW = bTurn ? ro.dHeight : ro.dWidth;
-    double dLayoutH = bTurn ? ro.dWidth : ro.dHeight;
-    double Pw = dLayoutW * kPixelsPerMM;
-    double Ph = dLayoutH * kPixelsPerMM;
-    if (Pw == 0 && Ph == 0) {
-        // Automatic size: the area's width and the height the text needs.
-        oDoc.setTextWidth(m_oSize.width() * kPixelsPerMM);
-        Pw = std::round(oDoc.size().width());
-        Ph = std::round(oDoc.size().height());
-        dLayoutW = m_oSize.width();
-        dLayoutH = Ph / kPixelsPerMM;
+    QVX_ReportGenerator::vPrepareTextDocument(&oDoc, sDocument);
+    constexpr int s = QVX_ReportGenerator::kTextScale;
+    double w = ro.dWidth;
+    double h = ro.dHeight;
+    if (w == 0 && h == 0) {
+        // Automatic size: the room to the area's right edge and the height
+        // the text needs there.
+        w = m_oSize.width() - ro.dX;
+        oDoc.setTextWidth(std::max(1.0, std::round(lPrinterPixels(w) / static_cast<double>(s))));
+        const QSizeF oLaid = oDoc.size() * s;
+        w = std::min(std::round(oLaid.width()) / kPixelsPerMM, w > 0 ? w : m_oSize.width());
+        h = std::min(std::round(oLaid.height()) / kPixelsPerMM, m_oSize.height());
     }
+    const bool bTurn = bQuarterTurn(ro.lRotation);
+    const int Pw = lPrinterPixels(bTurn ? h : w);
+    const int Ph = lPrinterPixels(bTurn ? w : h);
+    const QSizeF oPage(std::max(1.0, std::round(Pw / static_cast<double>(s))),
+                       std::max(1.0, std::round(Ph / static_cast<double>(s))));
+    oDoc.setPageSize(oPage);
     double x = ro.dX;
     if (bMirrored(m_ro, lArea, m_lPage)) {
-        x = m_oSize.width() - ro.dX - dLayoutW;
-        t = sMirrorHtmlAlignment(t);
+        x = m_oSize.width() - ro.dX - w;
+        oDoc.setHtml(sMirrorHtmlAlignment(sDocument));
     }
 
-    // Laid out at a quarter of the size and drawn four times as large.
-    oDoc.setHtml(QStringLiteral("<html><body>") + t + QStringLiteral("</body></html>"));
-    oDoc.setPageSize(QSizeF(Pw * 0.25, Ph * 0.25));
-    QPixmap oPicture(iRound(Pw), iRound(Ph));
-    const int w = iRound(dLayoutW * m_d);
-    const int h = iRound(dLayoutH * m_d);
+    const int lw = iRound((bTurn ? h : w) * m_d);
+    const int lh = iRound((bTurn ? w : h) * m_d);
+    QPixmap oPicture(Pw, Ph);
     if (oPicture.isNull()) {
-        oPicture = oPlaceholder(w, h, w, h, QString());
+        oPicture = oPlaceholder(lw, lh, lw, lh, QString());
     } else {
         oPicture.fill(Qt::lightGray);
         QPainter oPainter(&oPicture);
-        oPainter.setFont(oDoc.defaultFont());
-        oPainter.scale(4, 4);
-        oDoc.drawContents(&oPainter, QRectF(0, 0, std::trunc(Pw), std::trunc(Ph)));
+        QVX_ReportGenerator::vDrawTextDocument(&oPainter, &oDoc, oPage);
         oPainter.end();
-        oPicture = oRotated(oPicture.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation), ro.lRotation);
+        oPicture = oRotated(oPicture.scaled(lw, lh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), ro.lRotation);
     }
     auto* po = new QVX_ReportTextItem(oPicture, ro.lBorder, m_oArea);
     vPlace(po, lArea, i, m_oOrigin + QPointF(x, ro.dY));
@@ -212,39 +214,14 @@ QGraphicsItem* PageBuild::poDisplay(int32_t i) const
     const int h = iRound(bTurn ? ws : hs);
     QPixmap oPicture;
     if (QVX_BaseDisplay* poDisplay = poFindDisplayByReportName(ro.sDisplayName, m_roView.lpoDisplays)) {
-        QVX_BaseDisplayScreen* poScreen = poDisplay->poScreen;
-        const uint dwFlags = (ro.bShowComments ? 0x01u : 0) | (ro.bShowCursors ? 0x02u : 0) |
-                             (ro.bShowCursorValues ? 0x04u : 0) | (ro.bShowGrid ? 0x08u : 0) |
-                             (ro.bShowChannelNames ? 0x10u : 0) | (ro.bBlackWhite ? 0x20u : 0) |
-                             (ro.bShowTriggerLevels ? 0x40u : 0) | (ro.bShowChannelUnits ? 0x80u : 0);
-        if (poScreen) {
-            // The element's look on the screen for the picture, then the
-            // screen's own again.
-            const int lScale = poScreen->lGetYScaleWidth();
-            const int lFont = poScreen->lGetAxisFontSize();
-            const int lPalette = poScreen->lGetColorPaletteIndex();
-            const int alWidths[] = {poScreen->lGetDataLineWidth(), poScreen->lGetCursorLineWidth(),
-                                    poScreen->lGetGridLineWidth(), poScreen->lGetCommentLineWidth()};
-            poScreen->setYScaleWidth(static_cast<int>((lScale / 2) * m_d * 0.5));
-            poScreen->setAxisFontSize(static_cast<int>((lFont / 2) * m_d * 0.5));
-            poScreen->selectColorPalette(ro.lPalette, false);
-            poScreen->setDataLineWidth(ro.lDataLineWidth, false);
-            poScreen->setCursorLineWidth(ro.lCursorLineWidth, false);
-            poScreen->setGridLineWidth(ro.lGridLineWidth, false);
-            poScreen->setCommentLineWidth(ro.lCommentLineWidth, false);
-            oPicture = poDisplay->printContent(w, h, dwFlags);
-            poScreen->setYScaleWidth(lScale);
-            poScreen->setAxisFontSize(lFont);
-            poScreen->selectColorPalette(lPalette, false);
-            poScreen->setDataLineWidth(alWidths[0], false);
-            poScreen->setCursorLineWidth(alWidths[1], false);
-            poScreen->setGridLineWidth(alWidths[2], false);
-            poScreen->setCommentLineWidth(alWidths[3], false);
-        } else {
-            oPicture = poDisplay->printContent(w, h, dwFlags);
-        }
-        if (!oPicture.isNull())
-            oPicture = oRotated(oPicture, ro.lRotation);
+        // The picture the report prints, at its pixels, made smaller to the
+        // zoom: axis texts, legends and what fits beside them come out as
+        // on paper.
+        const QSize oPrint(lPrinterPixels(bTurn ? ro.dHeight : ro.dWidth),
+                           lPrinterPixels(bTurn ? ro.dWidth : ro.dHeight));
+        oPicture = QVX_ReportGenerator::oDisplayPicture(poDisplay, oPrint, ro);
+        if (!oPicture.isNull() && w > 0 && h > 0)
+            oPicture = oRotated(oPicture.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), ro.lRotation);
     }
     if (oPicture.isNull())
         oPicture = oPlaceholder(iRound(ws), iRound(hs), ws, hs, ro.sDisplayName);
@@ -342,13 +319,16 @@ QSizeF QVX_ReportPageBuilder::oCheckTextFit(const QVX_ReportTemplateData& oTempl
     const bool bTurn = bQuarterTurn(po->lRotation);
     const QSizeF oTarget(
         (bTurn ? po->dHeight : po->dWidth) * kPixelsPerMM, (bTurn ? po->dWidth : po->dHeight) * kPixelsPerMM);
+    // Measured as the report lays it out: at a quarter of the printer's
+    // pixels.
+    constexpr int s = QVX_ReportGenerator::kTextScale;
     QTextDocument oDoc;
-    oDoc.setDefaultFont(oTextFont());
-    oDoc.setHtml(QStringLiteral("<html><body>") + sExpanded(po->sText, oTemplate, 0, oView) +
-                 QStringLiteral("</body></html>"));
-    oDoc.setPageSize(oTarget);
-    const int Dw = iRound(oDoc.size().width());
-    const int Dh = iRound(oDoc.size().height());
+    QVX_ReportGenerator::vPrepareTextDocument(&oDoc, QStringLiteral("<html><body>") +
+                                                         sExpanded(po->sText, oTemplate, 0, oView) +
+                                                         QStringLiteral("</body></html>"));
+    oDoc.setPageSize(oTarget / s);
+    const int Dw = iRound(oDoc.size().width() * s);
+    const int Dh = iRound(oDoc.size().height() * s);
     if (Dw <= iRound(oTarget.width()) && Dh <= iRound(oTarget.height()))
         return QSizeF(-1, -1);
     const QMessageBox::StandardButton e = QMessageBox::question(

@@ -112,10 +112,23 @@ QString sEscapeStrayMarks(const QString& s)
 // reads alike, stray "&" and "<" escaped). A whole document (one starting
 // with an XML or document type declaration) is read as it is; anything else
 // is a fragment, read inside an element of its own, so that several
-// paragraphs or plain text in a row are well-formed too. Where it stops
-// being well-formed XML, the rest of it is written as character data, so
-// no character is lost; the elements opened here are closed again, so the
-// file stays well-formed.
+// paragraphs or plain text in a row are well-formed too. HTML that does not
+// read as XML even so is stored as a CDATA section instead (below); the
+// elements opened here are always closed again, so the file stays
+// well-formed.
+// True when every part of sXml reads as XML and would be copied: no error
+// and no entity reference the reader leaves unresolved ("&nbsp;" under a
+// document type), which the copy would drop.
+bool bCopiesAsXml(const QString& sXml)
+{
+    QXmlStreamReader oReader(sXml);
+    while (!oReader.atEnd()) {
+        if (oReader.readNext() == QXmlStreamReader::EntityReference)
+            return false;
+    }
+    return !oReader.hasError();
+}
+
 void vCopyHtml(QXmlStreamWriter& oXml, const QString& sHtml)
 {
     QString s = sHtml;
@@ -127,6 +140,14 @@ void vCopyHtml(QXmlStreamWriter& oXml, const QString& sHtml)
     const QString sStart = s.trimmed().left(9).toLower();
     const bool bFragment = !sStart.startsWith(QLatin1String("<?xml")) && sStart != QLatin1String("<!doctype");
     const QString sWrapStart = QStringLiteral("<qvx-fragment>");
+    // HTML is not XML: "&nbsp;", "<p align=center>" and an "<img>" never
+    // closed are good HTML and end an XML reading. Such a text is stored
+    // whole as the text it is, in a CDATA section, which the reader takes
+    // back unchanged.
+    if (!bCopiesAsXml(bFragment ? sWrapStart + s + QStringLiteral("</qvx-fragment>") : s)) {
+        oXml.writeCDATA(sXmlSafe(sHtml));
+        return;
+    }
     const qint64 qwPrefix = bFragment ? sWrapStart.size() : 0;
     QXmlStreamReader oReader(bFragment ? sWrapStart + s + QStringLiteral("</qvx-fragment>") : s);
     int lDepth = 0;  // of the reader, the fragment's own element included

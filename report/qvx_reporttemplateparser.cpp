@@ -240,6 +240,15 @@ bool QVX_ReportTemplateParser::bReadTemplate(const QString& sPath, QVX_ReportTem
                 return false;
             break;
         case QXmlStreamReader::Characters:
+            // A CDATA section in a text is the text's HTML as it was
+            // written (the writer stores HTML that is not XML so): taken
+            // unchanged.
+            if (oReader.isCDATA() && !m_alStack.isEmpty() && (lTop() == kText || lTop() == kMarkup)) {
+                if (!bFlush())
+                    return false;
+                vAppendMarkup(oReader.text().toString());
+                break;
+            }
             sRun += oReader.text();
             break;
         case QXmlStreamReader::EndDocument:

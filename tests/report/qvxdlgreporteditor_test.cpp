@@ -27,6 +27,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -97,6 +98,8 @@ private Q_SLOTS:
     void pages();
     void pageSetup();
     void zoom();
+    void keys_data();
+    void keys();
     void stateForTheNextEditor();
     void newAsksAboutChanges();
     void openAndTitle();
@@ -624,6 +627,57 @@ void QVX_DlgReportEditorTest::rulerScaleFollowsTheZoom()
             QVERIFY2(std::abs(l[i] - l[i - 1] - lStep) <= 1,
                      qPrintable(QString("ticks at %1 and %2, %3 %").arg(l[i - 1]).arg(l[i]).arg(lZoom)));
     }
+}
+
+void QVX_DlgReportEditorTest::keys_data()
+{
+    QTest::addColumn<QKeySequence>("oUndo");
+    QTest::addColumn<QKeySequence>("oRedo");
+    QTest::newRow("Ctrl+Z, Ctrl+Y") << QKeySequence(Qt::CTRL + Qt::Key_Z) << QKeySequence(Qt::CTRL + Qt::Key_Y);
+    QTest::newRow("Ctrl+Z, Ctrl+Shift+Z")
+        << QKeySequence(Qt::CTRL + Qt::Key_Z) << QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_Z);
+}
+
+// The keys a user presses in the window: undo and redo of the editor's
+// stack, and Return in the zoom field, which only takes the zoom (no
+// button of the window is default, the grid colour's least of all).
+void QVX_DlgReportEditorTest::keys()
+{
+    QFETCH(QKeySequence, oUndo);
+    QFETCH(QKeySequence, oRedo);
+    auto p = poNew();
+    QVERIFY(QTest::qWaitForWindowActive(p.get()));
+    auto* poMargin = po<QDoubleSpinBox>(p.get(), "poDoubleSpinBoxMarginLeft");
+    const double dBefore = poMargin->value();
+    poMargin->setValue(dBefore + 5);
+    QTRY_COMPARE(p->windowTitle(), QStringLiteral("Report Template Editor [new*]"));
+    auto* poZoom = po<QSpinBox>(p.get(), "poZoomSpinBox");
+    // The keys go to the page, as after a click into it.
+    poView(p.get())->setFocus();
+    QTest::keySequence(p.get(), oUndo);
+    QTRY_COMPARE(poMargin->value(), dBefore);
+    QTest::keySequence(p.get(), oRedo);
+    QTRY_COMPARE(poMargin->value(), dBefore + 5);
+
+    bool bDialog = false;
+    // A dialog that opened would be modal; it is noted and closed.
+    QTimer oWatch;
+    connect(&oWatch, &QTimer::timeout, [&bDialog]() {
+        if (QWidget* po = QApplication::activeModalWidget(); po && po->inherits("QColorDialog")) {
+            bDialog = true;
+            po->close();
+        }
+    });
+    oWatch.start(20);
+    poZoom->setFocus();
+    poZoom->selectAll();
+    QTest::keyClicks(poZoom, "300");
+    QTest::keyClick(poZoom, Qt::Key_Return);
+    QTRY_COMPARE(po<QSlider>(p.get(), "poZoomSlider")->value(), 300);
+    QTRY_COMPARE(poView(p.get())->scene()->sceneRect().width(), 210.0 * 6);
+    QVERIFY(!bDialog);
+    for (QPushButton* poButton : p->findChildren<QPushButton*>())
+        QVERIFY2(!poButton->isDefault() && !poButton->autoDefault(), qPrintable(poButton->objectName()));
 }
 
 QTEST_MAIN(QVX_DlgReportEditorTest)

@@ -92,6 +92,10 @@ private Q_SLOTS:
     void imageSizes();
     void rememberedDisplayOptions();
     void textFormatting();
+    void sizeChooserShows_data();
+    void sizeChooserShows();
+    void placeholderTakesTheTextsFormat();
+    void toolboxBesideTheDialog();
     void viewsAndStoredHtml();
     void tables();
     void prefilledTablesAndToolbox();
@@ -530,6 +534,85 @@ void QVX_DlgReportItemEditorTest::prefilledTablesAndToolbox()
     QVERIFY2(oCancel.bAnswered(), qPrintable(oCancel.sGetFailure()));
     QCOMPARE(poEdit->document()->blockCount(), lBlocks);
     QVERIFY(poToolbox->isVisible());
+}
+
+void QVX_DlgReportItemEditorTest::sizeChooserShows_data()
+{
+    QTest::addColumn<QString>("sHtml");
+    QTest::addColumn<QString>("sShown");
+    QTest::newRow("a named size") << "<p><span style=\"font-size:13pt;\">ab</span></p>" << "Very small";
+    QTest::newRow("between two, not cut to one") << "<p><span style=\"font-size:13.5pt;\">ab</span></p>"
+                                                 << "Custom (13.5 pt)";
+    QTest::newRow("below all") << "<p><span style=\"font-size:7pt;\">ab</span></p>" << "Custom (7 pt)";
+    QTest::newRow("back to a named size") << "<p><span style=\"font-size:48pt;\">ab</span></p>" << "Huge";
+}
+
+// The chooser shows the size of the text at the cursor and changes none.
+void QVX_DlgReportItemEditorTest::sizeChooserShows()
+{
+    QFETCH(QString, sHtml);
+    QFETCH(QString, sShown);
+    QVX_DlgReportItemEditor o(0, nullptr);
+    o.show();
+    auto* poSize = po<QComboBox>(&o, "poComboBoxFontSize");
+    auto* poEdit = po<QTextEdit>(&o, "poTextEditHtml");
+    // First a custom size, then the row's: the chooser follows both ways.
+    o.vSetHtml("<p><span style=\"font-size:11.5pt;\">xy</span></p>");
+    QTextCursor c(poEdit->document());
+    c.setPosition(1);
+    poEdit->setTextCursor(c);
+    QCOMPARE(poSize->currentText(), QString("Custom (11.5 pt)"));
+    o.vSetHtml(sHtml);
+    c = QTextCursor(poEdit->document());
+    c.setPosition(1);
+    poEdit->setTextCursor(c);
+    QCOMPARE(poSize->currentText(), sShown);
+    QCOMPARE(poSize->count(), sShown.startsWith("Custom") ? 8 : 7);
+    QCOMPARE(poEdit->document()->toHtml(), [&sHtml] { QTextDocument d; d.setHtml(sHtml); return d.toHtml(); }());
+    // Choosing the custom entry applies nothing.
+    if (sShown.startsWith("Custom")) {
+        poSize->setCurrentIndex(7);
+        QCOMPARE(QTextCursor(poEdit->document()).block().begin().fragment().charFormat().fontPointSize(),
+                 poEdit->textCursor().charFormat().fontPointSize());
+    }
+}
+
+// A placeholder double-clicked in the toolbox gets the size of the text
+// typed before it.
+void QVX_DlgReportItemEditorTest::placeholderTakesTheTextsFormat()
+{
+    QVX_DlgReportItemEditor o(0, nullptr);
+    o.show();
+    auto* poEdit = po<QTextEdit>(&o, "poTextEditHtml");
+    poEdit->setFocus();
+    QTest::keyClicks(poEdit, "Mean ");
+    auto* poToolbox = o.findChild<QVX_ReportElementSelector*>("poMacroToolbox");
+    QVERIFY(poToolbox);
+    Q_EMIT poToolbox->sigItemDoubleClicked(QStringLiteral("Info.Date "));
+    QCOMPARE(poEdit->toPlainText(), QString("Mean Info.Date "));
+    for (int i : {2, 7, 12}) {
+        QTextCursor k(poEdit->document());
+        k.setPosition(i);
+        QCOMPARE(k.charFormat().fontPointSize(), 16.0);
+    }
+}
+
+// The toolbox never stands over the dialog's fields.
+void QVX_DlgReportItemEditorTest::toolboxBesideTheDialog()
+{
+    QVX_DlgReportItemEditor o(0, nullptr);
+    o.move(300, 200);
+    o.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&o));
+    auto* poToolbox = o.findChild<QVX_ReportElementSelector*>("poMacroToolbox");
+    QVERIFY(poToolbox && poToolbox->isVisible());
+    QTRY_VERIFY2(!poToolbox->frameGeometry().intersects(o.frameGeometry()),
+                 qPrintable(QString("toolbox %1,%2 dialog %3,%4 %5x%6")
+                                .arg(poToolbox->x()).arg(poToolbox->y()).arg(o.x()).arg(o.y())
+                                .arg(o.frameGeometry().width()).arg(o.frameGeometry().height())));
+    const QRect oSize(po<QWidget>(&o, "poGroupBoxSize")->mapToGlobal(QPoint(0, 0)),
+                      po<QWidget>(&o, "poGroupBoxSize")->size());
+    QVERIFY(!poToolbox->frameGeometry().intersects(oSize));
 }
 
 QTEST_MAIN(QVX_DlgReportItemEditorTest)

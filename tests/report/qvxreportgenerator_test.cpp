@@ -916,14 +916,19 @@ void QVX_ReportGeneratorTest::ends_data()
     QTest::addColumn<int>("eButtons");
     QTest::newRow("Cancel in the progress dialog") << sScratch(QStringLiteral("cancel.pdf"))
                                                    << "Generating report page 2/3" << QStringList() << 0;
+    // The message names the file and the cause.
     QTest::newRow("a folder that does not exist")
         << sScratch(QStringLiteral("no/such/folder/report.pdf")) << QString()
-        << QStringList{"Error|Could not open output file for painting."} << int(QMessageBox::Abort);
+        << QStringList{"Error|Could not open output file for painting.\n" +
+                       sScratch(QStringLiteral("no/such/folder/report.pdf")) + "\nNo such file or directory"}
+        << int(QMessageBox::Abort);
     // A report is written beside its name and renamed onto it: a device at
     // the name is not replaced, nor written.
-    QTest::newRow("a device at the name") << QStringLiteral("/dev/full") << QString()
-                                          << QStringList{"Error|Could not open output file for painting."}
-                                          << int(QMessageBox::Abort);
+    QTest::newRow("a device at the name")
+        << QStringLiteral("/dev/full") << QString()
+        << QStringList{"Error|Could not open output file for painting.\n/dev/full\n"
+                       "A folder, device or pipe of that name is in the way."}
+        << int(QMessageBox::Abort);
 }
 
 // Runs that end early open nothing and ask nothing more.

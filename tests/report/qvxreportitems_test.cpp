@@ -455,9 +455,10 @@ void QVX_ReportItemsTest::buildGeometry()
         QCOMPARE(oSecond.poElement(kH, QVX_ReportTextItem::Type, 0)->pos().x() / dZoom, 10.0 + 130);
         // The footer's flag is clear.
         QCOMPARE(oSecond.poElement(kF, QVX_ReportTextItem::Type, 0)->pos().x() / dZoom, 10.0 + 10);
-        // An automatic text takes the area's width.
+        // An automatic text takes the room to the area's right edge, as the
+        // report prints it: 190 - 5 mm.
         const auto* poAuto = static_cast<QVX_ReportBaseItem*>(oFirst.poElement(0, QVX_ReportTextItem::Type, 2));
-        QCOMPARE(poAuto->rect().width(), std::round(190 * dZoom));
+        QCOMPARE(poAuto->rect().width(), std::round(185 * dZoom));
         QVERIFY2(poAuto->rect().height() > 0, qPrintable(sAt));
         // 600 x 300 pixels at 600 per inch.
         const auto* poImage = static_cast<QVX_ReportBaseItem*>(oFirst.poElement(0, QVX_ReportImageItem::Type, 1));
@@ -611,12 +612,14 @@ void QVX_ReportItemsTest::displayPicture()
     const auto* po = static_cast<QVX_ReportBaseItem*>(o.poElement(0, QVX_ReportDisplayItem::Type, 0));
     QVERIFY(po);
     QCOMPARE(po->oPixmap.toImage().pixelColor(10, 10), QColor(Qt::red));
-    QCOMPARE(oDisplay.oAsked, QSize(200, 100));
+    // The picture the report prints: 100 x 50 mm at 600 dots per inch,
+    // made smaller to the zoom's 200 x 100.
+    QCOMPARE(oDisplay.oAsked, QSize(2362, 1181));
+    QCOMPARE(po->oPixmap.size(), QSize(200, 100));
     // Cursors, grid, black and white and units; no comments.
     QCOMPARE(oDisplay.dwFlags, 0x02u | 0x08u | 0x20u | 0x80u);
-    // Drawn with the element's look, at half the screen's scale and font
-    // for zoom 2 ...
-    QCOMPARE(oDisplay.lDuring, QVector<int>({40, 6, lBefore[2], 2, 4, 5, 6}));
+    // Drawn with the element's look and the report's scale and font ...
+    QCOMPARE(oDisplay.lDuring, QVector<int>({40, 40, lBefore[2], 2, 4, 5, 6}));
     // ... and the screen on the desk is left as it was.
     QCOMPARE(lScreenValues(s), lBefore);
 }

@@ -514,14 +514,16 @@ void QVX_ReportTemplateReaderTest::writtenTemplatesReadBack()
         {"<p>10 \xC2\xB5s</p>", "<p >10 \xC2\xB5s</p>"},
         {"<div>\n <p>a</p> <!-- c --> </div>", "<div ><p >a</p></div>"},
         {"<!DOCTYPE HTML><html><body><p>t</p></body></html>", "<html ><body ><p >t</p></body></html>"},
-        {"<p>a<b>c</p>", "<p >a<b >c&lt;/p&gt;</b></p>"},
+        // HTML that is not XML comes back as it was written.
+        {"<p>a<b>c</p>", "<p>a<b>c</p>"},
+        {"<p align=center>A&nbsp;B <img src=\"x.png\"> C</p>", "<p align=center>A&nbsp;B <img src=\"x.png\"> C</p>"},
         {"a < b", "a &lt; b"},
         {"<p>a & b</p>", "<p >a &amp; b</p>"},
         {"R&D &amp; &#181; &#xb5;", "R&amp;D &amp; \xC2\xB5 \xC2\xB5"},
         {"<p>a</p><p>b</p>", "<p >a</p><p >b</p>"},
         {"x <b>y</b> z", "x <b >y</b> z"},
-        {"<p>open", "<p >open</p>"},
-        {"<BR>x", "<br >x</br>"},
+        {"<p>open", "<p>open"},
+        {"<BR>x", "<BR>x"},
         {"plain \xC2\xB5", "plain \xC2\xB5"},
         {"", ""},
     };
@@ -556,8 +558,7 @@ void QVX_ReportTemplateReaderTest::rewritesAreStable()
     QTextDocument oDocument;
     oDocument.setHtml(QString::fromUtf8("<p align=\"right\">a &lt; b &amp; \xC2\xB5\xC2\xA0x</p>"
                                         "<p><b>bold</b> after<br>next line</p>"));
-    // Each text with HTML that shows what it means (null: not well-formed,
-    // its rest is kept as characters).
+    // Each text with HTML that shows what it means (null: the text itself).
     const QList<QPair<QString, QString>> loTexts{
         {"a < b", "a &lt; b"},
         {"R&D", "R&amp;D"},
@@ -565,7 +566,8 @@ void QVX_ReportTemplateReaderTest::rewritesAreStable()
         {"<p>a<br>b</p>", QString()},
         {"<p>one\ntwo</p>", QString()},
         {"<p>x <b>y</b> z</p>", QString()},
-        {"<p>a<b>c</p>", QStringLiteral("-")},
+        {"<p>a<b>c</p>", QString()},
+        {"<p align=center>A&nbsp;B <img src=x.png> C</p>", QString()},
         {"<p>a & b</p>", "<p>a &amp; b</p>"},
         {"<p>a</p><p>b</p>", QString()},
         {"<html><body><p align=\"right\" title='q\"&lt;'>t</p></body></html>", QString()},

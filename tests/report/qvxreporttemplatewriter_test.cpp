@@ -312,8 +312,8 @@ void QVX_ReportTemplateWriterTest::everyElementInEveryArea()
              QStringList{"areas.xml"});
 }
 
-// Each text's HTML goes in as elements and character data; what is not
-// well-formed stays as character data, and every file stays readable.
+// Each text's HTML goes in as elements and character data; HTML that is
+// not XML is stored as text, and every file stays readable.
 void QVX_ReportTemplateWriterTest::htmlAsMarkup()
 {
     struct Row
@@ -330,9 +330,11 @@ void QVX_ReportTemplateWriterTest::htmlAsMarkup()
         {"<p>10 \xC2\xB5s</p>", "<p>\"10 \xC2\xB5s\"</p>"},
         {"<div>\n <p>a</p> <!-- c --> </div>", "<div><p>\"a\"</p></div>"},
         {"<!DOCTYPE HTML><html><body><p>t</p></body></html>", "<html><body><p>\"t\"</p></body></html>"},
-        // Not well-formed: from the end of the last good tag on, the rest is
-        // character data inside the elements opened so far.
-        {"<p>a<b>c</p>", "<p>\"a\"<b>\"c</p>\"</b></p>"},
+        // HTML that does not read as XML is stored whole, as text (a CDATA
+        // section).
+        {"<p>a<b>c</p>", "\"<p>a<b>c</p>\""},
+        {"<p align=center>A&nbsp;B <img src=\"x.png\"> C</p>", "\"<p align=center>A&nbsp;B <img src=\\\"x.png\\\"> C</p>\""},
+        {"<p>]]> &nbsp;</p>", "\"<p>]]> &nbsp;</p>\""},
         // A "&" or "<" that starts no reference or tag is a character.
         {"a < b", "\"a < b\""},
         {"<p>a & b</p>", "<p>\"a & b\"</p>"},
@@ -340,8 +342,8 @@ void QVX_ReportTemplateWriterTest::htmlAsMarkup()
         // A fragment: paragraphs in a row, text around them.
         {"<p>a</p><p>b</p>", "<p>\"a\"</p><p>\"b\"</p>"},
         {"x <b>y</b> z", "\"x \"<b>\"y\"</b>\" z\""},
-        {"<p>open", "<p>\"open\"</p>"},
-        {"<BR>x", "<BR>\"x\"</BR>"},
+        {"<p>open", "\"<p>open\""},
+        {"<BR>x", "\"<BR>x\""},
         {"plain \xC2\xB5", "\"plain \xC2\xB5\""},
         {"", ""},
     };
