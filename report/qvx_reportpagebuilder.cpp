@@ -22,7 +22,9 @@
 #include <QPen>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -204,6 +206,52 @@ QGraphicsItem* PageBuild::poText(int32_t lArea, int32_t i) const
     return po;
 }
 
+namespace {
+
+// A display picture made smaller to the editor's zoom. A smooth scaling
+// averages the printer's one-pixel traces, grid and cursor lines into the
+// background until they vanish; here each pixel of the small picture takes
+// the pixel of its patch that differs most from the background (the
+// picture's corner), so lines and texts stay as visible as in a PDF viewer,
+// which draws them at least one pixel wide.
+QPixmap oKeepLines(const QPixmap& oPicture, int w, int h)
+{
+    const QImage oIn = oPicture.toImage().convertToFormat(QImage::Format_RGB32);
+    if (oIn.width() <= w || oIn.height() <= h)
+        return oPicture.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage oOut(w, h, QImage::Format_RGB32);
+    const QRgb rgbBack = oIn.pixel(0, 0);
+    const double dx = static_cast<double>(oIn.width()) / w;
+    const double dy = static_cast<double>(oIn.height()) / h;
+    for (int y = 0; y < h; ++y) {
+        const int y0 = static_cast<int>(y * dy);
+        const int y1 = std::max(y0 + 1, std::min(oIn.height(), static_cast<int>((y + 1) * dy)));
+        auto* prgbOut = reinterpret_cast<QRgb*>(oOut.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const int x0 = static_cast<int>(x * dx);
+            const int x1 = std::max(x0 + 1, std::min(oIn.width(), static_cast<int>((x + 1) * dx)));
+            QRgb rgbBest = rgbBack;
+            int lBest = -1;
+            for (int yy = y0; yy < y1; ++yy) {
+                const auto* prgbIn = reinterpret_cast<const QRgb*>(oIn.constScanLine(yy));
+                for (int xx = x0; xx < x1; ++xx) {
+                    const QRgb rgb = prgbIn[xx];
+                    const int lDistance = std::abs(qRed(rgb) - qRed(rgbBack)) + std::abs(qGreen(rgb) - qGreen(rgbBack)) +
+                                          std::abs(qBlue(rgb) - qBlue(rgbBack));
+                    if (lDistance > lBest) {
+                        lBest = lDistance;
+                        rgbBest = rgb;
+                    }
+                }
+            }
+            prgbOut[x] = rgbBest;
+        }
+    }
+    return QPixmap::fromImage(oOut);
+}
+
+}  // namespace
+
 QGraphicsItem* PageBuild::poDisplay(int32_t i) const
 {
     const QVX_ReportDisplayData& ro = *m_ro.poGetDisplayConst(m_lPage, i);
@@ -221,7 +269,7 @@ QGraphicsItem* PageBuild::poDisplay(int32_t i) const
                            lPrinterPixels(bTurn ? ro.dWidth : ro.dHeight));
         oPicture = QVX_ReportGenerator::oDisplayPicture(poDisplay, oPrint, ro);
         if (!oPicture.isNull() && w > 0 && h > 0)
-            oPicture = oRotated(oPicture.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), ro.lRotation);
+            oPicture = oRotated(oKeepLines(oPicture, w, h), ro.lRotation);
     }
     if (oPicture.isNull())
         oPicture = oPlaceholder(iRound(ws), iRound(hs), ws, hs, ro.sDisplayName);
