@@ -4,7 +4,9 @@
 // pixel columns, each block scanned once for all channels. Reported in
 // samples/s (items) and as a ratio to two plain passes over the same data:
 // a memcpy of every block and a naive min/max scan of every channel
-// (counters "x_memcpy" and "x_scan", 1.0 = as fast). The view benchmarks
+// (counters "x_memcpy" and "x_scan", 1.0 = as fast; both one thread, the
+// reduction shares a long block's channels with the display threads'
+// reduce helpers as those threads do, "helpers" of them). The view benchmarks
 // reduce 4000 visible samples inside the 100 M-sample channels and inside
 // 10 k-sample channels: the cost follows the visible samples, not the
 // record length. The double form runs on a smaller group (8 M samples per
@@ -16,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include "displays/qvx_minmaxreducer.h"
+#include "displays/qvx_reduceteam.h"
 #include "displays/analog/qvx_analogdisplaythread.h"
 #include "settings/qvx_fileaichannel.h"
 #include "displays/spread/qvx_spreadchannelscaletable.h"
@@ -99,8 +102,16 @@ void vReduce(const Group<T>& oData, int64_t a, int64_t b,
         aoReducer[c].vStart(voPoints[c].data(), kColumns, a);
     for (int64_t s = (a / kBlock) * kBlock; s <= b; s += kBlock) {
         const int64_t llEnd = std::min(s + kBlock, oData.llSamples);
-        for (int c = 0; c < kChannels; ++c)
-            aoReducer[c].lReduceBlock(oData.voChannels[c].data() + s, lFormat<T>(), s, llEnd);
+        auto fnReduce = [&](int32_t c) {
+            aoReducer[c].lReduceBlock(oData.voChannels[size_t(c)].data() + s, lFormat<T>(), s, llEnd);
+        };
+        // As the display thread: a long block's channels on the reduce
+        // helpers, a short one's on this thread.
+        if ((llEnd - s) * kChannels >= 256 * 1024)
+            QVX_ReduceTeam::vRunEach(kChannels, fnReduce);
+        else
+            for (int32_t c = 0; c < kChannels; ++c)
+                fnReduce(c);
     }
 }
 
@@ -166,6 +177,8 @@ template <class T> void BM_ReduceWhole(benchmark::State& roState)
     roState.SetBytesProcessed(roState.iterations() * oData.llSamples * kChannels * int64_t(sizeof(T)));
     roState.counters["x_memcpy"] = dPerPass / dMemcpy;
     roState.counters["x_scan"] = dPerPass / dScan;
+    roState.counters["ms_per_pass"] = dPerPass * 1e3;
+    roState.counters["helpers"] = QVX_ReduceTeam::lHelpers();
 }
 
 // 4000 visible samples in the middle of a record of range(0) samples: the

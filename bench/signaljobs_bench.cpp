@@ -14,6 +14,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
 
 #include <algorithm>
 #include <chrono>
@@ -202,6 +204,72 @@ QString sResultPath(const char* pszName, int64_t llMiB)
     return QString(QVX_BENCH_DIR) + QString("/signaljobs/%1_%2.qvxdat").arg(pszName).arg(llMiB);
 }
 
+// The same data path in numpy (Debian's python3-numpy, /usr/bin/python3):
+// the samples in memory (as the job's are in the engine's cache), the
+// result computed and written to a file beside the job's. "copy" copies
+// the samples, "cumsum" is the moving average as a difference of a cumulative
+// sum, "direct" the sum of the W shifted slices (W = 3 only: it costs W
+// passes). The division truncates toward zero, as the job's does. Returns
+// numpy's processor seconds (the timed part only), 0 when it cannot run.
+constexpr const char* kNumpyScript = R"(
+import sys, time, numpy as np
+mode, w, n, out = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+x = (np.arange(n, dtype=np.int64) % 65536 - 32768).astype(np.int16)
+t = time.process_time()
+if mode == 'copy':
+    y = x.copy()
+else:
+    h = w // 2
+    p = np.concatenate((np.repeat(x[:1], h), x, np.repeat(x[-1:], h)))
+    if mode == 'cumsum':
+        c = np.zeros(p.size + 1, np.int64)
+        np.cumsum(p, dtype=np.int64, out=c[1:])
+        s = c[w:] - c[:-w]
+    else:
+        s = p[:n].astype(np.int64)
+        for k in range(1, w):
+            s += p[k:k + n]
+    y = np.trunc(s / w).astype(np.int16)
+y.tofile(out)
+print(time.process_time() - t)
+)";
+
+double dNumpySeconds(const char* pszMode, int32_t lWidth, uint64_t qwSamples)
+{
+    static std::map<QString, double> s_mapSeconds;
+    const QString sKey = QString("%1/%2/%3").arg(pszMode).arg(lWidth).arg(qwSamples);
+    const auto it = s_mapSeconds.find(sKey);
+    if (it != s_mapSeconds.end())
+        return it->second;
+    const QString sOut = QString(QVX_BENCH_DIR) + QStringLiteral("/signaljobs/numpy.out");
+    QProcess oPython;
+    oPython.start(QStringLiteral("/usr/bin/python3"),
+                  {QStringLiteral("-c"), QString::fromLatin1(kNumpyScript), QString::fromLatin1(pszMode),
+                   QString::number(lWidth), QString::number(qwSamples), sOut});
+    double dSeconds = 0.0;
+    if (oPython.waitForFinished(600000) && oPython.exitCode() == 0)
+        dSeconds = QString::fromLatin1(oPython.readAllStandardOutput()).trimmed().toDouble();
+    QFile::remove(sOut);
+    s_mapSeconds[sKey] = dSeconds;
+    return dSeconds;
+}
+
+// "x_numpy...": the run's wall time over numpy's processor time for the
+// same path; "cpu_x_numpy...": the run's processor time (every thread) over
+// numpy's. The aim at 256 MiB is at most 2.
+void vNumpyCounters(benchmark::State& state, const char* pszMode, int32_t lWidth, uint64_t qwSamples,
+                    double dSeconds, const char* pszSuffix = "")
+{
+    const double dNumpy = dNumpySeconds(pszMode, lWidth, qwSamples);
+    if (dNumpy <= 0.0 || dSeconds <= 0.0)
+        return;
+    state.counters[std::string("numpy_s") + pszSuffix] = dNumpy;
+    state.counters[std::string("x_numpy") + pszSuffix] = dSeconds / dNumpy;
+    const auto it = state.counters.find("cpu_s");
+    if (it != state.counters.end())
+        state.counters[std::string("cpu_x_numpy") + pszSuffix] = it->second.value / dNumpy;
+}
+
 void BM_Copy(benchmark::State& state)
 {
     SourceFile& o = roSource(state.range(0));
@@ -277,6 +345,7 @@ void BM_Copy(benchmark::State& state)
     vCpuCounters(state, oCpuBefore);
     oAccess.closeFile(&oResult);
     g_mapCopySeconds[state.range(0)] = dSeconds / double(state.iterations());
+    vNumpyCounters(state, "copy", 0, o.qwSamples, g_mapCopySeconds[state.range(0)]);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(o.qwSamples * kChannels * 2));
     state.counters["peak_rss_MiB"] = double(llPeakRssKiB()) / 1024.0;
 }
@@ -403,8 +472,8 @@ void BM_CopyDigitalPair(benchmark::State& state)
 // Times the job over the sources; the ratio is to the copy time of the same
 // size in rmapCopy.
 template <typename Job>
-void vRunJobOn(benchmark::State& state, Job& roJob, const std::vector<QVX_Channel*>& vpoSources, uint64_t qwBytes,
-               const std::map<int64_t, double>& rmapCopy, const char* pszName)
+double dRunJobOn(benchmark::State& state, Job& roJob, const std::vector<QVX_Channel*>& vpoSources, uint64_t qwBytes,
+                 const std::map<int64_t, double>& rmapCopy, const char* pszName)
 {
     roJob.vSetSettings(roStage().poSettings);
     roJob.vSetSourceChannels(vpoSources);
@@ -415,7 +484,7 @@ void vRunJobOn(benchmark::State& state, Job& roJob, const std::vector<QVX_Channe
     const CpuTimes oCpuBefore = oCpuNow();
     double dSeconds = 0.0;
     if (!calcbench::bTimeRuns(state, roJob, dSeconds))
-        return;
+        return 0.0;
     vCpuCounters(state, oCpuBefore);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(qwBytes));
     const auto it = rmapCopy.find(state.range(0));
@@ -423,18 +492,33 @@ void vRunJobOn(benchmark::State& state, Job& roJob, const std::vector<QVX_Channe
         state.counters["ratio_to_copy"] = dSeconds / it->second;
     state.counters["rss_growth_MiB"] = dRssMiB() - dRssBefore;
     state.counters["peak_rss_MiB"] = double(llPeakRssKiB()) / 1024.0;
+    return dSeconds;
 }
 
 template <typename Job>
-void vRunJob(benchmark::State& state, Job& roJob, const char* pszName)
+void vRunJobOn(benchmark::State& state, Job& roJob, const std::vector<QVX_Channel*>& vpoSources, uint64_t qwBytes,
+               const std::map<int64_t, double>& rmapCopy, const char* pszName)
+{
+    dRunJobOn(state, roJob, vpoSources, qwBytes, rmapCopy, pszName);
+}
+
+template <typename Job>
+double dRunJob(benchmark::State& state, Job& roJob, const char* pszName)
 {
     SourceFile& o = roSource(state.range(0));
     if (!o.bReady)
     {
         state.SkipWithError("no source file");
-        return;
+        return 0.0;
     }
-    vRunJobOn(state, roJob, {o.vpoChannels.front().get()}, o.qwSamples * kChannels * 2, g_mapCopySeconds, pszName);
+    return dRunJobOn(state, roJob, {o.vpoChannels.front().get()}, o.qwSamples * kChannels * 2, g_mapCopySeconds,
+                     pszName);
+}
+
+template <typename Job>
+void vRunJob(benchmark::State& state, Job& roJob, const char* pszName)
+{
+    dRunJob(state, roJob, pszName);
 }
 
 void BM_Integration(benchmark::State& state)
@@ -454,14 +538,18 @@ void BM_MovingAverage3(benchmark::State& state)
 {
     QVX_JobMovingAverage oJob(QStringLiteral("Moving Average"), roStage().poCalcData.get(), 3, 0);
     oJob.vSetWindowWidth(3);
-    vRunJob(state, oJob, "movavg3");
+    const double dSeconds = dRunJob(state, oJob, "movavg3");
+    const uint64_t qwSamples = roSource(state.range(0)).qwSamples;
+    vNumpyCounters(state, "cumsum", 3, qwSamples, dSeconds);
+    vNumpyCounters(state, "direct", 3, qwSamples, dSeconds, "_direct");
 }
 
 void BM_MovingAverage999(benchmark::State& state)
 {
     QVX_JobMovingAverage oJob(QStringLiteral("Moving Average"), roStage().poCalcData.get(), 4, 0);
     oJob.vSetWindowWidth(999);
-    vRunJob(state, oJob, "movavg999");
+    const double dSeconds = dRunJob(state, oJob, "movavg999");
+    vNumpyCounters(state, "cumsum", 999, roSource(state.range(0)).qwSamples, dSeconds);
 }
 
 void BM_AnalogAdd(benchmark::State& state)

@@ -91,6 +91,10 @@ public:
     // Width in pixels of the Y-scale strip at the plot's left edge, which
     // takes the Y-axis clicks (at least 0). Lays the plot out again (its
     // width follows the widget and the extra Y-scale bands) and refreshes.
+    // Both setters refresh once control is back in the event loop (or at
+    // the next refresh, whichever comes first), so that settings changed
+    // together, such as a print's look set and restored around
+    // renderOutput, cost one redraw of the screen.
     virtual void setYScaleWidth(int lWidth);
     virtual void setMenuActionVisible(SCREEN_CTXMENU_COMMAND eCmd, bool bVisible);
     // x value (display unit) to a pixel column, truncating toward zero.
@@ -286,6 +290,15 @@ public:
 
     // --- layers ---
     void refresh();
+    // A refresh once control is back in the event loop; one for any
+    // number of requests before it.
+    void refreshSoon();
+    // The refresh refreshSoon() asked for, now (nothing when none is due).
+    void flushPendingRefresh()
+    {
+        if (m_bRefreshPending)
+            refresh();
+    }
     void clearScreen();
     void applyColorPalette(int lPalette, bool bEmitBackground);
     void setColorPalettes(const QVX_DisplayColorPalettes& oPalettes);
@@ -687,6 +700,7 @@ protected:
     // View switches.
     bool m_bCursorTrackMode = false;
     bool m_bPictureStale = false;
+    bool m_bRefreshPending = false;  // refreshSoon() asked, not yet done
     bool m_bShowGrid = true;
     bool m_bShowSmallGrid = true;
     bool m_bBaseScaleShown = true;

@@ -67,7 +67,7 @@ void QVX_BaseDisplayScreen::setAxisFontSize(int lPoints)
 {
     m_lAxisFontSize = lPoints;
     m_lPlotHeight = height() - lPoints - 12;
-    refresh();
+    refreshSoon();
 }
 
 void QVX_BaseDisplayScreen::setYScaleWidth(int lWidth)
@@ -75,7 +75,7 @@ void QVX_BaseDisplayScreen::setYScaleWidth(int lWidth)
     m_lYScaleWidth = std::max(0, lWidth);
     // The refresh lays the plot out again (renderBackground) once the
     // screen has been sized; before that the first resize does.
-    refresh();
+    refreshSoon();
 }
 
 void QVX_BaseDisplayScreen::layoutYScales()
@@ -531,6 +531,9 @@ QPixmap QVX_BaseDisplayScreen::renderOutput(int lWidth, int lHeight, uint dwFlag
 {
     if (lWidth <= 0 || lHeight <= 0)
         return QPixmap();
+    // The history picture is the screen's own: it takes a pending look.
+    if (m_bRefreshPending && m_bHistoryMode)
+        refresh();
     m_bGeometryFrozen = true;
     const int lOldLeft = m_lPlotLeft;
     const int lOldWidth = m_lPlotWidth;

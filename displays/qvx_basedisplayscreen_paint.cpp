@@ -195,10 +195,25 @@ void QVX_BaseDisplayScreen::setVisibleArea(const QVX_DisplaySettings& oArea)
 
 void QVX_BaseDisplayScreen::refresh()
 {
+    m_bRefreshPending = false;
     renderBackground();
     m_bPictureStale = true;
     if (m_bDataPictureValid)
         renderData();
+}
+
+void QVX_BaseDisplayScreen::refreshSoon()
+{
+    if (m_bRefreshPending)
+        return;
+    m_bRefreshPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_bRefreshPending)
+                refresh();
+        },
+        Qt::QueuedConnection);
 }
 
 void QVX_BaseDisplayScreen::clearScreen()

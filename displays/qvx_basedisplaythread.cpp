@@ -19,8 +19,16 @@
 #include "settings/qvx_file.h"
 #include "settings/qvx_filechannel.h"
 #include "displays/qvx_minmaxreducer.h"
+#include "displays/qvx_reduceteam.h"
 #include "settings/qvx_settings.h"
 #include "qvxe_interface.h"
+
+namespace {
+// Samples of a read block (all its channels together) from which the
+// channels' reductions are shared with the reduce helpers: below it the
+// hand-over costs more than it saves.
+constexpr int64_t kSharedReduceSamples = 256 * 1024;
+}  // namespace
 
 namespace {
 
@@ -1124,6 +1132,7 @@ uint32_t QVX_BaseDisplayThread::dwReducePoints(bool bABA, QVX_File* poStorage, i
         uint32_t dwSeg = 0;
         int iComment = 0;
         int64_t llLast = 0;
+        int32_t lBefore = 0;  // points completed before the current block
     };
     std::vector<Work> voWork;
     voWork.reserve(m_voMinMaxChannels.size());
@@ -1322,6 +1331,10 @@ uint32_t QVX_BaseDisplayThread::dwReducePoints(bool bABA, QVX_File* poStorage, i
     }
 
     // Blocks: each read once for all channels of the round.
+    std::vector<Work*> vpoActive;
+    std::vector<const void*> vpvActive;
+    vpoActive.reserve(voWork.size());
+    vpvActive.reserve(voWork.size());
     double dLastProgress = 0.0;
     int64_t S = A;
     while (S <= B && !m_bAbort) {
@@ -1338,17 +1351,38 @@ uint32_t QVX_BaseDisplayThread::dwReducePoints(bool bABA, QVX_File* poStorage, i
             return dwErr;
         const int64_t llEnd = llBlockStart + llBlockLen;
         const int32_t lFormat = roGetResult().lSampleType;
+        // The channels' reductions of the block are independent: a long
+        // block of several channels is shared with the reduce helpers.
+        vpoActive.clear();
+        vpvActive.clear();
+        int64_t llActiveSamples = 0;
         for (Work& w : voWork) {
-            QVX_BaseSignalInfo& o = *w.poInfo;
-            if (o.bDone)
+            if (w.poInfo->bDone)
                 continue;
-            const void* pv = roGetResult().apvAData[sortedChannelPos(o.poChannel->lGetIndexInFile())];
+            const void* pv = roGetResult().apvAData[sortedChannelPos(w.poInfo->poChannel->lGetIndexInFile())];
             if (!pv) {
                 dwFreeBlock();
                 return kErrInvalidDataPointer;
             }
-            const int32_t lBefore = w.oReducer.lGetPointCounter();
-            w.oReducer.lReduceBlock(pv, lFormat, llBlockStart, std::min(llEnd, o.llSamples));
+            w.lBefore = w.oReducer.lGetPointCounter();
+            vpoActive.push_back(&w);
+            vpvActive.push_back(pv);
+            llActiveSamples += std::max<int64_t>(0, std::min(llEnd, w.poInfo->llSamples) - llBlockStart);
+        }
+        auto fnReduce = [&](int32_t i) {
+            Work& w = *vpoActive[size_t(i)];
+            w.oReducer.lReduceBlock(vpvActive[size_t(i)], lFormat, llBlockStart,
+                                    std::min(llEnd, w.poInfo->llSamples));
+        };
+        if (llActiveSamples >= kSharedReduceSamples)
+            QVX_ReduceTeam::vRunEach(static_cast<int32_t>(vpoActive.size()), fnReduce);
+        else
+            for (int32_t i = 0; i < static_cast<int32_t>(vpoActive.size()); ++i)
+                fnReduce(i);
+        for (Work* poWork : vpoActive) {
+            Work& w = *poWork;
+            QVX_BaseSignalInfo& o = *w.poInfo;
+            const int32_t lBefore = w.lBefore;
             const int32_t lAfter = w.oReducer.lGetPointCounter();
             for (int32_t m = lBefore; m < lAfter; ++m) {
                 const QVX_MinMaxReducer::Point& oPoint = w.voPoints[static_cast<size_t>(m)];

@@ -24,37 +24,107 @@ QVX_JobMovingAverage::SettingsDialog& rfnDialog()
 
 // The centred window over a stream of samples: the area's first sample h
 // times, the area, its last sample h times; one output per area sample.
+// The sum over the window runs block by block: the differences of the
+// samples entering and leaving it for a chunk (a vector loop), their
+// running sum (one add per sample), then the divisions for the chunk (a
+// vector loop of double divisions where these are exact, see bDoubleExact).
+// The window starts as R copies of the area's first sample, which stands in
+// for the h copies before the area and the first h + 1 area samples; the
+// first h outputs after it are not the area's and are dropped.
+template <typename TSum>
 class MovingWindow
 {
 public:
-    MovingWindow(int32_t lWidth) : m_llWidth(lWidth), m_vllRing(size_t(2 * (lWidth / 2) + 1), 0) {}
-    int64_t llHalf() const { return int64_t(m_vllRing.size() / 2); }
-    // True when an output is due; it is then in rllOut.
-    bool bPush(int64_t llValue, int64_t& rllOut)
+    static constexpr int64_t kChunk = 2048;
+
+    MovingWindow(int32_t lWidth, bool bDoubleExact)
+        : m_llDivisor(lWidth), m_llLen(2 * (lWidth / 2) + 1), m_bDouble(bDoubleExact && lWidth != 0),
+          m_dDivisor(double(lWidth)), m_vSums(size_t(kChunk))
     {
-        if (m_bFull)
-            m_llSum -= m_vllRing[m_nPos];
-        m_vllRing[m_nPos] = llValue;
-        m_llSum += llValue;
-        if (++m_nPos == m_vllRing.size())
+    }
+    int64_t llHalf() const { return m_llLen / 2; }
+    bool bStarted() const { return !m_vTail.empty(); }
+
+    // Feeds llCount samples (at least one); fnOut(pOutputs, llOutCount)
+    // takes each run of outputs (TSum quotients) and returns 0 or an error,
+    // which ends the feed.
+    template <typename T, typename Out>
+    uint32_t dwFeed(const T* p, int64_t llCount, Out&& fnOut)
+    {
+        if (m_vTail.empty())
         {
-            m_nPos = 0;
-            m_bFull = true;
+            m_vTail.assign(size_t(m_llLen), TSum(p[0]));
+            m_tSum = TSum(p[0]) * TSum(m_llLen);
+            m_llSkip = llHalf();
         }
-        if (!m_bFull)
-            return false;
-        // Integer division truncates toward zero.
-        rllOut = m_llWidth ? m_llSum / m_llWidth : 0;
-        return true;
+        const TSum* const ptTail = m_vTail.data();
+        TSum* const ptSums = m_vSums.data();
+        for (int64_t i0 = 0; i0 < llCount; i0 += kChunk)
+        {
+            const int64_t m = std::min(kChunk, llCount - i0);
+            // Sample i leaves the window when sample i + R enters it; the
+            // first R of a block leave from the tail of the ones before.
+            const int64_t llFromTail = std::max<int64_t>(0, std::min(m, m_llLen - i0));
+            for (int64_t j = 0; j < llFromTail; ++j)
+                ptSums[j] = TSum(p[i0 + j]) - ptTail[i0 + j];
+            for (int64_t j = llFromTail; j < m; ++j)
+                ptSums[j] = TSum(p[i0 + j]) - TSum(p[i0 + j - m_llLen]);
+            TSum tSum = m_tSum;
+            for (int64_t j = 0; j < m; ++j)
+            {
+                tSum += ptSums[j];
+                ptSums[j] = tSum;
+            }
+            m_tSum = tSum;
+            const int64_t llDrop = std::min(m_llSkip, m);
+            m_llSkip -= llDrop;
+            if (llDrop == m)
+                continue;
+            TSum* const ptOut = ptSums + llDrop;
+            const int64_t n = m - llDrop;
+            // Integer division truncates toward zero; so does the
+            // conversion of an exact double quotient.
+            if (m_bDouble)
+                for (int64_t j = 0; j < n; ++j)
+                    ptOut[j] = TSum(double(ptOut[j]) / m_dDivisor);
+            else
+                for (int64_t j = 0; j < n; ++j)
+                    ptOut[j] = m_llDivisor ? TSum(int64_t(ptOut[j]) / m_llDivisor) : TSum(0);
+            if (const uint32_t dwErr = fnOut(static_cast<const TSum*>(ptOut), n))
+                return dwErr;
+        }
+        // The last R samples of the stream, for the next block.
+        if (llCount >= m_llLen)
+            for (int64_t k = 0; k < m_llLen; ++k)
+                m_vTail[size_t(k)] = TSum(p[llCount - m_llLen + k]);
+        else
+        {
+            std::copy(m_vTail.begin() + llCount, m_vTail.end(), m_vTail.begin());
+            for (int64_t k = 0; k < llCount; ++k)
+                m_vTail[size_t(m_llLen - llCount + k)] = TSum(p[k]);
+        }
+        return 0;
     }
 
 private:
-    int64_t m_llWidth;
-    std::vector<int64_t> m_vllRing;
-    size_t m_nPos = 0;
-    bool m_bFull = false;
-    int64_t m_llSum = 0;
+    int64_t m_llDivisor;
+    int64_t m_llLen;
+    bool m_bDouble;
+    double m_dDivisor;
+    std::vector<TSum> m_vSums;
+    std::vector<TSum> m_vTail;
+    TSum m_tSum = 0;
+    int64_t m_llSkip = 0;
 };
+
+// A window sum of R samples of magnitude below 2^dwBits: true when it is
+// exact in a double and so is the truncated quotient by the width (the
+// quotient's rounding error, at most |q| 2^-53, stays below the 1 / W by
+// which an inexact quotient misses an integer).
+bool bDoubleExact(int64_t llLen, uint32_t dwBits)
+{
+    return llLen < (int64_t(1) << (52 - dwBits));
+}
 }  // namespace
 
 void QVX_JobMovingAverage::vSetSettingsDialog(SettingsDialog fnDialog)
@@ -219,47 +289,43 @@ uint32_t QVX_JobMovingAverage::dwCalculateSignal()
         const std::vector<int32_t> vlIndex{roEntry.lIndexInResult};
         const std::vector<const void*> vpvOut{bWide ? static_cast<const void*>(vlOut.data())
                                                     : static_cast<const void*>(vnOut.data())};
-        MovingWindow oWindow(m_lWidth);
+        // 16-bit sums of up to 65535 samples fit 32 bits.
+        const int64_t llLen = 2 * (m_lWidth / 2) + 1;
+        const bool bNarrow = poFile->wGetResolution() <= 16 && llLen < 65536;
+        MovingWindow<int32_t> oWindow32(m_lWidth, bDoubleExact(llLen, 15));
+        MovingWindow<int64_t> oWindow64(m_lWidth, bDoubleExact(llLen, bNarrow ? 15 : 31));
         int64_t llWritten = 0;
         int64_t llFill = 0;
         int64_t llLastSample = 0;
-        bool bStarted = false;
         const QString sName = roEntry.poResult->sGetName();
-        // One output of the window, written out when the buffer is full.
-        auto fnStore = [&](int64_t llOut) -> uint32_t {
-            if (bWide)
-                vlOut[size_t(llFill)] = int32_t(llOut);
-            else
-                vnOut[size_t(llFill)] = int16_t(llOut);
-            if (++llFill < int64_t(dwBlock))
-                return 0;
-            if (const uint32_t dwErr = dwWriteResults(poResult, vlIndex, lOutType, vpvOut, llWritten, llFill))
-                return dwErr;
-            llWritten += llFill;
-            llFill = 0;
-            Q_EMIT sigSetChCalcProgress(sName, uint32_t(llWritten * 100 / llTotal));
-            return 0;
-        };
-        auto fnPush = [&](int64_t llValue) -> uint32_t {
-            int64_t llOut = 0;
-            return oWindow.bPush(llValue, llOut) ? fnStore(llOut) : 0u;
-        };
-        // The samples of one block, in their own type.
-        auto fnFeed = [&](const auto* p, int64_t llCount) -> uint32_t {
-            if (!bStarted)
+        // A run of outputs of the window, written out a full buffer at a time.
+        auto fnStore = [&](const auto* pq, int64_t llCount) -> uint32_t {
+            for (int64_t j = 0; j < llCount;)
             {
-                bStarted = true;
-                for (int64_t k = 0; k < oWindow.llHalf(); ++k)
-                    if (const uint32_t dwErr = fnPush(p[0]))
-                        return dwErr;
+                const int64_t k = std::min(llCount - j, int64_t(dwBlock) - llFill);
+                if (bWide)
+                    for (int64_t i = 0; i < k; ++i)
+                        vlOut[size_t(llFill + i)] = int32_t(pq[j + i]);
+                else
+                    for (int64_t i = 0; i < k; ++i)
+                        vnOut[size_t(llFill + i)] = int16_t(pq[j + i]);
+                llFill += k;
+                j += k;
+                if (llFill < int64_t(dwBlock))
+                    continue;
+                if (const uint32_t dwErr = dwWriteResults(poResult, vlIndex, lOutType, vpvOut, llWritten, llFill))
+                    return dwErr;
+                llWritten += llFill;
+                llFill = 0;
+                Q_EMIT sigSetChCalcProgress(sName, uint32_t(llWritten * 100 / llTotal));
             }
-            int64_t llOut = 0;
-            for (int64_t i = 0; i < llCount; ++i)
-                if (oWindow.bPush(p[i], llOut))
-                    if (const uint32_t dwErr = fnStore(llOut))
-                        return dwErr;
-            llLastSample = p[llCount - 1];
             return 0u;
+        };
+        auto fnFeed = [&](const auto* p, int64_t llCount) -> uint32_t {
+            if (llCount <= 0)
+                return 0u;
+            llLastSample = p[llCount - 1];
+            return bNarrow ? oWindow32.dwFeed(p, llCount, fnStore) : oWindow64.dwFeed(p, llCount, fnStore);
         };
         auto fnConsume = [&](int32_t lType, const std::vector<const void*>& vpvData, int64_t, int64_t llCount) {
             const void* pv = vpvData.front();
@@ -271,9 +337,15 @@ uint32_t QVX_JobMovingAverage::dwCalculateSignal()
         };
         if (const uint32_t dwErr = dwReadArea({poFile}, llFirst, llLast, fnConsume))
             return dwErr;
-        for (int64_t k = 0; bStarted && k < oWindow.llHalf(); ++k)
-            if (const uint32_t dwErr = fnPush(llLastSample))
+        const bool bStarted = bNarrow ? oWindow32.bStarted() : oWindow64.bStarted();
+        const int64_t llHalf = oWindow64.llHalf();
+        if (bStarted && llHalf > 0)
+        {
+            // The last sample stands in for the h samples behind the area.
+            const std::vector<int64_t> vllEnd(size_t(llHalf), llLastSample);
+            if (const uint32_t dwErr = fnFeed(vllEnd.data(), llHalf))
                 return dwErr;
+        }
         if (llFill > 0)
             if (const uint32_t dwErr = dwWriteResults(poResult, vlIndex, lOutType, vpvOut, llWritten, llFill))
                 return dwErr;

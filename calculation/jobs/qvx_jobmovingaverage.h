@@ -7,12 +7,12 @@
 
 // Job type 47, "Moving Average": for each source a result channel whose
 // sample p is the mean of the raw source samples p - h to p + h (h = W / 2,
-// W the window width), the sum taken in 64-bit integers and divided by W
-// truncating toward zero. Positions outside the area take its first or last
+// W the window width), the exact integer sum divided by W truncating toward
+// zero. Positions outside the area take its first or last
 // sample. The result keeps the source's sample width (16 bits, or 32 for
-// wider sources), maximum raw value and scaling. A running sum over a ring
-// of the last 2h + 1 samples keeps the cost independent of W and of the
-// block length.
+// wider sources), maximum raw value and scaling. A running sum over the
+// last 2h + 1 samples, taken a chunk of a block at a time in vector loops,
+// keeps the cost independent of W and of the block length.
 class QVX_JobMovingAverage : public QVX_JobCalcSignal
 {
     Q_OBJECT

@@ -840,6 +840,8 @@ QStringList QVX_DigitalDisplayScreen::lsCursorTable() const
 
 QPixmap QVX_DigitalDisplayScreen::renderOutput(int lWidth, int lHeight, uint dwFlags)
 {
+    // This picture builds on the screen's own state: a pending refresh first.
+    flushPendingRefresh();
     if (lWidth <= 0 || lHeight <= 0)
         return QPixmap();
     const bool bNames = (dwFlags & 0x10) != 0;

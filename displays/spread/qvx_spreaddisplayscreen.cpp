@@ -255,6 +255,8 @@ void QVX_SpreadDisplayScreen::paintEvent(QPaintEvent* poEvent)
 
 QPixmap QVX_SpreadDisplayScreen::renderOutput(int lWidth, int lHeight, uint dwFlags)
 {
+    // This picture builds on the screen's own state: a pending refresh first.
+    flushPendingRefresh();
     const int lOldHeight = m_lPlotHeight;
     const int lNewHeight = lHeight - (m_lAxisFontSize + 12);
     const double g = lOldHeight > 0 ? double(lNewHeight) / lOldHeight : 1.0;

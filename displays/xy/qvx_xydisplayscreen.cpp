@@ -85,6 +85,8 @@ void QVX_XYDisplayScreen::resizeEvent(QResizeEvent* poEvent)
 
 QPixmap QVX_XYDisplayScreen::renderOutput(int lWidth, int lHeight, uint dwFlags)
 {
+    // This picture builds on the screen's own state: a pending refresh first.
+    flushPendingRefresh();
     const int s = m_lSquareSize, l = m_lSquareLeft, r = m_lSquareRight, t = m_lSquareTop, b = m_lSquareBottom;
     vSquareFor(lWidth, lHeight);
     QPixmap oPicture = QVX_BaseDisplayScreen::renderOutput(lWidth, lHeight, dwFlags);

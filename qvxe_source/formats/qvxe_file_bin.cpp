@@ -674,7 +674,9 @@ uint32_t QVXEFilePureBinary::dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest, 
     const uint64_t qwAlloc = (uint64_t(dwTotal) + kSector - 1) / kSector * kSector;
     const uint32_t dwKind = poRequest->dwType & QVXE_REQ_KIND_MASK;
     // Callers come one at a time; the block goes into an area no write
-    // still reads from, cleared so that it holds what a fresh one would.
+    // still reads from. Only the sector padding behind the block is
+    // cleared: the multiplexing clears a fresh block itself unless it
+    // writes every byte.
     std::lock_guard<std::mutex> oMuxGuard(m_oMuxMutex);
     CallerSlot* poSlot = nullptr;
     {
@@ -688,7 +690,7 @@ uint32_t QVXEFilePureBinary::dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest, 
     if (!poSlot)
         return dwErr;
     uint8_t* pbBuf = poSlot->pbData;
-    std::memset(pbBuf, 0, qwAlloc);
+    std::memset(pbBuf + dwTotal, 0, qwAlloc - dwTotal);
     dwErr = dwReMuxDataBlock(k, poRequest, poData, dwSamples, pbBuf, dwType, dwTotal);
     if (dwErr)
         return dwErr;

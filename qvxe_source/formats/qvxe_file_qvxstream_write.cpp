@@ -29,7 +29,6 @@ namespace {
 using namespace qvxstream_util;
 
 constexpr uint64_t kTableBuffer = 1u << 20;  // 65536 records
-constexpr uint32_t kTableRecords = kTableBuffer / sizeof(ST_QVXE_STREAMTABLERECORD);
 
 // The file can take no more bytes: a full disk or the file size limit.
 bool bNoRoom(uint32_t dwErr)
@@ -760,7 +759,15 @@ uint64_t QVXEFileQVXStream::qwTablesBytes() const
 
 uint32_t QVXEFileQVXStream::dwWriteTables(uint64_t qwOffset)
 {
-    auto* poBuf = static_cast<ST_QVXE_STREAMTABLERECORD*>(pvAllocMem(kTableBuffer));
+    // The buffer holds the largest table (at most kTableBuffer, a page
+    // multiple): the tables are written behind every block of a file, and
+    // a buffer of the largest size taken and cleared each time cost more
+    // than the tables' own writes.
+    constexpr uint64_t kPage = 4096;
+    const uint64_t qwBuffer =
+        std::min<uint64_t>(kTableBuffer, std::max<uint64_t>(kPage, (qwTablesBytes() + kPage - 1) / kPage * kPage));
+    const auto nRecords = static_cast<uint32_t>(qwBuffer / sizeof(ST_QVXE_STREAMTABLERECORD));
+    auto* poBuf = static_cast<ST_QVXE_STREAMTABLERECORD*>(pvAllocMem(qwBuffer));
     if (!poBuf)
         return QVXE_ERR_OUT_OF_MEMORY;
     uint64_t qwWritten = 0;
@@ -780,7 +787,7 @@ uint32_t QVXEFileQVXStream::dwWriteTables(uint64_t qwOffset)
     auto dwAdd = [&](uint64_t qwFirst, uint64_t qwSecond) -> uint32_t {
         poBuf[nUsed].qwPosition = qwFirst;
         poBuf[nUsed].qwOffset = qwSecond;
-        return ++nUsed == kTableRecords ? dwPut() : 0;
+        return ++nUsed == nRecords ? dwPut() : 0;
     };
     // A table lists the blocks of this file: the last ones of its list.
     auto nFirstInFile = [this](const std::vector<BlockEntry>& roBlocks) {
@@ -817,7 +824,7 @@ uint32_t QVXEFileQVXStream::dwWriteTables(uint64_t qwOffset)
         if (!dwErr)
             dwErr = dwPut();
     }
-    vFreeMem(poBuf, kTableBuffer);
+    vFreeMem(poBuf, qwBuffer);
     if (dwErr)
         return dwErr;
     m_poFileInfo->DataSize = qwOffset + qwWritten;

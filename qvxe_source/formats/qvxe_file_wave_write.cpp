@@ -414,12 +414,11 @@ uint32_t QVXEFileWave::dwWriteCard(uint32_t k, const ST_QVXE_BLOCKREQUEST* poReq
     if (dwRawCode(dwType) == QVXE_RAWCODE_A8 && !(dwType & kDigitalFlags))
         dwType |= QVXE_RAW_OFFSETBINARY;
     // One buffer for every call: fresh memory per block would be faulted
-    // in and zeroed by the kernel each time. Emptied first, so it is filled
-    // with zeros as a new one would be.
+    // in and zeroed by the kernel each time. It is not cleared: the
+    // multiplexing clears a fresh block itself unless it writes every byte.
     std::unique_lock<std::mutex> oBufGuard(m_oMuxMutex);
     std::vector<uint8_t>& oBuf = m_oMuxBuffer;
     try {
-        oBuf.clear();
         oBuf.resize(dwTotal);
     } catch (const std::exception&) {
         return QVXE_ERR_OUT_OF_MEMORY;

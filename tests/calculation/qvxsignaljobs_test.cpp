@@ -577,6 +577,9 @@ void QvxSignalJobsTest::movingAverageAgainstNumpy_data()
     QTest::newRow("999, inside blocks") << 999 << 4000.0 << 30000.0 << 16;
     QTest::newRow("20001, wider than a block") << 20001 << -1.0 << 0.0 << 16;
     QTest::newRow("5, 32-bit") << 5 << 100.0 << 20000.0 << 32;
+    // Sums of 16-bit samples beyond 32 bits, and 32-bit sums across blocks.
+    QTest::newRow("65537, 64-bit sums") << 65537 << -1.0 << 0.0 << 16;
+    QTest::newRow("999, 32-bit") << 999 << 333.0 << 44444.0 << 32;
 }
 
 void QvxSignalJobsTest::movingAverageAgainstNumpy()
