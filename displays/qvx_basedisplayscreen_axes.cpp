@@ -4,6 +4,7 @@
 // the output picture.
 #include "displays/qvx_basedisplayscreen.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QHash>
 #include <QLocale>
@@ -604,13 +605,46 @@ QPixmap QVX_BaseDisplayScreen::renderOutput(int lWidth, int lHeight, uint dwFlag
 void QVX_BaseDisplayScreen::vDrawLegends(QPainter* poPainter, int lWidth, uint dwFlags,
                                          const QColor& oFill)
 {
-    const QFontMetrics oMetrics(poPainter->font());
-    const int L = m_lAxisFontSize + 12;
-    int y = L;
     poPainter->save();
-    if (dwFlags & 0x10) {
-        QVector<QVX_Channel*> vpoChannels;
+    QVector<QVX_Channel*> vpoChannels;
+    if (dwFlags & 0x10)
         getDrawChannels(vpoChannels);
+    QStringList lsCursorLines;
+    if (dwFlags & 0x04) {
+        lsCursorLines << QStringLiteral("A ") + positionText(m_astCursor[0].oValuePos)
+                      << QStringLiteral("B ") + positionText(m_astCursor[1].oValuePos);
+        const QPointF oDiff = m_astCursor[1].oValuePos - m_astCursor[0].oValuePos;
+        lsCursorLines << QStringLiteral("Cursor B-A ") +
+                             QVX_UnitValue(QVX_UnitValue::UNIT_US, 3, oDiff.x()).sGetDisplayText() +
+                             QLatin1Char(' ') +
+                             QVX_UnitValue(QVX_UnitValue::UNIT_MV, 3, oDiff.y()).sGetDisplayText();
+    }
+    // The legends take at most two fifths of the picture's width: on a
+    // small picture at the print font their boxes, filled with the
+    // background, would otherwise cover the whole plot. Their rows follow
+    // the font's own line spacing, so that large print fonts do not
+    // overlap.
+    QFont oFont = poPainter->font();
+    int lWidest = 0;
+    {
+        const QFontMetrics oFull(oFont, poPainter->device());
+        for (const QVX_Channel* poCh : vpoChannels)
+            if (poCh)
+                lWidest = std::max(lWidest, oFull.horizontalAdvance(poCh->sGetName()));
+        for (const QString& s : lsCursorLines)
+            lWidest = std::max(lWidest, oFull.horizontalAdvance(s));
+    }
+    const int lRoom = std::max(1, lWidth * 2 / 5);
+    if (lWidest > lRoom) {
+        const int lPixels = QFontInfo(oFont).pixelSize();
+        oFont.setPixelSize(std::max(6, lPixels * lRoom / lWidest));
+        poPainter->setFont(oFont);
+    }
+    const QFontMetrics oMetrics(poPainter->font(), poPainter->device());
+    const int L = std::max(lWidest > lRoom ? 0 : m_lAxisFontSize + 12, oMetrics.lineSpacing() + 2);
+    const int lAbove = std::max(15, oMetrics.ascent() + 3);
+    int y = L;
+    if (dwFlags & 0x10) {
         int W = 0;
         for (const QVX_Channel* poCh : vpoChannels)
             if (poCh)
@@ -630,20 +664,13 @@ void QVX_BaseDisplayScreen::vDrawLegends(QPainter* poPainter, int lWidth, uint d
         }
     }
     if (dwFlags & 0x04) {
-        QStringList lsLines;
-        lsLines << QStringLiteral("A ") + positionText(m_astCursor[0].oValuePos)
-                << QStringLiteral("B ") + positionText(m_astCursor[1].oValuePos);
-        const QPointF oDiff = m_astCursor[1].oValuePos - m_astCursor[0].oValuePos;
-        lsLines << QStringLiteral("Cursor B-A ") +
-                       QVX_UnitValue(QVX_UnitValue::UNIT_US, 3, oDiff.x()).sGetDisplayText() +
-                       QLatin1Char(' ') +
-                       QVX_UnitValue(QVX_UnitValue::UNIT_MV, 3, oDiff.y()).sGetDisplayText();
+        const QStringList& lsLines = lsCursorLines;
         int W = 0;
         for (const QString& s : lsLines)
             W = std::max(W, oMetrics.horizontalAdvance(s));
         poPainter->setPen(m_bOutputMode ? QColor(Qt::black) : m_oColXAxisText);
         poPainter->setBrush(QBrush(oFill, Qt::SolidPattern));
-        poPainter->drawRect(QRect(QPoint(lWidth - W - 15, y - 15), QPoint(lWidth - 1, y - 15 + 3 * L - 1)));
+        poPainter->drawRect(QRect(QPoint(lWidth - W - 15, y - lAbove), QPoint(lWidth - 1, y - lAbove + 3 * L - 1)));
         for (int i = 0; i < 3; ++i) {
             const QColor oInk = i < 2 ? m_astCursor[i].oColor : QColor(Qt::white);
             poPainter->setPen(m_bOutputMode ? QColor(Qt::black) : oInk);
@@ -708,8 +735,8 @@ void QVX_BaseDisplayScreen::vDrawLegends(QPainter* poPainter, int lWidth, uint d
         if (!voRows.isEmpty()) {
             poPainter->setPen(m_bOutputMode ? QColor(Qt::black) : m_oColXAxisText);
             poPainter->setBrush(QBrush(oFill, Qt::SolidPattern));
-            poPainter->drawRect(QRect(QPoint(lWidth - W - 15, y - 15),
-                                      QPoint(lWidth - 1, y - 15 + (3 * voRows.size() + lChannels) * L - 1)));
+            poPainter->drawRect(QRect(QPoint(lWidth - W - 15, y - lAbove),
+                                      QPoint(lWidth - 1, y - lAbove + (3 * voRows.size() + lChannels) * L - 1)));
             for (const Row& o : voRows) {
                 poPainter->setPen(m_bOutputMode ? QColor(Qt::black) : o.oColor);
                 poPainter->drawText(lWidth - W - 10, y, o.sName);

@@ -166,6 +166,7 @@ private Q_SLOTS:
     void pageComposition();
     void imageFileAndClipboard();
     void typedExtensionIsNotDoubled();
+    void smallPictureAtPrintFontKeepsThePlot();
     void chosenImagePathKeepsItsFolders();
     void failedOutputs();
     void outputRemembersCancelDoesNot();
@@ -662,6 +663,33 @@ void QVX_PrintTest::imageFileAndClipboard()
     F<QPushButton>(&oDlg, "poButtonPrint")->click();
     QCOMPARE(oDlg.result(), int(QDialog::Accepted));
     QCOMPARE(QApplication::clipboard()->image(QClipboard::Clipboard).size(), QSize(1024, 768));
+}
+
+// A small picture at the report's print font (40) with channel names and
+// cursor values: the legend boxes, filled with the background, stay in the
+// right part of the picture; the plot left of them is as without legends.
+void QVX_PrintTest::smallPictureAtPrintFontKeepsThePlot()
+{
+    QVX_BaseDisplayScreen *poScreen = m_poDisplay->poScreen;
+    const int lFont = poScreen->lGetAxisFontSize();
+    const int lScale = poScreen->lGetYScaleWidth();
+    poScreen->setAxisFontSize(40);
+    poScreen->setYScaleWidth(40);
+    const QImage oPlain = m_poDisplay->printContent(590, 1063, 0x20 | 0x02).toImage();
+    const QImage oLegends = m_poDisplay->printContent(590, 1063, 0x10 | 0x04 | 0x20 | 0x02).toImage();
+    poScreen->setAxisFontSize(lFont);
+    poScreen->setYScaleWidth(lScale);
+    QVERIFY(!oPlain.isNull() && oPlain.size() == oLegends.size());
+    int lLeftmost = oPlain.width();
+    for (int y = 0; y < oPlain.height(); ++y)
+        for (int x = 0; x < lLeftmost; ++x)
+            if (oPlain.pixel(x, y) != oLegends.pixel(x, y)) {
+                lLeftmost = x;
+                break;
+            }
+    QVERIFY2(lLeftmost < oPlain.width(), "the legends drew nothing");
+    QVERIFY2(lLeftmost >= oPlain.width() / 2,
+             qPrintable(QString("the legends reach column %1 of %2").arg(lLeftmost).arg(oPlain.width())));
 }
 
 void QVX_PrintTest::typedExtensionIsNotDoubled()
