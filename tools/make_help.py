@@ -18,7 +18,9 @@ pages it does not list follow in the order of their names). A page source:
 Text may hold *emphasis* and references to other pages as [page name].
 OUTPUT_DIR gets NAME.html for every source and quvex6_manual_english.pdf,
 typeset by groff (-ms) from the same sources. Exits non-zero on a source it
-cannot read or a manual groff does not write.
+cannot read, a reference to a page that has no source, or a manual groff does
+not write. The same sources always give the same files: the manual's date is
+SOURCE_DATE_EPOCH when the build sets it, else a fixed one.
 """
 import html
 import os
@@ -153,13 +155,38 @@ def write_manual(order, pages, titles, out_dir):
     target = os.path.join(out_dir, MANUAL)
     tmp = target + ".tmp"
     with open(tmp, "wb") as f:
+        # gropdf stamps the PDF with the time of the run unless told a date
+        # (and takes "0" for none).
+        env = dict(os.environ)
+        if not env.get("SOURCE_DATE_EPOCH", "0").strip("0"):
+            env["SOURCE_DATE_EPOCH"] = "1"
         done = subprocess.run(["groff", "-ms", "-Tpdf", "-k", "-dpaper=a4", "-P-pa4"],
-                              input=source.encode("utf-8"), stdout=f, stderr=subprocess.PIPE)
+                              input=source.encode("utf-8"), stdout=f, stderr=subprocess.PIPE, env=env)
     if done.returncode != 0 or os.path.getsize(tmp) == 0:
         os.remove(tmp)
         sys.stderr.write(done.stderr.decode("utf-8", "replace"))
         raise RuntimeError(f"groff did not write {target}")
     os.replace(tmp, target)
+
+
+def block_texts(blocks):
+    for kind, value in blocks:
+        if kind == "ul":
+            for term, text in value:
+                yield text
+        elif kind == "p":
+            yield value
+
+
+def unknown_references(pages, titles):
+    """Returns (page, reference) for every [reference] that names no page, in page order."""
+    broken = []
+    for name in sorted(pages):
+        for text in block_texts(pages[name][1]):
+            for ref in re.findall(r"\[([a-z0-9_]+)\]", text):
+                if ref not in titles and (name, ref) not in broken:
+                    broken.append((name, ref))
+    return broken
 
 
 def main(argv):
@@ -177,6 +204,11 @@ def main(argv):
         sys.stderr.write(f"make_help.py: {e}\n")
         return 1
     titles = {name: pages[name][0] for name in names}
+    broken = unknown_references(pages, titles)
+    if broken:
+        for name, ref in broken:
+            sys.stderr.write(f"make_help.py: {name}.txt refers to [{ref}], which has no page\n")
+        return 1
     order = []
     order_file = os.path.join(src, "manual.order")
     if os.path.exists(order_file):
