@@ -122,9 +122,19 @@ def write_html(name, title, blocks, titles, out_dir):
 
 
 def roff_text(text, titles):
-    text = re.sub(r"\[([a-z0-9_]+)\]", lambda m: titles.get(m.group(1), m.group(0)), text)
+    # A reference reads as the italic title of its section (the table of
+    # contents gives its page); marked after escaping so that the font
+    # escapes survive.
+    refs = []
+
+    def keep(m):
+        refs.append(titles.get(m.group(1), m.group(0)).replace("\\", "\\e"))
+        return f"\x00{len(refs) - 1}\x00"
+
+    text = re.sub(r"\[([a-z0-9_]+)\]", keep, text)
     text = text.replace("\\", "\\e")
     text = re.sub(r"\*([^*]+)\*", r"\\fI\1\\fP", text)
+    text = re.sub("\x00([0-9]+)\x00", lambda m: "\\fI" + refs[int(m.group(1))] + "\\fP", text)
     # A line that starts with a dot or an apostrophe would be a request.
     if text[:1] in ".'":
         text = "\\&" + text
@@ -135,8 +145,9 @@ def write_manual(order, pages, titles, out_dir):
     roff = [".nr PS 10", ".nr VS 12", ".nr HM 2c", ".nr FM 2c", ".nr PO 2.5c", ".nr LL 16c",
             ".ds CH", ".ds CF %", ".TL", "Quvex6 manual", ".AU", "English edition", ".LP",
             "This manual gathers the program's help pages, one section each, in the order "
-            "of the program's own road: start, cards, acquisition, displays, calculations, "
-            "projects, reports and services.", ""]
+            "of the program's own road: start, main window, cards and acquisition, channels, "
+            "displays, calculations, projects and files, and reports. The table of contents "
+            "is at the end.", ""]
     for number, name in enumerate(order, start=1):
         title, blocks = pages[name]
         roff += [".NH 1", f"{roff_text(title, titles)}", ".XS", f"{number}. {roff_text(title, titles)}", ".XE"]
@@ -145,6 +156,10 @@ def write_manual(order, pages, titles, out_dir):
                 roff += [".PP", roff_text(value, titles)]
             elif kind == "h":
                 roff += [".SH 2", roff_text(value, titles)]
+            elif all(not term and re.fullmatch(r"\[[a-z0-9_]+\]", text) for term, text in value):
+                # A list of page references (the contents page) reads as one
+                # line in the manual, which has its own table of contents.
+                roff += [".LP", roff_text(", ".join(text for _, text in value), titles) + "."]
             else:
                 for term, text in value:
                     roff += [".IP \\(bu 2"]
