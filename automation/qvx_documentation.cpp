@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "automation/qvx_documentation.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QUrl>
 
 namespace {
@@ -35,19 +39,46 @@ void QVX_Documentation::vDeleteInstance()
 
 QString QVX_Documentation::sGetDocumentPath(const QString &sFileName)
 {
-    const QString sFolder =
-        m_sFolderOverride.isEmpty() ? QString::fromLatin1(g_szDocumentationFolder) : m_sFolderOverride;
-    return sFolder + QLatin1Char('/') + sFileName;
+    if (!m_sFolderOverride.isEmpty())
+        return m_sFolderOverride + QLatin1Char('/') + sFileName;
+    const QString sInstalled = QString::fromLatin1(g_szDocumentationFolder) + QLatin1Char('/') + sFileName;
+    // A program started from its build tree (not installed) reads the
+    // pages the build made beside it.
+    if (!sFileName.isEmpty() && !QFileInfo::exists(sInstalled) && QCoreApplication::instance()) {
+        const QString sBuilt =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/../doc/english/") + sFileName;
+        if (QFileInfo(sBuilt).isFile())
+            return QDir::cleanPath(sBuilt);
+    }
+    return sInstalled;
+}
+
+bool QVX_Documentation::bOpenDocument(const QString &sFileName)
+{
+    const QString sPath = sGetDocumentPath(sFileName);
+    if (sFileName.isEmpty() || !QFileInfo(sPath).isFile()) {
+        // Opening a missing file would end in silence or in the viewer's own
+        // error about a path the user never chose; say what is missing.
+        const QString sText =
+            sFileName.isEmpty()
+                ? tr("This window has no help page.")
+                : tr("The help page \"%1\" is not installed.\nIt was looked for in %2.")
+                      .arg(sFileName, QDir::toNativeSeparators(QFileInfo(sPath).absolutePath()));
+        if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+            QMessageBox::information(QApplication::activeWindow(), tr("Help"), sText, QMessageBox::Ok);
+        return false;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(sPath));
 }
 
 void QVX_Documentation::vOpenHelpPage(const QString &sPage)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(sGetDocumentPath(sPage)));
+    bOpenDocument(sPage);
 }
 
 void QVX_Documentation::vOpenManual()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(sGetDocumentPath(QString::fromLatin1(g_szManualFile))));
+    bOpenDocument(QString::fromLatin1(g_szManualFile));
 }
 
 bool QVX_Documentation::bIsManualAvailable() const

@@ -19,12 +19,15 @@ public:
     // poGetInstance builds a fresh one; harmless without one.
     static void vDeleteInstance();
 
-    // Opens the help directory + "/" + sPage as a local file URL. The result is not
-    // examined: a missing page or viewer gives no message. An empty name is passed on.
+    // Opens the help directory + "/" + sPage as a local file URL in the
+    // desktop's viewer. A page that is not there (or an empty name) opens
+    // nothing and says so in a message box over the active window.
     void vOpenHelpPage(const QString &sPage);
 
     // Full local path of a help page (the folder already ends with "/", so the path
-    // holds two slashes in a row, which the file system reads as one).
+    // holds two slashes in a row, which the file system reads as one). A page the
+    // installed folder lacks is taken from the build tree's doc/english/ beside
+    // the program, where it exists there.
     static QString sGetDocumentPath(const QString &sFileName);
 
     // Opens the PDF manual (documentation folder + "/" + the manual's file name) as a
@@ -43,6 +46,8 @@ public:
 
 private:
     QVX_Documentation();
+    // Opens a document of the folder; false, after the message, when it is missing.
+    bool bOpenDocument(const QString &sFileName);
 
     static QVX_Documentation *m_poInstance;
     static QString m_sFolderOverride;

@@ -7,6 +7,8 @@
 #   share/Quvex6/languages/             the translations (qvx_*.qm)
 #   share/applications/halvaro-Quvex6.desktop
 #   share/icons/hicolor/<size>/apps/halvaro-Quvex6.png
+#   /usr/share/doc/packages/Quvex6/english/   the help pages and the manual
+#                                       (the program's fixed folder, whatever the prefix)
 # The demo library lies on no search path: the engine loads a driver
 # library by its name first, so a maker's driver installed on the system
 # always wins, and falls back to lib/Quvex6/demo/ only where there is none.
@@ -34,6 +36,10 @@ if(TARGET Quvex6)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
             RENAME halvaro-Quvex6.png)
   endforeach()
+endif()
+if(TARGET qvx_help)
+  install(DIRECTORY ${QVX_HELP_DIR}/ DESTINATION /usr/share/doc/packages/Quvex6/english
+          FILES_MATCHING PATTERN "*.html" PATTERN "quvex6_manual_english.pdf")
 endif()
 if(TARGET quvexconvert)
   # The converter carries the engine inside and needs no library of ours.

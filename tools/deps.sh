@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qtbase5-dev qttools5-dev-tools zlib1g-dev
           libfftw3-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth python3 python3-numpy
           python3-scipy sox zip unzip ccache fonts-dejavu-core desktop-file-utils x11-utils xclip libxml2-utils
-          poppler-utils)
+          poppler-utils groff)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -23,6 +23,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QSettings>
 #include <QStatusBar>
@@ -82,6 +83,12 @@ void QVX_MainWindowHelpTest::initTestCase()
     m_sDir = QString(QVX_TEST_TMPDIR) + "/qvxmainwindowhelp";
     QVERIFY(bPrepareAppTestHome(m_sDir));
     QVERIFY(QDir().mkpath(m_sDir + "/doc"));
+    // The two pages the help slots open; a missing one would only be named
+    // in a message box.
+    for (const char *pszPage : {"index.html", "introduction.html"}) {
+        QFile oPage(m_sDir + "/doc/" + pszPage);
+        QVERIFY(oPage.open(QIODevice::WriteOnly));
+    }
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_oCatcher, "slOpen");
 }
 
@@ -153,17 +160,26 @@ void QVX_MainWindowHelpTest::helpEntries()
     QVERIFY(!poWindow->bIsPendingAction(poWindow->poActHelpOpenManual));
     QVERIFY(!poWindow->bIsPendingAction(poWindow->poActCheckForUpdate));
 
-    // A hidden action is disabled as well; its slot still works.
-    if (bManual)
+    // A hidden action is disabled as well; its slot still works, and says
+    // that the manual is missing rather than opening nothing.
+    if (bManual) {
         poWindow->poActHelpOpenManual->trigger();
-    else
+    } else {
+        QVX_DialogAnswerer oBox("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
         poWindow->slHelpOpenManual();
+        QVERIFY2(oBox.bAnswered(), qPrintable(oBox.sGetFailure()));
+        QVERIFY2(oBox.sGetText().contains("quvex6_manual_english.pdf"), qPrintable(oBox.sGetText()));
+    }
     poWindow->slHelpContents();
     poWindow->slGettingStarted();
-    QCOMPARE(m_oCatcher.loUrls.size(), 3);
-    QCOMPARE(m_oCatcher.loUrls.at(0).toLocalFile(), sDoc + "/quvex6_manual_english.pdf");
-    QCOMPARE(m_oCatcher.loUrls.at(1).toLocalFile(), sDoc + "/index.html");
-    QCOMPARE(m_oCatcher.loUrls.at(2).toLocalFile(), sDoc + "/introduction.html");
+    QStringList lsExpected;
+    if (bManual)
+        lsExpected << sDoc + "/quvex6_manual_english.pdf";
+    lsExpected << sDoc + "/index.html" << sDoc + "/introduction.html";
+    QStringList lsOpened;
+    for (const QUrl &oUrl : qAsConst(m_oCatcher.loUrls))
+        lsOpened << oUrl.toLocalFile();
+    QCOMPARE(lsOpened, lsExpected);
 
     // Installing the manual later changes nothing until the next window.
     if (!bManual) {

@@ -42,6 +42,12 @@ for f in bin/Quvex6 bin/quvexconvert lib/Quvex6/libqvxgui.so lib/Quvex6/demo/lib
   [ -f "$usr/$f" ] || fail "$f is not installed"
 done
 [ -d "$usr/share/Quvex6/languages" ] || fail "share/Quvex6/languages is not installed"
+# The help pages and the manual, where F1 and the Help menu look for them.
+doc=$stage/usr/share/doc/packages/Quvex6/english
+for f in index.html introduction.html setuptrigger.html quvex6_manual_english.pdf; do
+  [ -s "$doc/$f" ] || fail "usr/share/doc/packages/Quvex6/english/$f is not installed"
+done
+[ "$(head -c 5 "$doc/quvex6_manual_english.pdf")" = "%PDF-" ] || fail "the installed manual is no PDF"
 # The demo library must never lie where the system's loader would find it
 # before a maker's driver library.
 [ ! -e "$usr/lib/libkrvm_linux.so" ] || fail "the demo library shadows the system's library folder"

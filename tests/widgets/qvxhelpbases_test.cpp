@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The help mix-in and the dialog, dock, combo-box and path bases, driven through
 // real widgets; help pages are caught by a URL handler, so nothing is launched.
+// The pages lie in a folder of the test's own: a page that is not there is
+// answered with a message box instead.
 #include <QDesktopServices>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QMainWindow>
 #include <QSignalSpy>
 #include <QTest>
 #include <QAbstractButton>
 #include <QUrl>
 
+#include "automation/qvx_documentation.h"
 #include "widgets/qvx_combobox.h"
 #include "widgets/qvx_dialog.h"
 #include "widgets/qvx_dockwidget.h"
@@ -37,10 +42,24 @@ class QvxHelpBasesTest : public QObject
 
 private:
     UrlCatcher m_oCatcher;
+    QTemporaryDir m_oPages;
 
 private Q_SLOTS:
-    void initTestCase() { QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_oCatcher, "slOpen"); }
-    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    void initTestCase()
+    {
+        QVERIFY(m_oPages.isValid());
+        for (const char *pszPage : {"introduction.html", "dock.html", "combo.html", "path.html", "info.html"}) {
+            QFile oPage(m_oPages.filePath(QLatin1String(pszPage)));
+            QVERIFY(oPage.open(QIODevice::WriteOnly));
+        }
+        QVX_Documentation::vSetDocumentationFolder(m_oPages.path() + QLatin1Char('/'));
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_oCatcher, "slOpen");
+    }
+    void cleanupTestCase()
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QVX_Documentation::vSetDocumentationFolder(QString());
+    }
     void init() { m_oCatcher.loUrls.clear(); }
 
     void freshDialogOpensIntroductionOnF1AndStaysOpen_data()
@@ -63,8 +82,7 @@ private Q_SLOTS:
         QCOMPARE(m_oCatcher.loUrls.size(), 1);
         QVERIFY(m_oCatcher.loUrls.first().isLocalFile());
         QVERIFY(m_oCatcher.loUrls.first().toLocalFile().endsWith(QLatin1String("/introduction.html")));
-        QVERIFY(m_oCatcher.loUrls.first().toLocalFile().startsWith(
-            QLatin1String("/usr/share/doc/packages/Quvex6/english/")));
+        QVERIFY(m_oCatcher.loUrls.first().toLocalFile().startsWith(m_oPages.path() + QLatin1Char('/')));
         QVERIFY(oDialog.isVisible());
         QCOMPARE(oRejected.count(), 0);
         QCOMPARE(oAccepted.count(), 0);

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Tool bars, drop-down tool buttons and link actions, driven through real widgets.
 #include <QDesktopServices>
+#include <QFile>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPixmap>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
+#include "automation/qvx_documentation.h"
 #include "widgets/qvx_action.h"
 #include "widgets/qvx_actionlinkweb.h"
 #include "widgets/qvx_toolbar.h"
@@ -230,6 +233,14 @@ private Q_SLOTS:
 
     void f1OnBarOpensItsPage()
     {
+        // The page lies in a folder of the test's own; a missing page would
+        // be answered with a message box.
+        QTemporaryDir oPages;
+        QVERIFY(oPages.isValid());
+        QFile oPage(oPages.filePath(QStringLiteral("toolbar.html")));
+        QVERIFY(oPage.open(QIODevice::WriteOnly));
+        oPage.close();
+        QVX_Documentation::vSetDocumentationFolder(oPages.path() + QLatin1Char('/'));
         LinkCatcher oCatcher;
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &oCatcher, "slOpen");
         BarFixture oFixture;
@@ -237,6 +248,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&oFixture.oWindow));
         QTest::keyClick(oFixture.poBar, Qt::Key_F1);
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QVX_Documentation::vSetDocumentationFolder(QString());
         QCOMPARE(oCatcher.loUrls.size(), 1);
         QVERIFY(oCatcher.loUrls.first().toLocalFile().endsWith(QLatin1String("/toolbar.html")));
     }
