@@ -17,6 +17,7 @@
 #include "dialogs/panels/qvx_dlgtimestamptabledialog.h"
 #include "dialogs/panels/timestamptreemodel.h"
 #include "dialogs/trigger/qvx_dlgtrigsettings.h"
+#include "calculation/qvx_jobcontrol.h"
 #include "interface/qvx_control.h"
 #include "interface/qvx_dataaccessinterface.h"
 #include "qvx_mainwindow.h"
@@ -85,6 +86,8 @@ private:
     // Input 0 as the one trigger source: rising through dLevelMv in the
     // range +-lRangeMv, set as the "Trigger" dock sets it.
     void vSetChannelTrigger(int32_t lRangeMv, double dLevelMv);
+    // Starts a Singleshot as the user does once the program takes one.
+    void vStartSingleshot();
     // Singleshot with "Trigger Enable" on, waited for to its end.
     void vSingleshot();
 
@@ -117,13 +120,25 @@ void QVX_DemoTriggerTest::vSetChannelTrigger(int32_t lRangeMv, double dLevelMv)
     poPage->slUpdate(false);
 }
 
+void QVX_DemoTriggerTest::vStartSingleshot()
+{
+    // The control takes no start before the calculations are ready.
+    QVX_JobControl *poJobs = QVX_JobControl::poGetInstance();
+    QTRY_VERIFY_WITH_TIMEOUT(poJobs->bAllJobsReady() && m_poWindow->poActStartSingle->isEnabled() &&
+                                 !m_poWindow->poGetControl()->bIsHardwareBusy(),
+                             20000);
+    m_poWindow->slShowStatusBarMessage(QString());
+    m_poWindow->poActStartSingle->trigger();
+}
+
 void QVX_DemoTriggerTest::vSingleshot()
 {
     m_poWindow->poActToggleTriggerEnable->setChecked(true);
-    QTRY_VERIFY_WITH_TIMEOUT(m_poWindow->poActStartSingle->isEnabled(), 20000);
-    m_poWindow->poActStartSingle->trigger();
+    vStartSingleshot();
+    // This run's end, not an earlier one's.
     QTRY_VERIFY_WITH_TIMEOUT(!m_poWindow->poActStartSingle->isChecked() &&
-                                 !m_poWindow->poGetControl()->bIsHardwareBusy(),
+                                 !m_poWindow->poGetControl()->bIsHardwareBusy() &&
+                                 m_poWindow->poGetStatusLabel()->text().startsWith(QStringLiteral("Finished")),
                              60000);
     QTRY_VERIFY_WITH_TIMEOUT(qvxrow::poFirstInput()->poGetFileChannel() &&
                                  qvxrow::poFirstInput()->poGetFileChannel()->bIsDataValid(),
@@ -173,8 +188,7 @@ void QVX_DemoTriggerTest::triggerOffWaitsForTheTrigger()
 {
     vSetChannelTrigger(1000, 500.0);
     m_poWindow->poActToggleTriggerEnable->setChecked(false);
-    QTRY_VERIFY_WITH_TIMEOUT(m_poWindow->poActStartSingle->isEnabled(), 20000);
-    m_poWindow->poActStartSingle->trigger();
+    vStartSingleshot();
     // Once the pretrigger is full the card waits for the trigger, as a card
     // on the bench does.
     QTRY_VERIFY_WITH_TIMEOUT(m_poWindow->poGetStatusLabel()->text().startsWith(QStringLiteral("Wait for trigger ...")),
