@@ -372,5 +372,9 @@ void QVX_MainWindow::vConnectOutputList()
         connect(this, &QVX_MainWindow::sigSetCustomUnit, poList, &QVX_DlgChannels::slUpdate);
     }
     connect(poOut, &QVX_DlgChannelsOutput::sigNotifySettingsChanged, this, &QVX_MainWindow::slAppSettingsChanged);
+    connect(poOut, &QVX_DlgChannelsOutput::sigRateNotice, this, [this](const QString &sText) {
+        slShowStatusBarMessage(sText);
+        slAppendOutputText(sText);
+    });
     connect(this, &QVX_MainWindow::sigChNameChanged, poOut, &QVX_DlgChannelsOutput::slUpdateAssignedCh);
 }

@@ -30,6 +30,7 @@ class QVX_DevAOChannel;
 class QVX_DevDIChannel;
 class QVX_DevDOChannel;
 class QVX_Device;
+class QVX_DeviceChannel;
 class QVX_SettingObject;
 class QVX_Settings;
 class QVX_TreeChannelItem;
@@ -145,6 +146,10 @@ public:
     // the memory limits; a signal too long or too short is told in a
     // critical box and nothing changes. Nothing in a FIFO mode.
     void vAdjustReplayMemSize();
+    // An output plays its signal at its card's sample rate, not at the
+    // signal's own: a signal of another rate gets a note (sigRateNotice) with
+    // both rates.
+    void vNoteReplayRate(QVX_DeviceChannel *poOutput, QVX_Channel *poSignal);
 
     // Refill vpoSelAOChannels / vpoSelDOChannels from the selection (a
     // selected root stands for all its outputs, a card for its outputs);
@@ -302,6 +307,8 @@ Q_SIGNALS:
     void sigNotifySettingsChanged();
     void sigEnableCardIDIndicator(QVX_Device *poDevice, bool bEnable);
     void sigMultiPurposeChanged(uint32_t dwLine, QVX_SettingObject *poSetting);
+    // A note for the status line and the output panel.
+    void sigRateNotice(const QString &sText);
 
 public Q_SLOTS:
     // Column visibility: false hides the column, true shows it.

@@ -7,8 +7,10 @@
 
 #include <QMessageBox>
 
+#include <cmath>
 #include <limits>
 
+#include "calculation/qvx_unitvalue.h"
 #include "dialogs/channellist/qvx_treechannelitem.h"
 #include "settings/qvx_devaochannel.h"
 #include "settings/qvx_devdichannel.h"
@@ -17,6 +19,7 @@
 #include "settings/qvx_digitalbus.h"
 #include "settings/qvx_fileaichannel.h"
 #include "settings/qvx_filedichannel.h"
+#include "settings/qvx_settingclk.h"
 #include "settings/qvx_settingmem.h"
 #include "settings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
@@ -67,20 +70,41 @@ void QVX_DlgChannelListOutput::vAssignToOutput(std::vector<QVX_Channel *> *pvpoS
             Item *poRow = vpoAOChannelItems[a++];
             poRow->vSetAssignedChannel(poData);
             poRow->vSetValid(true);
-            if (QVX_DevAOChannel *poOutput = poAOOf(poRow))
+            if (QVX_DevAOChannel *poOutput = poAOOf(poRow)) {
                 poOutput->vSetAssignedChannel(poData);
+                vNoteReplayRate(poOutput, poData);
+            }
         } else if (QVX_FileDIChannel *poData = poSignal->poGetFileDIChannel()) {
             if (d >= vpoDOChannelItems.size())
                 break;
             Item *poRow = vpoDOChannelItems[d++];
             poRow->vSetAssignedChannel(poData);
             poRow->vSetValid(true);
-            if (QVX_DevDOChannel *poOutput = poDOOf(poRow))
+            if (QVX_DevDOChannel *poOutput = poDOOf(poRow)) {
                 poOutput->vSetAssignedChannel(poData);
+                vNoteReplayRate(poOutput, poData);
+            }
         }
     }
     if (poSettings && poSettings->m_bUpdateReplayMemsizeToAssignedChannelLength)
         vAdjustReplayMemSize();
+}
+
+void QVX_DlgChannelListOutput::vNoteReplayRate(QVX_DeviceChannel *poOutput, QVX_Channel *poSignal)
+{
+    QVX_FileChannel *poData = poSignal ? poSignal->poGetFileChannel() : nullptr;
+    const QVX_Device *poCard = poOutput ? poOutput->poGetDevice() : nullptr;
+    const QVX_SettingClk *poClock = poSettings && poCard ? poSettings->poGetClkSetting(poCard->m_wIndex) : nullptr;
+    if (!poData || !poClock)
+        return;
+    const double dSignal = poData->dGetSampleRate(false);
+    const double dCard = poClock->dGetSampleRate();
+    if (dSignal <= 0.0 || dCard <= 0.0 || std::fabs(dSignal - dCard) <= 1e-9 * dCard)
+        return;
+    // The card's clock stays as it is: the signal plays faster or slower.
+    Q_EMIT sigRateNotice(tr("\"%1\" has a sample rate of %2; %3 plays it at the card's sample rate of %4.")
+                             .arg(poSignal->sGetName(), QVX_UnitValue(QVX_UnitValue::UNIT_HZ, -1, dSignal).sScaledText,
+                                  poOutput->sGetName(), poClock->sGetSampleRateText()));
 }
 
 void QVX_DlgChannelListOutput::vRemoveChFromOutput(std::vector<QVX_Channel *> *pvpoChannels)

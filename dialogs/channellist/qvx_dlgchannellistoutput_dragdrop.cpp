@@ -250,6 +250,7 @@ bool QVX_DlgChannelListOutput::bTakeDrop(QDropEvent *poEvent, Item *poTarget)
             if (!poOutput)
                 continue;
             poOutput->vSetAssignedChannel(poAnalog);
+            vNoteReplayRate(poOutput, poAnalog);
             bAssigned = true;
             if (bEnableOption) {
                 poOutput->vSetEnabled(true);
@@ -269,6 +270,7 @@ bool QVX_DlgChannelListOutput::bTakeDrop(QDropEvent *poEvent, Item *poTarget)
             if (!poOutput)
                 continue;
             poOutput->vSetAssignedChannel(poChannel);
+            vNoteReplayRate(poOutput, poData);
             bAssigned = true;
             if (poData && bEnableOption) {
                 poOutput->vSetEnabled(true);
@@ -290,6 +292,8 @@ bool QVX_DlgChannelListOutput::bTakeDrop(QDropEvent *poEvent, Item *poTarget)
                 poRow->vSetValid(true);
                 if (QVX_DevDOChannel *poOutput = poDOOf(poRow)) {
                     poOutput->vSetAssignedChannel(poLine);
+                    if (i == 0)
+                        vNoteReplayRate(poOutput, poLine);
                     bAssigned = true;
                 }
             }

@@ -34,6 +34,7 @@ QVX_DlgChannelsOutput::QVX_DlgChannelsOutput(QVX_Settings *poSettings, QVX_Calcu
     connect(poChannelListOutput, &T::sigNotifySettingsChanged, this, &P::sigNotifySettingsChanged);
     connect(poChannelListOutput, &T::sigEnableCardIDIndicator, this, &P::sigEnableCardIDIndicator);
     connect(poChannelListOutput, &T::sigMultiPurposeChanged, this, &P::sigMultiPurposeChanged);
+    connect(poChannelListOutput, &T::sigRateNotice, this, &P::sigRateNotice);
 }
 
 void QVX_DlgChannelsOutput::vRetranslate()

@@ -70,6 +70,7 @@ Q_SIGNALS:
     void sigDisableCorrespondDICh(std::vector<QVX_DevDOChannel *> *pvpoChannels);
     void sigEnableCardIDIndicator(QVX_Device *poDevice, bool bEnable);
     void sigMultiPurposeChanged(uint32_t dwLine, QVX_SettingObject *poSetting);
+    void sigRateNotice(const QString &sText);
 
 protected:
     // Key presses the page does not use go to the main window (sigRelayKeyEvent).

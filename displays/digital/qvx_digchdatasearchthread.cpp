@@ -260,8 +260,17 @@ QVX_DigChDataSearchThread::Match QVX_DigChDataSearchThread::oScan(QVX_FileDIChan
     if (poRef->dwGetNumSegments() != 0) {
         K = poRef->qwGetSampleIndex(true, m_stSearch.dStartTime_us);
     } else {
-        const double d = p > 0.0 ? (m_stSearch.dStartTime_us - dSampleTime(poRef, poRef->qwGetTrigPos(true))) / p : 0.0;
-        K = std::isfinite(d) ? static_cast<int64_t>(std::trunc(std::max(-9e18, std::min(9e18, d)))) : 0;
+        double d = p > 0.0 ? (m_stSearch.dStartTime_us - dSampleTime(poRef, poRef->qwGetTrigPos(true))) / p : 0.0;
+        d = std::isfinite(d) ? std::max(-9e18, std::min(9e18, d)) : 0.0;
+        // A start between two samples belongs to the sample before it going
+        // forward and to the one after it going back, on both sides of the
+        // trigger, so the edge between the start and its neighbour sample is
+        // found; a start on a sample (the place a search found, give or take
+        // the rounding of its time) does not find that sample's edge again.
+        const double dNear = std::round(d);
+        if (std::fabs(d - dNear) < 1e-6)
+            d = dNear;
+        K = static_cast<int64_t>(bForward ? std::floor(d) : std::ceil(d));
         const int64_t t = poRef->qwGetTrigPos(true);
         if (t > 0)
             K += t;

@@ -117,10 +117,11 @@
 //   frequency in Hz and amplitude in volts, sampled at the card's clock
 //   and quantised in the channel's input range, so a change of either
 //   shows in the samples as on a real card. Sample n counts from 0 at the
-//   first sample of a run (the moment the trigger is first enabled after
-//   the start). Analog channel c of a card with resolution b bits, sample
-//   rate fs (KRV_SAMPLERATE, whole Hz) and input range +-R mV
-//   (KRV_AMP0 + 100 * c; 1000 while never written):
+//   start of a run; a recording holds the samples around its trigger (see
+//   TRIGGER), so with a trigger that fires at once on a start that enables
+//   it, recorded frame i is sample i. Analog channel c of a card with
+//   resolution b bits, sample rate fs (KRV_SAMPLERATE, whole Hz) and input
+//   range +-R mV (KRV_AMP0 + 100 * c; 1000 while never written):
 //     D = 1024, 2048, 4096, 12288 for c % 4 = 0, 1, 2, 3
 //     f = 80000000 / D                          Hz: 78125, 39062.5, 19531.25,
 //                                               6510.41666... Hz (at 80 MHz a
@@ -151,6 +152,32 @@
 //   others): the levels KRV_TRIG_CH0_LEVEL0 + c and KRV_TRIG_CH0_LEVEL1 + c
 //   step by one sample code of the card's resolution b, 2 * R / 2^b mV.
 //
+// TRIGGER (acquisition)
+//   A recording samples from its start on. Its pretrigger (segment size, or
+//   memory size in standard single mode, minus KRV_POSTTRIGGER: P frames)
+//   is filled after P samples, whether the trigger is enabled or not
+//   (DRVSTAT_CARD_PRETRIGGER; DRVCMD_CARD_WAITPREFULL ends); then the card
+//   waits for its trigger. Once enabled (DRVCMD_CARD_ENABLETRIGGER, with
+//   the start or later at sample E), the trigger of the first segment is
+//   sample T0 = the first n >= max(P, E) that meets the condition below;
+//   segment k's is the first n >= T(k-1) + segment size that meets it. The
+//   recording's segment k holds samples T(k) - P ... T(k) - P + segment
+//   size - 1 (single modes: T0 - P onwards), its stamp is T(k).
+//   The condition: with KRV_TRIG_ORMASK 0 and analog input channels in
+//   KRV_TRIG_CH_ORMASK0/1 whose KRV_TRIG_CH0_MODE + c (without the extra
+//   bits) is KRV_TM_POS, KRV_TM_NEG, KRV_TM_BOTH, KRV_TM_HIGH or KRV_TM_LOW,
+//   the earliest sample n where one such channel's signal, compared in
+//   volts with its level L = KRV_TRIG_CH0_LEVEL0 + c (sample code s * 2^(b-1)
+//   against L * (2^(b-1) - 1)), rises through it (s(n-1) below, s(n) at or
+//   above), falls through it (s(n-1) above, s(n) at or below), does either,
+//   is at or above it, or at or below it. Every other setup (software and
+//   external sources, which no demo signal drives, other modes, the AND
+//   masks, digital cards) fires at once: n = max(P, E). A level the signal
+//   never meets leaves the card waiting for the trigger until it is
+//   stopped. DRVCMD_CARD_FORCETRIGGER makes the next trigger that has not
+//   fired come at once. Replays start their output when the trigger is
+//   enabled.
+//
 // SYNCHRONISATION MODULE
 //   Its group is the carrier and every demo card with the carrier's
 //   "DemoSyncGroup" (not 0 or 4294967295), in index order:
@@ -179,11 +206,17 @@
 //   the defined buffer while the reader gives space back through
 //   KRV_DATA_AVAIL_CARD_LEN. With timestamps on, every segment (every
 //   KRV_SEGMENTSIZE samples in multi and gate modes, one for single modes)
-//   yields one stamp at its trigger sample (segment start + segment size -
-//   KRV_POSTTRIGGER; memory size instead of segment size in standard single
-//   mode): series 7 to 10 write 16 bytes (the sample clock count, then 0),
-//   others 8. KRV_TSMODE_STARTRESET counts from 0 at each start,
-//   KRV_TSMODE_STANDARD from the last KRV_TS_RESET.
+//   yields one stamp at its trigger sample (see TRIGGER): series 7 to 10
+//   write 16 bytes (the sample clock count, then the extra word), others 8.
+//   KRV_TSMODE_STARTRESET counts from 0 at each start, KRV_TSMODE_STANDARD
+//   from the last KRV_TS_RESET. Cards with multi-purpose lines (series 5 to
+//   10) offer KRV_TSXIOACQ_ENABLE: each stamp then carries the lines' states
+//   at the trigger sample n (a line in KRVM_XMODE_ASYNCOUT its bit of
+//   KRVM_XX_ASYNCIO, any other bit x of n), line x as bit x of the XIO word
+//   w: in the extra word from bit 12 (w bits 0-3) and bit 32 (the rest) on
+//   series 10 and family 0x75 of series 9, from bit 13 (bits 0-2) and bit 32
+//   on the other 16-byte cards, in the top byte of the counter on 8-byte
+//   cards.
 //   Waiting commands wait at most KRV_TIMEOUT ms (0: until done or stopped);
 //   several waits in one command word end as soon as one of them is done.
 //   Replays move the buffer's data onto the card (standard modes: up to

@@ -43,16 +43,6 @@ bool bIn(const std::vector<int>& vi, int i)
     return std::find(vi.begin(), vi.end(), i) != vi.end();
 }
 
-uint32_t dwLineCount(uint32_t dwSeries)
-{
-    switch (dwSeries) {
-    case 5: case 6: return 2;
-    case 7: case 8: return 3;
-    case 9: case 10: return 4;
-    default: return 0;
-    }
-}
-
 uint32_t dwPackedDate(const std::tm& ro)
 {
     return static_cast<uint32_t>((ro.tm_year + 1900) << 16 | (ro.tm_mon + 1) << 8 | ro.tm_mday);
@@ -140,7 +130,7 @@ void Card::vReset()
     m_oRegs[KRV_DEMOWAVEFORM] = KRVM_DEMOWAVEFORM_SINE;
     m_oRegs[KRV_ABADIVIDER] = 16;
     m_oRegs[KRV_TRIG_ORMASK] = KRV_TMASK_SOFTWARE;
-    for (uint32_t i = 0; i < dwLineCount(m_oSpec.dwSeries()); ++i)
+    for (uint32_t i = 0; i < m_oSpec.dwXioLines(); ++i)
         m_oRegs[KRVM_X0_MODE + i] = KRVM_XMODE_ASYNCIN;
     m_eState = RunState::Idle;
     m_bStopped = m_bOverrun = m_bOverrunTold = m_bTsOverrun = false;
@@ -225,7 +215,7 @@ bool Card::bReadIdentity(uint32_t dwRegister, int64_t& rll) const
     const bool bAO = s.eKind == Kind::AnalogOut;
     const bool bDI = s.eKind == Kind::DigitalIO;
     const bool bDO = s.eKind == Kind::DigitalIO || s.eKind == Kind::DigitalOut;
-    const uint32_t dwLines = dwLineCount(s.dwSeries());
+    const uint32_t dwLines = s.dwXioLines();
 
     if (dwRegister >= KRV_READRANGEMIN0 && dwRegister < KRV_READRANGEMIN0 + kRangeCount && bAI) {
         rll = -g_alRanges[dwRegister - KRV_READRANGEMIN0];
@@ -388,9 +378,11 @@ bool Card::bReadIdentity(uint32_t dwRegister, int64_t& rll) const
     case KRV_AVAILLOOPS_MAX: rll = 0xFFFFFFFFLL; return true;
     case KRV_AVAILLOOPS_STEP: rll = 1; return true;
     case KRV_TIMESTAMP_AVAILMODES:
+        // Cards with multi-purpose lines store their states with each stamp.
         rll = (s.dwFeatures & 0x8) ? (KRV_TS_RESET | KRV_TSMODE_STANDARD | KRV_TSMODE_STARTRESET |
                                       KRV_TS_RESET_WAITREFCLK | KRV_TSCNT_INTERNAL |
-                                      KRV_TSCNT_REFCLOCKPOS | KRV_TSCNT_REFCLOCKNEG)
+                                      KRV_TSCNT_REFCLOCKPOS | KRV_TSCNT_REFCLOCKNEG |
+                                      (s.dwXioLines() ? KRV_TSXIOACQ_ENABLE : 0))
                                    : 0;
         return true;
     case KRV_ISMAPPEDCARD: rll = bIn(m_oKnobs.viMapped, s.iIndex) ? KRVM_REMOTE_MAPPED : KRVM_NOT_MAPPED; return true;
@@ -514,14 +506,14 @@ uint32_t Card::dwCheckWrite(uint32_t dwRegister, int64_t llValue)
     case KRV_TIMESTAMP_CMD:
         if (llValue != 0 && !(s.dwFeatures & 0x8))
             return dwRefuse(KRVERR_FEATURE, dwRegister, llValue, "no timestamps");
-        if (llValue & ~static_cast<int64_t>(0x70F))
+        if (llValue & ~static_cast<int64_t>(0x70F | (s.dwXioLines() ? KRV_TSXIOACQ_ENABLE : 0)))
             return dwRefuse(KRVERR_VALUE, dwRegister, llValue, "timestamp mode not available");
         return 0;
     default:
         break;
     }
 
-    const uint32_t dwLines = dwLineCount(s.dwSeries());
+    const uint32_t dwLines = s.dwXioLines();
     if (dwRegister >= KRVM_X0_MODE && dwRegister < KRVM_X0_MODE + dwLines) {
         int64_t llAvail = 0;
         bReadIdentity(KRVM_X0_AVAILMODES + (dwRegister - KRVM_X0_MODE), llAvail);
@@ -649,14 +641,7 @@ uint32_t Card::dwGet(uint32_t dwRegister, int64_t& rllValue)
     case KRV_ABA_AVAIL_USER_POS: rllValue = static_cast<int64_t>(m_oAba.qwUserPos); return 0;
     case KRV_ABA_AVAIL_CARD_LEN: rllValue = static_cast<int64_t>(m_oAba.qwCardLen()); return 0;
     case KRV_CLOCKOUTFREQUENCY: rllValue = llReg(KRV_SAMPLERATE); return 0;
-    case KRV_TIMESTAMP_COUNT: {
-        uint64_t qwSegs = qwSegments();
-        uint64_t qwDone = 0;
-        while (qwDone < qwSegs && m_qwRecordedFrames > qwTriggerFrame(qwDone))
-            ++qwDone;
-        rllValue = static_cast<int64_t>(qwDone);
-        return 0;
-    }
+    case KRV_TIMESTAMP_COUNT: rllValue = static_cast<int64_t>(m_qwTsGenerated); return 0;
     case KRV_TIMESTAMP_STARTDATE: case KRV_TIMESTAMP_STARTTIME: {
         std::time_t t = std::chrono::system_clock::to_time_t(m_tpTsReset);
         std::tm oTm{};

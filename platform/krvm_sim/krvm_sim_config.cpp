@@ -155,6 +155,16 @@ Knobs oReadKnobs()
     return o;
 }
 
+uint32_t CardSpec::dwXioLines() const
+{
+    switch (dwSeries()) {
+    case 5: case 6: return 2;
+    case 7: case 8: return 3;
+    case 9: case 10: return 4;
+    default: return 0;
+    }
+}
+
 uint32_t CardSpec::dwFunction() const
 {
     switch (eKind) {

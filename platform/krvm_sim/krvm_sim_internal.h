@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -17,6 +18,8 @@
 #include "qvxe_krvm_regs.h"
 
 namespace krvmsim {
+
+constexpr uint64_t kNever = ~0ull;
 
 using Clock = std::chrono::steady_clock;
 
@@ -90,6 +93,8 @@ struct CardSpec {
     bool bDigital() const { return eKind == Kind::DigitalIO || eKind == Kind::DigitalOut; }
     bool bWideTimestamps() const { return dwSeries() >= 7 && dwSeries() <= 10; }
     bool bSyncCarrier() const { return (dwFeatures & 0x60) != 0; }
+    // The multi-purpose lines (X0, X1, ...) of the series.
+    uint32_t dwXioLines() const;
     uint32_t dwFunction() const;
     uint32_t dwAvailModes() const;
 };
@@ -170,8 +175,20 @@ private:
     Clock::time_point tpFramesReached(uint64_t qwFrames) const;
     Clock::time_point tpNextEvent(uint32_t dwWhat) const;
     uint32_t dwRelease(Ring& ro, uint64_t qwBytes, uint32_t dwRegister);
-    uint64_t qwTriggerFrame(uint64_t qwSegment) const;
     uint64_t qwSegments() const;
+
+    // trigger (krvm_sim_run.cpp). Frames of the signal count from the
+    // run's start (m_qwElapsed); frames of the recording (the data stream)
+    // from its first sample. kNever: no such trigger (yet).
+    void vTakeTriggerSetup();
+    uint64_t qwTrigger(uint64_t qwSegment) const;
+    uint64_t qwFirstCrossing(uint64_t qwFrom) const;
+    bool bTriggered(uint64_t qwSegment) const;
+    uint64_t qwStreamFrames(uint64_t qwElapsed) const;
+    uint64_t qwElapsedFor(uint64_t qwStreamFrames) const;
+    uint64_t qwSignalFrame(uint64_t qwStreamFrame) const;
+    void vPruneTriggers();
+    uint64_t qwXioWord(uint64_t qwSignalFrame) const;
 
     // registers (krvm_sim_card.cpp)
     bool bReadIdentity(uint32_t dwRegister, int64_t& rllValue) const;
@@ -230,6 +247,28 @@ private:
     uint64_t m_qwTsRunBase = 0;  // counter value at sample 0 of this run
     uint64_t m_qwAbaDivider = 0;
     uint64_t m_qwAbaMoved = 0;   // bytes
+    bool m_bTsXio = false;       // stamps carry the XIO lines
+
+    // trigger of the run (guarded by m_oMutex; the trigger list fills in as
+    // it is asked for, also from the const readers)
+    struct TriggerChannel {
+        Tone oTone;
+        uint32_t dwMode = 0;       // KRV_TM_POS, ... without the extra bits
+        int64_t llThreshold = 0;   // the level in sample codes times 2^(b-1)
+        int64_t llScale = 1;       // 2^(b-1): a sample code times this compares with the threshold
+    };
+    std::vector<TriggerChannel> m_voTrigChannels;  // empty: the trigger comes at once
+    bool m_bTrigEnabled = false;
+    uint64_t m_qwTrigFrom = 0;     // signal frame from which the enabled trigger may fire
+    uint64_t m_qwPre = 0;          // pretrigger frames of a segment
+    uint64_t m_qwElapsed = 0;      // signal frames since the start
+    mutable std::deque<uint64_t> m_dqTriggers;  // signal frame of the trigger of segment m_qwTrigBase + i
+    mutable uint64_t m_qwTrigBase = 0;
+    mutable bool m_bTrigNever = false;          // the signal never meets the trigger condition
+    mutable uint64_t m_qwSegsFull = 0;          // segments recorded whole
+    mutable uint64_t m_qwFirstTrigger = kNever;  // segment 0's, kept when the list moves on
+    uint64_t m_qwForceSegment = kNever;      // the segment a force trigger fired at once
+    uint64_t m_qwForceFrom = 0;                 // and the signal frame of the force
     std::chrono::system_clock::time_point m_tpTsReset;
     Pattern m_oPattern;
     Ring m_oData, m_oTs, m_oAba;

@@ -47,12 +47,222 @@ uint64_t Card::qwSegments() const
     return m_qwTotalFrames == kEndless ? kEndless : m_qwTotalFrames / m_qwSegment;
 }
 
-// The trigger sample of segment k: its start plus the pretrigger part.
-uint64_t Card::qwTriggerFrame(uint64_t qwSegment) const
+// The channel trigger of the setup, or none when the trigger comes at once
+// (software and external sources, which no demo signal drives, modes the
+// simulation does not model, digital cards, replay).
+void Card::vTakeTriggerSetup()
 {
-    uint64_t qwLen = m_bSegmented ? m_qwSegment : (m_bFifo ? m_qwSegment : m_qwMemFrames);
-    uint64_t qwPre = qwLen > m_qwPost ? qwLen - m_qwPost : 0;
-    return qwSegment * m_qwSegment + qwPre;
+    m_voTrigChannels.clear();
+    const CardSpec& s = m_oSpec;
+    if (!m_bRecording || s.bDigital())
+        return;
+    const uint32_t dwOr = static_cast<uint32_t>(llReg(KRV_TRIG_ORMASK));
+    const uint64_t qwChOr = static_cast<uint64_t>(static_cast<uint32_t>(llReg(KRV_TRIG_CH_ORMASK0))) |
+                            static_cast<uint64_t>(static_cast<uint32_t>(llReg(KRV_TRIG_CH_ORMASK1))) << 32;
+    if (dwOr != 0 || qwChOr == 0)
+        return;
+    const uint32_t dwWaveform = static_cast<uint32_t>(llReg(KRV_DEMOWAVEFORM));
+    const uint64_t qwRate = static_cast<uint64_t>(std::max<int64_t>(1, llReg(KRV_SAMPLERATE)));
+    const int64_t llFull = (int64_t(1) << (s.dwBits - 1)) - 1;
+    for (uint32_t c = 0; c < s.dwChannels() && c < 64; ++c) {
+        if (!(qwChOr & (1ull << c)))
+            continue;
+        const uint32_t dwMode = static_cast<uint32_t>(llReg(KRV_TRIG_CH0_MODE + c)) & ~KRV_TM_EXTRAMASK;
+        if (dwMode != KRV_TM_POS && dwMode != KRV_TM_NEG && dwMode != KRV_TM_BOTH && dwMode != KRV_TM_HIGH &&
+            dwMode != KRV_TM_LOW) {
+            m_voTrigChannels.clear();
+            return;
+        }
+        TriggerChannel o{Tone(dwWaveform, static_cast<int>(c), s.dwBits, qwRate, llReg(KRV_AMP0 + 100 * c))};
+        o.dwMode = dwMode;
+        // A level step is 2R / 2^b, a sample code R / M: code * 2^(b-1)
+        // and level * M compare the two in the same unit, exactly.
+        o.llScale = llFull + 1;
+        o.llThreshold = llReg(KRV_TRIG_CH0_LEVEL0 + c) * llFull;
+        m_voTrigChannels.push_back(o);
+    }
+}
+
+// The first signal frame at or after qwFrom where a trigger channel meets
+// its condition (kNever: none ever does; the signal repeats, so a whole
+// period without one says so).
+uint64_t Card::qwFirstCrossing(uint64_t qwFrom) const
+{
+    if (m_voTrigChannels.empty())
+        return qwFrom;
+    if (m_bTrigNever)
+        return kNever;
+    uint64_t qwFirst = kNever;
+    for (const TriggerChannel& ro : m_voTrigChannels) {
+        const int64_t llT = ro.llThreshold;
+        const int64_t llHigh = int64_t(ro.oTone.lHighCode()) * ro.llScale;
+        const int64_t llLow = int64_t(ro.oTone.lLowCode()) * ro.llScale;
+        const bool bCanRise = llLow < llT && llHigh >= llT;
+        const bool bCanFall = llHigh > llT && llLow <= llT;
+        bool bPossible = false;
+        switch (ro.dwMode) {
+        case KRV_TM_POS: bPossible = bCanRise; break;
+        case KRV_TM_NEG: bPossible = bCanFall; break;
+        case KRV_TM_BOTH: bPossible = bCanRise || bCanFall; break;
+        case KRV_TM_HIGH: bPossible = llHigh >= llT; break;
+        case KRV_TM_LOW: bPossible = llLow <= llT; break;
+        default: break;
+        }
+        if (!bPossible)
+            continue;
+        // An edge needs the sample before it.
+        const uint64_t qwStart = std::max<uint64_t>(qwFrom, 1);
+        const uint64_t qwEnd = std::min(qwFirst, qwStart + ro.oTone.qwPeriod() + 1);
+        int64_t llPrev = int64_t(ro.oTone.lSample(qwStart - 1)) * ro.llScale;
+        for (uint64_t n = qwStart; n < qwEnd; ++n) {
+            const int64_t llCur = int64_t(ro.oTone.lSample(n)) * ro.llScale;
+            const bool bRise = llPrev < llT && llCur >= llT;
+            const bool bFall = llPrev > llT && llCur <= llT;
+            bool bMet = false;
+            switch (ro.dwMode) {
+            case KRV_TM_POS: bMet = bRise; break;
+            case KRV_TM_NEG: bMet = bFall; break;
+            case KRV_TM_BOTH: bMet = bRise || bFall; break;
+            case KRV_TM_HIGH: bMet = llCur >= llT; break;
+            case KRV_TM_LOW: bMet = llCur <= llT; break;
+            default: break;
+            }
+            if (bMet) {
+                qwFirst = n;
+                break;
+            }
+            llPrev = llCur;
+        }
+    }
+    if (qwFirst == kNever)
+        m_bTrigNever = true;
+    return qwFirst;
+}
+
+// The signal frame of segment k's trigger: the first one after the
+// pretrigger is filled and the trigger enabled, then each after the
+// previous segment's end plus the next pretrigger.
+uint64_t Card::qwTrigger(uint64_t qwSegment) const
+{
+    if (!m_bTrigEnabled || qwSegment >= qwSegments())
+        return kNever;
+    if (qwSegment == 0 && m_qwTrigBase > 0)
+        return m_qwFirstTrigger;
+    if (qwSegment < m_qwTrigBase)
+        return kNever;  // no reader asks behind the list
+    while (m_qwTrigBase + m_dqTriggers.size() <= qwSegment) {
+        const uint64_t k = m_qwTrigBase + m_dqTriggers.size();
+        uint64_t qwFrom;
+        if (k == 0) {
+            qwFrom = std::max(m_qwPre, m_qwTrigFrom);
+        } else {
+            const uint64_t qwPrev = m_dqTriggers.back();
+            if (qwPrev == kNever)
+                return kNever;
+            qwFrom = qwPrev + m_qwSegment;
+        }
+        const uint64_t qwAt = k == m_qwForceSegment ? std::max(qwFrom, m_qwForceFrom) : qwFirstCrossing(qwFrom);
+        m_dqTriggers.push_back(qwAt);
+        if (k == 0)
+            m_qwFirstTrigger = qwAt;
+        if (qwAt == kNever)
+            return kNever;
+    }
+    return m_dqTriggers[qwSegment - m_qwTrigBase];
+}
+
+bool Card::bTriggered(uint64_t qwSegment) const
+{
+    const uint64_t qwAt = qwTrigger(qwSegment);
+    return qwAt != kNever && m_qwElapsed > qwAt;
+}
+
+// Frames of the recording the card has taken when qwElapsed frames of the
+// signal have passed: each segment holds the pretrigger frames before its
+// trigger and the rest after it. Only for the current time (it counts the
+// whole segments on).
+uint64_t Card::qwStreamFrames(uint64_t qwElapsed) const
+{
+    if (!m_bSegmented) {
+        const uint64_t qwAt = qwTrigger(0);
+        if (qwAt == kNever)
+            return 0;
+        const uint64_t qwStart = qwAt - m_qwPre;
+        return qwElapsed > qwStart ? std::min(m_qwTotalFrames, qwElapsed - qwStart) : 0;
+    }
+    if (m_qwSegment == 0)
+        return 0;
+    const uint64_t qwSegs = qwSegments();
+    while (m_qwSegsFull < qwSegs) {
+        const uint64_t qwAt = qwTrigger(m_qwSegsFull);
+        if (qwAt == kNever || qwElapsed < qwAt - m_qwPre + m_qwSegment)
+            break;
+        ++m_qwSegsFull;
+    }
+    uint64_t qwPart = 0;
+    if (m_qwSegsFull < qwSegs) {
+        const uint64_t qwAt = qwTrigger(m_qwSegsFull);
+        if (qwAt != kNever && qwElapsed > qwAt - m_qwPre)
+            qwPart = qwElapsed - (qwAt - m_qwPre);
+    }
+    return std::min(m_qwTotalFrames, m_qwSegsFull * m_qwSegment + qwPart);
+}
+
+// The signal frames after which the recording holds qwStreamFrames frames.
+uint64_t Card::qwElapsedFor(uint64_t qwFrames) const
+{
+    if (qwFrames == 0)
+        return 0;
+    if (qwFrames == kEndless)
+        return kNever;
+    if (!m_bSegmented) {
+        const uint64_t qwAt = qwTrigger(0);
+        return qwAt == kNever ? kNever : qwAt - m_qwPre + qwFrames;
+    }
+    if (m_qwSegment == 0)
+        return kNever;
+    const uint64_t k = (qwFrames - 1) / m_qwSegment;
+    const uint64_t qwAt = qwTrigger(k);
+    return qwAt == kNever ? kNever : qwAt - m_qwPre + (qwFrames - k * m_qwSegment);
+}
+
+// The signal frame that frame n of the recording holds.
+uint64_t Card::qwSignalFrame(uint64_t qwFrame) const
+{
+    if (!m_bSegmented)
+        return qwTrigger(0) - m_qwPre + qwFrame;
+    const uint64_t k = qwFrame / m_qwSegment;
+    return qwTrigger(k) - m_qwPre + qwFrame % m_qwSegment;
+}
+
+// Drops the triggers no reader asks for again; the last one stays, the
+// next one follows from it.
+void Card::vPruneTriggers()
+{
+    if (!m_bSegmented || m_qwSegment == 0 || m_dwFrameBytes == 0)
+        return;
+    uint64_t qwKeep = std::min(m_qwSegsFull, m_qwDataMoved / m_dwFrameBytes / m_qwSegment);
+    if (m_dwTsMode != 0)
+        qwKeep = std::min(qwKeep, m_qwTsMoved);
+    while (m_qwTrigBase < qwKeep && m_dqTriggers.size() > 1) {
+        m_dqTriggers.pop_front();
+        ++m_qwTrigBase;
+    }
+}
+
+// The states of the multi-purpose lines at signal frame n: a line set as
+// an output holds its set level, any other carries bit x of n (as the
+// lines of the demo digital cards do).
+uint64_t Card::qwXioWord(uint64_t qwFrame) const
+{
+    uint64_t qwWord = 0;
+    const uint64_t qwOut = static_cast<uint64_t>(llReg(KRVM_XX_ASYNCIO));
+    for (uint32_t x = 0; x < m_oSpec.dwXioLines(); ++x) {
+        const bool bOutput = (static_cast<uint32_t>(llReg(KRVM_X0_MODE + x)) & KRVM_XMODE_ASYNCOUT) != 0;
+        if ((bOutput ? qwOut >> x : qwFrame >> (x % 16)) & 1)
+            qwWord |= 1ull << x;
+    }
+    return qwWord;
 }
 
 // Checks the stored setup for a start and takes over its run parameters.
@@ -109,8 +319,12 @@ uint32_t Card::dwCheckStartSetup()
         m_qwTotalFrames = (qwLoops && m_qwSegment) ? qwLoops * m_qwSegment : kEndless;
     }
 
+    const uint64_t qwLen = m_bSegmented || m_bFifo ? m_qwSegment : m_qwMemFrames;
+    m_qwPre = qwLen > m_qwPost ? qwLen - m_qwPost : 0;
+
     const uint32_t dwTs = static_cast<uint32_t>(llReg(KRV_TIMESTAMP_CMD));
     m_dwTsMode = dwTs & (KRV_TSMODE_STANDARD | KRV_TSMODE_STARTRESET);
+    m_bTsXio = (dwTs & KRV_TSXIOACQ_ENABLE) != 0;
     m_dwTsBytes = s.bWideTimestamps() ? 16 : 8;
     m_qwAbaDivider = static_cast<uint64_t>(std::max<int64_t>(1, llReg(KRV_ABADIVIDER)));
     if (m_bRecording) {
@@ -122,6 +336,7 @@ uint32_t Card::dwCheckStartSetup()
         m_oPattern.vBuild(qwMask, s.dwBits, s.dwBytes, static_cast<uint32_t>(llReg(KRV_DEMOWAVEFORM)),
                           static_cast<uint64_t>(std::max<int64_t>(1, llReg(KRV_SAMPLERATE))), vlRangeMv);
     }
+    vTakeTriggerSetup();
     return 0;
 }
 
@@ -132,7 +347,19 @@ uint32_t Card::dwStart(Clock::time_point tpNow)
     uint32_t dwResult = dwCheckStartSetup();
     if (dwResult != 0)
         return dwResult;
-    m_eState = RunState::Armed;
+    // A recording samples from the start on, into the pretrigger, while its
+    // trigger waits to be enabled; a replay's clock starts with the trigger.
+    m_eState = m_bRecording ? RunState::Running : RunState::Armed;
+    m_bTrigEnabled = false;
+    m_qwTrigFrom = 0;
+    m_qwElapsed = 0;
+    m_dqTriggers.clear();
+    m_qwTrigBase = 0;
+    m_bTrigNever = false;
+    m_qwSegsFull = 0;
+    m_qwFirstTrigger = kNever;
+    m_qwForceSegment = kNever;
+    m_qwForceFrom = 0;
     m_bStopped = m_bOverrun = m_bOverrunTold = m_bTsOverrun = false;
     m_qwRecordedFrames = 0;
     m_qwOutputFrames = 0;
@@ -152,7 +379,7 @@ void Card::vStop(Clock::time_point tpNow)
     if (m_eState == RunState::Armed || m_eState == RunState::Running) {
         m_eState = RunState::Finished;
         m_bStopped = true;
-        m_qwTsBase = m_qwTsRunBase + m_qwRecordedFrames;
+        m_qwTsBase = m_qwTsRunBase + m_qwElapsed;
     }
     ++m_qwStopEpoch;
     m_oWake.notify_all();
@@ -171,10 +398,29 @@ uint32_t Card::dwCommandNoWait(uint32_t dwCmd, Clock::time_point tpNow)
         if (dwResult != 0)
             return dwResult;
     }
-    // The trigger comes at once once it is enabled: the run's clock starts.
     if ((dwCmd & (DRVCMD_CARD_ENABLETRIGGER | DRVCMD_CARD_FORCETRIGGER)) && m_eState == RunState::Armed) {
+        // A replay starts its output with the trigger.
         m_eState = RunState::Running;
         m_tpClock = tpNow;
+    } else if ((dwCmd & (DRVCMD_CARD_ENABLETRIGGER | DRVCMD_CARD_FORCETRIGGER)) && m_bRecording &&
+               m_eState == RunState::Running) {
+        // A recording's trigger fires from now on, once the pretrigger is
+        // filled: at once for the sources no demo signal drives, else where
+        // the channel's signal meets the condition.
+        if (!m_bTrigEnabled) {
+            m_bTrigEnabled = true;
+            m_qwTrigFrom = m_qwElapsed;
+        }
+        if (dwCmd & DRVCMD_CARD_FORCETRIGGER) {
+            // The next trigger that has not fired comes now.
+            uint64_t k = m_qwTsGenerated;
+            if (k < qwSegments() && (k > m_qwTrigBase || m_qwTrigBase == 0)) {
+                while (m_qwTrigBase + m_dqTriggers.size() > k)
+                    m_dqTriggers.pop_back();
+                m_qwForceSegment = k;
+                m_qwForceFrom = m_qwElapsed;
+            }
+        }
     }
     if (dwCmd & DRVCMD_CARD_STOP)
         vStop(tpNow);
@@ -241,19 +487,28 @@ uint32_t Card::dwFrameBytesFromRegs() const
 void Card::vAdvanceRecording(Clock::time_point tpNow)
 {
     if (m_eState == RunState::Running) {
-        uint64_t qwTarget = m_qwRecordedFrames;
         if (m_oKnobs.bPacing) {
             double dFrames = std::chrono::duration<double>(tpNow - m_tpClock).count() * m_dRate;
-            qwTarget = dFrames <= 0 ? 0 : static_cast<uint64_t>(dFrames);
-        } else if (!m_bFifo) {
-            qwTarget = m_qwTotalFrames;
-        } else if (m_oData.bDefined && m_oData.bDma) {
-            // As fast as the reader gives space back, and no further.
-            uint64_t qwBytes = m_qwDataMoved + m_oData.qwCardLen();
-            qwTarget = (qwBytes + m_dwFrameBytes - 1) / m_dwFrameBytes;
+            m_qwElapsed = std::max<uint64_t>(m_qwElapsed, dFrames <= 0 ? 0 : static_cast<uint64_t>(dFrames));
+        } else {
+            // As fast as the reader gives space back, and no further: the
+            // pretrigger fills at once, the trigger still waits to be met.
+            uint64_t qwTarget = m_qwRecordedFrames;
+            if (!m_bFifo) {
+                qwTarget = m_qwTotalFrames;
+            } else if (m_oData.bDefined && m_oData.bDma) {
+                uint64_t qwBytes = m_qwDataMoved + m_oData.qwCardLen();
+                qwTarget = std::min(m_qwTotalFrames, (qwBytes + m_dwFrameBytes - 1) / m_dwFrameBytes);
+            }
+            m_qwElapsed = std::max({m_qwElapsed, m_qwPre, m_bTrigEnabled ? m_qwTrigFrom : 0});
+            const uint64_t qwNeed = qwElapsedFor(qwTarget);
+            if (qwNeed != kNever)
+                m_qwElapsed = std::max(m_qwElapsed, qwNeed);
         }
-        qwTarget = std::min(qwTarget, m_qwTotalFrames);
-        m_qwRecordedFrames = std::max(m_qwRecordedFrames, qwTarget);
+        const uint64_t qwSegs = qwSegments();
+        while (m_qwTsGenerated < qwSegs && bTriggered(m_qwTsGenerated))
+            ++m_qwTsGenerated;
+        m_qwRecordedFrames = std::max(m_qwRecordedFrames, qwStreamFrames(m_qwElapsed));
 
         if (m_oKnobs.bPacing && m_bFifo) {
             vMoveData();  // what fits into the buffer does not count as overrun
@@ -264,16 +519,20 @@ void Card::vAdvanceRecording(Clock::time_point tpNow)
                 m_eState = RunState::Finished;
             }
         }
-        if (m_qwTotalFrames != kEndless && m_qwRecordedFrames >= m_qwTotalFrames)
+        if (m_qwTotalFrames != kEndless && m_qwRecordedFrames >= m_qwTotalFrames) {
+            // The card stops sampling with the last frame of the recording.
+            m_qwElapsed = std::min(m_qwElapsed, qwElapsedFor(m_qwTotalFrames));
             m_eState = RunState::Finished;
+        }
         if (m_eState == RunState::Finished) {
-            m_qwTsBase = m_qwTsRunBase + m_qwRecordedFrames;
+            m_qwTsBase = m_qwTsRunBase + m_qwElapsed;
             m_oWake.notify_all();
         }
     }
     vMoveData();
     vMoveTimestamps();
     vMoveAba();
+    vPruneTriggers();
 }
 
 void Card::vMoveData()
@@ -286,7 +545,14 @@ void Card::vMoveData()
     while (qwMove > 0) {
         uint64_t qwPos = ro.qwCardPos();
         uint64_t qwPart = std::min(qwMove, ro.qwLen - qwPos);
-        m_oPattern.vCopy(ro.pbyBuf + qwPos, m_qwDataMoved, qwPart);
+        // A segment's frames follow each other in the signal; the next
+        // segment starts at its own trigger.
+        const uint64_t qwFrame = m_qwDataMoved / m_dwFrameBytes;
+        const uint64_t qwWithin = m_qwDataMoved % m_dwFrameBytes;
+        if (m_bSegmented)
+            qwPart = std::min(qwPart, ((qwFrame / m_qwSegment + 1) * m_qwSegment - qwFrame) * m_dwFrameBytes -
+                                          qwWithin);
+        m_oPattern.vCopy(ro.pbyBuf + qwPos, qwSignalFrame(qwFrame) * m_dwFrameBytes + qwWithin, qwPart);
         ro.qwUserAvail += qwPart;
         m_qwDataMoved += qwPart;
         qwMove -= qwPart;
@@ -297,15 +563,30 @@ void Card::vMoveTimestamps()
 {
     if (m_dwTsMode == 0)
         return;
-    const uint64_t qwSegs = qwSegments();
-    while (m_qwTsGenerated < qwSegs && m_qwRecordedFrames > qwTriggerFrame(m_qwTsGenerated))
-        ++m_qwTsGenerated;
     Ring& ro = m_oTs;
     if (ro.bDefined && ro.bDma) {
         while (m_qwTsMoved < m_qwTsGenerated && ro.qwCardLen() >= m_dwTsBytes) {
             uint8_t aby[16] = {};
-            uint64_t qwStamp = m_qwTsRunBase + qwTriggerFrame(m_qwTsMoved);
+            const uint64_t qwAt = qwTrigger(m_qwTsMoved);
+            uint64_t qwStamp = m_qwTsRunBase + qwAt;
+            uint64_t qwExtra = 0;
+            if (m_bTsXio) {
+                // Where the card puts its lines: 16-byte stamps of series
+                // 10 (and family 0x75 of series 9) from bit 12 of the second
+                // word, of the others from bit 13, the lines beyond from bit
+                // 32; 8-byte stamps in the top byte of the counter.
+                const uint64_t qwXio = qwXioWord(qwAt);
+                const bool bFromBit12 = m_oSpec.dwSeries() == 10 ||
+                                        (m_oSpec.dwSeries() == 9 && m_oSpec.dwFamily() == 0x75);
+                if (m_dwTsBytes == 16 && bFromBit12)
+                    qwExtra = (qwXio & 0xF) << 12 | ((qwXio >> 4) & 0xFFFF) << 32;
+                else if (m_dwTsBytes == 16)
+                    qwExtra = (qwXio & 0x7) << 13 | ((qwXio >> 3) & 0xFFFF) << 32;
+                else
+                    qwStamp = (qwStamp & 0x00FFFFFFFFFFFFFFull) | (qwXio & 0xFF) << 56;
+            }
             std::memcpy(aby, &qwStamp, sizeof(qwStamp));
+            std::memcpy(aby + 8, &qwExtra, sizeof(qwExtra));
             vRingWrite(ro, ro.qwCardPos(), aby, m_dwTsBytes);
             ro.qwUserAvail += m_dwTsBytes;
             ++m_qwTsMoved;
@@ -321,7 +602,7 @@ void Card::vMoveAba()
     if (!m_bAbaMode || !ro.bDefined || !ro.bDma)
         return;
     // One slow frame every divider samples: the frame of that sample.
-    const uint64_t qwAbaBytes = (m_qwRecordedFrames / m_qwAbaDivider) * m_dwFrameBytes;
+    const uint64_t qwAbaBytes = (m_qwElapsed / m_qwAbaDivider) * m_dwFrameBytes;
     uint64_t qwMove = std::min(qwAbaBytes - m_qwAbaMoved, ro.qwCardLen());
     std::vector<uint8_t> vbyFrame(m_dwFrameBytes);
     while (qwMove > 0) {
@@ -424,9 +705,11 @@ uint32_t Card::dwStatus() const
     if (m_eState == RunState::Idle || m_eState == RunState::Finished)
         dw |= DRVSTAT_CARD_READY;
     if (bStarted && m_bRecording) {
-        if (m_qwRecordedFrames >= qwTriggerFrame(0))
+        // The pretrigger fills from the start, whether the trigger is
+        // enabled or not; then the card waits for its trigger.
+        if (m_qwElapsed >= m_qwPre)
             dw |= DRVSTAT_CARD_PRETRIGGER;
-        if (m_qwRecordedFrames > qwTriggerFrame(0))
+        if (m_qwTsGenerated > 0)
             dw |= DRVSTAT_CARD_TRIGGER;
     } else if (bStarted) {
         dw |= DRVSTAT_CARD_PRETRIGGER | DRVSTAT_CARD_TRIGGER;
@@ -444,7 +727,7 @@ uint32_t Card::dwStatus() const
         dw |= DRVSTAT_EXTRA_BLOCKREADY;
     const bool bTsDone = m_dwTsMode == 0 || !m_oTs.bDma || m_qwTsMoved == m_qwTsGenerated;
     const bool bAbaDone = !m_bAbaMode || !m_oAba.bDma ||
-                          m_qwAbaMoved == (m_qwRecordedFrames / m_qwAbaDivider) * m_dwFrameBytes;
+                          m_qwAbaMoved == (m_qwElapsed / m_qwAbaDivider) * m_dwFrameBytes;
     if (bFinished && bTsDone && bAbaDone)
         dw |= DRVSTAT_EXTRA_END;
     if (m_bTsOverrun)
@@ -477,25 +760,47 @@ Clock::time_point Card::tpNextEvent(uint32_t dwWhat) const
 {
     Clock::time_point tp = Clock::time_point::max();
     const uint64_t qwTotal = m_qwTotalFrames;
-    auto vAt = [&](uint64_t qwFrames) { tp = std::min(tp, tpFramesReached(std::min(qwFrames, qwTotal))); };
-    if (dwWhat & (DRVCMD_CARD_WAITPREFULL | DRVCMD_CARD_WAITTRIGGER))
-        vAt(qwTriggerFrame(0) + 1);
-    if (dwWhat & DRVCMD_CARD_WAITREADY)
-        vAt(qwTotal);
     const uint32_t dwFrame = std::max<uint32_t>(1, m_dwFrameBytes);
+    if (!m_bRecording) {
+        auto vAt = [&](uint64_t qwFrames) { tp = std::min(tp, tpFramesReached(std::min(qwFrames, qwTotal))); };
+        if (dwWhat & DRVCMD_CARD_WAITREADY)
+            vAt(qwTotal);
+        if (dwWhat & DRVCMD_DATA_WAITDMA) {
+            const Ring& ro = m_oData;
+            uint64_t qwWant = std::max<uint64_t>(1, ro.dwNotify);
+            uint64_t qwNeed = ro.qwUserAvail < qwWant ? qwWant - ro.qwUserAvail : 1;
+            vAt(m_qwOutputFrames + (qwNeed + dwFrame - 1) / dwFrame);
+        }
+        return tp;
+    }
+    // Recording: times of signal frames (kNever: not by the clock).
+    auto vAt = [&](uint64_t qwElapsed) {
+        if (qwElapsed != kNever)
+            tp = std::min(tp, tpFramesReached(qwElapsed));
+    };
+    const uint64_t qwLast = qwElapsedFor(qwTotal);
+    auto vAtStream = [&](uint64_t qwFrames) { vAt(std::min(qwElapsedFor(std::min(qwFrames, qwTotal)), qwLast)); };
+    if (dwWhat & DRVCMD_CARD_WAITPREFULL)
+        vAt(m_qwPre);
+    if ((dwWhat & DRVCMD_CARD_WAITTRIGGER) && m_qwTsGenerated == 0) {
+        const uint64_t qwAt = qwTrigger(0);
+        vAt(qwAt == kNever ? kNever : qwAt + 1);
+    }
+    if (dwWhat & DRVCMD_CARD_WAITREADY)
+        vAt(qwLast);
     if (dwWhat & DRVCMD_DATA_WAITDMA) {
         const Ring& ro = m_oData;
         uint64_t qwWant = std::max<uint64_t>(1, ro.dwNotify);
         uint64_t qwNeed = ro.qwUserAvail < qwWant ? qwWant - ro.qwUserAvail : 1;
-        if (m_bRecording && ro.qwCardLen() > 0)
-            vAt((m_qwDataMoved + qwNeed + dwFrame - 1) / dwFrame);
-        else if (!m_bRecording)
-            vAt(m_qwOutputFrames + (qwNeed + dwFrame - 1) / dwFrame);
+        if (ro.qwCardLen() > 0)
+            vAtStream((m_qwDataMoved + qwNeed + dwFrame - 1) / dwFrame);
     }
-    if ((dwWhat & DRVCMD_EXTRA_WAITDMA) && m_dwTsMode != 0 && m_qwTsGenerated < qwSegments())
-        vAt(qwTriggerFrame(m_qwTsGenerated) + 1);
+    if ((dwWhat & DRVCMD_EXTRA_WAITDMA) && m_dwTsMode != 0 && m_qwTsGenerated < qwSegments()) {
+        const uint64_t qwAt = qwTrigger(m_qwTsGenerated);
+        vAt(qwAt == kNever ? kNever : qwAt + 1);
+    }
     if ((dwWhat & DRVCMD_EXTRA_WAITDMA) && m_bAbaMode)
-        vAt((m_qwRecordedFrames / m_qwAbaDivider + 1) * m_qwAbaDivider);
+        vAt((m_qwElapsed / m_qwAbaDivider + 1) * m_qwAbaDivider);
     return tp;
 }
 
@@ -509,8 +814,11 @@ bool Card::bWaitDone(uint32_t dwWhat, uint32_t& rdwResult)
         return true;
     }
     const bool bFinished = m_eState == RunState::Finished;
-    if ((dwWhat & (DRVCMD_CARD_WAITPREFULL | DRVCMD_CARD_WAITTRIGGER)) &&
-        (bFinished || (m_eState == RunState::Running && m_qwRecordedFrames > qwTriggerFrame(0))))
+    const bool bRunning = m_eState == RunState::Running;
+    if ((dwWhat & DRVCMD_CARD_WAITPREFULL) &&
+        (bFinished || (bRunning && (!m_bRecording || m_qwElapsed >= m_qwPre))))
+        return true;
+    if ((dwWhat & DRVCMD_CARD_WAITTRIGGER) && (bFinished || (bRunning && (!m_bRecording || m_qwTsGenerated > 0))))
         return true;
     if ((dwWhat & DRVCMD_CARD_WAITREADY) && (bFinished || m_eState == RunState::Idle))
         return true;

@@ -58,8 +58,8 @@ int64_t llDemoAmplitudeMv(int iChannel)
     return 100 * (8 - iChannel % 4);
 }
 
-int32_t lAnalogSample(uint32_t dwWaveform, int iChannel, uint64_t qwSample, uint32_t dwBits, uint64_t qwRate,
-                      int64_t lRangeMv)
+Tone::Tone(uint32_t dwWaveform, int iChannel, uint32_t dwBits, uint64_t qwRate, int64_t lRangeMv)
+    : m_dwWaveform(dwWaveform)
 {
     if (qwRate == 0)
         qwRate = 1;
@@ -67,16 +67,25 @@ int32_t lAnalogSample(uint32_t dwWaveform, int iChannel, uint64_t qwSample, uint
         lRangeMv = kDefaultRangeMv;
     // The phase as a fraction of a whole period, from whole numbers: the
     // n-th sample lies n * f / rate periods after the first.
-    const uint64_t qwP = qwAnalogPeriod(iChannel, qwRate);
-    const uint64_t qwStep = kToneScaleHz / (qwToneDivider(iChannel) * qwRate / qwP);
+    m_qwPeriod = qwAnalogPeriod(iChannel, qwRate);
+    m_qwStep = kToneScaleHz / (qwToneDivider(iChannel) * qwRate / m_qwPeriod);
+    m_llFull = (int64_t(1) << (dwBits - 1)) - 1;
+    m_dScale = static_cast<double>(llDemoAmplitudeMv(iChannel)) / static_cast<double>(lRangeMv) *
+               static_cast<double>(m_llFull);
+    const int64_t llPeak = std::lround(m_dScale);
+    m_lHigh = static_cast<int32_t>(std::min(m_llFull, llPeak));
+    m_lLow = static_cast<int32_t>(std::max(-m_llFull - 1, -llPeak));
+}
+
+int32_t Tone::lSample(uint64_t qwSample) const
+{
+    const uint64_t qwP = m_qwPeriod;
     const uint64_t qwPhase =
-        static_cast<uint64_t>(static_cast<unsigned __int128>(qwSample % qwP) * qwStep % qwP);
+        static_cast<uint64_t>(static_cast<unsigned __int128>(qwSample % qwP) * m_qwStep % qwP);
     const double dX = static_cast<double>(qwPhase) / static_cast<double>(qwP);
-    const int64_t llFull = (int64_t(1) << (dwBits - 1)) - 1;
-    const double dScale = static_cast<double>(llDemoAmplitudeMv(iChannel)) / static_cast<double>(lRangeMv) *
-                          static_cast<double>(llFull);
+    const double dScale = m_dScale;
     double dValue;
-    switch (dwWaveform) {
+    switch (m_dwWaveform) {
     case KRVM_DEMOWAVEFORM_RECT:
         dValue = dX < 0.5 ? dScale : -dScale;
         break;
@@ -89,7 +98,13 @@ int32_t lAnalogSample(uint32_t dwWaveform, int iChannel, uint64_t qwSample, uint
     }
     // A signal beyond the input range stays at the ends of the codes.
     const int64_t llCode = std::lround(dValue);
-    return static_cast<int32_t>(std::max(-llFull - 1, std::min(llFull, llCode)));
+    return static_cast<int32_t>(std::max(-m_llFull - 1, std::min(m_llFull, llCode)));
+}
+
+int32_t lAnalogSample(uint32_t dwWaveform, int iChannel, uint64_t qwSample, uint32_t dwBits, uint64_t qwRate,
+                      int64_t lRangeMv)
+{
+    return Tone(dwWaveform, iChannel, dwBits, qwRate, lRangeMv).lSample(qwSample);
 }
 
 void Pattern::vBuild(uint64_t qwMask, uint32_t dwBits, uint32_t dwBytes, uint32_t dwWaveform, uint64_t qwRate,

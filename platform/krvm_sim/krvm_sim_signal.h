@@ -14,9 +14,34 @@ namespace krvmsim {
 double dDemoFrequency(int iChannel);
 int64_t llDemoAmplitudeMv(int iChannel);
 
-// One sample of analog channel iChannel at sample index qwSample, for a card
-// of dwBits resolution sampling at qwRate Hz with an input range of
-// +-lRangeMv, and the given KRV_DEMOWAVEFORM value.
+// The signal of one analog channel for a card of dwBits resolution sampling
+// at qwRate Hz with an input range of +-lRangeMv and the given
+// KRV_DEMOWAVEFORM value, with its constants worked out once: the trigger
+// looks at it sample by sample.
+class Tone {
+public:
+    Tone(uint32_t dwWaveform, int iChannel, uint32_t dwBits, uint64_t qwRate, int64_t lRangeMv);
+    // The sample code at sample index qwSample.
+    int32_t lSample(uint64_t qwSample) const;
+    // Samples after which the signal repeats.
+    uint64_t qwPeriod() const { return m_qwPeriod; }
+    // The codes of the signal's peaks, held to the ends of the codes as the
+    // samples are (no sample lies beyond them).
+    int32_t lHighCode() const { return m_lHigh; }
+    int32_t lLowCode() const { return m_lLow; }
+
+private:
+    uint32_t m_dwWaveform = 0;
+    uint64_t m_qwPeriod = 1;
+    uint64_t m_qwStep = 0;
+    int64_t m_llFull = 0;
+    double m_dScale = 0.0;
+    int32_t m_lHigh = 0;
+    int32_t m_lLow = 0;
+};
+
+// One sample of analog channel iChannel at sample index qwSample (a Tone
+// made for this one sample).
 int32_t lAnalogSample(uint32_t dwWaveform, int iChannel, uint64_t qwSample, uint32_t dwBits, uint64_t qwRate,
                       int64_t lRangeMv);
 

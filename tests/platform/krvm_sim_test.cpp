@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -423,6 +424,240 @@ TEST_F(KrvmSim, MultiModeStampsEverySegment)
     vSet(h, KRV_TS_AVAIL_CARD_LEN, 8 * 16);
     EXPECT_EQ(qwDrain(h, vbyData, 4096, 16384, {0}, 1, 10000000), 16384u);
     EXPECT_TRUE(llGet(h, KRV_DRVSTATUS) & DRVSTAT_EXTRA_END);
+}
+
+// The level register for a level in mV of a 16-bit card in the range
+// +-llRangeMv: steps of 2R / 2^16.
+int64_t llLevelCode(double dLevelMv, int64_t llRangeMv)
+{
+    return std::llround(dLevelMv * 32768.0 / static_cast<double>(llRangeMv));
+}
+
+// Whether a 16-bit sample pair meets the channel condition of the level
+// register llLevel, compared in volts (a code is R / 32767, a level step
+// R / 32768).
+bool bMeets(uint32_t dwMode, int32_t lPrev, int32_t lCur, int64_t llLevel)
+{
+    const int64_t llT = llLevel * 32767, llP = int64_t(lPrev) * 32768, llC = int64_t(lCur) * 32768;
+    const bool bRise = llP < llT && llC >= llT, bFall = llP > llT && llC <= llT;
+    switch (dwMode) {
+    case KRV_TM_POS: return bRise;
+    case KRV_TM_NEG: return bFall;
+    case KRV_TM_BOTH: return bRise || bFall;
+    case KRV_TM_HIGH: return llC >= llT;
+    case KRV_TM_LOW: return llC <= llT;
+    default: return false;
+    }
+}
+
+// The first sample n >= qwFrom of input c's signal that meets the condition,
+// from the documented signal; ~0 when none within a few periods.
+uint64_t qwExpectedTrigger(uint32_t c, uint64_t qwRate, int64_t llRangeMv, uint32_t dwMode, int64_t llLevel,
+                           uint64_t qwFrom)
+{
+    const uint64_t qwStart = std::max<uint64_t>(qwFrom, 1);
+    for (uint64_t n = qwStart; n < qwStart + 4 * krvmdemo::qwPeriod(c, qwRate) + 2; ++n)
+        if (bMeets(dwMode, krvmdemo::lSample(n - 1, c, qwRate, llRangeMv), krvmdemo::lSample(n, c, qwRate, llRangeMv),
+                   llLevel))
+            return n;
+    return ~0ull;
+}
+
+// The input's samples of a finished standard run with one enabled channel,
+// moved by DMA into vby, the data buffer defined before the start, which
+// holds them all.
+std::vector<int16_t> vnReadAll(krvm_drv_handle h, std::vector<uint8_t>& vby)
+{
+    EXPECT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_DATA_STARTDMA), 0u);
+    int64_t llAvail = 0;
+    for (int i = 0; i < 40 && static_cast<uint64_t>(llAvail) < vby.size(); ++i) {
+        g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_DATA_WAITDMA);
+        g_oDrv.dwGet64(h, KRV_DATA_AVAIL_USER_LEN, &llAvail);
+    }
+    EXPECT_EQ(static_cast<uint64_t>(llAvail), vby.size());
+    std::vector<int16_t> vn(vby.size() / 2);
+    std::memcpy(vn.data(), vby.data(), vn.size() * 2);
+    return vn;
+}
+
+// Defines vby as the data buffer of card h.
+void vDefineData(krvm_drv_handle h, std::vector<uint8_t>& vby)
+{
+    ASSERT_EQ(g_oDrv.dwDefTransfer(h, KRVM_BUF_DATA, KRVM_DIR_CARDTOPC, 4096, vby.data(), 0, vby.size()), 0u);
+}
+
+struct ChannelTriggerCase {
+    const char* pszName;
+    uint32_t dwChannel;
+    int64_t llRangeMv;
+    uint32_t dwMode;
+    double dLevelMv;
+    bool bFires;
+};
+
+class KrvmSimChannelTrigger : public KrvmSim, public ::testing::WithParamInterface<ChannelTriggerCase> {};
+
+// A channel trigger fires as on a bench: the recording's sample at the
+// trigger position (after the pretrigger) is the first one after the
+// pretrigger where the input's signal meets the level in the set direction,
+// and every sample is the signal there, clipped at the ends of the range's
+// codes. A level the signal never reaches leaves the card waiting for its
+// trigger.
+TEST_P(KrvmSimChannelTrigger, FiresWhereTheSignalMeetsTheLevel)
+{
+    const ChannelTriggerCase& o = GetParam();
+    krvm_drv_handle h = hOpen(0);
+    ASSERT_NE(h, nullptr);
+    const uint64_t qwMem = 16384, qwPost = 8192, qwPre = qwMem - qwPost, qwRate = 20000000;
+    const uint32_t c = o.dwChannel;
+    vSetRun(h, KRV_REC_STD_SINGLE, 1ull << c, qwRate);
+    vSet(h, KRV_MEMSIZE, qwMem);
+    vSet(h, KRV_POSTTRIGGER, qwPost);
+    vSet(h, KRV_TIMEOUT, 100);
+    vSet(h, KRV_AMP0 + 100 * c, o.llRangeMv);
+    vSet(h, KRV_TRIG_ORMASK, 0);
+    vSet(h, KRV_TRIG_CH_ORMASK0, 1ll << c);
+    vSet(h, KRV_TRIG_CH0_MODE + c, o.dwMode);
+    const int64_t llLevel = llLevelCode(o.dLevelMv, o.llRangeMv);
+    vSet(h, KRV_TRIG_CH0_LEVEL0 + c, llLevel);
+    std::vector<uint8_t> vbyData(qwMem * 2);
+    vDefineData(h, vbyData);
+    ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_START | DRVCMD_CARD_ENABLETRIGGER), 0u);
+    if (!o.bFires) {
+        EXPECT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_WAITTRIGGER), KRVERR_TIMEOUT);
+        const int64_t llStatus = llGet(h, KRV_DRVSTATUS);
+        EXPECT_TRUE(llStatus & DRVSTAT_CARD_PRETRIGGER) << "the pretrigger is full";
+        EXPECT_FALSE(llStatus & (DRVSTAT_CARD_TRIGGER | DRVSTAT_CARD_READY)) << "still waiting for the trigger";
+        EXPECT_EQ(llGet(h, KRVSIM_RECORDED_FRAMES), 0);
+        g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_STOP);
+        return;
+    }
+    ASSERT_EQ(dwWaitReady(h), 0u);
+    const uint64_t qwTrigger = qwExpectedTrigger(c, qwRate, o.llRangeMv, o.dwMode, llLevel, qwPre);
+    ASSERT_NE(qwTrigger, ~0ull) << "the case's level is met by the signal";
+    const std::vector<int16_t> vn = vnReadAll(h, vbyData);
+    ASSERT_EQ(vn.size(), qwMem);
+    EXPECT_TRUE(bMeets(o.dwMode, vn[qwPre - 1], vn[qwPre], llLevel))
+        << "samples " << vn[qwPre - 1] << ", " << vn[qwPre] << " at the trigger position, level " << llLevel;
+    uint64_t qwBad = 0;
+    for (uint64_t i = 0; i < qwMem; ++i) {
+        const int32_t lWant = krvmdemo::lSample(qwTrigger - qwPre + i, c, qwRate, o.llRangeMv);
+        if (vn[i] != lWant && qwBad++ < 5)
+            ADD_FAILURE() << "sample " << i << ": " << vn[i] << " instead of " << lWant;
+    }
+    EXPECT_EQ(qwBad, 0u);
+    if (krvmdemo::dAmplitudeMv(c) > static_cast<double>(o.llRangeMv)) {
+        EXPECT_EQ(*std::max_element(vn.begin(), vn.end()), 32767) << "clipped at the top code";
+        EXPECT_EQ(*std::min_element(vn.begin(), vn.end()), -32768) << "clipped at the bottom code";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, KrvmSimChannelTrigger,
+    ::testing::Values(ChannelTriggerCase{"Rising500mV", 0, 1000, KRV_TM_POS, 500.0, true},
+                      ChannelTriggerCase{"Falling500mV", 0, 1000, KRV_TM_NEG, 500.0, true},
+                      ChannelTriggerCase{"RisingMinus300mVOnInput1", 1, 1000, KRV_TM_POS, -300.0, true},
+                      ChannelTriggerCase{"BothEdgesOnInput2", 2, 500, KRV_TM_BOTH, 250.0, true},
+                      ChannelTriggerCase{"HighOnInput3", 3, 1000, KRV_TM_HIGH, 400.0, true},
+                      ChannelTriggerCase{"ClippedInRange200mV", 0, 200, KRV_TM_POS, 150.0, true},
+                      ChannelTriggerCase{"AboveTheAmplitude", 0, 1000, KRV_TM_POS, 900.0, false},
+                      ChannelTriggerCase{"BelowTheAmplitudeOnInput2", 2, 1000, KRV_TM_NEG, -650.0, false}),
+    [](const ::testing::TestParamInfo<ChannelTriggerCase>& o) { return std::string(o.param.pszName); });
+
+// With the trigger not enabled the card still samples: it fills its
+// pretrigger and waits for the trigger, which comes once it is enabled; the
+// stamp names the trigger sample, and the recording is the signal around it.
+TEST_F(KrvmSim, TriggerEnabledLaterFiresAfterTheFilledPretrigger)
+{
+    krvm_drv_handle h = hOpen(0);
+    ASSERT_NE(h, nullptr);
+    const uint64_t qwMem = 4096, qwPost = 1024, qwPre = qwMem - qwPost, qwRate = 1000000;
+    vSetRun(h, KRV_REC_STD_SINGLE, 0x1, qwRate);
+    vSet(h, KRV_MEMSIZE, qwMem);
+    vSet(h, KRV_POSTTRIGGER, qwPost);
+    vSet(h, KRV_TIMEOUT, 50);
+    vSet(h, KRV_TIMESTAMP_CMD, KRV_TSMODE_STARTRESET | KRV_TSCNT_INTERNAL);
+    std::vector<uint8_t> vbyTs(4096);
+    ASSERT_EQ(g_oDrv.dwDefTransfer(h, KRVM_BUF_TIMESTAMP, KRVM_DIR_CARDTOPC, 16, vbyTs.data(), 0, vbyTs.size()), 0u);
+    std::vector<uint8_t> vbyData(qwMem * 2);
+    vDefineData(h, vbyData);
+    ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_EXTRA_STARTDMA), 0u);
+    ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_START | DRVCMD_CARD_DISABLETRIGGER), 0u);
+    uint32_t dwPre = KRVERR_TIMEOUT;
+    for (int i = 0; i < 40 && dwPre == KRVERR_TIMEOUT; ++i)
+        dwPre = g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_WAITPREFULL);
+    ASSERT_EQ(dwPre, 0u);
+    EXPECT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_WAITTRIGGER), KRVERR_TIMEOUT);
+    int64_t llStatus = llGet(h, KRV_DRVSTATUS);
+    EXPECT_TRUE(llStatus & DRVSTAT_CARD_PRETRIGGER) << "pretrigger full: the engine shows the wait for the trigger";
+    EXPECT_FALSE(llStatus & (DRVSTAT_CARD_TRIGGER | DRVSTAT_CARD_READY));
+
+    ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_ENABLETRIGGER), 0u);
+    ASSERT_EQ(dwWaitReady(h), 0u);
+    ASSERT_EQ(llGet(h, KRV_TS_AVAIL_USER_LEN), 16);
+    uint64_t qwStamp = 0;
+    std::memcpy(&qwStamp, vbyTs.data(), 8);
+    EXPECT_GT(qwStamp, qwPre) << "the trigger came after the wait, not at the filled pretrigger";
+    const std::vector<int16_t> vn = vnReadAll(h, vbyData);
+    uint64_t qwBad = 0;
+    for (uint64_t i = 0; i < vn.size(); ++i) {
+        const int32_t lWant = krvmdemo::lSample(qwStamp - qwPre + i, 0, qwRate);
+        if (vn[i] != lWant && qwBad++ < 5)
+            ADD_FAILURE() << "sample " << i << ": " << vn[i] << " instead of " << lWant;
+    }
+    EXPECT_EQ(qwBad, 0u);
+}
+
+// Multi mode on input 0's rising edge through 500 mV: every segment's
+// trigger sample is the next crossing after the previous segment and the
+// next pretrigger, its stamp names it, and with XIO acquisition the stamp
+// carries the three lines (bit x of the trigger sample as the demo lines'
+// state, from bit 13 of the second word on this series).
+TEST_F(KrvmSim, MultiModeChannelTriggerStampsEachCrossingWithItsXioLines)
+{
+    krvm_drv_handle h = hOpen(0);
+    ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(llGet(h, KRV_TIMESTAMP_AVAILMODES) & KRV_TSXIOACQ_ENABLE);
+    const uint64_t qwMem = 8192, qwSeg = 1024, qwPost = 768, qwPre = qwSeg - qwPost, qwRate = 10000000;
+    vSetRun(h, KRV_REC_STD_MULTI, 0x1, qwRate);
+    vSet(h, KRV_MEMSIZE, qwMem);
+    vSet(h, KRV_SEGMENTSIZE, qwSeg);
+    vSet(h, KRV_POSTTRIGGER, qwPost);
+    vSet(h, KRV_TIMEOUT, 250);
+    vSet(h, KRV_TRIG_ORMASK, 0);
+    vSet(h, KRV_TRIG_CH_ORMASK0, 1);
+    vSet(h, KRV_TRIG_CH0_MODE, KRV_TM_POS);
+    const int64_t llLevel = llLevelCode(500.0, 1000);
+    vSet(h, KRV_TRIG_CH0_LEVEL0, llLevel);
+    vSet(h, KRV_TIMESTAMP_CMD, KRV_TSMODE_STARTRESET | KRV_TSCNT_INTERNAL | KRV_TSXIOACQ_ENABLE);
+    std::vector<uint8_t> vbyData(qwMem * 2), vbyTs(4096);
+    ASSERT_EQ(g_oDrv.dwDefTransfer(h, KRVM_BUF_DATA, KRVM_DIR_CARDTOPC, 4096, vbyData.data(), 0, vbyData.size()), 0u);
+    ASSERT_EQ(g_oDrv.dwDefTransfer(h, KRVM_BUF_TIMESTAMP, KRVM_DIR_CARDTOPC, 64, vbyTs.data(), 0, vbyTs.size()), 0u);
+    ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_EXTRA_STARTDMA | DRVCMD_DATA_STARTDMA), 0u);
+    ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_START | DRVCMD_CARD_ENABLETRIGGER), 0u);
+    ASSERT_EQ(dwWaitReady(h), 0u);
+    const uint64_t qwSegs = qwMem / qwSeg;
+    ASSERT_EQ(llGet(h, KRV_TS_AVAIL_USER_LEN), static_cast<int64_t>(qwSegs * 16));
+    ASSERT_EQ(llGet(h, KRV_DATA_AVAIL_USER_LEN), static_cast<int64_t>(vbyData.size()));
+    uint64_t qwFrom = qwPre, qwBad = 0;
+    for (uint64_t k = 0; k < qwSegs; ++k) {
+        const uint64_t qwWant = qwExpectedTrigger(0, qwRate, 1000, KRV_TM_POS, llLevel, qwFrom);
+        uint64_t qwStamp = 0, qwExtra = 0;
+        std::memcpy(&qwStamp, &vbyTs[16 * k], 8);
+        std::memcpy(&qwExtra, &vbyTs[16 * k + 8], 8);
+        EXPECT_EQ(qwStamp, qwWant) << "segment " << k;
+        const uint64_t qwXio = ((qwExtra >> 13) & 0x7) | ((qwExtra >> 32) & 0xFFFF) << 3;
+        EXPECT_EQ(qwXio, qwWant & 0x7) << "segment " << k << " extra word 0x" << std::hex << qwExtra;
+        for (uint64_t j = 0; j < qwSeg; ++j) {
+            const size_t i = 2 * (k * qwSeg + j);
+            const int16_t n = static_cast<int16_t>(vbyData[i] | (vbyData[i + 1] << 8));
+            const int32_t lWant = krvmdemo::lSample(qwWant - qwPre + j, 0, qwRate);
+            if (n != lWant && qwBad++ < 5)
+                ADD_FAILURE() << "segment " << k << " sample " << j << ": " << n << " instead of " << lWant;
+        }
+        qwFrom = qwWant + qwSeg;
+    }
+    EXPECT_EQ(qwBad, 0u);
 }
 
 // A reader that falls behind a paced streaming acquisition overruns the

@@ -61,6 +61,8 @@ private Q_SLOTS:
     void cleanupTestCase();
     void edgesAgainstChangeList_data();
     void edgesAgainstChangeList();
+    void startBetweenSamples_data();
+    void startBetweenSamples();
     void pulses_data();
     void pulses();
     void busValueBitOrder_data();
@@ -253,6 +255,60 @@ void QvxDigChDataSearchThreadTest::edgesAgainstChangeList()
         const bool bRising = o[size_t(llExpected)] == 1;
         QCOMPARE(QVX_DigChDataSearchThread::getSearchResultLevel(&m_oResults, 7), bRising ? 1 : 2);
     }
+}
+
+// A start (the cursor) between two samples, before and after the trigger:
+// the edge at the sample right after the cursor is the next one, the edge
+// at the sample right before it the previous one; a start on an edge's
+// sample finds the following (or preceding) edge. Edges at samples 300
+// (rising), 310 (falling), 1300 (rising), 1310 (falling); the trigger at
+// sample 1000, 1 MHz: sample i lies at i - 1000 us.
+void QvxDigChDataSearchThreadTest::startBetweenSamples_data()
+{
+    QTest::addColumn<int>("lType");
+    QTest::addColumn<double>("dCursorSample");
+    QTest::addColumn<int>("lExpected");  // -1: nothing found
+    QTest::addRow("next rising, edge at cursor + 1, before the trigger") << 0 << 299.5 << 300;
+    QTest::addRow("next rising, cursor on the edge, before the trigger") << 0 << 300.0 << 1300;
+    QTest::addRow("next rising, edge at cursor + 0, before the trigger") << 0 << 300.5 << 1300;
+    QTest::addRow("next rising, edge at cursor + 1, after the trigger") << 0 << 1299.5 << 1300;
+    QTest::addRow("next rising, cursor on the last edge") << 0 << 1300.0 << -1;
+    QTest::addRow("next falling, edge at cursor + 1, before the trigger") << 2 << 309.5 << 310;
+    QTest::addRow("next falling, edge at cursor + 1, after the trigger") << 2 << 1309.7 << 1310;
+    QTest::addRow("previous rising, edge at cursor + 0, before the trigger") << 1 << 300.5 << 300;
+    QTest::addRow("previous rising, edge at cursor + 0, after the trigger") << 1 << 1300.5 << 1300;
+    QTest::addRow("previous rising, cursor on the edge, after the trigger") << 1 << 1300.0 << 300;
+    QTest::addRow("previous rising, edge at cursor + 1, after the trigger") << 1 << 1299.5 << 300;
+    QTest::addRow("previous falling, edge at cursor + 0, after the trigger") << 3 << 1310.2 << 1310;
+    QTest::addRow("previous falling, cursor on the first edge") << 3 << 310.0 << -1;
+}
+
+void QvxDigChDataSearchThreadTest::startBetweenSamples()
+{
+    QFETCH(int, lType);
+    QFETCH(double, dCursorSample);
+    QFETCH(int, lExpected);
+    const int64_t n = 2000, llTrig = 1000;
+    Bits o(n, 0);
+    std::fill(o.begin() + 300, o.begin() + 310, 1);
+    std::fill(o.begin() + 1300, o.begin() + 1310, 1);
+    QVERIFY(llWriteFile("between.qvxdat", {o}) > 0);
+    QVX_FileDIChannel* poCh = poLine(9, 0, n);
+    poCh->vSetPostTrigger(n - llTrig);
+    poCh->vSetTrigPos(llTrig);
+    ST_DI_SEARCH_SET st;
+    st.lSearchType = lType;
+    st.lCount = 1;
+    st.dStartTime_us = dCursorSample - double(llTrig);
+    QVX_DigChDataSearchThread oThread(poCh, &m_oResults, st);
+    const Outcome r = oRun(oThread);
+    QCOMPARE(oThread.dwGetError(), 0u);
+    if (lExpected < 0) {
+        QVERIFY(r.bUnsuccessful && !r.bFinished);
+        return;
+    }
+    QVERIFY(r.bFinished);
+    QCOMPARE(QVX_DigChDataSearchThread::getSearchResultTime(&m_oResults, 9), double(lExpected - llTrig));
 }
 
 void QvxDigChDataSearchThreadTest::pulses_data()
