@@ -12,6 +12,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTableWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -50,11 +55,38 @@ QVX_DlgChannelInfo::QVX_DlgChannelInfo(const std::vector<QVX_FileChannel*>& rvpo
     }
     // Every column as wide as its longest text; the last one takes the rest.
     m_poUi->poInfoTableWidget->resizeColumnsToContents();
+    for (int c = 0; c < m_poUi->poInfoTableWidget->columnCount(); ++c)
+        m_vlContentWidths.push_back(m_poUi->poInfoTableWidget->columnWidth(c));
     m_poUi->poInfoTableWidget->horizontalHeader()->setStretchLastSection(true);
     connect(m_poUi->poButtonBox, &QDialogButtonBox::rejected, this, &QDialog::accept);
 }
 
 QVX_DlgChannelInfo::~QVX_DlgChannelInfo() = default;
+
+void QVX_DlgChannelInfo::vFitToColumns()
+{
+    // A card's row opens the dialog with all its channels: at the form's
+    // width only the first column would show, as if the card were its first
+    // channel. The dialog takes the width of all columns, within the screen.
+    QTableWidget* poTable = m_poUi->poInfoTableWidget;
+    int lNeeded = poTable->verticalHeader()->width() + 2 * poTable->frameWidth() + 2;
+    if (poTable->verticalScrollBar()->isVisible())
+        lNeeded += poTable->verticalScrollBar()->width();
+    for (int lContent : m_vlContentWidths)
+        lNeeded += lContent;
+    const int lMissing = lNeeded - poTable->width();
+    if (lMissing <= 0)
+        return;
+    const QScreen* poScreen = screen();
+    const int lRoom = poScreen ? poScreen->availableGeometry().width() * 9 / 10 : width() + lMissing;
+    resize(std::min(width() + lMissing, std::max(width(), lRoom)), height());
+}
+
+void QVX_DlgChannelInfo::showEvent(QShowEvent* poEvent)
+{
+    QDialog::showEvent(poEvent);
+    vFitToColumns();
+}
 
 void QVX_DlgChannelInfo::vAddColumn(QVX_FileChannel* poChannel, int lColumn, bool bAnySegmented)
 {

@@ -26,11 +26,16 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* poEvent) override;
+    void showEvent(QShowEvent* poEvent) override;
 
 private:
     void vAddColumn(QVX_FileChannel* poChannel, int lColumn, bool bAnySegmented);
+    // Widens the dialog to show every column, within the screen.
+    void vFitToColumns();
     void vSetInfoCell(int lRow, int lColumn, const QString& sText);
 
     std::unique_ptr<Ui::QVX_DlgChannelInfoClass> m_poUi;
     QStringList m_oRowLabels;
+    // Each column's width for its contents, before the last one stretches.
+    std::vector<int> m_vlContentWidths;
 };

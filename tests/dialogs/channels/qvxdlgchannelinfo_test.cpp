@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QScreen>
 #include <QtTest>
 
 #include "dialogs/channels/qvx_dlgchannelinfo.h"
@@ -118,6 +119,17 @@ void QvxDlgChannelInfoTest::rows()
     QCOMPARE(oColumn(&oDlg, column), cells);
     QTableWidgetItem* poCell = table(&oDlg)->item(0, column);
     QVERIFY(!(poCell->flags() & Qt::ItemIsEditable) && (poCell->flags() & Qt::ItemIsSelectable));
+    // Every channel's column is in view when the dialog opens (a card's row
+    // passes all its channels), as far as the screen allows.
+    oDlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oDlg));
+    QTableWidget* poTable = table(&oDlg);
+    const int lLast = poTable->columnCount() - 1;
+    if (poTable->columnViewportPosition(lLast) + poTable->columnWidth(lLast) > poTable->viewport()->width())
+        QVERIFY2(oDlg.width() >= oDlg.screen()->availableGeometry().width() * 9 / 10 - 1,
+                 qPrintable(QString("last column at %1, view %2 wide")
+                                .arg(poTable->columnViewportPosition(lLast))
+                                .arg(poTable->viewport()->width())));
 }
 
 void QvxDlgChannelInfoTest::copyAndClose()
