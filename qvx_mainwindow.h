@@ -1355,8 +1355,9 @@ private:
     template <class TDisplay, class TSetup>
     void vRestoreDisplayOfType(int lType, const TSetup &oRecord, bool bValidateArea, bool bChannelsFirst);
     // After a setup file was loaded or written: it is the current one (path,
-    // window title, recent list) and nothing is changed against it.
-    void vSetupFileBecameCurrent(const QString &sPath, bool bAddToRecent);
+    // window title, recent list) and nothing is changed against it; after
+    // a load the docks are first brought back onto the screen.
+    void vSetupFileBecameCurrent(const QString &sPath, bool bAddToRecent, bool bKeepDocksOnScreen);
     bool bLoadingSetup = false;
     // The file the running load reads (relative paths in it resolve beside it).
     QString sLoadingSetupFile;

@@ -1183,8 +1183,7 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
     }
 
     // 14.
-    vSetupFileBecameCurrent(sPath, bAddToRecent);
-    keepDocksOnScreen();
+    vSetupFileBecameCurrent(sPath, bAddToRecent, true);
 }
 
 void QVX_MainWindow::vWriteSetupFile(const QString &sPath, bool bAddToRecent, bool bForceToDisk)
@@ -1264,14 +1263,16 @@ void QVX_MainWindow::vWriteSetupFile(const QString &sPath, bool bAddToRecent, bo
         poActFileSetupSave->setEnabled(false);
     if (poActFileProjectSave)
         poActFileProjectSave->setEnabled(false);
-    vSetupFileBecameCurrent(sPath, bAddToRecent);
+    vSetupFileBecameCurrent(sPath, bAddToRecent, false);
 }
 
-void QVX_MainWindow::vSetupFileBecameCurrent(const QString &sPath, bool bAddToRecent)
+void QVX_MainWindow::vSetupFileBecameCurrent(const QString &sPath, bool bAddToRecent, bool bKeepDocksOnScreen)
 {
     poSettings->vSetSetupFilePath(sPath);
     setWindowTitle(poSettings->sGetProgramTitle() + QStringLiteral("     [") + poSettings->sGetSetupFileName()
                    + QLatin1Char(']'));
+    if (bKeepDocksOnScreen)
+        keepDocksOnScreen();
     if (bAddToRecent)
         poSettings->vAddRecentConfig(sPath, QString());
     bSetupFileCurrent = true;
