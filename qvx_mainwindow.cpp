@@ -32,7 +32,7 @@
 #include "widgets/qvx_statustext.h"
 #include "widgets/qvx_toolbar.h"
 #include "settings/setupfile/setuprecord.h"
-#include "settings/shortcuttable.h"
+#include "settings/usersettings/shortcuttable.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1349,6 +1349,15 @@ private:
     // A record's rectangles moved and sized into the display area (docked)
     // or the available screen (floating window).
     void vFitDisplayGeometry(QVX_DisplaySetup &roRecord) const;
+    // One type's restore: a copy of the record fitted into the display
+    // area, handed to the display as its TDisplay (bValidateArea as that
+    // type's setup apply takes it).
+    template <class TDisplay, class TSetup>
+    void vRestoreDisplayOfType(int lType, const TSetup &oRecord, bool bValidateArea, bool bChannelsFirst);
+    // After a setup file was loaded or written: it is the current one (path,
+    // window title, recent list) and nothing is changed against it; after
+    // a load the docks are first brought back onto the screen.
+    void vSetupFileBecameCurrent(const QString &sPath, bool bAddToRecent, bool bKeepDocksOnScreen);
     bool bLoadingSetup = false;
     // The file the running load reads (relative paths in it resolve beside it).
     QString sLoadingSetupFile;

@@ -11,7 +11,7 @@
 #include "displays/qvx_basedisplay.h"
 #include "widgets/qvx_helpdocumentavailable.h"
 #include "widgets/qvx_mdiarea.h"
-#include "settings/shortcuttable.h"
+#include "settings/usersettings/shortcuttable.h"
 
 QVX_HelpDocumentAvailable *QVX_MainWindow::poFindHelpProvider(QWidget *poWidget)
 {

@@ -710,59 +710,45 @@ void QVX_MainWindow::vRestoreDisplay(int lType, const QVX_DisplaySetup &oRecord,
     }
 }
 
+template <class TDisplay, class TSetup>
+void QVX_MainWindow::vRestoreDisplayOfType(int lType, const TSetup &oRecord, bool bValidateArea, bool bChannelsFirst)
+{
+    TSetup oCopy = oRecord;
+    vFitDisplayGeometry(oCopy);
+    vRestoreDisplay(lType, oCopy, oCopy.oChNamesList, [&oCopy, bValidateArea](QVX_BaseDisplay *po, const QVX_DisplaySetup &) {
+        static_cast<TDisplay *>(po)->applyDisplaySetup(oCopy, bValidateArea);
+    }, bChannelsFirst);
+}
+
 void QVX_MainWindow::vRestoreAnalogDisplay(const QVX_AnalogDisplaySetup &oRecord)
 {
-    QVX_AnalogDisplaySetup oCopy = oRecord;
-    vFitDisplayGeometry(oCopy);
-    vRestoreDisplay(0, oCopy, oCopy.oChNamesList, [&oCopy](QVX_BaseDisplay *po, const QVX_DisplaySetup &) {
-        static_cast<QVX_AnalogDisplay *>(po)->applyDisplaySetup(oCopy, false);
-    }, false);
+    vRestoreDisplayOfType<QVX_AnalogDisplay>(0, oRecord, false, false);
 }
 
 void QVX_MainWindow::vRestoreDigitalDisplay(const QVX_DigitalDisplaySetup &oRecord)
 {
-    QVX_DigitalDisplaySetup oCopy = oRecord;
-    vFitDisplayGeometry(oCopy);
-    vRestoreDisplay(1, oCopy, oCopy.oChNamesList, [&oCopy](QVX_BaseDisplay *po, const QVX_DisplaySetup &) {
-        static_cast<QVX_DigitalDisplay *>(po)->applyDisplaySetup(oCopy, true);
-    }, false);
+    vRestoreDisplayOfType<QVX_DigitalDisplay>(1, oRecord, true, false);
 }
 
 void QVX_MainWindow::vRestoreFFTDisplay(const QVX_FFTDisplaySetup &oRecord)
 {
-    QVX_FFTDisplaySetup oCopy = oRecord;
-    vFitDisplayGeometry(oCopy);
-    vRestoreDisplay(2, oCopy, oCopy.oChNamesList, [&oCopy](QVX_BaseDisplay *po, const QVX_DisplaySetup &) {
-        static_cast<QVX_FFTDisplay *>(po)->applyDisplaySetup(oCopy, false);
-    }, false);
+    vRestoreDisplayOfType<QVX_FFTDisplay>(2, oRecord, false, false);
 }
 
 void QVX_MainWindow::vRestoreHistogramDisplay(const QVX_HistogramDisplaySetup &oRecord)
 {
-    QVX_HistogramDisplaySetup oCopy = oRecord;
-    vFitDisplayGeometry(oCopy);
-    vRestoreDisplay(3, oCopy, oCopy.oChNamesList, [&oCopy](QVX_BaseDisplay *po, const QVX_DisplaySetup &) {
-        static_cast<QVX_HistogramDisplay *>(po)->applyDisplaySetup(oCopy, false);
-    }, false);
+    vRestoreDisplayOfType<QVX_HistogramDisplay>(3, oRecord, false, false);
 }
 
 void QVX_MainWindow::vRestoreSpreadDisplay(const QVX_SpreadDisplaySetup &oRecord)
 {
     // The per-channel scales of the record need the channels in place.
-    QVX_SpreadDisplaySetup oCopy = oRecord;
-    vFitDisplayGeometry(oCopy);
-    vRestoreDisplay(4, oCopy, oCopy.oChNamesList, [&oCopy](QVX_BaseDisplay *po, const QVX_DisplaySetup &) {
-        static_cast<QVX_SpreadDisplay *>(po)->applyDisplaySetup(oCopy, true);
-    }, true);
+    vRestoreDisplayOfType<QVX_SpreadDisplay>(4, oRecord, true, true);
 }
 
 void QVX_MainWindow::vRestoreXYDisplay(const QVX_XYDisplaySetup &oRecord)
 {
-    QVX_XYDisplaySetup oCopy = oRecord;
-    vFitDisplayGeometry(oCopy);
-    vRestoreDisplay(5, oCopy, oCopy.oChNamesList, [&oCopy](QVX_BaseDisplay *po, const QVX_DisplaySetup &) {
-        static_cast<QVX_XYDisplay *>(po)->applyDisplaySetup(oCopy, false);
-    }, false);
+    vRestoreDisplayOfType<QVX_XYDisplay>(5, oRecord, false, false);
 }
 
 void QVX_MainWindow::vApplySyncGroups()
@@ -1197,14 +1183,7 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
     }
 
     // 14.
-    poSettings->vSetSetupFilePath(sPath);
-    setWindowTitle(poSettings->sGetProgramTitle() + QStringLiteral("     [") + poSettings->sGetSetupFileName()
-                   + QLatin1Char(']'));
-    keepDocksOnScreen();
-    if (bAddToRecent)
-        poSettings->vAddRecentConfig(sPath, QString());
-    bSetupFileCurrent = true;
-    bSetupUnchanged = true;
+    vSetupFileBecameCurrent(sPath, bAddToRecent, true);
 }
 
 void QVX_MainWindow::vWriteSetupFile(const QString &sPath, bool bAddToRecent, bool bForceToDisk)
@@ -1284,9 +1263,16 @@ void QVX_MainWindow::vWriteSetupFile(const QString &sPath, bool bAddToRecent, bo
         poActFileSetupSave->setEnabled(false);
     if (poActFileProjectSave)
         poActFileProjectSave->setEnabled(false);
+    vSetupFileBecameCurrent(sPath, bAddToRecent, false);
+}
+
+void QVX_MainWindow::vSetupFileBecameCurrent(const QString &sPath, bool bAddToRecent, bool bKeepDocksOnScreen)
+{
     poSettings->vSetSetupFilePath(sPath);
     setWindowTitle(poSettings->sGetProgramTitle() + QStringLiteral("     [") + poSettings->sGetSetupFileName()
                    + QLatin1Char(']'));
+    if (bKeepDocksOnScreen)
+        keepDocksOnScreen();
     if (bAddToRecent)
         poSettings->vAddRecentConfig(sPath, QString());
     bSetupFileCurrent = true;

@@ -15,7 +15,7 @@
 #include "project/qvx_project.h"
 #include "settings/qvx_settingchmask.h"
 #include "settings/qvx_settings.h"
-#include "settings/shortcuttable.h"
+#include "settings/usersettings/shortcuttable.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -25,7 +25,7 @@
 #include "displays/qvx_displaycolorpalettes.h"
 #include "settings/qvx_internalsettingbool.h"
 #include "settings/qvx_settings.h"
-#include "settings/usersettingsfile.h"
+#include "settings/usersettings/usersettingsfile.h"
 #include "widgets/qvx_dockwidget.h"
 #include "widgets/qvx_toolbar.h"
 
@@ -33,7 +33,7 @@
 #include "displays/qvx_basedisplay.h"
 #include "displays/qvx_basedisplayscreen.h"
 #include "interface/qvx_control.h"
-#include "settings/shortcuttable.h"
+#include "settings/usersettings/shortcuttable.h"
 #include "widgets/qvx_mdiarea.h"
 
 namespace {

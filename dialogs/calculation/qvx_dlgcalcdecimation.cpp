@@ -28,37 +28,14 @@ QVX_DlgCalcDecimation::QVX_DlgCalcDecimation(const QString& sTitle, QWidget* poP
     resize(467, 189);
     setSizeGripEnabled(true);
     layout()->setContentsMargins(9, 9, 9, 9);
-    auto* poForm = poGetFormArea();
-    auto* poFormLayout = static_cast<QBoxLayout*>(poForm->layout());
-
-    m_poChannelProperties = new QVX_DlgCalcChannelProperties(poForm);
-    m_poChannelProperties->setObjectName(QStringLiteral("poDlgCalcChannelProperties"));
-    poFormLayout->insertWidget(0, m_poChannelProperties);
-
-    auto* poSplitter = new QSplitter(Qt::Horizontal, poForm);
-    poSplitter->setObjectName(QStringLiteral("poSplitter"));
-    poSplitter->setChildrenCollapsible(false);
-    m_poGroupSource = new QGroupBox(poSplitter);
-    m_poGroupSource->setObjectName(QStringLiteral("poGroupSource"));
-    auto* poSourceLayout = new QVBoxLayout(m_poGroupSource);
-    poSourceLayout->setContentsMargins(2, 2, 2, 2);
-    m_poChannelList = new QVX_DlgCheckedChannelList(m_poGroupSource);
-    m_poChannelList->setObjectName(QStringLiteral("poDlgCheckedChannelList"));
-    poSourceLayout->addWidget(m_poChannelList);
-    poSplitter->addWidget(m_poGroupSource);
+    QSplitter* poSplitter = poAddSourceSplitter({"poSplitter", true, false}, &m_poChannelList, &m_poGroupSource);
 
     auto* poRight = new QWidget(poSplitter);
     poRight->setObjectName(QStringLiteral("layoutWidget"));
     auto* poRightLayout = new QVBoxLayout(poRight);
     poRightLayout->setSpacing(6);
     poRightLayout->setContentsMargins(0, 0, 0, 0);
-    auto* poGroupDest = new QGroupBox(poRight);
-    poGroupDest->setObjectName(QStringLiteral("poGroupDest"));
-    auto* poDestLayout = new QVBoxLayout(poGroupDest);
-    poDestLayout->setContentsMargins(2, 2, 2, 2);
-    poFormLayout->removeWidget(poGetDestWidget());
-    poDestLayout->addWidget(poGetDestWidget());
-    poRightLayout->addWidget(poGroupDest);
+    poAddDestGroup(poRight, poRightLayout, false, false);
     auto* poGroupFactor = new QGroupBox(tr("Decimation factor"), poRight);
     poGroupFactor->setObjectName(QStringLiteral("poGroupBoxDestinationFactor"));
     auto* poFactorLayout = new QVBoxLayout(poGroupFactor);
@@ -73,19 +50,9 @@ QVX_DlgCalcDecimation::QVX_DlgCalcDecimation(const QString& sTitle, QWidget* poP
     poRightLayout->addWidget(poGetCommonSettings());
     poRightLayout->addStretch();
     poSplitter->addWidget(poRight);
-    poFormLayout->insertWidget(1, poSplitter, 1);
-    poSplitter->setStretchFactor(1, 1);
-    poSplitter->setSizes({140, 320});
+    vPlaceSplitter(poSplitter, {140, 320});
 
-    connect(m_poChannelList, &QVX_DlgCheckedChannelList::sigSelectedChannelsChanged, this,
-            &QVX_DlgCalcDecimation::slUpdateGui);
-    vRelayChannelEdits(m_poChannelProperties);
-    // After the base's own connection: Start also needs a source.
-    connect(poGetCommonSettings(), &QVX_DlgCalcCommonSettings::sigSetupOK, this, [this](bool bOk) {
-        m_bSetupOk = bOk;
-        slUpdateGui();
-    });
-    poGetOkButton()->setEnabled(false);
+    vConnectSourceList(m_poChannelList, &m_bSetupOk, [this]() { slUpdateGui(); });
     sHelpDocument = QStringLiteral("setupcalcdecimation.html");
 }
 

@@ -80,56 +80,21 @@ QVX_DlgCalcFFT::QVX_DlgCalcFFT(const QString& sTitle, QWidget* poParent) : QVX_D
     setObjectName(QStringLiteral("DlgCalcFFT"));
     resize(487, 459);
     setSizeGripEnabled(true);
-    auto* poForm = poGetFormArea();
-    auto* poFormLayout = static_cast<QBoxLayout*>(poForm->layout());
-
-    m_poChannelProperties = new QVX_DlgCalcChannelProperties(poForm);
-    m_poChannelProperties->setObjectName(QStringLiteral("poDlgCalcChannelProperties"));
-    poFormLayout->insertWidget(0, m_poChannelProperties);
-
-    auto* poSplitter = new QSplitter(Qt::Horizontal, poForm);
-    poSplitter->setObjectName(QStringLiteral("poSplitter"));
-    poSplitter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_poGroupSource = new QGroupBox(poSplitter);
-    m_poGroupSource->setObjectName(QStringLiteral("poGroupSource"));
-    m_poGroupSource->setMinimumWidth(120);
-    auto* poSourceLayout = new QVBoxLayout(m_poGroupSource);
-    poSourceLayout->setSpacing(2);
-    poSourceLayout->setContentsMargins(2, 2, 2, 2);
-    m_poChannelList = new QVX_DlgCheckedChannelList(m_poGroupSource);
-    m_poChannelList->setObjectName(QStringLiteral("poDlgCheckedChannelList"));
-    poSourceLayout->addWidget(m_poChannelList);
-    poSplitter->addWidget(m_poGroupSource);
-
-    auto* poRight = new QWidget(poSplitter);
-    poRight->setObjectName(QStringLiteral("poWidgetSplitterRightSide"));
-    auto* poRightLayout = new QVBoxLayout(poRight);
-    poRightLayout->setContentsMargins(0, 0, 0, 0);
-    m_poScrollArea = new QScrollArea(poRight);
-    m_poScrollArea->setObjectName(QStringLiteral("poScrollArea"));
-    m_poScrollArea->setFrameShape(QFrame::NoFrame);
-    m_poScrollArea->setWidgetResizable(true);
-    m_poScrollArea->setMinimumWidth(100);
+    QSplitter* poSplitter = poAddSourceSplitter({"poSplitter", true, true}, &m_poChannelList, &m_poGroupSource);
+    QWidget* poRight = nullptr;
+    QVBoxLayout* poRightLayout = nullptr;
+    m_poScrollArea = poAddScrollPane(poSplitter, &poRight, &poRightLayout);
     auto* poContents = new QWidget();
     poContents->setObjectName(QStringLiteral("poScrollAreaWidgetContents"));
     poContents->setGeometry(0, 0, 329, 402);
     auto* poContentLayout = new QVBoxLayout(poContents);
     poContentLayout->setSpacing(2);
     poContentLayout->setContentsMargins(2, 2, 2, 2);
-    poRightLayout->addWidget(m_poScrollArea);
     poSplitter->addWidget(poRight);
-    poFormLayout->insertWidget(1, poSplitter, 1);
-    poSplitter->setStretchFactor(1, 1);
-    poSplitter->setSizes({140, 340});
+    vPlaceSplitter(poSplitter, {140, 340});
 
     // The destination and the common settings move into the scroll area.
-    auto* poGroupDest = new QGroupBox(poContents);
-    poGroupDest->setObjectName(QStringLiteral("poGroupDest"));
-    auto* poDestLayout = new QVBoxLayout(poGroupDest);
-    poDestLayout->setSpacing(2);
-    poDestLayout->setContentsMargins(2, 2, 2, 2);
-    poDestLayout->addWidget(poGetDestWidget());
-    poContentLayout->addWidget(poGroupDest);
+    poAddDestGroup(poContents, poContentLayout, true, false);
 
     m_poWindow = poIdCombo(nullptr, "poComboBoxWindow",
                            {{tr("Rectangle"), 0},

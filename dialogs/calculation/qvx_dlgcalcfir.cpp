@@ -80,37 +80,10 @@ QVX_DlgCalcFIR::QVX_DlgCalcFIR(const QString& sTitle, QWidget* poParent) : QVX_D
     setObjectName(QStringLiteral("QVX_DlgCalcFIR"));
     resize(433, 546);
     setSizeGripEnabled(true);
-    auto* poForm = poGetFormArea();
-    auto* poFormLayout = static_cast<QBoxLayout*>(poForm->layout());
-
-    m_poChannelProperties = new QVX_DlgCalcChannelProperties(poForm);
-    m_poChannelProperties->setObjectName(QStringLiteral("poDlgCalcChannelProperties"));
-    poFormLayout->insertWidget(0, m_poChannelProperties);
-
-    auto* poSplitter = new QSplitter(Qt::Horizontal, poForm);
-    poSplitter->setObjectName(QStringLiteral("poSplitter"));
-    poSplitter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_poGroupSource = new QGroupBox(poSplitter);
-    m_poGroupSource->setObjectName(QStringLiteral("poGroupSource"));
-    m_poGroupSource->setMinimumWidth(120);
-    auto* poSourceLayout = new QVBoxLayout(m_poGroupSource);
-    poSourceLayout->setSpacing(2);
-    poSourceLayout->setContentsMargins(2, 2, 2, 2);
-    m_poChannelList = new QVX_DlgCheckedChannelList(m_poGroupSource);
-    m_poChannelList->setObjectName(QStringLiteral("poDlgCheckedChannelList"));
-    poSourceLayout->addWidget(m_poChannelList);
-    poSplitter->addWidget(m_poGroupSource);
-
-    auto* poRight = new QWidget(poSplitter);
-    poRight->setObjectName(QStringLiteral("poWidgetSplitterRightSide"));
-    auto* poRightLayout = new QVBoxLayout(poRight);
-    poRightLayout->setContentsMargins(0, 0, 0, 0);
-    m_poScrollArea = new QScrollArea(poRight);
-    m_poScrollArea->setObjectName(QStringLiteral("poScrollArea"));
-    m_poScrollArea->setFrameShape(QFrame::NoFrame);
-    m_poScrollArea->setWidgetResizable(true);
-    m_poScrollArea->setMinimumWidth(100);
-    poRightLayout->addWidget(m_poScrollArea);
+    QSplitter* poSplitter = poAddSourceSplitter({"poSplitter", true, true}, &m_poChannelList, &m_poGroupSource);
+    QWidget* poRight = nullptr;
+    QVBoxLayout* poRightLayout = nullptr;
+    m_poScrollArea = poAddScrollPane(poSplitter, &poRight, &poRightLayout);
     m_poHelpLabel = new QLabel(poRight);
     m_poHelpLabel->setObjectName(QStringLiteral("poHelpLabel"));
     m_poHelpLabel->setStyleSheet(QStringLiteral("color: red"));
@@ -118,9 +91,7 @@ QVX_DlgCalcFIR::QVX_DlgCalcFIR(const QString& sTitle, QWidget* poParent) : QVX_D
     m_poHelpLabel->setMinimumHeight(26);
     poRightLayout->addWidget(m_poHelpLabel);
     poSplitter->addWidget(poRight);
-    poFormLayout->insertWidget(1, poSplitter, 1);
-    poSplitter->setStretchFactor(1, 1);
-    poSplitter->setSizes({140, 290});
+    vPlaceSplitter(poSplitter, {140, 290});
 
     auto* poContents = new QWidget();
     poContents->setObjectName(QStringLiteral("poScrollAreaWidgetContents"));
@@ -129,12 +100,7 @@ QVX_DlgCalcFIR::QVX_DlgCalcFIR(const QString& sTitle, QWidget* poParent) : QVX_D
     poContentLayout->setContentsMargins(2, 2, 2, 2);
 
     // The destination moves into the scroll area.
-    auto* poGroupDest = poGroup(poContents, "poGroupDest", QString());
-    auto* poDestLayout = new QVBoxLayout(poGroupDest);
-    poDestLayout->setSpacing(2);
-    poDestLayout->setContentsMargins(2, 2, 2, 2);
-    poDestLayout->addWidget(poGetDestWidget());
-    poContentLayout->addWidget(poGroupDest);
+    poAddDestGroup(poContents, poContentLayout, true, false);
 
     auto* poGroupType = poGroup(poContents, "groupBox", tr("Filter type"));
     auto* poTypeLayout = new QHBoxLayout(poGroupType);

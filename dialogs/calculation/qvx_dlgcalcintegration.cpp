@@ -29,54 +29,18 @@ QVX_DlgCalcIntegration::QVX_DlgCalcIntegration(const QString& sTitle, QWidget* p
     setObjectName(QStringLiteral("DlgCalcIntegration"));
     resize(487, 459);
     setSizeGripEnabled(true);
-    auto* poForm = poGetFormArea();
-    auto* poFormLayout = static_cast<QBoxLayout*>(poForm->layout());
-
-    m_poChannelProperties = new QVX_DlgCalcChannelProperties(poForm);
-    m_poChannelProperties->setObjectName(QStringLiteral("poDlgCalcChannelProperties"));
-    poFormLayout->insertWidget(0, m_poChannelProperties);
-
-    auto* poSplitter = new QSplitter(Qt::Horizontal, poForm);
-    poSplitter->setObjectName(QStringLiteral("poSplitter"));
-    poSplitter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_poGroupSource = new QGroupBox(poSplitter);
-    m_poGroupSource->setObjectName(QStringLiteral("poGroupSource"));
-    m_poGroupSource->setMinimumWidth(120);
-    auto* poSourceLayout = new QVBoxLayout(m_poGroupSource);
-    poSourceLayout->setSpacing(2);
-    poSourceLayout->setContentsMargins(2, 2, 2, 2);
-    m_poChannelList = new QVX_DlgCheckedChannelList(m_poGroupSource);
-    m_poChannelList->setObjectName(QStringLiteral("poDlgCheckedChannelList"));
-    poSourceLayout->addWidget(m_poChannelList);
-    poSplitter->addWidget(m_poGroupSource);
-
-    auto* poRight = new QWidget(poSplitter);
-    poRight->setObjectName(QStringLiteral("poWidgetSplitterRightSide"));
-    auto* poRightLayout = new QVBoxLayout(poRight);
-    poRightLayout->setContentsMargins(0, 0, 0, 0);
-    m_poScrollArea = new QScrollArea(poRight);
-    m_poScrollArea->setObjectName(QStringLiteral("poScrollArea"));
-    m_poScrollArea->setFrameShape(QFrame::NoFrame);
-    m_poScrollArea->setWidgetResizable(true);
-    m_poScrollArea->setMinimumWidth(100);
+    QSplitter* poSplitter = poAddSourceSplitter({"poSplitter", true, true}, &m_poChannelList, &m_poGroupSource);
+    QWidget* poRight = nullptr;
+    QVBoxLayout* poRightLayout = nullptr;
+    m_poScrollArea = poAddScrollPane(poSplitter, &poRight, &poRightLayout);
     auto* poContents = new QWidget();
     poContents->setObjectName(QStringLiteral("poScrollAreaWidgetContents"));
     poContents->setGeometry(0, 0, 342, 394);
     auto* poContentLayout = new QVBoxLayout(poContents);
-    poRightLayout->addWidget(m_poScrollArea);
     poSplitter->addWidget(poRight);
-    poFormLayout->insertWidget(1, poSplitter, 1);
-    poSplitter->setStretchFactor(1, 1);
-    poSplitter->setSizes({140, 340});
+    vPlaceSplitter(poSplitter, {140, 340});
 
-    auto* poGroupDest = new QGroupBox(poContents);
-    poGroupDest->setObjectName(QStringLiteral("poGroupDest"));
-    auto* poDestLayout = new QVBoxLayout(poGroupDest);
-    poDestLayout->setSpacing(2);
-    poDestLayout->setContentsMargins(2, 2, 2, 2);
-    poFormLayout->removeWidget(poGetDestWidget());
-    poDestLayout->addWidget(poGetDestWidget());
-    poContentLayout->addWidget(poGroupDest);
+    poAddDestGroup(poContents, poContentLayout, true, false);
     m_poSumOnly = new QCheckBox(tr("Sum only"), poContents);
     m_poSumOnly->setObjectName(QStringLiteral("poCheckBoxSumOnly"));
     poContentLayout->addWidget(m_poSumOnly);
@@ -85,15 +49,7 @@ QVX_DlgCalcIntegration::QVX_DlgCalcIntegration(const QString& sTitle, QWidget* p
     poContentLayout->addStretch();
     m_poScrollArea->setWidget(poContents);
 
-    connect(m_poChannelList, &QVX_DlgCheckedChannelList::sigSelectedChannelsChanged, this,
-            &QVX_DlgCalcIntegration::slUpdateGui);
-    vRelayChannelEdits(m_poChannelProperties);
-    // After the base's own connection: Start also needs a source.
-    connect(poGetCommonSettings(), &QVX_DlgCalcCommonSettings::sigSetupOK, this, [this](bool bOk) {
-        m_bSetupOk = bOk;
-        slUpdateGui();
-    });
-    poGetOkButton()->setEnabled(false);
+    vConnectSourceList(m_poChannelList, &m_bSetupOk, [this]() { slUpdateGui(); });
     sHelpDocument = QStringLiteral("setupcalcintegration.html");
 }
 

@@ -28,33 +28,15 @@ QVX_DlgCalcMovingAverage::QVX_DlgCalcMovingAverage(const QString& sTitle, QWidge
     resize(310, 246);
     layout()->setSpacing(6);
     layout()->setContentsMargins(11, 11, 11, 11);
-    auto* poForm = poGetFormArea();
-    auto* poFormLayout = static_cast<QBoxLayout*>(poForm->layout());
-
-    m_poChannelProperties = new QVX_DlgCalcChannelProperties(poForm);
-    m_poChannelProperties->setObjectName(QStringLiteral("poDlgCalcChannelProperties"));
-    poFormLayout->insertWidget(0, m_poChannelProperties);
-
-    auto* poSplitter = new QSplitter(Qt::Horizontal, poForm);
-    poSplitter->setObjectName(QStringLiteral("splitter"));
-    m_poChannelList = new QVX_DlgCheckedChannelList(poSplitter);
-    m_poChannelList->setObjectName(QStringLiteral("poDlgCheckedChannelList"));
-    poSplitter->addWidget(m_poChannelList);
+    QGroupBox* poNoGroup = nullptr;
+    QSplitter* poSplitter = poAddSourceSplitter({"splitter", false, false}, &m_poChannelList, &poNoGroup);
 
     auto* poRight = new QWidget(poSplitter);
     poRight->setObjectName(QStringLiteral("layoutWidget"));
     auto* poRightLayout = new QVBoxLayout(poRight);
     poRightLayout->setSpacing(6);
     poRightLayout->setContentsMargins(0, 0, 0, 0);
-    auto* poGroupDest = new QGroupBox(poRight);
-    poGroupDest->setObjectName(QStringLiteral("poGroupDest"));
-    auto* poDestLayout = new QVBoxLayout(poGroupDest);
-    poDestLayout->setSpacing(2);
-    poDestLayout->setContentsMargins(2, 2, 2, 2);
-    poFormLayout->removeWidget(poGetDestWidget());
-    poDestLayout->addWidget(poGetDestWidget());
-    poDestLayout->addStretch();
-    poRightLayout->addWidget(poGroupDest);
+    poAddDestGroup(poRight, poRightLayout, true, true);
     auto* poGroupWidth = new QGroupBox(tr("Window Width"), poRight);
     poGroupWidth->setObjectName(QStringLiteral("groupBox_2"));
     poGroupWidth->setToolTip(tr("(Width -1)/2 in each direction plus center value."));
@@ -71,19 +53,10 @@ QVX_DlgCalcMovingAverage::QVX_DlgCalcMovingAverage(const QString& sTitle, QWidge
     layout()->removeWidget(poGetCommonSettings());
     poRightLayout->addWidget(poGetCommonSettings());
     poSplitter->addWidget(poRight);
-    poFormLayout->insertWidget(1, poSplitter, 1);
-    poSplitter->setStretchFactor(1, 1);
+    vPlaceSplitter(poSplitter, {});
 
-    connect(m_poChannelList, &QVX_DlgCheckedChannelList::sigSelectedChannelsChanged, this,
-            &QVX_DlgCalcMovingAverage::slUpdateGui);
+    vConnectSourceList(m_poChannelList, &m_bSetupOk, [this]() { slUpdateGui(); });
     connect(m_poWidth, &QSpinBox::editingFinished, this, &QVX_DlgCalcMovingAverage::slCheckWindowWidth);
-    vRelayChannelEdits(m_poChannelProperties);
-    // After the base's own connection: Start also needs a source.
-    connect(poGetCommonSettings(), &QVX_DlgCalcCommonSettings::sigSetupOK, this, [this](bool bOk) {
-        m_bSetupOk = bOk;
-        slUpdateGui();
-    });
-    poGetOkButton()->setEnabled(false);
     sHelpDocument = QStringLiteral("setupcalcmovingaverage.html");
 }
 

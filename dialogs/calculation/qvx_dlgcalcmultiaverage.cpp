@@ -28,33 +28,15 @@ QVX_DlgCalcMultiAverage::QVX_DlgCalcMultiAverage(const QString& sTitle, QWidget*
     resize(310, 246);
     layout()->setSpacing(6);
     layout()->setContentsMargins(11, 11, 11, 11);
-    auto* poForm = poGetFormArea();
-    auto* poFormLayout = static_cast<QBoxLayout*>(poForm->layout());
-
-    m_poChannelProperties = new QVX_DlgCalcChannelProperties(poForm);
-    m_poChannelProperties->setObjectName(QStringLiteral("poDlgCalcChannelProperties"));
-    poFormLayout->insertWidget(0, m_poChannelProperties);
-
-    auto* poSplitter = new QSplitter(Qt::Horizontal, poForm);
-    poSplitter->setObjectName(QStringLiteral("splitter"));
-    m_poChannelList = new QVX_DlgCheckedChannelList(poSplitter);
-    m_poChannelList->setObjectName(QStringLiteral("poDlgCheckedChannelList"));
-    poSplitter->addWidget(m_poChannelList);
+    QGroupBox* poNoGroup = nullptr;
+    QSplitter* poSplitter = poAddSourceSplitter({"splitter", false, false}, &m_poChannelList, &poNoGroup);
 
     auto* poRight = new QWidget(poSplitter);
     poRight->setObjectName(QStringLiteral("layoutWidget"));
     auto* poRightLayout = new QVBoxLayout(poRight);
     poRightLayout->setSpacing(6);
     poRightLayout->setContentsMargins(0, 0, 0, 0);
-    auto* poGroupDest = new QGroupBox(poRight);
-    poGroupDest->setObjectName(QStringLiteral("poGroupDest"));
-    auto* poDestLayout = new QVBoxLayout(poGroupDest);
-    poDestLayout->setSpacing(2);
-    poDestLayout->setContentsMargins(2, 2, 2, 2);
-    poFormLayout->removeWidget(poGetDestWidget());
-    poDestLayout->addWidget(poGetDestWidget());
-    poDestLayout->addStretch();
-    poRightLayout->addWidget(poGroupDest);
+    poAddDestGroup(poRight, poRightLayout, true, true);
     auto* poGroupSegments = new QGroupBox(tr("Number of consecutive segments to average"), poRight);
     poGroupSegments->setObjectName(QStringLiteral("groupBox"));
     auto* poSegmentsLayout = new QVBoxLayout(poGroupSegments);
@@ -74,18 +56,9 @@ QVX_DlgCalcMultiAverage::QVX_DlgCalcMultiAverage(const QString& sTitle, QWidget*
     layout()->removeWidget(poGetCommonSettings());
     poRightLayout->addWidget(poGetCommonSettings());
     poSplitter->addWidget(poRight);
-    poFormLayout->insertWidget(1, poSplitter, 1);
-    poSplitter->setStretchFactor(1, 1);
+    vPlaceSplitter(poSplitter, {});
 
-    connect(m_poChannelList, &QVX_DlgCheckedChannelList::sigSelectedChannelsChanged, this,
-            &QVX_DlgCalcMultiAverage::slUpdateGui);
-    vRelayChannelEdits(m_poChannelProperties);
-    // After the base's own connection: Start also needs a source.
-    connect(poGetCommonSettings(), &QVX_DlgCalcCommonSettings::sigSetupOK, this, [this](bool bOk) {
-        m_bSetupOk = bOk;
-        slUpdateGui();
-    });
-    poGetOkButton()->setEnabled(false);
+    vConnectSourceList(m_poChannelList, &m_bSetupOk, [this]() { slUpdateGui(); });
     sHelpDocument = QStringLiteral("setupcalcaveragemulti.html");
 }
 

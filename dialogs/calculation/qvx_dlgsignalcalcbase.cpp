@@ -4,6 +4,7 @@
 #include <QBoxLayout>
 #include <QDir>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMessageBox>
@@ -12,9 +13,12 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QSplitter>
 #include <QWindow>
 
 #include "dialogs/calculation/qvx_dlgcalcchannelproperties.h"
+#include "dialogs/calculation/qvx_dlgcalccommonsettings.h"
+#include "dialogs/channels/qvx_dlgcheckedchannellist.h"
 #include "dialogs/calculation/qvx_dlgcalcsignaldest.h"
 #include "settings/qvx_settings.h"
 
@@ -231,4 +235,96 @@ void QVX_DlgSignalCalcBase::vFitToContent(QScrollArea* poScrollArea)
     // Centred on the size the dialog took: its minimum may exceed the
     // computed one.
     move(oAvailable.left() + (oAvailable.width() - width()) / 2, oAvailable.top() + (oAvailable.height() - height()) / 2);
+}
+
+QSplitter* QVX_DlgSignalCalcBase::poAddSourceSplitter(const SourcePaneStyle& oStyle,
+                                                      QVX_DlgCheckedChannelList** ppoList, QGroupBox** ppoGroup)
+{
+    QWidget* poForm = poGetFormArea();
+    m_poChannelProperties = new QVX_DlgCalcChannelProperties(poForm);
+    m_poChannelProperties->setObjectName(QStringLiteral("poDlgCalcChannelProperties"));
+    static_cast<QBoxLayout*>(poForm->layout())->insertWidget(0, m_poChannelProperties);
+
+    auto* poSplitter = new QSplitter(Qt::Horizontal, poForm);
+    poSplitter->setObjectName(QLatin1String(oStyle.pszSplitterName));
+    *ppoGroup = nullptr;
+    if (!oStyle.bInGroup) {
+        *ppoList = new QVX_DlgCheckedChannelList(poSplitter);
+        (*ppoList)->setObjectName(QStringLiteral("poDlgCheckedChannelList"));
+        poSplitter->addWidget(*ppoList);
+        return poSplitter;
+    }
+    if (oStyle.bScrolled)
+        poSplitter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    else
+        poSplitter->setChildrenCollapsible(false);
+    auto* poGroup = new QGroupBox(poSplitter);
+    poGroup->setObjectName(QStringLiteral("poGroupSource"));
+    if (oStyle.bScrolled)
+        poGroup->setMinimumWidth(120);
+    auto* poSourceLayout = new QVBoxLayout(poGroup);
+    if (oStyle.bScrolled)
+        poSourceLayout->setSpacing(2);
+    poSourceLayout->setContentsMargins(2, 2, 2, 2);
+    *ppoList = new QVX_DlgCheckedChannelList(poGroup);
+    (*ppoList)->setObjectName(QStringLiteral("poDlgCheckedChannelList"));
+    poSourceLayout->addWidget(*ppoList);
+    poSplitter->addWidget(poGroup);
+    *ppoGroup = poGroup;
+    return poSplitter;
+}
+
+QScrollArea* QVX_DlgSignalCalcBase::poAddScrollPane(QSplitter* poSplitter, QWidget** ppoPane,
+                                                    QVBoxLayout** ppoPaneLayout)
+{
+    auto* poPane = new QWidget(poSplitter);
+    poPane->setObjectName(QStringLiteral("poWidgetSplitterRightSide"));
+    auto* poPaneLayout = new QVBoxLayout(poPane);
+    poPaneLayout->setContentsMargins(0, 0, 0, 0);
+    auto* poScrollArea = new QScrollArea(poPane);
+    poScrollArea->setObjectName(QStringLiteral("poScrollArea"));
+    poScrollArea->setFrameShape(QFrame::NoFrame);
+    poScrollArea->setWidgetResizable(true);
+    poScrollArea->setMinimumWidth(100);
+    poPaneLayout->addWidget(poScrollArea);
+    *ppoPane = poPane;
+    *ppoPaneLayout = poPaneLayout;
+    return poScrollArea;
+}
+
+QGroupBox* QVX_DlgSignalCalcBase::poAddDestGroup(QWidget* poParent, QBoxLayout* poLayout, bool bSpaced, bool bStretch)
+{
+    auto* poGroupDest = new QGroupBox(poParent);
+    poGroupDest->setObjectName(QStringLiteral("poGroupDest"));
+    auto* poDestLayout = new QVBoxLayout(poGroupDest);
+    if (bSpaced)
+        poDestLayout->setSpacing(2);
+    poDestLayout->setContentsMargins(2, 2, 2, 2);
+    static_cast<QBoxLayout*>(poGetFormArea()->layout())->removeWidget(poGetDestWidget());
+    poDestLayout->addWidget(poGetDestWidget());
+    if (bStretch)
+        poDestLayout->addStretch();
+    poLayout->addWidget(poGroupDest);
+    return poGroupDest;
+}
+
+void QVX_DlgSignalCalcBase::vPlaceSplitter(QSplitter* poSplitter, const QList<int>& llSizes)
+{
+    static_cast<QBoxLayout*>(poGetFormArea()->layout())->insertWidget(1, poSplitter, 1);
+    poSplitter->setStretchFactor(1, 1);
+    if (!llSizes.isEmpty())
+        poSplitter->setSizes(llSizes);
+}
+
+void QVX_DlgSignalCalcBase::vConnectSourceList(QVX_DlgCheckedChannelList* poList, bool* pbSetupOk,
+                                               const std::function<void()>& fnUpdate)
+{
+    connect(poList, &QVX_DlgCheckedChannelList::sigSelectedChannelsChanged, this, fnUpdate);
+    vRelayChannelEdits(m_poChannelProperties);
+    // After the base's own connection, which the verdict alone would set.
+    connect(poGetCommonSettings(), &QVX_DlgCalcCommonSettings::sigSetupOK, this, [pbSetupOk, fnUpdate](bool bOk) {
+        *pbSetupOk = bOk;
+        fnUpdate();
+    });
+    poGetOkButton()->setEnabled(false);
 }

@@ -3,7 +3,17 @@
 
 #include "dialogs/calculation/qvx_dlgcalcbase.h"
 
+#include <QList>
+
+#include <functional>
+
+class QBoxLayout;
+class QGroupBox;
+class QScrollArea;
 class QShowEvent;
+class QSplitter;
+class QVBoxLayout;
+class QVX_DlgCheckedChannelList;
 class QVX_DlgCalcChannelProperties;
 class QVX_DlgCalcSignalDest;
 class QVX_Settings;
@@ -58,6 +68,40 @@ protected:
     // Grows the dialog to show the whole scroll area content (at most 90 %
     // of the available screen) and centres it.
     void vFitToContent(class QScrollArea* poScrollArea);
+
+    // The form of the dialogs with a source list: how the splitter's left
+    // side is built.
+    struct SourcePaneStyle
+    {
+        const char* pszSplitterName;
+        // The list inside the group "poGroupSource", else straight in the
+        // splitter.
+        bool bInGroup;
+        // The splitter grows both ways and the group keeps 120 pixels, its
+        // rows 2 apart (the dialogs whose right side scrolls); else a
+        // grouped list's panes cannot be collapsed.
+        bool bScrolled;
+    };
+    // The running job's channel properties on top of the form, then a
+    // splitter with the source list (*ppoList) on its left; the list's
+    // group, or null, goes to *ppoGroup.
+    QSplitter* poAddSourceSplitter(const SourcePaneStyle& oStyle, QVX_DlgCheckedChannelList** ppoList,
+                                   QGroupBox** ppoGroup);
+    // The splitter's right side as a frameless scroll area at least 100
+    // wide in the pane "poWidgetSplitterRightSide", whose layout goes to
+    // *ppoPaneLayout (the caller adds the pane to the splitter).
+    QScrollArea* poAddScrollPane(QSplitter* poSplitter, QWidget** ppoPane, QVBoxLayout** ppoPaneLayout);
+    // The destination in the group "poGroupDest" at the end of poLayout,
+    // rows 2 apart (bSpaced) and with a stretch below it (bStretch).
+    QGroupBox* poAddDestGroup(QWidget* poParent, QBoxLayout* poLayout, bool bSpaced, bool bStretch);
+    // The splitter under the channel properties, its right side taking the
+    // extra width, with the given start sizes (none when empty).
+    void vPlaceSplitter(QSplitter* poSplitter, const QList<int>& llSizes);
+    // A change of the sources and the common settings' verdict (kept in
+    // *pbSetupOk: Start also needs a source) both refresh the dialog
+    // through fnUpdate; the channel properties' edits are relayed and OK
+    // starts disabled.
+    void vConnectSourceList(QVX_DlgCheckedChannelList* poList, bool* pbSetupOk, const std::function<void()>& fnUpdate);
 
     // Shown only while a running job is edited; null in dialogs without one.
     QVX_DlgCalcChannelProperties* m_poChannelProperties = nullptr;

@@ -36,29 +36,13 @@ QVX_DlgSetupAOChannel::QVX_DlgSetupAOChannel(bool bAssignEnabled, QVX_Settings* 
       m_pvpoChannels(pvpoChannels),
       m_poUi(new Ui::DlgSetupAOChannel)
 {
-    m_poUi->setupUi(this);
-    m_poUi->poLabelAssChColor->hide();
-    QvxOutputSetup::vStyleAssignedName(m_poUi->poLineEditAssChName);
-    m_poUi->poLineEditName->setFocus(Qt::OtherFocusReason);
-    m_poUi->poGroupAssigned->setEnabled(bAssignEnabled);
-    if (m_pvpoChannels == nullptr || m_pvpoChannels->empty())
-        return;
-    if (m_pvpoChannels->size() > 1) {
-        vInitControls(false);
-    } else {
-        m_poUi->poLineEditName->setMaxLength(QVX_Channel::kMaxNameLength);
-        vInitControls(true);
-    }
-    m_poUi->poLineEditName->selectAll();
-    if (m_poSettings)
-        m_poUi->poCheckBoxEnableAfterAssign->setChecked(m_poSettings->m_bEnableChAfterDataAssign);
-
-    connect(m_poUi->poButtonOk, &QPushButton::clicked, this, &QVX_DlgSetupAOChannel::slButtonOk);
-    connect(m_poUi->poButtonResetName, &QPushButton::clicked, this, &QVX_DlgSetupAOChannel::slButtonResetName);
-    connect(m_poUi->poButtonSelect, &QToolButton::clicked, this, &QVX_DlgSetupAOChannel::slSelectAssignedChannel);
-    connect(m_poUi->poButtonDescription, &QPushButton::clicked, this,
-            &QVX_DlgSetupAOChannel::slButtonEditDescription);
-    connect(m_poUi->poButtonCancel, &QPushButton::clicked, this, &QWidget::close);
+    QvxOutputSetup::vSetUpForm(m_poUi.get(), this, bAssignEnabled, m_pvpoChannels,
+                               m_poSettings ? &m_poSettings->m_bEnableChAfterDataAssign : nullptr,
+                               [this](bool bSingle) { vInitControls(bSingle); });
+    QvxOutputSetup::vConnectButtons(this, m_poUi.get(), &QVX_DlgSetupAOChannel::slButtonOk,
+                                    &QVX_DlgSetupAOChannel::slButtonResetName,
+                                    &QVX_DlgSetupAOChannel::slSelectAssignedChannel,
+                                    &QVX_DlgSetupAOChannel::slButtonEditDescription);
     sHelpDocument = QStringLiteral("setupaochannel.html");
 }
 
@@ -75,11 +59,7 @@ void QVX_DlgSetupAOChannel::vInitControls(bool bSingle)
     QVX_DevAOChannel* po = m_poChannel;
     QVX_Channel* poAssigned = po->poGetAssignedChannel();
     vSetAssignedChannel(poAssigned != nullptr, poAssigned);
-    setWindowTitle(tr("Setup AO channel") + QStringLiteral(" : ") + po->sGetName());
-    m_poUi->poCheckBoxEnable->setText(tr("Enable Channel"));
-    m_poUi->poCheckBoxEnable->setChecked(po->bIsEnabled());
-    m_poUi->poLineEditName->setText(po->sGetName());
-    m_poUi->poLineEditOrigName->setText(po->sGetFirstName());
+    QvxOutputSetup::vShowChannel(m_poUi.get(), this, tr("Setup AO channel"), tr("Enable Channel"), po);
 
     QvxOutputSetup::vSetSpin(m_poUi->poSpinBoxOutput, po->lGetAmplitudeMin(), po->lGetAmplitudeMax(),
                              po->lGetAmplitudeStep(), po->lGetOutputRange(), false);
@@ -113,13 +93,8 @@ void QVX_DlgSetupAOChannel::vInitControls(bool bSingle)
         poType->setEnabled(false);
     }
 
-    if (dwFeatures & kFeatStopLevel) {
-        QvxOutputSetup::vAddStopLevels(m_poUi->poComboBoxStopLvl, po->dwGetAvailStopLevels(),
-                                       [po](uint32_t v) { return po->sGetStopLevelName(v); });
-        QvxOutputSetup::vSelectByText(m_poUi->poComboBoxStopLvl, po->sGetStopLevelText());
-    } else {
-        m_poUi->poComboBoxStopLvl->setEnabled(false);
-    }
+    QvxOutputSetup::vShowStopLevels(m_poUi->poComboBoxStopLvl, dwFeatures & kFeatStopLevel,
+                                    po->dwGetAvailStopLevels(), po, nullptr);
 
     if (dwFeatures & kFeatEnableOut) {
         for (uint32_t v = 1; v <= 8; v <<= 1)
@@ -135,15 +110,7 @@ void QVX_DlgSetupAOChannel::vInitSeveral()
 {
     m_bSingleChannel = false;
     const std::vector<QVX_DevAOChannel*>& rv = *m_pvpoChannels;
-    setWindowTitle(tr("Setup AO channels"));
-    m_poUi->poCheckBoxEnable->setText(tr("Enable Channels"));
-    m_poUi->poCheckBoxEnable->setChecked(true);
-    m_poUi->poLineEditName->setText(QvxOutputSetup::sBracketed(rv, false));
-    m_poUi->poLineEditOrigName->setText(QvxOutputSetup::sBracketed(rv, true));
-    m_poUi->poLineEditName->setEnabled(false);
-    m_poUi->poButtonDescription->setEnabled(false);
-    m_poUi->poButtonResetName->setEnabled(false);
-    m_poUi->poButtonSelect->setEnabled(false);
+    QvxOutputSetup::vShowSeveral(m_poUi.get(), this, tr("Setup AO channels"), tr("Enable Channels"), rv);
 
     uint32_t dwCommon = ~0u;
     int32_t lAmpMin = INT_MIN, lAmpMax = INT_MAX, lAmpStep = INT_MIN;
@@ -204,15 +171,8 @@ void QVX_DlgSetupAOChannel::vInitSeveral()
         poType->setEnabled(false);
     }
 
-    if (dwCommon & kFeatStopLevel) {
-        const uint32_t dwFirst = poFirst->dwGetStopLevel();
-        m_poUi->poComboBoxStopLvl->addItem(tr("None"), 0u);
-        QvxOutputSetup::vAddStopLevels(m_poUi->poComboBoxStopLvl, dwStopLevels,
-                                       [poFirst](uint32_t v) { return poFirst->sGetStopLevelName(v); });
-        QvxOutputSetup::vSelectByValue(m_poUi->poComboBoxStopLvl, (dwStopLevels & dwFirst) ? dwFirst : 0u);
-    } else {
-        m_poUi->poComboBoxStopLvl->setEnabled(false);
-    }
+    const QString sNone = tr("None");
+    QvxOutputSetup::vShowStopLevels(m_poUi->poComboBoxStopLvl, dwCommon & kFeatStopLevel, dwStopLevels, poFirst, &sNone);
 
     if (dwCommon & kFeatEnableOut) {
         for (uint32_t v = 1; v <= 8; v <<= 1)
@@ -299,15 +259,11 @@ void QVX_DlgSetupAOChannel::slButtonOk()
         close();
         return;
     }
-    switch (QvxOutputSetup::eApplyName(m_poChannel, m_poUi->poLineEditName->text(), m_poSettings, this)) {
-    case QvxOutputSetup::NameResult::Taken:
+    const auto eName = QvxOutputSetup::eApplyName(m_poChannel, m_poUi->poLineEditName->text(), m_poSettings, this);
+    if (eName == QvxOutputSetup::NameResult::Taken)
         return;
-    case QvxOutputSetup::NameResult::Renamed:
+    if (eName == QvxOutputSetup::NameResult::Renamed)
         Q_EMIT sigChNameChanged(m_poChannel);
-        break;
-    case QvxOutputSetup::NameResult::Unchanged:
-        break;
-    }
     vApply(m_poChannel);
     const bool bEnable = m_poUi->poCheckBoxEnable->isChecked();
     if (bEnable != m_poChannel->bIsEnabled()) {

@@ -18,6 +18,8 @@
 
 namespace QvxOutputSetup {
 
+const int kMaxNameLength = QVX_Channel::kMaxNameLength;
+
 void vSetSpin(QSpinBox* poSpin, int32_t lMin, int32_t lMax, int32_t lStep, int32_t lValue, bool bTruncate)
 {
     poSpin->setMinimum(lMin);

@@ -5,7 +5,11 @@
 // check, the assigned-signal line, the description editor and the signal
 // chooser. GUI thread only.
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QLatin1Char>
+#include <QObject>
+#include <QWidget>
 #include <QString>
 #include <QStringList>
 
@@ -13,7 +17,6 @@
 #include <functional>
 #include <vector>
 
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
@@ -22,6 +25,9 @@ class QVX_Channel;
 class QVX_Settings;
 
 namespace QvxOutputSetup {
+
+// The longest channel name the name box takes.
+extern const int kMaxNameLength;
 
 // "[a]   [b]": names (or default names) in list order.
 template <class T>
@@ -61,5 +67,98 @@ void vEditDescription(QVX_Channel* poChannel, QWidget* poParent);
 // The single chooser over the program's channels of kind dwKinds; the
 // chosen channel or null.
 QVX_Channel* poChooseSignal(uint32_t dwKinds, QWidget* poParent);
+
+// The form both dialogs are built on (TUi: their generated form, with the
+// same widget names) and what they do alike with it. Texts come from the
+// dialog so that they keep its translations.
+
+// The form set up with the assigned-signal line and the name box, then the
+// channels shown (fnInit(true) for one channel, fnInit(false) for several;
+// nothing without channels) and the remembered "enable after assign"
+// choice (pbEnableAfterAssign, when there is a settings object).
+template <class TUi, class TDialog, class T>
+void vSetUpForm(TUi* poUi, TDialog* poDialog, bool bAssignEnabled, const std::vector<T*>* pvpoChannels,
+                const bool* pbEnableAfterAssign, const std::function<void(bool)>& fnInit)
+{
+    poUi->setupUi(poDialog);
+    poUi->poLabelAssChColor->hide();
+    vStyleAssignedName(poUi->poLineEditAssChName);
+    poUi->poLineEditName->setFocus(Qt::OtherFocusReason);
+    poUi->poGroupAssigned->setEnabled(bAssignEnabled);
+    if (pvpoChannels == nullptr || pvpoChannels->empty())
+        return;
+    if (pvpoChannels->size() > 1) {
+        fnInit(false);
+    } else {
+        poUi->poLineEditName->setMaxLength(kMaxNameLength);
+        fnInit(true);
+    }
+    poUi->poLineEditName->selectAll();
+    if (pbEnableAfterAssign)
+        poUi->poCheckBoxEnableAfterAssign->setChecked(*pbEnableAfterAssign);
+}
+
+// OK, reset name, select signal, description and Cancel wired to the
+// dialog's slots.
+template <class TDialog, class TUi>
+void vConnectButtons(TDialog* poDialog, TUi* poUi, void (TDialog::*pfnOk)(), void (TDialog::*pfnResetName)(),
+                     void (TDialog::*pfnSelect)(), void (TDialog::*pfnDescription)())
+{
+    QObject::connect(poUi->poButtonOk, &QAbstractButton::clicked, poDialog, pfnOk);
+    QObject::connect(poUi->poButtonResetName, &QAbstractButton::clicked, poDialog, pfnResetName);
+    QObject::connect(poUi->poButtonSelect, &QAbstractButton::clicked, poDialog, pfnSelect);
+    QObject::connect(poUi->poButtonDescription, &QAbstractButton::clicked, poDialog, pfnDescription);
+    QObject::connect(poUi->poButtonCancel, &QAbstractButton::clicked, poDialog, &QWidget::close);
+}
+
+// One channel: the title, the enable box and its names.
+template <class TUi, class T>
+void vShowChannel(TUi* poUi, QWidget* poDialog, const QString& sTitle, const QString& sEnable, T* po)
+{
+    poDialog->setWindowTitle(sTitle + QStringLiteral(" : ") + po->sGetName());
+    poUi->poCheckBoxEnable->setText(sEnable);
+    poUi->poCheckBoxEnable->setChecked(po->bIsEnabled());
+    poUi->poLineEditName->setText(po->sGetName());
+    poUi->poLineEditOrigName->setText(po->sGetFirstName());
+}
+
+// Several channels: the title, the enable box, the bracketed names, and the
+// controls that edit one channel only switched off.
+template <class TUi, class T>
+void vShowSeveral(TUi* poUi, QWidget* poDialog, const QString& sTitle, const QString& sEnable,
+                  const std::vector<T*>& rvpoChannels)
+{
+    poDialog->setWindowTitle(sTitle);
+    poUi->poCheckBoxEnable->setText(sEnable);
+    poUi->poCheckBoxEnable->setChecked(true);
+    poUi->poLineEditName->setText(sBracketed(rvpoChannels, false));
+    poUi->poLineEditOrigName->setText(sBracketed(rvpoChannels, true));
+    poUi->poLineEditName->setEnabled(false);
+    poUi->poButtonDescription->setEnabled(false);
+    poUi->poButtonResetName->setEnabled(false);
+    poUi->poButtonSelect->setEnabled(false);
+}
+
+// The stop levels of one channel with its own current, or (poNone set: the
+// several-channels case) those all offer after an entry poNone for "keep
+// each one's own", the first channel's level current where all have it.
+// A card without stop levels leaves the list switched off.
+template <class T>
+void vShowStopLevels(QComboBox* poCombo, bool bAvailable, uint32_t dwLevels, T* po, const QString* psNone)
+{
+    if (!bAvailable) {
+        poCombo->setEnabled(false);
+        return;
+    }
+    if (psNone)
+        poCombo->addItem(*psNone, 0u);
+    vAddStopLevels(poCombo, dwLevels, [po](uint32_t v) { return po->sGetStopLevelName(v); });
+    if (psNone) {
+        const uint32_t dwFirst = po->dwGetStopLevel();
+        vSelectByValue(poCombo, (dwLevels & dwFirst) ? dwFirst : 0u);
+    } else {
+        vSelectByText(poCombo, po->sGetStopLevelText());
+    }
+}
 
 } // namespace QvxOutputSetup

@@ -6,7 +6,10 @@
 #include <QMetaObject>
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 #include "settings/setupfile/modeoutputsetup.h"
 #include "widgets/qvx_helpdocumentavailable.h"
@@ -119,6 +122,12 @@ private:
     void vUpdateModePage();
     void vLoadFifoSingleRange(const QVX_SettingMem &oMem, uint32_t dwStep);
 
+    // A mode page's values to the page's card (fnPage) and, with several
+    // cards, each value with its type code to every card.
+    void vSetRepValues(std::initializer_list<std::pair<int64_t, int>> aoValues,
+                       const std::function<void(QVX_SettingMem &)> &fnPage);
+    // A loop (lType 4) or segment count (8) box changed.
+    void vCountValueChanged(double dValue, int lType);
     void vSetRepStdSingle();
     void vSetRepStdContinuous();
     void vSetRepStdSingleRestart();

@@ -168,121 +168,87 @@ void QVX_DlgModeOutputSettings::vWriteToAllMemObjects(int64_t llValue, int lType
 
 // --- Common writers ---------------------------------------------------------------
 
+void QVX_DlgModeOutputSettings::vSetRepValues(std::initializer_list<std::pair<int64_t, int>> aoValues,
+                                              const std::function<void(QVX_SettingMem &)> &fnPage)
+{
+    m_poUi->poButtonSampleToTime->show();
+    if (QVX_SettingMem *poMem = poPageMem())
+        fnPage(*poMem);
+    if (!m_bSingleDevice) {
+        for (const auto &oValue : aoValues)
+            vWriteToAllMemObjects(oValue.first, oValue.second);
+    }
+}
+
 void QVX_DlgModeOutputSettings::vSetRepStdSingle()
 {
-    Ui::DlgModeOutputSettings &ui = *m_poUi;
-    ui.poButtonSampleToTime->show();
-    const int64_t llMem = ui.poComboSpinBoxMemStdSingle->llGetValue();
-    if (QVX_SettingMem *poMem = poPageMem())
-        poMem->vSetMemSize(llMem);
-    if (!m_bSingleDevice)
-        vWriteToAllMemObjects(llMem, 0);
+    const int64_t llMem = m_poUi->poComboSpinBoxMemStdSingle->llGetValue();
+    vSetRepValues({{llMem, 0}}, [&](QVX_SettingMem &o) { o.vSetMemSize(llMem); });
 }
 
 void QVX_DlgModeOutputSettings::vSetRepStdContinuous()
 {
-    Ui::DlgModeOutputSettings &ui = *m_poUi;
-    ui.poButtonSampleToTime->show();
-    const int64_t llMem = ui.poComboSpinBoxMemStdContinuous->llGetValue();
-    const int64_t llLoops = llWhole(ui.poSpinBoxLoopsStdContinuous->value());
-    if (QVX_SettingMem *poMem = poPageMem()) {
-        poMem->vSetMemSize(llMem);
-        poMem->vSetLoops(llLoops);
-    }
-    if (!m_bSingleDevice) {
-        vWriteToAllMemObjects(llMem, 0);
-        vWriteToAllMemObjects(llLoops, 4);
-    }
+    const int64_t llMem = m_poUi->poComboSpinBoxMemStdContinuous->llGetValue();
+    const int64_t llLoops = llWhole(m_poUi->poSpinBoxLoopsStdContinuous->value());
+    vSetRepValues({{llMem, 0}, {llLoops, 4}}, [&](QVX_SettingMem &o) {
+        o.vSetMemSize(llMem);
+        o.vSetLoops(llLoops);
+    });
 }
 
 void QVX_DlgModeOutputSettings::vSetRepStdSingleRestart()
 {
-    Ui::DlgModeOutputSettings &ui = *m_poUi;
-    ui.poButtonSampleToTime->show();
-    const int64_t llMem = ui.poComboSpinBoxMemStdSingleRestart->llGetValue();
-    const int64_t llLoops = llWhole(ui.poSpinBoxLoopsStdSingleRestart->value());
-    if (QVX_SettingMem *poMem = poPageMem()) {
-        poMem->vSetMemSize(llMem);
-        poMem->vSetLoops(llLoops);
-    }
-    if (!m_bSingleDevice) {
-        vWriteToAllMemObjects(llMem, 0);
-        vWriteToAllMemObjects(llLoops, 4);
-    }
+    const int64_t llMem = m_poUi->poComboSpinBoxMemStdSingleRestart->llGetValue();
+    const int64_t llLoops = llWhole(m_poUi->poSpinBoxLoopsStdSingleRestart->value());
+    vSetRepValues({{llMem, 0}, {llLoops, 4}}, [&](QVX_SettingMem &o) {
+        o.vSetMemSize(llMem);
+        o.vSetLoops(llLoops);
+    });
 }
 
 void QVX_DlgModeOutputSettings::vSetRepStdMulti()
 {
-    Ui::DlgModeOutputSettings &ui = *m_poUi;
-    ui.poButtonSampleToTime->show();
-    const int64_t llSeg = ui.poComboSpinBoxSegmentStdMulti->llGetValue();
-    const int64_t llCount = llWhole(ui.poSpinBoxNumSegmentsStdMulti->value());
-    const int64_t llLoops = llWhole(ui.poSpinBoxLoopsStdMulti->value());
-    if (QVX_SettingMem *poMem = poPageMem()) {
+    const int64_t llSeg = m_poUi->poComboSpinBoxSegmentStdMulti->llGetValue();
+    const int64_t llCount = llWhole(m_poUi->poSpinBoxNumSegmentsStdMulti->value());
+    const int64_t llLoops = llWhole(m_poUi->poSpinBoxLoopsStdMulti->value());
+    vSetRepValues({{llSeg, 1}, {llCount, 8}, {llLoops, 4}}, [&](QVX_SettingMem &o) {
         // In integers: a floating-point product loses counts above 2^53.
-        poMem->vSetMemSize(llSatMul(llSeg, llCount));
-        poMem->vSetSegmentSize(llSeg);
-        poMem->vSetLoops(llLoops);
-    }
-    if (!m_bSingleDevice) {
-        vWriteToAllMemObjects(llSeg, 1);
-        vWriteToAllMemObjects(llCount, 8);
-        vWriteToAllMemObjects(llLoops, 4);
-    }
+        o.vSetMemSize(llSatMul(llSeg, llCount));
+        o.vSetSegmentSize(llSeg);
+        o.vSetLoops(llLoops);
+    });
 }
 
 void QVX_DlgModeOutputSettings::vSetRepStdGate()
 {
-    Ui::DlgModeOutputSettings &ui = *m_poUi;
-    ui.poButtonSampleToTime->show();
-    const int64_t llMem = ui.poComboSpinBoxMemStdGate->llGetValue();
-    const int64_t llLoops = llWhole(ui.poSpinBoxLoopsStdGate->value());
-    if (QVX_SettingMem *poMem = poPageMem()) {
-        poMem->vSetMemSize(llMem);
-        poMem->vSetLoops(llLoops);
-    }
-    if (!m_bSingleDevice) {
-        vWriteToAllMemObjects(llMem, 0);
-        vWriteToAllMemObjects(llLoops, 4);
-    }
+    const int64_t llMem = m_poUi->poComboSpinBoxMemStdGate->llGetValue();
+    const int64_t llLoops = llWhole(m_poUi->poSpinBoxLoopsStdGate->value());
+    vSetRepValues({{llMem, 0}, {llLoops, 4}}, [&](QVX_SettingMem &o) {
+        o.vSetMemSize(llMem);
+        o.vSetLoops(llLoops);
+    });
 }
 
 void QVX_DlgModeOutputSettings::vSetRepFifoSingle()
 {
-    Ui::DlgModeOutputSettings &ui = *m_poUi;
-    ui.poButtonSampleToTime->show();
-    const int64_t llTotal = ui.poComboSpinBoxMemFIFOSingle->llGetValue();
-    if (QVX_SettingMem *poMem = poPageMem())
-        bSplitFifoTotal(*poMem, llTotal);
-    if (!m_bSingleDevice)
-        vWriteToAllMemObjects(llTotal, 0);
+    const int64_t llTotal = m_poUi->poComboSpinBoxMemFIFOSingle->llGetValue();
+    vSetRepValues({{llTotal, 0}}, [&](QVX_SettingMem &o) { bSplitFifoTotal(o, llTotal); });
 }
 
 void QVX_DlgModeOutputSettings::vSetRepFifoMulti()
 {
-    Ui::DlgModeOutputSettings &ui = *m_poUi;
-    ui.poButtonSampleToTime->show();
-    const int64_t llSeg = ui.poComboSpinBoxSegmentFIFOMulti->llGetValue();
-    const int64_t llCount = llWhole(ui.poSpinBoxNumSegmentsFIFOMulti->value());
-    if (QVX_SettingMem *poMem = poPageMem()) {
-        poMem->vSetSegmentSize(llSeg);
-        poMem->vSetLoops(llCount);
-    }
-    if (!m_bSingleDevice) {
-        vWriteToAllMemObjects(llSeg, 1);
-        vWriteToAllMemObjects(llCount, 4);
-    }
+    const int64_t llSeg = m_poUi->poComboSpinBoxSegmentFIFOMulti->llGetValue();
+    const int64_t llCount = llWhole(m_poUi->poSpinBoxNumSegmentsFIFOMulti->value());
+    vSetRepValues({{llSeg, 1}, {llCount, 4}}, [&](QVX_SettingMem &o) {
+        o.vSetSegmentSize(llSeg);
+        o.vSetLoops(llCount);
+    });
 }
 
 void QVX_DlgModeOutputSettings::vSetRepFifoGate()
 {
-    Ui::DlgModeOutputSettings &ui = *m_poUi;
-    ui.poButtonSampleToTime->show();
-    const int64_t llGates = llWhole(ui.poSpinBoxNumGatesFIFOGate->value());
-    if (QVX_SettingMem *poMem = poPageMem())
-        poMem->vSetLoops(llGates);
-    if (!m_bSingleDevice)
-        vWriteToAllMemObjects(llGates, 4);
+    const int64_t llGates = llWhole(m_poUi->poSpinBoxNumGatesFIFOGate->value());
+    vSetRepValues({{llGates, 4}}, [&](QVX_SettingMem &o) { o.vSetLoops(llGates); });
 }
 
 // --- Value slots ------------------------------------------------------------------
@@ -297,28 +263,26 @@ void QVX_DlgModeOutputSettings::slMemComboBoxChanged(qlonglong llValue, int lTyp
     Q_EMIT sigMemSettingsChanged();
 }
 
-void QVX_DlgModeOutputSettings::slLoopValueChanged(double dValue)
+void QVX_DlgModeOutputSettings::vCountValueChanged(double dValue, int lType)
 {
     const int64_t llValue = llWhole(dValue);
     if (m_bSingleDevice) {
-        vWriteToMemObject(llValue, m_poSettings->poGetMemSetting(0), 4);
+        vWriteToMemObject(llValue, m_poSettings->poGetMemSetting(0), lType);
     } else {
-        vWriteToMemObject(llValue, m_poSettings->poGetSettingMem(), 4);
-        vWriteToAllMemObjects(llValue, 4);
+        vWriteToMemObject(llValue, m_poSettings->poGetSettingMem(), lType);
+        vWriteToAllMemObjects(llValue, lType);
     }
     Q_EMIT sigMemSettingsChanged();
 }
 
+void QVX_DlgModeOutputSettings::slLoopValueChanged(double dValue)
+{
+    vCountValueChanged(dValue, 4);
+}
+
 void QVX_DlgModeOutputSettings::slNumSegmentsChanged(double dValue)
 {
-    const int64_t llValue = llWhole(dValue);
-    if (m_bSingleDevice) {
-        vWriteToMemObject(llValue, m_poSettings->poGetMemSetting(0), 8);
-    } else {
-        vWriteToMemObject(llValue, m_poSettings->poGetSettingMem(), 8);
-        vWriteToAllMemObjects(llValue, 8);
-    }
-    Q_EMIT sigMemSettingsChanged();
+    vCountValueChanged(dValue, 8);
 }
 
 // --- Loading the pages ------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "dialogs/hardware/delegatetablewidgetmodeoutput.h"
 #include "settings/qvx_device.h"
 #include "dialogs/hardware/qvx_dlgmodeoutputsettings.h"
+#include "dialogs/hardware/qvx_modetable.h"
 #include "widgets/qvx_memcombospinbox.h"
 #include "settings/qvx_settingclk.h"
 #include "settings/qvx_settingmem.h"
@@ -44,10 +45,7 @@ void QVX_DlgModeOutputSettings::vSetupTable()
     QTableWidget *poTable = m_poUi->poTableMode;
     m_poCardLabel = new QLabel(poTable);
     m_poCardLabel->setGeometry(10, 5, 100, 16);
-    poTable->setSelectionMode(QAbstractItemView::NoSelection);
-    poTable->horizontalHeader()->setSectionsClickable(true);
-    poTable->verticalHeader()->setSectionsClickable(false);
-    poTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    QvxModeTable::vPrepare(poTable);
     m_poTableState = std::make_unique<TableWidgetModeOutputState>();
     m_poDelegate = new DelegateTableWidgetModeOutput(m_poTableState.get(), poTable, m_poSettings, this);
     poTable->setItemDelegate(m_poDelegate);
@@ -68,25 +66,7 @@ void QVX_DlgModeOutputSettings::vSetupTable()
 void QVX_DlgModeOutputSettings::vSetTableDimensions(const QList<int> &llRowHeights, const QStringList &lsColumns,
                                                     const QStringList &lsRows)
 {
-    QTableWidget *poTable = m_poUi->poTableMode;
-    poTable->clear();
-    poTable->setRowCount(llRowHeights.size());
-    poTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    for (int i = 0; i < llRowHeights.size(); ++i)
-        poTable->setRowHeight(i, llRowHeights.at(i));
-    poTable->setColumnCount(lsColumns.size());
-    poTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    for (int c = 0; c < poTable->columnCount(); ++c)
-        poTable->setColumnWidth(c, 85);
-    for (int r = 0; r < poTable->rowCount(); ++r) {
-        for (int c = 0; c < poTable->columnCount(); ++c) {
-            auto *poItem = new QTableWidgetItem;
-            poItem->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            poTable->setItem(r, c, poItem);
-        }
-    }
-    poTable->setHorizontalHeaderLabels(lsColumns);
-    poTable->setVerticalHeaderLabels(lsRows);
+    QvxModeTable::vSetDimensions(m_poUi->poTableMode, llRowHeights, lsColumns, lsRows, QHeaderView::Stretch, false);
 }
 
 void QVX_DlgModeOutputSettings::vBuildModeTable(const QList<int> &llKinds)
@@ -98,11 +78,7 @@ void QVX_DlgModeOutputSettings::vBuildModeTable(const QList<int> &llKinds)
     QList<int> llHeights;
     for (int lKind : llKinds)
         lsColumns << sHeaderOf(lKind);
-    for (uint32_t i = 0; i < m_poSettings->dwGetDeviceCount(); ++i) {
-        const QVX_Device *poCard = m_poSettings->poGetDevice(i);
-        lsRows << (poCard ? poCard->sGetDisplayName() : QString());
-        llHeights << 20;
-    }
+    QvxModeTable::vCardRows(m_poSettings, lsRows, llHeights);
     vSetTableDimensions(llHeights, lsColumns, lsRows);
     QTableWidget *poTable = m_poUi->poTableMode;
     for (int r = 0; r < poTable->rowCount(); ++r) {
@@ -127,13 +103,7 @@ QString QVX_DlgModeOutputSettings::sCellText(int lRow, int lKind, bool bTime) co
     case kNumSeg: return QString::number(poMem->llSegmentSize == 0 ? 0 : poMem->llMemSize / poMem->llSegmentSize);
     default: return QString();
     }
-    if (!bTime)
-        return QString::number(llValue);
-    const QVX_SettingClk *poClk = m_poSettings->poGetClkSetting(static_cast<uint32_t>(lRow));
-    const double dRate = poClk ? poClk->dGetSampleRate() : 0.0;
-    // A card without a running clock has no time to show.
-    const double dUs = dRate > 0.0 ? static_cast<double>(llValue) / dRate * 1000000.0 : 0.0;
-    return QVX_UnitValue(QVX_UnitValue::UNIT_US, 3, dUs).sScaledText;
+    return bTime ? QvxModeTable::sTimeText(m_poSettings, lRow, llValue) : QString::number(llValue);
 }
 
 void QVX_DlgModeOutputSettings::vUpdateTableRow(int lRow)
@@ -222,14 +192,9 @@ void QVX_DlgModeOutputSettings::slSetSampleToTimeIndiv(int lState)
 
 void QVX_DlgModeOutputSettings::slUpdateTableWidget(QWidget *poWidget)
 {
-    if (!poWidget)
-        return;
     const int lRow = m_poTableState->lRow;
-    // An editor from before the last build, or a row gone since: nothing to apply.
-    if (poWidget->property(DelegateTableWidgetModeOutput::kBuildProperty).toUInt() != m_poTableState->dwBuild ||
-        lRow < 0 || lRow >= m_poUi->poTableMode->rowCount())
-        return;
-    QVX_SettingMem *poMem = m_poSettings->poGetMemSetting(static_cast<uint32_t>(lRow));
+    QVX_SettingMem *poMem = QvxModeTable::poEditedMem(poWidget, DelegateTableWidgetModeOutput::kBuildProperty,
+                                                      *m_poTableState, m_poUi->poTableMode->rowCount(), m_poSettings);
     if (!poMem)
         return;
     int64_t llValue = 0;
@@ -262,29 +227,15 @@ void QVX_DlgModeOutputSettings::slHorizontalHeaderSectionClicked(int lIndex)
     if (!m_poTableState->oLastValues.contains(sName))
         m_poTableState->oLastValues.insert(sName, 0);
     const int64_t llValue = m_poTableState->oLastValues.value(sName);
-    if (llValue >= 0) {
-        for (uint32_t i = 0; i < m_poSettings->dwGetDeviceCount(); ++i) {
-            QVX_SettingMem *poMem = m_poSettings->poGetMemSetting(i);
-            if (!poMem)
-                continue;
-            if (sName == QLatin1String("Mem"))
-                poMem->vSetMemSize(llValue);
-            else if (sName == QLatin1String("Segment"))
-                poMem->vSetSegmentSize(llValue);
-            else if (sName == QLatin1String("Loop"))
-                poMem->vSetLoops(llValue);
-        }
-    }
+    // The page's columns are "Mem", "Segment", "Loop" and the segment count.
+    if (llValue >= 0)
+        QvxModeTable::vSetValueForAllDevices(m_poSettings, sName, llValue);
     slUpdate(false);
 }
 
 void QVX_DlgModeOutputSettings::slVerticalHeaderSectionClicked(int lIndex)
 {
-    const QVX_Device *poCard = m_poSettings->poGetDevice(static_cast<uint32_t>(std::max(0, lIndex)));
-    if (lIndex < 0 || !poCard)
-        return;
-    m_poCardLabel->setText(poCard->m_sTypeName);
-    m_poTimer->start(2000);
+    QvxModeTable::vShowCardType(m_poCardLabel, m_poTimer, m_poSettings, lIndex);
 }
 
 void QVX_DlgModeOutputSettings::slTimeout()

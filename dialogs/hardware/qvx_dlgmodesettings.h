@@ -81,8 +81,6 @@ public:
     void vBuildModeTable(const QList<int> &llKinds);
     // Rewrites one card's row from its memory setting in the current display.
     void vUpdateTableRow(int lRow);
-    // Sets the named value on every card in use, each within its own limits.
-    void vSetValueForAllDevices(const QString &sName, int64_t llValue);
 
 Q_SIGNALS:
     void sigModeSettingsChanged();

@@ -10,6 +10,7 @@
 #include "dialogs/hardware/delegatetablewidgetmode.h"
 #include "settings/qvx_device.h"
 #include "dialogs/hardware/qvx_dlgmodesettings.h"
+#include "dialogs/hardware/qvx_modetable.h"
 #include "settings/qvx_settingclk.h"
 #include "settings/qvx_settingmem.h"
 #include "settings/qvx_settingmode.h"
@@ -49,10 +50,7 @@ QString sHeaderOf(int lKind)
 void QVX_DlgModeSettings::vSetupTable()
 {
     QTableWidget *poTable = m_poUi->poTableMode;
-    poTable->setSelectionMode(QAbstractItemView::NoSelection);
-    poTable->horizontalHeader()->setSectionsClickable(true);
-    poTable->verticalHeader()->setSectionsClickable(false);
-    poTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    QvxModeTable::vPrepare(poTable);
     m_poCardLabel = new QLabel(poTable);
     m_poCardLabel->setGeometry(10, 5, 109, 20);
     m_poTableState = std::make_unique<TableWidgetModeState>();
@@ -76,26 +74,8 @@ void QVX_DlgModeSettings::vSetupTable()
 void QVX_DlgModeSettings::vSetTableDimensions(const QList<int> &llRowHeights, const QStringList &lsColumns,
                                               const QStringList &lsRows)
 {
-    QTableWidget *poTable = m_poUi->poTableMode;
-    poTable->clear();
-    poTable->setRowCount(llRowHeights.size());
-    poTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    for (int i = 0; i < llRowHeights.size(); ++i)
-        poTable->setRowHeight(i, llRowHeights.at(i));
-    poTable->setColumnCount(lsColumns.size());
-    poTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    poTable->horizontalHeader()->setStretchLastSection(true);
-    for (int r = 0; r < poTable->rowCount(); ++r) {
-        for (int c = 0; c < poTable->columnCount(); ++c) {
-            auto *poItem = new QTableWidgetItem;
-            poItem->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            poTable->setItem(r, c, poItem);
-        }
-    }
-    poTable->setHorizontalHeaderLabels(lsColumns);
-    poTable->setVerticalHeaderLabels(lsRows);
-    for (int c = 0; c < poTable->columnCount(); ++c)
-        poTable->setColumnWidth(c, 85);
+    QvxModeTable::vSetDimensions(m_poUi->poTableMode, llRowHeights, lsColumns, lsRows, QHeaderView::Interactive,
+                                 true);
 }
 
 void QVX_DlgModeSettings::vBuildModeTable(const QList<int> &llKinds)
@@ -107,12 +87,7 @@ void QVX_DlgModeSettings::vBuildModeTable(const QList<int> &llKinds)
     QList<int> llHeights;
     for (int lKind : llKinds)
         lsColumns << sHeaderOf(lKind);
-    const uint32_t dwCards = m_poSettings->dwGetDeviceCount();
-    for (uint32_t i = 0; i < dwCards; ++i) {
-        const QVX_Device *poCard = m_poSettings->poGetDevice(i);
-        lsRows << (poCard ? poCard->sGetDisplayName() : QString());
-        llHeights << 20;
-    }
+    QvxModeTable::vCardRows(m_poSettings, lsRows, llHeights);
     vSetTableDimensions(llHeights, lsColumns, lsRows);
     QTableWidget *poTable = m_poUi->poTableMode;
     for (int r = 0; r < poTable->rowCount(); ++r) {
@@ -144,13 +119,8 @@ QString QVX_DlgModeSettings::sCellText(int lRow, int lKind, bool bTime) const
     case kAverages: return QString::number(poMem->dwAverage);
     default: return QString();
     }
-    if (bTime) {
-        const QVX_SettingClk *poClk = m_poSettings->poGetClkSetting(static_cast<uint32_t>(lRow));
-        const double dRate = poClk ? poClk->dGetSampleRate() : 0.0;
-        // A card without a running clock has no time to show.
-        const double dUs = dRate > 0.0 ? static_cast<double>(llValue) / dRate * 1000000.0 : 0.0;
-        return QVX_UnitValue(QVX_UnitValue::UNIT_US, 3, dUs).sScaledText;
-    }
+    if (bTime)
+        return QvxModeTable::sTimeText(m_poSettings, lRow, llValue);
     if (llValue % 1024 == 0)
         return QVX_UnitValue(QVX_UnitValue::UNIT_SAMPLES, 3, static_cast<double>(llValue)).sScaledText;
     return QString::number(llValue) + QStringLiteral(" S");
@@ -244,14 +214,9 @@ void QVX_DlgModeSettings::slSetSampleToTimeIndiv(int lState)
 
 void QVX_DlgModeSettings::slUpdateTableWidget(QWidget *poWidget)
 {
-    if (!poWidget)
-        return;
     const int lRow = m_poTableState->lRow;
-    // An editor from before the last build, or a row gone since: nothing to apply.
-    if (poWidget->property(DelegateTableWidgetMode::kBuildProperty).toUInt() != m_poTableState->dwBuild ||
-        lRow < 0 || lRow >= m_poUi->poTableMode->rowCount())
-        return;
-    QVX_SettingMem *poMem = m_poSettings->poGetMemSetting(static_cast<uint32_t>(lRow));
+    QVX_SettingMem *poMem = QvxModeTable::poEditedMem(poWidget, DelegateTableWidgetMode::kBuildProperty,
+                                                      *m_poTableState, m_poUi->poTableMode->rowCount(), m_poSettings);
     if (!poMem)
         return;
     int64_t llValue = 0;
@@ -282,39 +247,16 @@ void QVX_DlgModeSettings::slHorizontalHeaderSectionClicked(int lIndex)
                 for (uint32_t i = 0; i < m_poSettings->dwGetDeviceCount(); ++i)
                     vApplyMemRules(m_poSettings->poGetMemSetting(i), llValue, 2);
             } else {
-                vSetValueForAllDevices(sName, llValue);
+                QvxModeTable::vSetValueForAllDevices(m_poSettings, sName, llValue);
             }
         }
     }
     slUpdate(false);
 }
 
-void QVX_DlgModeSettings::vSetValueForAllDevices(const QString &sName, int64_t llValue)
-{
-    for (uint32_t i = 0; i < m_poSettings->dwGetDeviceCount(); ++i) {
-        QVX_SettingMem *poMem = m_poSettings->poGetMemSetting(i);
-        if (!poMem)
-            continue;
-        if (sName == QLatin1String("Mem"))
-            poMem->vSetMemSize(llValue);
-        else if (sName == QLatin1String("Segment"))
-            poMem->vSetSegmentSize(llValue);
-        else if (sName == QLatin1String("Pre"))
-            poMem->vSetPretrigger(static_cast<uint32_t>(std::min<int64_t>(llValue, UINT32_MAX)));
-        else if (sName == QLatin1String("Post"))
-            poMem->vSetPostTrigger(llValue);
-        else if (sName == QLatin1String("Loop"))
-            poMem->vSetLoops(llValue);
-    }
-}
-
 void QVX_DlgModeSettings::slVerticalHeaderSectionClicked(int lIndex)
 {
-    const QVX_Device *poCard = m_poSettings->poGetDevice(static_cast<uint32_t>(std::max(0, lIndex)));
-    if (lIndex < 0 || !poCard)
-        return;
-    m_poCardLabel->setText(poCard->m_sTypeName);
-    m_poTimer->start(2000);
+    QvxModeTable::vShowCardType(m_poCardLabel, m_poTimer, m_poSettings, lIndex);
 }
 
 void QVX_DlgModeSettings::slTimeout()

@@ -18,7 +18,7 @@
 
 #include "dialogs/usersettings/dlggetpressedkey.h"
 #include "settings/qvx_settings.h"
-#include "settings/shortcuttable.h"
+#include "settings/usersettings/shortcuttable.h"
 
 namespace {
 constexpr int klRowHeight = 22;

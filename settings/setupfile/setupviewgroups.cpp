@@ -70,6 +70,45 @@ auto apOutputWidths(Rec& o) -> std::array<decltype(&o.lWidthChannels), 10>
             &o.lWidthOffset, &o.lWidthFilter, &o.lWidthOutputType, &o.lWidthStopLevel, &o.lWidthOutputEnable};
 }
 
+// The main window's geometry keys in file order; each reads 0 when absent.
+template <typename IO, typename Rec>
+void vMainDialogKeys(IO& io, Rec& o)
+{
+    io.field(QStringLiteral("X"), o.lX);
+    io.field(QStringLiteral("Y"), o.lY);
+    io.field(QStringLiteral("Width"), o.dwWidth);
+    io.field(QStringLiteral("Height"), o.dwHeight);
+    io.field(QStringLiteral("WinState"), o.dwWinState);
+    io.field(QStringLiteral("ActiveDisplayIndex"), o.lActiveDisplayIndex);
+}
+
+// The channel tree's node flags in file order; each reads true (expanded)
+// when absent.
+template <typename IO, typename Rec>
+void vChannelNodeKeys(IO& io, Rec& o)
+{
+    io.field(QStringLiteral("AIitemExpanded"), o.bAIGroupExpanded, true);
+    io.field(QStringLiteral("DIitemExpanded"), o.bDIGroupExpanded, true);
+    io.field(QStringLiteral("ImportItemExpanded"), o.bImportGroupExpanded, true);
+    io.field(QStringLiteral("CalcItemExpanded"), o.bCalcGroupExpanded, true);
+    io.field(QStringLiteral("FreqDomainItemExpanded"), o.bFreqNodeExpanded, true);
+    io.field(QStringLiteral("HistogramItemExpanded"), o.bHistoNodeExpanded, true);
+    io.field(QStringLiteral("AITimeDomainItemExpanded"), o.bTimeNodeExpanded, true);
+    io.field(QStringLiteral("DITimeDomainItemExpanded"), o.bDigitalNodeExpanded, true);
+}
+
+// The jump-to-location panel's keys in file order. The geometry is taken
+// as stored; the panel fits it into the screen when it applies it.
+template <typename IO, typename Rec>
+void vDigJumpToLocKeys(IO& io, Rec& o)
+{
+    io.field(QStringLiteral("IsHidden"), o.bIsHidden, true);
+    io.field(QStringLiteral("X"), o.lX, 100);
+    io.field(QStringLiteral("Y"), o.lY, 100);
+    io.field(QStringLiteral("Width"), o.lWidth, 0);
+    io.field(QStringLiteral("Height"), o.lHeight, 0);
+}
+
 // Group flag keys in file order, expanded then hidden per group.
 const char* const kapszGroupKeys[InfoDialogState::GroupCount][2] = {
     {"ADispItemExpanded", "ADispItemHidden"},         {"DDispItemExpanded", "DDispItemHidden"},
@@ -164,12 +203,7 @@ void SetupViewGroups::vWriteMainDialog(const SetupRecord& oRecord, QSettings& oF
     const MainDialogState& o = oRecord.oMainDialogState;
     SetupGroupIO::Writer w{oFile};
     oFile.beginGroup(QStringLiteral("MainDialog"));
-    w.i(QStringLiteral("X"), o.lX);
-    w.i(QStringLiteral("Y"), o.lY);
-    w.u(QStringLiteral("Width"), o.dwWidth);
-    w.u(QStringLiteral("Height"), o.dwHeight);
-    w.u(QStringLiteral("WinState"), o.dwWinState);
-    w.i(QStringLiteral("ActiveDisplayIndex"), o.lActiveDisplayIndex);
+    vMainDialogKeys(w, o);
     w.i(QStringLiteral("NumOfDisplays"), o.voDisplayTypes.size());
     for (int n = 0; n < o.voDisplayTypes.size(); ++n)
         w.i(sKey("Disp%1", static_cast<uint32_t>(n)), o.voDisplayTypes.at(n));
@@ -182,12 +216,7 @@ void SetupViewGroups::vReadMainDialog(SetupRecord& oRecord, const SetupReadConte
     MainDialogState& o = oRecord.oMainDialogState;
     SetupGroupIO::Reader r{oFile};
     oFile.beginGroup(QStringLiteral("MainDialog"));
-    o.lX = r.i(QStringLiteral("X"));
-    o.lY = r.i(QStringLiteral("Y"));
-    o.dwWidth = r.u(QStringLiteral("Width"));
-    o.dwHeight = r.u(QStringLiteral("Height"));
-    o.dwWinState = r.u(QStringLiteral("WinState"));
-    o.lActiveDisplayIndex = r.i(QStringLiteral("ActiveDisplayIndex"));
+    vMainDialogKeys(r, o);
     o.voDisplayTypes.clear();
     // No more displays come back than one type may have: the list only
     // orders displays that have their own groups.
@@ -206,14 +235,7 @@ void SetupViewGroups::vWriteChannelDialog(const SetupRecord& oRecord, QSettings&
     const ChannelDialogState& o = oRecord.oChannelDialogState;
     SetupGroupIO::Writer w{oFile};
     oFile.beginGroup(QStringLiteral("ChannelDialog"));
-    w.b(QStringLiteral("AIitemExpanded"), o.bAIGroupExpanded);
-    w.b(QStringLiteral("DIitemExpanded"), o.bDIGroupExpanded);
-    w.b(QStringLiteral("ImportItemExpanded"), o.bImportGroupExpanded);
-    w.b(QStringLiteral("CalcItemExpanded"), o.bCalcGroupExpanded);
-    w.b(QStringLiteral("FreqDomainItemExpanded"), o.bFreqNodeExpanded);
-    w.b(QStringLiteral("HistogramItemExpanded"), o.bHistoNodeExpanded);
-    w.b(QStringLiteral("AITimeDomainItemExpanded"), o.bTimeNodeExpanded);
-    w.b(QStringLiteral("DITimeDomainItemExpanded"), o.bDigitalNodeExpanded);
+    vChannelNodeKeys(w, o);
     const auto apWidths = apChannelWidths(o);
     for (size_t i = 0; i < apWidths.size(); ++i)
         w.u(QLatin1String(kaChannelWidths[i].pszKey), static_cast<uint32_t>(*apWidths[i]));
@@ -237,14 +259,7 @@ void SetupViewGroups::vReadChannelDialog(SetupRecord& oRecord, const SetupReadCo
     ChannelDialogState& o = oRecord.oChannelDialogState;
     SetupGroupIO::Reader r{oFile};
     oFile.beginGroup(QStringLiteral("ChannelDialog"));
-    o.bAIGroupExpanded = r.b(QStringLiteral("AIitemExpanded"), true);
-    o.bDIGroupExpanded = r.b(QStringLiteral("DIitemExpanded"), true);
-    o.bImportGroupExpanded = r.b(QStringLiteral("ImportItemExpanded"), true);
-    o.bCalcGroupExpanded = r.b(QStringLiteral("CalcItemExpanded"), true);
-    o.bFreqNodeExpanded = r.b(QStringLiteral("FreqDomainItemExpanded"), true);
-    o.bHistoNodeExpanded = r.b(QStringLiteral("HistogramItemExpanded"), true);
-    o.bTimeNodeExpanded = r.b(QStringLiteral("AITimeDomainItemExpanded"), true);
-    o.bDigitalNodeExpanded = r.b(QStringLiteral("DITimeDomainItemExpanded"), true);
+    vChannelNodeKeys(r, o);
     const auto apWidths = apChannelWidths(o);
     for (size_t i = 0; i < apWidths.size(); ++i)
         *apWidths[i] = SetupGroupIO::lReadWidth(oFile, QLatin1String(kaChannelWidths[i].pszKey), kaChannelWidths[i].lDefault);
@@ -306,11 +321,7 @@ void SetupViewGroups::vWriteDigJumpToLocDialog(const SetupRecord& oRecord, QSett
     const DigJumpToLocSetup& o = oRecord.oDigJumpToLocDialogState;
     SetupGroupIO::Writer w{oFile};
     oFile.beginGroup(QStringLiteral("DigJumpToLocDialog"));
-    w.b(QStringLiteral("IsHidden"), o.bIsHidden);
-    w.i(QStringLiteral("X"), o.lX);
-    w.i(QStringLiteral("Y"), o.lY);
-    w.i(QStringLiteral("Width"), o.lWidth);
-    w.i(QStringLiteral("Height"), o.lHeight);
+    vDigJumpToLocKeys(w, o);
     oFile.endGroup();
 }
 
@@ -320,12 +331,6 @@ void SetupViewGroups::vReadDigJumpToLocDialog(SetupRecord& oRecord, const SetupR
     DigJumpToLocSetup& o = oRecord.oDigJumpToLocDialogState;
     SetupGroupIO::Reader r{oFile};
     oFile.beginGroup(QStringLiteral("DigJumpToLocDialog"));
-    // The geometry is taken as stored; the panel fits it into the screen
-    // when it applies it.
-    o.bIsHidden = r.b(QStringLiteral("IsHidden"), true);
-    o.lX = r.i(QStringLiteral("X"), 100);
-    o.lY = r.i(QStringLiteral("Y"), 100);
-    o.lWidth = r.i(QStringLiteral("Width"), 0);
-    o.lHeight = r.i(QStringLiteral("Height"), 0);
+    vDigJumpToLocKeys(r, o);
     oFile.endGroup();
 }

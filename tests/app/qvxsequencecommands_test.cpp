@@ -15,7 +15,7 @@
 #include "qvx_mainwindow.h"
 #include "settings/qvx_settings.h"
 #include "settings/qvx_tsanannotate.h"
-#include "settings/shortcuttable.h"
+#include "settings/usersettings/shortcuttable.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/support/qvx_testpaths.h"
 #include "tests/guisupport/qvxdialoganswerer.h"

@@ -13,7 +13,7 @@
 #include "displays/qvx_basedisplaycontrol.h"
 #include "qvx_mainwindow.h"
 #include "settings/qvx_settings.h"
-#include "settings/shortcuttable.h"
+#include "settings/usersettings/shortcuttable.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "widgets/qvx_mdiarea.h"

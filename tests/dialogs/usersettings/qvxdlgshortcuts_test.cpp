@@ -10,7 +10,7 @@
 #include "qvx_mainwindow.h"
 #include "qvx_runquvex6.h"
 #include "settings/qvx_settings.h"
-#include "settings/shortcuttable.h"
+#include "settings/usersettings/shortcuttable.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/support/qvx_testpaths.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "settings/usersettingsfile.h"
+#include "settings/usersettings/usersettingsfile.h"
 
 #include <QSettings>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "settings/shortcuttable.h"
+#include "settings/usersettings/shortcuttable.h"
 
 #include <iterator>
 

@@ -3,7 +3,7 @@
 // default bindings, binding and unbinding, and the lookups that find nothing.
 #include <QtTest>
 
-#include "settings/shortcuttable.h"
+#include "settings/usersettings/shortcuttable.h"
 
 class QVX_ShortcutTableTest : public QObject
 {
