@@ -288,8 +288,10 @@ uint32_t QVX_DataAccessInterface::freeCurrentBlock(QVX_File* poFile, bool bRelea
     // Also when the file was closed since the read (or closed and opened
     // again): the engine kept the block for this reader and takes it back
     // through the handle it was read from.
+    // No block held (none read since the last free, or the last read
+    // failed): its old id may name a block that another reader holds now.
     const bool bSameOpen = poFile->bIsOpen() && poFile->dwGetOpenings() == m_dwResultOpening;
-    const QVXE_FILE_HANDLE hFile = m_hResultFile ? m_hResultFile : bSameOpen ? poFile->hGetHandle() : nullptr;
+    const QVXE_FILE_HANDLE hFile = m_hResultFile;
     m_hResultFile = nullptr;
     if (!hFile)
         return 0;

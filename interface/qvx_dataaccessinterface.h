@@ -188,7 +188,9 @@ public:
     // bRelease: the engine also drops the block from the file's cache when
     // no other user holds it. A block read before the file's close (or
     // before a close and a new open) goes back through the handle it was
-    // read from; the result is then 0, since that file is gone.
+    // read from; the result is then 0, since that file is gone. Without a
+    // block held (freed already, or the last read failed) nothing is asked:
+    // 0.
     uint32_t freeCurrentBlock(QVX_File* poFile, bool bRelease);
     // The file's information, for a reader holding the own result's block
     // (one whose read opened the file learns its block length so). Asked
