@@ -46,7 +46,6 @@ constexpr double kRssGrowthMB = 40.0;
 
 struct Counts {
     qint64 llAcquisitions = 0;
-    qint64 llLoopCycles = 0;
     std::map<int, qint64> oJobRuns;       // job id -> finished runs
     std::map<QString, qint64> oDisplays;  // display title -> finished updates
     QStringList lsBoxes;                  // every error or message box text
@@ -140,10 +139,9 @@ void vFinish(QVX_MainWindow* poWindow)
         lsJobs << QString("job %1: %2 runs").arg(lId).arg(llRuns);
     for (const auto& [sTitle, llDone] : c.oDisplays)
         lsDisplays << QString("%1: %2 updates").arg(sTitle).arg(llDone);
-    std::printf("ENDURANCE: %lld s, %lld acquisitions (loop count %lld); %s; %s; RSS %.1f MB after the first "
+    std::printf("ENDURANCE: %lld s, %lld acquisitions; %s; %s; RSS %.1f MB after the first "
                 "tenth, %.1f MB at most, %.1f MB at the end; %lld boxes\n",
-                static_cast<long long>(c.llElapsedMs / 1000), static_cast<long long>(c.llAcquisitions),
-                static_cast<long long>(c.llLoopCycles), qPrintable(lsJobs.join(", ")),
+                static_cast<long long>(c.llElapsedMs / 1000), static_cast<long long>(c.llAcquisitions), qPrintable(lsJobs.join(", ")),
                 qPrintable(lsDisplays.join(", ")), c.dRssStartMB, c.dRssMaxMB, c.dRssEndMB,
                 static_cast<long long>(c.lsBoxes.size()));
     for (const QString& s : c.lsBoxes)
@@ -197,8 +195,6 @@ void vRun(QVX_MainWindow* poWindow)
             QObject::connect(poJob, &QVX_Job::sigJobDone, poWindow, [](int lId) { ++g_oCounts.oJobRuns[lId]; });
     QObject::connect(poWindow->poGetControl(), &QVX_Control::sigUpdateCalculations, poWindow,
                      [] { ++g_oCounts.llAcquisitions; });
-    QObject::connect(poWindow->poGetControl(), &QVX_Control::sigLoopInfo, poWindow,
-                     [](qlonglong llLoops, int) { g_oCounts.llLoopCycles = llLoops; });
     vPoll(
         poWindow, [] { return QVX_JobControl::poGetInstance()->bAllJobsReady(); },
         [poWindow] {
