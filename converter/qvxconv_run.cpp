@@ -12,6 +12,7 @@
 #include "qvxconv_format.h"
 #include "qvxconv_params.h"
 #include "qvxconv_progress.h"
+#include "qvxconv_text.h"
 #include "qvxconv_question.h"
 #include "qvxe_interface.h"
 
@@ -227,7 +228,7 @@ int nRunConversion(const SConvOptions& oOptions) {
     // Only a complete conversion leaves an output behind: a stub would be
     // taken for the converted file (and asked about on the next run).
     oRun.vDeleteOutput();
-    return nFail(oRun, "Writing output file failed: " + oRun.sErrorText(dwResult));
+    return nFail(oRun, "Writing output file failed: " + sToMultibyte(oOptions.sOutputPath) + ": " + oRun.sErrorText(dwResult));
   }
 
   // Closing the output is what completes its headers and counts, so its
@@ -237,7 +238,7 @@ int nRunConversion(const SConvOptions& oOptions) {
   // The engine has removed an output it could not complete (and put back
   // what it replaced).
   if (dwOutputClose != 0)
-    return nFail(oRun, "Closing output file failed: " + oRun.sErrorText(dwOutputClose));
+    return nFail(oRun, "Closing output file failed: " + sToMultibyte(oOptions.sOutputPath) + ": " + oRun.sErrorText(dwOutputClose));
   if (dwInputClose != 0)
     return nFail(oRun, "Closing input file failed: " + oRun.sErrorText(dwInputClose));
   oRun.vRelease();

@@ -6,8 +6,10 @@
 class QVX_InterfaceDataThread;
 
 // Holds every display worker (display, preview) between passes for its
-// life, so that the GUI thread may close engine files and read channels
-// anew into the file channel records the workers read. A pass in progress
+// life, so that the GUI thread may read channels anew into the file
+// channel records the workers read. (The engine files' close needs no
+// pause: a block a worker holds stays valid until the worker frees it, and
+// the close waits for the engine calls running on the file.) A pass in progress
 // is given up as by an abort; passes asked for during the pause (the new
 // data's) run after it. Pauses belong to the GUI thread; one made inside
 // another changes nothing. Workers join and leave on the GUI thread too.

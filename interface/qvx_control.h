@@ -14,6 +14,7 @@ class QTimer;
 class QVX_Channel;
 class QVX_ConvertFileJob;
 class QVX_ExportJob;
+class QVX_Job;
 class QVX_DevAIChannel;
 class QVX_DevAOChannel;
 class QVX_DevDIChannel;
@@ -319,6 +320,8 @@ private:
     // settings when it fails before the hardware runs.
     uint32_t dwWritePreviewSetup();
     void vUndoPreviewStart();
+    // The job's failure in a box that names the file it writes.
+    void vReportFileJobErrors(QVX_Job* poJob, const QString& sPath);
     uint32_t dwStartExport(int32_t lFormat, const QString& sPath, std::vector<QVX_Channel*>* pvoChannels,
                            int64_t llFirst, int64_t llSamples, bool bInterpolated, QVX_ExportJob** ppoJob,
                            const std::function<void(QVX_File&)>& fnOptions);

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include <QDir>
+
 #include "settings/qvx_channel.h"
 #include "calculation/jobs/qvx_convertfilejob.h"
 #include "calculation/jobs/qvx_exportjob.h"
@@ -132,10 +134,21 @@ uint32_t QVX_Control::dwStartExport(int32_t lFormat, const QString& sPath, std::
     poJob->vSetSettings(m_poSettings);
     poJob->vSetStartRequest(true);
     m_poJobControl->vAddJob(poJob);
-    connect(poJob, &QVX_Job::sigErrorOccurred, this, qOverload<uint, uint>(&QVX_Control::slErrorOccurred));
+    vReportFileJobErrors(poJob, sPath);
     if (ppoJob)
         *ppoJob = poJob;
     return 0;
+}
+
+void QVX_Control::vReportFileJobErrors(QVX_Job* poJob, const QString& sPath)
+{
+    // A writer that could not finish its file (a full disk, an I/O error at
+    // the last flush) reports it at the job's end: the box names the file,
+    // and the cards are left alone (an export is no acquisition).
+    connect(poJob, &QVX_Job::sigErrorOccurred, this, [this, sPath](uint dwCode, uint dwModule) {
+        Q_EMIT sigShowErrorMessage(2, tr("The file %1 could not be written completely:\n%2")
+                                          .arg(QDir::toNativeSeparators(sPath), errorText(dwCode, dwModule)));
+    });
 }
 
 uint32_t QVX_Control::startExportJob(const QString& sPath, std::vector<QVX_Channel*>* pvoChannels, int64_t llFirst,
@@ -240,7 +253,7 @@ uint32_t QVX_Control::startConvertFileJob(const QString& sSource, const QString&
     poJob->vSetSettings(m_poSettings);
     poJob->vSetStartRequest(true);
     m_poJobControl->vAddJob(poJob);
-    connect(poJob, &QVX_Job::sigErrorOccurred, this, qOverload<uint, uint>(&QVX_Control::slErrorOccurred));
+    vReportFileJobErrors(poJob, poJob->poGetTarget() ? poJob->poGetTarget()->sGetPath() : QString());
     if (ppoJob)
         *ppoJob = poJob;
     return 0;

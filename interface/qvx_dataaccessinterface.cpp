@@ -207,21 +207,33 @@ uint32_t QVX_DataAccessInterface::dwRead(ST_QVXE_BLOCKRESULT* poResult, QVX_File
     if (!m_poEngine)
         return kErrNoEngine;
     vPrepareRead(poFile, dwType, qwPos, bTestFile);
-    const uint32_t dwErr = dwOpenWhenNeeded(poFile, false);
-    if (dwErr)
-        return dwErr;
+    if (const uint32_t dwOpen = dwOpenWhenNeeded(poFile, false))
+        return dwOpen;
     QVX_MutexLocker oLock(&QVX_DataAccessMutex);
     // Closed by its owner since the open: the handle names no file (or
     // another one), and the read does not open it again.
     if (!bUseOpen(poFile, false))
         return kErrInvalidFileHandle;
-    if (poResult == &m_stResult)
+    const QVXE_FILE_HANDLE hFile = poFile->hGetHandle();
+    if (poResult == &m_stResult) {
         m_dwResultOpening = poFile->dwGetOpenings();
+        m_hResultFile = nullptr;
+    }
     if (bPreview)
-        return QVXFile_dwReadPreviewData(m_poEngine, poFile->hGetHandle(), &m_stRequest, poResult);
-    if (m_bOnePass)
-        return QVXFile_dwReadBlockOnce(m_poEngine, poFile->hGetHandle(), &m_stRequest, poResult);
-    return QVXFile_dwReadBlock(m_poEngine, poFile->hGetHandle(), &m_stRequest, poResult);
+        return QVXFile_dwReadPreviewData(m_poEngine, hFile, &m_stRequest, poResult);
+    const uint32_t dwErr = m_bOnePass ? QVXFile_dwReadBlockOnce(m_poEngine, hFile, &m_stRequest, poResult)
+                                      : QVXFile_dwReadBlock(m_poEngine, hFile, &m_stRequest, poResult);
+    // A block kept in the caller's record is given back by its id alone:
+    // the handle it came from is kept for a free after the file's close.
+    if (dwErr == 0 && poResult == &m_stResult)
+        m_hResultFile = hFile;
+    else if (dwErr == 0) {
+        auto& roHeld = m_oHeldBlocks[poResult->dwBlockId];
+        // The same block read twice from one open is held twice.
+        roHeld.second = roHeld.first == hFile ? roHeld.second + 1 : 1;
+        roHeld.first = hFile;
+    }
+    return dwErr;
 }
 
 uint32_t QVX_DataAccessInterface::readDataBlock(QVX_File* poFile, uint64_t qwPos, bool bPreview)
@@ -273,12 +285,19 @@ uint32_t QVX_DataAccessInterface::freeCurrentBlock(QVX_File* poFile, bool bRelea
     if (!m_poEngine)
         return kErrNoEngine;
     QVX_MutexLocker oLock(&QVX_DataAccessMutex);
-    // Closed since the read, or closed and opened again: the close gave the
-    // block back to the cache already.
-    if (!poFile->bIsOpen() || poFile->dwGetOpenings() != m_dwResultOpening)
+    // Also when the file was closed since the read (or closed and opened
+    // again): the engine kept the block for this reader and takes it back
+    // through the handle it was read from.
+    // No block held (none read since the last free, or the last read
+    // failed): its old id may name a block that another reader holds now.
+    const bool bSameOpen = poFile->bIsOpen() && poFile->dwGetOpenings() == m_dwResultOpening;
+    const QVXE_FILE_HANDLE hFile = m_hResultFile;
+    m_hResultFile = nullptr;
+    if (!hFile)
         return 0;
-    return QVXFile_dwFreeBlock(m_poEngine, poFile->hGetHandle(), static_cast<int32_t>(m_stResult.dwBlockId),
-                               bRelease ? 1 : 0);
+    const uint32_t dwErr =
+        QVXFile_dwFreeBlock(m_poEngine, hFile, static_cast<int32_t>(m_stResult.dwBlockId), bRelease ? 1 : 0);
+    return bSameOpen ? dwErr : 0;
 }
 
 uint32_t QVX_DataAccessInterface::readFileInfo(QVX_File* poFile, ST_QVXE_FILEINFO* poInfo)
@@ -296,13 +315,22 @@ uint32_t QVX_DataAccessInterface::freeBlock(QVX_File* poFile, uint32_t dwBlockId
     if (!m_poEngine)
         return kErrNoEngine;
     QVX_MutexLocker oLock(&QVX_DataAccessMutex);
-    // Closed since the read (and perhaps opened again): the close gave the
-    // block back to the cache already, and the old handle names no file or
-    // another open, whose blocks are not this one's.
-    if (!bUseOpen(poFile, true))
+    // Closed since the read (and perhaps opened again): the engine kept the
+    // block for this reader, and it goes back through the handle it was
+    // read from, not the new open's.
+    const bool bSameOpen = bUseOpen(poFile, true);
+    QVXE_FILE_HANDLE hFile = nullptr;
+    auto it = m_oHeldBlocks.find(dwBlockId);
+    if (it != m_oHeldBlocks.end()) {
+        hFile = it->first;
+        if (--it->second == 0)
+            m_oHeldBlocks.erase(it);
+    }
+    if (!hFile && !bSameOpen)
         return 0;
-    return QVXFile_dwFreeBlock(m_poEngine, poFile->hGetHandle(), static_cast<int32_t>(dwBlockId),
-                               bRelease ? 1 : 0);
+    const uint32_t dwErr = QVXFile_dwFreeBlock(m_poEngine, hFile ? hFile : poFile->hGetHandle(),
+                                               static_cast<int32_t>(dwBlockId), bRelease ? 1 : 0);
+    return bSameOpen ? dwErr : 0;
 }
 
 uint32_t QVX_DataAccessInterface::freePreviewBlock(QVX_File* poFile, uint32_t dwBlockId)

@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QPair>
 #include <QString>
 #include <QVector>
 
@@ -57,13 +58,15 @@ class QVX_File;
 // thread that holds one of them takes one further up. A data thread takes
 // the engine-call lock only for a card status read and then holds neither
 // of the two above. A block that a read handed out is held inside the
-// engine (its cache counts it locked) and ranks with the engine's locks:
-// it stays valid only until the file's close, which runs under the locks
-// above and gives its blocks back to the cache without waiting for their
-// readers. So a data thread frees the block it holds before it waits for
-// anything (more data, a stored-sample or status read under the status
-// lock, a card status under the engine-call lock, a sleep, the GUI thread);
-// holding it there would turn the order round.
+// engine (its cache counts it locked) until its reader frees it, also past
+// the file's close: the engine's close takes the block out of the cache's
+// list but leaves it to its reader, who gives it back through the handle
+// it was read from (freeCurrentBlock and freeBlock do so), and the close
+// waits for engine calls still running on the file. So the scan of a held
+// block needs no lock and no pause of its thread. A data thread still
+// frees the block it holds before it waits for anything (more data, a
+// status read, a card status, a sleep, the GUI thread): a held block keeps
+// its room in the cache.
 //
 // Every operation returns a 32-bit result code: 0 success, engine codes
 // passed on unchanged, kErrNoEngine where said when the engine handle is
@@ -183,10 +186,11 @@ public:
     uint32_t readBlockCopy(QVX_File* poFile, uint64_t qwPos, bool bABA,
                            const std::function<void(const ST_QVXE_BLOCKRESULT&)>& fnTake);
     // bRelease: the engine also drops the block from the file's cache when
-    // no other user holds it. A file found closed under the lock is not
-    // asked (its close gave the block back): 0. The same for the own
-    // result's block when the file was opened again since the read: the
-    // block id means nothing to the new opening.
+    // no other user holds it. A block read before the file's close (or
+    // before a close and a new open) goes back through the handle it was
+    // read from; the result is then 0, since that file is gone. Without a
+    // block held (freed already, or the last read failed) nothing is asked:
+    // 0.
     uint32_t freeCurrentBlock(QVX_File* poFile, bool bRelease);
     // The file's information, for a reader holding the own result's block
     // (one whose read opened the file learns its block length so). Asked
@@ -290,6 +294,11 @@ private:
     // The file's opening (QVX_File::dwGetOpenings) that the own result's
     // block was read under.
     uint32_t m_dwResultOpening = 0;
+    // The handle the own result's block was read from (null: none held).
+    QVXE_FILE_HANDLE m_hResultFile = nullptr;
+    // Blocks read into callers' records and not given back yet, with the
+    // handle each was read from and the number of holds.
+    QHash<uint32_t, QPair<QVXE_FILE_HANDLE, uint32_t>> m_oHeldBlocks;
     std::unique_ptr<ST_QVXE_TIMESTAMP[]> m_poTimeStamps;
     bool m_bInterpolation = false;
     bool m_bOnePass = false;

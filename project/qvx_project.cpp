@@ -226,9 +226,8 @@ void QVX_Project::vChangeCurrentFile(const QString& sPath)
     vStoreCurrentFileInfoValues();
     uint32_t dwResult = 0;
     {
-        // The engine files the display workers read are closed and the
-        // channels they read are filled anew from the chosen file: the
-        // workers wait between passes meanwhile.
+        // The channels the display workers read are filled anew from the
+        // chosen file: the workers wait between passes meanwhile.
         QVX_DisplayWorkersPause oPause;
         vCloseCurrentFile();
         vCloseAcquisitionTarget();

@@ -951,6 +951,29 @@ void QVXECache::vUnlockOwnerBlocks(int32_t lOwnerId)
     }
 }
 
+bool QVXECache::bHoldsOwnerBlocks(int32_t lOwnerId) const
+{
+    std::lock_guard<std::mutex> oGuard(m_oListMutex);
+    for (const QVXEBlockBase* poBlock : m_oDetached)
+        if (poBlock->lGetOwnerId() == lOwnerId && poBlock->dwGetLockCount() != 0)
+            return true;
+    return false;
+}
+
+bool QVXECache::bUnlockOwnerBlock(int32_t lOwnerId, uint32_t dwSerial, uint32_t dwHolds, bool bRemoveWhenFree)
+{
+    QVXEBlockBase* poBlock = poFindBlockBySerial(dwSerial);
+    if (!poBlock)
+        return false;
+    if (poBlock->lGetOwnerId() != lOwnerId) {
+        vUnlockBlock(poBlock, 1, false);
+        return false;
+    }
+    // The look-up's lock and the holder's.
+    vUnlockBlock(poBlock, 1 + dwHolds, bRemoveWhenFree);
+    return true;
+}
+
 void QVXECache::vUnmarkOwnerBlocks(int32_t lOwnerId)
 {
     std::lock_guard<std::mutex> oGuard(m_oListMutex);

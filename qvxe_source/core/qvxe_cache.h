@@ -162,6 +162,13 @@ public:
     // Every valid block of the owner, listed or already removed, loses all
     // its locks (the owner is gone; nobody can free them any more).
     void vUnlockOwnerBlocks(int32_t lOwnerId);
+    // Whether a block of the owner is still held after it was removed (a
+    // reader of a closed file has not given it back yet).
+    bool bHoldsOwnerBlocks(int32_t lOwnerId) const;
+    // Gives back dwHolds locks of the owner's block with that serial number,
+    // listed or removed (as vUnlockBlock with bRemoveWhenFree); false, and
+    // nothing changed, when the owner has no such block.
+    bool bUnlockOwnerBlock(int32_t lOwnerId, uint32_t dwSerial, uint32_t dwHolds, bool bRemoveWhenFree);
     // Every valid block of the owner is unmarked as in use.
     void vUnmarkOwnerBlocks(int32_t lOwnerId);
 

@@ -99,9 +99,9 @@ QVXEFileVirt::QVXEFileVirt(QVXEFileHost* poHost)
 
 QVXEFileVirt::~QVXEFileVirt()
 {
-    // Sorted blocks a reader never freed can no longer be freed once the
-    // file is gone.
-    m_poSortCache->vUnlockOwnerBlocks(m_lFileId);
+    // Sorted blocks a reader still holds stay with it: the removal below
+    // only takes them out of the list, and they go when the reader gives
+    // them back (the data manager takes the old handle for that).
     // Derived classes have stopped the threads already; a class that has
     // no members of its own may leave it to this.
     vStopThreads();

@@ -310,7 +310,10 @@ uint32_t dwFileClose(uint64_t qwHandle)
     int lFd;
     if (!bDescriptor(qwHandle, &lFd))
         return QVXE_ERR_INVALID_FILE_HANDLE;
-    close(lFd);
+    // Some file systems (network, quota) report the last write's failure
+    // only here. The descriptor is gone either way, also after EINTR.
+    if (close(lFd) != 0 && errno != EINTR)
+        return errno == ENOSPC || errno == EDQUOT ? QVXE_ERR_DISK_FULL : QVXE_ERR_FILE_GENERAL;
     return QVXE_ERR_NONE;
 }
 

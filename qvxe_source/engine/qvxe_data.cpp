@@ -74,8 +74,10 @@ QVXEData::~QVXEData()
         m_poOutputHwFile = nullptr;
     }
     const bool bAbort = dwGetAcqError() != 0;
-    for (OpenFile& roEntry : oFiles)
+    for (OpenFile& roEntry : oFiles) {
+        vWaitForUses(roEntry.poFile);
         dwCloseTaken(roEntry.poFile, roEntry.poJournal, bAbort);
+    }
     // Files are gone first: their destructors give their blocks back.
     for (auto& roCache : m_apoCaches)
         roCache->vClear();
@@ -237,40 +239,57 @@ QVXEPreviewSettings QVXEData::oGetPreviewSettings()
 
 // ---- file list ----
 
-bool QVXEData::bFind(QVXE_FILE_HANDLE hFile, OpenFile* poEntry)
+void QVXEData::FileRef::vReset()
+{
+    if (m_poData && m_poFile)
+        m_poData->vRelease(m_poFile);
+    m_poData = nullptr;
+    m_poFile = nullptr;
+    m_poJournal.reset();
+}
+
+QVXEData::FileRef QVXEData::oFind(QVXE_FILE_HANDLE hFile)
 {
     // Addresses are compared only: a handle is never followed before it is
-    // known to be an open file.
+    // known to be an open file. The use is counted before the list mutex
+    // goes, so a close that takes the file out next waits for it.
+    FileRef oRef;
     std::lock_guard<std::mutex> oGuard(m_oFileListMutex);
     for (const OpenFile& roEntry : m_oFiles) {
         if (static_cast<void*>(roEntry.poFile) == hFile) {
-            *poEntry = roEntry;
-            return true;
+            ++m_oUses[roEntry.poFile];
+            oRef.m_poData = this;
+            oRef.m_poFile = roEntry.poFile;
+            oRef.m_poJournal = roEntry.poJournal;
+            break;
         }
     }
-    return false;
+    return oRef;
+}
+
+QVXEData::FileRef QVXEData::oAcquireFile(QVXE_FILE_HANDLE hFile)
+{
+    FileRef oRef = oFind(hFile);
+    if (!oRef && bLog())
+        vLogMessage(0, "QVXEData::poGetFileByHandle - file not found in list\n");
+    return oRef;
 }
 
 QVXEFileVirt* QVXEData::poGetFileByHandle(QVXE_FILE_HANDLE hFile)
 {
-    OpenFile oEntry;
-    if (bFind(hFile, &oEntry))
-        return oEntry.poFile;
-    if (bLog())
-        vLogMessage(0, "QVXEData::poGetFileByHandle - file not found in list\n");
-    return nullptr;
+    return oAcquireFile(hFile).get();
 }
 
-QVXEFileVirt* QVXEData::poLookup(QVXE_FILE_HANDLE hFile, const char* pszName, bool bQualified)
+QVXEData::FileRef QVXEData::oLookup(QVXE_FILE_HANDLE hFile, const char* pszName, bool bQualified)
 {
-    QVXEFileVirt* poFile = poGetFileByHandle(hFile);
-    if (!poFile && bLog()) {
+    FileRef oRef = oAcquireFile(hFile);
+    if (!oRef && bLog()) {
         if (bQualified)
             vLogMessage(0, "QVXEData::%s - handle not found\n", pszName);
         else
             vLogMessage(0, "%s - handle not found\n", pszName);
     }
-    return poFile;
+    return oRef;
 }
 
 uint32_t QVXEData::dwOpenFile(uint32_t dwType, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
@@ -355,6 +374,12 @@ QVXEFileVirt* QVXEData::poTakeFromList(QVXE_FILE_HANDLE hFile,
         m_oFiles.erase(it);
         break;
     }
+    // A reader may give back a block of the file from now on, while its
+    // close still runs.
+    if (poFile) {
+        std::lock_guard<std::mutex> oRetired(m_oRetiredMutex);
+        m_oRetired.push_back(Retired{hFile, poFile->lGetFileId(), true});
+    }
     if (poFile && m_poInputHwFile == poFile)
         m_poInputHwFile = nullptr;
     if (poFile && m_poOutputHwFile == poFile)
@@ -371,8 +396,58 @@ uint32_t QVXEData::dwCloseFile(QVXE_FILE_HANDLE hFile)
             vLogMessage(0, "QVXEData::dwCloseFile - handle not found\n");
         return QVXE_ERR_INVALID_FILE_HANDLE;
     }
-    vWaitForPushes(poFile);
-    return dwCloseTaken(poFile, poJournal, dwGetAcqError() != 0);
+    // No new use can find the file now; the calls still running on it and
+    // the pushes still storing into it finish first.
+    vWaitForUses(poFile);
+    const int32_t lFileId = poFile->lGetFileId();
+    const uint32_t dwResult = dwCloseTaken(poFile, poJournal, dwGetAcqError() != 0);
+    vEndRetire(lFileId);
+    return dwResult;
+}
+
+void QVXEData::vEndRetire(int32_t lFileId)
+{
+    const bool bHeld = poGetCache(QVXECacheId::Sort)->bHoldsOwnerBlocks(lFileId);
+    std::lock_guard<std::mutex> oGuard(m_oRetiredMutex);
+    for (auto it = m_oRetired.begin(); it != m_oRetired.end(); ++it) {
+        if (it->lFileId != lFileId)
+            continue;
+        if (bHeld)
+            it->bClosing = false;
+        else
+            m_oRetired.erase(it);
+        return;
+    }
+}
+
+uint32_t QVXEData::dwFreeRetiredBlock(QVXE_FILE_HANDLE hFile, uint32_t dwBlockId, uint32_t dwFlags)
+{
+    // The handle may name a file opened since at the same address: its own
+    // blocks were tried first, so only the closed files' are left here.
+    std::vector<int32_t> oIds;
+    {
+        std::lock_guard<std::mutex> oGuard(m_oRetiredMutex);
+        for (const Retired& roEntry : m_oRetired)
+            if (roEntry.hFile == hFile)
+                oIds.push_back(roEntry.lFileId);
+    }
+    QVXECache* poSort = poGetCache(QVXECacheId::Sort);
+    uint32_t dwResult = QVXE_ERR_FILE_NOT_FOUND;
+    for (int32_t lFileId : oIds) {
+        if (poSort->bUnlockOwnerBlock(lFileId, dwBlockId, 1, (dwFlags & 1) != 0))
+            dwResult = 0;
+        if (!poSort->bHoldsOwnerBlocks(lFileId)) {
+            std::lock_guard<std::mutex> oGuard(m_oRetiredMutex);
+            m_oRetired.erase(std::remove_if(m_oRetired.begin(), m_oRetired.end(),
+                                            [lFileId](const Retired& r) {
+                                                return r.lFileId == lFileId && !r.bClosing;
+                                            }),
+                             m_oRetired.end());
+        }
+        if (dwResult == 0)
+            break;
+    }
+    return dwResult;
 }
 
 uint32_t QVXEData::dwCloseTaken(QVXEFileVirt* poFile, const std::shared_ptr<QVXEReplaceJournal>& roJournal,
@@ -395,7 +470,7 @@ uint32_t QVXEData::dwCloseTaken(QVXEFileVirt* poFile, const std::shared_ptr<QVXE
 
 uint32_t QVXEData::dwGetFileInfo(QVXE_FILE_HANDLE hFile, uint32_t, ST_QVXE_FILEINFO* poInfo)
 {
-    QVXEFileVirt* poFile = poLookup(hFile, "dwGetFileInfo", true);
+    FileRef poFile = oLookup(hFile, "dwGetFileInfo", true);
     uint32_t dwErr = poFile ? poFile->dwGetFileInfo(poInfo) : QVXE_ERR_INVALID_FILE_HANDLE;
     if (dwErr && poInfo)
         std::memset(poInfo, 0, sizeof(*poInfo));
@@ -405,7 +480,7 @@ uint32_t QVXEData::dwGetFileInfo(QVXE_FILE_HANDLE hFile, uint32_t, ST_QVXE_FILEI
 uint32_t QVXEData::dwGetChannelInfo(QVXE_FILE_HANDLE hFile, uint32_t dwIndex, uint32_t dwKind,
                                     uint32_t, ST_QVXE_CHINFO* poInfo)
 {
-    QVXEFileVirt* poFile = poLookup(hFile, "dwGetChannelInfo", true);
+    FileRef poFile = oLookup(hFile, "dwGetChannelInfo", true);
     uint32_t dwErr =
         poFile ? poFile->dwGetChannelInfo(dwIndex, dwKind, poInfo) : QVXE_ERR_INVALID_FILE_HANDLE;
     if (dwErr && poInfo)
@@ -416,7 +491,7 @@ uint32_t QVXEData::dwGetChannelInfo(QVXE_FILE_HANDLE hFile, uint32_t dwIndex, ui
 uint32_t QVXEData::dwSetChannelInfo(QVXE_FILE_HANDLE hFile, uint32_t dwIndex, uint32_t dwKind,
                                     const ST_QVXE_CHINFO* poInfo)
 {
-    QVXEFileVirt* poFile = poLookup(hFile, "dwSetChannelInfo", true);
+    FileRef poFile = oLookup(hFile, "dwSetChannelInfo", true);
     if (!poFile)
         return QVXE_ERR_INVALID_FILE_HANDLE;
     ST_QVXE_FILEINFO oInfo;
@@ -428,7 +503,7 @@ uint32_t QVXEData::dwSetChannelInfo(QVXE_FILE_HANDLE hFile, uint32_t dwIndex, ui
 uint32_t QVXEData::dwReadBlock(QVXE_FILE_HANDLE hFile, const ST_QVXE_BLOCKREQUEST* poRequest,
                                ST_QVXE_BLOCKRESULT* poResult, bool bReadOnce)
 {
-    QVXEFileVirt* poFile = poLookup(hFile, "dwReadBlock", true);
+    FileRef poFile = oLookup(hFile, "dwReadBlock", true);
     if (!poFile)
         return QVXE_ERR_INVALID_FILE_HANDLE;
     if (const uint32_t dwAcq = dwGetAcqError()) {
@@ -441,44 +516,52 @@ uint32_t QVXEData::dwReadBlock(QVXE_FILE_HANDLE hFile, const ST_QVXE_BLOCKREQUES
 
 uint32_t QVXEData::dwFreeBlock(QVXE_FILE_HANDLE hFile, uint32_t dwBlockId, uint32_t dwFlags)
 {
-    QVXEFileVirt* poFile = poLookup(hFile, "dwFreeBlock", true);
-    if (!poFile)
-        return QVXE_ERR_FILE_NOT_FOUND;
-    return poFile->dwFreeBlock(dwBlockId, dwFlags);
+    // A block read before its file closed is given back through the old
+    // handle: the close left it to its reader.
+    FileRef poFile = oFind(hFile);
+    if (poFile) {
+        const uint32_t dwErr = poFile->dwFreeBlock(dwBlockId, dwFlags);
+        if (dwErr != QVXE_ERR_BLOCK_NOT_FOUND)
+            return dwErr;
+        poFile.vReset();
+        return dwFreeRetiredBlock(hFile, dwBlockId, dwFlags) == 0 ? 0 : dwErr;
+    }
+    const uint32_t dwErr = dwFreeRetiredBlock(hFile, dwBlockId, dwFlags);
+    if (dwErr && bLog()) {
+        vLogMessage(0, "QVXEData::poGetFileByHandle - file not found in list\n");
+        vLogMessage(0, "QVXEData::%s - handle not found\n", "dwFreeBlock");
+    }
+    return dwErr;
 }
 
 uint32_t QVXEData::dwWriteBlock(QVXE_FILE_HANDLE hFile, const ST_QVXE_BLOCKREQUEST* poRequest,
                                 const ST_QVXE_BLOCKRESULT* poData, uint32_t dwSamples)
 {
-    OpenFile oEntry;
-    if (!bFind(hFile, &oEntry)) {
-        poLookup(hFile, "dwWriteBlock", true);
+    FileRef poFile = oLookup(hFile, "dwWriteBlock", true);
+    if (!poFile)
         return QVXE_ERR_INVALID_FILE_HANDLE;
-    }
     // Written 16-bit acquired data also feeds the file's previews.
-    return oEntry.poFile->dwWriteBlock(poRequest, poData, dwSamples, true);
+    return poFile->dwWriteBlock(poRequest, poData, dwSamples, true);
 }
 
 uint32_t QVXEData::dwReadPreviewData(QVXE_FILE_HANDLE hFile, const ST_QVXE_BLOCKREQUEST* poRequest,
                                      ST_QVXE_BLOCKRESULT* poResult)
 {
-    QVXEFileVirt* poFile = poLookup(hFile, "dwReadPreviewData", true);
+    FileRef poFile = oLookup(hFile, "dwReadPreviewData", true);
     return poFile ? poFile->dwReadPreviewData(poRequest, poResult) : QVXE_ERR_INVALID_FILE_HANDLE;
 }
 
 uint32_t QVXEData::dwFreePreviewBlock(QVXE_FILE_HANDLE hFile, uint32_t dwBlockId)
 {
-    OpenFile oEntry;
-    if (!bFind(hFile, &oEntry)) {
-        poLookup(hFile, "dwFreePreviewBlock", false);
+    FileRef poFile = oLookup(hFile, "dwFreePreviewBlock", false);
+    if (!poFile)
         return QVXE_ERR_INVALID_FILE_HANDLE;
-    }
-    return oEntry.poFile->dwFreePreviewBlock(dwBlockId);
+    return poFile->dwFreePreviewBlock(dwBlockId);
 }
 
 uint32_t QVXEData::dwSetFileCommand(QVXE_FILE_HANDLE hFile, uint32_t dwCommand)
 {
-    QVXEFileVirt* poFile = poLookup(hFile, "dwSetFileCommand", false);
+    FileRef poFile = oLookup(hFile, "dwSetFileCommand", false);
     if (!poFile)
         return QVXE_ERR_INVALID_FILE_HANDLE;
     switch (dwCommand) {
@@ -528,7 +611,7 @@ uint32_t QVXEData::dwReadFileStatus(QVXE_FILE_HANDLE hFile, uint32_t dwType, uin
             vLogMessage(0, "%s - requested invalid status type\n", "dwReadFileStatus");
         return QVXE_ERR_FILE_GENERAL;
     }
-    QVXEFileVirt* poFile = poLookup(hFile, "dwReadFileStatus", false);
+    FileRef poFile = oLookup(hFile, "dwReadFileStatus", false);
     if (!poFile)
         return QVXE_ERR_INVALID_FILE_HANDLE;
     // A recording whose worker failed (a full disk) is cut where the worker
@@ -571,7 +654,7 @@ uint32_t QVXEData::dwReadTimeStamps(QVXE_FILE_HANDLE hFile, const ST_QVXE_BLOCKR
                                     uint32_t dwFirst, uint32_t dwCount, ST_QVXE_TIMESTAMP* poOut,
                                     uint32_t* pdwRead)
 {
-    QVXEFileVirt* poFile = poLookup(hFile, "dwReadTimeStamps", false);
+    FileRef poFile = oLookup(hFile, "dwReadTimeStamps", false);
     if (!poFile) {
         if (pdwRead)
             *pdwRead = 0;
@@ -583,7 +666,7 @@ uint32_t QVXEData::dwReadTimeStamps(QVXE_FILE_HANDLE hFile, const ST_QVXE_BLOCKR
 uint32_t QVXEData::dwWriteTimeStamps(QVXE_FILE_HANDLE hFile, uint32_t dwCard, uint32_t dwFirst,
                                      const ST_QVXE_TIMESTAMP* poStamps, uint32_t dwCount)
 {
-    QVXEFileVirt* poFile = poLookup(hFile, "dwWriteTimeStamps", false);
+    FileRef poFile = oLookup(hFile, "dwWriteTimeStamps", false);
     return poFile ? poFile->dwWriteTimeStamps(dwCard, dwFirst, poStamps, dwCount)
                   : QVXE_ERR_INVALID_FILE_HANDLE;
 }
@@ -592,7 +675,7 @@ uint32_t QVXEData::dwWriteChannelComment(QVXE_FILE_HANDLE hFile,
                                          const ST_QVXE_BLOCKREQUEST* poPosition,
                                          const wchar_t* pwszText)
 {
-    QVXEFileVirt* poFile = poLookup(hFile, "dwWriteChannelComment", false);
+    FileRef poFile = oLookup(hFile, "dwWriteChannelComment", false);
     return poFile ? poFile->dwWriteChannelComment(poPosition, pwszText)
                   : QVXE_ERR_INVALID_FILE_HANDLE;
 }
@@ -601,7 +684,7 @@ uint32_t QVXEData::dwReadChannelComment(QVXE_FILE_HANDLE hFile, const ST_QVXE_BL
                                         uint32_t dwFirst, uint32_t dwCount, ST_QVXE_COMMENT* poOut,
                                         uint32_t* pdwRead)
 {
-    QVXEFileVirt* poFile = poLookup(hFile, "dwReadChannelComment", false);
+    FileRef poFile = oLookup(hFile, "dwReadChannelComment", false);
     if (!poFile) {
         if (pdwRead)
             *pdwRead = 0;
@@ -615,6 +698,6 @@ uint32_t QVXEData::dwReadChannelComment(QVXE_FILE_HANDLE hFile, const ST_QVXE_BL
 uint32_t QVXEData::dwDeleteChannelComment(QVXE_FILE_HANDLE hFile,
                                           const ST_QVXE_BLOCKREQUEST* poPosition)
 {
-    QVXEFileVirt* poFile = poLookup(hFile, "dwDeleteChannelComment", false);
+    FileRef poFile = oLookup(hFile, "dwDeleteChannelComment", false);
     return poFile ? poFile->dwDeleteChannelComment(poPosition) : QVXE_ERR_INVALID_FILE_HANDLE;
 }

@@ -63,7 +63,54 @@ public:
 
     // ---- files by handle ----
 
-    // The open file whose address is the handle, or null (logged).
+    // A counted use of an open file: while any FileRef of a file lives, the
+    // file object stays (its close, which takes it out of the list at once,
+    // waits for the last one to go before it closes and destroys it). Every
+    // per-handle operation holds one for the length of its call; nothing
+    // holds one across calls, so a close waits for calls, never for a
+    // caller. Move-only; an empty one names no file.
+    class FileRef {
+    public:
+        FileRef() = default;
+        FileRef(FileRef&& roOther) noexcept { vTake(roOther); }
+        FileRef& operator=(FileRef&& roOther) noexcept
+        {
+            if (this != &roOther) {
+                vReset();
+                vTake(roOther);
+            }
+            return *this;
+        }
+        FileRef(const FileRef&) = delete;
+        FileRef& operator=(const FileRef&) = delete;
+        ~FileRef() { vReset(); }
+        QVXEFileVirt* get() const { return m_poFile; }
+        QVXEFileVirt* operator->() const { return m_poFile; }
+        explicit operator bool() const { return m_poFile != nullptr; }
+        const std::shared_ptr<QVXEReplaceJournal>& roJournal() const { return m_poJournal; }
+        // Gives the use back now.
+        void vReset();
+
+    private:
+        friend class QVXEData;
+        void vTake(FileRef& roOther) noexcept
+        {
+            m_poData = roOther.m_poData;
+            m_poFile = roOther.m_poFile;
+            m_poJournal = std::move(roOther.m_poJournal);
+            roOther.m_poData = nullptr;
+            roOther.m_poFile = nullptr;
+        }
+        QVXEData* m_poData = nullptr;
+        QVXEFileVirt* m_poFile = nullptr;
+        std::shared_ptr<QVXEReplaceJournal> m_poJournal;
+    };
+    // A use of the open file whose address is the handle; empty (logged)
+    // when the handle is not open.
+    FileRef oAcquireFile(QVXE_FILE_HANDLE hFile);
+    // The open file whose address is the handle, or null (logged). Only for
+    // a caller that keeps the file open itself (its own close comes later on
+    // the same thread); any other takes a FileRef.
     QVXEFileVirt* poGetFileByHandle(QVXE_FILE_HANDLE hFile);
     uint32_t dwOpenFile(uint32_t dwType, const ST_QVXE_OPENPARAM* poParam, uint32_t dwMode,
                         QVXE_FILE_HANDLE* phFile);
@@ -263,13 +310,14 @@ private:
     };
 
     void vRegisterSettings();
-    // The list entry of a handle, under the file-list mutex; false when none.
-    bool bFind(QVXE_FILE_HANDLE hFile, OpenFile* poEntry);
+    // A use of the handle's file (see FileRef), taken under the file-list
+    // mutex; empty when the handle is not open.
+    FileRef oFind(QVXE_FILE_HANDLE hFile);
     // The source and destination of a copy (save-as, save-cut) by handle;
     // false, logged as "<pszCaller> - <pszSourceMissing>" or as a missing
     // destination, when one is not open.
     bool bFindCopyFiles(QVXE_FILE_HANDLE hSource, QVXE_FILE_HANDLE hDest, const char* pszCaller,
-                        const char* pszSourceMissing, QVXEFileVirt** ppoSource, QVXEFileVirt** ppoDest);
+                        const char* pszSourceMissing, FileRef* poSource, FileRef* poDest);
     // Removes the handle's file from the list (and from the hardware file
     // slots) under the file-list mutex; the file, null when not open.
     QVXEFileVirt* poTakeFromList(QVXE_FILE_HANDLE hFile,
@@ -279,9 +327,25 @@ private:
     // removed with what it created, and the set it replaced comes back.
     uint32_t dwCloseTaken(QVXEFileVirt* poFile, const std::shared_ptr<QVXEReplaceJournal>& roJournal,
                           bool bAbort);
-    // The file of a handle; logs the operation's not-found line (with or
-    // without the class name) when it is not open.
-    QVXEFileVirt* poLookup(QVXE_FILE_HANDLE hFile, const char* pszName, bool bQualified);
+    // A use of the file of a handle; logs the operation's not-found line
+    // (with or without the class name) when it is not open.
+    FileRef oLookup(QVXE_FILE_HANDLE hFile, const char* pszName, bool bQualified);
+    // A sorted block that a reader still held when its file closed stays
+    // (detached in the sorted-data cache) until the reader gives it back
+    // through the old handle: dwFreeBlock finds it here. An entry goes when
+    // the cache holds no block of the file any more.
+    struct Retired {
+        QVXE_FILE_HANDLE hFile;
+        int32_t lFileId;
+        bool bClosing;  // taken out of the list, its close still running
+    };
+    // An entry is made when the file leaves the list (poTakeFromList: its
+    // readers may give blocks back while the close still runs); at the end
+    // of the close it stays only while blocks are held.
+    void vEndRetire(int32_t lFileId);
+    uint32_t dwFreeRetiredBlock(QVXE_FILE_HANDLE hFile, uint32_t dwBlockId, uint32_t dwFlags);
+    std::mutex m_oRetiredMutex;  // a leaf
+    std::vector<Retired> m_oRetired;
     uint32_t dwCardOrdinalLocked(uint32_t dwDevice);
     uint32_t dwCacheFreeBytes();
     bool bSettingBool(int32_t lId, bool bDefault) const;
@@ -293,12 +357,14 @@ private:
     uint16_t m_wCacheWaiters = 0;  // guarded by m_oCacheWaitMutex
     std::atomic<bool> m_bPushStop{false};
 
-    // Pushes running, per file they store into (file-list mutex); a close
-    // of such a file waits until they have left it.
-    std::map<QVXEFileVirt*, uint32_t> m_oPushing;
-    std::condition_variable m_oPushDoneCond;
-    void vLeavePush(QVXEFileVirt* poFile);
-    void vWaitForPushes(QVXEFileVirt* poFile);
+    // Uses of each file (file-list mutex): the FileRefs of calls running on
+    // it and the pushes storing into it. A close of such a file waits until
+    // they have left it, however long that takes; none of them waits for
+    // anything that a closing thread holds.
+    std::map<QVXEFileVirt*, uint32_t> m_oUses;
+    std::condition_variable m_oUseDoneCond;
+    void vRelease(QVXEFileVirt* poFile);
+    void vWaitForUses(QVXEFileVirt* poFile);
 
     std::mutex m_oFileListMutex;
     std::vector<OpenFile> m_oFiles;           // in the order opened

@@ -16,6 +16,8 @@ uint32_t QVXEData::dwDeleteFile(QVXE_FILE_HANDLE hFile)
             vLogMessage(0, "QVXEData::dwDeleteFile - handle not found\n");
         return QVXE_ERR_INVALID_FILE_HANDLE;
     }
+    vWaitForUses(poFile);
+    const int32_t lFileId = poFile->lGetFileId();
     // Closed as failed: a writer must not complete headers of a file that
     // is about to go.
     poFile->dwClose(true);
@@ -25,12 +27,13 @@ uint32_t QVXEData::dwDeleteFile(QVXE_FILE_HANDLE hFile)
     // file was to replace comes back.
     if (poJournal)
         poJournal->vDiscard();
+    vEndRetire(lFileId);
     return dwResult;
 }
 
 uint32_t QVXEData::dwFreeAllBlocks(QVXE_FILE_HANDLE hFile)
 {
-    QVXEFileVirt* poFile = poLookup(hFile, "dwFreeAllBlocks", true);
+    FileRef poFile = oLookup(hFile, "dwFreeAllBlocks", true);
     if (!poFile)
         return QVXE_ERR_FILE_NOT_FOUND;
     return poFile->dwFreeAllBlocks();

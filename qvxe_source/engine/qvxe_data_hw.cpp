@@ -160,7 +160,7 @@ uint32_t QVXEData::dwPushRawData(const void* pvData, uint32_t dwType, uint32_t d
         vLogMessage(0, "Data::PushRaw (%p, %x, %u, %u, %u, %p, %u)\n", pvData, dwType, dwDevice,
                     static_cast<uint32_t>(qwPosition), dwBytes, pvSecond, dwSecondBytes);
     // The file stays while the push runs: a close of the input hardware
-    // file waits for the pushes that entered it (vWaitForPushes).
+    // file waits for the pushes that entered it (vWaitForUses).
     QVXEFileVirt* poFile = nullptr;
     {
         std::lock_guard<std::mutex> oGuard(m_oFileListMutex);
@@ -169,12 +169,12 @@ uint32_t QVXEData::dwPushRawData(const void* pvData, uint32_t dwType, uint32_t d
                 poFile = roEntry.poFile;
         if (!poFile)
             return QVXE_ERR_INVALID_FILE_HANDLE;
-        ++m_oPushing[poFile];
+        ++m_oUses[poFile];
     }
     struct Leave {
         QVXEData* poData;
         QVXEFileVirt* poFile;
-        ~Leave() { poData->vLeavePush(poFile); }
+        ~Leave() { poData->vRelease(poFile); }
     } oLeave{this, poFile};
     const uint64_t qwSize = uint64_t(dwBytes) + (pvSecond ? dwSecondBytes : 0);
     if (qwSize == 0 || !pvData)
@@ -306,17 +306,17 @@ void QVXEData::vStopPushWaits()
     m_oCacheWaitCond.notify_all();
 }
 
-void QVXEData::vLeavePush(QVXEFileVirt* poFile)
+void QVXEData::vRelease(QVXEFileVirt* poFile)
 {
     std::lock_guard<std::mutex> oGuard(m_oFileListMutex);
-    auto it = m_oPushing.find(poFile);
-    if (it != m_oPushing.end() && --it->second == 0) {
-        m_oPushing.erase(it);
-        m_oPushDoneCond.notify_all();
+    auto it = m_oUses.find(poFile);
+    if (it != m_oUses.end() && --it->second == 0) {
+        m_oUses.erase(it);
+        m_oUseDoneCond.notify_all();
     }
 }
 
-void QVXEData::vWaitForPushes(QVXEFileVirt* poFile)
+void QVXEData::vWaitForUses(QVXEFileVirt* poFile)
 {
     // The file is no longer the input hardware file: waiting pushes see that
     // at their next step (woken here) and leave.
@@ -324,12 +324,14 @@ void QVXEData::vWaitForPushes(QVXEFileVirt* poFile)
         std::lock_guard<std::mutex> oGuard(m_oCacheWaitMutex);
         m_oCacheWaitCond.notify_all();
     }
+    // No time limit: destroying the file under a running call would be the
+    // fault. A long wait is only noted in the log.
     std::unique_lock<std::mutex> oLock(m_oFileListMutex);
     bool bLogged = false;
-    while (m_oPushing.count(poFile) != 0) {
-        if (m_oPushDoneCond.wait_for(oLock, std::chrono::seconds(5)) == std::cv_status::timeout &&
+    while (m_oUses.count(poFile) != 0) {
+        if (m_oUseDoneCond.wait_for(oLock, std::chrono::seconds(5)) == std::cv_status::timeout &&
             !bLogged && bLog()) {
-            vLogMessage(0, "%s - waiting for card data still being stored into %p\n", "dwCloseFile",
+            vLogMessage(0, "%s - waiting for calls and card data still using %p\n", "dwCloseFile",
                         static_cast<void*>(poFile));
             bLogged = true;
         }

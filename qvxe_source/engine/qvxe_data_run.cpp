@@ -182,17 +182,20 @@ uint32_t QVXEData::dwPullRawData(uint32_t dwDevice, uint32_t dwResolution, uint3
 
     const uint32_t dwOrdinal = dwGetCardOrdinal(dwDevice);
     std::vector<std::pair<QVXEFileVirt*, std::vector<OutputTriple>>> oMapped;
+    // The sources stay open until the pull has converted their blocks.
+    std::vector<FileRef> oUses;
     for (const OutputCard& roCard : oGetOutputMapping()) {
         if (roCard.dwCard != dwOrdinal)
             continue;
         for (const auto& roFile : roCard.oFiles) {
-            OpenFile oEntry;
-            if (!bFind(reinterpret_cast<QVXE_FILE_HANDLE>(roFile.first), &oEntry)) {
+            FileRef oRef = oFind(reinterpret_cast<QVXE_FILE_HANDLE>(roFile.first));
+            if (!oRef) {
                 if (bLog())
                     vLogMessage(0, "%s - file not found in list\n", "dwPullRawData");
                 return QVXE_ERR_INVALID_FILE_HANDLE;
             }
-            oMapped.emplace_back(oEntry.poFile, roFile.second);
+            oMapped.emplace_back(oRef.get(), roFile.second);
+            oUses.push_back(std::move(oRef));
         }
     }
     if (oMapped.empty())

@@ -79,36 +79,35 @@ uint32_t dwAdjustRecord(ST_QVXE_CHINFO& roRec, uint64_t S, uint64_t L, uint64_t 
 }  // namespace
 
 bool QVXEData::bFindCopyFiles(QVXE_FILE_HANDLE hSource, QVXE_FILE_HANDLE hDest, const char* pszCaller,
-                              const char* pszSourceMissing, QVXEFileVirt** ppoSource, QVXEFileVirt** ppoDest)
+                              const char* pszSourceMissing, FileRef* poSource, FileRef* poDest)
 {
-    OpenFile oSource;
-    if (!bFind(hSource, &oSource)) {
+    *poSource = oFind(hSource);
+    if (!*poSource) {
         if (bLog())
             vLogMessage(0, "%s - %s\n", pszCaller, pszSourceMissing);
         return false;
     }
-    OpenFile oDest;
-    if (!bFind(hDest, &oDest)) {
+    *poDest = oFind(hDest);
+    if (!*poDest) {
+        poSource->vReset();
         // Both copies name the destination's absence as the cut does.
         if (bLog())
             vLogMessage(0, "%s - destination file not found in list\n", "dwSaveCut");
         return false;
     }
-    *ppoSource = oSource.poFile;
-    *ppoDest = oDest.poFile;
-    if (oDest.poJournal)
-        oDest.poJournal->vMarkCopyTarget();
+    if (poDest->roJournal())
+        poDest->roJournal()->vMarkCopyTarget();
     return true;
 }
 
 uint32_t QVXEData::dwSaveAs(QVXE_FILE_HANDLE hSource, QVXE_FILE_HANDLE hDest, uint32_t,
                             const uint32_t* pdwSelection)
 {
-    QVXEFileVirt* poSource = nullptr;
-    QVXEFileVirt* poDest = nullptr;
+    // Both stay open while the copy runs: a close of either waits for it.
+    FileRef poSource, poDest;
     if (!bFindCopyFiles(hSource, hDest, "dwSaveAs", "file not found in list", &poSource, &poDest))
         return QVXE_ERR_INVALID_FILE_HANDLE;
-    return dwSaveAsFiles(poSource, poDest, pdwSelection);
+    return dwSaveAsFiles(poSource.get(), poDest.get(), pdwSelection);
 }
 
 uint32_t QVXEData::dwSaveAsFiles(QVXEFileVirt* poSource, QVXEFileVirt* poDest,
@@ -139,11 +138,10 @@ uint32_t QVXEData::dwSaveAsFiles(QVXEFileVirt* poSource, QVXEFileVirt* poDest,
 
 uint32_t QVXEData::dwSaveCut(QVXE_FILE_HANDLE hSource, QVXE_FILE_HANDLE hDest, const uint32_t* pdwCut)
 {
-    QVXEFileVirt* poSource = nullptr;
-    QVXEFileVirt* poDest = nullptr;
+    FileRef poSource, poDest;
     if (!bFindCopyFiles(hSource, hDest, "dwSaveCut", "source file not found in list", &poSource, &poDest))
         return QVXE_ERR_INVALID_FILE_HANDLE;
-    return dwSaveCutFiles(poSource, poDest, pdwCut);
+    return dwSaveCutFiles(poSource.get(), poDest.get(), pdwCut);
 }
 
 uint32_t QVXEData::dwSaveCutFiles(QVXEFileVirt* poSource, QVXEFileVirt* poDest, const uint32_t* pdwCut)

@@ -392,7 +392,7 @@ uint32_t QVXEFileVirt::dwGenerateData(const uint32_t* pdwCodes, const void* cons
 uint32_t QVXEData::dwGenerateData(QVXE_FILE_HANDLE hFile, const uint32_t* pdwCodes,
                                   const void* const* ppvParams)
 {
-    QVXEFileVirt* poFile = poGetFileByHandle(hFile);
+    FileRef poFile = oAcquireFile(hFile);
     if (!poFile) {
         if (bLog())
             vLogMessage(0, "%s - handle not found\n", "dwGenerateData");

@@ -592,7 +592,8 @@ uint32_t QVXEFilePureBinary::dwStartNextPart(uint32_t dwCard)
     if (m_oDataParts.back().bIsOpen(dwCard)) {
         const uint32_t dwLast = static_cast<uint32_t>(m_oDataParts.size() - 1);
         dwOpenPartFile(dwLast, dwCard);
-        m_oDataParts[dwLast].vFlushClose(dwCard);
+        if (const uint32_t dwErr = m_oDataParts[dwLast].dwFlushClose(dwCard))
+            return dwErr;
         if (m_oDataParts.size() > kMaxSplitFiles)
             return QVXE_ERR_SPLIT_FILES_EXCEEDED;
         m_oDataParts.emplace_back();

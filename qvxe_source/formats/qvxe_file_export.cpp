@@ -56,10 +56,10 @@ uint32_t QVXEFileExport::dwCloseExportFile(bool bAbort, uint32_t dwErr)
         if (!dwErr)
             dwErr = dwBehind;
         const uint32_t dwFlush = dwFileFlush(m_qwHandle);
-        dwFileClose(m_qwHandle);
+        const uint32_t dwClose = dwFileClose(m_qwHandle);
         m_qwHandle = 0;
         if (!dwErr)
-            dwErr = dwFlush;
+            dwErr = dwFlush ? dwFlush : dwClose;
     }
     return dwErr;
 }

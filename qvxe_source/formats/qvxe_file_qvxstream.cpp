@@ -163,14 +163,15 @@ uint32_t QVXEFileQVXStream::dwSelectSplitFile(uint32_t dwSplit)
 
 uint32_t QVXEFileQVXStream::dwCloseAllFiles()
 {
-    dwFlushLocked();
+    // What the previews stored after the finish is written here: its
+    // failure is the close's.
+    uint32_t dwFirst = dwFlushLocked();
     // Nothing is in flight any more (the queue's close makes sure of it):
     // the staging memory goes.
     vWriteQueueClose(m_poQueue);
     m_poQueue = nullptr;
     vUnmapBlockMemory(m_pbStage, kStageBuffers * kStageBytes, true);
     m_pbStage = nullptr;
-    uint32_t dwFirst = 0;
     for (SplitEntry& roEntry : m_oSplits) {
         if (!roEntry.qwHandle)
             continue;
@@ -179,9 +180,11 @@ uint32_t QVXEFileQVXStream::dwCloseAllFiles()
         const uint32_t dwSync = bCreating() || m_bDirty ? dwFileFlush(roEntry.qwHandle) : 0;
         if (!dwErr)
             dwErr = dwSync;
+        const uint32_t dwClose = dwFileClose(roEntry.qwHandle);
+        if (!dwErr && (bCreating() || m_bDirty))
+            dwErr = dwClose;
         if (dwErr && !dwFirst)
             dwFirst = dwErr;
-        dwFileClose(roEntry.qwHandle);
         roEntry.qwHandle = 0;
     }
     return dwFirst;

@@ -89,8 +89,10 @@ uint32_t QVXEFileQZB::dwClose(bool bAbort)
             if (!dwErr)
                 dwErr = dwFlush;
         }
-        dwFileClose(m_qwHandle);
+        const uint32_t dwClose = dwFileClose(m_qwHandle);
         m_qwHandle = 0;
+        if (!dwErr && !bIsReadOnly())
+            dwErr = dwClose;
         if (!dwResult)
             dwResult = dwErr;
     }

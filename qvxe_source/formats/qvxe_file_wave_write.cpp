@@ -309,7 +309,8 @@ uint32_t QVXEFileWave::dwStartNextPart(uint32_t dwCard)
     if (m_oDataParts.back().bIsOpen(dwCard)) {
         if (m_oDataParts.size() > kMaxSplitFiles)
             return QVXE_ERR_SPLIT_FILES_EXCEEDED;
-        m_oDataParts.back().vFlushClose(dwCard);
+        if (const uint32_t dwErr = m_oDataParts.back().dwFlushClose(dwCard))
+            return dwErr;
         m_oDataParts.emplace_back();
         m_oDataParts.back().vResize(static_cast<uint32_t>(m_oCards.size()));
         m_oPartData.emplace_back(m_oCards.size());

@@ -13,23 +13,24 @@ void QVXEFilePart::vResize(uint32_t dwCards)
 
 uint32_t QVXEFilePart::dwCloseAll(bool bFlush)
 {
+    // The first failure of any file counts: data that did not reach one of
+    // them is lost however well the others closed.
     uint32_t dwResult = 0;
-    for (uint64_t& rqwHandle : m_oHandles) {
-        if (rqwHandle == 0)
-            continue;
-        if (bFlush)
-            dwFileFlush(rqwHandle);
-        dwResult = dwFileClose(rqwHandle);
-        rqwHandle = 0;
+    for (uint32_t k = 0; k < m_oHandles.size(); ++k) {
+        const uint32_t dwErr = bFlush ? dwFlushClose(k) : (m_oHandles[k] ? dwFileClose(m_oHandles[k]) : 0);
+        m_oHandles[k] = 0;
+        if (dwErr && !dwResult)
+            dwResult = dwErr;
     }
     return dwResult;
 }
 
-void QVXEFilePart::vFlushClose(uint32_t k)
+uint32_t QVXEFilePart::dwFlushClose(uint32_t k)
 {
     if (m_oHandles[k] == 0)
-        return;
-    dwFileFlush(m_oHandles[k]);
-    dwFileClose(m_oHandles[k]);
+        return 0;
+    const uint32_t dwFlush = dwFileFlush(m_oHandles[k]);
+    const uint32_t dwClose = dwFileClose(m_oHandles[k]);
     m_oHandles[k] = 0;
+    return dwFlush ? dwFlush : dwClose;
 }

@@ -39,11 +39,13 @@ public:
     bool bHasHandle(uint32_t k) const { return k < dwGetCards() && m_oHandles[k] != 0; }
 
     // Closes every open handle (flushed first with bFlush) and clears it.
-    // Returns the result of the last close, 0 when nothing was open.
+    // Returns the first failure of a flush or close, 0 when all went well
+    // or nothing was open.
     uint32_t dwCloseAll(bool bFlush);
     // Flushes and closes card k's handle, when it has one, and clears it;
-    // the results are not looked at (a finished part being left behind).
-    void vFlushClose(uint32_t k);
+    // the flush's failure, else the close's (a finished part whose last
+    // bytes did not reach the disk is lost data).
+    uint32_t dwFlushClose(uint32_t k);
 
 private:
     std::vector<std::wstring> m_oNames;

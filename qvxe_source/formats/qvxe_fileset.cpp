@@ -123,6 +123,7 @@ uint32_t QVXEFileSet::dwClose(bool bAbort)
     if (dwErr)
         return dwErr;
     const uint32_t dwClosed = dwCloseSetFiles();
+    // An aborted set reports its files' close only when that failed too.
     return dwFinish && !bAbort ? dwFinish : dwClosed;
 }
 
@@ -354,21 +355,24 @@ uint32_t QVXEFileSet::dwOpenFirstFile(uint32_t dwFlags)
 
 uint32_t QVXEFileSet::dwCloseSetFiles()
 {
-    uint32_t dwResult = 0;
+    // Every data, timestamp and slow-data file is flushed and closed; the
+    // first failure of any is the set's (a part written earlier and closed
+    // on its split first).
+    uint32_t dwResult = m_dwPartFailure;
+    auto vNote = [&dwResult](uint32_t dwErr) {
+        if (dwErr && !dwResult)
+            dwResult = dwErr;
+    };
     for (QVXEFilePart& roPart : m_oDataParts)
-        for (uint32_t k = 0; k < roPart.dwGetCards(); ++k)
-            if (roPart.qwHandle(k)) {
-                dwFileFlush(roPart.qwHandle(k));
-                dwResult = dwFileClose(roPart.qwHandle(k));
-                roPart.vSetHandle(k, 0);
-            }
+        vNote(roPart.dwCloseAll(true));
     if (m_qwTsHandle) {
-        dwFileFlush(m_qwTsHandle);
-        dwFileClose(m_qwTsHandle);
+        const uint32_t dwFlush = dwFileFlush(m_qwTsHandle);
+        const uint32_t dwClose = dwFileClose(m_qwTsHandle);
         m_qwTsHandle = 0;
+        vNote(dwFlush ? dwFlush : dwClose);
     }
     for (QVXEFilePart& roPart : m_oSlowParts)
-        roPart.dwCloseAll(true);
+        vNote(roPart.dwCloseAll(true));
     return dwResult;
 }
 

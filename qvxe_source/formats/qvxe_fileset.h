@@ -357,8 +357,17 @@ protected:
     // asynchronous when dwFlags holds 0x200.
     uint32_t dwOpenFirstFile(uint32_t dwFlags);
     // Flushes and closes every data file of every part, the timestamp file
-    // and every slow-data file; the result of the last data-file close.
+    // and every slow-data file; the first failure of any of them (or of a
+    // part closed on a split before), 0 when all went well.
     uint32_t dwCloseSetFiles();
+    // A split part closed during the writing that failed its flush or
+    // close: kept (the first) for the set's close to report.
+    void vNotePartFailure(uint32_t dwErr)
+    {
+        if (dwErr && !m_dwPartFailure)
+            m_dwPartFailure = dwErr;
+    }
+    uint32_t m_dwPartFailure = 0;
     // Closes every handle without flushing.
     void vCloseSetHandles();
     // Closes and removes every data file with its text header (suffix), the

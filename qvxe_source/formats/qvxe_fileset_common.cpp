@@ -198,7 +198,9 @@ uint32_t QVXEFileSet::dwJoinStartedRow(uint32_t dwCard)
     uint32_t r = 0;
     while (r < m_oDataParts.size() && m_oDataParts[r].bIsOpen(dwCard))
         ++r;
-    m_oDataParts[r - 1].vFlushClose(dwCard);
+    // The row is the answer here; a failed close of the part left behind
+    // is reported by the set's close.
+    vNotePartFailure(m_oDataParts[r - 1].dwFlushClose(dwCard));
     return r;
 }
 

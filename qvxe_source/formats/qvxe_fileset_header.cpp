@@ -134,9 +134,14 @@ void QVXEHeaderWriter::vFixed(const char* pszKey, double dValue)
 
 uint32_t QVXEHeaderWriter::dwClose()
 {
+    // A header that did not reach the disk describes nothing: the flush and
+    // the close count like the writes.
     if (m_qwHandle) {
-        dwFileClose(m_qwHandle);
+        const uint32_t dwFlush = dwFileFlush(m_qwHandle);
+        const uint32_t dwClose = dwFileClose(m_qwHandle);
         m_qwHandle = 0;
+        if (!m_dwResult)
+            m_dwResult = dwFlush ? dwFlush : dwClose;
     }
     return m_dwResult;
 }

@@ -221,7 +221,7 @@ TEST_P(ConvFailedOutput, NothingIsLeft) {
   if (oRow.bReplace) vsArgs.insert(vsArgs.begin(), "-w");
   const SRunResult oFirst = oRunConverter(vsArgs);
   EXPECT_EQ(oFirst.nExit, 1);
-  EXPECT_EQ(oFirst.sErr, std::string("Writing output file failed: ") + kFormatError + "\n");
+  EXPECT_EQ(oFirst.sErr, std::string("Writing output file failed: ") + sOutput + ": " + kFormatError + "\n");
   if (oRow.bReplace) {
     // The file -w was to replace is what the user keeps.
     EXPECT_EQ(vsFiles("out"), std::vector<std::string>{std::string("out.") + oRow.pszExt});
@@ -556,7 +556,7 @@ TEST_P(ConvForeignAscii, EveryCellArrives) {
   const SRunResult oRun = oRunConverter({"-q", "-i", sSource, "-f", oRow.pszFormat, "-o", sOutput});
   if (!oRow.bConverts) {
     EXPECT_EQ(oRun.nExit, 1);
-    EXPECT_EQ(oRun.sErr, std::string("Writing output file failed: ") + kFormatError + "\n");
+    EXPECT_EQ(oRun.sErr, std::string("Writing output file failed: ") + sOutput + ": " + kFormatError + "\n");
     EXPECT_EQ(vsFiles("out"), std::vector<std::string>());
     return;
   }

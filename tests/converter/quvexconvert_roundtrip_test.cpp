@@ -671,6 +671,7 @@ TEST_F(ConvFiles, FailedWriteExitsOneWithTheMessage) {
     const bool bClose = oRun.sErr.rfind("Closing output file failed: ", 0) == 0;
     EXPECT_TRUE(bConvert || bClose) << oRun.sErr;
     EXPECT_GT(oRun.sErr.size(), std::strlen("Writing output file failed: ") + 1) << "the engine's text is missing";
+    EXPECT_NE(oRun.sErr.find(sOutput + ": "), std::string::npos) << "the output's name is missing: " << oRun.sErr;
     EXPECT_EQ(oRun.sErr.find('\n'), oRun.sErr.size() - 1) << oRun.sErr;
     // The bar has ended its line, so the message stands on a line of its own.
     if (!oRun.sOut.empty()) {
