@@ -476,6 +476,15 @@ uint32_t QVX_InterfaceControl::applySetupRecord(const SetupRecord& oRecord)
         dwResult = oLocked([&]() { return poReader->dwReadModeSet(0, 0, *poModeSetting, &oRecord, true); });
         if (dwResult != 0)
             return dwResult;
+        // A stored pretrigger that leaves no post trigger in the segment is
+        // fitted here, before the cards are given it, so that the cards, the
+        // settings and the Input Mode page hold one value.
+        if (poModeSetting->bSharesSegmentPrePost()) {
+            for (uint32_t n = 0; QVX_SettingMem* poMem = poSettings->poGetMemSetting(n); ++n)
+                poMem->vFitPretriggerIntoSegment();
+            if (QVX_SettingMem* poShared = poSettings->poGetSettingMem())
+                poShared->vFitPretriggerIntoSegment();
+        }
     }
     return setupMode();
 }

@@ -16,6 +16,7 @@
 
 #include "report/qvx_papersizes.h"
 #include "report/qvx_reporttemplatedata.h"
+#include "report/qvx_reporttemplateparser.h"
 #include "report/qvx_reportvariables.h"
 #include "displays/qvx_basedisplay.h"
 #include "settings/qvx_device.h"
@@ -115,7 +116,8 @@ QString sEscapeStrayMarks(const QString& s)
 // paragraphs or plain text in a row are well-formed too. HTML that does not
 // read as XML even so is stored as a CDATA section instead (below); the
 // elements opened here are always closed again, so the file stays
-// well-formed.
+// well-formed. False, with the stream left unfinished, when the markup
+// nests deeper than a template may hold.
 // True when every part of sXml reads as XML and would be copied: no error
 // and no entity reference the reader leaves unresolved ("&nbsp;" under a
 // document type), which the copy would drop.
@@ -129,7 +131,7 @@ bool bCopiesAsXml(const QString& sXml)
     return !oReader.hasError();
 }
 
-void vCopyHtml(QXmlStreamWriter& oXml, const QString& sHtml)
+bool bCopyHtml(QXmlStreamWriter& oXml, const QString& sHtml)
 {
     QString s = sHtml;
     s.replace(QLatin1String("<br>"), QLatin1String("<br/>"));
@@ -146,7 +148,7 @@ void vCopyHtml(QXmlStreamWriter& oXml, const QString& sHtml)
     // back unchanged.
     if (!bCopiesAsXml(bFragment ? sWrapStart + s + QStringLiteral("</qvx-fragment>") : s)) {
         oXml.writeCDATA(sXmlSafe(sHtml));
-        return;
+        return true;
     }
     const qint64 qwPrefix = bFragment ? sWrapStart.size() : 0;
     QXmlStreamReader oReader(bFragment ? sWrapStart + s + QStringLiteral("</qvx-fragment>") : s);
@@ -171,6 +173,11 @@ void vCopyHtml(QXmlStreamWriter& oXml, const QString& sHtml)
         case QXmlStreamReader::StartElement:
             vFlush();
             if (!bFragment || lDepth > 0) {
+                // Past the reader's depth the file could not be read back;
+                // and each level's indentation makes the file grow with the
+                // square of the depth (10^5 levels: gigabytes).
+                if (lOpen >= QVX_ReportTemplateParser::kMaxMarkupDepth)
+                    return false;
                 oXml.writeCurrentToken(oReader);
                 ++lOpen;
             }
@@ -206,6 +213,7 @@ void vCopyHtml(QXmlStreamWriter& oXml, const QString& sHtml)
     }
     for (; lOpen > 0; --lOpen)
         oXml.writeEndElement();
+    return true;
 }
 
 }  // namespace
@@ -299,6 +307,7 @@ bool QVX_ReportTemplateGenerator::vWriteTemplate(const QVX_ReportTemplateData& o
 {
     QSaveFile oFile(sPath);
     bool bOk = oFile.open(QIODevice::WriteOnly | QIODevice::Text);
+    QString sRefused;  // why the template itself cannot be stored
     if (bOk) {
         QXmlStreamWriter oXml(&oFile);
         oXml.setAutoFormatting(true);
@@ -345,11 +354,19 @@ bool QVX_ReportTemplateGenerator::vWriteTemplate(const QVX_ReportTemplateData& o
             for (int32_t i = 0; i < lDisplays; ++i)
                 vWriteDisplay(oXml, *oTemplate.poGetDisplayConst(lArea, i));
             const int32_t lTexts = static_cast<int32_t>(oTemplate.dwGetNumTexts(lArea));
-            for (int32_t i = 0; i < lTexts; ++i) {
+            for (int32_t i = 0; i < lTexts && sRefused.isEmpty(); ++i) {
                 const QVX_ReportTextData& ro = *oTemplate.poGetTextConst(lArea, i);
-                vWriteText(oXml, QPointF(ro.dX, ro.dY), QSizeF(ro.dWidth, ro.dHeight), ro.lBorder, ro.sText,
-                           ro.lRotation);
+                if (!bWriteText(oXml, QPointF(ro.dX, ro.dY), QSizeF(ro.dWidth, ro.dHeight), ro.lBorder, ro.sText,
+                                ro.lRotation))
+                    sRefused = tr("The text at (%1, %2) mm %3 holds markup nested more than %4 levels deep.")
+                                   .arg(sNumberToText(ro.dX), sNumberToText(ro.dY),
+                                        lArea == QVX_ReportTemplateData::kHeader   ? tr("in the header")
+                                        : lArea == QVX_ReportTemplateData::kFooter ? tr("in the footer")
+                                                                                   : tr("on page %1").arg(lArea + 1))
+                                   .arg(QVX_ReportTemplateParser::kMaxMarkupDepth);
             }
+            if (!sRefused.isEmpty())
+                break;
             const int32_t lImages = static_cast<int32_t>(oTemplate.dwGetNumImages(lArea));
             for (int32_t i = 0; i < lImages; ++i) {
                 const QVX_ReportImageData& ro = *oTemplate.poGetImageConst(lArea, i);
@@ -366,9 +383,13 @@ bool QVX_ReportTemplateGenerator::vWriteTemplate(const QVX_ReportTemplateData& o
         oXml.writeEndDocument();
         // A write error (a full disk) shows in the stream or in the commit;
         // only a commit puts the new file in place of the old one.
-        bOk = !oXml.hasError() && oFile.commit();
+        bOk = sRefused.isEmpty() && !oXml.hasError() && oFile.commit();
     }
-    if (!bOk) {
+    if (!sRefused.isEmpty()) {
+        oFile.cancelWriting();
+        QMessageBox::critical(qobject_cast<QWidget*>(parent()), tr("Report template not written"),
+                              sPath + QLatin1Char('\n') + sRefused);
+    } else if (!bOk) {
         oFile.cancelWriting();
         QMessageBox::critical(qobject_cast<QWidget*>(parent()), tr("Could not open file"),
                               tr("Could not open report template file for writing."));
@@ -398,14 +419,16 @@ void QVX_ReportTemplateGenerator::vWriteDisplay(QXmlStreamWriter& oXml, const QV
     oXml.writeEndElement();
 }
 
-void QVX_ReportTemplateGenerator::vWriteText(QXmlStreamWriter& oXml, const QPointF& oPos, const QSizeF& oSize,
+bool QVX_ReportTemplateGenerator::bWriteText(QXmlStreamWriter& oXml, const QPointF& oPos, const QSizeF& oSize,
                                              int32_t lBorder, const QString& sHtml, int32_t lRotation)
 {
     oXml.writeStartElement(QStringLiteral("text"));
     vWriteBox(oXml, oPos, oSize, lBorder, true);
     oXml.writeAttribute(QStringLiteral("rotatecontent"), QString::number(lRotation));
-    vCopyHtml(oXml, sHtml);
+    if (!bCopyHtml(oXml, sHtml))
+        return false;
     oXml.writeEndElement();
+    return true;
 }
 
 void QVX_ReportTemplateGenerator::vWriteImage(QXmlStreamWriter& oXml, const QPointF& oPos, const QSizeF& oSize,

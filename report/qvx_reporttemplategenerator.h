@@ -45,7 +45,9 @@ public:
     // Writes the template to sPath through a temporary file that replaces
     // sPath only once everything is written, so a failure leaves an existing
     // file as it was. On a failure shows "Could not open file" (parented to
-    // the parent when that is a widget) and returns false.
+    // the parent when that is a widget) and returns false; a text nested
+    // deeper than a template may hold is refused before it is written, with
+    // "Report template not written" naming the file and the text.
     bool vWriteTemplate(const QVX_ReportTemplateData& oTemplate, const QString& sPath);
     // Lays out the default template from the members below into an empty
     // template: header and footer (each only when its text is not empty),
@@ -56,7 +58,9 @@ public:
 
     // The element writers: one element each into the open stream.
     static void vWriteDisplay(QXmlStreamWriter& oXml, const QVX_ReportDisplayData& oDisplay);
-    static void vWriteText(QXmlStreamWriter& oXml, const QPointF& oPos, const QSizeF& oSize, int32_t lBorder,
+    // False, with the stream left unfinished, for a text whose markup nests
+    // deeper than QVX_ReportTemplateParser::kMaxMarkupDepth.
+    static bool bWriteText(QXmlStreamWriter& oXml, const QPointF& oPos, const QSizeF& oSize, int32_t lBorder,
                            const QString& sHtml, int32_t lRotation);
     static void vWriteImage(QXmlStreamWriter& oXml, const QPointF& oPos, const QSizeF& oSize, int32_t lBorder,
                             const QString& sFilePath, int32_t lRotation);

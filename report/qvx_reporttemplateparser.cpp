@@ -19,9 +19,6 @@ namespace {
 constexpr qint64 kMaxTemplateBytes = 32LL * 1024 * 1024;
 constexpr int kMaxPages = 1000;
 constexpr int kMaxAreaElements = 10000;
-// Markup nested deeper than any text the editor writes: a text's layout
-// costs time that grows faster than its depth.
-constexpr int kMaxMarkupDepth = 64;
 constexpr int32_t kNoArea = -3;
 
 QString tr(const char* pszText)

@@ -31,6 +31,11 @@ class QXmlStreamAttributes;
 class QVX_ReportTemplateParser
 {
 public:
+    // Elements a text's markup may nest, the text's own element not
+    // counted: deeper than any text the editor writes, and a text's layout
+    // costs time that grows faster than its depth. The writer keeps to it.
+    static constexpr int kMaxMarkupDepth = 64;
+
     QVX_ReportTemplateParser();
     ~QVX_ReportTemplateParser();
 

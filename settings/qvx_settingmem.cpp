@@ -117,6 +117,14 @@ void QVX_SettingMem::vSetPretrigger(uint32_t dwValue)
     dwPretrigger = static_cast<uint32_t>(llValue < 0 ? 0 : llValue);
 }
 
+void QVX_SettingMem::vFitPretriggerIntoSegment()
+{
+    const int64_t llFit = std::max<int64_t>(
+        std::min<int64_t>(dwPretrigger, llSegmentSize - static_cast<int64_t>(dwMinPost)),
+        std::max<int64_t>(0, static_cast<int32_t>(dwMinSegPre)));
+    dwPretrigger = static_cast<uint32_t>(std::min<int64_t>(llFit, UINT32_MAX));
+}
+
 void QVX_SettingMem::vUpdateDerivedPretrigger() { llDerivedPre = llMemSize - llPostTrigger; }
 
 void QVX_SettingMem::vUpdateDerivedPreLimits()

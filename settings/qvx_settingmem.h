@@ -33,6 +33,12 @@ public:
     void vSetLoops(int64_t llValue);
     void vSetSegmentSize(int64_t llValue);
     void vSetPretrigger(uint32_t dwValue);
+    // For a mode whose segments the pretrigger and the post trigger share: a
+    // pretrigger that leaves less than the smallest post trigger of the
+    // segment (one written into a setup file by hand, or by a card of other
+    // limits) is lowered to segment - smallest post trigger, the rule the
+    // Input Mode page keeps to; never below the smallest pretrigger.
+    void vFitPretriggerIntoSegment();
 
     // The derived pretrigger (memory size - post-trigger) and its limits
     // (minimum dwMinMem - dwMinPost, at least 0; step dwMemStepsize; maximum

@@ -165,6 +165,25 @@ bool QVX_SettingMode::bIsSegmentedMode() const
     }
 }
 
+bool QVX_SettingMode::bSharesSegmentPrePost() const
+{
+    switch (dwMode) {
+    case KRV_REC_STD_MULTI:
+    case KRV_REC_STD_ABA:
+    case KRV_REC_STD_AVERAGE:
+    case KRV_REC_STD_AVERAGE_16BIT:
+    case KRV_REC_STD_BOXCAR:
+    case KRV_REC_FIFO_MULTI:
+    case KRV_REC_FIFO_ABA:
+    case KRV_REC_FIFO_AVERAGE:
+    case KRV_REC_FIFO_AVERAGE_16BIT:
+    case KRV_REC_FIFO_BOXCAR:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void QVX_SettingMode::vGetSettings(ST_QVXE_MODESET& stSet) const
 {
     stSet.dwMode = dwMode;

@@ -47,6 +47,9 @@ public:
     // The selected mode records or replays segments (multi, gate, ABA,
     // average and single-restart modes).
     bool bIsSegmentedMode() const;
+    // The selected mode divides each segment between pretrigger and post
+    // trigger (multi, ABA, average and boxcar modes, standard and FIFO).
+    bool bSharesSegmentPrePost() const;
 
     // Writes the thirteen words of the mode setup.
     void vGetSettings(ST_QVXE_MODESET& stSet) const;

@@ -9,6 +9,7 @@
 // stored at another level count come back at their millivolts.
 #include "settings/channelunitscaling.h"
 #include "interface/qvx_control.h"
+#include "calculation/qvx_jobcontrol.h"
 #include "settings/qvx_devaichannel.h"
 #include "settings/qvx_devdichannel.h"
 #include "settings/qvx_device.h"
@@ -24,6 +25,7 @@
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxsetuppagefixture.h"
 #include "dialogs/hardware/qvx_dlgmodesettings.h"
+#include "widgets/qvx_memcombospinbox.h"
 #include "settings/setupfile/setupblock.h"
 #include "settings/setupfile/setuprecord.h"
 
@@ -81,6 +83,8 @@ private Q_SLOTS:
     void channelsAndBusReturn();
     void moreChannelsThanRecords();
     void memoryComesBackAsStored();
+    void multiPretriggerBeyondTheSegment_data();
+    void multiPretriggerBeyondTheSegment();
 
 private:
     // The window on the demo cards the driver setup file of the home names
@@ -223,17 +227,20 @@ void QVX_SetupHardwareTest::savedSettingsReturn()
     QVERIFY(roAgain.voDeviceSetups.value(0) == oSaved.voDeviceSetups.value(0));
     QVERIFY(bSameSetupBlock(roAgain.oModeSetup, oSaved.oModeSetup));
     QVERIFY(roAgain.voTrigSetups.value(0) == oSaved.voTrigSetups.value(0));
-    // The memory returns whole, although post trigger and pretrigger (8192
-    // each, set without the mode page) do not fit the segment of 4096: the
-    // mode page leaves them as the file stored them.
-    const ST_QVXE_MEMSET& stSavedMem = oSaved.voMemSetups.value(0);
+    // The memory returns as stored, although post trigger and pretrigger
+    // (8192 each, set without the mode page) do not fit the segment of
+    // 4096: the mode page leaves them as the file stored them, but for the
+    // pretrigger, which Multiple Recording cannot run beyond segment -
+    // smallest post trigger.
+    ST_QVXE_MEMSET stSavedMem = oSaved.voMemSetups.value(0);
     QCOMPARE(stSavedMem.dwPostL, 8192u);
     QCOMPARE(stSavedMem.dwPretrigger, 8192u);
     QCOMPARE(stSavedMem.dwSegmentL, 4096u);
+    stSavedMem.dwPretrigger = 4080;
     QVERIFY(bSameSetupBlock(roAgain.voMemSetups.value(0), stSavedMem));
     QVX_SettingMem* poMem = m_poSettings->poGetMemSetting(0);
     QCOMPARE(poMem->llPostTrigger, 8192LL);
-    QCOMPARE(poMem->dwPretrigger, 8192u);
+    QCOMPARE(poMem->dwPretrigger, 4080u);
     QCOMPARE(poMem->llSegmentSize, 4096LL);
     QVERIFY(bSameSetupBlock(roAgain.voTimestampSetups.value(0), oSaved.voTimestampSetups.value(0)));
     QVERIFY(roAgain.voPulseGenSetups.value(0) == oSaved.voPulseGenSetups.value(0));
@@ -522,6 +529,80 @@ void QVX_SetupHardwareTest::memoryComesBackAsStored()
     ST_QVXE_MEMSET stCard{};
     QCOMPARE(QVXHW_GetCurrentSetup(m_poSettings->poGetEngine(), 0, QVXE_SID_MEMSET, 0, &stCard, sizeof(stCard)), 0u);
     QCOMPARE(stCard.dwPostL, 8192u);
+    QCOMPARE(stCard.dwSegmentL, 4096u);
+}
+
+// A Standard Multi setup (segment 4096) whose stored pretrigger leaves less
+// than the smallest post trigger (16) of the segment, as a file edited by
+// hand holds it, loaded while the page shows Multi or Single: the settings
+// are fitted by the page's own rule, so the settings, the card and the
+// page's box hold one value; one that fits is kept.
+void QVX_SetupHardwareTest::multiPretriggerBeyondTheSegment_data()
+{
+    QTest::addColumn<uint>("dwStored");
+    QTest::addColumn<bool>("bPageOnSingle");
+    QTest::addColumn<uint>("dwHeld");
+    QTest::newRow("4096, page on Multi") << 4096u << false << 4080u;
+    QTest::newRow("4096, page on Single") << 4096u << true << 4080u;
+    QTest::newRow("4080 fits") << 4080u << false << 4080u;
+    QTest::newRow("1024 fits") << 1024u << true << 1024u;
+}
+
+void QVX_SetupHardwareTest::multiPretriggerBeyondTheSegment()
+{
+    QFETCH(uint, dwStored);
+    QFETCH(bool, bPageOnSingle);
+    QFETCH(uint, dwHeld);
+    vResetAppProgramSettings();
+    QFile::remove(m_sDir + "/.krvm_drv/krvm_drv.conf");
+    QVERIFY(bOpenWindow(100000));
+    QVX_SettingMode* poMode = m_poSettings->poGetSettingMode();
+    QVX_SettingMem* poMem = m_poSettings->poGetMemSetting(0);
+    auto* poDock = m_poWindow->findChild<QDockWidget*>(QStringLiteral("Input Mode"));
+    QVERIFY(poMode && poMem && poDock);
+    auto* poPage = qobject_cast<QVX_DlgModeSettings*>(poDock->widget());
+    QVERIFY(poPage);
+    auto* poCombo = QVX_SetupPageFixture::poChild<QComboBox>(poPage, "poComboBoxMode");
+    const auto vChoose = [poCombo](uint32_t dwMode) {
+        const int l = poCombo->findData(dwMode);
+        poCombo->setCurrentIndex(l);
+        Q_EMIT poCombo->activated(l);
+    };
+    vChoose(0x2u);
+    QTRY_COMPARE(poMode->dwMode, 0x2u);
+    QCOMPARE(poMem->llSegmentSize, 4096LL);
+    const QString sSaved = m_sDir + "/multi.qvxcfg";
+    m_poWindow->vWriteSetupFile(sSaved, false);
+    QFile oFile(sSaved);
+    QVERIFY(oFile.open(QIODevice::ReadOnly));
+    QString sText = QString::fromUtf8(oFile.readAll());
+    oFile.close();
+    QVERIFY(sText.contains(QRegularExpression("\\nPretrigger=\\d+\\n")));
+    sText.replace(QRegularExpression("\\nPretrigger=\\d+\\n"), QStringLiteral("\nPretrigger=%1\n").arg(dwStored));
+    QVERIFY(oFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(oFile.write(sText.toUtf8()) > 0);
+    oFile.close();
+    if (bPageOnSingle) {
+        vChoose(0x1u);
+        QTRY_COMPARE(poMode->dwMode, 0x1u);
+    }
+
+    m_poWindow->vLoadSetupFile(sSaved, false);
+    QCOMPARE(poMode->dwMode, 0x2u);
+    QCOMPARE(poCombo->currentData().toUInt(), 0x2u);
+    QCOMPARE(poMem->llSegmentSize, 4096LL);
+    QCOMPARE(poMem->dwPretrigger, dwHeld);
+    auto* poPre = QVX_SetupPageFixture::poChild<QVX_MemComboSpinBox>(poPage, "poComboSpinBoxPreMulti");
+    QCOMPARE(poPre->llGetValue(), int64_t(dwHeld));
+    // The card is given the memory as a run starts.
+    QVX_Control* poControl = m_poWindow->poGetControl();
+    QTRY_VERIFY(QVX_JobControl::poGetInstance()->bAllJobsReady());
+    poControl->slStartSingle();
+    QVERIFY(poControl->bIsHardwareBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!poControl->bIsHardwareBusy(), 30000);
+    ST_QVXE_MEMSET stCard{};
+    QCOMPARE(QVXHW_GetCurrentSetup(m_poSettings->poGetEngine(), 0, QVXE_SID_MEMSET, 0, &stCard, sizeof(stCard)), 0u);
+    QCOMPARE(stCard.dwPretrigger, dwHeld);
     QCOMPARE(stCard.dwSegmentL, 4096u);
 }
 

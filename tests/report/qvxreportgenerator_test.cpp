@@ -1044,6 +1044,7 @@ void QVX_ReportGeneratorTest::hostileTemplates_data()
     QTest::addColumn<Answers>("veAnswers");
     QTest::addColumn<QStringList>("lsBoxes");
     QTest::addColumn<QString>("sReadError");  // the reader's, when it refuses
+    QTest::addColumn<QString>("sWriteError");  // the writer's box, when it refuses
     const QString sOutside = QStringLiteral("Images outside the template's folder|The template names images outside "
                                             "its own folder:\n%1\nPut them into the report?");
     const QString sNotFound = QStringLiteral("Image not found|Could not open\n%1\n%2");
@@ -1056,31 +1057,49 @@ void QVX_ReportGeneratorTest::hostileTemplates_data()
     };
     QTest::newRow("an absolute path outside, refused")
         << image(sImage) << Answers{QMessageBox::No, ign, ok}
-        << QStringList{sOutside.arg(sImage), sNotFound.arg(sImage, sRefused), kPlaceholderBox} << QString();
+        << QStringList{sOutside.arg(sImage), sNotFound.arg(sImage, sRefused), kPlaceholderBox} << QString() << QString();
     QTest::newRow("an absolute path outside, allowed") << image(sImage) << Answers{QMessageBox::Yes}
-                                                       << QStringList{sOutside.arg(sImage)} << QString();
+                                                       << QStringList{sOutside.arg(sImage)} << QString() << QString();
     QTest::newRow("\"../\" out of the folder, refused")
         << image(QStringLiteral("../block.png")) << Answers{QMessageBox::No, ign, ok}
-        << QStringList{sOutside.arg(sImage), sNotFound.arg("../block.png", sRefused), kPlaceholderBox} << QString();
+        << QStringList{sOutside.arg(sImage), sNotFound.arg("../block.png", sRefused), kPlaceholderBox} << QString() << QString();
     QTest::newRow("/etc/passwd, allowed, is not an image")
         << image(QStringLiteral("/etc/passwd")) << Answers{QMessageBox::Yes, ign, ok}
         << QStringList{sOutside.arg("/etc/passwd"), sNotFound.arg("/etc/passwd", "It is not an image."),
                        kPlaceholderBox}
-        << QString();
+        << QString() << QString();
     QTest::newRow("an image beside the template, by a relative path") << image(QStringLiteral("inside.png"))
-                                                                      << Answers{} << QStringList{} << QString();
+                                                                      << Answers{} << QStringList{} << QString() << QString();
     QTest::newRow("16000 x 16000 pixels beside the template")
         << image(QStringLiteral("huge.bmp")) << Answers{ign, ok}
         << QStringList{sNotFound.arg("huge.bmp",
                                      "The image of 16000 x 16000 pixels is larger than 50 million pixels."),
                        kPlaceholderBox}
-        << QString();
+        << QString() << QString();
     // Written into the file by hand (below): the editor writes no such text.
     QTest::newRow("markup nested 100000 deep")
         << Build([](QVX_ReportTemplateData& o) {
                o.vAddText(0, QPointF(10, 10), QSizeF(40, 30), 0, QStringLiteral("<p>NESTED</p>"));
            })
-        << Answers{} << QStringList{} << QStringLiteral("markup of a text nested too deep in report template");
+        << Answers{} << QStringList{} << QStringLiteral("markup of a text nested too deep in report template") << QString();
+    // Typed into the editor's HTML source: the writer keeps to the
+    // reader's depth instead of writing a file of gigabytes that could
+    // not be read back.
+    const auto nested = [](int lDepth) {
+        return Build([lDepth](QVX_ReportTemplateData& o) {
+            o.vAddText(0, QPointF(10, 10), QSizeF(40, 30), 0,
+                       QStringLiteral("<b>").repeated(lDepth) + QStringLiteral("deep") +
+                           QStringLiteral("</b>").repeated(lDepth));
+        });
+    };
+    const QString sTooDeep = QStringLiteral("Report template not written|%1\nThe text at (10, 10) mm on page 1 "
+                                            "holds markup nested more than 64 levels deep.");
+    QTest::newRow("markup nested 100000 deep, through the writer")
+        << nested(100000) << Answers{} << QStringList{} << QString() << sTooDeep;
+    QTest::newRow("markup nested 65 deep, through the writer")
+        << nested(65) << Answers{} << QStringList{} << QString() << sTooDeep;
+    QTest::newRow("markup nested 64 deep, through the writer")
+        << nested(64) << Answers{} << QStringList{} << QString() << QString();
     QTest::newRow("100 pages of 30 overlapping texts")
         << Build([](QVX_ReportTemplateData& o) {
                for (int p = 1; p < 100; ++p)
@@ -1093,7 +1112,7 @@ void QVX_ReportGeneratorTest::hostileTemplates_data()
         << QStringList{QStringLiteral("Report complete|The report has been generated, but 2900 elements overlap "
                                       "other elements.\nThe first: Text at (11,10) overlaps with other element. "
                                       "(page 1)")}
-        << QString();
+        << QString() << QString();
 }
 
 void QVX_ReportGeneratorTest::hostileTemplates()
@@ -1102,6 +1121,7 @@ void QVX_ReportGeneratorTest::hostileTemplates()
     QFETCH(Answers, veAnswers);
     QFETCH(QStringList, lsBoxes);
     QFETCH(QString, sReadError);
+    QFETCH(QString, sWriteError);
     const QString sFolder = sScratch(QStringLiteral("hostile"));
     QDir(sFolder).removeRecursively();
     QVERIFY(QDir().mkpath(sFolder));
@@ -1110,6 +1130,15 @@ void QVX_ReportGeneratorTest::hostileTemplates()
     QVX_ReportTemplateData oWritten = oOnePage();
     fnBuild(oWritten);
     const QString sTemplate = sFolder + QStringLiteral("/hostile.xml");
+    if (!sWriteError.isEmpty()) {
+        QVX_DialogAnswerer oAnswer("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
+        QVERIFY(!QVX_ReportTemplateGenerator().vWriteTemplate(oWritten, sTemplate));
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+        QCOMPARE(oAnswer.sGetTitle() + QLatin1Char('|') + oAnswer.sGetText(), sWriteError.arg(sTemplate));
+        QVERIFY(!QFileInfo::exists(sTemplate));
+        QCOMPARE(QDir(sFolder).entryList({QStringLiteral("hostile*")}, QDir::Files | QDir::Hidden), QStringList());
+        return;
+    }
     QVERIFY(QVX_ReportTemplateGenerator().vWriteTemplate(oWritten, sTemplate));
     {
         QFile oFile(sTemplate);
