@@ -65,6 +65,19 @@ void QVX_DlgProjectAddFile::slButtonBrowse()
     m_sResult = QFileDialog::getSaveFileName(this, tr("Select report template file name"),
                                              QVX_Settings::poGetInstance()->sGetTemplateDir(),
                                              tr("Report templates (*.xml)"));
-    if (!m_sResult.isEmpty())
-        accept();
+    if (m_sResult.isEmpty())
+        return;
+    // A name typed without the ending gets it, as the name field's does:
+    // the template lists show only files that carry it.
+    if (!m_sResult.endsWith(m_sSuffix, Qt::CaseSensitive)) {
+        m_sResult += m_sSuffix;
+        const QFileInfo oTarget(m_sResult);
+        if ((oTarget.exists() || oTarget.isSymLink()) &&
+            QMessageBox::question(this, tr("Overwrite File"), tr("File already exists. Overwrite existing file ?"),
+                                  QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+            m_sResult.clear();
+            return;
+        }
+    }
+    accept();
 }

@@ -715,7 +715,18 @@ void QvxProjectDialogsTest::addBrowse()
     }
     QVERIFY(!oDialog.isVisible());
     QCOMPARE(oDialog.result(), int(QDialog::Accepted));
-    QCOMPARE(oDialog.sGetResult(), sChosen);
+    // The name gets the ending the template lists look for; one that has
+    // it keeps it as it is.
+    QCOMPARE(oDialog.sGetResult(), sChosen + ".xml");
+    QVX_DlgProjectAddFile oSecond(0, m_oProject);
+    oSecond.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oSecond));
+    {
+        QVX_DialogAnswerer oChooser("QFileDialog", actChoose(m_sTemplates + "other.xml", &sCaption, &sStart));
+        QTest::mouseClick(poChild<QPushButton>(&oSecond, "poButtonBrowse"), Qt::LeftButton);
+        QVERIFY2(oChooser.bAnswered(), qPrintable(oChooser.sGetFailure()));
+    }
+    QCOMPARE(oSecond.sGetResult(), m_sTemplates + "other.xml");
 }
 
 void QvxProjectDialogsTest::getListing_data()
