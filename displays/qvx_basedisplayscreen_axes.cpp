@@ -542,9 +542,15 @@ QPixmap QVX_BaseDisplayScreen::renderOutput(int lWidth, int lHeight, uint dwFlag
     const int lOldExtra = m_lNumExtraYScales;
     m_bOutputMode = (dwFlags & 0x20) != 0;
     m_lPlotWidth = lWidth;
-    m_lPlotHeight = lHeight - (m_lAxisFontSize + 12);
-
     QPixmap oPicture(lWidth, lHeight);
+    // The x labels' base line lies the font size below the plot; the band
+    // under the plot holds their full height (a large print font's
+    // descenders went past the picture's lower edge).
+    QFont oAxisFont;
+    oAxisFont.setPointSize(std::max(1, m_lAxisFontSize));
+    const QFontMetrics oAxisMetrics(oAxisFont, &oPicture);
+    m_lPlotHeight = lHeight - std::max(m_lAxisFontSize + 12, m_lAxisFontSize + 4 + oAxisMetrics.descent() + 2);
+
     const QColor oFill = m_bOutputMode ? QColor(Qt::white) : m_oColBackground;
     oPicture.fill(oFill);
     if (m_bHistoryMode && !m_oDataPicture.isNull())

@@ -690,6 +690,11 @@ void QVX_PrintTest::smallPictureAtPrintFontKeepsThePlot()
     QVERIFY2(lLeftmost < oPlain.width(), "the legends drew nothing");
     QVERIFY2(lLeftmost >= oPlain.width() / 2,
              qPrintable(QString("the legends reach column %1 of %2").arg(lLeftmost).arg(oPlain.width())));
+    // The x labels are whole: nothing is drawn in the picture's last row
+    // (black and white: white paper).
+    const int lLast = oPlain.height() - 1;
+    for (int x = 0; x < oPlain.width(); ++x)
+        QVERIFY2(qGray(oPlain.pixel(x, lLast)) > 200, qPrintable(QString("ink at column %1 of the last row").arg(x)));
 }
 
 void QVX_PrintTest::typedExtensionIsNotDoubled()

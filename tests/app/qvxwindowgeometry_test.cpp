@@ -9,6 +9,8 @@
 #include "tests/guisupport/qvxprogramrow.h"
 #include "tests/support/qvx_testpaths.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QDataStream>
 #include <QDir>
 #include <QGuiApplication>
@@ -59,11 +61,24 @@ void vCheckInsideScreen(QVX_MainWindow *poWindow)
 
 void vLoadOwnSetup(QVX_MainWindow *poWindow)
 {
+    // The window's pending layouts first: on a loaded machine the docks'
+    // minimum sizes may not have reached the window yet when this runs, and
+    // the load's own layout pass would then count as a change of size.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
     const QSize oBefore = poWindow->size();
     const QString sSetup = g_sDir + "/own.qvxcfg";
     poWindow->vWriteSetupFile(sSetup, false);
     poWindow->vLoadSetupFile(sSetup, false);
-    vCheck(poWindow->size() == oBefore, QString("the setup load made the window %1x%2 from %3x%4")
+    // The offscreen platform's screen (800 x 600) is smaller than the
+    // window's docks need, so a layout pass during the load may still grow
+    // the window to its minimum there; what must never happen is the load
+    // taking it to another size of its own (the stored normal rectangle).
+    const bool bOffscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
+    const QSize oAfter = poWindow->size();
+    const bool bKept = oAfter == oBefore ||
+                       (bOffscreen && oAfter == oBefore.expandedTo(poWindow->minimumSizeHint()));
+    vCheck(bKept, QString("the setup load made the window %1x%2 from %3x%4")
                                             .arg(poWindow->width())
                                             .arg(poWindow->height())
                                             .arg(oBefore.width())
