@@ -4,6 +4,8 @@
 // window.
 #include "qvx_mainwindow.h"
 
+#include "settings/qvx_tsanannotate.h"
+
 #include "automation/qvx_automation.h"
 #include "automation/qvx_dlgautomation.h"
 #include "automation/qvx_seqinstr.h"
@@ -123,6 +125,7 @@ void QVX_MainWindow::slAutomationExecMessage(const QString &sMessage)
 
 void QVX_MainWindow::slAutomationMessage(int lMessageID, QVX_SequenceInstruction *poSeqInstr)
 {
+    QVX_HAPPENS_AFTER(poSeqInstr);
     switch (lMessageID) {
     case 4:
         vAutomationQuit();

@@ -76,7 +76,9 @@ SeqInstrAppQuit::SeqInstrAppQuit(QObject *poHost, const QVariantList &oParams)
 void SeqInstrAppQuit::vExecute(bool &rbWait)
 {
     rbWait = false;
-    Q_EMIT sigMessage(m_lType, this);
+    // The sequence thread's post of the message is not looked at by the
+    // thread checker; the host takes its order from the instruction.
+    vEmitQueued(this, [this] { Q_EMIT sigMessage(m_lType, this); });
 }
 
 SeqInstrLoadFile::SeqInstrLoadFile(QObject *poHost, const QVariantList &oParams)
@@ -99,7 +101,9 @@ void SeqInstrLoadFile::slReceiveMessage(QVX_SequenceInstruction *poReceiver, con
 void SeqInstrLoadFile::vExecute(bool &rbWait)
 {
     rbWait = true;
-    Q_EMIT sigMessage(m_lType, this);
+    // The sequence thread's post of the message is not looked at by the
+    // thread checker; the host takes its order from the instruction.
+    vEmitQueued(this, [this] { Q_EMIT sigMessage(m_lType, this); });
 }
 
 SeqInstrExportData::SeqInstrExportData(QObject *poHost, const QVariantList &oParams)
@@ -124,7 +128,9 @@ void SeqInstrExportData::slReceiveMessage(QVX_SequenceInstruction *poReceiver, c
 void SeqInstrExportData::vExecute(bool &rbWait)
 {
     rbWait = true;
-    Q_EMIT sigMessage(m_lType, this);
+    // The sequence thread's post of the message is not looked at by the
+    // thread checker; the host takes its order from the instruction.
+    vEmitQueued(this, [this] { Q_EMIT sigMessage(m_lType, this); });
 }
 
 SeqInstrWait::SeqInstrWait(QObject *poHost, const QVariantList &oParams, QVX_SequenceControl *poControl)
@@ -142,7 +148,9 @@ SeqInstrWait::SeqInstrWait(QObject *poHost, const QVariantList &oParams, QVX_Seq
 void SeqInstrWait::vExecute(bool &rbWait)
 {
     rbWait = false;
-    Q_EMIT sigMessage(m_lType, this);
+    // The sequence thread's post of the message is not looked at by the
+    // thread checker; the host takes its order from the instruction.
+    vEmitQueued(this, [this] { Q_EMIT sigMessage(m_lType, this); });
 }
 
 SeqInstrCallExtProgram::SeqInstrCallExtProgram(QObject *poHost, const QVariantList &oParams)

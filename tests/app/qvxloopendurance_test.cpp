@@ -58,6 +58,21 @@ Counts g_oCounts;
 QElapsedTimer g_oClock;
 int g_lRunSec = 20;
 
+bool bUnderSanitizer()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
 double dRssMB()
 {
     QFile oStatus(QStringLiteral("/proc/self/status"));
@@ -155,8 +170,12 @@ void vFinish(QVX_MainWindow* poWindow)
     for (const auto& [sTitle, llDone] : c.oDisplays)
         vCheck(llDone >= c.llAcquisitions,
                QString("%1 drew %2 of %3 acquisitions").arg(sTitle).arg(llDone).arg(c.llAcquisitions));
-    vCheck(c.dRssMaxMB - c.dRssStartMB < kRssGrowthMB,
-           QString("memory grew from %1 MB to %2 MB").arg(c.dRssStartMB).arg(c.dRssMaxMB));
+    // Under a sanitizer the freed memory is held back on purpose (the
+    // address sanitizer's quarantine, the thread sanitizer's history), so
+    // the resident size says nothing about the program's own growth there.
+    if (!bUnderSanitizer())
+        vCheck(c.dRssMaxMB - c.dRssStartMB < kRssGrowthMB,
+               QString("memory grew from %1 MB to %2 MB").arg(c.dRssStartMB).arg(c.dRssMaxMB));
     poWindow->close();
 }
 
