@@ -25,7 +25,7 @@
 #include "report/qvx_reportformulareferences.h"
 #include "qvx_runquvex6.h"
 #include "settings/qvx_settings.h"
-#include "qvx_splashpointer.h"
+#include "widgets/qvx_splashpointer.h"
 #include "widgets/qvx_repaintpacer.h"
 #include "widgets/qvx_separatorstyle.h"
 #include "widgets/qvx_splashscreen.h"

@@ -18,7 +18,7 @@
 #include "settings/qvx_device.h"
 #include "settings/qvx_digitalbus.h"
 #include "displays/digital/qvx_digitaldisplay.h"
-#include "displays/qvx_displaycolorpalettes.h"
+#include "settings/qvx_displaycolorpalettes.h"
 #include "displays/qvx_displaycontrol.h"
 #include "settings/setupfile/qvx_displaysetup.h"
 #include "dialogs/channellist/qvx_dlgchannels.h"

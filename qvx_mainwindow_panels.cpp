@@ -7,7 +7,7 @@
 #include "calculation/qvx_jobcontrol.h"
 
 #include "displays/barchart/qvx_barchartdisplay.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "calculation/qvx_calculationcontrol.h"
 #include "interface/qvx_control.h"
 #include "dialogs/storage/qvx_dlgadvancedqvxcontrol.h"

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "automation/qvx_debuglog.h"
-#include "displays/qvx_displaycolorpalettes.h"
+#include "settings/qvx_displaycolorpalettes.h"
 #include "settings/qvx_internalsettingbool.h"
 #include "settings/qvx_settings.h"
 #include "settings/usersettings/usersettingsfile.h"

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QTimer>
 #include <QtDebug>
 
@@ -13,7 +14,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "settings/qvx_settings.h"
 
 QVX_FileLock* QVX_FileLock::s_poInstance = nullptr;
 
@@ -76,8 +76,8 @@ void QVX_FileLock::vDeleteInstance()
 
 QVX_FileLock::QVX_FileLock() : QObject(nullptr)
 {
-    const QVX_Settings* poSettings = QVX_Settings::poGetInstance();
-    m_sLockId = poSettings->sGetUserName() + QLatin1Char('_') + poSettings->sGetHostName();
+    // The user and host as the application settings name them.
+    m_sLockId = QString::fromLocal8Bit(qgetenv("USER")) + QLatin1Char('_') + QSysInfo::machineHostName();
     m_poRefreshTimer = new QTimer(this);
     m_poRefreshTimer->setInterval(lRefreshPeriodMs);
     connect(m_poRefreshTimer, &QTimer::timeout, this, &QVX_FileLock::slTimeout);

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "displays/qvx_displayenums.h"
-#include "calculation/qvx_unitvalue.h"
+#include "settings/qvx_unitvalue.h"
 
 // Both cursors, in index order; record code that treats every cursor walks it.
 inline constexpr DISPLAY_CURSOR aeDisplayCursors[] = {CURSOR_A, CURSOR_B};

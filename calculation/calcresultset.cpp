@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calculation/calcresultset.h"
+#include "settings/calcresultset.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <memory>
 
 #include "calculation/calcprocessdata.h"
-#include "calculation/calcresultset.h"
+#include "settings/calcresultset.h"
 #include "settings/channelunitscaling.h"
 #include "settings/qvx_avfileaichannel.h"
 #include "calculation/qvx_calculationdata.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "settings/qvx_channel.h"
 #include "settings/qvx_devdichannel.h"
 #include "settings/qvx_devicechannel.h"

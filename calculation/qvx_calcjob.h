@@ -18,7 +18,7 @@
 #include <mutex>
 #include <vector>
 
-#include "calculation/calcjobsetup.h"
+#include "settings/calcjobsetup.h"
 #include "interface/qvx_dataaccessinterface.h"
 #include "calculation/qvx_job.h"
 #include "settings/qvx_tsanannotate.h"

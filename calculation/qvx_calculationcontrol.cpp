@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "calculation/qvx_calcjob.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "settings/qvx_channel.h"
 #include "interface/qvx_control.h"
 #include "settings/qvx_file.h"

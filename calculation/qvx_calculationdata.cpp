@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "settings/channelunitscaling.h"
-#include "calculation/qvx_commoncalc.h"
+#include "settings/qvx_commoncalc.h"
 #include "settings/qvx_filechannel.h"
 #include "settings/qvx_settings.h"
 

@@ -195,3 +195,13 @@ add_test(NAME qvxe_layer_includes
          COMMAND ${CMAKE_COMMAND} -DQVXE_DIR=${CMAKE_SOURCE_DIR}/qvxe_source
                  -P ${CMAKE_SOURCE_DIR}/tests/qvxe_source/layer_includes.cmake)
 set_tests_properties(qvxe_layer_includes PROPERTIES LABELS qvxe_source)
+
+# The program's folder order (README.md, "Layers"): no file includes a
+# header of a folder above its own. Nothing compiles the folders apart, so
+# this test is what keeps the order.
+add_test(NAME qvx_layer_includes
+         COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/check_layers.py ${CMAKE_SOURCE_DIR})
+set_tests_properties(qvx_layer_includes PROPERTIES LABELS layout)
+add_test(NAME qvx_layer_check_rules
+         COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/tools/check_layers_test.py)
+set_tests_properties(qvx_layer_check_rules PROPERTIES LABELS layout)

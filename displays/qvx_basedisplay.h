@@ -42,6 +42,8 @@ class QVX_Settings;
 class QVX_BaseDisplay : public QWidget, public QVX_Printable, public QVX_HelpDocumentAvailable
 {
     Q_OBJECT
+    // The display area (widgets/, below the displays) reads the type so.
+    Q_PROPERTY(int displayType READ getDisplayType CONSTANT)
 
 public:
     // A bare frame without parts (registry and window tests).

@@ -18,11 +18,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "displays/qvx_displaycolorpalettes.h"
+#include "settings/qvx_displaycolorpalettes.h"
 #include "displays/qvx_displayenums.h"
 #include "displays/qvx_displaysettings.h"
 #include "displays/overlaypaintcache.h"
-#include "calculation/qvx_unitvalue.h"
+#include "settings/qvx_unitvalue.h"
 
 class QAction;
 class QActionGroup;

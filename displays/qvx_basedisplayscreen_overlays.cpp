@@ -16,7 +16,7 @@
 #include <cstdlib>
 
 #include "settings/qvx_channel.h"
-#include "calculation/qvx_commoncalc.h"
+#include "settings/qvx_commoncalc.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "displays/qvx_displaydata.h"
 #include "settings/qvx_fileaichannel.h"

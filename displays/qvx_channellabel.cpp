@@ -17,7 +17,7 @@
 #include <cmath>
 
 #include "settings/qvx_channel.h"
-#include "calculation/qvx_commoncalc.h"
+#include "settings/qvx_commoncalc.h"
 
 namespace {
 

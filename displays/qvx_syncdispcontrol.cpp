@@ -24,9 +24,20 @@ void QVX_SyncDispControl::deleteInstance()
     s_poInstance = nullptr;
 }
 
-QVX_SyncDispControl::QVX_SyncDispControl() : QObject(nullptr) {}
+QVX_SyncDispControl::QVX_SyncDispControl() : QObject(nullptr)
+{
+    QVX_DisplayPresence::vRegister(this);
+}
 
-QVX_SyncDispControl::~QVX_SyncDispControl() = default;
+QVX_SyncDispControl::~QVX_SyncDispControl()
+{
+    QVX_DisplayPresence::vUnregister(this);
+}
+
+bool QVX_SyncDispControl::bDisplaysShowChannels() const
+{
+    return !allDisplaysEmpty();
+}
 
 void QVX_SyncDispControl::registerDisplay(QVX_BaseDisplay* poDisplay)
 {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "displays/qvx_displayenums.h"
+#include "interface/qvx_controlpeers.h"
 
 class QVX_BaseDisplay;
 class QVX_DisplaySettings;
@@ -38,10 +39,11 @@ struct SyncGroupSetting
 // of their sync groups per sync class (0 analog, digital and spread "AD",
 // 1 FFT "FFT", 2 histogram "HIST", 3 X-Y "XY", 4 none ""). The main window
 // registers every display it creates and deregisters it when it closes;
-// the acquisition control asks allDisplaysEmpty before a FIFO start.
+// the acquisition control asks it (as its QVX_DisplayPresence, registered
+// while the object lives) before a FIFO start.
 // Created without parent on first use, deleted by the main window's
 // destructor. GUI thread only; no lock.
-class QVX_SyncDispControl : public QObject
+class QVX_SyncDispControl : public QObject, public QVX_DisplayPresence
 {
     Q_OBJECT
 
@@ -51,6 +53,9 @@ public:
     static void deleteInstance();
 
     ~QVX_SyncDispControl() override;
+
+    // Some registered display shows channels: !allDisplaysEmpty().
+    bool bDisplaysShowChannels() const override;
 
     // Appends to the register (a display registered twice is listed twice).
     void registerDisplay(QVX_BaseDisplay* poDisplay);

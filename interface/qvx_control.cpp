@@ -9,10 +9,10 @@
 #include <chrono>
 
 #include "settings/qvx_channel.h"
-#include "dialogs/generator/qvx_dlgsignalgenerator.h"
 #include "automation/qvx_errortexts.h"
 #include "settings/qvx_file.h"
 #include "settings/qvx_fileaichannel.h"
+#include "interface/qvx_controlpeers.h"
 #include "interface/qvx_interface.h"
 #include "settings/qvx_internalsettingint.h"
 #include "calculation/qvx_jobcontrol.h"
@@ -157,9 +157,8 @@ void QVX_Control::vReportInterface(uint32_t dwResult)
 void QVX_Control::vResetGeneratorButton()
 {
     // Only a generator that is open follows: none is made for it.
-    QVX_DlgSignalGenerator* poDlg = QVX_DlgSignalGenerator::poGetExistingInstance();
-    if (poDlg && poDlg->isVisible())
-        poDlg->slUpdateStartButton(1);
+    if (QVX_GeneratorButton* poButton = QVX_GeneratorButton::poGetRegistered())
+        poButton->vResetStartButton();
 }
 
 void QVX_Control::slShowMessage(int lType, const QString& sTitle, const QString& sMessage)

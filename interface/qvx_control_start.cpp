@@ -14,6 +14,7 @@
 #include "widgets/qvx_dlgdonotaskagainmessagebox.h"
 #include "settings/qvx_file.h"
 #include "settings/qvx_filechannel.h"
+#include "interface/qvx_controlpeers.h"
 #include "interface/qvx_interface.h"
 #include "interface/qvx_interfacecontrol.h"
 #include "settings/qvx_internalsettingbool.h"
@@ -22,7 +23,6 @@
 #include "settings/qvx_settingchmask.h"
 #include "settings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
-#include "displays/qvx_syncdispcontrol.h"
 
 namespace {
 constexpr uint32_t kNoChannelsEnabled = 0x11000013;
@@ -171,8 +171,8 @@ void QVX_Control::slStartSingle()
             return;
         }
         const bool bSpeedOk = poSet->bFifoRateWithinLimit();
-        QVX_SyncDispControl* poDisplays = QVX_SyncDispControl::poGetInstance();
-        const bool bDisplaysShowChannels = poDisplays && !poDisplays->allDisplaysEmpty();
+        const QVX_DisplayPresence* poDisplays = QVX_DisplayPresence::poGetRegistered();
+        const bool bDisplaysShowChannels = poDisplays && poDisplays->bDisplaysShowChannels();
         if (m_bFifoRun && bDisplaysShowChannels) {
             auto* poSync = dynamic_cast<QVX_InternalSettingBool*>(poSet->poGetInternalSetting(kIdSynchronousIOOnly));
             if (poSync && !poSync->bGetValue()) {

@@ -15,7 +15,7 @@
 #include "settings/qvx_settingclk.h"
 #include "settings/qvx_settings.h"
 #include "interface/qvx_statusthread.h"
-#include "calculation/qvx_unitvalue.h"
+#include "settings/qvx_unitvalue.h"
 
 namespace {
 // The status record carries this many per-card fill-size entries.

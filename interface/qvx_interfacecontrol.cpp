@@ -19,7 +19,7 @@
 #include "settings/qvx_internalsettingstring.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "settings/qvx_settings.h"
-#include "qvx_splashpointer.h"
+#include "widgets/qvx_splashpointer.h"
 #include "widgets/qvx_splashscreen.h"
 #include "interface/qvx_statusthread.h"
 

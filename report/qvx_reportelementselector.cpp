@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/qvx_reportelementselector.h"
 
-#include "calculation/calcresultset.h"
+#include "settings/calcresultset.h"
 #include "calculation/jobs/qvx_jobcalcsinglevalue.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "displays/qvx_basedisplay.h"
 #include "project/projectdata.h"

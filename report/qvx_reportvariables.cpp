@@ -8,12 +8,12 @@
 #include <QMessageBox>
 #include <QRegExp>
 
-#include "calculation/calcresultset.h"
+#include "settings/calcresultset.h"
 #include "calculation/jobs/qvx_jobcalcsinglevalue.h"
-#include "calculation/qvx_calcvalueinfo.h"
-#include "calculation/qvx_commoncalc.h"
+#include "settings/qvx_calcvalueinfo.h"
+#include "settings/qvx_commoncalc.h"
 #include "calculation/qvx_jobcontrol.h"
-#include "calculation/qvx_unitvalue.h"
+#include "settings/qvx_unitvalue.h"
 #include "displays/qvx_basedisplay.h"
 #include "displays/qvx_basedisplayscreen.h"
 #include "project/qvx_project.h"

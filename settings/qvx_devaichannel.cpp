@@ -2,10 +2,10 @@
 #include "settings/qvx_devaichannel.h"
 
 #include "settings/channelunitscaling.h"
-#include "calculation/qvx_commoncalc.h"
+#include "settings/qvx_commoncalc.h"
 #include "settings/qvx_device.h"
 #include "settings/qvx_fileaichannel.h"
-#include "calculation/qvx_unitvalue.h"
+#include "settings/qvx_unitvalue.h"
 #include "qvxe_source/qvxe_krvm_regs.h"
 #include "qvxe_source/qvxe_structs.h"
 

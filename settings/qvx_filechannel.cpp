@@ -9,7 +9,7 @@
 #include <cmath>
 #include <limits>
 
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "settings/qvx_file.h"
 #include "settings/qvx_settings.h"
 #include "settings/qvx_tsanannotate.h"

@@ -17,7 +17,7 @@
 #include <mutex>
 #include <vector>
 
-#include "displays/qvx_displaycolorpalettes.h"
+#include "settings/qvx_displaycolorpalettes.h"
 #include "settings/qvx_internalsettingint.h"
 #include "settings/print/qvx_printsettings.h"
 #include "settings/setupfile/programsettingssetup.h"

@@ -2,7 +2,7 @@
 #include "widgets/qvx_clockcombospinbox.h"
 
 #include "widgets/qvx_unitvalidator.h"
-#include "calculation/qvx_unitvalue.h"
+#include "settings/qvx_unitvalue.h"
 
 #include <QComboBox>
 #include <QEvent>

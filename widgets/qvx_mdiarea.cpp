@@ -10,12 +10,12 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMoveEvent>
+#include <QVariant>
 #include <QPushButton>
 #include <QRubberBand>
 #include <QSpinBox>
 #include <QTabBar>
 
-#include "displays/qvx_basedisplay.h"
 
 namespace {
 // Distance from an area edge, in pixels, at which a dragged window snaps.
@@ -52,7 +52,7 @@ QVX_MdiArea::QVX_MdiArea(QWidget *poParent)
     poRubberBand->hide();
 }
 
-QMdiSubWindow *QVX_MdiArea::addDisplaySubWindow(QVX_BaseDisplay *poDisplay, const QIcon &oIcon,
+QMdiSubWindow *QVX_MdiArea::addDisplaySubWindow(QWidget *poDisplay, const QIcon &oIcon,
                                                 Qt::WindowFlags oFlags)
 {
     QMdiSubWindow *poSubWindow = addSubWindow(poDisplay, oFlags);
@@ -76,10 +76,13 @@ QList<int> QVX_MdiArea::oGetDisplayTypes(int &rlActiveIndex) const
     const QList<QMdiSubWindow *> loSubWindows = subWindowList(QMdiArea::CreationOrder);
     QMdiSubWindow *poActive = activeSubWindow();
     for (int i = 0; i < loSubWindows.size(); ++i) {
-        const QVX_BaseDisplay *poDisplay = qobject_cast<const QVX_BaseDisplay *>(loSubWindows.at(i)->widget());
-        if (!poDisplay)
+        // Display windows name their type in the "displayType" property;
+        // other widgets have none.
+        const QWidget *poWidget = loSubWindows.at(i)->widget();
+        const QVariant oType = poWidget ? poWidget->property("displayType") : QVariant();
+        if (!oType.isValid())
             continue;
-        llTypes.append(poDisplay->getDisplayType());
+        llTypes.append(oType.toInt());
         if (loSubWindows.at(i) == poActive)
             rlActiveIndex = i;
     }

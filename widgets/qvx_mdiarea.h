@@ -7,7 +7,6 @@
 #include <QPoint>
 
 class QRubberBand;
-class QVX_BaseDisplay;
 
 // The main window's display area. Besides the toolkit's multiple-document area it
 // tiles the sub-windows in a grid (automatic or rows x columns), in horizontal or
@@ -22,9 +21,10 @@ class QVX_MdiArea : public QMdiArea
 public:
     explicit QVX_MdiArea(QWidget *poParent = nullptr);
 
-    // Adds the display as a sub-window with the flags and icon; the area then watches
-    // the sub-window for snapping and for manual layout changes.
-    QMdiSubWindow *addDisplaySubWindow(QVX_BaseDisplay *poDisplay, const QIcon &oIcon,
+    // Adds the display window (a QVX_BaseDisplay) as a sub-window with the flags and
+    // icon; the area then watches the sub-window for snapping and for manual layout
+    // changes.
+    QMdiSubWindow *addDisplaySubWindow(QWidget *poDisplay, const QIcon &oIcon,
                                        Qt::WindowFlags oFlags = Qt::WindowFlags());
     // Activates the sub-window at lIndex in creation order; a negative index or one
     // not below the number of sub-windows does nothing (an index from a setup file).

@@ -2,7 +2,7 @@
 #include "widgets/qvx_prefixspinbox.h"
 
 #include "widgets/combospinbox.h"
-#include "calculation/qvx_commoncalc.h"
+#include "settings/qvx_commoncalc.h"
 
 #include <QEvent>
 #include <QKeyEvent>

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calculation/qvx_commoncalc.h"
+#include "settings/qvx_commoncalc.h"
 
 namespace {
 constexpr double kPi = 3.141592653589793;

@@ -6,7 +6,7 @@
 #include <deque>
 
 #include "calculation/jobs/calcprocessdatadynparam.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "dialogs/calculation/qvx_dlgcalcdynamicparameters.h"
 #include "settings/qvx_fileaichannel.h"
 #include "settings/qvx_filechannel.h"

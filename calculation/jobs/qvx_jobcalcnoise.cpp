@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "calculation/jobs/calcprocessdatanoise.h"
-#include "calculation/calcresultset.h"
+#include "settings/calcresultset.h"
 #include "settings/channelunitscaling.h"
-#include "calculation/qvx_calcvalueinfo.h"
-#include "calculation/qvx_commoncalc.h"
+#include "settings/qvx_calcvalueinfo.h"
+#include "settings/qvx_commoncalc.h"
 #include "settings/qvx_filechannel.h"
 
 QVX_JobCalcNoise::QVX_JobCalcNoise(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,

@@ -9,9 +9,9 @@
 
 #include "calculation/calcgroupentry.h"
 #include "calculation/jobs/calcprocessdataformula.h"
-#include "calculation/calcresultset.h"
+#include "settings/calcresultset.h"
 #include "displays/qvx_basedisplay.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "displays/qvx_displaycontrol.h"
 #include "dialogs/calculation/qvx_dlgcalcsignalsource.h"
 #include "dialogs/calculation/qvx_dlgfunctiongeneratorsingle.h"

@@ -20,7 +20,7 @@
 #include "dialogs/channels/qvx_customunitfields.h"
 #include "settings/qvx_filechannel.h"
 #include "settings/qvx_settings.h"
-#include "calculation/qvx_unitvalue.h"
+#include "settings/qvx_unitvalue.h"
 
 namespace {
 QLineEdit* poUnitEdit(QWidget* poParent, const char* pszName, const QString& sToolTip)

@@ -30,7 +30,7 @@
 #include "calculation/jobs/qvx_fftcalc.h"
 #include "calculation/jobs/qvx_fircoefficients.h"
 #include "calculation/jobs/qvx_jobcalcfir.h"
-#include "calculation/qvx_unitvalue.h"
+#include "settings/qvx_unitvalue.h"
 #include "dialogs/calculation/qvx_dlgcalcchannelproperties.h"
 #include "dialogs/calculation/qvx_dlgcalcsignaldest.h"
 #include "dialogs/calculation/qvx_dlgfircoeffedit.h"

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <limits>
 
-#include "calculation/qvx_unitvalue.h"
+#include "settings/qvx_unitvalue.h"
 #include "dialogs/channellist/qvx_treechannelitem.h"
 #include "settings/qvx_devaochannel.h"
 #include "settings/qvx_devdichannel.h"

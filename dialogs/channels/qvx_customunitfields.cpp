@@ -2,7 +2,7 @@
 #include "dialogs/channels/qvx_customunitfields.h"
 
 #include "settings/channelunitscaling.h"
-#include "calculation/qvx_unitvalue.h"
+#include "settings/qvx_unitvalue.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

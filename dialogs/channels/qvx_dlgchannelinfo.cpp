@@ -5,7 +5,7 @@
 
 #include "settings/qvx_file.h"
 #include "settings/qvx_filechannel.h"
-#include "calculation/qvx_unitvalue.h"
+#include "settings/qvx_unitvalue.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -8,7 +8,7 @@
 #include "settings/qvx_file.h"
 #include "settings/qvx_filechannel.h"
 #include "settings/qvx_settings.h"
-#include "calculation/qvx_unitvalue.h"
+#include "settings/qvx_unitvalue.h"
 
 #include <QColorDialog>
 #include <QMessageBox>

@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "calculation/qvx_unitvalue.h"
+#include "settings/qvx_unitvalue.h"
 #include "displays/qvx_basedisplay.h"
 #include "displays/qvx_basedisplaychannels.h"
 #include "displays/qvx_basedisplaycontrol.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "displays/qvx_displaycolorpalettes.h"
+#include "settings/qvx_displaycolorpalettes.h"
 #include "widgets/qvx_dialog.h"
 
 class QAbstractButton;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "displays/qvx_displaycolorpalettes.h"
+#include "settings/qvx_displaycolorpalettes.h"
 #include "settings/print/qvx_printsettings.h"
 
 class QButtonGroup;

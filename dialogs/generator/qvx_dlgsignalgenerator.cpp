@@ -42,6 +42,7 @@ QVX_DlgSignalGenerator* QVX_DlgSignalGenerator::poGetInstance()
 QVX_DlgSignalGenerator::QVX_DlgSignalGenerator(QWidget* poParent)
     : QVX_Dialog(poParent), m_poSettings(QVX_Settings::poGetInstance())
 {
+    QVX_GeneratorButton::vRegister(this);
     m_poMasterClk = m_poSettings->poGetMasterClkSetting();
     m_poMem = m_poSettings->dwGetDeviceCount() > 1 ? m_poSettings->poGetSettingMem() : m_poSettings->poGetMemSetting(0);
     m_poMode = m_poSettings->poGetSettingMode();
@@ -106,6 +107,13 @@ QVX_DlgSignalGenerator::~QVX_DlgSignalGenerator()
     }
     if (s_poInstance == this)
         s_poInstance = nullptr;
+    QVX_GeneratorButton::vUnregister(this);
+}
+
+void QVX_DlgSignalGenerator::vResetStartButton()
+{
+    if (isVisible())
+        slUpdateStartButton(1);
 }
 
 void QVX_DlgSignalGenerator::vBuildForm()

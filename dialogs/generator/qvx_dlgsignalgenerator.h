@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dialogs/generator/qvx_dlgsignalgeneratorwaveformsetup.h"
+#include "interface/qvx_controlpeers.h"
 #include "widgets/qvx_dialog.h"
 
 class QCheckBox;
@@ -39,7 +40,7 @@ class QVX_SignalGeneratorDataThread;
 // keeps the busy flag until its suspension has been received; its work
 // lists are emptied and refilled only then, so a Start or a restart asked
 // for meanwhile waits for it.
-class QVX_DlgSignalGenerator : public QVX_Dialog
+class QVX_DlgSignalGenerator : public QVX_Dialog, public QVX_GeneratorButton
 {
     Q_OBJECT
 
@@ -142,6 +143,10 @@ private:
 
     explicit QVX_DlgSignalGenerator(QWidget* poParent);
     ~QVX_DlgSignalGenerator() override;
+
+    // The acquisition control's reset after a stop or a failed start: the
+    // start button of a visible dialog reads "Start" again.
+    void vResetStartButton() override;
 
     void vBuildForm();
     // One page per analog output of the generator cards, in card order;

@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "settings/qvx_settingclk.h"
-#include "calculation/qvx_unitvalue.h"
+#include "settings/qvx_unitvalue.h"
 #include "dialogs/hardware/tablewidgetclockstate.h"
 #include "ui_qvx_dlgclocksettings.h"
 

@@ -17,7 +17,7 @@
 #include "dialogs/hardware/qvx_dlgclocksettings.h"
 #include "settings/qvx_settingclk.h"
 #include "settings/qvx_settings.h"
-#include "calculation/qvx_unitvalue.h"
+#include "settings/qvx_unitvalue.h"
 #include "qvxe_structs.h"
 #include "dialogs/hardware/tablewidgetclockstate.h"
 #include "ui_qvx_dlgclocksettings.h"

@@ -15,7 +15,7 @@
 #include "settings/qvx_settingclk.h"
 #include "settings/qvx_settingmem.h"
 #include "settings/qvx_settings.h"
-#include "calculation/qvx_unitvalue.h"
+#include "settings/qvx_unitvalue.h"
 #include "ui_qvx_dlgmodeoutputsettings.h"
 
 namespace {

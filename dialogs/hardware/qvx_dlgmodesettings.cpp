@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "dialogs/hardware/delegatetablewidgetmode.h"
-#include "calculation/qvx_commoncalc.h"
+#include "settings/qvx_commoncalc.h"
 #include "settings/qvx_devaichannel.h"
 #include "settings/qvx_device.h"
 #include "widgets/qvx_dlgdonotaskagainmessagebox.h"

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "calculation/qvx_unitvalue.h"
+#include "settings/qvx_unitvalue.h"
 #include "settings/qvx_device.h"
 #include "settings/qvx_settingclk.h"
 #include "settings/qvx_settingmem.h"

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "settings/qvx_settingpulsegenerator.h"
-#include "calculation/qvx_unitvalue.h"
+#include "settings/qvx_unitvalue.h"
 
 namespace {
 

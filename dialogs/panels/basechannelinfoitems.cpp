@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/panels/basechannelinfoitems.h"
 
-#include "calculation/calcresultset.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/calcresultset.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "settings/qvx_channel.h"
 #include "dialogs/panels/qvx_dlginfotree.h"
 #include "settings/qvx_filechannel.h"

@@ -8,7 +8,7 @@
 #include <QResizeEvent>
 
 #include "displays/qvx_basedisplay.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "dialogs/panels/qvx_dlginfotree.h"
 
 QVX_DlgInfo::QVX_DlgInfo(QVX_Settings *poSettings, QVX_CalculationData *poCalcData, QWidget *poParent,

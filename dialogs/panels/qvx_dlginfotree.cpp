@@ -9,7 +9,7 @@
 #include "dialogs/panels/histogramdisplayinfoitems.h"
 #include "dialogs/panels/miscinfoitems.h"
 #include "displays/qvx_basedisplay.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "calculation/qvx_calculationdata.h"
 #include "calculation/qvx_calcjob.h"
 #include "settings/qvx_devicechannel.h"

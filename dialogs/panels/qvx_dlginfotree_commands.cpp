@@ -9,9 +9,9 @@
 #include "dialogs/panels/qvx_dlginfotree.h"
 
 #include "calculation/calcgroupentry.h"
-#include "calculation/calcresultset.h"
+#include "settings/calcresultset.h"
 #include "calculation/qvx_calcjob.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "dialogs/panels/analogchannelinfoitems.h"
 #include "dialogs/panels/basechannelinfoitems.h"

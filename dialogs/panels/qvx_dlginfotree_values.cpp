@@ -8,7 +8,7 @@
 #include "dialogs/panels/digitalchannelinfoitems.h"
 #include "dialogs/panels/miscinfoitems.h"
 #include "calculation/qvx_calcjob.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "settings/qvx_channel.h"
 #include "settings/qvx_filechannel.h"

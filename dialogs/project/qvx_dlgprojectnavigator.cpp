@@ -27,7 +27,7 @@
 #include <QVBoxLayout>
 
 #include "calculation/qvx_jobcontrol.h"
-#include "calculation/qvx_unitvalue.h"
+#include "settings/qvx_unitvalue.h"
 #include "project/projectdata.h"
 #include "project/qvx_project.h"
 #include "settings/qvx_settings.h"

@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "automation/qvx_diskspace.h"
-#include "calculation/qvx_commoncalc.h"
+#include "settings/qvx_commoncalc.h"
 #include "settings/qvx_settingclk.h"
 #include "settings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"

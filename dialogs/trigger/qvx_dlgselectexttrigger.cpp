@@ -23,7 +23,7 @@
 #include "settings/qvx_settings.h"
 #include "settings/qvx_settingtrigger.h"
 #include "dialogs/trigger/qvx_ttltriginfodisplay.h"
-#include "calculation/qvx_unitvalue.h"
+#include "settings/qvx_unitvalue.h"
 #include "widgets/splitbutton.h"
 
 namespace {

@@ -29,7 +29,7 @@
 #include "settings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
 #include "settings/qvx_settingtrigger.h"
-#include "calculation/qvx_unitvalue.h"
+#include "settings/qvx_unitvalue.h"
 #include "widgets/splitbutton.h"
 #include "dialogs/trigger/tableitem.h"
 #include "dialogs/trigger/trigeditcontext.h"

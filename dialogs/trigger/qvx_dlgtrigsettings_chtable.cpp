@@ -11,7 +11,7 @@
 
 #include "settings/channelunitscaling.h"
 #include "widgets/comboselectbuttonbox.h"
-#include "calculation/qvx_commoncalc.h"
+#include "settings/qvx_commoncalc.h"
 #include "settings/qvx_devaichannel.h"
 #include "settings/qvx_device.h"
 #include "dialogs/trigger/qvx_dlgselectchtrigger.h"

@@ -13,7 +13,7 @@
 #include <cmath>
 
 #include "widgets/comboselectbuttonbox.h"
-#include "calculation/qvx_commoncalc.h"
+#include "settings/qvx_commoncalc.h"
 #include "settings/qvx_device.h"
 #include "dialogs/trigger/qvx_dlgselectexttrigger.h"
 #include "widgets/qvx_pwspinbox.h"

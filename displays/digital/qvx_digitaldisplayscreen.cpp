@@ -14,7 +14,7 @@
 #include "settings/channelunitscaling.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "settings/qvx_settings.h"
-#include "calculation/qvx_unitvalue.h"
+#include "settings/qvx_unitvalue.h"
 #include "settings/qvx_digitalbus.h"
 #include "displays/qvx_displaydata.h"
 #include "settings/qvx_filedichannel.h"

@@ -11,7 +11,7 @@
 #include "displays/preview/qvx_previewdisplayscreen.h"
 #include "displays/preview/qvx_previewdisplaythread.h"
 #include "settings/qvx_settings.h"
-#include "calculation/qvx_unitvalue.h"
+#include "settings/qvx_unitvalue.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>

@@ -17,7 +17,7 @@
 #include "settings/qvx_devicechannel.h"
 #include "displays/qvx_displaydata.h"
 #include "settings/qvx_fileaichannel.h"
-#include "calculation/qvx_unitvalue.h"
+#include "settings/qvx_unitvalue.h"
 
 namespace {
 

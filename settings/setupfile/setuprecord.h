@@ -25,7 +25,7 @@
 #include "settings/setupfile/outputchannelsetup.h"
 #include "settings/setupfile/programsettingssetup.h"
 #include "settings/setupfile/pulsegensetup.h"
-#include "calculation/calcjobsetup.h"
+#include "settings/calcjobsetup.h"
 #include "settings/setupfile/pluginsetup.h"
 #include "settings/setupfile/qvx_analogdisplaysetup.h"
 #include "settings/setupfile/qvx_digitaldisplaysetup.h"

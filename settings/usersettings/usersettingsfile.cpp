@@ -3,7 +3,7 @@
 
 #include <QSettings>
 
-#include "displays/qvx_displaycolorpalettes.h"
+#include "settings/qvx_displaycolorpalettes.h"
 #include "settings/qvx_settings.h"
 
 namespace QVX_UserSettingsFile

@@ -10,9 +10,9 @@
 // 0 when every check holds.
 // ctest-labels: threads
 #include "dialogs/panels/analogchannelinfoitems.h"
-#include "calculation/calcresultset.h"
+#include "settings/calcresultset.h"
 #include "calculation/qvx_calcjob.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "calculation/qvx_calculationcontrol.h"
 #include "settings/qvx_devaichannel.h"
 #include "dialogs/panels/qvx_dlginfo.h"

@@ -12,9 +12,9 @@
 #include <cmath>
 #include <memory>
 
-#include "calculation/calcresultset.h"
+#include "settings/calcresultset.h"
 #include "calculation/qvx_calculationcontrol.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "interface/qvx_control.h"
 #include "settings/qvx_devaichannel.h"
 #include "settings/qvx_device.h"

@@ -11,7 +11,7 @@
 #include "dialogs/display/qvx_dlgdisplaycolors.h"
 #include "displays/qvx_basedisplay.h"
 #include "displays/qvx_basedisplayscreen.h"
-#include "displays/qvx_displaycolorpalettes.h"
+#include "settings/qvx_displaycolorpalettes.h"
 #include "displays/qvx_displaycontrol.h"
 #include "qvx_mainwindow.h"
 #include "settings/qvx_settings.h"

@@ -15,7 +15,7 @@
 #include "settings/qvx_device.h"
 #include "displays/digital/qvx_digitaldisplay.h"
 #include "dialogs/display/qvx_dlgdigitaljumptolocation.h"
-#include "displays/qvx_displaycolorpalettes.h"
+#include "settings/qvx_displaycolorpalettes.h"
 #include "displays/qvx_displaycontrol.h"
 #include "widgets/qvx_dockwidget.h"
 #include "displays/fft/qvx_fftdisplay.h"

@@ -10,9 +10,9 @@
 // publish its values into the spectrum's value info. The window is saved
 // as quvex6_fft_<platform>.png under the build tree. Exit code 0 when every
 // check holds.
-#include "calculation/calcresultset.h"
+#include "settings/calcresultset.h"
 #include "calculation/qvx_calculationcontrol.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "interface/qvx_control.h"
 #include "settings/channelunitscaling.h"
 #include "displays/qvx_basedisplaycontrol.h"

@@ -9,9 +9,9 @@
 // 'sig0(100)*2' of the first input: the general results show twice the input's sample 100 in volts. The
 // window is saved as quvex6_formula_<platform>.png under the build tree.
 // Exit code 0 when every check holds.
-#include "calculation/calcresultset.h"
+#include "settings/calcresultset.h"
 #include "calculation/qvx_calculationcontrol.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "interface/qvx_control.h"
 #include "settings/qvx_devaichannel.h"
 #include "settings/qvx_fileaichannel.h"

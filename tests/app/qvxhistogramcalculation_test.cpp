@@ -14,9 +14,9 @@
 // window is saved as quvex6_histogram_<platform>.png under the build tree.
 // Exit code 0 when every check holds.
 #include "displays/qvx_basedisplaycontrol.h"
-#include "calculation/calcresultset.h"
+#include "settings/calcresultset.h"
 #include "calculation/qvx_calculationcontrol.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "dialogs/channellist/qvx_dlgchannellist.h"
 #include "dialogs/channellist/qvx_treechannelitem.h"
 #include "interface/qvx_control.h"

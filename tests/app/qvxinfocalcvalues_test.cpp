@@ -16,9 +16,9 @@
 #include <cmath>
 
 #include "dialogs/panels/analogchannelinfoitems.h"
-#include "calculation/calcresultset.h"
+#include "settings/calcresultset.h"
 #include "calculation/qvx_calcjob.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "interface/qvx_control.h"
 #include "settings/qvx_devaichannel.h"
 #include "settings/qvx_device.h"

@@ -356,9 +356,9 @@
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QLineEdit>
-#include "calculation/calcresultset.h"
+#include "settings/calcresultset.h"
 #include "calculation/qvx_calcjob.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>

@@ -14,7 +14,7 @@
 //    in the export.
 // ctest-labels: threads
 #include "calculation/qvx_calcjob.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "calculation/qvx_calculationcontrol.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"

@@ -10,9 +10,9 @@
 // displays, and the integration's value must stand in the input's value
 // infos. The window is saved as quvex6_signaljobs_<platform>.png under the
 // build tree. Exit code 0 when every check holds.
-#include "calculation/calcresultset.h"
+#include "settings/calcresultset.h"
 #include "calculation/qvx_calculationcontrol.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "dialogs/calculation/qvx_dlgcalcsignalopener.h"
 #include "displays/qvx_displaycontrol.h"
 #include "settings/qvx_devaichannel.h"

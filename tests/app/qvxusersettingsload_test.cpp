@@ -4,7 +4,7 @@
 // the counts and the question about a plug-in folder from another file.
 #include "displays/qvx_basedisplay.h"
 #include "displays/qvx_basedisplayscreen.h"
-#include "displays/qvx_displaycolorpalettes.h"
+#include "settings/qvx_displaycolorpalettes.h"
 #include "displays/qvx_displaycontrol.h"
 #include "qvx_mainwindow.h"
 #include "qvx_runquvex6.h"

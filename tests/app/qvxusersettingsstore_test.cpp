@@ -5,7 +5,7 @@
 // and failed writes.
 #include "displays/qvx_basedisplay.h"
 #include "displays/qvx_basedisplayscreen.h"
-#include "displays/qvx_displaycolorpalettes.h"
+#include "settings/qvx_displaycolorpalettes.h"
 #include "displays/qvx_displaycontrol.h"
 #include "qvx_mainwindow.h"
 #include "qvx_runquvex6.h"

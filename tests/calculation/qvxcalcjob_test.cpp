@@ -16,12 +16,12 @@
 
 #include <QFileInfo>
 
-#include "calculation/calcresultset.h"
+#include "settings/calcresultset.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxtestcalcjob.h"
 #include "tests/guisupport/qvxtestplugins.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "settings/qvx_devaichannel.h"
 #include "settings/qvx_fileaichannel.h"
 #include "settings/qvx_filedichannel.h"

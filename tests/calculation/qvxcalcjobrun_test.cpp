@@ -14,9 +14,9 @@
 
 #include "calculation/calcprocessdata.h"
 #include "settings/channelunitscaling.h"
-#include "calculation/qvx_calcvalueinfo.h"
-#include "calculation/qvx_unitvalue.h"
-#include "calculation/calcresultset.h"
+#include "settings/qvx_calcvalueinfo.h"
+#include "settings/qvx_unitvalue.h"
+#include "settings/calcresultset.h"
 #include "tests/calculation/qvxjobfixture.h"
 #include "tests/guisupport/qvxoracle.h"
 

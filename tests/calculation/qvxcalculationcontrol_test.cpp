@@ -16,7 +16,7 @@
 
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxtestcalcjob.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "calculation/qvx_calculationcontrol.h"
 #include "interface/qvx_control.h"
 #include "dialogs/calculation/qvx_dlgcalcbase.h"

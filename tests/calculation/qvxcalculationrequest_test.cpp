@@ -12,7 +12,7 @@
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/calculation/qvxjobfixture.h"
 #include "calculation/qvx_calculationcontrol.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "dialogs/calculation/qvx_dlgcalcbase.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <cmath>
 #include <random>
 
-#include "calculation/calcresultset.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/calcresultset.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "calculation/jobs/qvx_fftcalc.h"
 #include "calculation/jobs/qvx_jobcalcfft.h"
 #include "tests/calculation/qvxjobfixture.h"

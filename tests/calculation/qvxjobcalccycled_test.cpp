@@ -12,8 +12,8 @@
 #include <random>
 
 #include "calculation/jobs/calcprocesscycled.h"
-#include "calculation/calcresultset.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/calcresultset.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "interface/qvx_dataaccessinterface.h"
 #include "settings/qvx_file.h"
 #include "qvxe_interface.h"

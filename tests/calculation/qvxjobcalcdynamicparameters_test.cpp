@@ -11,8 +11,8 @@
 #include <random>
 
 #include "calculation/jobs/calcprocessdatadynparam.h"
-#include "calculation/calcresultset.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/calcresultset.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "settings/qvx_fileaichannel.h"
 #include "calculation/jobs/qvx_jobcalcdynamicparameters.h"
 #include "calculation/jobs/qvx_jobcalcharmonics.h"

@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "settings/channelunitscaling.h"
-#include "calculation/calcresultset.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/calcresultset.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "calculation/jobs/qvx_fftcalc.h"
 #include "calculation/jobs/qvx_jobcalcdynamicparameters.h"
 #include "dialogs/calculation/qvx_dlgcalcfft.h"

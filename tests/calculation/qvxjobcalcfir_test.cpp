@@ -18,7 +18,7 @@
 
 #include "calculation/jobs/qvx_fircoefficients.h"
 #include "calculation/jobs/qvx_jobcalcfir.h"
-#include "calculation/qvx_commoncalc.h"
+#include "settings/qvx_commoncalc.h"
 #include "tests/calculation/qvxjobfixture.h"
 #include "tests/guisupport/qvxoracle.h"
 #include "tests/guisupport/qvxsamplenoise.h"

@@ -9,9 +9,9 @@
 #include <cmath>
 #include <random>
 
-#include "calculation/calcresultset.h"
+#include "settings/calcresultset.h"
 #include "settings/channelunitscaling.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "tests/calculation/qvxjobfixture.h"
 #include "tests/guisupport/qvxoracle.h"

@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "calculation/calcresultset.h"
+#include "settings/calcresultset.h"
 #include "calculation/jobs/calcint16scan.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "interface/qvx_interfaceread.h"
 #include "calculation/jobs/qvx_jobcalcabsmin.h"
 #include "calculation/jobs/qvx_jobcalcaverage.h"

@@ -7,11 +7,11 @@
 
 #include <memory>
 
-#include "calculation/calcjobsetup.h"
+#include "settings/calcjobsetup.h"
 #include "calculation/jobs/calcprocessdatasinglevalue.h"
-#include "calculation/calcresultset.h"
+#include "settings/calcresultset.h"
 #include "settings/channelunitscaling.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "settings/qvx_fileaichannel.h"
 #include "calculation/jobs/qvx_jobcalccycled.h"
 #include "calculation/jobs/qvx_jobcalcsignalinfo.h"

@@ -11,9 +11,9 @@
 #include <cmath>
 #include <thread>
 
-#include "calculation/calcresultset.h"
+#include "settings/calcresultset.h"
 #include "settings/channelunitscaling.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "calculation/jobs/qvx_jobcalcsinusinfo.h"
 #include "tests/calculation/qvxjobfixture.h"
 #include "tests/guisupport/qvxoracle.h"

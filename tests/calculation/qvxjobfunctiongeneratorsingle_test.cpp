@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "calculation/jobs/calcprocessdataformula.h"
-#include "calculation/calcresultset.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/calcresultset.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "calculation/formula/qvx_formulareferences.h"
 #include "calculation/jobs/qvx_jobfunctiongeneratorsingle.h"
 #include "tests/calculation/qvxjobfixture.h"

@@ -8,8 +8,8 @@
 #include <QtTest>
 
 
-#include "calculation/calcresultset.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/calcresultset.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "dialogs/calculation/qvx_dlgcalcintegrationsingle.h"
 #include "calculation/jobs/qvx_jobintegrationsingle.h"
 #include "tests/guisupport/qvxdialoganswerer.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Point records of a displayed channel and the built-in colour palettes.
-#include "displays/qvx_displaycolorpalettes.h"
+#include "settings/qvx_displaycolorpalettes.h"
 #include "displays/qvx_displaydata.h"
 
 #include <QtTest>

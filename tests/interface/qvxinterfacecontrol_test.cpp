@@ -17,7 +17,7 @@
 #include "interface/qvx_interfaceread.h"
 #include "interface/qvx_interfacewrite.h"
 #include "settings/qvx_settings.h"
-#include "qvx_splashpointer.h"
+#include "widgets/qvx_splashpointer.h"
 #include "widgets/qvx_splashscreen.h"
 #include "interface/qvx_statusthread.h"
 #include "tests/support/qvx_testpaths.h"

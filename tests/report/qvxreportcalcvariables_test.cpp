@@ -12,7 +12,7 @@
 // cursor moves, and last a job stopped while it waits for the GUI thread,
 // the window closed then. The functions run in this order in one window.
 // ctest-labels: threads
-#include "calculation/calcresultset.h"
+#include "settings/calcresultset.h"
 #include "calculation/formula/qvx_formulaparser.h"
 #include "calculation/formula/qvx_formulareferences.h"
 #include "calculation/formula/qvx_funcgenopbase.h"
@@ -20,7 +20,7 @@
 #include "calculation/jobs/qvx_jobcalcsinglevalue.h"
 #include "calculation/jobs/qvx_jobfunctiongeneratorsingle.h"
 #include "calculation/qvx_calculationcontrol.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "displays/qvx_basedisplay.h"
 #include "displays/qvx_basedisplaycontrol.h"

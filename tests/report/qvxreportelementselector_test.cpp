@@ -9,10 +9,10 @@
 // toolbox offers filled in by the report's expanders, and the job classes'
 // identifiers; the settings offered per card channel kind and the two
 // numbering rules on hand-built channels.
-#include "calculation/calcresultset.h"
+#include "settings/calcresultset.h"
 #include "calculation/jobs/qvx_jobcalcsinglevalue.h"
 #include "calculation/qvx_calculationcontrol.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "displays/qvx_basedisplay.h"
 #include "project/projectdata.h"

@@ -7,10 +7,10 @@
 // outside with poppler's tools (tests/oracles/report_pdf.py); the questions
 // are answered as a user answers them, the opened file is caught by a
 // handler of "file" URLs. The functions run in this order in one window.
-#include "calculation/calcresultset.h"
+#include "settings/calcresultset.h"
 #include "calculation/qvx_calcjob.h"
 #include "calculation/qvx_calculationcontrol.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "displays/qvx_basedisplay.h"
 #include "displays/qvx_basedisplaycontrol.h"

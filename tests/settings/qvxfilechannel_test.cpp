@@ -17,7 +17,7 @@
 
 #include "settings/channelunitscaling.h"
 #include "settings/qvx_avfileaichannel.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "settings/qvx_devicechannel.h"
 #include "settings/qvx_fileaichannel.h"
 #include "settings/qvx_filedichannel.h"

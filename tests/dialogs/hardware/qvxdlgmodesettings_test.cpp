@@ -18,7 +18,7 @@
 
 #include <memory>
 
-#include "calculation/qvx_commoncalc.h"
+#include "settings/qvx_commoncalc.h"
 #include "settings/qvx_devaichannel.h"
 #include "dialogs/hardware/qvx_dlgmodesettings.h"
 #include "widgets/qvx_factorspinbox.h"

@@ -22,7 +22,7 @@
 #include "settings/qvx_settingmem.h"
 #include "settings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
-#include "calculation/qvx_unitvalue.h"
+#include "settings/qvx_unitvalue.h"
 #include "tests/guisupport/qvxsetuppagefixture.h"
 #include "widgets/splitbutton.h"
 

@@ -6,8 +6,8 @@
 // selected rows, the wait of a delete for a job still computing, and the
 // report template names over a channel list of every numbered kind.
 #include "calculation/calcgroupentry.h"
-#include "calculation/calcresultset.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/calcresultset.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "calculation/qvx_calculationdata.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "dialogs/panels/qvx_dlginfo.h"

@@ -8,10 +8,10 @@
 // a channel drops while the tree still shows them, also from a worker
 // thread whose reports are still queued (run under the address sanitizer).
 #include "dialogs/panels/analogchannelinfoitems.h"
-#include "calculation/calcresultset.h"
+#include "settings/calcresultset.h"
 #include "dialogs/panels/digitalchannelinfoitems.h"
 #include "dialogs/panels/miscinfoitems.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "calculation/qvx_calculationdata.h"
 #include "dialogs/panels/qvx_dlginfo.h"
 #include "dialogs/panels/qvx_dlginfotree.h"

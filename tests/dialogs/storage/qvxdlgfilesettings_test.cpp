@@ -28,7 +28,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "calculation/qvx_commoncalc.h"
+#include "settings/qvx_commoncalc.h"
 #include "dialogs/storage/qvx_dlgfilesettings.h"
 #include "dialogs/storage/qvx_storageformatpage.h"
 #include "settings/qvx_devaichannel.h"

@@ -3,8 +3,8 @@
 // worked out by hand from the prefix rules, not taken from the code.
 #include <QtTest>
 
-#include "calculation/qvx_commoncalc.h"
-#include "calculation/qvx_unitvalue.h"
+#include "settings/qvx_commoncalc.h"
+#include "settings/qvx_unitvalue.h"
 
 class QvxUnitValueTest : public QObject
 {

@@ -2,8 +2,8 @@
 // Calculation value info and its result tree: construction state, the
 // positions, the order, identifiers and texts of the results, and the copy a
 // run hands over to the record a channel shows.
-#include "calculation/calcresultset.h"
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/calcresultset.h"
+#include "settings/qvx_calcvalueinfo.h"
 
 #include <QtTest>
 

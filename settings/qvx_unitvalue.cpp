@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calculation/qvx_unitvalue.h"
+#include "settings/qvx_unitvalue.h"
 
-#include "calculation/qvx_commoncalc.h"
+#include "settings/qvx_commoncalc.h"
 
 #include <algorithm>
 #include <cmath>

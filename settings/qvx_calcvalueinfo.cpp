@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calculation/qvx_calcvalueinfo.h"
+#include "settings/qvx_calcvalueinfo.h"
 
-#include "calculation/calcresultset.h"
+#include "settings/calcresultset.h"
 
 QVX_CalcValueInfo::QVX_CalcValueInfo(int32_t lJobId) : m_lJobId(lJobId) {}
 

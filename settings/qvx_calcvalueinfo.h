@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "calculation/qvx_unitvalue.h"
+#include "settings/qvx_unitvalue.h"
 
 class CalcResultSet;
 

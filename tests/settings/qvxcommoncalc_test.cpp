@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "calculation/qvx_commoncalc.h"
+#include "settings/qvx_commoncalc.h"
 #include "settings/qvx_fileaichannel.h"
 #include "tests/guisupport/qvxoracle.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qvx_splashpointer.h"
+#include "widgets/qvx_splashpointer.h"
 
 namespace {
 QVX_SplashScreen* s_poCurrentSplash = nullptr;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "displays/qvx_displaycolorpalettes.h"
+#include "settings/qvx_displaycolorpalettes.h"
 
 QVX_DisplayColorPalettes::QVX_DisplayColorPalettes()
     : loBackground{QColor(Qt::black), QColor(Qt::white)},

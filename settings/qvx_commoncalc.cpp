@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calculation/qvx_commoncalc.h"
+#include "settings/qvx_commoncalc.h"
 
 #include <QString>
 #include <cmath>
