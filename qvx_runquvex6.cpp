@@ -139,10 +139,7 @@ int runQuvex6(int argc, char *argv[])
     const int32_t lLanguageAvailable = oProgramSettings.value(QStringLiteral("LanguageAvailable"), 0).toInt();
     const int32_t lStoredLanguageId = oProgramSettings.value(QStringLiteral("LanguageId"), 0).toInt();
     const QString sAdvanced = oProgramSettings.value(QStringLiteral("Advanced"), QStringLiteral("none")).toString();
-    // Written back only when missing: writing an unchanged key would make
-    // the settings file be written and synced to disk on every start.
-    if (!oProgramSettings.contains(QStringLiteral("Advanced")))
-        oProgramSettings.setValue(QStringLiteral("Advanced"), sAdvanced);
+    const bool bWriteAdvanced = !oProgramSettings.contains(QStringLiteral("Advanced"));
     oProgramSettings.endGroup();
 
     // 3.-4.
@@ -167,6 +164,21 @@ int runQuvex6(int argc, char *argv[])
                                  QStringLiteral("Please use the following parameter syntax:\n\n"
                                                 "Quvex6 -param1 -param2 -param3 ..."),
                                  QMessageBox::Ok);
+
+    // "Advanced" is written back only when missing: writing an unchanged key
+    // would make the settings file be written and synced to disk on every
+    // start. A first start also records the user settings file the main
+    // window looks for, unless the command line names one. Set together
+    // here, before anything else opens the program settings, the two reach
+    // the file in one write (the next settings object made flushes them);
+    // apart, each would lock, sync and replace the file on its own.
+    if (bWriteAdvanced)
+        oProgramSettings.setValue(QStringLiteral("Settings/Advanced"), sAdvanced);
+    const bool bUserFileNamed = std::any_of(lsStartList.cbegin(), lsStartList.cend(), [](const QString &sEntry) {
+        return sEntry.endsWith(QLatin1String(".qvxusr"));
+    });
+    if (!bUserFileNamed && !oProgramSettings.contains(QStringLiteral("UserSettings")))
+        oProgramSettings.setValue(QStringLiteral("UserSettings"), QVX_Settings::sDefaultUserSettingsFile());
 
     // 8.
     vRegisterMetaTypes();

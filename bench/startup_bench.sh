@@ -7,7 +7,9 @@
 # adds the tear-down, is reported beside it. The first start writes the
 # program's settings; the timed starts find them unchanged, and strace (if
 # present) counts the fsync and fdatasync calls of one such start (target:
-# none). Last, the start on the three demo cards without "-sn" as a user
+# none) and of a first start (one write of the settings: its lock file and
+# the new file). A second series starts both in a fresh home each time, as a
+# user's first start, with its own ratio. Last, the start on the three demo cards without "-sn" as a user
 # who has the start manager on: the time from the launch to the shown start
 # manager, as a ratio to 100 ms (reported, not checked). Both start on an X server, as on a user's desktop: the one of
 # DISPLAY, else a private one from xvfb-run; offscreen only where neither
@@ -29,11 +31,14 @@ work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 bin=$(realpath "$bin")
 # The program writes its logs into the working folder.
 cd "$work"
-export HOME="$work/home"; mkdir -p "$HOME/.krvm_drv"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-# A user who has dismissed the start manager (no question at start).
-mkdir -p "$HOME/.config/Halvaro GmbH"
-printf '[General]\nShowStartDlg=0\n' > "$HOME/.config/Halvaro GmbH/Quvex6.conf"
+# A home as a user has it before the first start, who has dismissed the
+# start manager (no question at start).
+fresh_home() {
+  mkdir -p "$1/.krvm_drv" "$1/.config/Halvaro GmbH"
+  printf '[General]\nShowStartDlg=0\n' > "$1/.config/Halvaro GmbH/Quvex6.conf"
+}
+export HOME="$work/home"; fresh_home "$HOME"
 # One start: "PAINT_MS EXIT_MS" (the paint time is the exit time when the
 # program printed none).
 start() {
@@ -51,17 +56,34 @@ for i in $(seq "$runs"); do
   read -r p e < <(start "$bin" window); wp+=("$p"); we+=("$e")
 done
 median() { printf '%s\n' "$@" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+# The first start of each (a fresh home per start): Quvex6 writes its
+# settings there.
+fp=(); fw=()
+for i in $(seq "$runs"); do
+  fresh_home "$work/fresh$i"
+  read -r p e < <(HOME="$work/fresh$i" start "$bin" quvex6 -sn100000); fp+=("$p")
+  mkdir -p "$work/freshw$i"
+  read -r p e < <(HOME="$work/freshw$i" start "$bin" window); fw+=("$p")
+  rm -rf "$work/fresh$i" "$work/freshw$i"
+done
 mqp=$(median "${qp[@]}"); mwp=$(median "${wp[@]}"); mqe=$(median "${qe[@]}"); mwe=$(median "${we[@]}")
+mfp=$(median "${fp[@]}"); mfw=$(median "${fw[@]}")
 echo "platform: $QT_QPA_PLATFORM, load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 echo "Quvex6 to first paint ms:         ${qp[*]}  (median $mqp)"
 echo "minimal window to first paint ms: ${wp[*]}  (median $mwp)"
 awk -v a="$mqp" -v b="$mwp" 'BEGIN { printf "ratio Quvex6 / minimal window: %.2f\n", a / b }'
+echo "fresh home: Quvex6 ms ${fp[*]}  (median $mfp); minimal window ms ${fw[*]}  (median $mfw)"
+awk -v a="$mfp" -v b="$mfw" 'BEGIN { printf "ratio Quvex6 / minimal window, fresh home: %.2f\n", a / b }'
 echo "to the end of the process ms: Quvex6 median $mqe, minimal window median $mwe" \
      "(ratio $(awk -v a="$mqe" -v b="$mwe" 'BEGIN { printf "%.2f", a / b }'))"
 if command -v strace >/dev/null; then
   syncs=$(strace -f -c -e trace=fsync,fdatasync "$bin" quvex6 -sn100000 2>&1 >/dev/null |
           awk '$NF == "fsync" || $NF == "fdatasync" { n += $4 } END { print n + 0 }')
   echo "fsync and fdatasync calls of an unchanged start: $syncs"
+  fresh_home "$work/freshs"
+  syncs=$(HOME="$work/freshs" strace -f -c -e trace=fsync,fdatasync "$bin" quvex6 -sn100000 2>&1 >/dev/null |
+          awk '$NF == "fsync" || $NF == "fdatasync" { n += $4 } END { print n + 0 }')
+  echo "fsync and fdatasync calls of a first start (fresh home): $syncs"
 fi
 # The start manager on the three demo cards ("ShowStartDlg" 1, no "-sn").
 printf '[General]\nShowStartDlg=1\n' > "$HOME/.config/Halvaro GmbH/Quvex6.conf"

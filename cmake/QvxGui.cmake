@@ -82,6 +82,22 @@ if(QVX_GUI_SOURCES)
   # ("dialogs/trigger/qvx_dlgtrigsettings.h"); the engine's public headers
   # by their own names.
   target_include_directories(qvxgui PUBLIC ${CMAKE_SOURCE_DIR} ${QVXE_DIR})
+  # The library's calls of its own functions bind inside it at link time:
+  # otherwise each is a lazily resolved PLT entry and each virtual-table slot
+  # a symbol relocation, looked up through every loaded library at start (a
+  # quarter of the dynamic linker's work of a start, and PLT hops in every
+  # call). Data stays interposable, so one-definition objects (static
+  # members, the statics of inline functions) stay one object with the
+  # programs. The engine's flat interface stays interposable as well: the
+  # interface tests define those functions themselves and the library's
+  # callers must reach them. lld's --export-dynamic-symbol keeps a matched
+  # symbol preemptible under -Bsymbolic-functions (GNU ld is left as it was).
+  if(QVX_HAVE_LLD)
+    target_link_options(qvxgui PRIVATE -Wl,-Bsymbolic-functions)
+    foreach(prefix QVXEng QVXFile QVXHW QVXSet QVXDrv)
+      target_link_options(qvxgui PRIVATE "-Wl,--export-dynamic-symbol=${prefix}_*")
+    endforeach()
+  endif()
   target_link_libraries(qvxgui PUBLIC Qt5::Core Qt5::Gui Qt5::Widgets Qt5::PrintSupport Qt5::Network ZLIB::ZLIB PkgConfig::FFTW3 Threads::Threads ${CMAKE_DL_LIBS} rt m)
   target_compile_definitions(qvxgui PUBLIC QT_NO_KEYWORDS QT_STRICT_ITERATORS
                                            QVX_VERSION_TEXT="${PROJECT_VERSION}")

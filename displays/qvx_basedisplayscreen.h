@@ -112,6 +112,8 @@ public Q_SLOTS:
 protected:
     virtual void layoutYScales();
     virtual void renderData();
+    // Makes the data picture a copy of the background.
+    void vDataPictureFromBackground();
     virtual void drawYScaleTexts(QPainter* poPainter);
     virtual void drawXScaleTexts(QPainter* poPainter);
     virtual void drawStreamTimeTexts(QPainter* poPainter);

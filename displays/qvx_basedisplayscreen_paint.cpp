@@ -131,15 +131,35 @@ void QVX_BaseDisplayScreen::renderBackground()
     update();
 }
 
+// The data picture of the last update keeps its buffer when it has the
+// background's size and nothing else holds it: the background's pixels are
+// copied into it. Taking the background and painting on it would make a new
+// picture of the whole screen's size for every update (an allocation that
+// the kernel zero-fills page by page, then the copy).
+void QVX_BaseDisplayScreen::vDataPictureFromBackground()
+{
+    if (m_oDataPicture.isNull() || !m_oDataPicture.isDetached() || m_oDataPicture.size() != m_oBackground.size() ||
+        m_oDataPicture.depth() != m_oBackground.depth() ||
+        m_oDataPicture.devicePixelRatio() != m_oBackground.devicePixelRatio() ||
+        m_oDataPicture.hasAlphaChannel() != m_oBackground.hasAlphaChannel()) {
+        m_oDataPicture = m_oBackground;
+        return;
+    }
+    QPainter oPainter(&m_oDataPicture);
+    oPainter.setCompositionMode(QPainter::CompositionMode_Source);
+    oPainter.drawPixmap(QRectF(QPointF(0, 0), QSizeF(m_oBackground.size()) / m_oBackground.devicePixelRatio()),
+                        m_oBackground, QRectF(m_oBackground.rect()));
+}
+
 void QVX_BaseDisplayScreen::renderData()
 {
     if (m_oBackground.isNull())
         return;
     if (!m_bHistoryMode) {
-        m_oDataPicture = m_oBackground;
+        vDataPictureFromBackground();
     } else if ((m_bPictureStale && m_bHistoryResetAllowed) || m_oDataPicture.isNull()) {
         // The accumulated curves are dropped; drawing starts on the background.
-        m_oDataPicture = m_oBackground;
+        vDataPictureFromBackground();
         m_bPictureStale = false;
     }
     if (m_bHistoryMode && !m_bHistoryResetAllowed)

@@ -148,7 +148,7 @@ QVX_Settings::QVX_Settings()
     m_sTempFilePath = m_sWorkingDir + QLatin1String("temp_") +
                       QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddThhmmsszzz")) +
                       QLatin1String(kszDataExtension);
-    m_sUserSettingsFile = m_sUserDir + QLatin1String("default") + QLatin1String(".qvxusr");
+    m_sUserSettingsFile = sDefaultUserSettingsFile();
 
     m_poSettingMode = new QVX_SettingMode();
     m_poSettingClk = new QVX_SettingClk();
@@ -218,6 +218,13 @@ QVX_Settings::~QVX_Settings()
     // The per-device settings, then the channels before the device records
     // they point to.
     vDeleteDeviceLists();
+}
+
+QString QVX_Settings::sDefaultUserSettingsFile()
+{
+    // The path vSetupFolders gives the user folder, with the file's name.
+    return QDir(QDir::homePath() + QLatin1String("/QVX_ApplicationData/user")).absolutePath() +
+           QLatin1String("/default.qvxusr");
 }
 
 void QVX_Settings::vReadStartOptions()

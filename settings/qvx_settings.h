@@ -132,6 +132,10 @@ public:
     void vSetPlugInsDir(const QString& sDir) { m_sPlugInsDir = sDir; }
     const QString& sGetLogDir() const { return m_sLogDir; }
     const QString& sGetUserSettingsFile() const { return m_sUserSettingsFile; }
+    // The user settings file a settings object starts with: "default.qvxusr"
+    // in the "user" folder of the program data folder (the folder is not
+    // made here).
+    static QString sDefaultUserSettingsFile();
     void vSetUserSettingsFile(const QString& sPath) { m_sUserSettingsFile = sPath; }
     // The user settings file named on the command line; empty unless the
     // main window's constructor found one.

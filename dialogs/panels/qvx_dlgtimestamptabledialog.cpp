@@ -64,7 +64,10 @@ void QVX_DlgTimestampTableDialog::slUpdate()
 {
     if (!isVisible())
         return;
-    poTreeView->setUpdatesEnabled(false);
+    // Nothing here paints: the view paints from the event loop, after the
+    // state below is back. (Switching its updates off and on again would
+    // repaint the whole view, its header and frame and the dock around it
+    // after every acquisition of a loop, where only the changed rows need it.)
     const int lScrollX = poTreeView->horizontalScrollBar()->value();
     const int lScrollY = poTreeView->verticalScrollBar()->value();
     const bool bRaw = QVX_Settings::poGetInstance()->m_bDrawRawDataInfo;
@@ -113,7 +116,6 @@ void QVX_DlgTimestampTableDialog::slUpdate()
     }
     poTreeView->horizontalScrollBar()->setValue(lScrollX);
     poTreeView->verticalScrollBar()->setValue(lScrollY);
-    poTreeView->setUpdatesEnabled(true);
 }
 
 void QVX_DlgTimestampTableDialog::slJumpToPosition()

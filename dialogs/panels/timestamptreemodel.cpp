@@ -262,11 +262,39 @@ void TimestampTreeModel::vSetFiles(const QList<QVX_File *> &lpoFiles)
 {
     if (lpoFiles.isEmpty())
         return;
-    beginResetModel();
-    m_adwSourceMasks.clear();
-    m_lsSourceNames.clear();
-    m_loSourceBrushes.clear();
-    m_loGroups.clear();
+    TimestampTreeModel oNew;
+    oNew.vBuild(lpoFiles);
+    // The same groups over the same channels with the same segment counts
+    // (every acquisition of a loop): the rows are refreshed where they stand.
+    // A reset would make the view lay out every row again and lose its
+    // expanded groups, current row and scroll position.
+    bool bSameShape = oNew.m_loGroups.size() == m_loGroups.size();
+    for (int i = 0; bSameShape && i < m_loGroups.size(); ++i)
+        bSameShape = oNew.m_loGroups[i].poChannel == m_loGroups[i].poChannel &&
+                     oNew.m_loGroups[i].dwSegments == m_loGroups[i].dwSegments;
+    if (!bSameShape)
+        beginResetModel();
+    m_loGroups.swap(oNew.m_loGroups);
+    m_adwSourceMasks.swap(oNew.m_adwSourceMasks);
+    m_lsSourceNames.swap(oNew.m_lsSourceNames);
+    m_loSourceBrushes.swap(oNew.m_loSourceBrushes);
+    if (!bSameShape) {
+        endResetModel();
+        return;
+    }
+    if (m_loGroups.isEmpty())
+        return;
+    Q_EMIT dataChanged(index(0, 0), index(m_loGroups.size() - 1, kColumns - 1));
+    for (int i = 0; i < m_loGroups.size(); ++i) {
+        const QModelIndex oGroup = index(i, 0);
+        const int lRows = rowCount(oGroup);
+        if (lRows > 0)
+            Q_EMIT dataChanged(index(0, 0, oGroup), index(lRows - 1, kColumns - 1, oGroup));
+    }
+}
+
+void TimestampTreeModel::vBuild(const QList<QVX_File *> &lpoFiles)
+{
     const QVX_File *poCurrent = QVX_Settings::poGetInstance()->poGetCurrentFileStorage();
     for (QVX_File *poFile : lpoFiles) {
         if (!poFile)
@@ -328,7 +356,6 @@ void TimestampTreeModel::vSetFiles(const QList<QVX_File *> &lpoFiles)
         vAddCardSources(sTypeName, bDigital);
         m_loGroups.append(oGroup);
     }
-    endResetModel();
 }
 
 void TimestampTreeModel::vAddSource(uint32_t dwMask, const QString &sName, const QBrush &oBrush)

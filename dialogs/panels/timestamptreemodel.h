@@ -37,7 +37,7 @@ struct TimestampGroup
 
 // The table of the "Timestamps" dock: one group per data storage, one row per
 // segment with its trigger time, difference to the previous one, length, XIO
-// word and trigger sources. Rebuilt whole by vSetFiles; between rebuilds it
+// word and trigger sources. Rebuilt by vSetFiles; between rebuilds it
 // reads the groups' channels, so it drops every group the moment a file
 // channel is being removed (vForgetChannels).
 class TimestampTreeModel : public QAbstractItemModel
@@ -70,7 +70,9 @@ public:
     QVariant headerData(int lSection, Qt::Orientation eOrientation, int lRole = Qt::DisplayRole) const override;
 
     // Rebuilds the groups from the storages, in order; an empty list keeps
-    // the groups of the last rebuild.
+    // the groups of the last rebuild. Groups of the same channels with the
+    // same segment counts as before are refreshed in place (dataChanged);
+    // any other change resets the model.
     void vSetFiles(const QList<QVX_File *> &lpoFiles);
     // Drops every group (a channel they may read is going away).
     void vForgetChannels();
@@ -89,6 +91,8 @@ public:
 
 private:
     QVX_FileChannel *poFileChannel(int lGroup) const;
+    // Fills the empty groups and sources from the storages.
+    void vBuild(const QList<QVX_File *> &lpoFiles);
     QVariant oSegmentData(const TimestampGroup &roGroup, uint32_t i, int lColumn, int lRole) const;
     void vAddChannelSource(const QVX_Channel *poChannel, const QVX_File *poFile);
     void vAddCardSources(const QString &sTypeName, bool bDigital);

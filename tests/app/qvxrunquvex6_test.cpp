@@ -41,7 +41,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
@@ -273,6 +275,51 @@ void vAdvancedAndMetaTypes()
     lRun("advanced absent", {"-sn100000"});
     vCheck(!s_bDebug, "debug flag without \"debug\"");
     vCheck(oStore().value("Settings/Advanced").toString() == "none", "Advanced was not written back as none");
+}
+
+// A first start (neither "Advanced" nor "UserSettings" stored) records both
+// in one write of the settings file before the window is up. Each write
+// replaces the file by a rename into its name, which inotify reports from
+// outside Qt's settings code (a read opens the file for writing as well, so
+// a closed file says nothing). The kernel merges a rename with the one just
+// before it when nothing came between: the new file and the lock file each
+// write makes first keep them apart.
+void vFirstStartWritesOnce()
+{
+    vResetStore(false);
+    const QFileInfo oStoreFile(oStore().fileName());
+    static int s_fdNotify = -1;
+    s_fdNotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    vCheck(s_fdNotify >= 0 && inotify_add_watch(s_fdNotify, QFile::encodeName(oStoreFile.absolutePath()).constData(),
+                                                IN_MOVED_TO | IN_CREATE) >= 0,
+           "no inotify watch on the settings folder");
+    static QByteArray s_oStoreName;
+    static int s_lWrites = 0;
+    static QString s_sUserFile;
+    s_oStoreName = QFile::encodeName(oStoreFile.fileName());
+    s_lWrites = 0;
+    g_fnOnStart = nullptr;
+    g_fnOnReady = [](QVX_MainWindow *poWindow) {
+        alignas(inotify_event) char acBuffer[8192];
+        ssize_t llRead = 0;
+        while ((llRead = ::read(s_fdNotify, acBuffer, sizeof acBuffer)) > 0) {
+            for (ssize_t i = 0; i < llRead;) {
+                const auto *poEvent = reinterpret_cast<const inotify_event *>(acBuffer + i);
+                if ((poEvent->mask & IN_MOVED_TO) && poEvent->len && s_oStoreName == poEvent->name)
+                    ++s_lWrites;
+                i += static_cast<ssize_t>(sizeof(inotify_event) + poEvent->len);
+            }
+        }
+        s_sUserFile = QVX_Settings::poGetInstance()->sGetUserSettingsFile();
+        poWindow->close();
+    };
+    const int lResult = lRun("first start", {"-sn100000"});
+    ::close(s_fdNotify);
+    vCheck(lResult == 0, QString("exit code %1").arg(lResult));
+    vCheck(s_lWrites == 1, QString("the settings file was written %1 times before the window was up").arg(s_lWrites));
+    vCheck(oStore().value("Settings/Advanced").toString() == "none", "Advanced was not written back as none");
+    vCheck(!s_sUserFile.isEmpty() && oStore().value("UserSettings").toString() == s_sUserFile,
+           "UserSettings is not the user file the window looked for: " + oStore().value("UserSettings").toString());
 }
 
 // The engine's text setting of an id, as the running engine holds it.
@@ -596,6 +643,7 @@ int main(int, char *[])
     vFirstSingleshot();
     vTemporaryProjectFiles();
     vAdvancedAndMetaTypes();
+    vFirstStartWritesOnce();
     // After the passes that close their window, when this process holds no
     // card, so that the driver reads its knobs afresh.
     vCardHeldByAnotherProcess();

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTreeView>
@@ -108,6 +109,7 @@ private Q_SLOTS:
     void triggerSources();
     void sizeHintOfEightSources();
     void rebuildRules();
+    void sameShapeRefreshesInPlace();
     void removedChannelIsNeverRead();
     void jumpMenuNeedsADisplay();
 };
@@ -326,6 +328,44 @@ void QvxTimestampTableTest::rebuildRules()
     oPanel.vSetColumnWidths(oWidths);
     for (int c = 0; c < M::kColumns; ++c)
         QCOMPARE(V->header()->isSectionHidden(c), c == M::kColPosHms);
+}
+
+// Every acquisition of a loop rebuilds the table over the same storages: with
+// the same segment counts the rows are refreshed in place (no reset, so the
+// view keeps its layout and its expanded group); a new segment resets.
+void QvxTimestampTableTest::sameShapeRefreshesInPlace()
+{
+    QVX_Settings::vDeleteInstance();
+    Storages oStorages;
+    QVX_File *poA = oStorages.poAdd(QStringLiteral("/data/a.qvxdat"));
+    oStorages.poChannel(poA, QStringLiteral("Quaz.4440"), false, {1.0, 2.0}, {}, true);
+    QVX_File *poB = oStorages.poAdd(QStringLiteral("/data/b.qvxdat"));
+    QVX_FileChannel *poGrowing =
+        oStorages.poChannel(poB, QStringLiteral("Quaz.4440"), false, {1.0, 2.0, 3.0}, {}, true);
+
+    QVX_DlgTimestampTableDialog oPanel;
+    oPanel.show();
+    QTreeView *V = oPanel.findChild<QTreeView *>();
+    QAbstractItemModel *poModel = V->model();
+    V->expand(poModel->index(1, 0));
+    QSignalSpy oResets(poModel, &QAbstractItemModel::modelReset);
+    QSignalSpy oChanges(poModel, &QAbstractItemModel::dataChanged);
+
+    oPanel.slUpdate();
+    QCOMPARE(oResets.count(), 0);
+    // The groups' own rows, then each group's segments.
+    QCOMPARE(oChanges.count(), 3);
+    QCOMPARE(oChanges.at(0).at(1).toModelIndex(), poModel->index(1, M::kColumns - 1));
+    QCOMPARE(oChanges.at(2).at(1).toModelIndex(), poModel->index(2, M::kColumns - 1, poModel->index(1, 0)));
+    QVERIFY(V->isExpanded(poModel->index(1, 0)));
+    QCOMPARE(poModel->rowCount(poModel->index(1, 0)), 3);
+
+    poGrowing->vAddSegmentInfo(300, 100, 0, 0, 4.0);
+    poGrowing->vSetLen(400);
+    oPanel.slUpdate();
+    QCOMPARE(oResets.count(), 1);
+    QCOMPARE(poModel->rowCount(poModel->index(1, 0)), 4);
+    QVERIFY(V->isExpanded(poModel->index(1, 0)));
 }
 
 void QvxTimestampTableTest::removedChannelIsNeverRead()
