@@ -23,3 +23,11 @@ add_custom_target(qvx_help ALL DEPENDS ${QVX_HELP_PAGES} ${QVX_HELP_DIR}/quvex6_
 add_test(NAME install.helppages
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/install/help_test.py ${CMAKE_SOURCE_DIR} ${QVX_HELP_DIR})
 set_tests_properties(install.helppages PROPERTIES LABELS "install" TIMEOUT 120)
+
+# The GUI tests open help pages (F1, the help menu); a tree built for them
+# alone (the sanitizer runs) makes the pages too.
+foreach(qvx_tests_target qvx_gui_tests qvx_gui_thread_tests)
+  if(TARGET ${qvx_tests_target})
+    add_dependencies(${qvx_tests_target} qvx_help)
+  endif()
+endforeach()
