@@ -1544,6 +1544,13 @@ public Q_SLOTS:
     void slSpreadDispZoomRectXButton(bool bState);
     void slDispSyncCmdButton(bool bState);
     void slADispSyncConnectionButton();
+    // The synchronisation dialog of the tool bar's display of each type.
+    void slADispSyncDispButton() { vSyncDisplaysButton(0); }
+    void slDDispSyncDispButton() { vSyncDisplaysButton(1); }
+    void slFFTDispSyncDispButton() { vSyncDisplaysButton(2); }
+    void slHistDispSyncDispButton() { vSyncDisplaysButton(3); }
+    void slSpreadDispSyncDispButton() { vSyncDisplaysButton(4); }
+    void slXYDispSyncDispButton() { vSyncDisplaysButton(5); }
     // Every registered display into the first group of its class.
     void slSyncAllDisplays();
     // Toggles and raises the "Jump to location" dock for the digital tool bar's display.

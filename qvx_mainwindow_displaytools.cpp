@@ -155,7 +155,7 @@ void QVX_MainWindow::vConnectAnalogToolBar()
     if (poActADispSyncConnection)
         connect(poActADispSyncConnection, &QAction::triggered, this, &W::slADispSyncConnectionButton);
     if (poActADispSyncDisp)
-        connect(poActADispSyncDisp, &QAction::triggered, this, [this] { vSyncDisplaysButton(0); });
+        connect(poActADispSyncDisp, &QAction::triggered, this, &W::slADispSyncDispButton);
     if (poActADispJumpToPosition)
         connect(poActADispJumpToPosition, &QAction::triggered, this, qOverload<>(&W::slScrollToPosition));
     if (poActGroupADispZoomRect)
@@ -881,10 +881,13 @@ void QVX_MainWindow::vConnectOtherToolBars()
         connect(poActSpreadDispZoomRectX, &QAction::toggled, this, &W::slSpreadDispZoomRectXButton);
     QAction *const apoSyncDisp[] = {poActDDispSyncDisp, poActFFTDispSyncDisp, poActHistDispSyncDisp,
                                     poActSpreadDispSyncDisp, poActXYDispSyncDisp};
+    void (W::*const apfnSyncDisp[])() = {&W::slDDispSyncDispButton, &W::slFFTDispSyncDispButton,
+                                         &W::slHistDispSyncDispButton, &W::slSpreadDispSyncDispButton,
+                                         &W::slXYDispSyncDispButton};
     for (int i = 0; i < 5; ++i) {
         const int lType = i + 1;
         if (apoSyncDisp[i])
-            connect(apoSyncDisp[i], &QAction::triggered, this, [this, lType] { vSyncDisplaysButton(lType); });
+            connect(apoSyncDisp[i], &QAction::triggered, this, apfnSyncDisp[i]);
         if (QAction *poConnection = poSyncConnectionAction(lType))
             connect(poConnection, &QAction::triggered, this, [this, lType] { vSyncConnectionButton(lType); });
     }

@@ -120,12 +120,12 @@ protected:
         return 0;
     }
     QVX_BaseSignalInfo* createSignalInfo(QVX_FileChannel*) override { return nullptr; }
-    void resetValueRange(QVX_FileChannel*) override {}
-    void observeRawValue(QVX_BaseSignalInfo*, double) override {}
+    void resetObservedRange(QVX_FileChannel*) override {}
+    void trackObservedRange(QVX_BaseSignalInfo*, double) override {}
     void collectChannels(std::vector<QVX_FileChannel*>&) override {}
     void collectStorageChannels(QVX_File*, std::vector<QVX_FileChannel*>&) override {}
-    int32_t getNrOfChannels() override { return m_lChannels; }
-    bool fitValueRange(QVX_DisplaySettings&) override { return false; }
+    int32_t getNumChannels() override { return m_lChannels; }
+    bool getFullAreaY(QVX_DisplaySettings&) override { return false; }
 
 private:
     int m_lChannels = kChannels;

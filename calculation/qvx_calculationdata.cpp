@@ -28,6 +28,29 @@ void vOrdered(double dA, double dB, double& rdStart, double& rdEnd)
     rdStart = dA <= dB ? dA : dB;
     rdEnd = dA <= dB ? dB : dA;
 }
+
+// Under the lock: the record of display lId, if it has one, gets fnUpdate
+// and its display becomes the last one whose cursor moved. The record, or
+// nullptr (nothing changed); it stays where it is until the display goes.
+template <class TInfo, class Fn>
+TInfo* poUpdateInfo(std::mutex& roMutex, QMap<int, TInfo>& roMap, int lId, int32_t& rlLast, Fn fnUpdate)
+{
+    std::lock_guard<std::mutex> oLock(roMutex);
+    const auto it = roMap.find(lId);
+    if (it == roMap.end())
+        return nullptr;
+    rlLast = lId;
+    fnUpdate(it.value());
+    return &it.value();
+}
+
+// Cursor eCursor's x in the custom unit, and the A-B difference with it.
+void vSetCustomX(AnalogDisplayInfo& roInfo, DISPLAY_CURSOR eCursor, const QString& sUnit, double dX)
+{
+    roInfo.aoCursor[eCursor].oX.vSetCustomValue(sUnit, dX);
+    const double dDiff = roInfo.aoCursor[CURSOR_B].oX.dBaseValue - roInfo.aoCursor[CURSOR_A].oX.dBaseValue;
+    roInfo.oDiffX.vSetCustomValue(sUnit, dDiff);
+}
 }  // namespace
 
 QVX_CalculationData::QVX_CalculationData(QVX_Settings* poSettings, QObject* poParent)
@@ -121,23 +144,17 @@ void QVX_CalculationData::vSetAnalogCursor(int lId, DISPLAY_CURSOR eCursor, QPoi
                                            QString sTimeUnit)
 {
     const bool bRawY = bCustomUnitRawData();
-    AnalogDisplayInfo* poInfo = nullptr;
-    {
-        std::lock_guard<std::mutex> oLock(m_oMutex);
-        const auto it = m_oAnalogInfos.find(lId);
-        if (it == m_oAnalogInfos.end())
-            return;
-        poInfo = &it.value();
-        m_lLastAnalogCursor = lId;
-        AnalogCursorInfo& rCursor = poInfo->aoCursor[eCursor];
-        const AnalogCursorInfo& rA = poInfo->aoCursor[CURSOR_A];
-        const AnalogCursorInfo& rB = poInfo->aoCursor[CURSOR_B];
+    AnalogDisplayInfo* poInfo =
+        poUpdateInfo(m_oMutex, m_oAnalogInfos, lId, m_lLastAnalogCursor, [&](AnalogDisplayInfo& roInfo) {
+        AnalogCursorInfo& rCursor = roInfo.aoCursor[eCursor];
+        const AnalogCursorInfo& rA = roInfo.aoCursor[CURSOR_A];
+        const AnalogCursorInfo& rB = roInfo.aoCursor[CURSOR_B];
         const bool bTimeUnit = !sTimeUnit.isEmpty();
         if (bTimeUnit)
         {
             if (poCustomPosition)
                 rCursor.oX.vSetCustomValue(sTimeUnit, poCustomPosition->x());
-            poInfo->oDiffX.vSetCustomValue(sTimeUnit, rB.oX.dBaseValue - rA.oX.dBaseValue);
+            roInfo.oDiffX.vSetCustomValue(sTimeUnit, rB.oX.dBaseValue - rA.oX.dBaseValue);
         }
         else
         {
@@ -146,10 +163,10 @@ void QVX_CalculationData::vSetAnalogCursor(int lId, DISPLAY_CURSOR eCursor, QPoi
                 rCursor.oX.vSetValue(kUnitUs, poPosition->x());
                 rCursor.oY.vSetValue(kUnitMv, poPosition->y());
             }
-            poInfo->oDiffX.vSetValue(kUnitUs, rB.oX.dBaseValue - rA.oX.dBaseValue);
+            roInfo.oDiffX.vSetValue(kUnitUs, rB.oX.dBaseValue - rA.oX.dBaseValue);
         }
-        poInfo->oFrequency.vSetValue(kUnitHz, dFrequencyOf(poInfo->oDiffX.dBaseValue));
-        poInfo->oDiffY.vSetValue(kUnitMv, rB.oY.dBaseValue - rA.oY.dBaseValue);
+        roInfo.oFrequency.vSetValue(kUnitHz, dFrequencyOf(roInfo.oDiffX.dBaseValue));
+        roInfo.oDiffY.vSetValue(kUnitMv, rB.oY.dBaseValue - rA.oY.dBaseValue);
         if (poRawPosition)
         {
             rCursor.oRawX.vSetCustomValue(QString(), poRawPosition->x());
@@ -157,10 +174,10 @@ void QVX_CalculationData::vSetAnalogCursor(int lId, DISPLAY_CURSOR eCursor, QPoi
         }
         rCursor.oRawX.bValid = poRawPosition != nullptr;
         rCursor.oRawY.bValid = poRawPosition != nullptr;
-        poInfo->oDiffRawX.vSetCustomValue(QString(), rB.oRawX.dBaseValue - rA.oRawX.dBaseValue);
-        poInfo->oDiffRawY.vSetCustomValue(QString(), rB.oRawY.dBaseValue - rA.oRawY.dBaseValue);
-        poInfo->oDiffRawX.bValid = rA.oRawX.bValid && rB.oRawX.bValid;
-        poInfo->oDiffRawY.bValid = rA.oRawY.bValid && rB.oRawY.bValid;
+        roInfo.oDiffRawX.vSetCustomValue(QString(), rB.oRawX.dBaseValue - rA.oRawX.dBaseValue);
+        roInfo.oDiffRawY.vSetCustomValue(QString(), rB.oRawY.dBaseValue - rA.oRawY.dBaseValue);
+        roInfo.oDiffRawX.bValid = rA.oRawX.bValid && rB.oRawX.bValid;
+        roInfo.oDiffRawY.bValid = rA.oRawY.bValid && rB.oRawY.bValid;
         if (poCustomPosition)
         {
             rCursor.oCustomY.vSetCustomValue(sUnit, poCustomPosition->y());
@@ -171,54 +188,41 @@ void QVX_CalculationData::vSetAnalogCursor(int lId, DISPLAY_CURSOR eCursor, QPoi
             rCursor.oY.bValid = !bTimeUnit;
         }
         rCursor.oCustomY.bValid = !sUnit.isEmpty();
-        poInfo->oFrequency.bValid = !bTimeUnit;
-        poInfo->oDiffY.bValid = !bTimeUnit;
-        poInfo->oDiffCustomY.vSetCustomValue(sUnit, rB.oCustomY.dBaseValue - rA.oCustomY.dBaseValue);
-        poInfo->oDiffCustomY.bValid = !sUnit.isEmpty();
-    }
-    Q_EMIT sigCursorAnalogDataChanged(poInfo);
+        roInfo.oFrequency.bValid = !bTimeUnit;
+        roInfo.oDiffY.bValid = !bTimeUnit;
+        roInfo.oDiffCustomY.vSetCustomValue(sUnit, rB.oCustomY.dBaseValue - rA.oCustomY.dBaseValue);
+        roInfo.oDiffCustomY.bValid = !sUnit.isEmpty();
+    });
+    if (poInfo)
+        Q_EMIT sigCursorAnalogDataChanged(poInfo);
 }
 
 void QVX_CalculationData::vSetFFTCursor(int lId, DISPLAY_CURSOR eCursor, QPointF*, QPointF*, QString sUnit,
                                         QPointF* poCustomPosition, QString sTimeUnit)
 {
-    FFTDisplayInfo* poInfo = nullptr;
-    {
-        std::lock_guard<std::mutex> oLock(m_oMutex);
-        const auto it = m_oFFTInfos.find(lId);
-        if (it == m_oFFTInfos.end())
-            return;
-        poInfo = &it.value();
-        m_lLastFFTCursor = lId;
+    FFTDisplayInfo* poInfo = poUpdateInfo(m_oMutex, m_oFFTInfos, lId, m_lLastFFTCursor, [&](FFTDisplayInfo& roInfo) {
         if (poCustomPosition)
         {
-            AnalogCursorInfo& rCursor = poInfo->aoCursor[eCursor];
-            const AnalogCursorInfo& rA = poInfo->aoCursor[CURSOR_A];
-            const AnalogCursorInfo& rB = poInfo->aoCursor[CURSOR_B];
-            rCursor.oX.vSetCustomValue(sTimeUnit, poCustomPosition->x());
-            poInfo->oDiffX.vSetCustomValue(sTimeUnit, rB.oX.dBaseValue - rA.oX.dBaseValue);
+            AnalogCursorInfo& rCursor = roInfo.aoCursor[eCursor];
+            const AnalogCursorInfo& rA = roInfo.aoCursor[CURSOR_A];
+            const AnalogCursorInfo& rB = roInfo.aoCursor[CURSOR_B];
+            vSetCustomX(roInfo, eCursor, sTimeUnit, poCustomPosition->x());
             rCursor.oCustomY.vSetCustomValue(sUnit, poCustomPosition->y());
             // A difference of two levels in dBFS, dBV, dBm ... is in dB.
             const QString sDiffUnit = sUnit.startsWith(QLatin1String("dB")) ? QStringLiteral("dB") : sUnit;
-            poInfo->oDiffCustomY.vSetCustomValue(sDiffUnit, rB.oCustomY.dBaseValue - rA.oCustomY.dBaseValue);
+            roInfo.oDiffCustomY.vSetCustomValue(sDiffUnit, rB.oCustomY.dBaseValue - rA.oCustomY.dBaseValue);
             rCursor.oCustomY.bValid = true;
         }
-    }
-    Q_EMIT sigCursorFFTDataChanged(poInfo);
+    });
+    if (poInfo)
+        Q_EMIT sigCursorFFTDataChanged(poInfo);
 }
 
 void QVX_CalculationData::vSetFFTHarmCursor(int lId, DISPLAY_CURSOR eCursor, QString sUnit,
                                             const QVector<QPointF>* pvoHarmonics, QString sTimeUnit)
 {
-    FFTDisplayInfo* poInfo = nullptr;
-    {
-        std::lock_guard<std::mutex> oLock(m_oMutex);
-        const auto it = m_oFFTInfos.find(lId);
-        if (it == m_oFFTInfos.end())
-            return;
-        poInfo = &it.value();
-        m_lLastFFTCursor = lId;
-        FFTHarmonicsInfo& rHarmonics = poInfo->aoHarmonics[eCursor];
+    FFTDisplayInfo* poInfo = poUpdateInfo(m_oMutex, m_oFFTInfos, lId, m_lLastFFTCursor, [&](FFTDisplayInfo& roInfo) {
+        FFTHarmonicsInfo& rHarmonics = roInfo.aoHarmonics[eCursor];
         const int n = pvoHarmonics ? pvoHarmonics->size() : 0;
         rHarmonics.voX.resize(n);
         rHarmonics.voY.resize(n);
@@ -230,83 +234,66 @@ void QVX_CalculationData::vSetFFTHarmCursor(int lId, DISPLAY_CURSOR eCursor, QSt
             rHarmonics.voY[i].vSetCustomValue(sUnit, pvoHarmonics->at(i).y());
             rHarmonics.voY[i].bValid = !sUnit.isEmpty();
         }
-    }
-    Q_EMIT sigCursorFFTDataChanged(poInfo);
+    });
+    if (poInfo)
+        Q_EMIT sigCursorFFTDataChanged(poInfo);
 }
 
 void QVX_CalculationData::vSetHistogramCursor(int lId, DISPLAY_CURSOR eCursor, QPointF*, QPointF*, QString sUnit,
                                               QPointF* poCustomPosition, QString sTimeUnit)
 {
-    HistogramDisplayInfo* poInfo = nullptr;
-    {
-        std::lock_guard<std::mutex> oLock(m_oMutex);
-        const auto it = m_oHistogramInfos.find(lId);
-        if (it == m_oHistogramInfos.end())
-            return;
-        poInfo = &it.value();
-        m_lLastHistogramCursor = lId;
+    HistogramDisplayInfo* poInfo =
+        poUpdateInfo(m_oMutex, m_oHistogramInfos, lId, m_lLastHistogramCursor, [&](HistogramDisplayInfo& roInfo) {
         if (poCustomPosition)
         {
-            AnalogCursorInfo& rCursor = poInfo->aoCursor[eCursor];
-            const AnalogCursorInfo& rA = poInfo->aoCursor[CURSOR_A];
-            const AnalogCursorInfo& rB = poInfo->aoCursor[CURSOR_B];
-            rCursor.oX.vSetCustomValue(sTimeUnit, poCustomPosition->x());
-            poInfo->oDiffX.vSetCustomValue(sTimeUnit, rB.oX.dBaseValue - rA.oX.dBaseValue);
+            AnalogCursorInfo& rCursor = roInfo.aoCursor[eCursor];
+            const AnalogCursorInfo& rA = roInfo.aoCursor[CURSOR_A];
+            const AnalogCursorInfo& rB = roInfo.aoCursor[CURSOR_B];
+            vSetCustomX(roInfo, eCursor, sTimeUnit, poCustomPosition->x());
             rCursor.oRawX.bValid = false;
             rCursor.oRawY.bValid = false;
-            poInfo->oDiffRawX.bValid = false;
-            poInfo->oDiffRawY.bValid = false;
+            roInfo.oDiffRawX.bValid = false;
+            roInfo.oDiffRawY.bValid = false;
             rCursor.oCustomY.vSetCustomValue(sUnit, poCustomPosition->y());
-            poInfo->oDiffCustomY.vSetCustomValue(sUnit, rB.oCustomY.dBaseValue - rA.oCustomY.dBaseValue);
+            roInfo.oDiffCustomY.vSetCustomValue(sUnit, rB.oCustomY.dBaseValue - rA.oCustomY.dBaseValue);
             rCursor.oY.bValid = false;
-            poInfo->oDiffY.bValid = false;
-            poInfo->oFrequency.bValid = false;
+            roInfo.oDiffY.bValid = false;
+            roInfo.oFrequency.bValid = false;
             rCursor.oCustomY.bValid = true;
-            poInfo->oDiffCustomY.bValid = true;
+            roInfo.oDiffCustomY.bValid = true;
         }
-    }
-    Q_EMIT sigCursorHistogramDataChanged(poInfo);
+    });
+    if (poInfo)
+        Q_EMIT sigCursorHistogramDataChanged(poInfo);
 }
 
 void QVX_CalculationData::vSetSpreadCursor(int lId, DISPLAY_CURSOR eCursor, QPointF* poPosition, QString sUnit)
 {
-    SpreadDisplayInfo* poInfo = nullptr;
-    {
-        std::lock_guard<std::mutex> oLock(m_oMutex);
-        const auto it = m_oSpreadInfos.find(lId);
-        if (it == m_oSpreadInfos.end())
-            return;
-        poInfo = &it.value();
-        m_lLastAnalogCursor = lId;
-        AnalogCursorInfo& rCursor = poInfo->aoCursor[eCursor];
-        const AnalogCursorInfo& rA = poInfo->aoCursor[CURSOR_A];
-        const AnalogCursorInfo& rB = poInfo->aoCursor[CURSOR_B];
+    SpreadDisplayInfo* poInfo =
+        poUpdateInfo(m_oMutex, m_oSpreadInfos, lId, m_lLastAnalogCursor, [&](SpreadDisplayInfo& roInfo) {
+        AnalogCursorInfo& rCursor = roInfo.aoCursor[eCursor];
+        const AnalogCursorInfo& rA = roInfo.aoCursor[CURSOR_A];
+        const AnalogCursorInfo& rB = roInfo.aoCursor[CURSOR_B];
         if (poPosition)
         {
             rCursor.oX.vSetValue(kUnitUs, poPosition->x());
             rCursor.oY.vSetCustomValue(sUnit, poPosition->y());
         }
-        poInfo->oDiffX.vSetValue(kUnitUs, rB.oX.dBaseValue - rA.oX.dBaseValue);
-        poInfo->oFrequency.vSetValue(kUnitHz, dFrequencyOf(poInfo->oDiffX.dBaseValue));
-        poInfo->bSameUnit = rA.oY.sBaseUnitText == rB.oY.sBaseUnitText;
-        if (poInfo->bSameUnit)
-            poInfo->oDiffY.vSetCustomValue(sUnit, rB.oY.dBaseValue - rA.oY.dBaseValue);
-    }
-    Q_EMIT sigCursorSpreadDataChanged(poInfo);
+        roInfo.oDiffX.vSetValue(kUnitUs, rB.oX.dBaseValue - rA.oX.dBaseValue);
+        roInfo.oFrequency.vSetValue(kUnitHz, dFrequencyOf(roInfo.oDiffX.dBaseValue));
+        roInfo.bSameUnit = rA.oY.sBaseUnitText == rB.oY.sBaseUnitText;
+        if (roInfo.bSameUnit)
+            roInfo.oDiffY.vSetCustomValue(sUnit, rB.oY.dBaseValue - rA.oY.dBaseValue);
+    });
+    if (poInfo)
+        Q_EMIT sigCursorSpreadDataChanged(poInfo);
 }
 
 void QVX_CalculationData::vSetXYCursor(int lId, DISPLAY_CURSOR eCursor, QPointF* poPosition, QString sFirstUnit,
                                        QPointF* poSecond, QString sSecondUnit)
 {
-    XYDisplayInfo* poInfo = nullptr;
-    {
-        std::lock_guard<std::mutex> oLock(m_oMutex);
-        const auto it = m_oXYInfos.find(lId);
-        if (it == m_oXYInfos.end())
-            return;
-        poInfo = &it.value();
-        m_lLastAnalogCursor = lId;
-        AnalogCursorInfo& rCursor = poInfo->aoCursor[eCursor];
+    XYDisplayInfo* poInfo = poUpdateInfo(m_oMutex, m_oXYInfos, lId, m_lLastAnalogCursor, [&](XYDisplayInfo& roInfo) {
+        AnalogCursorInfo& rCursor = roInfo.aoCursor[eCursor];
         if (poPosition)
         {
             rCursor.oX.vSetValue(kUnitV, poPosition->x());
@@ -314,30 +301,25 @@ void QVX_CalculationData::vSetXYCursor(int lId, DISPLAY_CURSOR eCursor, QPointF*
         }
         if (poSecond)
         {
-            poInfo->aoCustomX[eCursor].vSetCustomValue(sFirstUnit, poSecond->x());
+            roInfo.aoCustomX[eCursor].vSetCustomValue(sFirstUnit, poSecond->x());
             rCursor.oCustomY.vSetCustomValue(sSecondUnit, poSecond->y());
         }
         rCursor.oY.bValid = true;
-        poInfo->aoCustomX[eCursor].bValid = poSecond != nullptr;
+        roInfo.aoCustomX[eCursor].bValid = poSecond != nullptr;
         rCursor.oCustomY.bValid = poSecond != nullptr;
-    }
-    Q_EMIT sigCursorXYDataChanged(poInfo);
+    });
+    if (poInfo)
+        Q_EMIT sigCursorXYDataChanged(poInfo);
 }
 
 void QVX_CalculationData::vSetDigitalCursor(int lId, DISPLAY_CURSOR eCursor, double dTimeUs, int64_t llSampleNr,
                                             const bool* pbHigh, bool bDigBusVal, const QString& sDigBusValText)
 {
-    DigitalDisplayInfo* poInfo = nullptr;
-    {
-        std::lock_guard<std::mutex> oLock(m_oMutex);
-        const auto it = m_oDigitalInfos.find(lId);
-        if (it == m_oDigitalInfos.end())
-            return;
-        poInfo = &it.value();
-        m_lLastDigitalCursor = lId;
-        DigitalCursorInfo& rCursor = poInfo->aoCursor[eCursor];
-        const DigitalCursorInfo& rA = poInfo->aoCursor[CURSOR_A];
-        const DigitalCursorInfo& rB = poInfo->aoCursor[CURSOR_B];
+    DigitalDisplayInfo* poInfo =
+        poUpdateInfo(m_oMutex, m_oDigitalInfos, lId, m_lLastDigitalCursor, [&](DigitalDisplayInfo& roInfo) {
+        DigitalCursorInfo& rCursor = roInfo.aoCursor[eCursor];
+        const DigitalCursorInfo& rA = roInfo.aoCursor[CURSOR_A];
+        const DigitalCursorInfo& rB = roInfo.aoCursor[CURSOR_B];
         rCursor.oTime.vSetValue(kUnitUs, dTimeUs);
         if (pbHigh)
             rCursor.oLevel.vSetValue(kUnitCustom, *pbHigh ? 1.0 : 0.0);
@@ -345,17 +327,18 @@ void QVX_CalculationData::vSetDigitalCursor(int lId, DISPLAY_CURSOR eCursor, dou
         if (llSampleNr != -1)
         {
             rCursor.oSampleNr.vSetCustomValue(QString(), static_cast<double>(llSampleNr));
-            poInfo->oDiffSampleNr.vSetCustomValue(QString(), rB.oSampleNr.dBaseValue - rA.oSampleNr.dBaseValue);
+            roInfo.oDiffSampleNr.vSetCustomValue(QString(), rB.oSampleNr.dBaseValue - rA.oSampleNr.dBaseValue);
         }
         rCursor.oSampleNr.bValid = llSampleNr != -1;
-        poInfo->oDiffTime.vSetValue(kUnitUs, rB.oTime.dBaseValue - rA.oTime.dBaseValue);
-        poInfo->oFrequency.vSetValue(kUnitHz, dFrequencyOf(poInfo->oDiffTime.dBaseValue));
-        poInfo->oDiffSampleNr.bValid = rA.oSampleNr.bValid && rB.oSampleNr.bValid;
+        roInfo.oDiffTime.vSetValue(kUnitUs, rB.oTime.dBaseValue - rA.oTime.dBaseValue);
+        roInfo.oFrequency.vSetValue(kUnitHz, dFrequencyOf(roInfo.oDiffTime.dBaseValue));
+        roInfo.oDiffSampleNr.bValid = rA.oSampleNr.bValid && rB.oSampleNr.bValid;
         rCursor.bDigBusVal = bDigBusVal;
         if (bDigBusVal)
             rCursor.sDigBusValText = sDigBusValText;
-    }
-    Q_EMIT sigCursorDigitalDataChanged(poInfo);
+    });
+    if (poInfo)
+        Q_EMIT sigCursorDigitalDataChanged(poInfo);
 }
 
 void QVX_CalculationData::vSetView(ViewMap& roStart, ViewMap& roEnd, int lDisplayId, double dXStart, double dXEnd)

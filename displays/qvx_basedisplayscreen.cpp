@@ -184,7 +184,7 @@ void QVX_BaseDisplayScreen::slLockCursor(int, int lChId, DISPLAY_CURSOR eCursor)
         }
     }
     stCur.bLocked = true;
-    snapCursorToData(eCursor);
+    snapCursorToChannel(eCursor);
     updateCursorPositions();
     Q_EMIT sigCtxMenuCommand(SCREEN_CMD_ZOOM_RECT, false);
     Q_EMIT sigCtxMenuCommand(SCREEN_CMD_ZOOM_RECT_X, false);

@@ -45,7 +45,7 @@ class QVX_FileChannel;
 // scale per custom unit), renders the display for output, and sends every
 // navigation wish to the controller as a signal: it never changes the
 // visible area by itself. Abstract: a display family supplies
-// completeScaleLists, getDrawChannels and hasSampleDrawModes. The order of
+// ensureDefaultUnitScaling, getDrawChannels and hasSampleDrawModes. The order of
 // the virtual operations below is relied on by the derived screens. GUI
 // thread only.
 class QVX_BaseDisplayScreen : public QWidget
@@ -110,14 +110,14 @@ public Q_SLOTS:
     void slChannelSelected(QVX_Channel* poCh);
 
 protected:
-    virtual void layoutYScales();
+    virtual void setupScales();
     virtual void renderData();
     // Makes the data picture a copy of the background.
     void vDataPictureFromBackground();
     virtual void drawYScaleTexts(QPainter* poPainter);
-    virtual void drawXScaleTexts(QPainter* poPainter);
+    virtual void drawXAxisLabels(QPainter* poPainter);
     virtual void drawStreamTimeTexts(QPainter* poPainter);
-    virtual void drawSignals(QPainter* poPainter, bool bScreenGroup);
+    virtual void drawChannelData(QPainter* poPainter, bool bScreenGroup);
     virtual void drawMinMaxColumns(QVX_DisplayData& oData, QPainter* poPainter, bool bScreenGroup);
     virtual void drawSamplePoints(QVX_DisplayData& oData, QPainter* poPainter, bool bScreenGroup);
     virtual void drawSampleLines(QVX_DisplayData& oData, QPainter* poPainter, bool bScreenGroup,
@@ -143,22 +143,22 @@ protected:
     virtual void drawProcessingInfo(QPainter* poPainter);
     // Moves a text box laid out at its anchor next to it, inside the plot
     // where it fits; returns the border rectangle around the moved box.
-    virtual QRect placeCommentBox(QRect& oTextBox);
+    virtual QRect placeTextBox(QRect& oTextBox);
     // The leader line from an anchor to a border and the two dots at its
     // ends.
     virtual void drawCommentLeader(QPainter* poPainter, const QPoint& oAnchor, const QRect& oBorder,
                                    const QColor& oColor);
     // Called by the Y scale layout after the shown channels' scalings are
     // collected; a derived screen may add its own to the lists.
-    virtual void completeScaleLists() = 0;
+    virtual void ensureDefaultUnitScaling() = 0;
     // The channels to draw, in drawing order (the last drawn in front).
     virtual void getDrawChannels(QVector<QVX_Channel*>& vpoChannels) = 0;
     // The analog form of getDrawChannels that the analog and spread screens share.
     void vCollectAnalogDrawChannels(bool bFifo, QVector<QVX_Channel*>& vpoChannels) const;
     virtual bool hasSampleDrawModes() = 0;
-    virtual void snapCursorToData(DISPLAY_CURSOR eCursor);
+    virtual void snapCursorToChannel(DISPLAY_CURSOR eCursor);
     // The single value, or the maximum of a min/max point; 0 out of range.
-    virtual double pointValue(int lDataIndex, int lPoint);
+    virtual double getPointValue(int lDataIndex, int lPoint);
     virtual void buildContextMenu();
     virtual void updateArrangeActions();
     virtual void showContextMenu(const QPoint& oGlobalPos);
@@ -178,7 +178,7 @@ protected:
     virtual void scaleToScreen(int lWidth, int lHeight);
     virtual void scaleCommentsToScreen(int lWidth, int lHeight);
     // "x y" text of a value position in the shown channels' units.
-    virtual QString positionText(const QPointF& oValuePos);
+    virtual QString getPointText(const QPointF& oValuePos);
     virtual int yScaleIndexAt(int lX) const;
     // Width of the band each extra Y scale takes left of the plot.
     virtual int lYScaleBand() const { return m_lAxisFontSize + 17; }
@@ -195,7 +195,7 @@ public:
                                      double& dRight) const;
 
 protected:
-    virtual void cursorPixelToValue(DISPLAY_CURSOR eCursor);
+    virtual void updateCursorValues(DISPLAY_CURSOR eCursor);
     virtual void defaultCursorUnitValues(DISPLAY_CURSOR eCursor, QVX_UnitValue& oX,
                                          QVX_UnitValue& oY);
 
@@ -228,7 +228,7 @@ public:
     void setShowCursors(bool bOn);
     // Cursor values in their default units, replaced by the locked
     // channel's custom units where its scaling converts.
-    void getCursorUnitValues(DISPLAY_CURSOR eCursor, QVX_UnitValue& oX, QVX_UnitValue& oY);
+    void getCursorValues(DISPLAY_CURSOR eCursor, QVX_UnitValue& oX, QVX_UnitValue& oY);
     // B − A in x and y; a text stays unchanged when the two units differ.
     // Not prefixed: x in Hz, y in volts.
     void getCursorDeltaTexts(QString& sX, QString& sY, bool bPrefixed);

@@ -79,7 +79,7 @@ void QVX_BaseDisplayScreen::setYScaleWidth(int lWidth)
     refreshSoon();
 }
 
-void QVX_BaseDisplayScreen::layoutYScales()
+void QVX_BaseDisplayScreen::setupScales()
 {
     m_vpoXScalings.clear();
     m_vpoYScalings.clear();
@@ -105,7 +105,7 @@ void QVX_BaseDisplayScreen::layoutYScales()
                 vAddScaling(m_vpoXScalings, poScaling);
         }
     }
-    completeScaleLists();
+    ensureDefaultUnitScaling();
 
     m_lPlotLeft = 1;
     const int lOldWidth = m_lPlotWidth;
@@ -376,7 +376,7 @@ void QVX_BaseDisplayScreen::drawYScaleTexts(QPainter* poPainter)
     poPainter->restore();
 }
 
-void QVX_BaseDisplayScreen::drawXScaleTexts(QPainter* poPainter)
+void QVX_BaseDisplayScreen::drawXAxisLabels(QPainter* poPainter)
 {
     if (m_voXLabels.isEmpty())
         return;
@@ -562,7 +562,7 @@ QPixmap QVX_BaseDisplayScreen::renderOutput(int lWidth, int lHeight, uint dwFlag
         oFont.setPointSize(std::max(1, m_lAxisFontSize));
         oPainter.setFont(oFont);
         if (!m_bHistoryMode) {
-            layoutYScales();
+            setupScales();
             const QVector<QVX_UnitValue> voXLabels = m_voXLabels;
             const QVector<QVector<QVX_UnitValue>> vvoYLabels = m_vvoYLabels;
             const bool bGrid = m_bShowGrid;
@@ -570,13 +570,13 @@ QPixmap QVX_BaseDisplayScreen::renderOutput(int lWidth, int lHeight, uint dwFlag
             m_bShowGrid = m_bShowSmallGrid = (dwFlags & 0x08) != 0;
             if (m_lPlotWidth > 0 && m_lPlotHeight > 0 && bIsAreaDrawable()) {
                 drawGridAndTicks(&oPainter);
-                drawXScaleTexts(&oPainter);
+                drawXAxisLabels(&oPainter);
                 if (m_bShowGrid)
                     drawZeroLine(&oPainter);
                 if (m_bShowTrigLine)
                     drawTrigLine(&oPainter);
                 scaleToScreen(m_lPlotWidth, m_lPlotHeight);
-                drawSignals(&oPainter, true);
+                drawChannelData(&oPainter, true);
                 if (!m_bYScaleHidden)
                     drawYScaleTexts(&oPainter);
                 if (m_bShowTimestamps)
@@ -617,8 +617,8 @@ void QVX_BaseDisplayScreen::vDrawLegends(QPainter* poPainter, int lWidth, uint d
         getDrawChannels(vpoChannels);
     QStringList lsCursorLines;
     if (dwFlags & 0x04) {
-        lsCursorLines << QStringLiteral("A ") + positionText(m_astCursor[0].oValuePos)
-                      << QStringLiteral("B ") + positionText(m_astCursor[1].oValuePos);
+        lsCursorLines << QStringLiteral("A ") + getPointText(m_astCursor[0].oValuePos)
+                      << QStringLiteral("B ") + getPointText(m_astCursor[1].oValuePos);
         const QPointF oDiff = m_astCursor[1].oValuePos - m_astCursor[0].oValuePos;
         lsCursorLines << QStringLiteral("Cursor B-A ") +
                              QVX_UnitValue(QVX_UnitValue::UNIT_US, 3, oDiff.x()).sGetDisplayText() +

@@ -110,7 +110,7 @@ void QVX_BaseDisplayScreen::updateCursorPositions()
         if (stCur.bSnapPending) {
             if (dXRange != 0.0)
                 stCur.lPixelX = static_cast<int>(m_lPlotLeft + (dX - m_oArea.dXMin) / dXRange * m_lPlotWidth);
-            snapCursorToData(e);
+            snapCursorToChannel(e);
         }
         vReportCursor(e);
     }
@@ -150,20 +150,20 @@ void QVX_BaseDisplayScreen::moveCursor(DISPLAY_CURSOR eCursor, const QPoint& oPi
                 qBound(-1e9, oPixel.y() - m_oTrackDistance.y() * m_lPlotHeight / dYRange, 1e9));
     }
     if (!stCur.bLocked) {
-        cursorPixelToValue(eCursor);
+        updateCursorValues(eCursor);
         if (bTrackB)
-            cursorPixelToValue(CURSOR_B);
+            updateCursorValues(CURSOR_B);
         update();
         return;
     }
-    snapCursorToData(eCursor);
+    snapCursorToChannel(eCursor);
     vReportCursor(eCursor);
     if (bTrackB)
         vReportCursor(CURSOR_B);
     update();
 }
 
-void QVX_BaseDisplayScreen::snapCursorToData(DISPLAY_CURSOR eCursor)
+void QVX_BaseDisplayScreen::snapCursorToChannel(DISPLAY_CURSOR eCursor)
 {
     CursorRecord& stCur = m_astCursor[eCursor & 1];
     if (!bCursorRecordValid(eCursor))
@@ -183,18 +183,18 @@ void QVX_BaseDisplayScreen::snapCursorToData(DISPLAY_CURSOR eCursor)
     // Half way between two points the left one wins.
     if (j > 0 && std::abs(oData.getPosX(j) - lPx) >= std::abs(lPx - oData.getPosX(j - 1)))
         --j;
-    stCur.oValuePos = QPointF(oData.getValueX(j), pointValue(stCur.lDataIndex, static_cast<int>(j)));
+    stCur.oValuePos = QPointF(oData.getValueX(j), getPointValue(stCur.lDataIndex, static_cast<int>(j)));
     stCur.oRawPos = QPointF(static_cast<double>(oData.getSamplePos(j)), oData.getRawValue(j));
     if ((eCursor & 1) == CURSOR_A && m_bCursorTrackMode) {
         if (m_astCursor[1].bLocked)
-            snapCursorToData(CURSOR_B);
+            snapCursorToChannel(CURSOR_B);
         else
             m_astCursor[1].oValuePos = stCur.oValuePos + m_oTrackDistance;
     }
     stCur.bSnapPending = false;
 }
 
-double QVX_BaseDisplayScreen::pointValue(int lDataIndex, int lPoint)
+double QVX_BaseDisplayScreen::getPointValue(int lDataIndex, int lPoint)
 {
     if (!m_pvoData || lDataIndex < 0 || static_cast<size_t>(lDataIndex) >= m_pvoData->size() || lPoint < 0)
         return 0.0;
@@ -203,7 +203,7 @@ double QVX_BaseDisplayScreen::pointValue(int lDataIndex, int lPoint)
     return oData.hasSingleValues() ? oData.getValue(i) : oData.getValueMax(i);
 }
 
-void QVX_BaseDisplayScreen::cursorPixelToValue(DISPLAY_CURSOR) {}
+void QVX_BaseDisplayScreen::updateCursorValues(DISPLAY_CURSOR) {}
 
 void QVX_BaseDisplayScreen::stepCursor(DISPLAY_CURSOR eCursor, int lDirection)
 {
@@ -252,7 +252,7 @@ void QVX_BaseDisplayScreen::defaultCursorUnitValues(DISPLAY_CURSOR eCursor, QVX_
     oY = QVX_UnitValue(QVX_UnitValue::UNIT_MV, 3, oPos.y());
 }
 
-void QVX_BaseDisplayScreen::getCursorUnitValues(DISPLAY_CURSOR eCursor, QVX_UnitValue& oX, QVX_UnitValue& oY)
+void QVX_BaseDisplayScreen::getCursorValues(DISPLAY_CURSOR eCursor, QVX_UnitValue& oX, QVX_UnitValue& oY)
 {
     defaultCursorUnitValues(eCursor, oX, oY);
     QVX_FileAIChannel* poChannel = poCursorChannel(eCursor);
@@ -270,7 +270,7 @@ void QVX_BaseDisplayScreen::getCursorTexts(DISPLAY_CURSOR eCursor, QString& sX, 
 {
     QVX_UnitValue oX(3);
     QVX_UnitValue oY(3);
-    getCursorUnitValues(eCursor, oX, oY);
+    getCursorValues(eCursor, oX, oY);
     if (bPrefixed) {
         sX = oX.sGetDisplayText();
         sY = oY.sGetDisplayText();
@@ -283,8 +283,8 @@ void QVX_BaseDisplayScreen::getCursorTexts(DISPLAY_CURSOR eCursor, QString& sX, 
 void QVX_BaseDisplayScreen::getCursorDeltaTexts(QString& sX, QString& sY, bool bPrefixed)
 {
     QVX_UnitValue oXA(3), oYA(3), oXB(3), oYB(3);
-    getCursorUnitValues(CURSOR_A, oXA, oYA);
-    getCursorUnitValues(CURSOR_B, oXB, oYB);
+    getCursorValues(CURSOR_A, oXA, oYA);
+    getCursorValues(CURSOR_B, oXB, oYB);
     const auto oDelta = [](const QVX_UnitValue& a, const QVX_UnitValue& b) {
         if (a.dwUnitId == QVX_UnitValue::UNIT_CUSTOM) {
             QVX_UnitValue o(QVX_UnitValue::UNIT_CUSTOM, a.sUnitText, 3, 0);

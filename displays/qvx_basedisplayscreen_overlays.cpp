@@ -305,7 +305,7 @@ void QVX_BaseDisplayScreen::drawZoomBookmarks(QPainter* poPainter)
 
 // --- comments ---
 
-QRect QVX_BaseDisplayScreen::placeCommentBox(QRect& oTextBox)
+QRect QVX_BaseDisplayScreen::placeTextBox(QRect& oTextBox)
 {
     const int W = m_lPlotWidth;
     const int H = m_lPlotHeight;
@@ -480,7 +480,7 @@ void QVX_BaseDisplayScreen::drawComments(QPainter* poPainter, bool bScreenGroup)
                     poPainter,
                     QRect(QPoint(bx, by), QPoint(bx + m_lCommentBoxMaxWidth - 1, by + m_lCommentBoxMaxHeight - 1)),
                     lFlags, sText);
-                const QRect oBorder = placeCommentBox(oText);
+                const QRect oBorder = placeTextBox(oText);
                 oData.setCommentTextRect(j, oBorder);
                 oData.setCommentMarkerRect(j, QRect(QPoint(x - 2, y - 2), QPoint(x + 1, y + 1)));
                 QColor oPenColor = m_bOutputMode ? QColor(Qt::black) : poCh->oGetColor();
@@ -530,7 +530,7 @@ void QVX_BaseDisplayScreen::drawComments(QPainter* poPainter, bool bScreenGroup)
             oMarker = c.bMarkerMoved ? oValuePixel(c.dMarkerXValue, c.dMarkerYValue) : oStart;
         }
         QRect oText = m_oOverlayCache.oBoundingRect(poPainter, QRect(oStart, QSize(300, 100)), lFlags, c.sText);
-        const QRect oBorder = placeCommentBox(oText);
+        const QRect oBorder = placeTextBox(oText);
         c.oTextRect = oBorder;
         if (!c.bLockedToX && !c.bPositionMoved)
             lRunningY = oBorder.bottom() + 5;

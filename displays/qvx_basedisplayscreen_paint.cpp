@@ -118,13 +118,13 @@ void QVX_BaseDisplayScreen::renderBackground()
     ++m_lBackgroundRenders;
     m_oBackground.fill(m_bOutputMode ? QColor(Qt::white) : m_oColBackground);
     QPainter oPainter(&m_oBackground);
-    layoutYScales();
+    setupScales();
     if (bHasPlot() && bIsAreaDrawable()) {
         drawGridAndTicks(&oPainter);
         if (!m_bYScaleHidden)
             drawYScaleTexts(&oPainter);
         if (!bIsLive())
-            drawXScaleTexts(&oPainter);
+            drawXAxisLabels(&oPainter);
         if (m_bShowGrid)
             drawZeroLine(&oPainter);
     }
@@ -169,7 +169,7 @@ void QVX_BaseDisplayScreen::renderData()
     m_voColumnOrder.clear();
     if (bHasPlot() && bIsAreaDrawable()) {
         m_bNoteColumnOrder = true;
-        drawSignals(&oPainter, false);
+        drawChannelData(&oPainter, false);
         m_bNoteColumnOrder = false;
         if (!m_bHistoryMode && !m_bYScaleHidden)
             drawYScaleTexts(&oPainter);
@@ -177,7 +177,7 @@ void QVX_BaseDisplayScreen::renderData()
             oPainter.fillRect(QRect(QPoint(m_lPlotLeft, m_lPlotTop + m_lPlotHeight),
                                     QPoint(m_lPlotLeft + m_lPlotWidth - 1, m_lPlotTop + height() - 1)),
                               m_oColBackground);
-            drawXScaleTexts(&oPainter);
+            drawXAxisLabels(&oPainter);
         }
         if (m_bStreamTextsPending) {
             drawStreamTimeTexts(&oPainter);
@@ -376,7 +376,7 @@ void QVX_BaseDisplayScreen::scaleCommentsToScreen(int lWidth, int)
     }
 }
 
-QString QVX_BaseDisplayScreen::positionText(const QPointF& oValuePos)
+QString QVX_BaseDisplayScreen::getPointText(const QPointF& oValuePos)
 {
     const ChannelUnitScaling* poScaling = nullptr;
     if (m_poRequest && m_poRequest->dwGetNumAIChannels() > 0)
@@ -462,7 +462,7 @@ void QVX_BaseDisplayScreen::vDrawMarker(QPainter* poPainter, int lX, int lY, boo
     poPainter->setBrush(oOldBrush);
 }
 
-void QVX_BaseDisplayScreen::drawSignals(QPainter* poPainter, bool bScreenGroup)
+void QVX_BaseDisplayScreen::drawChannelData(QPainter* poPainter, bool bScreenGroup)
 {
     QVector<QVX_Channel*> vpoChannels;
     getDrawChannels(vpoChannels);

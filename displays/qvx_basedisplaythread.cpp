@@ -380,7 +380,7 @@ uint32_t QVX_BaseDisplayThread::doWork()
         m_bBusy = true;
         const bool bInterpolation = bGetInterpolation();
         vSetInterpolation(false);
-        uint32_t dwResult = updateStreamData();
+        uint32_t dwResult = doDeviceChannelWork();
         vSetInterpolation(bInterpolation);
         const uint32_t dwFree = dwFreeHeldBlocks();
         if (!dwResult)
@@ -546,7 +546,7 @@ uint32_t QVX_BaseDisplayThread::doWork()
 
 void QVX_BaseDisplayThread::rescaleY()
 {
-    if (!fitValueRange(m_oCurrentArea))
+    if (!getFullAreaY(m_oCurrentArea))
         return;
     for (QVX_DisplayData* po : m_voData) {
         const uint32_t n = po->getNrOfPoints();
@@ -840,7 +840,7 @@ int32_t QVX_BaseDisplayThread::valueToPixelY(int32_t lHeight, QVX_FileChannel*, 
     return lSaturate(lHeight - (dValue - m_oCurrentArea.dYMin) * lHeight / dSpan + 0.5);
 }
 
-uint32_t QVX_BaseDisplayThread::updateStreamData()
+uint32_t QVX_BaseDisplayThread::doDeviceChannelWork()
 {
     return 0;
 }
@@ -948,7 +948,7 @@ uint32_t QVX_BaseDisplayThread::readChannelData(int32_t* plDataIndex)
         QVX_BaseSignalInfo& o = *poInfo;
         o.dwModeFlags = mapModeCode(o.dwModeFlags);
         poData->setChannelId(static_cast<uint32_t>(poChannel->lGetChID()));
-        resetValueRange(poChannel);
+        resetObservedRange(poChannel);
         clearChannelSelection();
         selectAnalogChannel(poChannel->lGetIndexInFile());
         QVX_File* poFile = poChannel->poGetFile();
@@ -1046,7 +1046,7 @@ uint32_t QVX_BaseDisplayThread::readChannelData(int32_t* plDataIndex)
             poData->setInterpolated(j, bInterp && bInterpolated(o, h, lFactor));
             const double e = dRawAt(pvData, lFormat, h - llBlockStart);
             const double v = rawToValue(o.lRange, o.dwMaxRaw, o.lValueOffset, poChannel, e);
-            observeRawValue(&o, e);
+            trackObservedRange(&o, e);
             const int32_t lX = valueToPixelX(m_lPlotWidth, u);
             const int32_t lY = valueToPixelY(m_lPlotHeight, poChannel, poData->getYOffset() + v);
             poData->setPosXY(j, lX, lY);
@@ -1148,7 +1148,7 @@ uint32_t QVX_BaseDisplayThread::dwReducePoints(bool bABA, QVX_File* poStorage, i
         QVX_BaseSignalInfo* poInfo = createSignalInfo(poChannel);
         m_voSignalInfos.push_back(poInfo);
         poInfo->dwModeFlags = mapModeCode(poInfo->dwModeFlags);
-        resetValueRange(poChannel);
+        resetObservedRange(poChannel);
         QVX_DisplayData* poData = m_voData[r];
         double dStart, dEnd;
         vChannelExtent(poChannel, false, dStart, dEnd);
@@ -1387,8 +1387,8 @@ uint32_t QVX_BaseDisplayThread::dwReducePoints(bool bABA, QVX_File* poStorage, i
             for (int32_t m = lBefore; m < lAfter; ++m) {
                 const QVX_MinMaxReducer::Point& oPoint = w.voPoints[static_cast<size_t>(m)];
                 const uint32_t i = static_cast<uint32_t>(m);
-                observeRawValue(&o, oPoint.dRawMin);
-                observeRawValue(&o, oPoint.dRawMax);
+                trackObservedRange(&o, oPoint.dRawMin);
+                trackObservedRange(&o, oPoint.dRawMax);
                 const double dMin = rawToValue(o.lRange, o.dwMaxRaw, o.lValueOffset, o.poChannel, oPoint.dRawMin);
                 const double dMax = rawToValue(o.lRange, o.dwMaxRaw, o.lValueOffset, o.poChannel, oPoint.dRawMax);
                 const int32_t lYOffset = w.poData->getYOffset();

@@ -112,17 +112,17 @@ protected:
     virtual uint32_t readChannelData(int32_t* plDataIndex);
     virtual uint32_t computePoints(int32_t* plDataIndex, QVX_File* poStorage);
     virtual QVX_BaseSignalInfo* createSignalInfo(QVX_FileChannel* poChannel) = 0;
-    virtual void resetValueRange(QVX_FileChannel* poChannel) = 0;
-    virtual void observeRawValue(QVX_BaseSignalInfo* poInfo, double dRaw) = 0;
+    virtual void resetObservedRange(QVX_FileChannel* poChannel) = 0;
+    virtual void trackObservedRange(QVX_BaseSignalInfo* poInfo, double dRaw) = 0;
     virtual void collectChannels(std::vector<QVX_FileChannel*>& voChannels) = 0;
     virtual void collectStorageChannels(QVX_File* poStorage, std::vector<QVX_FileChannel*>& voChannels) = 0;
-    virtual int32_t getNrOfChannels() = 0;
-    virtual bool fitValueRange(QVX_DisplaySettings& oArea) = 0;
+    virtual int32_t getNumChannels() = 0;
+    virtual bool getFullAreaY(QVX_DisplaySettings& oArea) = 0;
     virtual int32_t valueToPixelX(int32_t lWidth, double dX);
     virtual double rawToValue(int32_t lRange, uint32_t dwMaxRaw, int32_t lOffset, QVX_FileChannel* poChannel,
                               double dRaw);
     virtual int32_t valueToPixelY(int32_t lHeight, QVX_FileChannel* poChannel, double dValue);
-    virtual uint32_t updateStreamData();
+    virtual uint32_t doDeviceChannelWork();
     // x value where pixel column lColumn of the reduction begins (dColumn:
     // the linear column width). A logarithmic axis gives columns of their own.
     virtual double columnStartX(int32_t lColumn, double dColumn) const

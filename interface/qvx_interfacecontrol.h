@@ -242,6 +242,9 @@ private:
     // master mask.
     bool bTimestampsInUse(const QVX_Device& oDevice) const;
     uint32_t dwSendCommand(uint32_t dwDevice, uint32_t dwCommand);
+    // Writes every card's pulse generator enable mask (its settings' mask to
+    // start, none to stop) and the command that takes it over.
+    uint32_t dwWritePulseGenMasks(bool bStart);
     // Runs one hardware call (engine, reader or writer) under the
     // engine-call lock and returns its result.
     template <class Call>
@@ -249,6 +252,24 @@ private:
     {
         std::lock_guard<std::mutex> oLock(m_oEngineCallLock);
         return fnCall();
+    }
+    // Walks the dwCount channels of one kind of a card: fnChannel(j) gives
+    // channel j (nullptr when the card lists fewer: kErrNoChannel), fnCall(j,
+    // channel) reads or writes it. The first failure ends the walk and is
+    // returned; 0 when every call succeeded.
+    template <class Get, class Call>
+    static uint32_t dwEachChannel(uint32_t dwCount, Get fnChannel, Call fnCall)
+    {
+        for (uint32_t j = 0; j < dwCount; ++j)
+        {
+            auto* poChannel = fnChannel(j);
+            if (!poChannel)
+                return kErrNoChannel;
+            const uint32_t dwResult = fnCall(j, *poChannel);
+            if (dwResult != 0)
+                return dwResult;
+        }
+        return 0;
     }
 
     QVXE_HANDLE poEngine = nullptr;

@@ -192,50 +192,38 @@ uint32_t QVX_InterfaceControl::readAllSetups()
             return dwResult;
 
         QVX_SettingTrigger& roTrigger = *poTrigSetting;
-        for (uint32_t j = 0; j < poDevice->m_wAIChannels; ++j)
-        {
-            QVX_DevAIChannel* poAI = poDevice->poGetAIChannel(j);
-            if (!poAI)
-                return kErrNoChannel;
-            dwResult = oLocked([&]() { return poReader->dwReadAIInfo(i, j, *poAI); });
-            if (dwResult == 0)
-                dwResult = oLocked([&]() { return poReader->dwReadAISet(i, j, *poAI); });
-            if (dwResult != 0)
-                return dwResult;
-        }
-        for (uint32_t j = 0; j < poDevice->m_wDIChannels; ++j)
-        {
-            QVX_DevDIChannel* poDI = poDevice->poGetDIChannel(j);
-            if (!poDI)
-                return kErrNoChannel;
-            dwResult = oLocked([&]() { return poReader->dwReadDIInfo(i, j, *poDI); });
-            if (dwResult == 0)
-                dwResult = oLocked([&]() { return poReader->dwReadDISet(i, j, *poDevice, *poDI, roTrigger); });
-            if (dwResult != 0)
-                return dwResult;
-        }
-        for (uint32_t j = 0; j < poDevice->m_wAOChannels; ++j)
-        {
-            QVX_DevAOChannel* poAO = poDevice->poGetAOChannel(j);
-            if (!poAO)
-                return kErrNoChannel;
-            dwResult = oLocked([&]() { return poReader->dwReadAOInfo(i, j, *poAO); });
-            if (dwResult == 0)
-                dwResult = oLocked([&]() { return poReader->dwReadAOSet(i, j, *poAO); });
-            if (dwResult != 0)
-                return dwResult;
-        }
-        for (uint32_t j = 0; j < poDevice->m_wDOChannels; ++j)
-        {
-            QVX_DevDOChannel* poDO = poDevice->poGetDOChannel(j);
-            if (!poDO)
-                return kErrNoChannel;
-            dwResult = oLocked([&]() { return poReader->dwReadDOInfo(i, j, *poDO); });
-            if (dwResult == 0)
-                dwResult = oLocked([&]() { return poReader->dwReadDOSet(i, j, *poDevice, *poDO); });
-            if (dwResult != 0)
-                return dwResult;
-        }
+        dwResult = dwEachChannel(
+            poDevice->m_wAIChannels, [&](uint32_t j) { return poDevice->poGetAIChannel(j); },
+            [&](uint32_t j, QVX_DevAIChannel& o) {
+                const uint32_t dw = oLocked([&]() { return poReader->dwReadAIInfo(i, j, o); });
+                return dw != 0 ? dw : oLocked([&]() { return poReader->dwReadAISet(i, j, o); });
+            });
+        if (dwResult != 0)
+            return dwResult;
+        dwResult = dwEachChannel(
+            poDevice->m_wDIChannels, [&](uint32_t j) { return poDevice->poGetDIChannel(j); },
+            [&](uint32_t j, QVX_DevDIChannel& o) {
+                const uint32_t dw = oLocked([&]() { return poReader->dwReadDIInfo(i, j, o); });
+                return dw != 0 ? dw : oLocked([&]() { return poReader->dwReadDISet(i, j, *poDevice, o, roTrigger); });
+            });
+        if (dwResult != 0)
+            return dwResult;
+        dwResult = dwEachChannel(
+            poDevice->m_wAOChannels, [&](uint32_t j) { return poDevice->poGetAOChannel(j); },
+            [&](uint32_t j, QVX_DevAOChannel& o) {
+                const uint32_t dw = oLocked([&]() { return poReader->dwReadAOInfo(i, j, o); });
+                return dw != 0 ? dw : oLocked([&]() { return poReader->dwReadAOSet(i, j, o); });
+            });
+        if (dwResult != 0)
+            return dwResult;
+        dwResult = dwEachChannel(
+            poDevice->m_wDOChannels, [&](uint32_t j) { return poDevice->poGetDOChannel(j); },
+            [&](uint32_t j, QVX_DevDOChannel& o) {
+                const uint32_t dw = oLocked([&]() { return poReader->dwReadDOInfo(i, j, o); });
+                return dw != 0 ? dw : oLocked([&]() { return poReader->dwReadDOSet(i, j, *poDevice, o); });
+            });
+        if (dwResult != 0)
+            return dwResult;
     }
     return 0;
 }
@@ -245,37 +233,31 @@ uint32_t QVX_InterfaceControl::dwReadChannelInfos(uint32_t dwDevice, bool bInput
     QVX_Device* poDevice = poSettings->poGetDevice(dwDevice);
     if (!poDevice)
         return kErrNoDevice;
-    uint32_t dwResult = 0;
-    for (uint32_t j = 0; j < poDevice->m_wAIChannels && dwResult == 0; ++j)
-    {
-        QVX_DevAIChannel* poAI = poDevice->poGetAIChannel(j);
-        if (!poAI)
-            return kErrNoChannel;
-        dwResult = oLocked([&]() { return poReader->dwReadAIInfo(dwDevice, j, *poAI); });
-    }
-    for (uint32_t j = 0; j < poDevice->m_wDIChannels && dwResult == 0; ++j)
-    {
-        QVX_DevDIChannel* poDI = poDevice->poGetDIChannel(j);
-        if (!poDI)
-            return kErrNoChannel;
-        dwResult = oLocked([&]() { return poReader->dwReadDIInfo(dwDevice, j, *poDI); });
-    }
+    uint32_t dwResult = dwEachChannel(
+        poDevice->m_wAIChannels, [&](uint32_t j) { return poDevice->poGetAIChannel(j); },
+        [&](uint32_t j, QVX_DevAIChannel& o) {
+            return oLocked([&]() { return poReader->dwReadAIInfo(dwDevice, j, o); });
+        });
+    if (dwResult == 0)
+        dwResult = dwEachChannel(
+            poDevice->m_wDIChannels, [&](uint32_t j) { return poDevice->poGetDIChannel(j); },
+            [&](uint32_t j, QVX_DevDIChannel& o) {
+                return oLocked([&]() { return poReader->dwReadDIInfo(dwDevice, j, o); });
+            });
     if (bInputsOnly)
         return dwResult;
-    for (uint32_t j = 0; j < poDevice->m_wAOChannels && dwResult == 0; ++j)
-    {
-        QVX_DevAOChannel* poAO = poDevice->poGetAOChannel(j);
-        if (!poAO)
-            return kErrNoChannel;
-        dwResult = oLocked([&]() { return poReader->dwReadAOInfo(dwDevice, j, *poAO); });
-    }
-    for (uint32_t j = 0; j < poDevice->m_wDOChannels && dwResult == 0; ++j)
-    {
-        QVX_DevDOChannel* poDO = poDevice->poGetDOChannel(j);
-        if (!poDO)
-            return kErrNoChannel;
-        dwResult = oLocked([&]() { return poReader->dwReadDOInfo(dwDevice, j, *poDO); });
-    }
+    if (dwResult == 0)
+        dwResult = dwEachChannel(
+            poDevice->m_wAOChannels, [&](uint32_t j) { return poDevice->poGetAOChannel(j); },
+            [&](uint32_t j, QVX_DevAOChannel& o) {
+                return oLocked([&]() { return poReader->dwReadAOInfo(dwDevice, j, o); });
+            });
+    if (dwResult == 0)
+        dwResult = dwEachChannel(
+            poDevice->m_wDOChannels, [&](uint32_t j) { return poDevice->poGetDOChannel(j); },
+            [&](uint32_t j, QVX_DevDOChannel& o) {
+                return oLocked([&]() { return poReader->dwReadDOInfo(dwDevice, j, o); });
+            });
     return dwResult;
 }
 

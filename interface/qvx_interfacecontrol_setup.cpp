@@ -27,6 +27,17 @@
 namespace {
 constexpr uint32_t kPulseGenerators = 4;
 constexpr uint32_t kWriteAccess = 1;
+
+// A channel's card number and its index among the card's channels of its kind.
+struct ChannelPlace
+{
+    uint32_t dwDevice;
+    uint32_t dwIndex;
+};
+ChannelPlace oPlaceOf(const QVX_DeviceChannel& oChannel)
+{
+    return {static_cast<uint32_t>(oChannel.lGetCardNumber()), static_cast<uint32_t>(oChannel.lGetChannelIndex())};
+}
 }  // namespace
 
 QVector<uint32_t> QVX_InterfaceControl::deviceSetupOrder() const
@@ -178,45 +189,37 @@ uint32_t QVX_InterfaceControl::dwSetupHardware(bool bInput)
         QVX_SettingTrigger& roTrigger = *poTrigSetting;
         if (bInput)
         {
-            for (uint32_t j = 0; j < poDevice->m_wAIChannels; ++j)
-            {
-                QVX_DevAIChannel* poAI = poDevice->poGetAIChannel(j);
-                if (!poAI)
-                    return kErrNoChannel;
-                dwResult = oLocked([&]() { return poWriter->dwWriteAISet(n, j, *poAI); });
-                if (dwResult != 0)
-                    return dwResult;
-            }
-            for (uint32_t j = 0; j < poDevice->m_wDIChannels; ++j)
-            {
-                QVX_DevDIChannel* poDI = poDevice->poGetDIChannel(j);
-                if (!poDI)
-                    return kErrNoChannel;
-                dwResult = oLocked([&]() { return poWriter->dwWriteDISet(n, j, *poDevice, *poDI, roTrigger); });
-                if (dwResult != 0)
-                    return dwResult;
-            }
+            dwResult = dwEachChannel(
+                poDevice->m_wAIChannels, [&](uint32_t j) { return poDevice->poGetAIChannel(j); },
+                [&](uint32_t j, QVX_DevAIChannel& o) {
+                    return oLocked([&]() { return poWriter->dwWriteAISet(n, j, o); });
+                });
+            if (dwResult != 0)
+                return dwResult;
+            dwResult = dwEachChannel(
+                poDevice->m_wDIChannels, [&](uint32_t j) { return poDevice->poGetDIChannel(j); },
+                [&](uint32_t j, QVX_DevDIChannel& o) {
+                    return oLocked([&]() { return poWriter->dwWriteDISet(n, j, *poDevice, o, roTrigger); });
+                });
+            if (dwResult != 0)
+                return dwResult;
         }
         else
         {
-            for (uint32_t j = 0; j < poDevice->m_wAOChannels; ++j)
-            {
-                QVX_DevAOChannel* poAO = poDevice->poGetAOChannel(j);
-                if (!poAO)
-                    return kErrNoChannel;
-                dwResult = oLocked([&]() { return poWriter->dwWriteAOSet(n, j, *poAO); });
-                if (dwResult != 0)
-                    return dwResult;
-            }
-            for (uint32_t j = 0; j < poDevice->m_wDOChannels; ++j)
-            {
-                QVX_DevDOChannel* poDO = poDevice->poGetDOChannel(j);
-                if (!poDO)
-                    return kErrNoChannel;
-                dwResult = oLocked([&]() { return poWriter->dwWriteDOSet(n, j, *poDevice, *poDO); });
-                if (dwResult != 0)
-                    return dwResult;
-            }
+            dwResult = dwEachChannel(
+                poDevice->m_wAOChannels, [&](uint32_t j) { return poDevice->poGetAOChannel(j); },
+                [&](uint32_t j, QVX_DevAOChannel& o) {
+                    return oLocked([&]() { return poWriter->dwWriteAOSet(n, j, o); });
+                });
+            if (dwResult != 0)
+                return dwResult;
+            dwResult = dwEachChannel(
+                poDevice->m_wDOChannels, [&](uint32_t j) { return poDevice->poGetDOChannel(j); },
+                [&](uint32_t j, QVX_DevDOChannel& o) {
+                    return oLocked([&]() { return poWriter->dwWriteDOSet(n, j, *poDevice, o); });
+                });
+            if (dwResult != 0)
+                return dwResult;
         }
     }
     return 0;
@@ -226,45 +229,42 @@ uint32_t QVX_InterfaceControl::setupAIChannel(QVX_DevAIChannel* poChannel)
 {
     if (!poChannel)
         return kErrNoChannel;
-    const auto dwDevice = static_cast<uint32_t>(poChannel->lGetCardNumber());
-    const auto dwIndex = static_cast<uint32_t>(poChannel->lGetChannelIndex());
-    return oLocked([&]() { return poWriter->dwWriteAISet(dwDevice, dwIndex, *poChannel); });
+    const ChannelPlace oAt = oPlaceOf(*poChannel);
+    return oLocked([&]() { return poWriter->dwWriteAISet(oAt.dwDevice, oAt.dwIndex, *poChannel); });
 }
 
 uint32_t QVX_InterfaceControl::setupDIChannel(QVX_DevDIChannel* poChannel)
 {
     if (!poChannel)
         return kErrNoChannel;
-    const auto dwDevice = static_cast<uint32_t>(poChannel->lGetCardNumber());
-    const auto dwIndex = static_cast<uint32_t>(poChannel->lGetChannelIndex());
-    const QVX_Device* poDevice = poSettings->poGetDevice(dwDevice);
+    const ChannelPlace oAt = oPlaceOf(*poChannel);
+    const QVX_Device* poDevice = poSettings->poGetDevice(oAt.dwDevice);
     if (!poDevice)
         return kErrNoDevice;
-    const QVX_SettingTrigger* poTrigger = poSettings->poGetTriggerSetting(dwDevice);
+    const QVX_SettingTrigger* poTrigger = poSettings->poGetTriggerSetting(oAt.dwDevice);
     if (!poTrigger)
         return kErrNoSetting;
-    return oLocked([&]() { return poWriter->dwWriteDISet(dwDevice, dwIndex, *poDevice, *poChannel, *poTrigger); });
+    return oLocked(
+        [&]() { return poWriter->dwWriteDISet(oAt.dwDevice, oAt.dwIndex, *poDevice, *poChannel, *poTrigger); });
 }
 
 uint32_t QVX_InterfaceControl::setupAOChannel(QVX_DevAOChannel* poChannel)
 {
     if (!poChannel)
         return kErrNoChannel;
-    const auto dwDevice = static_cast<uint32_t>(poChannel->lGetCardNumber());
-    const auto dwIndex = static_cast<uint32_t>(poChannel->lGetChannelIndex());
-    return oLocked([&]() { return poWriter->dwWriteAOSet(dwDevice, dwIndex, *poChannel); });
+    const ChannelPlace oAt = oPlaceOf(*poChannel);
+    return oLocked([&]() { return poWriter->dwWriteAOSet(oAt.dwDevice, oAt.dwIndex, *poChannel); });
 }
 
 uint32_t QVX_InterfaceControl::setupDOChannel(QVX_DevDOChannel* poChannel)
 {
     if (!poChannel)
         return kErrNoChannel;
-    const auto dwDevice = static_cast<uint32_t>(poChannel->lGetCardNumber());
-    const auto dwIndex = static_cast<uint32_t>(poChannel->lGetChannelIndex());
-    const QVX_Device* poDevice = poSettings->poGetDevice(dwDevice);
+    const ChannelPlace oAt = oPlaceOf(*poChannel);
+    const QVX_Device* poDevice = poSettings->poGetDevice(oAt.dwDevice);
     if (!poDevice)
         return kErrNoDevice;
-    return oLocked([&]() { return poWriter->dwWriteDOSet(dwDevice, dwIndex, *poDevice, *poChannel); });
+    return oLocked([&]() { return poWriter->dwWriteDOSet(oAt.dwDevice, oAt.dwIndex, *poDevice, *poChannel); });
 }
 
 uint32_t QVX_InterfaceControl::dwSendCommand(uint32_t dwDevice, uint32_t dwCommand)
@@ -293,17 +293,20 @@ uint32_t QVX_InterfaceControl::setupPulseGenerators()
     return 0;
 }
 
-uint32_t QVX_InterfaceControl::startPulseGenerators()
+uint32_t QVX_InterfaceControl::dwWritePulseGenMasks(bool bStart)
 {
     for (uint32_t i = 0; i < poSettings->dwGetDeviceCount(); ++i)
     {
         if (!poSettings->poGetDevice(i))
             return kErrNoDevice;
-        poPulseGenSetting = poSettings->poGetPulseGenSetting(i);
-        if (!poPulseGenSetting)
-            return kErrNoSetting;
         ST_QVXE_PULSEGENMASK stMask{};
-        poPulseGenSetting->dwGetEnableMask(stMask);
+        if (bStart)
+        {
+            poPulseGenSetting = poSettings->poGetPulseGenSetting(i);
+            if (!poPulseGenSetting)
+                return kErrNoSetting;
+            poPulseGenSetting->dwGetEnableMask(stMask);
+        }
         uint32_t dwResult = oLocked(
             [&]() { return poWriter->dwWriteSetup(i, QVXE_SID_PULSEGENMASK, 0, &stMask, sizeof(stMask)); });
         if (dwResult == 0)
@@ -314,21 +317,14 @@ uint32_t QVX_InterfaceControl::startPulseGenerators()
     return 0;
 }
 
+uint32_t QVX_InterfaceControl::startPulseGenerators()
+{
+    return dwWritePulseGenMasks(true);
+}
+
 uint32_t QVX_InterfaceControl::stopPulseGenerators()
 {
-    for (uint32_t i = 0; i < poSettings->dwGetDeviceCount(); ++i)
-    {
-        if (!poSettings->poGetDevice(i))
-            return kErrNoDevice;
-        ST_QVXE_PULSEGENMASK stMask{};
-        uint32_t dwResult = oLocked(
-            [&]() { return poWriter->dwWriteSetup(i, QVXE_SID_PULSEGENMASK, 0, &stMask, sizeof(stMask)); });
-        if (dwResult == 0)
-            dwResult = dwSendCommand(i, kCmdWriteSetup);
-        if (dwResult != 0)
-            return dwResult;
-    }
-    return 0;
+    return dwWritePulseGenMasks(false);
 }
 
 uint32_t QVX_InterfaceControl::triggerPulseGenerators()

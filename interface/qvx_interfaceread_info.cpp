@@ -49,13 +49,26 @@ uint16_t wLow(uint32_t dw)
     return static_cast<uint16_t>(dw & 0xFFFF);
 }
 
+// Reads one information record of card dwDevice (its low word is the
+// card's number) into rstInfo; the engine's result.
+template <class Engine, class Info>
+uint32_t dwGetInfo(Engine poEngine, uint32_t dwDevice, uint32_t dwSid, uint32_t dwIndex, Info& rstInfo)
+{
+    return QVXHW_GetInfo(poEngine, dwDevice & 0xFFFF, dwSid, dwIndex, &rstInfo, sizeof(rstInfo));
+}
+
+// Where a channel stands: its card's number and its index on the card.
+template <class Channel> void vSetPlace(Channel& roChannel, uint32_t dwDevice, uint32_t dwIndex)
+{
+    roChannel.vSetCardNumber(static_cast<int32_t>(dwDevice & 0xFFFF));
+    roChannel.vSetChannelIndex(static_cast<int32_t>(dwIndex));
+}
+
 }  // namespace
 
 uint32_t QVX_InterfaceRead::dwReadHwInfo(uint32_t dwSlot, QVX_Device*& rpoDevice)
 {
-    const uint32_t dwResult =
-        QVXHW_GetInfo(m_poEngine, dwSlot & 0xFFFF, QVXE_SID_HWINFO, 0, &m_stHwInfo, sizeof(m_stHwInfo));
-    if (dwResult != 0)
+    if (const uint32_t dwResult = dwGetInfo(m_poEngine, dwSlot, QVXE_SID_HWINFO, 0, m_stHwInfo))
         return dwResult;
     const ST_QVXE_HWINFO& st = m_stHwInfo;
     auto* poDevice = new QVX_Device();
@@ -116,9 +129,7 @@ uint32_t QVX_InterfaceRead::dwReadDriverVersions()
 
 uint32_t QVX_InterfaceRead::dwReadDriverVersions(uint32_t dwSlot)
 {
-    const uint32_t dwResult =
-        QVXHW_GetInfo(m_poEngine, dwSlot & 0xFFFF, QVXE_SID_HWINFO, 0, &m_stHwInfo, sizeof(m_stHwInfo));
-    if (dwResult != 0)
+    if (const uint32_t dwResult = dwGetInfo(m_poEngine, dwSlot, QVXE_SID_HWINFO, 0, m_stHwInfo))
         return dwResult;
     if (!m_poSettings)
         return kErrNoSettingObject;
@@ -146,9 +157,7 @@ constexpr uint32_t kDemoLinkarFeature = 0x8000;
 
 uint32_t QVX_InterfaceRead::dwReadLinkarInfo(uint32_t dwSlot)
 {
-    const uint32_t dwResult = QVXHW_GetInfo(m_poEngine, dwSlot & 0xFFFF, QVXE_SID_LINKARINFO, 0,
-                                            &m_stLinkarInfo, sizeof(m_stLinkarInfo));
-    if (dwResult != 0)
+    if (const uint32_t dwResult = dwGetInfo(m_poEngine, dwSlot, QVXE_SID_LINKARINFO, 0, m_stLinkarInfo))
         return dwResult;
     const ST_QVXE_LINKARINFO& st = m_stLinkarInfo;
     if (st.dwLinkarType == 0)
@@ -192,9 +201,7 @@ uint32_t QVX_InterfaceRead::dwReadLinkarInfo(uint32_t dwSlot)
 uint32_t QVX_InterfaceRead::dwReadModeInfo(uint32_t, uint32_t, QVX_SettingMode& roSetting)
 {
     // The engine combines every card it holds into one record.
-    const uint32_t dwResult =
-        QVXHW_GetInfo(m_poEngine, 0, QVXE_SID_MODEINFO, 0, &m_stModeInfo, sizeof(m_stModeInfo));
-    if (dwResult != 0)
+    if (const uint32_t dwResult = dwGetInfo(m_poEngine, 0, QVXE_SID_MODEINFO, 0, m_stModeInfo))
         return dwResult;
     const ST_QVXE_MODEINFO& st = m_stModeInfo;
     roSetting.dwAvailModes = st.dwAvailModes;
@@ -222,9 +229,7 @@ uint32_t QVX_InterfaceRead::dwReadModeInfo(uint32_t, uint32_t, QVX_SettingMode& 
 
 uint32_t QVX_InterfaceRead::dwReadClkInfo(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingClk& roSetting)
 {
-    const uint32_t dwResult = QVXHW_GetInfo(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_CLKINFO, dwIndex,
-                                            &m_stClkInfo, sizeof(m_stClkInfo));
-    if (dwResult != 0)
+    if (const uint32_t dwResult = dwGetInfo(m_poEngine, dwDevice, QVXE_SID_CLKINFO, dwIndex, m_stClkInfo))
         return dwResult;
     const ST_QVXE_CLKINFO& st = m_stClkInfo;
     roSetting.dwAvailClockModes = st.dwAvailClockModes;
@@ -265,9 +270,7 @@ uint32_t QVX_InterfaceRead::dwReadClkInfo(uint32_t dwDevice, uint32_t dwIndex, Q
 
 uint32_t QVX_InterfaceRead::dwReadMemInfo(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingMem& roSetting)
 {
-    const uint32_t dwResult = QVXHW_GetInfo(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_MEMINFO, dwIndex,
-                                            &m_stMemInfo, sizeof(m_stMemInfo));
-    if (dwResult != 0)
+    if (const uint32_t dwResult = dwGetInfo(m_poEngine, dwDevice, QVXE_SID_MEMINFO, dwIndex, m_stMemInfo))
         return dwResult;
     const ST_QVXE_MEMINFO& st = m_stMemInfo;
     roSetting.dwMinMem = st.dwMinMem;
@@ -304,9 +307,7 @@ uint32_t QVX_InterfaceRead::dwReadMemInfo(uint32_t dwDevice, uint32_t dwIndex, Q
 
 uint32_t QVX_InterfaceRead::dwReadTrigInfo(uint32_t dwDevice, uint32_t dwIndex, QVX_SettingTrigger& roSetting)
 {
-    const uint32_t dwResult = QVXHW_GetInfo(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_TRIGINFO, dwIndex,
-                                            &m_stTrigInfo, sizeof(m_stTrigInfo));
-    if (dwResult != 0)
+    if (const uint32_t dwResult = dwGetInfo(m_poEngine, dwDevice, QVXE_SID_TRIGINFO, dwIndex, m_stTrigInfo))
         return dwResult;
     const ST_QVXE_TRIGINFO& st = m_stTrigInfo;
     roSetting.dwAvailOrMask = st.dwAvailTrigOR;
@@ -348,9 +349,7 @@ uint32_t QVX_InterfaceRead::dwReadTrigInfo(uint32_t dwDevice, uint32_t dwIndex, 
 uint32_t QVX_InterfaceRead::dwReadTimestampInfo(uint32_t dwDevice, uint32_t dwIndex,
                                                 QVX_SettingTimestamp& roSetting)
 {
-    const uint32_t dwResult = QVXHW_GetInfo(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_TIMESTAMPINFO, dwIndex,
-                                            &m_stTimestampInfo, sizeof(m_stTimestampInfo));
-    if (dwResult != 0)
+    if (const uint32_t dwResult = dwGetInfo(m_poEngine, dwDevice, QVXE_SID_TIMESTAMPINFO, dwIndex, m_stTimestampInfo))
         return dwResult;
     roSetting.dwAvailTSModes = m_stTimestampInfo.dwAvailModes;
     roSetting.dwMaxStamps = m_stTimestampInfo.dwMaxStamps;
@@ -360,9 +359,7 @@ uint32_t QVX_InterfaceRead::dwReadTimestampInfo(uint32_t dwDevice, uint32_t dwIn
 uint32_t QVX_InterfaceRead::dwReadPulseGenInfo(uint32_t dwDevice, uint32_t dwIndex,
                                                QVX_SettingPulseGenerator& roSetting)
 {
-    const uint32_t dwResult = QVXHW_GetInfo(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_PULSEGENINFO, dwIndex,
-                                            &m_stPulseGenInfo, sizeof(m_stPulseGenInfo));
-    if (dwResult != 0)
+    if (const uint32_t dwResult = dwGetInfo(m_poEngine, dwDevice, QVXE_SID_PULSEGENINFO, dwIndex, m_stPulseGenInfo))
         return dwResult;
     const ST_QVXE_PULSEGENINFO& st = m_stPulseGenInfo;
     const auto qwLow = [](uint64_t qw) { return static_cast<uint64_t>(static_cast<uint32_t>(qw)); };
@@ -386,9 +383,7 @@ uint32_t QVX_InterfaceRead::dwReadPulseGenInfo(uint32_t dwDevice, uint32_t dwInd
 
 uint32_t QVX_InterfaceRead::dwReadAIInfo(uint32_t dwDevice, uint32_t dwChannel, QVX_DevAIChannel& roChannel)
 {
-    const uint32_t dwResult = QVXHW_GetInfo(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_AIINFO, dwChannel,
-                                            &m_stAIInfo, sizeof(m_stAIInfo));
-    if (dwResult != 0)
+    if (const uint32_t dwResult = dwGetInfo(m_poEngine, dwDevice, QVXE_SID_AIINFO, dwChannel, m_stAIInfo))
         return dwResult;
     // Only the paths the card reports count, whatever the blocks behind
     // them hold.
@@ -408,8 +403,7 @@ uint32_t QVX_InterfaceRead::dwReadAIInfo(uint32_t dwDevice, uint32_t dwChannel, 
     roChannel.vSetCustomised(
         (stInfo.astPath[0].dwFlags & (KRVM_FEAT_CUSTOMMOD_0100 | KRVM_FEAT_CUSTOMMOD_1000)) != 0);
     for (QVX_DevAIChannel* po = &roChannel; po; po = po->poGetLinkedCopy()) {
-        po->vSetCardNumber(static_cast<int32_t>(dwDevice & 0xFFFF));
-        po->vSetChannelIndex(static_cast<int32_t>(dwChannel));
+        vSetPlace(*po, dwDevice, dwChannel);
         if (po->poGetLinkedCopy() == &roChannel)
             break;
     }
@@ -418,42 +412,33 @@ uint32_t QVX_InterfaceRead::dwReadAIInfo(uint32_t dwDevice, uint32_t dwChannel, 
 
 uint32_t QVX_InterfaceRead::dwReadAOInfo(uint32_t dwDevice, uint32_t dwChannel, QVX_DevAOChannel& roChannel)
 {
-    const uint32_t dwResult = QVXHW_GetInfo(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_AOINFO, dwChannel,
-                                            &m_stAOInfo, sizeof(m_stAOInfo));
-    if (dwResult != 0)
+    if (const uint32_t dwResult = dwGetInfo(m_poEngine, dwDevice, QVXE_SID_AOINFO, dwChannel, m_stAOInfo))
         return dwResult;
     ST_QVXE_AOINFO stInfo = m_stAOInfo;
     stInfo.dwFilterCount = std::min(stInfo.dwFilterCount, 5u);
     roChannel.vSetInfo(stInfo);
-    roChannel.vSetCardNumber(static_cast<int32_t>(dwDevice & 0xFFFF));
-    roChannel.vSetChannelIndex(static_cast<int32_t>(dwChannel));
+    vSetPlace(roChannel, dwDevice, dwChannel);
     return 0;
 }
 
 uint32_t QVX_InterfaceRead::dwReadDIInfo(uint32_t dwDevice, uint32_t dwLine, QVX_DevDIChannel& roChannel)
 {
-    const uint32_t dwResult = QVXHW_GetInfo(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_DIINFO, dwLine,
-                                            &m_stDIInfo, sizeof(m_stDIInfo));
-    if (dwResult != 0)
+    if (const uint32_t dwResult = dwGetInfo(m_poEngine, dwDevice, QVXE_SID_DIINFO, dwLine, m_stDIInfo))
         return dwResult;
     // The range count must not promise more ranges than the list holds.
     ST_QVXE_DIINFO stInfo = m_stDIInfo;
     stInfo.dwIRangeCount = std::min(stInfo.dwIRangeCount, 5u);
     roChannel.vSetInfo(stInfo);
-    roChannel.vSetCardNumber(static_cast<int32_t>(dwDevice & 0xFFFF));
-    roChannel.vSetChannelIndex(static_cast<int32_t>(dwLine));
+    vSetPlace(roChannel, dwDevice, dwLine);
     return 0;
 }
 
 uint32_t QVX_InterfaceRead::dwReadDOInfo(uint32_t dwDevice, uint32_t dwLine, QVX_DevDOChannel& roChannel)
 {
-    const uint32_t dwResult = QVXHW_GetInfo(m_poEngine, dwDevice & 0xFFFF, QVXE_SID_DOINFO, dwLine,
-                                            &m_stDOInfo, sizeof(m_stDOInfo));
-    if (dwResult != 0)
+    if (const uint32_t dwResult = dwGetInfo(m_poEngine, dwDevice, QVXE_SID_DOINFO, dwLine, m_stDOInfo))
         return dwResult;
     roChannel.vSetInfo(m_stDOInfo);
-    roChannel.vSetCardNumber(static_cast<int32_t>(dwDevice & 0xFFFF));
-    roChannel.vSetChannelIndex(static_cast<int32_t>(dwLine));
+    vSetPlace(roChannel, dwDevice, dwLine);
     return 0;
 }
 

@@ -214,51 +214,59 @@ ChannelRef oResolveChannel(const QString& sKind, int32_t lNumber)
     return o;
 }
 
+// A channel property that one text getter of the card channel answers.
+template <class T> struct PropertyText
+{
+    const char* pszProperty;
+    QString (T::*pfnText)() const;
+};
+
+// The text of sProperty from the table of po's kind; false when the table
+// does not name it.
+template <class T, size_t N>
+bool bPropertyText(const T* po, const PropertyText<T> (&aoTable)[N], const QString& sProperty, QString& rsText)
+{
+    for (const PropertyText<T>& o : aoTable) {
+        if (sProperty == QLatin1String(o.pszProperty)) {
+            rsText = (po->*o.pfnText)();
+            return true;
+        }
+    }
+    return false;
+}
+
+const PropertyText<QVX_DevAIChannel> aoAIProperties[] = {
+    {"InputRange", &QVX_DevAIChannel::sGetRangeText},   {"Filter", &QVX_DevAIChannel::sGetFilterText},
+    {"Offset", &QVX_DevAIChannel::sGetOffsetText},      {"Termination", &QVX_DevAIChannel::sGetTermText},
+    {"Type", &QVX_DevAIChannel::sGetInputTypeText},     {"Path", &QVX_DevAIChannel::sGetPathText},
+    {"Coupling", &QVX_DevAIChannel::sGetCouplingText},
+};
+const PropertyText<QVX_DevDIChannel> aoDIProperties[] = {
+    {"Termination", &QVX_DevDIChannel::sGetTermText},
+    {"Threshold", &QVX_DevDIChannel::sGetThresholdText},
+};
+const PropertyText<QVX_DevAOChannel> aoAOProperties[] = {
+    {"Output", &QVX_DevAOChannel::sGetOutputRangeText},       {"Filter", &QVX_DevAOChannel::sGetCurrentFilterText},
+    {"Offset", &QVX_DevAOChannel::sGetOffsetText},            {"Stoplevel", &QVX_DevAOChannel::sGetStopLevelText},
+    {"Type", &QVX_DevAOChannel::sGetOutputTypeText},          {"OutputEnable", &QVX_DevAOChannel::sGetOutputEnableText},
+};
+const PropertyText<QVX_DevDOChannel> aoDOProperties[] = {
+    {"Low", &QVX_DevDOChannel::sGetLowLevelText},
+    {"High", &QVX_DevDOChannel::sGetHighLevelText},
+    {"Type", &QVX_DevDOChannel::sGetOutputTypeText},
+    {"Stoplevel", &QVX_DevDOChannel::sGetStopLevelText},
+};
+
 QString sChannelValue(const ChannelRef& o, const QString& sProperty)
 {
-    if (o.poAI) {
-        if (sProperty == QLatin1String("InputRange"))
-            return o.poAI->sGetRangeText();
-        if (sProperty == QLatin1String("Filter"))
-            return o.poAI->sGetFilterText();
-        if (sProperty == QLatin1String("Offset"))
-            return o.poAI->sGetOffsetText();
-        if (sProperty == QLatin1String("Termination"))
-            return o.poAI->sGetTermText();
-        if (sProperty == QLatin1String("Type"))
-            return o.poAI->sGetInputTypeText();
-        if (sProperty == QLatin1String("Path"))
-            return o.poAI->sGetPathText();
-        if (sProperty == QLatin1String("Coupling"))
-            return o.poAI->sGetCouplingText();
-    } else if (o.poDI) {
-        if (sProperty == QLatin1String("Termination"))
-            return o.poDI->sGetTermText();
-        if (sProperty == QLatin1String("Threshold"))
-            return o.poDI->sGetThresholdText();
-    } else if (o.poAO) {
-        if (sProperty == QLatin1String("Output"))
-            return o.poAO->sGetOutputRangeText();
-        if (sProperty == QLatin1String("Filter"))
-            return o.poAO->sGetCurrentFilterText();
-        if (sProperty == QLatin1String("Offset"))
-            return o.poAO->sGetOffsetText();
-        if (sProperty == QLatin1String("Stoplevel"))
-            return o.poAO->sGetStopLevelText();
-        if (sProperty == QLatin1String("Type"))
-            return o.poAO->sGetOutputTypeText();
-        if (sProperty == QLatin1String("OutputEnable"))
-            return o.poAO->sGetOutputEnableText();
-    } else if (o.poDO) {
-        if (sProperty == QLatin1String("Low"))
-            return o.poDO->sGetLowLevelText();
-        if (sProperty == QLatin1String("High"))
-            return o.poDO->sGetHighLevelText();
-        if (sProperty == QLatin1String("Type"))
-            return o.poDO->sGetOutputTypeText();
-        if (sProperty == QLatin1String("Stoplevel"))
-            return o.poDO->sGetStopLevelText();
-    }
+    // A card channel's own properties first; the names below are common.
+    QString sText;
+    if (o.poAI ? bPropertyText(o.poAI, aoAIProperties, sProperty, sText)
+        : o.poDI ? bPropertyText(o.poDI, aoDIProperties, sProperty, sText)
+        : o.poAO ? bPropertyText(o.poAO, aoAOProperties, sProperty, sText)
+        : o.poDO ? bPropertyText(o.poDO, aoDOProperties, sProperty, sText)
+                 : false)
+        return sText;
     const QVX_Channel* poChannel = o.poFile ? o.poFile : o.poDeviceChannel();
     if (sProperty == QLatin1String("Name"))
         return sAlwaysText(poChannel->sGetName());

@@ -43,6 +43,57 @@ template <class T> T* poReferenceLast(const std::vector<T*>& vo, int i, int lRef
     return poRef;
 }
 
+// Drops the entry of lChId from vo, if listed.
+template <class T> void vEraseId(std::vector<T*>& vo, int32_t lChId)
+{
+    const int iPos = iIndexOfId(vo, lChId);
+    if (iPos >= 0)
+        vo.erase(vo.begin() + iPos);
+}
+
+// Lists a file channel in the group of its data file (a new group when the
+// file has none yet); pvoList picks the group's analog or digital list.
+template <class T>
+void vAddToFileGroup(std::vector<DataRequestStorageGroup>& voGroups, T* poChannel,
+                     std::vector<T*> DataRequestStorageGroup::*pvoList)
+{
+    QVX_File* poFile = poChannel->poGetFile();
+    if (!poFile)
+        return;
+    auto it = std::find_if(voGroups.begin(), voGroups.end(),
+                           [poFile](const DataRequestStorageGroup& o) { return o.poFile == poFile; });
+    if (it == voGroups.end()) {
+        voGroups.push_back(DataRequestStorageGroup());
+        voGroups.back().poFile = poFile;
+        it = voGroups.end() - 1;
+    }
+    ((*it).*pvoList).push_back(poChannel);
+}
+
+// The length of a file's group list, 0 when the file has no group.
+template <class T>
+uint32_t dwGroupCount(const std::vector<DataRequestStorageGroup>& voGroups, const QVX_File* poFile,
+                      std::vector<T*> DataRequestStorageGroup::*pvoList)
+{
+    for (const DataRequestStorageGroup& o : voGroups)
+        if (o.poFile == poFile)
+            return static_cast<uint32_t>((o.*pvoList).size());
+    return 0;
+}
+
+// Entry i of a file's group list, nullptr when there is none.
+template <class T>
+T* poGroupEntry(const std::vector<DataRequestStorageGroup>& voGroups, const QVX_File* poFile, int i,
+                std::vector<T*> DataRequestStorageGroup::*pvoList)
+{
+    if (i < 0)
+        return nullptr;
+    for (const DataRequestStorageGroup& o : voGroups)
+        if (o.poFile == poFile && static_cast<int>((o.*pvoList).size()) > i)
+            return (o.*pvoList)[size_t(i)];
+    return nullptr;
+}
+
 }  // namespace
 
 QVX_DataRequestSettings::QVX_DataRequestSettings(QObject* poParent)
@@ -116,16 +167,7 @@ bool QVX_DataRequestSettings::bAddFileAIChannel(QVX_FileChannel* poChannel)
         return false;
     vNoteFlags(poChannel);
     m_voFileAIChannels.push_back(poChannel);
-    if (QVX_File* poFile = poChannel->poGetFile()) {
-        auto it = std::find_if(m_voGroups.begin(), m_voGroups.end(),
-                               [poFile](const DataRequestStorageGroup& o) { return o.poFile == poFile; });
-        if (it == m_voGroups.end()) {
-            m_voGroups.push_back(DataRequestStorageGroup());
-            m_voGroups.back().poFile = poFile;
-            it = m_voGroups.end() - 1;
-        }
-        it->voAIChannels.push_back(poChannel);
-    }
+    vAddToFileGroup(m_voGroups, poChannel, &DataRequestStorageGroup::voAIChannels);
     return true;
 }
 
@@ -140,16 +182,7 @@ bool QVX_DataRequestSettings::bAddFileDIChannel(QVX_FileDIChannel* poChannel)
         return false;
     vNoteFlags(poChannel);
     m_voFileDIChannels.push_back(poChannel);
-    if (QVX_File* poFile = poChannel->poGetFile()) {
-        auto it = std::find_if(m_voGroups.begin(), m_voGroups.end(),
-                               [poFile](const DataRequestStorageGroup& o) { return o.poFile == poFile; });
-        if (it == m_voGroups.end()) {
-            m_voGroups.push_back(DataRequestStorageGroup());
-            m_voGroups.back().poFile = poFile;
-            it = m_voGroups.end() - 1;
-        }
-        it->voDIChannels.push_back(poChannel);
-    }
+    vAddToFileGroup(m_voGroups, poChannel, &DataRequestStorageGroup::voDIChannels);
     return true;
 }
 
@@ -232,9 +265,7 @@ void QVX_DataRequestSettings::vRemoveFileAIChannel(QVX_FileChannel* poChannel)
     QVX_MutexLocker oLock(&m_oMutex);
     disconnect(poChannel, &QVX_FileChannel::sigNewData, this, &QVX_DataRequestSettings::slNewFileChData);
     const int32_t lId = poChannel->lGetChID();
-    const int iPos = iIndexOfId(m_voFileAIChannels, lId);
-    if (iPos >= 0)
-        m_voFileAIChannels.erase(m_voFileAIChannels.begin() + iPos);
+    vEraseId(m_voFileAIChannels, lId);
     if (m_poReference && m_poReference->lGetChID() == lId)
         m_poReference = nullptr;
     vRemoveFromGroup(poChannel, false);
@@ -247,9 +278,7 @@ void QVX_DataRequestSettings::vRemoveFileDIChannel(QVX_FileDIChannel* poChannel)
     QVX_MutexLocker oLock(&m_oMutex);
     disconnect(poChannel, &QVX_FileChannel::sigNewData, this, &QVX_DataRequestSettings::slNewFileChData);
     const int32_t lId = poChannel->lGetChID();
-    const int iPos = iIndexOfId(m_voFileDIChannels, lId);
-    if (iPos >= 0)
-        m_voFileDIChannels.erase(m_voFileDIChannels.begin() + iPos);
+    vEraseId(m_voFileDIChannels, lId);
     if (m_poReference && m_poReference->lGetChID() == lId)
         m_poReference = nullptr;
     vRemoveFromGroup(poChannel, true);
@@ -277,9 +306,7 @@ void QVX_DataRequestSettings::vRemoveDeviceAIChannel(QVX_DeviceChannel* poChanne
         vRemoveFileAIChannel(poFile);
         return;
     }
-    const int iPos = iIndexOfId(m_voDeviceChannels, poChannel->lGetChID());
-    if (iPos >= 0)
-        m_voDeviceChannels.erase(m_voDeviceChannels.begin() + iPos);
+    vEraseId(m_voDeviceChannels, poChannel->lGetChID());
 }
 
 void QVX_DataRequestSettings::vRemoveDeviceDIChannel(QVX_DeviceChannel* poChannel)
@@ -292,9 +319,7 @@ void QVX_DataRequestSettings::vRemoveDeviceDIChannel(QVX_DeviceChannel* poChanne
         vRemoveFileDIChannel(poFile);
         return;
     }
-    const int iPos = iIndexOfId(m_voDeviceChannels, poChannel->lGetChID());
-    if (iPos >= 0)
-        m_voDeviceChannels.erase(m_voDeviceChannels.begin() + iPos);
+    vEraseId(m_voDeviceChannels, poChannel->lGetChID());
 }
 
 void QVX_DataRequestSettings::vRemoveDigitalBus(QVX_Channel* poBus)
@@ -501,41 +526,25 @@ QVX_File* QVX_DataRequestSettings::poGetFileStorage(int i) const
 uint32_t QVX_DataRequestSettings::dwGetNumAIChannelsOfStorage(const QVX_File* poFile) const
 {
     QVX_MutexLocker oLock(&m_oMutex);
-    for (const DataRequestStorageGroup& o : m_voGroups)
-        if (o.poFile == poFile)
-            return static_cast<uint32_t>(o.voAIChannels.size());
-    return 0;
+    return dwGroupCount(m_voGroups, poFile, &DataRequestStorageGroup::voAIChannels);
 }
 
 uint32_t QVX_DataRequestSettings::dwGetNumDIChannelsOfStorage(const QVX_File* poFile) const
 {
     QVX_MutexLocker oLock(&m_oMutex);
-    for (const DataRequestStorageGroup& o : m_voGroups)
-        if (o.poFile == poFile)
-            return static_cast<uint32_t>(o.voDIChannels.size());
-    return 0;
+    return dwGroupCount(m_voGroups, poFile, &DataRequestStorageGroup::voDIChannels);
 }
 
 QVX_FileChannel* QVX_DataRequestSettings::poGetAIChannelOfStorage(const QVX_File* poFile, int i) const
 {
     QVX_MutexLocker oLock(&m_oMutex);
-    if (i < 0)
-        return nullptr;
-    for (const DataRequestStorageGroup& o : m_voGroups)
-        if (o.poFile == poFile && static_cast<int>(o.voAIChannels.size()) > i)
-            return o.voAIChannels[size_t(i)];
-    return nullptr;
+    return poGroupEntry(m_voGroups, poFile, i, &DataRequestStorageGroup::voAIChannels);
 }
 
 QVX_FileDIChannel* QVX_DataRequestSettings::poGetDIChannelOfStorage(const QVX_File* poFile, int i) const
 {
     QVX_MutexLocker oLock(&m_oMutex);
-    if (i < 0)
-        return nullptr;
-    for (const DataRequestStorageGroup& o : m_voGroups)
-        if (o.poFile == poFile && static_cast<int>(o.voDIChannels.size()) > i)
-            return o.voDIChannels[size_t(i)];
-    return nullptr;
+    return poGroupEntry(m_voGroups, poFile, i, &DataRequestStorageGroup::voDIChannels);
 }
 
 bool QVX_DataRequestSettings::bHasFileChannels() const

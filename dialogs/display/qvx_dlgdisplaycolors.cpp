@@ -21,28 +21,43 @@ namespace
 {
 QString sColorsTr(const char* pszText) { return QCoreApplication::translate("DlgDisplayColors", pszText); }
 
+// A colour role's row: the object names of its label, colour button and
+// separator line, its label text and the palette set's list.
 struct RoleForm
 {
-    const char* pszName;   // object names: poLabel<name>, poButton<name>, poLine<name>
+    const char* pszLabelName;
+    const char* pszButtonName;
+    const char* pszLineName;
     const char* pszLabel;
     QVector<QColor> QVX_DisplayColorPalettes::*ploList;
 };
 
 const RoleForm aoRoleForms[QVX_DlgDisplayColors::ROLE_COUNT] = {
-    {"Background", QT_TRANSLATE_NOOP("DlgDisplayColors", "Background color"), &QVX_DisplayColorPalettes::loBackground},
-    {"Grid", QT_TRANSLATE_NOOP("DlgDisplayColors", "Grid color"), &QVX_DisplayColorPalettes::loGrid},
-    {"GridSmall", QT_TRANSLATE_NOOP("DlgDisplayColors", "Grid small color"), &QVX_DisplayColorPalettes::loSmallGrid},
-    {"Triggerline", QT_TRANSLATE_NOOP("DlgDisplayColors", "Triggerline color"),
+    {"poLabelBackground", "poButtonBackground", "poLineBackground",
+     QT_TRANSLATE_NOOP("DlgDisplayColors", "Background color"), &QVX_DisplayColorPalettes::loBackground},
+    {"poLabelGrid", "poButtonGrid", "poLineGrid",
+     QT_TRANSLATE_NOOP("DlgDisplayColors", "Grid color"), &QVX_DisplayColorPalettes::loGrid},
+    {"poLabelGridSmall", "poButtonGridSmall", "poLineGridSmall",
+     QT_TRANSLATE_NOOP("DlgDisplayColors", "Grid small color"), &QVX_DisplayColorPalettes::loSmallGrid},
+    {"poLabelTriggerline", "poButtonTriggerline", "poLineTriggerline",
+     QT_TRANSLATE_NOOP("DlgDisplayColors", "Triggerline color"),
      &QVX_DisplayColorPalettes::loTriggerLine},
-    {"ZeroLine", QT_TRANSLATE_NOOP("DlgDisplayColors", "Zero line color"), &QVX_DisplayColorPalettes::loZeroLine},
-    {"CursorA", QT_TRANSLATE_NOOP("DlgDisplayColors", "Cursor A color"), &QVX_DisplayColorPalettes::loCursorA},
-    {"CursorB", QT_TRANSLATE_NOOP("DlgDisplayColors", "Cursor B color"), &QVX_DisplayColorPalettes::loCursorB},
-    {"TextAxisX", QT_TRANSLATE_NOOP("DlgDisplayColors", "X - axis text color"),
+    {"poLabelZeroLine", "poButtonZeroLine", "poLineZeroLine",
+     QT_TRANSLATE_NOOP("DlgDisplayColors", "Zero line color"), &QVX_DisplayColorPalettes::loZeroLine},
+    {"poLabelCursorA", "poButtonCursorA", "poLineCursorA",
+     QT_TRANSLATE_NOOP("DlgDisplayColors", "Cursor A color"), &QVX_DisplayColorPalettes::loCursorA},
+    {"poLabelCursorB", "poButtonCursorB", "poLineCursorB",
+     QT_TRANSLATE_NOOP("DlgDisplayColors", "Cursor B color"), &QVX_DisplayColorPalettes::loCursorB},
+    {"poLabelTextAxisX", "poButtonTextAxisX", "poLineTextAxisX",
+     QT_TRANSLATE_NOOP("DlgDisplayColors", "X - axis text color"),
      &QVX_DisplayColorPalettes::loXAxisText},
-    {"TextAxisY", QT_TRANSLATE_NOOP("DlgDisplayColors", "Y - axis text color"),
+    {"poLabelTextAxisY", "poButtonTextAxisY", "poLineTextAxisY",
+     QT_TRANSLATE_NOOP("DlgDisplayColors", "Y - axis text color"),
      &QVX_DisplayColorPalettes::loYAxisText},
-    {"Timestamp", QT_TRANSLATE_NOOP("DlgDisplayColors", "Time stamp color"), &QVX_DisplayColorPalettes::loTimestamp},
-    {"CommentText", QT_TRANSLATE_NOOP("DlgDisplayColors", "Comment text color"),
+    {"poLabelTimestamp", "poButtonTimestamp", "poLineTimestamp",
+     QT_TRANSLATE_NOOP("DlgDisplayColors", "Time stamp color"), &QVX_DisplayColorPalettes::loTimestamp},
+    {"poLabelCommentText", "poButtonCommentText", "poLineCommentText",
+     QT_TRANSLATE_NOOP("DlgDisplayColors", "Comment text color"),
      &QVX_DisplayColorPalettes::loCommentText},
 };
 
@@ -70,7 +85,7 @@ QString QVX_DlgDisplayColors::sButtonName(int lRole)
 {
     if (lRole < 0 || lRole >= ROLE_COUNT)
         return QString();
-    return QStringLiteral("poButton") + QLatin1String(aoRoleForms[lRole].pszName);
+    return QLatin1String(aoRoleForms[lRole].pszButtonName);
 }
 
 QVX_DlgDisplayColors::QVX_DlgDisplayColors(uint32_t dwPaletteCount, QWidget* poParent)
@@ -92,14 +107,13 @@ QVX_DlgDisplayColors::QVX_DlgDisplayColors(uint32_t dwPaletteCount, QWidget* poP
 
     for (int i = 0; i < ROLE_COUNT; ++i) {
         RoleRow& ro = m_aoRows[i];
-        const QString sName = QLatin1String(aoRoleForms[i].pszName);
         ro.poLabel = new QLabel(sColorsTr(aoRoleForms[i].pszLabel), this);
-        ro.poLabel->setObjectName(QStringLiteral("poLabel") + sName);
+        ro.poLabel->setObjectName(QLatin1String(aoRoleForms[i].pszLabelName));
         ro.poButton = new QToolButton(this);
-        ro.poButton->setObjectName(QStringLiteral("poButton") + sName);
+        ro.poButton->setObjectName(QLatin1String(aoRoleForms[i].pszButtonName));
         if (i < ROLE_TIMESTAMP)
             ro.poButton->setToolTip(sColorsTr(QT_TRANSLATE_NOOP("DlgDisplayColors", "Click here to change color")));
-        ro.poLine = poNewLine(this, QStringLiteral("poLine") + sName);
+        ro.poLine = poNewLine(this, QLatin1String(aoRoleForms[i].pszLineName));
         const int lRow = 2 + 2 * i;
         // The last row's label keeps to the first column, as the form has it.
         poGrid->addWidget(ro.poLabel, lRow, 0, 1, i == ROLE_COMMENT_TEXT ? 1 : 3);

@@ -23,18 +23,27 @@ QString sHarmTr(const char* pszText)
 constexpr double kMinNyquist = 1.0;
 constexpr double kMaxNyquist = 1e9;
 
+// A cursor's group: the object names of the group, its layout, count,
+// mirror box and Nyquist entry, and its texts.
 struct CursorTexts
 {
+    const char* pszGroupName;
+    const char* pszLayoutName;
+    const char* pszCountName;
+    const char* pszMirrorName;
+    const char* pszNyquistName;
     const char* pszTitle;
     const char* pszGroupTip;
     const char* pszMirrorTip;
 };
 const CursorTexts aoTexts[2] = {
-    {QT_TRANSLATE_NOOP("QVX_DlgHarmonicsCursorClass", "Cursor A"),
+    {"poGroupBoxA", "vboxLayout1", "poSpinBoxCurA", "poMirrorACheckBox", "poNyquistASpinBox",
+     QT_TRANSLATE_NOOP("QVX_DlgHarmonicsCursorClass", "Cursor A"),
      QT_TRANSLATE_NOOP("QVX_DlgHarmonicsCursorClass", "Check to enable harmonics cursors for cursor A."),
      QT_TRANSLATE_NOOP("QVX_DlgHarmonicsCursorClass",
                        "If checked, harmonics of cursor A will wrap around to show mirror frequencies.")},
-    {QT_TRANSLATE_NOOP("QVX_DlgHarmonicsCursorClass", "Cursor B"),
+    {"poGroupBoxB", "vboxLayout2", "poSpinBoxCurB", "poMirrorBCheckBox", "poNyquistBSpinBox",
+     QT_TRANSLATE_NOOP("QVX_DlgHarmonicsCursorClass", "Cursor B"),
      QT_TRANSLATE_NOOP("QVX_DlgHarmonicsCursorClass", "Check to enable harmonics cursors for cursor B."),
      QT_TRANSLATE_NOOP("QVX_DlgHarmonicsCursorClass",
                        "If checked, harmonics of cursor B will wrap around to show mirror frequencies.")},
@@ -63,29 +72,28 @@ QVX_DlgHarmonicsCursor::QVX_DlgHarmonicsCursor(QWidget* poParent) : QVX_Dialog(p
     poInfo->setMinimumWidth(220);
     poLayout->addWidget(poInfo);
     for (int k = 0; k < 2; ++k) {
-        const QString sLetter = k == 0 ? QStringLiteral("A") : QStringLiteral("B");
         CursorGroup& o = m_aoGroups[k];
         o.poGroup = new QGroupBox(sHarmTr(aoTexts[k].pszTitle), this);
-        o.poGroup->setObjectName(QStringLiteral("poGroupBox") + sLetter);
+        o.poGroup->setObjectName(QLatin1String(aoTexts[k].pszGroupName));
         o.poGroup->setCheckable(true);
         o.poGroup->setChecked(false);
         o.poGroup->setMinimumWidth(220);
         o.poGroup->setToolTip(sHarmTr(aoTexts[k].pszGroupTip));
         auto* poInner = new QVBoxLayout(o.poGroup);
-        poInner->setObjectName(k == 0 ? QStringLiteral("vboxLayout1") : QStringLiteral("vboxLayout2"));
+        poInner->setObjectName(QLatin1String(aoTexts[k].pszLayoutName));
         poInner->setSpacing(6);
         poInner->setContentsMargins(11, 11, 11, 11);
         o.poCount = new QSpinBox(o.poGroup);
-        o.poCount->setObjectName(QStringLiteral("poSpinBoxCur") + sLetter);
+        o.poCount->setObjectName(QLatin1String(aoTexts[k].pszCountName));
         o.poCount->setRange(1, 99);
         o.poCount->setMinimumHeight(20);
         o.poCount->setToolTip(sHarmTr(QT_TRANSLATE_NOOP("QVX_DlgHarmonicsCursorClass", "Set number of harmonics to display.")));
         o.poMirror = new QCheckBox(sHarmTr(QT_TRANSLATE_NOOP("QVX_DlgHarmonicsCursorClass", "Mirror frequencies")), o.poGroup);
-        o.poMirror->setObjectName(QStringLiteral("poMirror%1CheckBox").arg(sLetter));
+        o.poMirror->setObjectName(QLatin1String(aoTexts[k].pszMirrorName));
         o.poMirror->setMinimumHeight(21);
         o.poMirror->setToolTip(sHarmTr(aoTexts[k].pszMirrorTip));
         o.poNyquist = new QVX_ClockComboSpinBox(o.poGroup);
-        o.poNyquist->setObjectName(QStringLiteral("poNyquist%1SpinBox").arg(sLetter));
+        o.poNyquist->setObjectName(QLatin1String(aoTexts[k].pszNyquistName));
         o.poNyquist->setMinimumHeight(18);
         poInner->addWidget(o.poCount);
         poInner->addWidget(o.poMirror);

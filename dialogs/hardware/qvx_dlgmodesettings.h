@@ -66,10 +66,10 @@ public:
     uint32_t dwGetMode() const { return m_dwMode; }
 
     // The page's controls as a setup file keeps them; reading changes nothing.
-    ModeInputSetup oGetDialogState() const;
+    ModeDialogState oGetDialogState() const;
     // Puts a stored state back into the controls (clamped by their ranges),
     // without running their value slots, then applies the mode once.
-    void vSetDialogState(const ModeInputSetup &oState);
+    void vSetDialogState(const ModeDialogState &oState);
     // On while a setup file gives the cards their memory: the page shows
     // the memory settings and never writes its boxes into them.
     void vSetKeepMemory(bool bKeep);

@@ -38,10 +38,10 @@ void vRestoreLocks(QToolButton *poPre, QToolButton *poPost, bool bPre, bool bPos
 
 }  // namespace
 
-ModeInputSetup QVX_DlgModeSettings::oGetDialogState() const
+ModeDialogState QVX_DlgModeSettings::oGetDialogState() const
 {
     const Ui::DlgModeSettings &ui = *m_poUi;
-    ModeInputSetup o;
+    ModeDialogState o;
     o.IndivSetting = ui.poButtonIndivSettings->isChecked();
     o.LockPreStdSingle = ui.poToolButtonPreFixed->isChecked();
     o.LockPostStdSingle = ui.poToolButtonPostFixed->isChecked();
@@ -118,7 +118,7 @@ ModeInputSetup QVX_DlgModeSettings::oGetDialogState() const
     return o;
 }
 
-void QVX_DlgModeSettings::vSetDialogState(const ModeInputSetup &o)
+void QVX_DlgModeSettings::vSetDialogState(const ModeDialogState &o)
 {
     Ui::DlgModeSettings &ui = *m_poUi;
     // The per-card view only with several cards; a change runs slIndivSettings.

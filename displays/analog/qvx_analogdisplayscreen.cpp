@@ -43,7 +43,7 @@ QVX_AnalogDisplayScreen::QVX_AnalogDisplayScreen(int lRefHeight, int lRefWidth, 
 
 QVX_AnalogDisplayScreen::~QVX_AnalogDisplayScreen() = default;
 
-void QVX_AnalogDisplayScreen::completeScaleLists() {}
+void QVX_AnalogDisplayScreen::ensureDefaultUnitScaling() {}
 
 bool QVX_AnalogDisplayScreen::hasSampleDrawModes() { return true; }
 
@@ -62,7 +62,7 @@ void QVX_AnalogDisplayScreen::showContextMenu(const QPoint& oGlobalPos)
     QVX_BaseDisplayScreen::showContextMenu(oGlobalPos);
 }
 
-void QVX_AnalogDisplayScreen::cursorPixelToValue(DISPLAY_CURSOR eCursor)
+void QVX_AnalogDisplayScreen::updateCursorValues(DISPLAY_CURSOR eCursor)
 {
     if (!bHasPlot())
         return;

@@ -41,11 +41,11 @@ public:
 protected:
     void drawTrigLevels(QPainter* poPainter) override;
     void drawTrigLevelHandle(QPainter* poPainter) override;
-    void completeScaleLists() override;
+    void ensureDefaultUnitScaling() override;
     void getDrawChannels(QVector<QVX_Channel*>& vpoChannels) override;
     bool hasSampleDrawModes() override;
     void showContextMenu(const QPoint& oGlobalPos) override;
-    void cursorPixelToValue(DISPLAY_CURSOR eCursor) override;
+    void updateCursorValues(DISPLAY_CURSOR eCursor) override;
 
 private:
     int drawTrigLevelAt(int lLevel, QPainter* poPainter, double dValue);

@@ -48,14 +48,14 @@ QVX_BaseSignalInfo* QVX_AnalogDisplayThread::createSignalInfo(QVX_FileChannel* p
     return new QVX_AnalogSignalInfo(poChannel);
 }
 
-void QVX_AnalogDisplayThread::resetValueRange(QVX_FileChannel* poChannel)
+void QVX_AnalogDisplayThread::resetObservedRange(QVX_FileChannel* poChannel)
 {
     if (!poChannel || !poChannel->poGetFileAIChannel())
         return;
     m_oRawRange.vReset(poChannel);
 }
 
-void QVX_AnalogDisplayThread::observeRawValue(QVX_BaseSignalInfo* poInfo, double dRaw)
+void QVX_AnalogDisplayThread::trackObservedRange(QVX_BaseSignalInfo* poInfo, double dRaw)
 {
     auto* poAnalog = static_cast<QVX_AnalogSignalInfo*>(poInfo);
     if (!poAnalog || !poAnalog->poFileAIChannel)
@@ -96,12 +96,12 @@ void QVX_AnalogDisplayThread::collectStorageChannels(QVX_File* poStorage, std::v
     }
 }
 
-int32_t QVX_AnalogDisplayThread::getNrOfChannels()
+int32_t QVX_AnalogDisplayThread::getNumChannels()
 {
     return static_cast<int32_t>(m_poRequest->dwGetNumAIChannels());
 }
 
-bool QVX_AnalogDisplayThread::fitValueRange(QVX_DisplaySettings& oArea)
+bool QVX_AnalogDisplayThread::getFullAreaY(QVX_DisplaySettings& oArea)
 {
     const uint32_t n = m_poRequest->dwGetNumAIChannels();
     if (n == 0)
@@ -238,7 +238,7 @@ void QVX_AnalogDisplayThread::stackStreamOffsets(const std::vector<QVX_DevAIChan
     m_oCurrentArea.roundAreaY();
 }
 
-uint32_t QVX_AnalogDisplayThread::updateStreamData()
+uint32_t QVX_AnalogDisplayThread::doDeviceChannelWork()
 {
     m_bAbort = false;
     StreamSources oSources;

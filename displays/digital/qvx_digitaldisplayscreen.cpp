@@ -119,7 +119,7 @@ int QVX_DigitalDisplayScreen::dataIndexOfChannel(int lChId) const
     return -1;
 }
 
-double QVX_DigitalDisplayScreen::pointValue(int lDataIndex, int lPoint)
+double QVX_DigitalDisplayScreen::getPointValue(int lDataIndex, int lPoint)
 {
     if (!m_pvoData || lDataIndex < 0 || static_cast<size_t>(lDataIndex) >= m_pvoData->size() || lPoint < 0)
         return 0.0;
@@ -186,7 +186,7 @@ void QVX_DigitalDisplayScreen::setDisplayData(std::vector<QVX_DisplayData>* pvoD
     QVX_BaseDisplayScreen::setDisplayData(pvoData);
 }
 
-void QVX_DigitalDisplayScreen::cursorPixelToValue(DISPLAY_CURSOR eCursor)
+void QVX_DigitalDisplayScreen::updateCursorValues(DISPLAY_CURSOR eCursor)
 {
     if (!bHasPlot() || m_lPlotWidth <= 0)
         return;
@@ -252,7 +252,7 @@ void QVX_DigitalDisplayScreen::renderBackground()
     QPainter oPainter(&m_oBackground);
     if (bHasPlot() && bIsAreaDrawable()) {
         drawAxes(&oPainter);
-        drawXScaleTexts(&oPainter);
+        drawXAxisLabels(&oPainter);
     }
     update();
 }
@@ -315,7 +315,7 @@ void QVX_DigitalDisplayScreen::drawAxes(QPainter* poPainter)
                 poPainter->drawLine(1, y + 1, m_lPlotWidth - 1, y + 1);
 }
 
-void QVX_DigitalDisplayScreen::drawSignals(QPainter* poPainter, bool bScr)
+void QVX_DigitalDisplayScreen::drawChannelData(QPainter* poPainter, bool bScr)
 {
     if (!m_pvoData || !m_poRequest)
         return;
@@ -630,7 +630,7 @@ void QVX_DigitalDisplayScreen::drawCursors(QPainter* poPainter)
 
 // --- cursors bound to a channel ---
 
-void QVX_DigitalDisplayScreen::snapCursorToData(DISPLAY_CURSOR eCursor)
+void QVX_DigitalDisplayScreen::snapCursorToChannel(DISPLAY_CURSOR eCursor)
 {
     if (!bCursorRecordValid(eCursor))
         return;
@@ -664,7 +664,7 @@ void QVX_DigitalDisplayScreen::takePoint(DISPLAY_CURSOR eCursor, uint32_t j)
     stCur.bSnapPending = false;
     if (k == CURSOR_A && m_bCursorTrackMode) {
         if (m_astCursor[1].bLocked) {
-            snapCursorToData(CURSOR_B);
+            snapCursorToChannel(CURSOR_B);
         } else {
             m_astCursor[1].oValuePos = stCur.oValuePos + m_oTrackDistance;
             m_astCursor[1].oValuePos.setY(0.0);
@@ -716,7 +716,7 @@ void QVX_DigitalDisplayScreen::updateCursorPositions()
             if (bCursorRecordValid(e) && !(*m_pvoData)[size_t(stCur.lDataIndex)].hasSingleValues())
                 --lPx;
             stCur.lPixelX = lPx;
-            snapCursorToData(e);
+            snapCursorToChannel(e);
         }
         QVX_BaseDisplayScreen::sigSetCursor(e, &stCur.oValuePos, &stCur.oRawPos);
         reportCursor(e);
@@ -884,12 +884,12 @@ QPixmap QVX_DigitalDisplayScreen::renderOutput(int lWidth, int lHeight, uint dwF
         if (bHasPlot() && bIsAreaDrawable()) {
             const QVector<QVX_UnitValue> voLabels = m_voXLabels;
             drawAxes(&oPainter);
-            drawXScaleTexts(&oPainter);
+            drawXAxisLabels(&oPainter);
             m_voXLabels = voLabels;
             if (m_bShowTrigLine)
                 drawTrigLine(&oPainter);
             scaleToScreen(m_lPlotWidth, m_lPlotHeight);
-            drawSignals(&oPainter, true);
+            drawChannelData(&oPainter, true);
             if (m_bShowTimestamps)
                 drawTimestamps(&oPainter);
             if (m_bShowSegmentBorders)

@@ -26,7 +26,7 @@ public:
     // poRequest is not owned and may be null.
     QVX_DigitalDisplayScreen(QVX_DataRequestSettings* poRequest, QWidget* poParent);
 
-    void completeScaleLists() override {}
+    void ensureDefaultUnitScaling() override {}
     // The requested digital file channels, then the requested buses.
     void getDrawChannels(QVector<QVX_Channel*>& vpoChannels) override;
     // Levels are drawn one way only: the sample draw modes do not apply.
@@ -109,21 +109,21 @@ public Q_SLOTS:
 protected:
     // Nearest point of the locked channel (the earlier on a tie); takes its
     // level or, on a bus, its value text.
-    void snapCursorToData(DISPLAY_CURSOR eCursor) override;
+    void snapCursorToChannel(DISPLAY_CURSOR eCursor) override;
     void showContextMenu(const QPoint& oGlobalPos) override;
     void scaleToScreen(int lWidth, int lHeight) override;
     void slCtxMenuSetupDisplayColors() override;
     void drawSegmentBorders(QPainter* poPainter) override;
     void drawZoomBookmarks(QPainter* poPainter) override;
     void mousePressEvent(QMouseEvent* poEvent) override;
-    void drawSignals(QPainter* poPainter, bool bScreenGroup) override;
-    double pointValue(int lDataIndex, int lPoint) override;
+    void drawChannelData(QPainter* poPainter, bool bScreenGroup) override;
+    double getPointValue(int lDataIndex, int lPoint) override;
     bool isOnAxis(const QPoint& oPos, int lAxis) const override;
     void slAxisClicked(DIRECTION eDir, int lScaleIdx = 0, QPoint oMouseGlobalPos = QPoint()) override;
     void moveCursor(DISPLAY_CURSOR eCursor, const QPoint& oPixel) override;
     // A free cursor's time from its pixel (the rows have no value: y 0),
     // reported to the controller.
-    void cursorPixelToValue(DISPLAY_CURSOR eCursor) override;
+    void updateCursorValues(DISPLAY_CURSOR eCursor) override;
     void resizeEvent(QResizeEvent* poEvent) override;
     // Free cursors over the plot height; cursors bound to a channel in its
     // row only, with the edge marker and the sample number.

@@ -126,12 +126,12 @@ void QVX_DigitalDisplayThread::collectStorageChannels(QVX_File* poStorage, std::
     }
 }
 
-int32_t QVX_DigitalDisplayThread::getNrOfChannels()
+int32_t QVX_DigitalDisplayThread::getNumChannels()
 {
     return static_cast<int32_t>(m_poRequest->dwGetNumDIChannels());
 }
 
-uint32_t QVX_DigitalDisplayThread::updateStreamData()
+uint32_t QVX_DigitalDisplayThread::doDeviceChannelWork()
 {
     // No points while the cards acquire: wait until the run has ended (ready
     // or finished with data that no longer grow).
@@ -207,7 +207,7 @@ uint32_t QVX_DigitalDisplayThread::doWork()
 
     if (m_poRequest->bIsDeviceChannelView()) {
         m_bBusy = true;
-        const uint32_t dwResult = updateStreamData();
+        const uint32_t dwResult = doDeviceChannelWork();
         m_bBusy = false;
         return dwResult;
     }

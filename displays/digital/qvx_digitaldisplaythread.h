@@ -48,14 +48,14 @@ protected:
     uint32_t readChannelData(int32_t* plDataIndex) override;
     uint32_t computePoints(int32_t* plDataIndex, QVX_File* poStorage) override;
     QVX_BaseSignalInfo* createSignalInfo(QVX_FileChannel*) override { return nullptr; }
-    void resetValueRange(QVX_FileChannel*) override {}
-    void observeRawValue(QVX_BaseSignalInfo*, double) override {}
+    void resetObservedRange(QVX_FileChannel*) override {}
+    void trackObservedRange(QVX_BaseSignalInfo*, double) override {}
     void collectChannels(std::vector<QVX_FileChannel*>& voChannels) override;
     void collectStorageChannels(QVX_File* poStorage, std::vector<QVX_FileChannel*>& voChannels) override;
-    int32_t getNrOfChannels() override;
-    bool fitValueRange(QVX_DisplaySettings&) override { return false; }
+    int32_t getNumChannels() override;
+    bool getFullAreaY(QVX_DisplaySettings&) override { return false; }
     // Device-channel view: waits until the acquisition has ended.
-    uint32_t updateStreamData() override;
+    uint32_t doDeviceChannelWork() override;
 
     // Bus entries behind the line entries from *plDataIndex on; entries of
     // bus lines that are not shown themselves are taken out afterwards.

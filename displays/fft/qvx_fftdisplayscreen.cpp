@@ -286,7 +286,7 @@ void QVX_FFTDisplayScreen::drawCursors(QPainter* poPainter)
     QVX_BaseDisplayScreen::drawCursors(poPainter);
 }
 
-void QVX_FFTDisplayScreen::cursorPixelToValue(DISPLAY_CURSOR eCursor)
+void QVX_FFTDisplayScreen::updateCursorValues(DISPLAY_CURSOR eCursor)
 {
     if (!bHasPlot())
         return;
@@ -436,7 +436,7 @@ void QVX_FFTDisplayScreen::pixelRangeToValuesX(const QRect& oRect, double dStep,
 
 // --- scales ---
 
-void QVX_FFTDisplayScreen::completeScaleLists()
+void QVX_FFTDisplayScreen::ensureDefaultUnitScaling()
 {
     // Without a channel's x unit the default (Hz, dB) stands in for both
     // axes; it is not added twice when a channel's y scaling equals it.
@@ -446,7 +446,7 @@ void QVX_FFTDisplayScreen::completeScaleLists()
     }
 }
 
-void QVX_FFTDisplayScreen::layoutYScales()
+void QVX_FFTDisplayScreen::setupScales()
 {
     m_vpoXScalings.clear();
     m_vpoYScalings.clear();
@@ -466,7 +466,7 @@ void QVX_FFTDisplayScreen::layoutYScales()
                 vAddOnce(m_vpoXScalings, po);
         }
     }
-    completeScaleLists();
+    ensureDefaultUnitScaling();
 
     m_lPlotLeft = 1;
     const int lOldWidth = m_lPlotWidth;
@@ -528,7 +528,7 @@ QVector<int> QVX_FFTDisplayScreen::vlDrawnXLabels() const
     return vl;
 }
 
-void QVX_FFTDisplayScreen::drawXScaleTexts(QPainter* poPainter)
+void QVX_FFTDisplayScreen::drawXAxisLabels(QPainter* poPainter)
 {
     drawXLabelTexts(poPainter, vlDrawnXLabels());
 }
@@ -558,7 +558,7 @@ void QVX_FFTDisplayScreen::getCursorTexts(DISPLAY_CURSOR eCursor, QString& sX, Q
 {
     QVX_UnitValue oX(3);
     QVX_UnitValue oY(3);
-    getCursorUnitValues(eCursor, oX, oY);
+    getCursorValues(eCursor, oX, oY);
     if (bPrefixed) {
         sX = oX.sGetDisplayText();
         sY = oY.sGetDisplayText();
@@ -568,7 +568,7 @@ void QVX_FFTDisplayScreen::getCursorTexts(DISPLAY_CURSOR eCursor, QString& sX, Q
     sY = oY.sGetText(QVX_UnitValue::UNIT_CUSTOM);
 }
 
-QString QVX_FFTDisplayScreen::positionText(const QPointF& oValuePos)
+QString QVX_FFTDisplayScreen::getPointText(const QPointF& oValuePos)
 {
     const ChannelUnitScaling* poS = poScaling();
     QString s;

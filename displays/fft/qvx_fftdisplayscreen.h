@@ -73,7 +73,7 @@ public:
     // Not prefixed: x in Hz (or the channel's custom x unit), y in dB (or
     // its custom y unit).
     void getCursorTexts(DISPLAY_CURSOR eCursor, QString& sX, QString& sY, bool bPrefixed) override;
-    // Indexes of the x labels drawXScaleTexts draws, at the axis font: the
+    // Indexes of the x labels drawXAxisLabels draws, at the axis font: the
     // middle one, then every s-th outward, s the smallest step that leaves
     // 15 pixels between two texts; none left of the widget or below 0.
     QVector<int> vlDrawnXLabels() const;
@@ -97,23 +97,23 @@ protected Q_SLOTS:
 protected:
     // Fills the scale lists from the shown channels; the default scaling
     // stands in when no channel has a custom x unit.
-    void completeScaleLists() override;
+    void ensureDefaultUnitScaling() override;
     // One Y scale per distinct custom y unit; the first is drawn inside the
     // plot, every further one gets a band of lYScaleBand pixels, plus one.
-    void layoutYScales() override;
+    void setupScales() override;
     int lYScaleBand() const override { return 25; }
     // The Y scale under column lX of the scale bands, 0 the innermost.
     int yScaleIndexAt(int lX) const override;
     void defaultCursorUnitValues(DISPLAY_CURSOR eCursor, QVX_UnitValue& oX, QVX_UnitValue& oY) override;
     // "<frequency> <level unit>" of a point, each part only where the
     // reference scaling converts.
-    QString positionText(const QPointF& oValuePos) override;
-    void drawXScaleTexts(QPainter* poPainter) override;
+    QString getPointText(const QPointF& oValuePos) override;
+    void drawXAxisLabels(QPainter* poPainter) override;
     void getDrawChannels(QVector<QVX_Channel*>& vpoChannels) override;
     bool hasSampleDrawModes() override { return true; }
     void getXTicks(QVector<int32_t>& vlMajor, QVector<int32_t>& vlMinor, QVector<double>& vdValues) override;
     void drawCursors(QPainter* poPainter) override;
-    void cursorPixelToValue(DISPLAY_CURSOR eCursor) override;
+    void updateCursorValues(DISPLAY_CURSOR eCursor) override;
     QPoint valueToPixel(double dX, double dY) const override;
     void mouseMoveEvent(QMouseEvent* poEvent) override;
 

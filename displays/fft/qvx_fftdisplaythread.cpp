@@ -95,14 +95,14 @@ QVX_BaseSignalInfo* QVX_FFTDisplayThread::createSignalInfo(QVX_FileChannel* poCh
     return new QVX_FFTSignalInfo(poChannel);
 }
 
-void QVX_FFTDisplayThread::resetValueRange(QVX_FileChannel* poChannel)
+void QVX_FFTDisplayThread::resetObservedRange(QVX_FileChannel* poChannel)
 {
     if (!poChannel || !poChannel->poGetFileAIChannel())
         return;
     m_oRawRange.vReset(poChannel);
 }
 
-void QVX_FFTDisplayThread::observeRawValue(QVX_BaseSignalInfo* poInfo, double dRaw)
+void QVX_FFTDisplayThread::trackObservedRange(QVX_BaseSignalInfo* poInfo, double dRaw)
 {
     if (!poInfo || !poInfo->poChannel || !poInfo->poChannel->poGetFileAIChannel())
         return;
@@ -139,12 +139,12 @@ void QVX_FFTDisplayThread::collectStorageChannels(QVX_File* poStorage, std::vect
     }
 }
 
-int32_t QVX_FFTDisplayThread::getNrOfChannels()
+int32_t QVX_FFTDisplayThread::getNumChannels()
 {
     return static_cast<int32_t>(m_poRequest->dwGetNumAIChannels());
 }
 
-bool QVX_FFTDisplayThread::fitValueRange(QVX_DisplaySettings& oArea)
+bool QVX_FFTDisplayThread::getFullAreaY(QVX_DisplaySettings& oArea)
 {
     const uint32_t n = m_poRequest->dwGetNumAIChannels();
     if (n == 0)

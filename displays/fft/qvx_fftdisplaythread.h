@@ -49,12 +49,12 @@ public:
 
 protected:
     QVX_BaseSignalInfo* createSignalInfo(QVX_FileChannel* poChannel) override;
-    void resetValueRange(QVX_FileChannel* poChannel) override;
-    void observeRawValue(QVX_BaseSignalInfo* poInfo, double dRaw) override;
+    void resetObservedRange(QVX_FileChannel* poChannel) override;
+    void trackObservedRange(QVX_BaseSignalInfo* poInfo, double dRaw) override;
     void collectChannels(std::vector<QVX_FileChannel*>& voChannels) override;
     void collectStorageChannels(QVX_File* poStorage, std::vector<QVX_FileChannel*>& voChannels) override;
-    int32_t getNrOfChannels() override;
-    bool fitValueRange(QVX_DisplaySettings& oArea) override;
+    int32_t getNumChannels() override;
+    bool getFullAreaY(QVX_DisplaySettings& oArea) override;
     double columnStartX(int32_t lColumn, double dColumn) const override;
     bool bHasColumnX(double dX) const override;
 

@@ -118,7 +118,7 @@ int QVX_HistogramDisplayScreen::yScaleIndexAt(int lX) const
     return qBound(0, n - lX / w - 1, n - 1);
 }
 
-void QVX_HistogramDisplayScreen::completeScaleLists()
+void QVX_HistogramDisplayScreen::ensureDefaultUnitScaling()
 {
     if (m_vpoXScalings.isEmpty()) {
         m_vpoXScalings.append(m_poDefaultScaling);
@@ -147,10 +147,10 @@ int QVX_HistogramDisplayScreen::lZeroRow() const
     return l < 0 ? m_lPlotHeight : std::min(l, m_lPlotHeight);
 }
 
-void QVX_HistogramDisplayScreen::drawSignals(QPainter* poPainter, bool bScreenGroup)
+void QVX_HistogramDisplayScreen::drawChannelData(QPainter* poPainter, bool bScreenGroup)
 {
     if (!m_bTabMode) {
-        QVX_BaseDisplayScreen::drawSignals(poPainter, bScreenGroup);
+        QVX_BaseDisplayScreen::drawChannelData(poPainter, bScreenGroup);
         return;
     }
     QVector<QVX_Channel*> vpoChannels;
@@ -346,7 +346,7 @@ void QVX_HistogramDisplayScreen::drawCursors(QPainter* poPainter)
     }
 }
 
-void QVX_HistogramDisplayScreen::cursorPixelToValue(DISPLAY_CURSOR eCursor)
+void QVX_HistogramDisplayScreen::updateCursorValues(DISPLAY_CURSOR eCursor)
 {
     if (!bHasPlot())
         return;

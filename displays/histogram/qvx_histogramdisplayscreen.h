@@ -48,12 +48,12 @@ protected Q_SLOTS:
 
 protected:
     // Adds the identity scaling when no channel gives an X scaling.
-    void completeScaleLists() override;
+    void ensureDefaultUnitScaling() override;
     void getDrawChannels(QVector<QVX_Channel*>& vpoChannels) override;
     bool hasSampleDrawModes() override { return true; }
-    void drawSignals(QPainter* poPainter, bool bScreenGroup) override;
+    void drawChannelData(QPainter* poPainter, bool bScreenGroup) override;
     void drawCursors(QPainter* poPainter) override;
-    void cursorPixelToValue(DISPLAY_CURSOR eCursor) override;
+    void updateCursorValues(DISPLAY_CURSOR eCursor) override;
     void defaultCursorUnitValues(DISPLAY_CURSOR eCursor, QVX_UnitValue& oX, QVX_UnitValue& oY) override;
 
     // One bar per point of a sample-mode record, each reaching half way to

@@ -45,14 +45,14 @@ QVX_BaseSignalInfo* QVX_HistogramDisplayThread::createSignalInfo(QVX_FileChannel
     return new QVX_HistogramSignalInfo(poChannel);
 }
 
-void QVX_HistogramDisplayThread::resetValueRange(QVX_FileChannel* poChannel)
+void QVX_HistogramDisplayThread::resetObservedRange(QVX_FileChannel* poChannel)
 {
     if (!poChannel || !poChannel->poGetFileAIChannel())
         return;
     m_oRawRange.vReset(poChannel);
 }
 
-void QVX_HistogramDisplayThread::observeRawValue(QVX_BaseSignalInfo* poInfo, double dRaw)
+void QVX_HistogramDisplayThread::trackObservedRange(QVX_BaseSignalInfo* poInfo, double dRaw)
 {
     if (!poInfo || !poInfo->poChannel || !poInfo->poChannel->poGetFileAIChannel())
         return;
@@ -85,12 +85,12 @@ void QVX_HistogramDisplayThread::collectStorageChannels(QVX_File* poStorage,
     }
 }
 
-int32_t QVX_HistogramDisplayThread::getNrOfChannels()
+int32_t QVX_HistogramDisplayThread::getNumChannels()
 {
     return static_cast<int32_t>(m_poRequest->dwGetNumAIChannels());
 }
 
-bool QVX_HistogramDisplayThread::fitValueRange(QVX_DisplaySettings& oArea)
+bool QVX_HistogramDisplayThread::getFullAreaY(QVX_DisplaySettings& oArea)
 {
     const uint32_t n = m_poRequest->dwGetNumAIChannels();
     if (n == 0)

@@ -33,15 +33,15 @@ public:
 
 protected:
     QVX_BaseSignalInfo* createSignalInfo(QVX_FileChannel* poChannel) override;
-    void resetValueRange(QVX_FileChannel* poChannel) override;
-    void observeRawValue(QVX_BaseSignalInfo* poInfo, double dRaw) override;
+    void resetObservedRange(QVX_FileChannel* poChannel) override;
+    void trackObservedRange(QVX_BaseSignalInfo* poInfo, double dRaw) override;
     void collectChannels(std::vector<QVX_FileChannel*>& voChannels) override;
     void collectStorageChannels(QVX_File* poStorage, std::vector<QVX_FileChannel*>& voChannels) override;
-    int32_t getNrOfChannels() override;
+    int32_t getNumChannels() override;
     // Smallest observed minimum to largest observed maximum over the
     // requested channels, -1000 ... 1000 before any sample was seen, rounded
     // in the first channel's unit; false without a channel.
-    bool fitValueRange(QVX_DisplaySettings& oArea) override;
+    bool getFullAreaY(QVX_DisplaySettings& oArea) override;
 
 private:
     static QVX_FileChannel* poDisplayable(QVX_FileChannel* poChannel);

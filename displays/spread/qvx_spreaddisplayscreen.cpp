@@ -147,7 +147,7 @@ void QVX_SpreadDisplayScreen::renderData()
     if (bHasPlot() && bIsAreaDrawable()) {
         if (m_bShowGrid)
             drawZeroLines(&oPainter);
-        drawSignals(&oPainter, false);
+        drawChannelData(&oPainter, false);
         if (m_bStreamTextsPending) {
             drawStreamTimeTexts(&oPainter);
             m_bStreamTextsPending = false;
@@ -188,7 +188,7 @@ void QVX_SpreadDisplayScreen::drawZeroLines(QPainter* poPainter)
     poPainter->restore();
 }
 
-void QVX_SpreadDisplayScreen::drawSignals(QPainter* poPainter, bool bScreenGroup)
+void QVX_SpreadDisplayScreen::drawChannelData(QPainter* poPainter, bool bScreenGroup)
 {
     m_vlDrawOrder.clear();
     QVector<QVX_Channel*> vpoDraw;
@@ -544,7 +544,7 @@ void QVX_SpreadDisplayScreen::slCtxMenuEqualizeZeroLines()
 
 // --- cursors ---
 
-void QVX_SpreadDisplayScreen::cursorPixelToValue(DISPLAY_CURSOR eCursor)
+void QVX_SpreadDisplayScreen::updateCursorValues(DISPLAY_CURSOR eCursor)
 {
     CursorRecord& r = m_astCursor[eCursor & 1];
     const double x = m_lPlotWidth > 0 ? m_oArea.dXMin + double(r.lPixelX - m_lPlotLeft) *
@@ -597,7 +597,7 @@ void QVX_SpreadDisplayScreen::moveCursor(DISPLAY_CURSOR eCursor, const QPoint& o
     }
     if (stCur.bLocked) {
         m_bShowAreaMarker = false;
-        snapCursorToData(eCursor);
+        snapCursorToChannel(eCursor);
         QVX_SpreadChannelScale s;
         if (m_poScales && m_poScales->bLookup(stCur.lChId, s)) {
             QVX_Channel* po = m_poRequest ? m_poRequest->poFindChannel(stCur.lChId) : nullptr;
@@ -608,9 +608,9 @@ void QVX_SpreadDisplayScreen::moveCursor(DISPLAY_CURSOR eCursor, const QPoint& o
         }
     } else {
         m_bShowAreaMarker = true;
-        cursorPixelToValue(eCursor);
+        updateCursorValues(eCursor);
         if (bTrackB)
-            cursorPixelToValue(CURSOR_B);
+            updateCursorValues(CURSOR_B);
     }
     update();
 }
@@ -618,7 +618,7 @@ void QVX_SpreadDisplayScreen::moveCursor(DISPLAY_CURSOR eCursor, const QPoint& o
 void QVX_SpreadDisplayScreen::slUpdateCursorAreaMarker()
 {
     if (m_lMarkedCursor >= 0)
-        cursorPixelToValue(static_cast<DISPLAY_CURSOR>(m_lMarkedCursor));
+        updateCursorValues(static_cast<DISPLAY_CURSOR>(m_lMarkedCursor));
 }
 
 void QVX_SpreadDisplayScreen::drawCursors(QPainter* poPainter)

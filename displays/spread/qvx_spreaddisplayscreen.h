@@ -70,7 +70,7 @@ public:
     bool bIsAreaMarkerShown() const { return m_bShowAreaMarker; }
     QMenu* poGetFifoMenu() const { return m_poFifoMenu; }
     QAction* poGetAlignAction() const;
-    // The channel ids in the order drawSignals paints them.
+    // The channel ids in the order drawChannelData paints them.
     QVector<int> vlLastDrawOrder() const { return m_vlDrawOrder; }
     // Trigger levels of the last paint that sat outside the plot: the
     // channel's level k was clamped to the top (+1) or bottom (-1).
@@ -100,22 +100,22 @@ protected:
     void mouseReleaseEvent(QMouseEvent* poEvent) override;
     void keyPressEvent(QKeyEvent* poEvent) override;
     void paintEvent(QPaintEvent* poEvent) override;
-    void layoutYScales() override {}
+    void setupScales() override {}
     void renderData() override;
     void drawYScaleTexts(QPainter*) override {}
-    void drawSignals(QPainter* poPainter, bool bScreenGroup) override;
+    void drawChannelData(QPainter* poPainter, bool bScreenGroup) override;
     void drawZeroLine(QPainter* poPainter) override;
     void drawCursors(QPainter* poPainter) override;
     void drawTrigLevels(QPainter* poPainter) override;
     void drawTrigLevelHandle(QPainter* poPainter) override;
     void drawExtraOverlay(QPainter* poPainter) override;
-    void completeScaleLists() override {}
+    void ensureDefaultUnitScaling() override {}
     void getDrawChannels(QVector<QVX_Channel*>& vpoChannels) override;
     bool hasSampleDrawModes() override { return true; }
     void showContextMenu(const QPoint& oGlobalPos) override;
     void scaleToScreen(int lWidth, int lHeight) override;
     bool handleHover(const QPoint& oPos) override;
-    void cursorPixelToValue(DISPLAY_CURSOR eCursor) override;
+    void updateCursorValues(DISPLAY_CURSOR eCursor) override;
     virtual void drawZeroLines(QPainter* poPainter);
 
 private:

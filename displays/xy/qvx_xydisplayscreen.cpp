@@ -126,7 +126,7 @@ void QVX_XYDisplayScreen::scaleToScreen(int lWidth, int lHeight)
     }
 }
 
-void QVX_XYDisplayScreen::completeScaleLists()
+void QVX_XYDisplayScreen::ensureDefaultUnitScaling()
 {
     if (m_vpoXScalings.isEmpty())
         m_vpoXScalings.append(m_poDefaultScaling.get());
@@ -143,7 +143,7 @@ void QVX_XYDisplayScreen::getDrawChannels(QVector<QVX_Channel*>& vpoChannels)
             vpoChannels.append(po);
 }
 
-void QVX_XYDisplayScreen::layoutYScales()
+void QVX_XYDisplayScreen::setupScales()
 {
     m_vpoXScalings.clear();
     m_vpoYScalings.clear();
@@ -172,7 +172,7 @@ void QVX_XYDisplayScreen::layoutYScales()
                 vAddOnce(m_vpoXScalings, po);
         }
     }
-    completeScaleLists();
+    ensureDefaultUnitScaling();
 
     m_lPlotLeft = 1;
     const int lOldWidth = m_lPlotWidth;
@@ -390,7 +390,7 @@ QPointF QVX_XYDisplayScreen::oSquareValue(int lColumn, int lRow) const
     return QPointF(x, y);
 }
 
-void QVX_XYDisplayScreen::cursorPixelToValue(DISPLAY_CURSOR eCursor)
+void QVX_XYDisplayScreen::updateCursorValues(DISPLAY_CURSOR eCursor)
 {
     if (m_lSquareSize <= 0)
         return;
@@ -479,7 +479,7 @@ void QVX_XYDisplayScreen::slCtxMenuSetupDisplayColors()
     vRunDisplayColorsDialog(window(), kColorZeroLine | kColorYAxisText | kColorCommentText);
 }
 
-void QVX_XYDisplayScreen::snapCursorToData(DISPLAY_CURSOR eCursor)
+void QVX_XYDisplayScreen::snapCursorToChannel(DISPLAY_CURSOR eCursor)
 {
     CursorRecord& r = m_astCursor[eCursor & 1];
     if (!bCursorRecordValid(eCursor) || m_lSquareSize <= 0)
@@ -540,7 +540,7 @@ QVector<int> QVX_XYDisplayScreen::vlDrawnXLabels() const
     return vl;
 }
 
-void QVX_XYDisplayScreen::drawXScaleTexts(QPainter* poPainter)
+void QVX_XYDisplayScreen::drawXAxisLabels(QPainter* poPainter)
 {
     drawXLabelTexts(poPainter, vlDrawnXLabels());
 }
@@ -585,7 +585,7 @@ void QVX_XYDisplayScreen::drawComments(QPainter* poPainter, bool)
         }
         QRect oText = poPainter->boundingRect(QRect(oStart, QSize(m_lCommentBoxMaxWidth, m_lCommentBoxMaxHeight)),
                                               lFlags, c.sText);
-        const QRect oBorder = placeCommentBox(oText);
+        const QRect oBorder = placeTextBox(oText);
         c.oTextRect = oBorder;
         if (c.bLockedToX)
             c.oMarkerRect = QRect(QPoint(oMarker.x() - 2, oMarker.y() - 2), QPoint(oMarker.x() + 1, oMarker.y() + 1));

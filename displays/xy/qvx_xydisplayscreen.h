@@ -43,7 +43,7 @@ public:
     QPoint valueToPixel(double dX, double dY) const override;
     int valueToPixelX(double dX) const override;
 
-    void completeScaleLists() override;
+    void ensureDefaultUnitScaling() override;
     // The Y channels: every requested analog channel after the first.
     void getDrawChannels(QVector<QVX_Channel*>& vpoChannels) override;
     bool hasSampleDrawModes() override { return true; }
@@ -53,7 +53,7 @@ public:
     void setCursorValue(DISPLAY_CURSOR eCursor, double dX, double dY) override;
     QPixmap renderOutput(int lWidth, int lHeight, uint dwFlags) override;
     void scaleToScreen(int lWidth, int lHeight) override;
-    // Indexes of the X tick labels drawXScaleTexts draws, at the axis font:
+    // Indexes of the X tick labels drawXAxisLabels draws, at the axis font:
     // the middle one, then every s-th outward, s the smallest step that
     // leaves 15 pixels between two texts; none left of the widget.
     QVector<int> vlDrawnXLabels() const;
@@ -68,18 +68,18 @@ protected Q_SLOTS:
 
 protected:
     void resizeEvent(QResizeEvent* poEvent) override;
-    void layoutYScales() override;
+    void setupScales() override;
     void drawGridAndTicks(QPainter* poPainter) override;
     void drawZeroLine(QPainter* poPainter) override;
     void drawCursors(QPainter* poPainter) override;
-    void cursorPixelToValue(DISPLAY_CURSOR eCursor) override;
-    void drawXScaleTexts(QPainter* poPainter) override;
+    void updateCursorValues(DISPLAY_CURSOR eCursor) override;
+    void drawXAxisLabels(QPainter* poPainter) override;
     // Display comments only (the figure has no time axis for channel
     // comments), placed over the whole plot region as they are stored.
     void drawComments(QPainter* poPainter, bool bScreenGroup) override;
     // A locked cursor goes to the point of its curve nearest to it on
     // screen, in both directions: a figure has no x order to snap along.
-    void snapCursorToData(DISPLAY_CURSOR eCursor) override;
+    void snapCursorToChannel(DISPLAY_CURSOR eCursor) override;
     // Finishes a comment-arrow drag, a cursor drag or a pending context
     // menu; the figure has no zoom rectangles, axis dialogs or channel
     // comment drags.

@@ -180,14 +180,14 @@ QVX_BaseSignalInfo* QVX_XYDisplayThread::createSignalInfo(QVX_FileChannel* poCha
     return new QVX_XYSignalInfo(poChannel);
 }
 
-void QVX_XYDisplayThread::resetValueRange(QVX_FileChannel* poChannel)
+void QVX_XYDisplayThread::resetObservedRange(QVX_FileChannel* poChannel)
 {
     if (!poChannel || !poChannel->poGetFileAIChannel())
         return;
     m_oRawRange.vReset(poChannel->poGetFileAIChannel());
 }
 
-void QVX_XYDisplayThread::observeRawValue(QVX_BaseSignalInfo* poInfo, double dRaw)
+void QVX_XYDisplayThread::trackObservedRange(QVX_BaseSignalInfo* poInfo, double dRaw)
 {
     auto* poXY = static_cast<QVX_XYSignalInfo*>(poInfo);
     if (!poXY || !poXY->poAIChannel)
@@ -232,12 +232,12 @@ void QVX_XYDisplayThread::collectStorageChannels(QVX_File* poStorage, std::vecto
     }
 }
 
-int32_t QVX_XYDisplayThread::getNrOfChannels()
+int32_t QVX_XYDisplayThread::getNumChannels()
 {
     return static_cast<int32_t>(m_poRequest->dwGetNumAIChannels());
 }
 
-bool QVX_XYDisplayThread::fitValueRange(QVX_DisplaySettings& oArea)
+bool QVX_XYDisplayThread::getFullAreaY(QVX_DisplaySettings& oArea)
 {
     computeXYArea();
     oArea.dYMin = m_oCurrentArea.dYMin;
@@ -500,10 +500,10 @@ uint32_t QVX_XYDisplayThread::computeXYPoints(int32_t* plDataIndex)
         poY = m_voXYChannels[y];
         QVX_DisplayData* poData = m_voData[k];
         poData->setChannelId(static_cast<uint32_t>(poY->lGetChID()));
-        resetValueRange(poY);
+        resetObservedRange(poY);
         std::unique_ptr<QVX_BaseSignalInfo> poXInfo(createSignalInfo(poX));
         std::unique_ptr<QVX_BaseSignalInfo> poYInfo(createSignalInfo(poY));
-        resetValueRange(poX);
+        resetObservedRange(poX);
 
         const int64_t F = std::max<int64_t>(poXInfo->llSamples, 0);
         // Positions past the shorter channel have no pair: the curve ends.
@@ -617,12 +617,12 @@ uint32_t QVX_XYDisplayThread::computeXYPoints(int32_t* plDataIndex)
         dRangeMinY = std::min(dRangeMinY, oScanY.dMin);
         dRangeMaxY = std::max(dRangeMaxY, oScanY.dMax);
         if (dRangeMaxX >= dRangeMinX) {
-            observeRawValue(poXInfo.get(), dRangeMinX);
-            observeRawValue(poXInfo.get(), dRangeMaxX);
+            trackObservedRange(poXInfo.get(), dRangeMinX);
+            trackObservedRange(poXInfo.get(), dRangeMaxX);
         }
         if (dRangeMaxY >= dRangeMinY) {
-            observeRawValue(poYInfo.get(), dRangeMinY);
-            observeRawValue(poYInfo.get(), dRangeMaxY);
+            trackObservedRange(poYInfo.get(), dRangeMinY);
+            trackObservedRange(poYInfo.get(), dRangeMaxY);
         }
         if (dwErr)
             return dwErr;

@@ -53,13 +53,13 @@ protected:
     uint32_t doWork() override;
     virtual uint32_t computeXYPoints(int32_t* plDataIndex);
     QVX_BaseSignalInfo* createSignalInfo(QVX_FileChannel* poChannel) override;
-    void resetValueRange(QVX_FileChannel* poChannel) override;
-    void observeRawValue(QVX_BaseSignalInfo* poInfo, double dRaw) override;
+    void resetObservedRange(QVX_FileChannel* poChannel) override;
+    void trackObservedRange(QVX_BaseSignalInfo* poInfo, double dRaw) override;
     void collectChannels(std::vector<QVX_FileChannel*>& voChannels) override;
     void collectStorageChannels(QVX_File* poStorage, std::vector<QVX_FileChannel*>& voChannels) override;
-    int32_t getNrOfChannels() override;
+    int32_t getNumChannels() override;
     // Never asked for by an X-Y pass; answers the pass's own Y range.
-    bool fitValueRange(QVX_DisplaySettings& oArea) override;
+    bool getFullAreaY(QVX_DisplaySettings& oArea) override;
 
 private:
     static QVX_FileChannel* poDisplayable(QVX_FileChannel* poChannel);

@@ -128,3 +128,6 @@ struct ModeInputSetup
     }
     bool operator!=(const ModeInputSetup& o) const { return !(*this == o); }
 };
+
+// The page's own name for the record.
+using ModeDialogState = ModeInputSetup;

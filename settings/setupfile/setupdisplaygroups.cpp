@@ -57,6 +57,12 @@ struct KeyWriter
         if (uWrite & uKind)
             w.f.setValue(QLatin1String(pszKey), ay);
     }
+    template <typename D>
+    void operator()(unsigned uWrite, unsigned, const char* pszKey, const QRect& o, D)
+    {
+        if (uWrite & uKind)
+            w.f.setValue(QLatin1String(pszKey), o);
+    }
 };
 
 // The key reader of the kind tables: a key the group's kind writes or only
@@ -107,7 +113,57 @@ struct KeyReader
             ay.clear();
         }
     }
+    template <typename D>
+    void operator()(unsigned uWrite, unsigned uRead, const char* pszKey, QRect& o, D)
+    {
+        if ((uWrite | uRead) & uKind)
+            o = r.f.value(QLatin1String(pszKey), QRect()).toRect();
+    }
 };
+
+// Rows that several kinds' tables share, each in its place in the writer's
+// order of every kind that has it.
+template <typename IO, typename Rec>
+void vZoomXKeys(IO& k, Rec& o)
+{
+    k(kAll, 0, "ZoomMinX", o.dZoomMinX, 0.0);
+    k(kAll, 0, "ZoomMaxX", o.dZoomMaxX, 0.0);
+    k(kAll, 0, "ZoomNumXTicks", o.lZoomNumXTicks, 0);
+}
+
+template <typename IO, typename Rec>
+void vZoomYKeys(IO& k, Rec& o)
+{
+    k(kAll, 0, "ZoomMinY", o.dZoomMinY, 0.0);
+    k(kAll, 0, "ZoomMaxY", o.dZoomMaxY, 0.0);
+    k(kAll, 0, "ZoomNumYTicks", o.lZoomNumYTicks, 0);
+}
+
+template <typename IO, typename Rec>
+void vShowKeys(IO& k, Rec& o)
+{
+    k(kAll, 0, "ChNamesList", o.oChNamesList, 0);
+    k(kAll, 0, "ShowChannels", o.bShowChannels, true);
+    k(kAll, 0, "ShowProgressBar", o.bShowProgressBar, true);
+    k(kAll, 0, "ShowGrid", o.bShowGrid, true);
+}
+
+template <typename IO, typename Rec>
+void vCommentKeys(IO& k, Rec& o)
+{
+    k(kAll, 0, "DisplayComments", o.oDisplayComments, 0);
+    k(kAll, 0, "ChannelComments", o.oChannelComments, 0);
+    k(kAll, 0, "ShowComments", o.bShowComments, true);
+}
+
+template <typename IO, typename Rec>
+void vCursorXYKeys(IO& k, Rec& o)
+{
+    k(kAll, 0, "CursorAPosX", o.dCursorAPosX, 0.0);
+    k(kAll, 0, "CursorAPosY", o.dCursorAPosY, 0.0);
+    k(kAll, 0, "CursorBPosX", o.dCursorBPosX, 0.0);
+    k(kAll, 0, "CursorBPosY", o.dCursorBPosY, 0.0);
+}
 
 // The analog record's own keys in the writer's order, with the kinds that
 // write them, the kinds that only read them, and the reader's default.
@@ -116,16 +172,9 @@ struct KeyReader
 template <typename IO, typename Rec>
 void vAnalogKeys(IO& k, Rec& o)
 {
-    k(kAll, 0, "ZoomMinX", o.dZoomMinX, 0.0);
-    k(kAll, 0, "ZoomMaxX", o.dZoomMaxX, 0.0);
-    k(kAll, 0, "ZoomNumXTicks", o.lZoomNumXTicks, 0);
-    k(kAll, 0, "ZoomMinY", o.dZoomMinY, 0.0);
-    k(kAll, 0, "ZoomMaxY", o.dZoomMaxY, 0.0);
-    k(kAll, 0, "ZoomNumYTicks", o.lZoomNumYTicks, 0);
-    k(kAll, 0, "ChNamesList", o.oChNamesList, 0);
-    k(kAll, 0, "ShowChannels", o.bShowChannels, true);
-    k(kAll, 0, "ShowProgressBar", o.bShowProgressBar, true);
-    k(kAll, 0, "ShowGrid", o.bShowGrid, true);
+    vZoomXKeys(k, o);
+    vZoomYKeys(k, o);
+    vShowKeys(k, o);
     k(kAnalog, 0, "ShowTrigLine", o.bShowTrigLine, true);
     k(kAnalog, kXY, "ShowTrigLevels", o.bShowTrigLevels, true);
     k(kAnalog, 0, "ShowTimestamp", o.bShowTimestamp, true);
@@ -139,29 +188,19 @@ void vAnalogKeys(IO& k, Rec& o)
     k(kAnalog, 0, "IgnoreTimestamps", o.bIgnoreTimestamps, false);
     k(kAnalog | kFFT | kHistogram, kXY, "ShowZoomBookmarks", o.bShowZoomBookmarks, true);
     k(kAnalog | kFFT | kHistogram, kXY, "ZoomBookmarks", o.oZoomBookmarks, 0);
-    k(kAll, 0, "DisplayComments", o.oDisplayComments, 0);
-    k(kAll, 0, "ChannelComments", o.oChannelComments, 0);
-    k(kAll, 0, "ShowComments", o.bShowComments, true);
+    vCommentKeys(k, o);
     k(kAll, 0, "DimBackgroundChannels", o.bDimBackgroundChannels, false);
     k(kAnalog, 0, "StreamModeSpan", o.dwStreamModeSpan, 0u);
     k(kAnalog, 0, "StreamModeUpdate", o.dwStreamModeUpdate, 1u);
-    k(kAll, 0, "CursorAPosX", o.dCursorAPosX, 0.0);
-    k(kAll, 0, "CursorAPosY", o.dCursorAPosY, 0.0);
-    k(kAll, 0, "CursorBPosX", o.dCursorBPosX, 0.0);
-    k(kAll, 0, "CursorBPosY", o.dCursorBPosY, 0.0);
+    vCursorXYKeys(k, o);
     k(kAnalog, 0, "TrigPosInterpolation", o.bTrigPosInterpolation, false);
 }
 
 template <typename IO, typename Rec>
 void vDigitalKeys(IO& k, Rec& o)
 {
-    k(kAll, 0, "ZoomMinX", o.dZoomMinX, 0.0);
-    k(kAll, 0, "ZoomMaxX", o.dZoomMaxX, 0.0);
-    k(kAll, 0, "ZoomNumXTicks", o.lZoomNumXTicks, 0);
-    k(kAll, 0, "ChNamesList", o.oChNamesList, 0);
-    k(kAll, 0, "ShowChannels", o.bShowChannels, true);
-    k(kAll, 0, "ShowProgressBar", o.bShowProgressBar, true);
-    k(kAll, 0, "ShowGrid", o.bShowGrid, true);
+    vZoomXKeys(k, o);
+    vShowKeys(k, o);
     k(kAll, 0, "ShowTrigLine", o.bShowTrigLine, true);
     k(kAll, 0, "ShowTimestamp", o.bShowTimestamp, true);
     k(kAll, 0, "ShowSegmentBorders", o.bShowSegmentBorders, false);
@@ -171,9 +210,7 @@ void vDigitalKeys(IO& k, Rec& o)
     k(kAll, 0, "IgnoreTimestamps", o.bIgnoreTimestamps, false);
     k(kAll, 0, "ShowZoomBookmarks", o.bShowZoomBookmarks, true);
     k(kAll, 0, "ZoomBookmarks", o.oZoomBookmarks, 0);
-    k(kAll, 0, "DisplayComments", o.oDisplayComments, 0);
-    k(kAll, 0, "ChannelComments", o.oChannelComments, 0);
-    k(kAll, 0, "ShowComments", o.bShowComments, true);
+    vCommentKeys(k, o);
     k(kAll, 0, "DrawHighLevelShade", o.bDrawHighLevelShade, false);
     k(kAll, 0, "SplitterState", o.oSplitterState, 0);
     k(kAll, 0, "CursorAPosX", o.dCursorAPosX, 0.0);
@@ -184,16 +221,9 @@ void vDigitalKeys(IO& k, Rec& o)
 template <typename IO, typename Rec>
 void vSpreadKeys(IO& k, Rec& o)
 {
-    k(kAll, 0, "ZoomMinX", o.dZoomMinX, 0.0);
-    k(kAll, 0, "ZoomMaxX", o.dZoomMaxX, 0.0);
-    k(kAll, 0, "ZoomNumXTicks", o.lZoomNumXTicks, 0);
-    k(kAll, 0, "ZoomMinY", o.dZoomMinY, 0.0);
-    k(kAll, 0, "ZoomMaxY", o.dZoomMaxY, 0.0);
-    k(kAll, 0, "ZoomNumYTicks", o.lZoomNumYTicks, 0);
-    k(kAll, 0, "ChNamesList", o.oChNamesList, 0);
-    k(kAll, 0, "ShowChannels", o.bShowChannels, true);
-    k(kAll, 0, "ShowProgressBar", o.bShowProgressBar, true);
-    k(kAll, 0, "ShowGrid", o.bShowGrid, true);
+    vZoomXKeys(k, o);
+    vZoomYKeys(k, o);
+    vShowKeys(k, o);
     k(kAll, 0, "ShowTrigLine", o.bShowTrigLine, true);
     k(kAll, 0, "ShowTrigLevels", o.bShowTrigLevels, true);
     k(kAll, 0, "ShowTimestamp", o.bShowTimestamp, true);
@@ -206,18 +236,13 @@ void vSpreadKeys(IO& k, Rec& o)
     k(kAll, 0, "IgnoreTimestamps", o.bIgnoreTimestamps, false);
     k(kAll, 0, "ShowZoomBookmarks", o.bShowZoomBookmarks, true);
     k(kAll, 0, "ZoomBookmarks", o.oZoomBookmarks, 0);
-    k(kAll, 0, "DisplayComments", o.oDisplayComments, 0);
-    k(kAll, 0, "ChannelComments", o.oChannelComments, 0);
-    k(kAll, 0, "ShowComments", o.bShowComments, true);
+    vCommentKeys(k, o);
     k(kAll, 0, "ChAreaSplitterState", o.oChAreaSplitterState, 0);
     k(kAll, 0, "ChLabelSplitterState", o.oChLabelSplitterState, 0);
     k(kAll, 0, "NrOfChLabels", o.lNrOfChLabels, 0);
     k(kAll, 0, "StreamModeSpan", o.dwStreamModeSpan, 0u);
     k(kAll, 0, "StreamModeUpdate", o.dwStreamModeUpdate, 1u);
-    k(kAll, 0, "CursorAPosX", o.dCursorAPosX, 0.0);
-    k(kAll, 0, "CursorAPosY", o.dCursorAPosY, 0.0);
-    k(kAll, 0, "CursorBPosX", o.dCursorBPosX, 0.0);
-    k(kAll, 0, "CursorBPosY", o.dCursorBPosY, 0.0);
+    vCursorXYKeys(k, o);
 }
 
 // One spread scale's keys, without the name (the map key).
@@ -273,112 +298,119 @@ QStringList lsKindGroups(const SetupReadContext& oContext, const char* pszKind)
 }
 
 // The group loop both directions share: group i of the list is
-// "<kind>i"; on reading, the title defaults to the kind's own with the
-// sorted position.
+// "<kind>i", its keys are fnKeys' table for kind uKind; on reading, the
+// title defaults to the kind's own with the sorted position.
 template <typename Rec, typename KeysFn>
-void vWriteKind(QSettings& oFile, const QVector<Rec>& voList, const char* pszGroup, KeysFn fnKeys)
+void vWriteKind(QSettings& oFile, const QVector<Rec>& voList, const char* pszGroup, unsigned uKind, KeysFn fnKeys)
 {
+    KeyWriter k{{oFile}, uKind};
     for (int i = 0; i < voList.size(); ++i) {
         oFile.beginGroup(sKey(pszGroup, static_cast<uint32_t>(i)));
         SetupDisplayGroups::vWriteDisplayCommon(oFile, voList.at(i));
-        fnKeys(oFile, voList.at(i));
+        fnKeys(k, voList.at(i));
         oFile.endGroup();
     }
 }
 
 template <typename Rec, typename KeysFn>
 void vReadKind(const SetupReadContext& oContext, QVector<Rec>& voList, const char* pszKind, const char* pszTitle,
-               KeysFn fnKeys)
+               unsigned uKind, KeysFn fnKeys)
 {
     QSettings& oFile = oContext.oFile;
+    KeyReader k{{oFile}, uKind};
     const QStringList lsGroups = lsKindGroups(oContext, pszKind);
     for (int j = 0; j < lsGroups.size(); ++j) {
         Rec o;
         oFile.beginGroup(lsGroups.at(j));
         SetupDisplayGroups::vReadDisplayCommon(oFile, o, oContext.bReadHistoryPixmap);
         o.sTitle = oFile.value(QStringLiteral("DisplayTitle"), QString::fromLatin1(pszTitle).arg(j)).toString();
-        fnKeys(oFile, o);
+        fnKeys(k, o);
         oFile.endGroup();
         voList.append(o);
     }
 }
 
-void vWriteAnalogKind(QSettings& oFile, const QVX_AnalogDisplaySetup& o, unsigned uKind)
-{
-    KeyWriter k{{oFile}, uKind};
+// The kinds' key tables after the common keys (both directions).
+const auto fnAnalogKindKeys = [](auto& k, auto& o) {
     vAnalogKeys(k, o);
     k(kAll, 0, "HideYScale", o.bHideYScale, false);
+};
+const auto fnFFTKindKeys = [](auto& k, auto& o) {
+    vAnalogKeys(k, o);
+    k(kFFT, 0, "LogarithmicXAxis", o.bLogXAxis, false);
+    k(kAll, 0, "HideYScale", o.bHideYScale, false);
+};
+const auto fnDigitalKindKeys = [](auto& k, auto& o) { vDigitalKeys(k, o); };
+
+// The keys of every display group before and after its colour palettes,
+// with the reader's defaults; lAxisFontSize is the reader's default of the
+// axis font size (the application font's).
+template <typename IO, typename Rec>
+void vWindowKeys(IO& k, Rec& o, int32_t lAxisFontSize)
+{
+    k(kAll, 0, "X", o.dwX, 0u);
+    k(kAll, 0, "Y", o.dwY, 0u);
+    k(kAll, 0, "Width", o.dwWidth, 0u);
+    k(kAll, 0, "Height", o.dwHeight, 0u);
+    k(kAll, 0, "WinState", o.dwWinState, 0u);
+    k(kAll, 0, "SyncGroupID", o.lSyncGroupId, -1);
+    k(kAll, 0, "SampleDrawMode", o.lSampleDrawMode, 0);
+    k(kAll, 0, "DataLineWidth", o.lDataLineWidth, 1);
+    k(kAll, 0, "CursorLineWidth", o.lCursorLineWidth, 1);
+    k(kAll, 0, "ChannelCommentPaintMode", o.lChannelCommentPaintMode, 0);
+    k(kAll, 0, "DisplayCommentPaintMode", o.lDisplayCommentPaintMode, 0);
+    k(kAll, 0, "CommentFontSize", o.lCommentFontSize, 12);
+    k(kAll, 0, "CommentLineWidth", o.lCommentLineWidth, 1);
+    k(kAll, 0, "AxisFontSize", o.lAxisFontSize, lAxisFontSize);
+    k(kAll, 0, "TearOffZoomBookmarksMenu", o.bTearOffZoomBookmarksMenu, false);
 }
 
-void vReadAnalogKind(QSettings& oFile, QVX_AnalogDisplaySetup& o, unsigned uKind)
+template <typename IO, typename Rec>
+void vLockedCursorKeys(IO& k, Rec& o)
 {
-    KeyReader k{{oFile}, uKind};
-    vAnalogKeys(k, o);
-    k(kAll, 0, "HideYScale", o.bHideYScale, false);
+    k(kAll, 0, "LockedCursorAChId", o.lLockedCursorAChId, -1);
+    k(kAll, 0, "LockedCursorBChId", o.lLockedCursorBChId, -1);
+}
+
+// After the history picture.
+template <typename IO, typename Rec>
+void vFloatingKeys(IO& k, Rec& o)
+{
+    k(kAll, 0, "Floating", o.bFloating, false);
+    k(kAll, 0, "FloatingWindowGeometry", o.oFloatingWindowGeometry, 0);
+    k(kAll, 0, "FloatingWindowMaximized", o.bFloatingWindowMaximized, false);
 }
 
 }  // namespace
 
 void SetupDisplayGroups::vWriteDisplayCommon(QSettings& oFile, const QVX_DisplaySetup& o)
 {
-    SetupGroupIO::Writer w{oFile};
-    w.field(QStringLiteral("DisplayTitle"), o.sTitle);
-    w.u(QStringLiteral("X"), o.dwX);
-    w.u(QStringLiteral("Y"), o.dwY);
-    w.u(QStringLiteral("Width"), o.dwWidth);
-    w.u(QStringLiteral("Height"), o.dwHeight);
-    w.u(QStringLiteral("WinState"), o.dwWinState);
-    w.i(QStringLiteral("SyncGroupID"), o.lSyncGroupId);
-    w.i(QStringLiteral("SampleDrawMode"), o.lSampleDrawMode);
-    w.i(QStringLiteral("DataLineWidth"), o.lDataLineWidth);
-    w.i(QStringLiteral("CursorLineWidth"), o.lCursorLineWidth);
-    w.i(QStringLiteral("ChannelCommentPaintMode"), o.lChannelCommentPaintMode);
-    w.i(QStringLiteral("DisplayCommentPaintMode"), o.lDisplayCommentPaintMode);
-    w.i(QStringLiteral("CommentFontSize"), o.lCommentFontSize);
-    w.i(QStringLiteral("CommentLineWidth"), o.lCommentLineWidth);
-    w.i(QStringLiteral("AxisFontSize"), o.lAxisFontSize);
-    w.b(QStringLiteral("TearOffZoomBookmarksMenu"), o.bTearOffZoomBookmarksMenu);
-    w.u(QStringLiteral("NumberColorPalettes"), o.dwNrOfColorPalettes);
-    w.u(QStringLiteral("ActiveColorPalette"), o.dwActiveColorPalette);
+    KeyWriter k{{oFile}, kAll};
+    k.w.field(QStringLiteral("DisplayTitle"), o.sTitle);
+    vWindowKeys(k, o, 0);
+    k.w.u(QStringLiteral("NumberColorPalettes"), o.dwNrOfColorPalettes);
+    k.w.u(QStringLiteral("ActiveColorPalette"), o.dwActiveColorPalette);
     for (uint32_t i = 0; i < o.dwNrOfColorPalettes; ++i) {
         oFile.beginGroup(sKey("ColorPalette%1", i));
         for (const ColorRole& oRole : aoColorRoles)
-            w.field(QLatin1String(oRole.pszKey), (o.*oRole.pvoList).value(static_cast<int>(i)));
+            k.w.field(QLatin1String(oRole.pszKey), (o.*oRole.pvoList).value(static_cast<int>(i)));
         oFile.endGroup();
     }
-    w.i(QStringLiteral("LockedCursorAChId"), o.lLockedCursorAChId);
-    w.i(QStringLiteral("LockedCursorBChId"), o.lLockedCursorBChId);
+    vLockedCursorKeys(k, o);
     oFile.setValue(QStringLiteral("HistoryPixmap"), o.oHistoryPixmap);
-    w.b(QStringLiteral("Floating"), o.bFloating);
-    oFile.setValue(QStringLiteral("FloatingWindowGeometry"), o.oFloatingWindowGeometry);
-    w.b(QStringLiteral("FloatingWindowMaximized"), o.bFloatingWindowMaximized);
+    vFloatingKeys(k, o);
 }
 
 void SetupDisplayGroups::vReadDisplayCommon(QSettings& oFile, QVX_DisplaySetup& o, bool bReadHistoryPixmap)
 {
-    SetupGroupIO::Reader r{oFile};
-    o.dwX = r.u(QStringLiteral("X"));
-    o.dwY = r.u(QStringLiteral("Y"));
-    o.dwWidth = r.u(QStringLiteral("Width"));
-    o.dwHeight = r.u(QStringLiteral("Height"));
-    o.dwWinState = r.u(QStringLiteral("WinState"));
-    o.lSyncGroupId = r.i(QStringLiteral("SyncGroupID"), -1);
-    o.lDataLineWidth = r.i(QStringLiteral("DataLineWidth"), 1);
-    o.lCursorLineWidth = r.i(QStringLiteral("CursorLineWidth"), 1);
-    o.lChannelCommentPaintMode = r.i(QStringLiteral("ChannelCommentPaintMode"));
-    o.lDisplayCommentPaintMode = r.i(QStringLiteral("DisplayCommentPaintMode"));
-    o.lCommentFontSize = r.i(QStringLiteral("CommentFontSize"), 12);
-    o.lCommentLineWidth = r.i(QStringLiteral("CommentLineWidth"), 1);
-    o.lAxisFontSize =
-        r.i(QStringLiteral("AxisFontSize"), static_cast<int32_t>(std::lround(QGuiApplication::font().pointSizeF())));
-    o.lSampleDrawMode = r.i(QStringLiteral("SampleDrawMode"));
-    o.bTearOffZoomBookmarksMenu = r.b(QStringLiteral("TearOffZoomBookmarksMenu"));
+    KeyReader k{{oFile}, kAll};
+    vWindowKeys(k, o, static_cast<int32_t>(std::lround(QGuiApplication::font().pointSizeF())));
     // The palette lists are as long as the count read, so that a count
     // above the subgroups present gives palettes in the default colours.
     o.dwNrOfColorPalettes = SetupGroupIO::dwReadCount(oFile, QStringLiteral("NumberColorPalettes"),
                                                       SetupDisplayGroups::kMaxColorPalettes, 2);
     // An index beyond the palettes is kept as read: the display ignores it.
-    o.dwActiveColorPalette = r.u(QStringLiteral("ActiveColorPalette"));
+    o.dwActiveColorPalette = k.r.u(QStringLiteral("ActiveColorPalette"));
     for (const ColorRole& oRole : aoColorRoles)
         (o.*oRole.pvoList).clear();
     for (uint32_t i = 0; i < o.dwNrOfColorPalettes; ++i) {
@@ -387,8 +419,7 @@ void SetupDisplayGroups::vReadDisplayCommon(QSettings& oFile, QVX_DisplaySetup& 
             (o.*oRole.pvoList).append(oFile.value(QLatin1String(oRole.pszKey), QColor(oRole.rgbDefault)).value<QColor>());
         oFile.endGroup();
     }
-    o.lLockedCursorAChId = r.i(QStringLiteral("LockedCursorAChId"), -1);
-    o.lLockedCursorBChId = r.i(QStringLiteral("LockedCursorBChId"), -1);
+    vLockedCursorKeys(k, o);
     o.oHistoryPixmap = QPixmap();
     if (bReadHistoryPixmap) {
         const QPixmap oPicture = oFile.value(QStringLiteral("HistoryPixmap")).value<QPixmap>();
@@ -398,107 +429,83 @@ void SetupDisplayGroups::vReadDisplayCommon(QSettings& oFile, QVX_DisplaySetup& 
         else
             o.oHistoryPixmap = oPicture;
     }
-    o.bFloating = r.b(QStringLiteral("Floating"));
-    o.oFloatingWindowGeometry = oFile.value(QStringLiteral("FloatingWindowGeometry"), QRect()).toRect();
-    o.bFloatingWindowMaximized = r.b(QStringLiteral("FloatingWindowMaximized"));
+    vFloatingKeys(k, o);
 }
 
 void SetupDisplayGroups::vWriteAnalogDisplays(const SetupRecord& oRecord, QSettings& oFile)
 {
-    vWriteKind(oFile, oRecord.voAnalogDisplays, "AnalogDisplay%1",
-               [](QSettings& f, const QVX_AnalogDisplaySetup& o) { vWriteAnalogKind(f, o, kAnalog); });
+    vWriteKind(oFile, oRecord.voAnalogDisplays, "AnalogDisplay%1", kAnalog, fnAnalogKindKeys);
 }
 
 void SetupDisplayGroups::vReadAnalogDisplays(SetupRecord& oRecord, const SetupReadContext& oContext)
 {
-    vReadKind(oContext, oRecord.voAnalogDisplays, "AnalogDisplay", "Analog Display (%1)",
-              [](QSettings& f, QVX_AnalogDisplaySetup& o) { vReadAnalogKind(f, o, kAnalog); });
+    vReadKind(oContext, oRecord.voAnalogDisplays, "AnalogDisplay", "Analog Display (%1)", kAnalog, fnAnalogKindKeys);
 }
 
 void SetupDisplayGroups::vWriteFFTDisplays(const SetupRecord& oRecord, QSettings& oFile)
 {
-    vWriteKind(oFile, oRecord.voFFTDisplays, "FFTDisplay%1", [](QSettings& f, const QVX_FFTDisplaySetup& o) {
-        KeyWriter k{{f}, kFFT};
-        vAnalogKeys(k, o);
-        k(kFFT, 0, "LogarithmicXAxis", o.bLogXAxis, false);
-        k(kAll, 0, "HideYScale", o.bHideYScale, false);
-    });
+    vWriteKind(oFile, oRecord.voFFTDisplays, "FFTDisplay%1", kFFT, fnFFTKindKeys);
 }
 
 void SetupDisplayGroups::vReadFFTDisplays(SetupRecord& oRecord, const SetupReadContext& oContext)
 {
-    vReadKind(oContext, oRecord.voFFTDisplays, "FFTDisplay", "FFT Display (%1)",
-              [](QSettings& f, QVX_FFTDisplaySetup& o) {
-                  KeyReader k{{f}, kFFT};
-                  vAnalogKeys(k, o);
-                  k(kFFT, 0, "LogarithmicXAxis", o.bLogXAxis, false);
-                  k(kAll, 0, "HideYScale", o.bHideYScale, false);
-              });
+    vReadKind(oContext, oRecord.voFFTDisplays, "FFTDisplay", "FFT Display (%1)", kFFT, fnFFTKindKeys);
 }
 
 void SetupDisplayGroups::vWriteDigitalDisplays(const SetupRecord& oRecord, QSettings& oFile)
 {
-    vWriteKind(oFile, oRecord.voDigitalDisplays, "DigitalDisplay%1",
-               [](QSettings& f, const QVX_DigitalDisplaySetup& o) {
-                   KeyWriter k{{f}, kAll};
-                   vDigitalKeys(k, o);
-               });
+    vWriteKind(oFile, oRecord.voDigitalDisplays, "DigitalDisplay%1", kAll, fnDigitalKindKeys);
 }
 
 void SetupDisplayGroups::vReadDigitalDisplays(SetupRecord& oRecord, const SetupReadContext& oContext)
 {
-    vReadKind(oContext, oRecord.voDigitalDisplays, "DigitalDisplay", "Digital Display (%1)",
-              [](QSettings& f, QVX_DigitalDisplaySetup& o) {
-                  KeyReader k{{f}, kAll};
-                  vDigitalKeys(k, o);
-              });
+    vReadKind(oContext, oRecord.voDigitalDisplays, "DigitalDisplay", "Digital Display (%1)", kAll,
+              fnDigitalKindKeys);
 }
 
 void SetupDisplayGroups::vWriteHistogramDisplays(const SetupRecord& oRecord, QSettings& oFile)
 {
-    vWriteKind(oFile, oRecord.voHistogramDisplays, "HistogramDisplay%1",
-               [](QSettings& f, const QVX_AnalogDisplaySetup& o) { vWriteAnalogKind(f, o, kHistogram); });
+    vWriteKind(oFile, oRecord.voHistogramDisplays, "HistogramDisplay%1", kHistogram, fnAnalogKindKeys);
 }
 
 void SetupDisplayGroups::vReadHistogramDisplays(SetupRecord& oRecord, const SetupReadContext& oContext)
 {
-    vReadKind(oContext, oRecord.voHistogramDisplays, "HistogramDisplay", "Histogram Display (%1)",
-              [](QSettings& f, QVX_AnalogDisplaySetup& o) { vReadAnalogKind(f, o, kHistogram); });
+    vReadKind(oContext, oRecord.voHistogramDisplays, "HistogramDisplay", "Histogram Display (%1)", kHistogram,
+              fnAnalogKindKeys);
 }
 
 void SetupDisplayGroups::vWriteSpreadDisplays(const SetupRecord& oRecord, QSettings& oFile)
 {
-    vWriteKind(oFile, oRecord.voSpreadDisplays, "SpreadDisplay%1", [](QSettings& f, const QVX_SpreadDisplaySetup& o) {
-        KeyWriter k{{f}, kAll};
-        vSpreadKeys(k, o);
-        k.w.u(QStringLiteral("NrSpreadChSettings"), static_cast<uint32_t>(o.oSpreadChSettings.size()));
-        uint32_t n = 0;
-        for (auto it = o.oSpreadChSettings.constBegin(); it != o.oSpreadChSettings.constEnd(); ++it, ++n) {
-            f.beginGroup(sKey("SpreadChSetting%1", n));
-            k.w.field(QStringLiteral("ChName"), it.key());
-            vSpreadChannelKeys(k, it.value());
-            f.endGroup();
-        }
-    });
+    vWriteKind(oFile, oRecord.voSpreadDisplays, "SpreadDisplay%1", kAll,
+               [](KeyWriter& k, const QVX_SpreadDisplaySetup& o) {
+                   vSpreadKeys(k, o);
+                   k.w.u(QStringLiteral("NrSpreadChSettings"), static_cast<uint32_t>(o.oSpreadChSettings.size()));
+                   uint32_t n = 0;
+                   for (auto it = o.oSpreadChSettings.constBegin(); it != o.oSpreadChSettings.constEnd(); ++it, ++n) {
+                       k.w.f.beginGroup(sKey("SpreadChSetting%1", n));
+                       k.w.field(QStringLiteral("ChName"), it.key());
+                       vSpreadChannelKeys(k, it.value());
+                       k.w.f.endGroup();
+                   }
+               });
 }
 
 void SetupDisplayGroups::vReadSpreadDisplays(SetupRecord& oRecord, const SetupReadContext& oContext)
 {
-    vReadKind(oContext, oRecord.voSpreadDisplays, "SpreadDisplay", "Spread Display (%1)",
-              [](QSettings& f, QVX_SpreadDisplaySetup& o) {
-                  KeyReader k{{f}, kAll};
+    vReadKind(oContext, oRecord.voSpreadDisplays, "SpreadDisplay", "Spread Display (%1)", kAll,
+              [](KeyReader& k, QVX_SpreadDisplaySetup& o) {
                   vSpreadKeys(k, o);
                   // Read by number below the count: a missing subgroup gives
                   // an entry in the defaults under the empty name.
                   const uint32_t dwCount =
-                      SetupGroupIO::dwReadCount(f, QStringLiteral("NrSpreadChSettings"), kMaxSpreadChannels);
+                      SetupGroupIO::dwReadCount(k.r.f, QStringLiteral("NrSpreadChSettings"), kMaxSpreadChannels);
                   for (uint32_t n = 0; n < dwCount; ++n) {
                       SpreadChannelSetup oEntry;
                       QString sName;
-                      f.beginGroup(sKey("SpreadChSetting%1", n));
+                      k.r.f.beginGroup(sKey("SpreadChSetting%1", n));
                       k.r.field(QStringLiteral("ChName"), sName, kMaxChannelNameLength);
                       vSpreadChannelKeys(k, oEntry);
-                      f.endGroup();
+                      k.r.f.endGroup();
                       o.oSpreadChSettings.insert(sName, oEntry);
                   }
               });
@@ -506,12 +513,10 @@ void SetupDisplayGroups::vReadSpreadDisplays(SetupRecord& oRecord, const SetupRe
 
 void SetupDisplayGroups::vWriteXYDisplays(const SetupRecord& oRecord, QSettings& oFile)
 {
-    vWriteKind(oFile, oRecord.voXYDisplays, "XYDisplay%1",
-               [](QSettings& f, const QVX_AnalogDisplaySetup& o) { vWriteAnalogKind(f, o, kXY); });
+    vWriteKind(oFile, oRecord.voXYDisplays, "XYDisplay%1", kXY, fnAnalogKindKeys);
 }
 
 void SetupDisplayGroups::vReadXYDisplays(SetupRecord& oRecord, const SetupReadContext& oContext)
 {
-    vReadKind(oContext, oRecord.voXYDisplays, "XYDisplay", "XY Display (%1)",
-              [](QSettings& f, QVX_AnalogDisplaySetup& o) { vReadAnalogKind(f, o, kXY); });
+    vReadKind(oContext, oRecord.voXYDisplays, "XYDisplay", "XY Display (%1)", kXY, fnAnalogKindKeys);
 }

@@ -488,6 +488,55 @@ bool g_bHarmonics = false;
 bool g_bImportSetup = false;
 constexpr qint64 kAcquisitionBoundMs = 60000;
 
+// Whether card 0's first dwCount analog inputs hold the data of a finished
+// run; bDigitalInputIn the same for its digital input dwLine.
+bool bAnalogInputsIn(uint32_t dwCount)
+{
+    QVX_Device *poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+    for (uint32_t i = 0; i < dwCount; ++i) {
+        QVX_DevAIChannel *poInput = poCard ? poCard->poGetAIChannel(i) : nullptr;
+        if (!poInput || !poInput->poGetFileAIChannel() || !poInput->poGetFileAIChannel()->bIsDataValid())
+            return false;
+    }
+    return true;
+}
+
+bool bDigitalInputIn(uint32_t dwLine)
+{
+    QVX_Device *poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
+    QVX_DevDIChannel *poLine = poCard ? poCard->poGetDIChannel(dwLine) : nullptr;
+    return poLine && poLine->poGetFileDIChannel() && poLine->poGetFileDIChannel()->bIsDataValid();
+}
+
+// Starts one Singleshot (the trigger enabled) and waits for it: once the
+// run has ended and fnDataIn finds its data, fnThen goes on, on the GUI
+// thread; a run that has not ended within the bound is the failure
+// pszBoundFailure and closes the window.
+void vAfterSingleshot(QVX_MainWindow *poWindow, const std::function<bool()> &fnDataIn, const char *pszBoundFailure,
+                      const std::function<void()> &fnThen)
+{
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    poWindow->poActStartSingle->trigger();
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto *poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow, fnDataIn, pszBoundFailure, fnThen]() {
+        const bool bDone = !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
+                           !poWindow->poActStartSingle->isChecked() && fnDataIn();
+        if (!bDone) {
+            if (poClock->elapsed() > kAcquisitionBoundMs) {
+                poTimer->stop();
+                g_lsFailures.append(pszBoundFailure);
+                poWindow->close();
+            }
+            return;
+        }
+        poTimer->stop();
+        fnThen();
+    });
+    poTimer->start(50);
+}
+
 void vCheck(bool bOk, const QString &sWhat)
 {
     if (!bOk)
@@ -2136,26 +2185,9 @@ void vShowChannelInfo(QVX_MainWindow *poWindow)
     poSettings->poGetMemSetting(0)->vSetMemSize(32768);
     poSettings->poGetMemSetting(0)->vSetPostTrigger(32768 - 4096);
     poWindow->poGetControl()->slSetupMem();
-    poWindow->poActToggleTriggerEnable->setChecked(true);
-    poWindow->poActStartSingle->trigger();
-    auto poClock = std::make_shared<QElapsedTimer>();
-    poClock->start();
-    auto *poTimer = new QTimer(qApp);
-    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow, poCard]() {
+    const auto fnThen = [poWindow, poCard]() {
         QVX_FileAIChannel *poFirst = poCard->poGetAIChannel(0)->poGetFileAIChannel();
         QVX_FileAIChannel *poSecond = poCard->poGetAIChannel(1)->poGetFileAIChannel();
-        const bool bDone = !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
-                           !poWindow->poActStartSingle->isChecked() && poFirst && poSecond &&
-                           poFirst->bIsDataValid() && poSecond->bIsDataValid();
-        if (!bDone) {
-            if (poClock->elapsed() > kAcquisitionBoundMs) {
-                poTimer->stop();
-                g_lsFailures.append("the run did not end within the bound");
-                poWindow->close();
-            }
-            return;
-        }
-        poTimer->stop();
         auto *poInfo = new QVX_DlgChannelInfo({poFirst, poSecond}, poWindow);
         poInfo->resize(520, 360);
         poInfo->show();
@@ -2184,8 +2216,8 @@ void vShowChannelInfo(QVX_MainWindow *poWindow)
                 poWindow->close();
             });
         });
-    });
-    poTimer->start(20);
+    };
+    vAfterSingleshot(poWindow, [] { return bAnalogInputsIn(2); }, "the run did not end within the bound", fnThen);
 }
 
 // Floats the "Input Mode" dock with two cards, switches "Individual setting"
@@ -2301,26 +2333,7 @@ void vCheckEffectiveValue(QVX_MainWindow *poWindow);
 // acquired inputs, and Start gives input 0 its effective value.
 void vShowSingleValueDialog(QVX_MainWindow *poWindow)
 {
-    poWindow->poActToggleTriggerEnable->setChecked(true);
-    poWindow->poActStartSingle->trigger();
-    auto poClock = std::make_shared<QElapsedTimer>();
-    poClock->start();
-    auto *poTimer = new QTimer(qApp);
-    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow]() {
-        QVX_Device *poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
-        QVX_DevAIChannel *poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
-        const bool bDone = !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
-                           !poWindow->poActStartSingle->isChecked() && poInput && poInput->poGetFileAIChannel() &&
-                           poInput->poGetFileAIChannel()->bIsDataValid();
-        if (!bDone) {
-            if (poClock->elapsed() > kAcquisitionBoundMs) {
-                poTimer->stop();
-                g_lsFailures.append("the Singleshot did not end within the bound");
-                poWindow->close();
-            }
-            return;
-        }
-        poTimer->stop();
+    const auto fnThen = [poWindow]() {
         QAction *poFrequency = poNewCalcEntry(poWindow, 11);
         QAction *poEffective = poNewCalcEntry(poWindow, 7);
         vCheck(poFrequency && poFrequency->isEnabled(), "\"&New\" offers no Frequency entry");
@@ -2375,8 +2388,8 @@ void vShowSingleValueDialog(QVX_MainWindow *poWindow)
             vCheck(oEffective.bAnswered(), "the effective value dialog: " + oEffective.sGetFailure());
             vCheckEffectiveValue(poWindow);
         });
-    });
-    poTimer->start(50);
+    };
+    vAfterSingleshot(poWindow, [] { return bAnalogInputsIn(1); }, "the Singleshot did not end within the bound", fnThen);
 }
 
 // Input 0's effective value: the demo sine's amplitude is 0.8 of the input
@@ -2425,26 +2438,7 @@ void vCheckEffectiveValue(QVX_MainWindow *poWindow)
 // to come is printed.
 void vShowIntegrationDialog(QVX_MainWindow *poWindow)
 {
-    poWindow->poActToggleTriggerEnable->setChecked(true);
-    poWindow->poActStartSingle->trigger();
-    auto poClock = std::make_shared<QElapsedTimer>();
-    poClock->start();
-    auto *poTimer = new QTimer(qApp);
-    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow]() {
-        QVX_Device *poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
-        QVX_DevAIChannel *poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
-        const bool bDone = !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
-                           !poWindow->poActStartSingle->isChecked() && poInput && poInput->poGetFileAIChannel() &&
-                           poInput->poGetFileAIChannel()->bIsDataValid();
-        if (!bDone) {
-            if (poClock->elapsed() > kAcquisitionBoundMs) {
-                poTimer->stop();
-                g_lsFailures.append("the Singleshot did not end within the bound");
-                poWindow->close();
-            }
-            return;
-        }
-        poTimer->stop();
+    const auto fnThen = [poWindow]() {
         auto poEntry = [poWindow](const QString &sShortName) -> QAction * {
             for (QAction *poGroupEntry : poWindow->poMenuNew->actions())
                 if (QMenu *poGroup = poGroupEntry->menu())
@@ -2506,8 +2500,8 @@ void vShowIntegrationDialog(QVX_MainWindow *poWindow)
             g_bChecked = true;
             poWindow->close();
         });
-    });
-    poTimer->start(50);
+    };
+    vAfterSingleshot(poWindow, [] { return bAnalogInputsIn(1); }, "the Singleshot did not end within the bound", fnThen);
 }
 
 // On the digital demo card: one Singleshot, then "&New" → "Convert to
@@ -2523,24 +2517,7 @@ void vShowConvertDialog(QVX_MainWindow *poWindow)
         poWindow->close();
         return;
     }
-    poWindow->poActToggleTriggerEnable->setChecked(true);
-    poWindow->poActStartSingle->trigger();
-    auto poClock = std::make_shared<QElapsedTimer>();
-    poClock->start();
-    auto *poTimer = new QTimer(qApp);
-    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow, poCard]() {
-        QVX_FileDIChannel *poLast = poCard->poGetDIChannel(3)->poGetFileDIChannel();
-        const bool bDone = !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
-                           !poWindow->poActStartSingle->isChecked() && poLast && poLast->bIsDataValid();
-        if (!bDone) {
-            if (poClock->elapsed() > kAcquisitionBoundMs) {
-                poTimer->stop();
-                g_lsFailures.append("the run did not end within the bound");
-                poWindow->close();
-            }
-            return;
-        }
-        poTimer->stop();
+    const auto fnThen = [poWindow, poCard]() {
         QTimer::singleShot(0, poWindow, [poWindow, poCard] {
             QAction *poCalc = qvxrow::poNewCalcEntry(poWindow, QStringLiteral("Convert to analog"));
             vCheck(poCalc && poCalc->isEnabled(), "\"&New\" offers no usable \"Convert to analog\"");
@@ -2580,8 +2557,8 @@ void vShowConvertDialog(QVX_MainWindow *poWindow)
             g_bChecked = true;
             poWindow->close();
         });
-    });
-    poTimer->start(50);
+    };
+    vAfterSingleshot(poWindow, [] { return bDigitalInputIn(3); }, "the run did not end within the bound", fnThen);
 }
 
 // One Singleshot, then "&New" → "FFT / PSD" with nothing selected: the FFT
@@ -2589,34 +2566,8 @@ void vShowConvertDialog(QVX_MainWindow *poWindow)
 // saved over the main window and started, and the spectrum is computed.
 void vShowFFTDialog(QVX_MainWindow *poWindow)
 {
-    poWindow->poActToggleTriggerEnable->setChecked(true);
-    poWindow->poActStartSingle->trigger();
-    auto poClock = std::make_shared<QElapsedTimer>();
-    poClock->start();
-    auto *poTimer = new QTimer(qApp);
-    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow]() {
-        QVX_Device *poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
-        QVX_DevAIChannel *poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
-        const bool bDone = !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
-                           !poWindow->poActStartSingle->isChecked() && poInput && poInput->poGetFileAIChannel() &&
-                           poInput->poGetFileAIChannel()->bIsDataValid();
-        if (!bDone) {
-            if (poClock->elapsed() > kAcquisitionBoundMs) {
-                poTimer->stop();
-                g_lsFailures.append("the Singleshot did not end within the bound");
-                poWindow->close();
-            }
-            return;
-        }
-        poTimer->stop();
-        QAction *poFFT = nullptr;
-        for (QAction *poEntry : poWindow->poMenuNew->actions())
-            if (QMenu *poGroup = poEntry->menu())
-                for (QAction *poCalc : poGroup->actions()) {
-                    const auto it = poWindow->mapCalcShortNameToJobType.constFind(poCalc->data().toString());
-                    if (it != poWindow->mapCalcShortNameToJobType.constEnd() && it.value() == 27)
-                        poFFT = poCalc;
-                }
+    const auto fnThen = [poWindow]() {
+        QAction *poFFT = poNewCalcEntry(poWindow, 27);
         vCheck(poFFT && poFFT->isEnabled(), "\"&New\" offers no FFT entry");
         if (!poFFT || !poFFT->isEnabled()) {
             poWindow->close();
@@ -2663,8 +2614,8 @@ void vShowFFTDialog(QVX_MainWindow *poWindow)
             poWindow->close();
         });
         poResultTimer->start(50);
-    });
-    poTimer->start(50);
+    };
+    vAfterSingleshot(poWindow, [] { return bAnalogInputsIn(1); }, "the Singleshot did not end within the bound", fnThen);
 }
 
 // One Singleshot, then "&New" -> "FIR Filter" with nothing selected: the
@@ -2673,34 +2624,8 @@ void vShowFFTDialog(QVX_MainWindow *poWindow)
 // How long the dialog took to come is printed, not asserted.
 void vShowFIRDialog(QVX_MainWindow *poWindow)
 {
-    poWindow->poActToggleTriggerEnable->setChecked(true);
-    poWindow->poActStartSingle->trigger();
-    auto poClock = std::make_shared<QElapsedTimer>();
-    poClock->start();
-    auto *poTimer = new QTimer(qApp);
-    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow]() {
-        QVX_Device *poCard = QVX_Settings::poGetInstance()->poGetDevice(0);
-        QVX_DevAIChannel *poInput = poCard ? poCard->poGetAIChannel(0) : nullptr;
-        const bool bDone = !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
-                           !poWindow->poActStartSingle->isChecked() && poInput && poInput->poGetFileAIChannel() &&
-                           poInput->poGetFileAIChannel()->bIsDataValid();
-        if (!bDone) {
-            if (poClock->elapsed() > kAcquisitionBoundMs) {
-                poTimer->stop();
-                g_lsFailures.append("the Singleshot did not end within the bound");
-                poWindow->close();
-            }
-            return;
-        }
-        poTimer->stop();
-        QAction *poFIR = nullptr;
-        for (QAction *poEntry : poWindow->poMenuNew->actions())
-            if (QMenu *poGroup = poEntry->menu())
-                for (QAction *poCalc : poGroup->actions()) {
-                    const auto it = poWindow->mapCalcShortNameToJobType.constFind(poCalc->data().toString());
-                    if (it != poWindow->mapCalcShortNameToJobType.constEnd() && it.value() == 29)
-                        poFIR = poCalc;
-                }
+    const auto fnThen = [poWindow]() {
+        QAction *poFIR = poNewCalcEntry(poWindow, 29);
         vCheck(poFIR && poFIR->isEnabled(), "\"&New\" offers no FIR entry");
         if (!poFIR || !poFIR->isEnabled()) {
             poWindow->close();
@@ -2742,8 +2667,8 @@ void vShowFIRDialog(QVX_MainWindow *poWindow)
             g_bChecked = true;
             poWindow->close();
         });
-    });
-    poTimer->start(50);
+    };
+    vAfterSingleshot(poWindow, [] { return bAnalogInputsIn(1); }, "the Singleshot did not end within the bound", fnThen);
 }
 
 // The function generator from "&New": a formula typed in, its function
@@ -2928,14 +2853,7 @@ void vShowHistogramDisplay(QVX_MainWindow *poWindow)
                 poWindow->poActStartSingle->isChecked() || !poInput || !poInput->poGetFileAIChannel() ||
                 !poInput->poGetFileAIChannel()->bIsDataValid())
                 return;
-            QAction *poHistogram = nullptr;
-            for (QAction *poEntry : poWindow->poMenuNew->actions())
-                if (QMenu *poGroup = poEntry->menu())
-                    for (QAction *poCalc : poGroup->actions()) {
-                        const auto it = poWindow->mapCalcShortNameToJobType.constFind(poCalc->data().toString());
-                        if (it != poWindow->mapCalcShortNameToJobType.constEnd() && it.value() == 28)
-                            poHistogram = poCalc;
-                    }
+            QAction *poHistogram = poNewCalcEntry(poWindow, 28);
             if (!poHistogram || !poHistogram->isEnabled())
                 return fnFail("\"&New\" offers no histogram entry");
             auto *poAnswer = new QVX_DialogAnswerer("QVX_DlgCalcHistogram", QVX_DialogAnswerer::actClickText("Start"));
@@ -3641,24 +3559,7 @@ void vShowDigitalDisplay(QVX_MainWindow *poWindow)
         poWindow->close();
         return;
     }
-    poWindow->poActToggleTriggerEnable->setChecked(true);
-    poWindow->poActStartSingle->trigger();
-    auto poClock = std::make_shared<QElapsedTimer>();
-    poClock->start();
-    auto *poTimer = new QTimer(qApp);
-    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow, poCard, poSettings]() {
-        QVX_FileDIChannel *poLast = poCard->poGetDIChannel(7)->poGetFileDIChannel();
-        const bool bDone = !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
-                           !poWindow->poActStartSingle->isChecked() && poLast && poLast->bIsDataValid();
-        if (!bDone) {
-            if (poClock->elapsed() > kAcquisitionBoundMs) {
-                poTimer->stop();
-                g_lsFailures.append("the run did not end within the bound");
-                poWindow->close();
-            }
-            return;
-        }
-        poTimer->stop();
+    const auto fnThen = [poWindow, poCard, poSettings]() {
         auto poScratch = std::make_shared<DigitalScratch>();
         std::vector<QVX_FileDIChannel *> vpoLines;
         for (uint32_t i = 0; i < 8; ++i) {
@@ -3729,8 +3630,8 @@ void vShowDigitalDisplay(QVX_MainWindow *poWindow)
             poThread->m_eDisplaySettingType = DISP_SETTING_FULL_X;
             poThread->startWork();
         });
-    });
-    poTimer->start(20);
+    };
+    vAfterSingleshot(poWindow, [] { return bDigitalInputIn(7); }, "the run did not end within the bound", fnThen);
 }
 
 // The card's recorded bits of one line, read back through a data-access
@@ -4830,26 +4731,7 @@ void vShowExportDialog(QVX_MainWindow *poWindow)
         poWindow->close();
         return;
     }
-    poWindow->poActToggleTriggerEnable->setChecked(true);
-    poWindow->poActStartSingle->trigger();
-    auto poClock = std::make_shared<QElapsedTimer>();
-    poClock->start();
-    auto *poTimer = new QTimer(qApp);
-    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poWindow, poCard]() {
-        bool bDone = !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
-                     !poWindow->poActStartSingle->isChecked();
-        for (uint32_t i = 0; i < 4 && bDone; ++i)
-            bDone = poCard->poGetAIChannel(i)->poGetFileAIChannel() &&
-                    poCard->poGetAIChannel(i)->poGetFileAIChannel()->bIsDataValid();
-        if (!bDone) {
-            if (poClock->elapsed() > kAcquisitionBoundMs) {
-                poTimer->stop();
-                g_lsFailures.append("the run did not end within the bound");
-                poWindow->close();
-            }
-            return;
-        }
-        poTimer->stop();
+    const auto fnThen = [poWindow, poCard]() {
         // As the export commands open it: the proposed name, every display,
         // the window's calculation data.
         QVX_Settings *poSettings = QVX_Settings::poGetInstance();
@@ -4880,8 +4762,8 @@ void vShowExportDialog(QVX_MainWindow *poWindow)
             delete psPath;
             poWindow->close();
         });
-    });
-    poTimer->start(20);
+    };
+    vAfterSingleshot(poWindow, [] { return bAnalogInputsIn(4); }, "the run did not end within the bound", fnThen);
 }
 
 // With "projectsettings": the open project's two project properties fields

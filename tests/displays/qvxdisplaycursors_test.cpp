@@ -37,7 +37,7 @@ public:
     void vSetRaw(DISPLAY_CURSOR e, const QPointF& o) { m_astCursor[e].oRawPos = o; }
 
 protected:
-    void completeScaleLists() override {}
+    void ensureDefaultUnitScaling() override {}
     void getDrawChannels(QVector<QVX_Channel*>&) override {}
     bool hasSampleDrawModes() override { return true; }
 };

@@ -22,7 +22,7 @@ public:
     using QVX_BaseDisplayScreen::drawProcessingInfo;
     using QVX_BaseDisplayScreen::drawSegmentBorders;
     using QVX_BaseDisplayScreen::drawTimestamps;
-    using QVX_BaseDisplayScreen::placeCommentBox;
+    using QVX_BaseDisplayScreen::placeTextBox;
 
     void drawTrigLine(QPainter* p) override { QVX_BaseDisplayScreen::drawTrigLine(p); }
     void drawZoomBookmarks(QPainter* p) override { QVX_BaseDisplayScreen::drawZoomBookmarks(p); }
@@ -348,7 +348,7 @@ private Q_SLOTS:
         QFETCH(QRect, oBorder);
         Fixture f;
         QRect r = oLaidOut;
-        const QRect oGot = f.poScreen->placeCommentBox(r);
+        const QRect oGot = f.poScreen->placeTextBox(r);
         QCOMPARE(r, oText);
         QCOMPARE(oGot, oBorder);
         // The border is the moved box grown by 10 on every side.

@@ -51,8 +51,8 @@ public:
     }
     uint32_t dwPass() { return doWork(); }
     int32_t lPixelX(int32_t lWidth, double dX) { return valueToPixelX(lWidth, dX); }
-    void resetValueRangeFor(QVX_FileChannel* po) { resetValueRange(po); }
-    bool fitValueRangeFor(QVX_DisplaySettings& o) { return fitValueRange(o); }
+    void resetValueRangeFor(QVX_FileChannel* po) { resetObservedRange(po); }
+    bool fitValueRangeFor(QVX_DisplaySettings& o) { return getFullAreaY(o); }
     std::vector<QVX_DisplayData*>& voData() { return m_voData; }
     QVX_DisplaySettings& roArea() { return m_oCurrentArea; }
 };

@@ -55,7 +55,7 @@ public:
     using QVX_BaseDisplayScreen::interpolateX;
     using QVX_BaseDisplayScreen::slCtxMenuSetupStreamModeSpan;
     using QVX_BaseDisplayScreen::isOnAxis;
-    using QVX_BaseDisplayScreen::positionText;
+    using QVX_BaseDisplayScreen::getPointText;
     using QVX_BaseDisplayScreen::scaleToScreen;
     using QVX_BaseDisplayScreen::yScaleIndexAt;
     int lDataLineWidth() const { return m_lDataLineWidth; }
@@ -81,7 +81,7 @@ public:
     void vSetTrigLevelRow(int lLevel, QVX_Channel* po, int lRow) { m_amoTrigLevelRows[lLevel & 1][po] = lRow; }
 
 protected:
-    void completeScaleLists() override {}
+    void ensureDefaultUnitScaling() override {}
     void getDrawChannels(QVector<QVX_Channel*>& vpoChannels) override
     {
         vpoChannels.clear();
@@ -91,7 +91,7 @@ protected:
     }
     bool hasSampleDrawModes() override { return true; }
     // A free cursor's value from its pixel, as the analog screen does it.
-    void cursorPixelToValue(DISPLAY_CURSOR eCursor) override
+    void updateCursorValues(DISPLAY_CURSOR eCursor) override
     {
         if (!bHasPlot())
             return;
@@ -99,10 +99,10 @@ protected:
         r.oValuePos = QPointF(m_oArea.dXMin + double(r.lPixelX - m_lPlotLeft) * (m_oArea.dXMax - m_oArea.dXMin) / m_lPlotWidth,
                               m_oArea.dYMax - double(r.lPixelY - m_lPlotTop) * (m_oArea.dYMax - m_oArea.dYMin) / m_lPlotHeight);
     }
-    void drawXScaleTexts(QPainter* poPainter) override
+    void drawXAxisLabels(QPainter* poPainter) override
     {
         ++lXTexts;
-        QVX_BaseDisplayScreen::drawXScaleTexts(poPainter);
+        QVX_BaseDisplayScreen::drawXAxisLabels(poPainter);
     }
     void drawStreamTimeTexts(QPainter* poPainter) override
     {

@@ -31,6 +31,7 @@
 #include "settings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
 #include "dialogs/channellist/qvx_treechannelitem.h"
+#include "tests/guisupport/qvxchanneltreefixture.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "qvxe_source/qvxe_krvm_regs.h"
 #include "qvxe_source/qvxe_structs.h"
@@ -82,30 +83,9 @@ QStringList lsEntries(QMenu *poMenu)
     return ls;
 }
 
-ST_QVXE_AIINFO stAnalogInfo(const QList<int32_t> &llRanges, int32_t lOffMin, int32_t lOffMax, uint32_t dwFeatures)
-{
-    ST_QVXE_AIINFO st;
-    std::memset(&st, 0, sizeof st);
-    st.dwIResolution = 16;
-    st.dwMaxADCValue = 32768;
-    st.dwTrLevelCount = 254;
-    st.dwInputPaths = 1;
-    ST_QVXE_AIPATHINFO &r = st.astPath[0];
-    r.dwIRangeCount = uint32_t(llRanges.size());
-    for (int i = 0; i < llRanges.size(); ++i) {
-        r.alIRangeMin[i] = -llRanges[i];
-        r.alIRangeMax[i] = llRanges[i];
-        r.alOffsetMin[i] = lOffMin;
-        r.alOffsetMax[i] = lOffMax;
-        r.alOffsetStep[i] = 1;
-    }
-    r.dwFlags = dwFeatures;
-    return st;
-}
-
 }  // namespace
 
-class QvxDlgChannelListMenusTest : public QObject
+class QvxDlgChannelListMenusTest : public QObject, public QVX_ChannelTreeFixture
 {
     Q_OBJECT
 
@@ -126,23 +106,12 @@ private Q_SLOTS:
     void repeatedOpeningsKeepTheMenuSmall();
 
 private:
-    QVX_DevAIChannel *poAddInput(const QString &sName, const ST_QVXE_AIINFO &stInfo);
-    QVX_DevDIChannel *poAddLine(QVX_Device *poCard, uint32_t dwCard, const QString &sName, int32_t lStep);
-    QVX_FileAIChannel *poAddResult(const QString &sName, QVX_CalcJob *poJob, int lAxis);
-    void vSelect(const QStringList &lsNames);
-    QVX_TreeChannelItem *poRow(const QString &sName) const;
+    QVX_TreeChannelItem *poRow(const QString &sName) const override;
 
     QTemporaryDir m_oHome;
-    std::unique_ptr<QVX_Device> m_poAnalog;
-    std::unique_ptr<QVX_Device> m_poDigital;
-    std::unique_ptr<QVX_Device> m_poGrouped;
-    std::unique_ptr<QVX_File> m_poDataFile;
     std::unique_ptr<QVX_TestCalcJob> m_poLoopJob;
     std::unique_ptr<QVX_TestCalcJob> m_poOnceJob;
     std::unique_ptr<QVX_TestCalcJob> m_poFirJob;
-    std::unique_ptr<QVX_DigitalBus> m_poBus;
-    std::unique_ptr<QVX_DlgChannelList> m_poTree;
-    std::map<QString, QVX_Channel *> m_oByName;
 };
 
 void QvxDlgChannelListMenusTest::initTestCase()
@@ -151,87 +120,17 @@ void QvxDlgChannelListMenusTest::initTestCase()
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_oHome.path() + "/config");
 }
 
-QVX_DevAIChannel *QvxDlgChannelListMenusTest::poAddInput(const QString &sName, const ST_QVXE_AIINFO &stInfo)
-{
-    auto *po = new QVX_DevAIChannel(0);
-    po->vSetDevice(m_poAnalog.get());
-    po->vSetChannelIndex(int32_t(m_poAnalog->m_voAIChannels.size()) * 2);
-    po->vSetInfo(stInfo);
-    po->vSetInputFlags(KRVM_AI_SE | KRVM_AI_DCCOUPLING);
-    po->vSetRangeByMax(1000);
-    QVX_Settings::poGetInstance()->vAddDevAIChannel(0, po);
-    po->vSetName(sName);
-    po->vSetEnabled(true);
-    m_oByName[sName] = po;
-    return po;
-}
-
-QVX_DevDIChannel *QvxDlgChannelListMenusTest::poAddLine(QVX_Device *poCard, uint32_t dwCard, const QString &sName,
-                                                       int32_t lStep)
-{
-    ST_QVXE_DIINFO st;
-    std::memset(&st, 0, sizeof st);
-    st.dwFlags = KRVM_DI_TERM | KRVM_DI_PROGTHRESHOLD;
-    st.lMinThreshold = 200;
-    st.lMaxThreshold = 1000;
-    st.lThresholdStep = lStep;
-    st.adwCardWord[0] = 110;
-    auto *po = new QVX_DevDIChannel(0);
-    po->vSetInfo(st);
-    po->vSetDevice(poCard);
-    po->vSetChannelIndex(poCard->m_voDIChannels.size());
-    po->vSetThreshold(600);
-    QVX_Settings::poGetInstance()->vAddDevDIChannel(dwCard, po);
-    po->vSetName(sName);
-    m_oByName[sName] = po;
-    return po;
-}
-
-QVX_FileAIChannel *QvxDlgChannelListMenusTest::poAddResult(const QString &sName, QVX_CalcJob *poJob, int lAxis)
-{
-    auto *po = new QVX_FileAIChannel(0);
-    po->vSetName(sName);
-    po->vSetProducingJob(poJob);
-    po->vSetXAxisType(lAxis);
-    po->vSetDataValid(true, false);
-    QVX_Settings::poGetInstance()->vAddFileChannel(po);
-    m_oByName[sName] = po;
-    return po;
-}
-
 void QvxDlgChannelListMenusTest::init()
 {
-    QVX_PlugInManager::vDeleteInstance();
-    QVX_Settings::vDeleteInstance();
-    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
-    poSettings->poGetSettingMode()->dwMode = 0x1;
     // The menus scan for plug-ins: an empty folder has none.
-    QDir().mkpath(m_oHome.path() + "/plugins");
-    poSettings->vSetPlugInsDir(m_oHome.path() + "/plugins");
-    m_oByName.clear();
-    m_poAnalog = std::make_unique<QVX_Device>();
-    m_poAnalog->m_dwType = 0x4440;
-    m_poAnalog->m_dwSerialNumber = 7000;
-    m_poAnalog->m_dwFlags = QVXE_HWFLAG_DEMOCARD;
-    m_poAnalog->m_dwDemoWaveform = 2;
-    m_poDigital = std::make_unique<QVX_Device>();
-    m_poDigital->m_dwType = 0x7510;
-    m_poDigital->m_dwSerialNumber = 7002;
-    m_poDigital->m_dwSeries = 7u << 16;
-    // A card whose lines are switched all together.
-    m_poGrouped = std::make_unique<QVX_Device>();
-    m_poGrouped->m_dwType = 0x7511;
-    m_poGrouped->m_dwSerialNumber = 7003;
-    m_poGrouped->m_dwSeries = 5u << 16;
-    poSettings->vAddDevice(m_poAnalog.get());
-    poSettings->vAddDevice(m_poDigital.get());
-    poSettings->vAddDevice(m_poGrouped.get());
+    vAddCards(m_oHome.path() + "/plugins", true);
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
 
     const uint32_t dwFront = KRVM_AI_TERM | KRVM_AI_OFFSMV | QVX_DevAIChannel::FEAT_DIGITALBITS;
-    poAddInput("ai0", stAnalogInfo({200, 1000, 5000}, -1000000, 1000000, dwFront));
-    poAddInput("ai1", stAnalogInfo({1000, 10000}, -1000000, 1000000, dwFront));
+    poAddInput("ai0", stAnalogInfo({200, 1000, 5000}, -1000000, 1000000, dwFront), 2);
+    poAddInput("ai1", stAnalogInfo({1000, 10000}, -1000000, 1000000, dwFront), 2);
     // An offset span of 19 gives a step of 0.
-    poAddInput("ai2", stAnalogInfo({200, 1000}, -9, 10, dwFront));
+    poAddInput("ai2", stAnalogInfo({200, 1000}, -9, 10, dwFront), 2);
     for (int i = 0; i < 4; ++i)
         poAddLine(m_poDigital.get(), 1, QString("di%1").arg(i), i == 3 ? 0 : 10);
     for (int i = 0; i < 2; ++i)
@@ -246,14 +145,7 @@ void QvxDlgChannelListMenusTest::init()
     poAddResult("fir", m_poFirJob.get(), 0);
     for (const char *psz : {"spec", "phase", "power"})
         poAddResult(psz, m_poLoopJob.get(), 1);
-    m_poDataFile = std::make_unique<QVX_File>(1, "/data/bench.qvxdat", 1);
-    auto *poImported = new QVX_FileAIChannel(0);
-    poImported->vSetName("imp");
-    poImported->vSetFile(m_poDataFile.get());
-    poImported->vSetImported(true);
-    poImported->vSetDataValid(true, false);
-    poSettings->vAddFileChannel(poImported);
-    m_oByName["imp"] = poImported;
+    vAddImported();
     auto *poAveraged = new QVX_AvFileAIChannel(0);
     poAveraged->vSetName("avg");
     poAveraged->vSetProducingJob(m_poLoopJob.get());
@@ -269,62 +161,23 @@ void QvxDlgChannelListMenusTest::init()
         m_oByName[psz] = po;
     }
 
-    m_poTree = std::make_unique<QVX_DlgChannelList>(poSettings, nullptr);
-    m_poTree->vRetranslate();
-    for (const auto &roEntry : m_oByName)
-        m_poTree->vAddChannel(roEntry.second);
-    m_poBus = std::make_unique<QVX_DigitalBus>(0x7100);
-    m_poBus->vSetName("bus");
-    m_poTree->vAddDigitalBus(m_poBus.get());
-    m_oByName["bus"] = m_poBus.get();
-    m_poTree->expandAll();
-    m_poTree->resize(600, 900);
-    m_poTree->show();
+    vBuildTree();
 }
 
 void QvxDlgChannelListMenusTest::cleanup()
 {
-    m_poTree.reset();
-    m_poBus.reset();
-    QVX_PlugInManager::vDeleteInstance();
-    QVX_Settings::vDeleteInstance();
+    vDropTree();
     m_poLoopJob.reset();
     m_poOnceJob.reset();
     m_poFirJob.reset();
-    m_poDataFile.reset();
-    m_poAnalog.reset();
-    m_poDigital.reset();
-    m_poGrouped.reset();
+    vDropCards();
 }
 
 QVX_TreeChannelItem *QvxDlgChannelListMenusTest::poRow(const QString &sName) const
 {
-    if (sName == "Analog Input")
-        return m_poTree->poItemAIGroup;
-    if (sName == "Digital Input")
-        return m_poTree->poItemDIGroup;
-    if (sName == "Import")
-        return m_poTree->poItemImportGroup;
-    if (sName == "Calculation")
-        return m_poTree->poItemCalcGroup;
-    if (sName == "card")
-        return m_poTree->poFindCardItem(true, m_poAnalog->sGetName());
     if (sName == "file node")
         return m_poTree->oFileNodes.value(m_poDataFile->sGetPath());
-    if (sName == "frequency node")
-        return m_poTree->poItemFreqNode;
-    auto it = m_oByName.find(sName);
-    return it == m_oByName.end() ? nullptr : m_poTree->poFindRow(it->second);
-}
-
-void QvxDlgChannelListMenusTest::vSelect(const QStringList &lsNames)
-{
-    m_poTree->vDeselectAll();
-    for (const QString &sName : lsNames) {
-        QVX_TreeChannelItem *po = poRow(sName);
-        QVERIFY2(po, qPrintable("no row " + sName));
-        po->setSelected(true);
-    }
+    return QVX_ChannelTreeFixture::poRow(sName);
 }
 
 void QvxDlgChannelListMenusTest::dispatcher_data()

@@ -38,6 +38,7 @@
 #include "settings/qvx_settingtrigger.h"
 #include "dialogs/channellist/qvx_treechannelitem.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/guisupport/qvxchanneltreefixture.h"
 #include "tests/guisupport/qvxdragdriver.h"
 #include "qvxe_source/qvxe_krvm_regs.h"
 #include "qvxe_source/qvxe_structs.h"
@@ -47,27 +48,6 @@ Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
 Q_DECLARE_METATYPE(Qt::MouseButton)
 
 namespace {
-
-ST_QVXE_AIINFO stAnalogInfo(const QList<int32_t> &llRanges, uint32_t dwFeatures)
-{
-    ST_QVXE_AIINFO st;
-    std::memset(&st, 0, sizeof st);
-    st.dwIResolution = 16;
-    st.dwMaxADCValue = 32768;
-    st.dwTrLevelCount = 254;
-    st.dwInputPaths = 1;
-    ST_QVXE_AIPATHINFO &r = st.astPath[0];
-    r.dwIRangeCount = uint32_t(llRanges.size());
-    for (int i = 0; i < llRanges.size(); ++i) {
-        r.alIRangeMin[i] = -llRanges[i];
-        r.alIRangeMax[i] = llRanges[i];
-        r.alOffsetMin[i] = -1000000;
-        r.alOffsetMax[i] = 1000000;
-        r.alOffsetStep[i] = 1;
-    }
-    r.dwFlags = dwFeatures;
-    return st;
-}
 
 QList<qint32> llReadIds(const QByteArray &ay)
 {
@@ -100,7 +80,7 @@ QByteArray ayIds(std::initializer_list<qint32> ll)
 
 }  // namespace
 
-class QvxDlgChannelListMouseTest : public QObject
+class QvxDlgChannelListMouseTest : public QObject, public QVX_ChannelTreeFixture
 {
     Q_OBJECT
 
@@ -127,25 +107,14 @@ private Q_SLOTS:
     void hostilePayloads();
 
 private:
-    QVX_DevAIChannel *poAddInput(const QString &sName, const ST_QVXE_AIINFO &stInfo);
-    QVX_DevDIChannel *poAddLine(QVX_Device *poCard, uint32_t dwCard, const QString &sName);
-    QVX_FileAIChannel *poAddResult(const QString &sName, QVX_CalcJob *poJob, int lAxis);
-    QVX_TreeChannelItem *poRow(const QString &sName) const;
+    QVX_TreeChannelItem *poRow(const QString &sName) const override;
     QString sName(QTreeWidgetItem *poItem) const;
     QStringList lsSelected() const;
-    void vSelect(const QStringList &lsNames);
     QPoint oAt(const QString &sRow) const;
     void vWheel(int lColumn, int lDelta);
 
     QTemporaryDir m_oHome;
-    std::unique_ptr<QVX_Device> m_poAnalog;
-    std::unique_ptr<QVX_Device> m_poDigital;
-    std::unique_ptr<QVX_Device> m_poGrouped;
-    std::unique_ptr<QVX_File> m_poDataFile;
     std::unique_ptr<QVX_TestCalcJob> m_poJob;
-    std::unique_ptr<QVX_DigitalBus> m_poBus;
-    std::unique_ptr<QVX_DlgChannelList> m_poTree;
-    std::map<QString, QVX_Channel *> m_oByName;
 };
 
 void QvxDlgChannelListMouseTest::initTestCase()
@@ -154,116 +123,32 @@ void QvxDlgChannelListMouseTest::initTestCase()
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_oHome.path() + "/config");
 }
 
-QVX_DevAIChannel *QvxDlgChannelListMouseTest::poAddInput(const QString &sName, const ST_QVXE_AIINFO &stInfo)
-{
-    auto *po = new QVX_DevAIChannel(0);
-    po->vSetDevice(m_poAnalog.get());
-    po->vSetChannelIndex(int32_t(m_poAnalog->m_voAIChannels.size()));
-    po->vSetInfo(stInfo);
-    po->vSetInputFlags(KRVM_AI_SE | KRVM_AI_DCCOUPLING);
-    po->vSetRangeByMax(1000);
-    QVX_Settings::poGetInstance()->vAddDevAIChannel(0, po);
-    po->vSetName(sName);
-    po->vSetEnabled(true);
-    m_oByName[sName] = po;
-    return po;
-}
-
-QVX_DevDIChannel *QvxDlgChannelListMouseTest::poAddLine(QVX_Device *poCard, uint32_t dwCard, const QString &sName)
-{
-    ST_QVXE_DIINFO st;
-    std::memset(&st, 0, sizeof st);
-    st.dwFlags = KRVM_DI_TERM | KRVM_DI_PROGTHRESHOLD;
-    st.lMinThreshold = 200;
-    st.lMaxThreshold = 1000;
-    st.lThresholdStep = 10;
-    st.adwCardWord[0] = 110;
-    auto *po = new QVX_DevDIChannel(0);
-    po->vSetInfo(st);
-    po->vSetDevice(poCard);
-    po->vSetChannelIndex(poCard->m_voDIChannels.size());
-    po->vSetThreshold(600);
-    QVX_Settings::poGetInstance()->vAddDevDIChannel(dwCard, po);
-    po->vSetName(sName);
-    m_oByName[sName] = po;
-    return po;
-}
-
-QVX_FileAIChannel *QvxDlgChannelListMouseTest::poAddResult(const QString &sName, QVX_CalcJob *poJob, int lAxis)
-{
-    auto *po = new QVX_FileAIChannel(0);
-    po->vSetName(sName);
-    po->vSetProducingJob(poJob);
-    po->vSetXAxisType(lAxis);
-    po->vSetDataValid(true, false);
-    QVX_Settings::poGetInstance()->vAddFileChannel(po);
-    m_oByName[sName] = po;
-    return po;
-}
-
 // Analog card: ai0 (three ranges, offset, digital bits on lines adi0..3),
 // ai1, ai2; digital card: di0..di2; a card whose lines switch together:
 // gi0, gi1; calculated results "loop" (time), "spec" and "phase"
 // (frequency); "imp" read from a data file; a bus.
 void QvxDlgChannelListMouseTest::init()
 {
-    QVX_PlugInManager::vDeleteInstance();
-    QVX_Settings::vDeleteInstance();
-    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
-    poSettings->poGetSettingMode()->dwMode = 0x1;
-    QDir().mkpath(m_oHome.path() + "/plugins");
-    poSettings->vSetPlugInsDir(m_oHome.path() + "/plugins");
-    m_oByName.clear();
-    m_poAnalog = std::make_unique<QVX_Device>();
-    m_poAnalog->m_dwType = 0x4440;
-    m_poAnalog->m_dwSerialNumber = 7000;
-    m_poDigital = std::make_unique<QVX_Device>();
-    m_poDigital->m_dwType = 0x7510;
-    m_poDigital->m_dwSerialNumber = 7002;
-    m_poDigital->m_dwSeries = 7u << 16;
-    m_poGrouped = std::make_unique<QVX_Device>();
-    m_poGrouped->m_dwType = 0x7511;
-    m_poGrouped->m_dwSerialNumber = 7003;
-    m_poGrouped->m_dwSeries = 5u << 16;
-    poSettings->vAddDevice(m_poAnalog.get());
-    poSettings->vAddDevice(m_poDigital.get());
-    poSettings->vAddDevice(m_poGrouped.get());
+    vAddCards(m_oHome.path() + "/plugins", false);
 
     const uint32_t dwFront = KRVM_AI_TERM | KRVM_AI_OFFSMV | QVX_DevAIChannel::FEAT_DIGITALBITS;
-    poAddInput("ai0", stAnalogInfo({200, 1000, 5000}, dwFront));
-    poAddInput("ai1", stAnalogInfo({1000, 10000}, dwFront));
-    poAddInput("ai2", stAnalogInfo({1000}, 0));
+    poAddInput("ai0", stAnalogInfo({200, 1000, 5000}, -1000000, 1000000, dwFront), 1);
+    poAddInput("ai1", stAnalogInfo({1000, 10000}, -1000000, 1000000, dwFront), 1);
+    poAddInput("ai2", stAnalogInfo({1000}, -1000000, 1000000, 0), 1);
     for (int i = 0; i < 4; ++i)
-        poAddLine(m_poAnalog.get(), 0, QString("adi%1").arg(i))->vSetEnabled(true);
+        poAddLine(m_poAnalog.get(), 0, QString("adi%1").arg(i), 10)->vSetEnabled(true);
     for (int i = 0; i < 3; ++i)
-        poAddLine(m_poDigital.get(), 1, QString("di%1").arg(i));
+        poAddLine(m_poDigital.get(), 1, QString("di%1").arg(i), 10);
     for (int i = 0; i < 2; ++i)
-        poAddLine(m_poGrouped.get(), 2, QString("gi%1").arg(i))->vSetGroupedLines(true);
+        poAddLine(m_poGrouped.get(), 2, QString("gi%1").arg(i), 10)->vSetGroupedLines(true);
 
     m_poJob = std::make_unique<QVX_TestCalcJob>("Loop job", QString(), "Loop job", 901);
     poAddResult("loop", m_poJob.get(), 0);
     poAddResult("spec", m_poJob.get(), 1);
     poAddResult("phase", m_poJob.get(), 1);
-    m_poDataFile = std::make_unique<QVX_File>(1, "/data/bench.qvxdat", 1);
-    auto *poImported = new QVX_FileAIChannel(0);
-    poImported->vSetName("imp");
-    poImported->vSetFile(m_poDataFile.get());
-    poImported->vSetImported(true);
-    poImported->vSetDataValid(true, false);
-    poSettings->vAddFileChannel(poImported);
-    m_oByName["imp"] = poImported;
+    vAddImported();
 
-    m_poTree = std::make_unique<QVX_DlgChannelList>(poSettings, nullptr);
-    m_poTree->vRetranslate();
-    for (const auto &roEntry : m_oByName)
-        m_poTree->vAddChannel(roEntry.second);
-    m_poBus = std::make_unique<QVX_DigitalBus>(0x7100);
-    m_poBus->vSetName("bus");
-    m_poTree->vAddDigitalBus(m_poBus.get());
-    m_oByName["bus"] = m_poBus.get();
-    m_poTree->expandAll();
-    m_poTree->resize(600, 900);
-    m_poTree->show();
+    vBuildTree();
     QVERIFY(QTest::qWaitForWindowExposed(m_poTree.get()));
 }
 
@@ -273,43 +158,24 @@ void QvxDlgChannelListMouseTest::cleanup()
     for (QWidget *poWidget : QApplication::topLevelWidgets())
         if (poWidget != m_poTree.get() && poWidget->isVisible())
             poWidget->close();
-    m_poTree.reset();
-    m_poBus.reset();
-    QVX_PlugInManager::vDeleteInstance();
-    QVX_Settings::vDeleteInstance();
+    vDropTree();
     m_poJob.reset();
-    m_poDataFile.reset();
-    m_poAnalog.reset();
-    m_poDigital.reset();
-    m_poGrouped.reset();
+    vDropCards();
 }
 
 QVX_TreeChannelItem *QvxDlgChannelListMouseTest::poRow(const QString &sRow) const
 {
-    if (sRow == "Analog Input")
-        return m_poTree->poItemAIGroup;
-    if (sRow == "Digital Input")
-        return m_poTree->poItemDIGroup;
-    if (sRow == "Calculation")
-        return m_poTree->poItemCalcGroup;
-    if (sRow == "Import")
-        return m_poTree->poItemImportGroup;
-    if (sRow == "card")
-        return m_poTree->poFindCardItem(true, m_poAnalog->sGetName());
     if (sRow == "digital card")
         return m_poTree->poFindCardItem(false, m_poDigital->sGetName());
     if (sRow == "grouped card")
         return m_poTree->poFindCardItem(false, m_poGrouped->sGetName());
     if (sRow == "analog card lines")
         return m_poTree->poFindCardItem(false, m_poAnalog->sGetName());
-    if (sRow == "frequency node")
-        return m_poTree->poItemFreqNode;
     if (sRow == "time node")
         return m_poTree->poItemTimeNode;
     if (sRow == "digital node")
         return m_poTree->poItemDigitalNode;
-    auto it = m_oByName.find(sRow);
-    return it == m_oByName.end() ? nullptr : m_poTree->poFindRow(it->second);
+    return QVX_ChannelTreeFixture::poRow(sRow);
 }
 
 QString QvxDlgChannelListMouseTest::sName(QTreeWidgetItem *poItem) const
@@ -330,16 +196,6 @@ QStringList QvxDlgChannelListMouseTest::lsSelected() const
     for (QTreeWidgetItem *po : m_poTree->loSelectedRows())
         ls << sName(po);
     return ls;
-}
-
-void QvxDlgChannelListMouseTest::vSelect(const QStringList &lsNames)
-{
-    m_poTree->vDeselectAll();
-    for (const QString &s : lsNames) {
-        QVX_TreeChannelItem *po = poRow(s);
-        QVERIFY2(po, qPrintable("no row " + s));
-        po->setSelected(true);
-    }
 }
 
 QPoint QvxDlgChannelListMouseTest::oAt(const QString &sRow) const

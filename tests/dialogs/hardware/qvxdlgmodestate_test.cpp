@@ -44,7 +44,7 @@ void vOpenLimits(QVX_SettingMem &o)
 }
 
 // Every field by name, so a mismatch names the field.
-QList<QPair<QString, qint64>> loFields(const ModeInputSetup &o)
+QList<QPair<QString, qint64>> loFields(const ModeDialogState &o)
 {
     return {
         {"IndivSetting", qint64(o.IndivSetting)},
@@ -238,7 +238,7 @@ void QVX_DlgModeStateTest::roundTrip()
         vDo(s);
     QVX_SettingMem *poCard = m_poFix->poSettings()->poGetMemSetting(0);
     const QVX_SettingMem oCard = *poCard;
-    const ModeInputSetup oState = po->oGetDialogState();
+    const ModeDialogState oState = po->oGetDialogState();
     // Reading changes nothing.
     QCOMPARE(loFields(po->oGetDialogState()), loFields(oState));
     QCOMPARE(poCard->llMemSize, oCard.llMemSize);
@@ -259,7 +259,7 @@ void QVX_DlgModeStateTest::perCardViewAndLocks()
 {
     // One card: the per-card view stays off.
     QVX_DlgModeSettings *po = poPage(0x1);
-    ModeInputSetup oState = po->oGetDialogState();
+    ModeDialogState oState = po->oGetDialogState();
     oState.IndivSetting = true;
     po->vSetDialogState(oState);
     QVERIFY(!Fix::poChild<QPushButton>(po, "poButtonIndivSettings")->isChecked());
@@ -287,7 +287,7 @@ void QVX_DlgModeStateTest::perCardViewAndLocks()
 void QVX_DlgModeStateTest::restoreRunsNoValueSlotAndClamps()
 {
     QVX_DlgModeSettings *po = poPage(0x1);
-    ModeInputSetup oState = po->oGetDialogState();
+    ModeDialogState oState = po->oGetDialogState();
     oState.MemStdSingle = 8192;
     oState.PreStdSingle = 2048;
     oState.SegmentStdMulti = int64_t(1) << 40;  // beyond every card
@@ -310,7 +310,7 @@ void QVX_DlgModeStateTest::restoreRunsNoValueSlotAndClamps()
 void QVX_DlgModeStateTest::fifoAbaRatioFollowsRestore()
 {
     QVX_DlgModeSettings *po = poPage(0x80);
-    ModeInputSetup oState = po->oGetDialogState();
+    ModeDialogState oState = po->oGetDialogState();
     oState.SegmentFIFOMulti = 4096;
     oState.PreFIFOMulti = 1024;
     oState.LockPreFIFOMulti = oState.LockPostFIFOMulti = false;

@@ -56,7 +56,7 @@ class OpenThread : public QVX_FFTDisplayThread
 public:
     using QVX_FFTDisplayThread::QVX_FFTDisplayThread;
     using QVX_FFTDisplayThread::collectChannels;
-    using QVX_FFTDisplayThread::fitValueRange;
+    using QVX_FFTDisplayThread::getFullAreaY;
 };
 
 class OpenScreen : public QVX_FFTDisplayScreen
@@ -64,7 +64,7 @@ class OpenScreen : public QVX_FFTDisplayScreen
 public:
     using QVX_FFTDisplayScreen::QVX_FFTDisplayScreen;
     using QVX_FFTDisplayScreen::getXTicks;
-    using QVX_FFTDisplayScreen::positionText;
+    using QVX_FFTDisplayScreen::getPointText;
     using QVX_FFTDisplayScreen::yScaleIndexAt;
     const QVector<ChannelUnitScaling*>& vpoYScales() const { return m_vpoYScalings; }
 };
@@ -307,7 +307,7 @@ void QvxFFTDisplayTest::threadRangeAndChannels()
     OpenThread oThread(2000, 4000, nullptr, &oRequest, 1, 0);
     // Before any pass: -1000 ... 1000 on the 1/2/5 grid.
     QVX_DisplaySettings a;
-    QVERIFY(oThread.fitValueRange(a));
+    QVERIFY(oThread.getFullAreaY(a));
     QCOMPARE(a.dYMin, -1000.0);
     QCOMPARE(a.dYMax, 1000.0);
     // A channel with neither valid nor expected data (and no average) is not read.
@@ -320,7 +320,7 @@ void QvxFFTDisplayTest::threadRangeAndChannels()
     QCOMPARE(vpo.size(), size_t(2));
     QVX_DataRequestSettings oNone;
     OpenThread oIdle(2000, 4000, nullptr, &oNone, 1, 0);
-    QVERIFY(!oIdle.fitValueRange(a));
+    QVERIFY(!oIdle.getFullAreaY(a));
 }
 
 void QvxFFTDisplayTest::xTicks()
@@ -489,7 +489,7 @@ void QvxFFTDisplayTest::cursorAndPointTexts()
     oScreen.getCursorTexts(CURSOR_A, sX, sY, false);
     QTEST(sX, "sPlainX");
     QTEST(sY, "sPlainY");
-    QTEST(oScreen.positionText(QPointF(2500.0, -20.0)), "sPoint");
+    QTEST(oScreen.getPointText(QPointF(2500.0, -20.0)), "sPoint");
 }
 
 // Dense labels are thinned symmetrically about the middle one; labels left

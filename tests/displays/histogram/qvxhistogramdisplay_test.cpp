@@ -68,9 +68,9 @@ class OpenThread : public QVX_HistogramDisplayThread
 public:
     using QVX_HistogramDisplayThread::QVX_HistogramDisplayThread;
     using QVX_HistogramDisplayThread::collectChannels;
-    using QVX_HistogramDisplayThread::fitValueRange;
-    using QVX_HistogramDisplayThread::observeRawValue;
-    using QVX_HistogramDisplayThread::resetValueRange;
+    using QVX_HistogramDisplayThread::getFullAreaY;
+    using QVX_HistogramDisplayThread::trackObservedRange;
+    using QVX_HistogramDisplayThread::resetObservedRange;
 };
 
 QVX_DisplaySettings oArea(double x0, double x1, double y0, double y1)
@@ -311,25 +311,25 @@ void QvxHistogramDisplayTest::threadRangeAndChannels()
     OpenThread oThread(2000, 4000, nullptr, &oRequest, 1, 0);
     // Before any sample: -1000 ... 1000.
     QVX_DisplaySettings a;
-    QVERIFY(oThread.fitValueRange(a));
+    QVERIFY(oThread.getFullAreaY(a));
     QCOMPARE(a.dYMin, -1000.0);
     QCOMPARE(a.dYMax, 1000.0);
     // The counts seen, converted to values and rounded up to the grid.
     oValid.vSetRangeMax(65536);
     oValid.vSetMaxRawValue(65536);
-    oThread.resetValueRange(&oValid);
+    oThread.resetObservedRange(&oValid);
     QVX_HistogramSignalInfo oInfo(&oValid);
     for (double d : {3.0, 37.0, 0.0, 12.0})
-        oThread.observeRawValue(&oInfo, d);
-    QVERIFY(oThread.fitValueRange(a));
+        oThread.trackObservedRange(&oInfo, d);
+    QVERIFY(oThread.getFullAreaY(a));
     QCOMPARE(a.dYMin, 0.0);
     QVERIFY(a.dYMax >= 37.0 && a.dYMax <= 50.0);
     // Counts all high up: the range starts at the smallest one met, not at
     // a fixed start value below it.
-    oThread.resetValueRange(&oValid);
+    oThread.resetObservedRange(&oValid);
     for (double d : {40000.0, 41000.0})
-        oThread.observeRawValue(&oInfo, d);
-    QVERIFY(oThread.fitValueRange(a));
+        oThread.trackObservedRange(&oInfo, d);
+    QVERIFY(oThread.getFullAreaY(a));
     QVERIFY2(a.dYMin > 32000.0 && a.dYMin <= 40000.0, qPrintable(QString::number(a.dYMin)));
     // A channel with neither valid nor expected data is not read.
     std::vector<QVX_FileChannel*> vpo;
@@ -340,7 +340,7 @@ void QvxHistogramDisplayTest::threadRangeAndChannels()
     QCOMPARE(vpo.size(), size_t(2));
     QVX_DataRequestSettings oNone;
     OpenThread oIdle(2000, 4000, nullptr, &oNone, 1, 0);
-    QVERIFY(!oIdle.fitValueRange(a));
+    QVERIFY(!oIdle.getFullAreaY(a));
 }
 
 void QvxHistogramDisplayTest::zoomY_data()
@@ -635,7 +635,7 @@ void QvxHistogramDisplayTest::calculationReports()
     QCOMPARE(oCalc.lGetLastHistogramCursorDisplay(), 0);
     // The read-out of the cursor in the same units.
     QVX_UnitValue oX, oY;
-    s->getCursorUnitValues(CURSOR_A, oX, oY);
+    s->getCursorValues(CURSOR_A, oX, oY);
     QCOMPARE(oX.dBaseValue, 2.0 * oPos.x());
     QCOMPARE(oY.dBaseValue, 2.0 * oPos.y());
 }

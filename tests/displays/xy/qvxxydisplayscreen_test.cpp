@@ -43,7 +43,7 @@ public:
     }
     using QVX_XYDisplayScreen::drawCursors;
     using QVX_XYDisplayScreen::drawGridAndTicks;
-    using QVX_XYDisplayScreen::layoutYScales;
+    using QVX_XYDisplayScreen::setupScales;
     using QVX_XYDisplayScreen::slCtxMenuSetupDisplayColors;
     using QVX_XYDisplayScreen::drawComments;
 
@@ -210,7 +210,7 @@ void QvxXYDisplayScreenTest::yScalesOfUnits()
     oScreen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&oScreen));
     oScreen.setVisibleArea(oArea(-1, 1, 10, -1000, 1000, 8));
-    oScreen.layoutYScales();
+    oScreen.setupScales();
     QCOMPARE(oScreen.vpoGetYScalings().size(), 2);
     QVERIFY(oScreen.bIsBaseScaleShown());
     QCOMPARE(oScreen.lGetNumExtraYScales(), 2);
@@ -234,7 +234,7 @@ void QvxXYDisplayScreenTest::yScalesOfUnits()
     // Without custom units: no extra scale, labels inside the plot.
     for (int i = 1; i < 3; ++i)
         apo[i]->poGetUnitScaling()->bUnitValid = false;
-    oScreen.layoutYScales();
+    oScreen.setupScales();
     QCOMPARE(oScreen.lGetNumExtraYScales(), 0);
     QCOMPARE(oScreen.lGetPlotLeft(), 1);
 }
@@ -248,7 +248,7 @@ void QvxXYDisplayScreenTest::ticksMadeDistinct()
     QVERIFY(QTest::qWaitForWindowExposed(&oScreen));
     // 2.0000, 2.0002 and 2.0004 V read "2" at precision 3.
     oScreen.setVisibleArea(oArea(2.0, 2.0004, 2, -1000, 1000, 8));
-    oScreen.layoutYScales();
+    oScreen.setupScales();
     QImage oImage(600, 400, QImage::Format_RGB32);
     QPainter oPainter(&oImage);
     oScreen.drawGridAndTicks(&oPainter);
@@ -271,7 +271,7 @@ void QvxXYDisplayScreenTest::emptyScreenXAxisInVolts()
     oScreen.resize(600, 400);
     oScreen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&oScreen));
-    oScreen.layoutYScales();
+    oScreen.setupScales();
     QImage oImage(600, 400, QImage::Format_RGB32);
     QPainter oPainter(&oImage);
     oScreen.drawGridAndTicks(&oPainter);
@@ -293,7 +293,7 @@ void QvxXYDisplayScreenTest::cursorAboveYRange()
     oScreen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&oScreen));
     oScreen.setVisibleArea(oArea(-1, 1, 10, -1000, 1000, 8));
-    oScreen.layoutYScales();
+    oScreen.setupScales();
     const QColor oA = oScreen.oGetCursorColor(CURSOR_A);
     auto fnDraw = [&](double dX, double dY) {
         oScreen.setCursorValue(CURSOR_A, dX, dY);
