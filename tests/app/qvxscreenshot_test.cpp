@@ -5105,6 +5105,11 @@ void vShowCalcMenu(QVX_MainWindow *poWindow)
         // The job's executions, counted where the job control hears them.
         auto piRuns = std::make_shared<int>(0);
         QObject::connect(poJob, &QVX_Job::sigJobDone, poTree, [piRuns](int) { ++*piRuns; });
+        // The job's row again: the tree may have been rebuilt with new values
+        // while the menu was open, which takes the selection with it.
+        poTree->clearSelection();
+        if (QTreeWidgetItem *poNow = poInfoRow(poTree, lJobId))
+            poNow->setSelected(true);
         poTree->poActKeepInLoop->trigger();
         vCheck(!poJob->bIsLoopMode() && poJob->bGetStopRequest(), "\"Keep in loop\" off did not stop the job");
         auto bSingleshot = [poWindow]() {
