@@ -885,6 +885,12 @@ uint32_t QVXEFileQVXStream::dwFinishLocked()
     const uint32_t dwHeaders = dwWriteAllChannelHeaders();
     m_bDirty = false;
     vSetComplete(true);
+    // A finished file may stay open a long while (a calculation's result
+    // waits for its next run): on disk it is no larger than what it holds,
+    // so that a copy taken meanwhile is the file itself. The next block
+    // reserves anew.
+    if (m_dwCurrentSplit < m_oSplits.size())
+        dwTrimReserve(m_oSplits[m_dwCurrentSplit]);
     return dwStored ? dwStored : dwHeaders;
 }
 
