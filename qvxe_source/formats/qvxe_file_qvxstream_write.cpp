@@ -1071,6 +1071,10 @@ uint32_t QVXEFileQVXStream::dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest,
         return 0;
     // Also after a failure: the old tables may be overwritten already.
     const uint32_t dwTables = dwStoreTablesLocked();
+    // Written to its length (a calculation's result, which stays open for
+    // its next run), the file on disk ends where its tables end.
+    if (!dwErr && !dwTables && bAllCardsAtLength() && m_dwCurrentSplit < m_oSplits.size())
+        dwTrimReserve(m_oSplits[m_dwCurrentSplit]);
     return dwErr ? dwErr : dwTables;
 }
 
