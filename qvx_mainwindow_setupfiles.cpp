@@ -410,6 +410,11 @@ void QVX_MainWindow::vApplyImportedFiles()
                     continue;
                 }
             }
+            // The project reads its own data files itself: a setup that
+            // names one as opened (the project's current file when the
+            // setup was saved) would open it a second time.
+            if (poProject->bIsOwnDataFile(sPath))
+                continue;
             poProject->vSetImportCopies(poProject->bFindImportCopy(sPath));
         }
         const int32_t lFormat = static_cast<int32_t>(oEntry.dwFileType);
@@ -1177,8 +1182,7 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
 
     // 14.
     poSettings->vSetSetupFilePath(sPath);
-    setWindowTitle(poSettings->sGetProgramTitle() + QStringLiteral("     [") + poSettings->sGetSetupFileName()
-                   + QLatin1Char(']'));
+    vSetTitle();
     keepDocksOnScreen();
     if (bAddToRecent)
         poSettings->vAddRecentConfig(sPath, QString());
@@ -1264,8 +1268,7 @@ void QVX_MainWindow::vWriteSetupFile(const QString &sPath, bool bAddToRecent, bo
     if (poActFileProjectSave)
         poActFileProjectSave->setEnabled(false);
     poSettings->vSetSetupFilePath(sPath);
-    setWindowTitle(poSettings->sGetProgramTitle() + QStringLiteral("     [") + poSettings->sGetSetupFileName()
-                   + QLatin1Char(']'));
+    vSetTitle();
     if (bAddToRecent)
         poSettings->vAddRecentConfig(sPath, QString());
     bSetupFileCurrent = true;

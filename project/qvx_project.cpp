@@ -145,6 +145,7 @@ QString QVX_Project::sGetErrorText(uint32_t dwCode) const
     case 9: return QStringLiteral("Requested import file not found in project.");
     case 10: return QStringLiteral("Requested data file not found in project.");
     case 13: return QStringLiteral("Project could not be created from template.");
+    case kErrNotAProject: return QStringLiteral("The file is not a project file.");
     default: break;
     }
     if (m_poControl)

@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QtDebug>
 
+#include <algorithm>
 #include <climits>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -133,6 +134,44 @@ QStringList QVX_Project::lsWithoutSplitSlices(const QStringList& lsNames)
     return lsKept;
 }
 
+bool QVX_Project::bIsOwnDataFile(const QString& sPath)
+{
+    if (!m_oData.bOpen || sPath.isEmpty())
+        return false;
+    const QFileInfo oInfo(sPath);
+    const QString sDataFolder = QDir::cleanPath(m_oData.sGetDataFolder());
+    const bool bHere = QDir::cleanPath(oInfo.absolutePath()) == sDataFolder;
+    // The project's own setup names its data as they lay when it was saved,
+    // perhaps in the project's earlier folder.
+    if (!bHere && (!m_bLoadingOwnSetup || oInfo.dir().dirName() != QLatin1String("data")))
+        return false;
+    bool bListed = false;
+    for (const ProjectData::DataFileEntry& oEntry : m_oData.oDataFiles)
+        bListed = bListed || QFileInfo(oEntry.sPath).fileName() == oInfo.fileName();
+    // Named as missing only when no data came with the project at all: a
+    // project made from a template holds its data under its own name.
+    if (!bListed && m_bLoadingOwnSetup && m_oData.oDataFiles.isEmpty()
+        && !m_lsMissingDataFiles.contains(oInfo.fileName()))
+        m_lsMissingDataFiles << oInfo.fileName();
+    return true;
+}
+
+bool QVX_Project::bIsProjectFile(const QString& sPath)
+{
+    // What the project writer makes: an INI file the settings library reads
+    // without a format error, holding the keys every project file has. Any
+    // other file (random bytes, another program's settings) is refused
+    // before anything is written beside it.
+    QSettings oFile(sPath, QSettings::IniFormat);
+    if (oFile.status() != QSettings::NoError)
+        return false;
+    for (const char* pszKey : {"ProjectFileVersion", "CurrentFile", "SaveCacheData", "NavigatorSortType",
+                               "DataWriteProtection", "NumOfProjectInfoFormFields", "NumOfFileInfoFormFields"})
+        if (oFile.contains(QLatin1String(pszKey)))
+            return true;
+    return false;
+}
+
 uint32_t QVX_Project::dwFailOpen(uint32_t dwCode)
 {
     m_oData.bOpen = false;
@@ -142,9 +181,28 @@ uint32_t QVX_Project::dwFailOpen(uint32_t dwCode)
 
 uint32_t QVX_Project::dwOpenProject(const QString& sPath)
 {
+    // A file that cannot be read as a project leaves the open project as it
+    // is: the checks of step 2 come first.
+    const QString sFilePath = QFileInfo(sPath).absoluteFilePath();
+    {
+        QFile oReadable(sFilePath);
+        if (sPath.isEmpty() || !QFileInfo(sFilePath).isFile() || !oReadable.open(QIODevice::ReadOnly))
+            return 2;
+    }
+    // The settings library decodes tagged values of a whole group by itself;
+    // a project file received from elsewhere must not make it allocate
+    // without bound.
+    if (!QVX_SetupFileLimits::bSafeTaggedValues(sFilePath))
+        return 2;
+    if (!bIsProjectFile(sFilePath)) {
+        qWarning().noquote() << "Not a project file:" << sFilePath;
+        return kErrNotAProject;
+    }
+
     // 1.
     if (m_oData.bOpen)
         vCloseProjectData(m_oData, true, true);
+    m_lsMissingDataFiles.clear();
     m_bCurrentFileEntrySet = false;
     oCurrentFileEntry = SetupListEntry();
     // The calculations of the project before restart only with its data.
@@ -152,17 +210,11 @@ uint32_t QVX_Project::dwOpenProject(const QString& sPath)
     m_oDataReadyConnection = QMetaObject::Connection();
 
     // 2. The file stays open until the end: the open is only a check.
-    const QString sFilePath = QFileInfo(sPath).absoluteFilePath();
     QFile oCheck(sFilePath);
-    if (sPath.isEmpty() || !QFileInfo(sFilePath).isFile() || !oCheck.open(QIODevice::ReadOnly))
+    if (!oCheck.open(QIODevice::ReadOnly))
         return 2;
     // What a save killed before its rename left beside the file goes.
     QVX_SettingsFileText::lRemoveStaleTemporaries(sFilePath);
-    // The settings library decodes tagged values of a whole group by itself;
-    // a project file received from elsewhere must not make it allocate
-    // without bound.
-    if (!QVX_SetupFileLimits::bSafeTaggedValues(sFilePath))
-        return 2;
 
     // 3. A folder the lock file cannot be written to (a read-only share)
     // keeps the project usable: refusing it would claim it is in use.
@@ -455,8 +507,11 @@ void QVX_Project::vLoadProjectSetups(QSettings& oFile)
         poPreview->slSetEnabled(false);
     // 16. Only the first setup; the loader asks its own questions about what
     // the file would run or overwrite.
-    if (m_poMainWindow && !m_oData.oSetupFiles.isEmpty())
+    if (m_poMainWindow && !m_oData.oSetupFiles.isEmpty()) {
+        m_bLoadingOwnSetup = true;
         m_poMainWindow->vLoadSetupFile(m_oData.oSetupFiles.first(), false);
+        m_bLoadingOwnSetup = false;
+    }
     // 17. Signals kept with the project are applied by the project itself.
     if (!m_oData.oEasyGeneratorFiles.isEmpty()) {
         const bool bApplyInUse =
@@ -469,14 +524,34 @@ void QVX_Project::vLoadProjectSetups(QSettings& oFile)
         poPreview->slSetEnabled(true);
 }
 
+void QVX_Project::vReportMissingDataFiles()
+{
+    if (m_lsMissingDataFiles.isEmpty())
+        return;
+    const QString sText = tr("The data file %1 of the project was not found in %2.\nThe project opens without it.")
+                              .arg(m_lsMissingDataFiles.join(QStringLiteral(", ")),
+                                   QDir::toNativeSeparators(m_oData.sGetDataFolder()));
+    qWarning().noquote() << sText;
+    m_lsMissingDataFiles.clear();
+    if (m_poMainWindow)
+        m_poMainWindow->slShowMessageBox(1, tr("Open Project"), sText);
+}
+
 uint32_t QVX_Project::dwOpenCurrentDataFile(QSettings& oFile)
 {
     const QList<ProjectData::DataFileEntry> loFiles = m_oData.oGetSortedDataFiles(0);
+    // A bare file name; one with a folder in it names none of the files.
+    const QString sCurrent = oFile.value(QStringLiteral("CurrentFile")).toString();
+    if (!sCurrent.isEmpty() && !sCurrent.contains(QLatin1Char('/'))
+        && std::none_of(loFiles.cbegin(), loFiles.cend(), [&sCurrent](const ProjectData::DataFileEntry& o) {
+               return QFileInfo(o.sPath).fileName() == sCurrent;
+           })
+        && !m_lsMissingDataFiles.contains(sCurrent))
+        m_lsMissingDataFiles << sCurrent;
+    vReportMissingDataFiles();
     if (loFiles.isEmpty())
         return 0;
     vConnectDataReady();
-    // A bare file name; one with a folder in it names none of the files.
-    const QString sCurrent = oFile.value(QStringLiteral("CurrentFile")).toString();
     QString sChosen = loFiles.first().sPath;
     if (!sCurrent.isEmpty() && !sCurrent.contains(QLatin1Char('/'))) {
         for (const ProjectData::DataFileEntry& oEntry : loFiles) {
@@ -589,8 +664,17 @@ void QVX_Project::vRestoreCalcChannels()
     // 3.
     for (const QString& sCalcFile : m_oData.oCalcFiles) {
         const uint32_t dwResult = dwOpenDataFile(sCalcFile, oIds);
-        if (dwResult != 0)
+        if (dwResult != 0) {
             qInfo().noquote() << "Calculation file" << sCalcFile << "not reopened:" << Qt::hex << dwResult;
+            continue;
+        }
+        // Its channels are calculation results as they were when saved: a
+        // calculation coming back with the setup takes them over, and the
+        // next save keeps them among the project's results.
+        if (QVX_File* poRecord = m_poSettings->poFindFileStorage(sCalcFile))
+            for (QVX_FileChannel* poChannel : poRecord->voGetChannels())
+                if (poChannel)
+                    poChannel->vSetResult(true);
     }
 
     // 4.

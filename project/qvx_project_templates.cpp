@@ -234,8 +234,17 @@ uint32_t QVX_Project::dwOpenProjectTemplate(const QString& sTemplate)
     }
     // 8.
     const QString sData = sProject + QStringLiteral("data/");
-    if (QFileInfo(sData + QStringLiteral("temp.qvxdat")).isFile())
-        bMovePath(sData + QStringLiteral("temp.qvxdat"), sData + sN + QStringLiteral(".qvxdat"));
+    if (QFileInfo(sData + QStringLiteral("temp.qvxdat")).isFile()
+        && bMovePath(sData + QStringLiteral("temp.qvxdat"), sData + sN + QStringLiteral(".qvxdat"))) {
+        // The template's data file was its project's current file under
+        // that project's name: the current file is the renamed one now.
+        QSettings oFile(sNewFile, QSettings::IniFormat);
+        const QString sCurrent = oFile.value(QStringLiteral("CurrentFile")).toString();
+        if (!sCurrent.isEmpty() && !QFileInfo(sData + sCurrent).isFile()) {
+            oFile.setValue(QStringLiteral("CurrentFile"), sN + QStringLiteral(".qvxdat"));
+            oFile.sync();
+        }
+    }
     // 9.
     return dwOpenProject(sNewFile);
 }
