@@ -439,6 +439,9 @@ void QVX_Project::vStoreCalcAndImportFiles()
     // 1.
     QStringList lsImports;
     QStringList lsCalcs;
+    // Results that hold data: a calculation that has not run again since
+    // the open (its file still empty) never replaces what the project kept.
+    QStringList lsComputed;
     const int32_t lCount = m_poSettings->lGetChannelCount();
     for (int32_t i = 0; i < lCount; ++i) {
         QVX_Channel* poChannel = m_poSettings->poGetChannel(static_cast<uint32_t>(i));
@@ -454,6 +457,8 @@ void QVX_Project::vStoreCalcAndImportFiles()
             m_oCalcChInfos.append({poFile->sGetName(), poFile->oGetColor(), poFile->lGetChID()});
             if (!lsCalcs.contains(sPath))
                 lsCalcs << sPath;
+            if (poFile->bIsDataValid() && !lsComputed.contains(sPath))
+                lsComputed << sPath;
         }
     }
     // 2.
@@ -516,6 +521,11 @@ void QVX_Project::vStoreCalcAndImportFiles()
             QString sTarget = sCalc + sName;
             lsOnDisk.removeOne(sName);
             if (rsPath == sTarget) {
+                m_oData.oCalcFiles << sName;
+                continue;
+            }
+            if (!lsComputed.contains(rsPath) && QFileInfo(sTarget).isFile() && QFileInfo(sTarget).size() > 0
+                && !m_oData.oCalcFiles.contains(sName)) {
                 m_oData.oCalcFiles << sName;
                 continue;
             }

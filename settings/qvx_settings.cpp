@@ -2158,9 +2158,7 @@ void QVX_Settings::vApplySetupSnapshot(const ProgramSettingsSetup& oSetup, bool 
         const QString sData = sP + QLatin1String("data/");
         m_sWorkingDir = sData;
         m_sFIRCoeffDir = sData;
-        // Results are written where the project keeps them: a save then
-        // lists them as they are, with no second copy under "data/".
-        m_sCalcDir = sP + QLatin1String("calculations/");
+        m_sCalcDir = m_sWorkingDir + QLatin1String("calc/");
         QDir().mkpath(m_sCalcDir);
         const QString sTemp = sData + QLatin1String("temp");
         QDir().mkpath(sTemp);

@@ -130,12 +130,14 @@ void QVX_JobCalcSignal::vReleaseStoredResults(const QMap<QString, QVariant>& rma
     // this job came back is this job's own result: the job takes its place,
     // its id and its name, instead of showing it a second time beside its
     // own; the job's next run fills it again.
-    // Only a project with data to compute from gets the result again; a
-    // project without keeps showing what it stored (the job then writes a
-    // file of its own, see dwCreateDestFile).
+    // Only while a project opens with data to compute from: it starts the
+    // calculations once its data are read, so the result comes back. Else
+    // (no data, a setup loaded by hand) the stored result stays shown and
+    // the job writes a file of its own (see dwCreateDestFile).
     QVX_Settings* poSettings = poGetSettings();
     const QVX_Project* poProject = poSettings ? poSettings->poGetProject() : nullptr;
-    if (!poProject || !poProject->bIsOpen() || poProject->oGetData().oDataFiles.isEmpty())
+    if (!poProject || !poProject->bIsOpen() || !poProject->bIsLoadingOwnSetup()
+        || poProject->oGetData().oDataFiles.isEmpty())
         return;
     for (auto it = rmapSettings.cbegin(); it != rmapSettings.cend(); ++it)
     {
@@ -148,7 +150,6 @@ void QVX_JobCalcSignal::vReleaseStoredResults(const QMap<QString, QVariant>& rma
             continue;
         QVX_File* poStorage = poStored->poGetFile();
         poSettings->vRemoveFileChannel(poStored);
-        // The job writes its result file anew; the reader lets go of it.
         if (poStorage && poStorage->voGetChannels().isEmpty())
             closeFile(poStorage);
     }

@@ -182,8 +182,6 @@ QString sCheckFolder(const QString &sFolder, const QString &sReferenceData)
         if (llSize <= 0 || llSize >= 32 * 1024 * 1024)
             lsProblems << QString("calculations/%1 is %2 bytes").arg(s).arg(llSize);
     }
-    if (QDir(sFolder + "/data/calc").exists() && !QDir(sFolder + "/data/calc").isEmpty(QDir::Files))
-        lsProblems << "data/calc holds a second copy of the results";
     return lsProblems.join("; ");
 }
 
@@ -538,8 +536,22 @@ int main(int argc, char *argv[])
     int lResult = qvxrow::lRunTests(&oTests, argc, argv, oRow);
     if (argc > 1)
         return lResult;
-    for (const char *pszName : {"a/bench1/bench1", "b/labA/labA", "unzipped/labA"})
-        lResult |= lCommandLineRow(sWork() + "/" + pszName + ".qvxprj", QFileInfo(pszName).fileName());
+    // One program a process: the project saved as another.
+    lResult |= lCommandLineRow(sWork() + "/b/labA/labA.qvxprj", "labA");
+    // Closed, a project keeps each result once, in "calculations/": the
+    // running calculations' working files under "data/calc/" are gone.
+    for (const char *pszFolder : {"a/bench1", "b/labA", "unzipped", "c/fromTmpl"}) {
+        const QString sFolder = sWork() + "/" + pszFolder;
+        const QStringList lsWorking = QDir(sFolder + "/data/calc").entryList(QDir::Files | QDir::Hidden);
+        const QStringList lsKept = QDir(sFolder + "/calculations").entryList(QDir::Files | QDir::Hidden);
+        if (!lsWorking.isEmpty() || lsKept.size() != 1) {
+            std::fprintf(stderr, "FAIL: %s keeps data/calc [%s] and calculations [%s]\n", pszFolder,
+                         qPrintable(lsWorking.join(",")), qPrintable(lsKept.join(",")));
+            lResult = 1;
+        }
+    }
+    if (lResult == 0)
+        std::printf("PASS: each closed project keeps its results once\n");
     return lResult;
 }
 

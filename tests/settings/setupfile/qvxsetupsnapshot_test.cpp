@@ -207,9 +207,8 @@ void QVX_SetupSnapshotTest::applyWithProject()
     po->vApplySetupSnapshot(o);
     QCOMPARE(po->sGetWorkingDir(), sP + "data/");
     QCOMPARE(po->sGetFIRCoeffDir(), sP + "data/");
-    // Results go where the project keeps them, once.
-    QCOMPARE(po->sGetCalcDir(), sP + "calculations/");
-    QVERIFY(QFileInfo(sP + "calculations").isDir());
+    QCOMPARE(po->sGetCalcDir(), sP + "data/calc/");
+    QVERIFY(QFileInfo(sP + "data/calc").isDir());
     QCOMPARE(po->sGetTempFilePath(), sP + "data/temp/temp.qvxdat");
     QVERIFY(QFileInfo(sP + "data/temp").isDir());
     QCOMPARE(po->sGetDataFilePath(), sP + "data/run.qvxdat");
