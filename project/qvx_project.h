@@ -83,8 +83,8 @@ public:
     bool bIsLoadingOwnSetup() const { return m_bLoadingOwnSetup; }
     // True when sPath names one of the project's data files: a file of its
     // "data/" folder, or (while the open loads its own setup) a file of a
-    // "data/" folder bearing the name of one of them, as a setup saved in the
-    // project's earlier folder names it.
+    // "data/" folder, as a setup saved in the project's earlier folder names
+    // the data of the project.
     bool bIsOwnDataFile(const QString& sPath);
     // True when sPath reads as a project file (see dwOpenProject).
     static bool bIsProjectFile(const QString& sPath);
@@ -496,8 +496,8 @@ private:
     SetupListEntry oCurrentFileEntry;
     bool m_bCurrentFileEntrySet = false;
     bool m_bLoadingOwnSetup = false;
-    // Data files the open's own setup or "CurrentFile" names that the
-    // project's "data/" folder does not hold (deleted): named to the user.
+    // Data files "CurrentFile" names that the project's "data/" folder does
+    // not hold (deleted): named to the user.
     QStringList m_lsMissingDataFiles;
     // Project files opened without a lock file: the notice shows once each.
     QStringList m_lsOpenedWithoutLock;
@@ -522,6 +522,8 @@ private:
     uint32_t dwOpenCurrentDataFile(QSettings& oFile);
     // Names the data files found missing during the open in one warning.
     void vReportMissingDataFiles();
+    // Makes sPath the current data file when the project has none.
+    void vTakeAsCurrentFile(const QString& sPath);
     // A failure after the lock was taken: the record is no longer open and
     // the lock goes.
     uint32_t dwFailOpen(uint32_t dwCode);

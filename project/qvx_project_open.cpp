@@ -140,20 +140,11 @@ bool QVX_Project::bIsOwnDataFile(const QString& sPath)
         return false;
     const QFileInfo oInfo(sPath);
     const QString sDataFolder = QDir::cleanPath(m_oData.sGetDataFolder());
-    const bool bHere = QDir::cleanPath(oInfo.absolutePath()) == sDataFolder;
+    if (QDir::cleanPath(oInfo.absolutePath()) == sDataFolder)
+        return true;
     // The project's own setup names its data as they lay when it was saved,
     // perhaps in the project's earlier folder.
-    if (!bHere && (!m_bLoadingOwnSetup || oInfo.dir().dirName() != QLatin1String("data")))
-        return false;
-    bool bListed = false;
-    for (const ProjectData::DataFileEntry& oEntry : m_oData.oDataFiles)
-        bListed = bListed || QFileInfo(oEntry.sPath).fileName() == oInfo.fileName();
-    // Named as missing only when no data came with the project at all: a
-    // project made from a template holds its data under its own name.
-    if (!bListed && m_bLoadingOwnSetup && m_oData.oDataFiles.isEmpty()
-        && !m_lsMissingDataFiles.contains(oInfo.fileName()))
-        m_lsMissingDataFiles << oInfo.fileName();
-    return true;
+    return m_bLoadingOwnSetup && oInfo.dir().dirName() == QLatin1String("data");
 }
 
 bool QVX_Project::bIsProjectFile(const QString& sPath)

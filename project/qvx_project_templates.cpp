@@ -234,14 +234,16 @@ uint32_t QVX_Project::dwOpenProjectTemplate(const QString& sTemplate)
     }
     // 8.
     const QString sData = sProject + QStringLiteral("data/");
-    if (QFileInfo(sData + QStringLiteral("temp.qvxdat")).isFile()
-        && bMovePath(sData + QStringLiteral("temp.qvxdat"), sData + sN + QStringLiteral(".qvxdat"))) {
-        // The template's data file was its project's current file under
-        // that project's name: the current file is the renamed one now.
+    if (QFileInfo(sData + QStringLiteral("temp.qvxdat")).isFile())
+        bMovePath(sData + QStringLiteral("temp.qvxdat"), sData + sN + QStringLiteral(".qvxdat"));
+    // The current file was named after the template's project: it is the
+    // renamed data file now, or none when the template came without data.
+    if (QFileInfo(sNewFile).isFile()) {
         QSettings oFile(sNewFile, QSettings::IniFormat);
         const QString sCurrent = oFile.value(QStringLiteral("CurrentFile")).toString();
         if (!sCurrent.isEmpty() && !QFileInfo(sData + sCurrent).isFile()) {
-            oFile.setValue(QStringLiteral("CurrentFile"), sN + QStringLiteral(".qvxdat"));
+            const QString sOwn = sN + QStringLiteral(".qvxdat");
+            oFile.setValue(QStringLiteral("CurrentFile"), QFileInfo(sData + sOwn).isFile() ? sOwn : QString());
             oFile.sync();
         }
     }
