@@ -81,10 +81,7 @@ public:
     // True while an open loads the project's own setup: the data files the
     // setup names as opened are the project's, which the open reads itself.
     bool bIsLoadingOwnSetup() const { return m_bLoadingOwnSetup; }
-    // True when sPath names one of the project's data files: a file of its
-    // "data/" folder, or (while the open loads its own setup) a file of a
-    // "data/" folder, as a setup saved in the project's earlier folder names
-    // the data of the project.
+    // True when sPath names a native data file the project opens itself.
     bool bIsOwnDataFile(const QString& sPath);
     // True when sPath reads as a project file (see dwOpenProject).
     static bool bIsProjectFile(const QString& sPath);
@@ -524,6 +521,9 @@ private:
     void vReportMissingDataFiles();
     // Makes sPath the current data file when the project has none.
     void vTakeAsCurrentFile(const QString& sPath);
+    // The data file an open shows: the one "CurrentFile" names, else the
+    // first of the data folder; empty without data files.
+    QString sChooseCurrentFile(QSettings& oFile) const;
     // A failure after the lock was taken: the record is no longer open and
     // the lock goes.
     uint32_t dwFailOpen(uint32_t dwCode);

@@ -136,15 +136,33 @@ QStringList QVX_Project::lsWithoutSplitSlices(const QStringList& lsNames)
 
 bool QVX_Project::bIsOwnDataFile(const QString& sPath)
 {
-    if (!m_oData.bOpen || sPath.isEmpty())
+    // The project opens its native data files itself: one of its "data/"
+    // folder, or, while the open loads its own setup, one of a "data/"
+    // folder (named in the setup as it lay when the setup was saved,
+    // perhaps in the project's earlier folder). Files imported from there
+    // in other formats are the setup's to read again.
+    if (!m_oData.bOpen || !sPath.endsWith(QLatin1String(".qvxdat")))
         return false;
     const QFileInfo oInfo(sPath);
-    const QString sDataFolder = QDir::cleanPath(m_oData.sGetDataFolder());
-    if (QDir::cleanPath(oInfo.absolutePath()) == sDataFolder)
+    if (QDir::cleanPath(oInfo.absolutePath()) == QDir::cleanPath(m_oData.sGetDataFolder()))
         return true;
-    // The project's own setup names its data as they lay when it was saved,
-    // perhaps in the project's earlier folder.
+    // A copy of the project must not pull in the data of the folder it was
+    // copied from, whatever it holds itself.
     return m_bLoadingOwnSetup && oInfo.dir().dirName() == QLatin1String("data");
+}
+
+QString QVX_Project::sChooseCurrentFile(QSettings& oFile) const
+{
+    const QList<ProjectData::DataFileEntry> loFiles = m_oData.oGetSortedDataFiles(0);
+    if (loFiles.isEmpty())
+        return QString();
+    // A bare file name; one with a folder in it names none of the files.
+    const QString sCurrent = oFile.value(QStringLiteral("CurrentFile")).toString();
+    if (!sCurrent.isEmpty() && !sCurrent.contains(QLatin1Char('/')))
+        for (const ProjectData::DataFileEntry& oEntry : loFiles)
+            if (QFileInfo(oEntry.sPath).fileName() == sCurrent)
+                return oEntry.sPath;
+    return loFiles.first().sPath;
 }
 
 bool QVX_Project::bIsProjectFile(const QString& sPath)
@@ -543,15 +561,7 @@ uint32_t QVX_Project::dwOpenCurrentDataFile(QSettings& oFile)
     if (loFiles.isEmpty())
         return 0;
     vConnectDataReady();
-    QString sChosen = loFiles.first().sPath;
-    if (!sCurrent.isEmpty() && !sCurrent.contains(QLatin1Char('/'))) {
-        for (const ProjectData::DataFileEntry& oEntry : loFiles) {
-            if (QFileInfo(oEntry.sPath).fileName() == sCurrent) {
-                sChosen = oEntry.sPath;
-                break;
-            }
-        }
-    }
+    const QString sChosen = sChooseCurrentFile(oFile);
     if (m_poMainWindow) {
         const QStringList lsPaths{sChosen};
         const uint32_t dwResult = m_poMainWindow->openDataFiles(&lsPaths);

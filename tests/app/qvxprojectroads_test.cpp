@@ -479,6 +479,7 @@ void QVX_ProjectRoadsTest::setupOverProject()
     m_poWindow->poActFileProjectOpen->trigger();
     QVERIFY2(oFiles.bAnswered(), qPrintable(oFiles.sGetFailure()));
     QTRY_COMPARE_WITH_TIMEOUT(m_poWindow->poGetProject()->oGetData().sGetName(), QString("labA"), 30000);
+    QVERIFY2(oBoxes.m_lsBoxes.isEmpty(), qPrintable("open: " + oBoxes.m_lsBoxes.join("; ")));
     const QString sSetup = sWork() + "/mysetup.qvxcfg";
     QFile::remove(sSetup);
     QVERIFY(QFile::copy(sWork() + "/b/labA/setups/labA.qvxcfg", sSetup));
