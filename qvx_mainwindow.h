@@ -487,6 +487,10 @@ private:
     /// Sets every text of the window again in the current language; its first
     /// step is the window title.
     void retranslateTexts();
+    // The window title with sMark after the name: the open named project's
+    // name (a setup loaded or stored in it is part of it), else the setup
+    // file's.
+    void vSetTitle(const QString &sMark = QString());
 
     // Start-up helpers.
     void applyDefaultShortcuts();

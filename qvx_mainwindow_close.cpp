@@ -91,7 +91,13 @@ void QVX_MainWindow::closeEvent(QCloseEvent *poEvent)
 void QVX_MainWindow::resizeEvent(QResizeEvent *poEvent)
 {
     QMainWindow::resizeEvent(poEvent);
-    slAppSettingsChanged();
+    // A window the layout had to widen to its new minimum (docks laid out
+    // after a project or setup was opened) was not changed by the user.
+    const QSize oOld = poEvent->oldSize();
+    const bool bForcedByLayout =
+        oOld.isValid() && (oOld.width() < minimumWidth() || oOld.height() < minimumHeight());
+    if (!bForcedByLayout)
+        slAppSettingsChanged();
 }
 
 void QVX_MainWindow::slCloseApplication()

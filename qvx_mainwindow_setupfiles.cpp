@@ -431,6 +431,11 @@ void QVX_MainWindow::vApplyImportedFiles()
                     continue;
                 }
             }
+            // The project reads its own data files itself: a setup that
+            // names one as opened (the project's current file when the
+            // setup was saved) would open it a second time.
+            if (poProject->bIsOwnDataFile(sPath))
+                continue;
             poProject->vSetImportCopies(poProject->bFindImportCopy(sPath));
         }
         const int32_t lFormat = static_cast<int32_t>(oEntry.dwFileType);
@@ -1269,8 +1274,7 @@ void QVX_MainWindow::vWriteSetupFile(const QString &sPath, bool bAddToRecent, bo
 void QVX_MainWindow::vSetupFileBecameCurrent(const QString &sPath, bool bAddToRecent, bool bKeepDocksOnScreen)
 {
     poSettings->vSetSetupFilePath(sPath);
-    setWindowTitle(poSettings->sGetProgramTitle() + QStringLiteral("     [") + poSettings->sGetSetupFileName()
-                   + QLatin1Char(']'));
+    vSetTitle();
     if (bKeepDocksOnScreen)
         keepDocksOnScreen();
     if (bAddToRecent)

@@ -55,6 +55,14 @@ void QVX_MainWindow::retranslateTexts()
     vRetranslateFrameTexts();
 }
 
+void QVX_MainWindow::vSetTitle(const QString &sMark)
+{
+    const bool bNamedProject = poProject && poProject->bIsOpen() && !poProject->bIsTemporary();
+    const QString sName = bNamedProject ? QFileInfo(poProject->oGetData().sFilePath).completeBaseName()
+                                        : poSettings->sGetSetupFileName();
+    setWindowTitle(poSettings->sGetProgramTitle() + QStringLiteral("     [") + sName + sMark + QLatin1Char(']'));
+}
+
 void QVX_MainWindow::slSetLanguage(QAction *poAction)
 {
     if (!poAction)
@@ -87,8 +95,7 @@ void QVX_MainWindow::slAppSettingsChanged()
 {
     if (!(bMarkChanges && bSetupFileCurrent && bSetupUnchanged))
         return;
-    setWindowTitle(poSettings->sGetProgramTitle() + QStringLiteral("     [") + poSettings->sGetSetupFileName()
-                   + QStringLiteral("*]"));
+    vSetTitle(QStringLiteral("*"));
     if (poActFileSetupSave)
         poActFileSetupSave->setEnabled(true);
     if (poActFileProjectSave)

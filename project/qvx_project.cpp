@@ -95,6 +95,22 @@ void QVX_Project::vCloseProjectData(ProjectData& oRecord, bool bRemoveTemporary,
     if (!oRecord.sFilePath.isEmpty()) {
         vDeleteTildeFiles(oRecord.sGetDataFolder());
         vDeleteTildeFiles(oRecord.sGetImportFolder());
+        // "data/calc/" holds the running calculations' working files; a
+        // save keeps their results in "calculations/". With the jobs gone
+        // they go, so that the project keeps each result once.
+        if (bStopJobs) {
+            const QString sCalc = oRecord.sGetDataFolder() + QStringLiteral("calc/");
+            const QFileInfo oCalc(sCalc);
+            if (oCalc.isDir() && !oCalc.isSymLink()) {
+                for (const QString& sName : QDir(sCalc).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+                    if (QVX_File* poStorage = m_poSettings->poFindFileStorage(sCalc + sName))
+                        if (poInterface)
+                            poInterface->closeFile(poStorage);
+                    QFile::remove(sCalc + sName);
+                }
+                QDir().rmdir(sCalc);
+            }
+        }
     }
     // 4., 5.
     QVX_FileLock::vUnlockFile(oRecord.sFilePath);
@@ -145,6 +161,7 @@ QString QVX_Project::sGetErrorText(uint32_t dwCode) const
     case 9: return QStringLiteral("Requested import file not found in project.");
     case 10: return QStringLiteral("Requested data file not found in project.");
     case 13: return QStringLiteral("Project could not be created from template.");
+    case kErrNotAProject: return QStringLiteral("The file is not a project file.");
     default: break;
     }
     if (m_poControl)

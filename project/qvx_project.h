@@ -84,6 +84,15 @@ public:
 
     // True while the open project is the unnamed temporary project.
     bool bIsTemporary() const { return m_oData.bOpen && m_oData.bTemporary; }
+    // True while an open loads the project's own setup: the data files the
+    // setup names as opened are the project's, which the open reads itself.
+    bool bIsLoadingOwnSetup() const { return m_bLoadingOwnSetup; }
+    // True when sPath names a native data file the project opens itself.
+    bool bIsOwnDataFile(const QString& sPath);
+    // True when sPath reads as a project file (see dwOpenProject).
+    static bool bIsProjectFile(const QString& sPath);
+    // dwOpenProject: the file is no project file.
+    static constexpr uint32_t kErrNotAProject = 14;
     // True while the open project has not been saved under a name of its own.
     bool bIsUnsaved() const { return m_oData.bOpen && m_oData.bTemporary; }
     // Records of earlier projects still to be closed (a store under a new
@@ -490,6 +499,10 @@ private:
     // See oGetCurrentFileEntry.
     SetupListEntry oCurrentFileEntry;
     bool m_bCurrentFileEntrySet = false;
+    bool m_bLoadingOwnSetup = false;
+    // Data files "CurrentFile" names that the project's "data/" folder does
+    // not hold (deleted): named to the user.
+    QStringList m_lsMissingDataFiles;
     // Project files opened without a lock file: the notice shows once each.
     QStringList m_lsOpenedWithoutLock;
 
@@ -511,6 +524,13 @@ private:
     void vLoadProjectSetups(QSettings& oFile);
     // The current data file opened as file channels; 0 or the opener's code.
     uint32_t dwOpenCurrentDataFile(QSettings& oFile);
+    // Names the data files found missing during the open in one warning.
+    void vReportMissingDataFiles();
+    // Makes sPath the current data file when the project has none.
+    void vTakeAsCurrentFile(const QString& sPath);
+    // The data file an open shows: the one "CurrentFile" names, else the
+    // first of the data folder; empty without data files.
+    QString sChooseCurrentFile(QSettings& oFile) const;
     // A failure after the lock was taken: the record is no longer open and
     // the lock goes.
     uint32_t dwFailOpen(uint32_t dwCode);

@@ -49,7 +49,6 @@ constexpr int kThreadEndBoundMs = 10000;
 constexpr int kMaxPrefixRepeats = 1000;
 // A name used again gets "_1", "_2" ... ; bounded like any search.
 constexpr int kMaxImportNumbers = 100000;
-constexpr const char* kUnpackFolder = "~qvx_temp";
 
 // The format of a data file by its ending, as the engine's records know it.
 int lFormatOfPath(const QString& sPath)
@@ -290,14 +289,16 @@ QString QVX_Project::sUnzipProject(const QString& sArchive, bool* pbCancelled)
         sFolder.chop(1);
     if (sFolder.isEmpty())
         return QString();
-    // The archive goes into a folder of the program's own beside what the
-    // chosen folder holds, never over the chosen folder itself.
-    const QString sTarget = sFolder + QLatin1Char('/') + QLatin1String(kUnpackFolder);
-    // Unpacked beside it first: a failed or cancelled unzip leaves no
-    // "~qvx_temp" that looks like a complete project.
+    // Unpacked beside the chosen folder first: a failed or cancelled unzip
+    // leaves the folder as it was and nothing that looks like a project.
+    const QString sParent = QFileInfo(sFolder).absolutePath();
+    if (!QDir().mkpath(sParent)) {
+        qWarning().noquote() << "Unzip: the folder" << sParent << "cannot be made";
+        return QString();
+    }
     QString sStaging;
     do {
-        sStaging = sFolder + QStringLiteral("/~qvx_unzip_%1").arg(QRandomGenerator::global()->generate(), 8, 16,
+        sStaging = sParent + QStringLiteral("/~qvx_unzip_%1").arg(QRandomGenerator::global()->generate(), 8, 16,
                                                                    QLatin1Char('0'));
     } while (QFileInfo::exists(sStaging) || QFileInfo(sStaging).isSymLink());
     auto* poJob = new QVX_ProjectJobs(m_poControl);
@@ -322,16 +323,33 @@ QString QVX_Project::sUnzipProject(const QString& sArchive, bool* pbCancelled)
         bRemoveFolder(sStaging);
         return QString();
     }
-    // The dialog asked before it accepted a folder that exists: an earlier
-    // unpacked project in it is replaced, the folder's own files stay. It
-    // goes only now, so a failed unpack leaves it as it was.
+    // The chosen folder becomes the project's folder. The dialog asked
+    // before it accepted a folder that exists: one that is empty or holds a
+    // project (an earlier unzip, the project itself) is replaced, only now
+    // that the new one is complete. A folder of other files is never
+    // emptied: the project goes into a folder of its name inside it.
+    QString sTarget = sFolder;
+    auto bHoldsProject = [](const QString& sDir) {
+        return !QDir(sDir).entryList({QStringLiteral("*.qvxprj")}, QDir::Files | QDir::NoSymLinks).isEmpty();
+    };
+    const QFileInfo oChosen(sFolder);
+    if (oChosen.isDir() && !oChosen.isSymLink() && !QDir(sFolder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
+        && !bHoldsProject(sFolder))
+        sTarget = sFolder + QLatin1Char('/') + QFileInfo(sProjectName).completeBaseName();
     const QFileInfo oTarget(sTarget);
-    if ((oTarget.exists() || oTarget.isSymLink()) && !bRemoveFolder(sTarget)) {
-        qWarning().noquote() << "Unzip: the earlier unpacked project" << sTarget << "could not be removed";
+    if (oTarget.isSymLink() || (oTarget.exists() && !oTarget.isDir())
+        || (oTarget.isDir() && !QDir(sTarget).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
+            && !bHoldsProject(sTarget))) {
+        qWarning().noquote() << "Unzip: the folder" << sTarget << "holds other files; nothing is replaced";
         bRemoveFolder(sStaging);
         return QString();
     }
-    if (QFileInfo::exists(sTarget) || QFileInfo(sTarget).isSymLink() ||
+    if (oTarget.exists() && !bRemoveFolder(sTarget)) {
+        qWarning().noquote() << "Unzip: the earlier project" << sTarget << "could not be removed";
+        bRemoveFolder(sStaging);
+        return QString();
+    }
+    if (QFileInfo::exists(sTarget) ||
         std::rename(QFile::encodeName(sStaging).constData(), QFile::encodeName(sTarget).constData()) != 0) {
         qWarning().noquote() << "Unzip: the unpacked project could not become" << sTarget;
         bRemoveFolder(sStaging);

@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QtDebug>
 
+#include <algorithm>
 #include <climits>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -134,6 +135,53 @@ QStringList QVX_Project::lsWithoutSplitSlices(const QStringList& lsNames)
     return lsKept;
 }
 
+bool QVX_Project::bIsOwnDataFile(const QString& sPath)
+{
+    // The project opens its native data files itself: one of its "data/"
+    // folder, or, while the open loads its own setup, one of a "data/"
+    // folder (named in the setup as it lay when the setup was saved,
+    // perhaps in the project's earlier folder). Files imported from there
+    // in other formats are the setup's to read again.
+    if (!m_oData.bOpen || !sPath.endsWith(QLatin1String(".qvxdat")))
+        return false;
+    const QFileInfo oInfo(sPath);
+    if (QDir::cleanPath(oInfo.absolutePath()) == QDir::cleanPath(m_oData.sGetDataFolder()))
+        return true;
+    // A copy of the project must not pull in the data of the folder it was
+    // copied from, whatever it holds itself.
+    return m_bLoadingOwnSetup && oInfo.dir().dirName() == QLatin1String("data");
+}
+
+QString QVX_Project::sChooseCurrentFile(QSettings& oFile) const
+{
+    const QList<ProjectData::DataFileEntry> loFiles = m_oData.oGetSortedDataFiles(0);
+    if (loFiles.isEmpty())
+        return QString();
+    // A bare file name; one with a folder in it names none of the files.
+    const QString sCurrent = oFile.value(QStringLiteral("CurrentFile")).toString();
+    if (!sCurrent.isEmpty() && !sCurrent.contains(QLatin1Char('/')))
+        for (const ProjectData::DataFileEntry& oEntry : loFiles)
+            if (QFileInfo(oEntry.sPath).fileName() == sCurrent)
+                return oEntry.sPath;
+    return loFiles.first().sPath;
+}
+
+bool QVX_Project::bIsProjectFile(const QString& sPath)
+{
+    // What the project writer makes: an INI file the settings library reads
+    // without a format error, holding the keys every project file has. Any
+    // other file (random bytes, another program's settings) is refused
+    // before anything is written beside it.
+    QSettings oFile(sPath, QSettings::IniFormat);
+    if (oFile.status() != QSettings::NoError)
+        return false;
+    for (const char* pszKey : {"ProjectFileVersion", "CurrentFile", "SaveCacheData", "NavigatorSortType",
+                               "DataWriteProtection", "NumOfProjectInfoFormFields", "NumOfFileInfoFormFields"})
+        if (oFile.contains(QLatin1String(pszKey)))
+            return true;
+    return false;
+}
+
 uint32_t QVX_Project::dwFailOpen(uint32_t dwCode)
 {
     m_oData.bOpen = false;
@@ -143,9 +191,28 @@ uint32_t QVX_Project::dwFailOpen(uint32_t dwCode)
 
 uint32_t QVX_Project::dwOpenProject(const QString& sPath)
 {
+    // A file that cannot be read as a project leaves the open project as it
+    // is: the checks of step 2 come first.
+    const QString sFilePath = QFileInfo(sPath).absoluteFilePath();
+    {
+        QFile oReadable(sFilePath);
+        if (sPath.isEmpty() || !QFileInfo(sFilePath).isFile() || !oReadable.open(QIODevice::ReadOnly))
+            return 2;
+    }
+    // The settings library decodes tagged values of a whole group by itself;
+    // a project file received from elsewhere must not make it allocate
+    // without bound.
+    if (!QVX_SetupFileLimits::bSafeTaggedValues(sFilePath))
+        return 2;
+    if (!bIsProjectFile(sFilePath)) {
+        qWarning().noquote() << "Not a project file:" << sFilePath;
+        return kErrNotAProject;
+    }
+
     // 1.
     if (m_oData.bOpen)
         vCloseProjectData(m_oData, true, true);
+    m_lsMissingDataFiles.clear();
     m_bCurrentFileEntrySet = false;
     oCurrentFileEntry = SetupListEntry();
     // The calculations of the project before restart only with its data.
@@ -153,17 +220,11 @@ uint32_t QVX_Project::dwOpenProject(const QString& sPath)
     m_oDataReadyConnection = QMetaObject::Connection();
 
     // 2. The file stays open until the end: the open is only a check.
-    const QString sFilePath = QFileInfo(sPath).absoluteFilePath();
     QFile oCheck(sFilePath);
-    if (sPath.isEmpty() || !QFileInfo(sFilePath).isFile() || !oCheck.open(QIODevice::ReadOnly))
+    if (!oCheck.open(QIODevice::ReadOnly))
         return 2;
     // What a save killed before its rename left beside the file goes.
     QVX_SettingsFileText::lRemoveStaleTemporaries(sFilePath);
-    // The settings library decodes tagged values of a whole group by itself;
-    // a project file received from elsewhere must not make it allocate
-    // without bound.
-    if (!QVX_SetupFileLimits::bSafeTaggedValues(sFilePath))
-        return 2;
 
     // 3. A folder the lock file cannot be written to (a read-only share)
     // keeps the project usable: refusing it would claim it is in use.
@@ -460,7 +521,9 @@ void QVX_Project::vLoadProjectSetups(QSettings& oFile)
         // The data file opened next (step 19) starts the setup's jobs.
         QScopedValueRollback<bool> oWait(m_bSetupJobsWaitForData,
                                          m_oData.bSaveData && !m_oData.oGetSortedDataFiles(0).isEmpty());
+        m_bLoadingOwnSetup = true;
         m_poMainWindow->vLoadSetupFile(m_oData.oSetupFiles.first(), false);
+        m_bLoadingOwnSetup = false;
     }
     // 17. Signals kept with the project are applied by the project itself.
     if (!m_oData.oEasyGeneratorFiles.isEmpty()) {
@@ -474,23 +537,35 @@ void QVX_Project::vLoadProjectSetups(QSettings& oFile)
         poPreview->slSetEnabled(true);
 }
 
+void QVX_Project::vReportMissingDataFiles()
+{
+    if (m_lsMissingDataFiles.isEmpty())
+        return;
+    const QString sText = tr("The data file %1 of the project was not found in %2.\nThe project opens without it.")
+                              .arg(m_lsMissingDataFiles.join(QStringLiteral(", ")),
+                                   QDir::toNativeSeparators(m_oData.sGetDataFolder()));
+    qWarning().noquote() << sText;
+    m_lsMissingDataFiles.clear();
+    if (m_poMainWindow)
+        m_poMainWindow->slShowMessageBox(1, tr("Open Project"), sText);
+}
+
 uint32_t QVX_Project::dwOpenCurrentDataFile(QSettings& oFile)
 {
     const QList<ProjectData::DataFileEntry> loFiles = m_oData.oGetSortedDataFiles(0);
+    // A bare file name; one with a folder in it names none of the files.
+    const QString sCurrent = oFile.value(QStringLiteral("CurrentFile")).toString();
+    if (!sCurrent.isEmpty() && !sCurrent.contains(QLatin1Char('/'))
+        && std::none_of(loFiles.cbegin(), loFiles.cend(), [&sCurrent](const ProjectData::DataFileEntry& o) {
+               return QFileInfo(o.sPath).fileName() == sCurrent;
+           })
+        && !m_lsMissingDataFiles.contains(sCurrent))
+        m_lsMissingDataFiles << sCurrent;
+    vReportMissingDataFiles();
     if (loFiles.isEmpty())
         return 0;
     vConnectDataReady();
-    // A bare file name; one with a folder in it names none of the files.
-    const QString sCurrent = oFile.value(QStringLiteral("CurrentFile")).toString();
-    QString sChosen = loFiles.first().sPath;
-    if (!sCurrent.isEmpty() && !sCurrent.contains(QLatin1Char('/'))) {
-        for (const ProjectData::DataFileEntry& oEntry : loFiles) {
-            if (QFileInfo(oEntry.sPath).fileName() == sCurrent) {
-                sChosen = oEntry.sPath;
-                break;
-            }
-        }
-    }
+    const QString sChosen = sChooseCurrentFile(oFile);
     if (m_poMainWindow) {
         const QStringList lsPaths{sChosen};
         const uint32_t dwResult = m_poMainWindow->openDataFiles(&lsPaths);
@@ -594,8 +669,17 @@ void QVX_Project::vRestoreCalcChannels()
     // 3.
     for (const QString& sCalcFile : m_oData.oCalcFiles) {
         const uint32_t dwResult = dwOpenDataFile(sCalcFile, oIds);
-        if (dwResult != 0)
+        if (dwResult != 0) {
             qInfo().noquote() << "Calculation file" << sCalcFile << "not reopened:" << Qt::hex << dwResult;
+            continue;
+        }
+        // Its channels are calculation results as they were when saved: a
+        // calculation coming back with the setup takes them over, and the
+        // next save keeps them among the project's results.
+        if (QVX_File* poRecord = m_poSettings->poFindFileStorage(sCalcFile))
+            for (QVX_FileChannel* poChannel : poRecord->voGetChannels())
+                if (poChannel)
+                    poChannel->vSetResult(true);
     }
 
     // 4.

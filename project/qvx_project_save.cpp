@@ -351,6 +351,18 @@ uint32_t QVX_Project::dwSaveProjectAs()
     // 4.
     if (m_poSettings->bGetUseTmpFile())
         vDecideSaveData(oCopy);
+    // The current data file moves with the project: the old project's own
+    // file becomes the new one's own, another keeps its name in the new
+    // "data/" folder. One still named after the old project would name no
+    // file of the new project.
+    if (!bSame) {
+        auto sMoved = [&](const QString& sPath) {
+            const QString sName = QFileInfo(sPath).fileName();
+            return oCopy.sGetDataFolder() + (sName == lsLeaveOut.first() ? oCopy.sGetName() + kDataSuffix : sName);
+        };
+        if (!oCopy.sCurrentFile.isEmpty())
+            oCopy.sCurrentFile = sMoved(oCopy.sCurrentFile);
+    }
     // 5.
     const int lEarlier = m_oEarlierData.size();
     const uint32_t dwStore = dwStoreProject(oCopy, false, false);
@@ -439,6 +451,9 @@ void QVX_Project::vStoreCalcAndImportFiles()
     // 1.
     QStringList lsImports;
     QStringList lsCalcs;
+    // Results that hold data: a calculation that has not run again since
+    // the open (its file still empty) never replaces what the project kept.
+    QStringList lsComputed;
     const int32_t lCount = m_poSettings->lGetChannelCount();
     for (int32_t i = 0; i < lCount; ++i) {
         QVX_Channel* poChannel = m_poSettings->poGetChannel(static_cast<uint32_t>(i));
@@ -454,6 +469,8 @@ void QVX_Project::vStoreCalcAndImportFiles()
             m_oCalcChInfos.append({poFile->sGetName(), poFile->oGetColor(), poFile->lGetChID()});
             if (!lsCalcs.contains(sPath))
                 lsCalcs << sPath;
+            if (poFile->bIsDataValid() && !lsComputed.contains(sPath))
+                lsComputed << sPath;
         }
     }
     // 2.
@@ -516,6 +533,11 @@ void QVX_Project::vStoreCalcAndImportFiles()
             QString sTarget = sCalc + sName;
             lsOnDisk.removeOne(sName);
             if (rsPath == sTarget) {
+                m_oData.oCalcFiles << sName;
+                continue;
+            }
+            if (!lsComputed.contains(rsPath) && QFileInfo(sTarget).isFile() && QFileInfo(sTarget).size() > 0
+                && !m_oData.oCalcFiles.contains(sName)) {
                 m_oData.oCalcFiles << sName;
                 continue;
             }
@@ -627,8 +649,10 @@ void QVX_Project::vSaveTemporaryData()
             voChannels.push_back(poCard);
             llLen = std::max(llLen, poFile->qwGetLen(true));
         }
-        if (bSaveChannelsToFile(sTarget, voChannels, llLen))
+        if (bSaveChannelsToFile(sTarget, voChannels, llLen)) {
             m_oData.vAddDataFile(sTarget);
+            vTakeAsCurrentFile(sTarget);
+        }
         return;
     }
     // 3.
@@ -646,4 +670,13 @@ void QVX_Project::vSaveTemporaryData()
         return;
     }
     m_oData.vAddDataFile(sTarget);
+    vTakeAsCurrentFile(sTarget);
+}
+
+void QVX_Project::vTakeAsCurrentFile(const QString& sPath)
+{
+    // A project without a current file shows the data it stored when it
+    // opens again: the file is named, so that its loss can be told.
+    if (m_oData.sCurrentFile.isEmpty())
+        m_oData.sCurrentFile = sPath;
 }

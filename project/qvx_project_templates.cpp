@@ -236,6 +236,17 @@ uint32_t QVX_Project::dwOpenProjectTemplate(const QString& sTemplate)
     const QString sData = sProject + QStringLiteral("data/");
     if (QFileInfo(sData + QStringLiteral("temp.qvxdat")).isFile())
         bMovePath(sData + QStringLiteral("temp.qvxdat"), sData + sN + QStringLiteral(".qvxdat"));
+    // The current file was named after the template's project: it is the
+    // renamed data file now, or none when the template came without data.
+    if (QFileInfo(sNewFile).isFile()) {
+        QSettings oFile(sNewFile, QSettings::IniFormat);
+        const QString sCurrent = oFile.value(QStringLiteral("CurrentFile")).toString();
+        if (!sCurrent.isEmpty() && !QFileInfo(sData + sCurrent).isFile()) {
+            const QString sOwn = sN + QStringLiteral(".qvxdat");
+            oFile.setValue(QStringLiteral("CurrentFile"), QFileInfo(sData + sOwn).isFile() ? sOwn : QString());
+            oFile.sync();
+        }
+    }
     // 9.
     return dwOpenProject(sNewFile);
 }

@@ -18,6 +18,7 @@
 #include "settings/qvx_filechannel.h"
 #include "settings/qvx_settings.h"
 #include "settings/qvx_tsanannotate.h"
+#include "project/qvx_project.h"
 
 const QString QVX_JobCalcSignal::kCalcDirPlaceholder = QStringLiteral("QVX_PRJ_CALC_DIR");
 std::atomic<bool> QVX_JobCalcSignal::s_bDoNotAskAgain{false};
@@ -123,8 +124,40 @@ void QVX_JobCalcSignal::vSaveSettings(QMap<QString, QVariant>& rmapSettings) con
     QVX_CalcJob::vSaveSettings(rmapSettings);
 }
 
+void QVX_JobCalcSignal::vReleaseStoredResults(const QMap<QString, QVariant>& rmapSettings)
+{
+    // A result that the project reopened from its calculation files before
+    // this job came back is this job's own result: the job takes its place,
+    // its id and its name, instead of showing it a second time beside its
+    // own; the job's next run fills it again.
+    // Only while a project opens with data to compute from: it starts the
+    // calculations once its data are read, so the result comes back. Else
+    // (no data, a setup loaded by hand) the stored result stays shown and
+    // the job writes a file of its own (see dwCreateDestFile).
+    QVX_Settings* poSettings = poGetSettings();
+    const QVX_Project* poProject = poSettings ? poSettings->poGetProject() : nullptr;
+    if (!poProject || !poProject->bIsOpen() || !poProject->bIsLoadingOwnSetup()
+        || poProject->oGetData().oDataFiles.isEmpty())
+        return;
+    for (auto it = rmapSettings.cbegin(); it != rmapSettings.cend(); ++it)
+    {
+        if (!it.key().contains(QLatin1String("DestChID")))
+            continue;
+        const int32_t lId = it.value().toInt();
+        QVX_Channel* poChannel = lId > 0 ? poSettings->poGetChannelById(lId) : nullptr;
+        QVX_FileChannel* poStored = poChannel ? poChannel->poGetFileChannel() : nullptr;
+        if (!poStored || !poStored->bIsResult() || poStored->poGetProducingJob())
+            continue;
+        QVX_File* poStorage = poStored->poGetFile();
+        poSettings->vRemoveFileChannel(poStored);
+        if (poStorage && poStorage->voGetChannels().isEmpty())
+            closeFile(poStorage);
+    }
+}
+
 bool QVX_JobCalcSignal::bLoadSettings(const QMap<QString, QVariant>& rmapSettings)
 {
+    vReleaseStoredResults(rmapSettings);
     m_bUseTmpFile = rmapSettings.value(QStringLiteral("UseTmpFile"), true).toBool();
     m_bAutoStore = rmapSettings.value(QStringLiteral("AutoStore"), false).toBool();
     m_sDestFilePath = rmapSettings.value(QStringLiteral("DestFilePath")).toString();
@@ -215,6 +248,17 @@ uint32_t QVX_JobCalcSignal::dwCreateDestFile(const QString& sPrefix, const QStri
         ++m_lFileCounter;
     }
     poStorage = poSettings->poGetFileStorage(sPath, QVX_File::kFormatNative);
+    // A file whose channels are still shown without a job behind them (a
+    // stored result the project reopened) is never written over: the job
+    // takes the first free numbered name beside it.
+    auto bShownElsewhere = [this](QVX_File* poFile) {
+        for (const QVX_FileChannel* poChannel : poFile->voGetChannels())
+            if (poChannel && poChannel->poGetProducingJob() != this)
+                return true;
+        return false;
+    };
+    for (int32_t n = 1; bShownElsewhere(poStorage) && n < 10000; ++n)
+        poStorage = poSettings->poGetFileStorage(sNumberedPath(sPath, n), QVX_File::kFormatNative);
     closeFile(poStorage);
     const QString sDir = QFileInfo(poStorage->sGetPath()).path();
     if (!QDir(sDir).exists())

@@ -485,8 +485,13 @@ void QVX_DlgProjectSettings::slCheckFormSettings()
 
 void QVX_DlgProjectSettings::vShowStorePath(const QString& sName)
 {
-    const QString sText = sName.isEmpty() ? tr("set a project name to see output directory")
-                                          : poLineEditProjectLocation->text() + sName + QStringLiteral("/data/");
+    // An open project's data folder is where its file lies, whatever its
+    // folder is called (an archive unpacked into a folder of the user's).
+    const QString sOwnFile = !m_bNewProject && m_poRecord ? m_poRecord->sFilePath : QString();
+    const QString sText = !sOwnFile.isEmpty()
+                              ? QDir::toNativeSeparators(QFileInfo(sOwnFile).path() + QStringLiteral("/data/"))
+                          : sName.isEmpty() ? tr("set a project name to see output directory")
+                                            : poLineEditProjectLocation->text() + sName + QStringLiteral("/data/");
     vSetText(poLabelStorePath, sText);
     vSetText(poLabelStoreAutoPath, sText);
 }

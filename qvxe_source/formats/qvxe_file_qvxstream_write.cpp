@@ -892,6 +892,12 @@ uint32_t QVXEFileQVXStream::dwFinishLocked()
     const uint32_t dwHeaders = dwWriteAllChannelHeaders();
     m_bDirty = false;
     vSetComplete(true);
+    // A finished file may stay open a long while (a calculation's result
+    // waits for its next run): on disk it is no larger than what it holds,
+    // so that a copy taken meanwhile is the file itself. The next block
+    // reserves anew.
+    if (m_dwCurrentSplit < m_oSplits.size())
+        dwTrimReserve(m_oSplits[m_dwCurrentSplit]);
     return dwStored ? dwStored : dwHeaders;
 }
 
@@ -1072,6 +1078,10 @@ uint32_t QVXEFileQVXStream::dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest,
         return 0;
     // Also after a failure: the old tables may be overwritten already.
     const uint32_t dwTables = dwStoreTablesLocked();
+    // Written to its length (a calculation's result, which stays open for
+    // its next run), the file on disk ends where its tables end.
+    if (!dwErr && !dwTables && bAllCardsAtLength() && m_dwCurrentSplit < m_oSplits.size())
+        dwTrimReserve(m_oSplits[m_dwCurrentSplit]);
     return dwErr ? dwErr : dwTables;
 }
 

@@ -518,7 +518,10 @@ void QvxProjectFilesTest::unzip()
     // The folder the user picks holds files of its own.
     const QString sChosen = m_sWork + "/chosen";
     const QString sInto = sChosen + sSub;
-    const QString sUnpacked = (sSub.isEmpty() ? QString() : sSub.mid(1) + "/") + "~qvx_temp";
+    // The chosen folder holds files of the user's: the project goes into a
+    // folder of its name there; a new folder becomes the project's folder.
+    const QString sUnpacked = sSub.isEmpty() ? QStringLiteral("P") : sSub.mid(1);
+    const QString sProjectFolder = sChosen + "/" + sUnpacked;
     QVERIFY(bWriteFile(sChosen + "/keep.txt", "mine"));
     QVERIFY(bWriteFile(sChosen + "/sub/keep2.txt", "mine too"));
     if (bEarlier)
@@ -578,39 +581,26 @@ void QvxProjectFilesTest::unzip()
     QCOMPARE(sQuestion, iReplace ? QStringLiteral("Overwrite | Project folder already exists. Overwrite existing project ?")
                                  : QString());
     QCOMPARE(bStayedOpen, iReplace == QMessageBox::No);
-    QCOMPARE(sResult, bProject ? sInto + "/~qvx_temp/P.qvxprj" : QString());
+    QCOMPARE(sResult, bProject ? sProjectFolder + "/P.qvxprj" : QString());
 
-    // The chosen folder: its own files as they were; the earlier unpacked
-    // project gone only when a new one took its place; no staging folder
-    // left.
+    // The chosen folder: its own files (an older "~qvx_temp" among them) as
+    // they were, the project beside them; no staging folder left.
     QMap<QString, QByteArray> oChosenAfter = oSnapshot(sChosen);
     QMap<QString, QByteArray> oUnpacked;
     for (auto it = oChosenAfter.begin(); it != oChosenAfter.end();) {
-        if (it.key().startsWith(sUnpacked)) {
-            oUnpacked.insert(it.key().mid(sUnpacked.size() - 9), it.value());
+        if (it.key() == sUnpacked || it.key().startsWith(sUnpacked + "/")) {
+            oUnpacked.insert(it.key(), it.value());
             it = oChosenAfter.erase(it);
         } else {
             ++it;
         }
     }
-    QMap<QString, QByteArray> oOwnBefore = oChosenBefore;
-    QMap<QString, QByteArray> oEarlier;
-    for (auto it = oOwnBefore.begin(); it != oOwnBefore.end();) {
-        if (it.key().startsWith("~qvx_temp")) {
-            oEarlier.insert(it.key(), it.value());
-            it = oOwnBefore.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    if (!sSub.isEmpty())
-        oChosenAfter.remove(sSub.mid(1));
-    QCOMPARE(oChosenAfter, oOwnBefore);
+    QCOMPARE(oChosenAfter, oChosenBefore);
     if (bProject) {
-        const QString sDiff = sCompareTrees(m_sProject, sInto + "/~qvx_temp/", false);
+        const QString sDiff = sCompareTrees(m_sProject, sProjectFolder + "/", false);
         QVERIFY2(sDiff.isEmpty(), qPrintable(sDiff));
     } else {
-        QCOMPARE(oUnpacked, oEarlier);
+        QVERIFY2(oUnpacked.isEmpty(), qPrintable(QStringList(oUnpacked.keys()).join(", ")));
     }
 }
 

@@ -38,6 +38,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -434,7 +436,13 @@ void QvxProjectSaveTest::mainRoad()
     QVERIFY(m_poProject->bIsOpen());
     QVERIFY(m_poProject->oGetEarlierData().isEmpty());
     QCOMPARE(oSamples(m_sWork + "/P2/data/P2.qvxdat").mid(0, oAcquired.size()), oAcquired);
-    QCOMPARE(lsTree(m_sWork + "/P1"), lsP1);
+    // Closed, P1 is as it was but for its calculations' working folder.
+    auto lsKept = [](QStringList ls) {
+        ls.erase(std::remove_if(ls.begin(), ls.end(), [](const QString &s) { return s.startsWith("data/calc"); }),
+                 ls.end());
+        return ls;
+    };
+    QCOMPARE(lsKept(lsTree(m_sWork + "/P1")), lsKept(lsP1));
     QVERIFY(!QFileInfo::exists(m_sWork + "/P2/data/P1.qvxdat"));
     QTRY_VERIFY(m_poWindow->windowTitle().contains("     [P2]"));
 
@@ -513,14 +521,15 @@ void QvxProjectSaveTest::mainRoad()
         sUnpacked = m_poProject->sUnzipProject(sArchive);
         QVERIFY2(oUnzip.bAnswered(), qPrintable(oUnzip.sGetFailure()));
     }
-    QCOMPARE(sUnpacked, m_sWork + "/unpacked/~qvx_temp/P3.qvxprj");
+    // The folder the user chose is the project's folder.
+    QCOMPARE(sUnpacked, m_sWork + "/unpacked/P3.qvxprj");
     {
         const StrayBoxes oBoxes;
         QCOMPARE(m_poProject->dwOpenProject(sUnpacked), 0u);
     }
     QCOMPARE(m_poProject->oGetData().sFilePath, sUnpacked);
-    QCOMPARE(m_poProject->oGetData().sLocation, m_sWork + "/unpacked/");
-    QCOMPARE(oSamples(m_sWork + "/unpacked/~qvx_temp/data/P3.qvxdat").mid(0, oAcquired.size()), oAcquired);
+    QCOMPARE(m_poProject->oGetData().sLocation, m_sWork + "/");
+    QCOMPARE(oSamples(m_sWork + "/unpacked/data/P3.qvxdat").mid(0, oAcquired.size()), oAcquired);
 }
 
 // Save and save as by storage mode, by bStored and by target: what lies on

@@ -737,8 +737,13 @@ TEST_P(StreamFaultTest, ReservedSpaceIsCutBackHoweverTheFileEnds)
             EXPECT_GT(static_cast<uint64_t>(oStat.st_size), qwBlocksEnd) << "no space was reserved";
         else
             EXPECT_EQ(static_cast<uint64_t>(oStat.st_size), qwBlocksEnd);
+        off_t llOpenSize = -1;
         if (c.eEnd == kFinished || c.eEnd == kSplit) {
             EXPECT_EQ(poFile->dwUpdateChannelLengths(), 0u);
+            // Finished but still open (a calculation's result between its
+            // runs), the file is already no larger than what it holds.
+            ASSERT_EQ(stat((c.eEnd == kSplit ? s1 : s).c_str(), &oStat), 0);
+            llOpenSize = oStat.st_size;
             EXPECT_EQ(poFile->dwClose(false), 0u);
         } else if (c.eEnd == kAborted) {
             EXPECT_EQ(poFile->dwClose(true), 0u);
@@ -753,6 +758,8 @@ TEST_P(StreamFaultTest, ReservedSpaceIsCutBackHoweverTheFileEnds)
             Walked w;
             ASSERT_EQ(sWalk(b, w), "");
             EXPECT_EQ(w.qwDataSize, b.v.size());
+            if (llOpenSize >= 0 && sFile == (c.eEnd == kSplit ? s1 : s))
+                EXPECT_EQ(static_cast<uint64_t>(llOpenSize), b.v.size()) << "the finished file kept its reserve";
             const uint32_t dwHere = sFile == s1 ? dwLast : c.dwBlocks - (c.eEnd == kSplit ? dwLast : 0);
             EXPECT_EQ(w.qwFirstTable, 75264 + dwHere * 66048ull);
             ASSERT_EQ(w.aoBlocks[0][0].size(), dwHere);

@@ -1,0 +1,559 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A project saved by every road and opened again by every road, in the
+// program as Quvex6 starts on the demo digitizer (its own start-up, its real
+// window): "bench1" records once, gets a Signal Info and an FFT of AI-Ch0
+// and is saved; then "Save Project as..." into another folder, "Save as
+// Template" and "Zip Project". Each copy is opened again by File -> Open,
+// the recent files, a drop, unzipping and a new project from the template,
+// and at the end by the command line of a new program. Every road must give
+// back the recording (no box, the input's data valid with its length), each
+// calculation once with its unit, and a project not marked changed; the
+// data files are compared with cmp, the archives with unzip -t and Python's
+// zipfile, the calculation files' sizes with what they hold.
+#include "calculation/qvx_calcjob.h"
+#include "calculation/qvx_calculationcontrol.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "interface/qvx_control.h"
+#include "project/qvx_project.h"
+#include "qvx_mainwindow.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_file.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/guisupport/qvxprogramrow.h"
+#include "tests/support/qvx_testpaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QUrl>
+#include <QApplication>
+#include <QTimer>
+#include <QtTest>
+
+#include <algorithm>
+
+using A = QVX_DialogAnswerer;
+
+namespace {
+constexpr int32_t kSignalInfoType = 0;
+constexpr int32_t kFFTType = 27;
+
+QString sWork()
+{
+    return QString(QVX_TEST_TMPDIR) + "/qvxprojectroads_work";
+}
+
+// What the user sees of the open project, in one line: its name, whether it
+// is marked changed, the input's data, the spectra and the calculations.
+struct Seen {
+    QString sName;
+    bool bChanged = true;
+    bool bInputValid = false;
+    qint64 llInputLen = 0;
+    QStringList lsSpectra;  // "name unit valid"
+    QStringList lsJobs;     // job type names, sorted
+};
+
+Seen oSee(QVX_MainWindow *poWindow)
+{
+    Seen o;
+    QVX_Project *poProject = poWindow->poGetProject();
+    o.sName = poProject->bIsOpen() ? poProject->oGetData().sGetName() : QStringLiteral("none");
+    o.bChanged = !poWindow->bSetupUnchanged || poWindow->windowTitle().contains('*');
+    QVX_DevAIChannel *poInput = qvxrow::poFirstInput();
+    QVX_FileAIChannel *poData = poInput ? poInput->poGetFileAIChannel() : nullptr;
+    o.bInputValid = poData && poData->bIsDataValid();
+    o.llInputLen = poData ? poData->qwGetLen(false) : 0;
+    for (QVX_FileAIChannel *poSpectrum : QVX_Settings::poGetInstance()->oGetFFTChannels()) {
+        o.lsSpectra << poSpectrum->sGetName() + " " + poSpectrum->sGetYUnit();
+        if (qEnvironmentVariableIsSet("QVX_ROADS_DEBUG"))
+            std::printf("  spectrum %s id %d result %d job %p file %s\n", qPrintable(poSpectrum->sGetName()),
+                        poSpectrum->lGetChID(), poSpectrum->bIsResult(), (void *)poSpectrum->poGetProducingJob(),
+                        poSpectrum->poGetFile() ? qPrintable(poSpectrum->poGetFile()->sGetPath()) : "-");
+    }
+    for (QVX_Job *poJob : QVX_JobControl::poGetInstance()->voGetJobs())
+        if (auto *poCalc = qobject_cast<QVX_CalcJob *>(poJob))
+            o.lsJobs << QString::number(poCalc->lGetJobType());
+    o.lsSpectra.sort();
+    o.lsJobs.sort();
+    return o;
+}
+
+QString sText(const Seen &o)
+{
+    return QString("%1 changed=%2 input=%3/%4 spectra=[%5] jobs=[%6]")
+        .arg(o.sName)
+        .arg(o.bChanged)
+        .arg(o.bInputValid)
+        .arg(o.llInputLen)
+        .arg(o.lsSpectra.join(", "), o.lsJobs.join(","));
+}
+
+bool bSpectrumValid()
+{
+    for (QVX_FileAIChannel *poSpectrum : QVX_Settings::poGetInstance()->oGetFFTChannels())
+        if (poSpectrum->bIsDataValid())
+            return true;
+    return false;
+}
+
+// Runs a program on a file and returns its exit code (-1 when it did not end).
+int lRunTool(const QString &sProgram, const QStringList &lsArgs, QString *psOut = nullptr)
+{
+    QProcess oProcess;
+    oProcess.setProcessChannelMode(QProcess::MergedChannels);
+    oProcess.start(sProgram, lsArgs);
+    if (!oProcess.waitForFinished(60000))
+        return -1;
+    if (psOut)
+        *psOut = QString::fromUtf8(oProcess.readAll());
+    return oProcess.exitCode();
+}
+
+// Every message box that comes while it lives is recorded and closed: a
+// road that gives the project back whole shows none.
+class BoxRecorder
+{
+public:
+    // Boxes titled as in lsYes are the road's own questions: answered Yes
+    // and not recorded.
+    explicit BoxRecorder(const QStringList &lsYes = {})
+    {
+        QObject::connect(&m_oTimer, &QTimer::timeout, [this, lsYes] {
+            for (QWidget *poTop : QApplication::topLevelWidgets()) {
+                auto *po = qobject_cast<QMessageBox *>(poTop);
+                if (!po || !po->isVisible())
+                    continue;
+                if (lsYes.contains(po->windowTitle()) && po->button(QMessageBox::Yes)) {
+                    po->button(QMessageBox::Yes)->click();
+                    continue;
+                }
+                m_lsBoxes << po->windowTitle() + ": " + po->text();
+                po->done(QMessageBox::Ok);
+            }
+        });
+        m_oTimer.start(20);
+    }
+    QStringList m_lsBoxes;
+
+private:
+    QTimer m_oTimer;
+};
+
+// The samples of two data files as the converter writes them out (raw
+// values, every sample), compared with cmp: a save under another name
+// writes the recording anew, with its own store time in the header.
+QString sCompareSamples(const QString &sReference, const QString &sData)
+{
+    const QString sConvert = QCoreApplication::applicationDirPath() + "/quvexconvert";
+    const QString sA = sWork() + "/reference.txt", sB = sWork() + "/compared.txt";
+    QString sOut;
+    for (const auto &o : {std::make_pair(sReference, sA), std::make_pair(sData, sB)})
+        if (lRunTool(sConvert, {"-i", o.first, "-o", o.second, "-f", "ascii,values=iy,format=signed", "-q", "-w"},
+                     &sOut) != 0)
+            return "quvexconvert " + o.first + ": " + sOut;
+    if (lRunTool("cmp", {sA, sB}, &sOut) != 0)
+        return sData + " holds other samples than the recording: " + sOut;
+    return QString();
+}
+
+// The expected files of a saved project, checked from outside: the data
+// file equals the recording (cmp), each calculation file is kept once, in
+// "calculations/", and its size is what it holds.
+QString sCheckFolder(const QString &sFolder, const QString &sReferenceData)
+{
+    QStringList lsProblems;
+    const QString sName = QFileInfo(QDir(sFolder).entryList({"*.qvxprj"}, QDir::Files).value(0)).completeBaseName();
+    const QString sData = sFolder + "/data/" + sName + ".qvxdat";
+    if (!QFileInfo(sData).isFile())
+        lsProblems << "no data file " + sData;
+    else if (const QString s = sCompareSamples(sReferenceData, sData); !s.isEmpty())
+        lsProblems << s;
+    const QStringList lsCalc = QDir(sFolder + "/calculations").entryList(QDir::Files);
+    if (lsCalc.size() != 1)
+        lsProblems << "calculations/ holds " + lsCalc.join(",");
+    for (const QString &s : lsCalc) {
+        const qint64 llSize = QFileInfo(sFolder + "/calculations/" + s).size();
+        if (llSize <= 0 || llSize >= 32 * 1024 * 1024)
+            lsProblems << QString("calculations/%1 is %2 bytes").arg(s).arg(llSize);
+    }
+    return lsProblems.join("; ");
+}
+
+QString sCheckArchive(const QString &sArchive)
+{
+    QString sOut;
+    if (lRunTool("unzip", {"-t", sArchive}, &sOut) != 0)
+        return "unzip -t: " + sOut;
+    if (lRunTool("python3", {"-c",
+                             "import sys, zipfile\n"
+                             "z = zipfile.ZipFile(sys.argv[1])\n"
+                             "assert z.testzip() is None\n"
+                             "bad = [i.filename for i in z.infolist() if i.filename.endswith('.qvxdat') and i.file_size == 0]\n"
+                             "assert not bad, bad\n",
+                             sArchive},
+                 &sOut) != 0)
+        return "zipfile: " + sOut;
+    return QString();
+}
+}  // namespace
+
+class QVX_ProjectRoadsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void saveRoads_data();
+    void saveRoads();
+    void openRoads_data();
+    void openRoads();
+    void notAProject_data();
+    void notAProject();
+    void dataFileDeleted();
+    void setupOverProject();
+
+private:
+    // Waits until the reopened project shows its spectrum again, then
+    // compares what is seen with what was saved.
+    void vCheckSeen(const QString &sName);
+
+    QVX_MainWindow *m_poWindow = nullptr;
+    Seen m_oSaved;
+    QString m_sBench;
+};
+
+void QVX_ProjectRoadsTest::initTestCase()
+{
+    m_poWindow = qvxrow::poFindWindow();
+    QVERIFY(m_poWindow);
+    QVERIFY(bWaitForDelayedStartup(m_poWindow));
+    QDir(sWork()).removeRecursively();
+    QVERIFY(QDir().mkpath(sWork() + "/a") && QDir().mkpath(sWork() + "/b"));
+    {
+        A oSettings("QVX_DlgProjectSettings",
+                    A::actAll({A::actSetField("poLineEditProjectName", "bench1"),
+                               A::actSetField("poLineEditProjectLocation", sWork() + "/a"),
+                               A::actSetField("poRadioButtonSaveCacheDataAlways", true), A::actClickText("Ok")}));
+        // The default project is not the user's: nothing of it is saved.
+        A oQuestion("QMessageBox", A::actClick(QMessageBox::No), 2000);
+        m_poWindow->poActFileProjectNew->trigger();
+        QVERIFY2(oSettings.bAnswered(), qPrintable(oSettings.sGetFailure()));
+    }
+    m_poWindow->poActToggleTriggerEnable->setChecked(true);
+    m_poWindow->poActStartSingle->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_poWindow->poGetControl()->bIsHardwareBusy() && m_poWindow->poActStartSingle->isEnabled()
+                                 && !m_poWindow->poActStartSingle->isChecked() && qvxrow::poFirstInput()
+                                 && qvxrow::poFirstInput()->poGetFileAIChannel()
+                                 && qvxrow::poFirstInput()->poGetFileAIChannel()->bIsDataValid(),
+                             60000);
+    auto *poControl = m_poWindow->findChild<QVX_CalculationControl *>();
+    QVERIFY(poControl);
+    {
+        A oAnswer("QVX_DlgCalcSingleValueDefault", A::actClickText("Start"));
+        poControl->slDoCalculation(kSignalInfoType, {qvxrow::poFirstInput()});
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    }
+    {
+        A oAnswer("QVX_DlgCalcFFT", A::actAll({A::actSetField("poComboBoxYScale", "dBFS"),
+                                              A::actSetField("poRadioButtonFile", true), A::actClickText("Start")}));
+        poControl->slDoCalculation(kFFTType, {qvxrow::poFirstInput()});
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(bSpectrumValid(), 60000);
+    {
+        BoxRecorder oBoxes;
+        m_poWindow->poActFileProjectSave->trigger();
+        QVERIFY2(oBoxes.m_lsBoxes.isEmpty(), qPrintable(oBoxes.m_lsBoxes.join("; ")));
+    }
+    m_sBench = sWork() + "/a/bench1/bench1.qvxprj";
+    QVERIFY(QFileInfo(m_sBench).isFile());
+    m_oSaved = oSee(m_poWindow);
+    std::printf("saved: %s\n", qPrintable(sText(m_oSaved)));
+    QVERIFY2(!m_oSaved.bChanged && m_oSaved.bInputValid && m_oSaved.lsSpectra.size() == 1
+                 && m_oSaved.lsSpectra.first() == "FFT_AI-Ch0 dBFS" && m_oSaved.lsJobs.size() == 2,
+             qPrintable(sText(m_oSaved)));
+    // The recording as the first save stored it: every later copy equals it.
+    QVERIFY(QFile::copy(sWork() + "/a/bench1/data/bench1.qvxdat", sWork() + "/recording.qvxdat"));
+    QCOMPARE(sCheckFolder(sWork() + "/a/bench1", sWork() + "/recording.qvxdat"), QString());
+}
+
+void QVX_ProjectRoadsTest::vCheckSeen(const QString &sName)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(bSpectrumValid() && qvxrow::poFirstInput()->poGetFileAIChannel()
+                                 && qvxrow::poFirstInput()->poGetFileAIChannel()->bIsDataValid(),
+                             30000);
+    Seen oExpected = m_oSaved;
+    oExpected.sName = sName;
+    // The displays' own layout passes after the open mark nothing.
+    QTest::qWait(500);
+    QCOMPARE(sText(oSee(m_poWindow)), sText(oExpected));
+}
+
+void QVX_ProjectRoadsTest::saveRoads_data()
+{
+    QTest::addColumn<QString>("sRoad");
+    QTest::newRow("Save") << "save";
+    QTest::newRow("Save as") << "save as";
+    QTest::newRow("Save as Template") << "template";
+    QTest::newRow("Zip") << "zip";
+}
+
+void QVX_ProjectRoadsTest::saveRoads()
+{
+    QFETCH(QString, sRoad);
+    BoxRecorder oBoxes;
+    if (sRoad == "save") {
+        // Saved again with nothing new: the recording stays as it was.
+        m_poWindow->poActFileProjectSave->trigger();
+        QCOMPARE(sCheckFolder(sWork() + "/a/bench1", sWork() + "/recording.qvxdat"), QString());
+        QVERIFY2(!oSee(m_poWindow).bChanged, qPrintable(sText(oSee(m_poWindow))));
+    } else if (sRoad == "save as") {
+        A oSave("QVX_DlgProjectSave", A::actAll({A::actSetField("poLineEditProjectName", "labA"),
+                                                 A::actSetField("poLineEditProjectLocation", sWork() + "/b"),
+                                                 A::actClickText("Ok")}));
+        m_poWindow->poActFileProjectSaveAs->trigger();
+        QVERIFY2(oSave.bAnswered(), qPrintable(oSave.sGetFailure()));
+        vCheckSeen("labA");
+        m_poWindow->poActFileProjectSave->trigger();
+        QCOMPARE(sCheckFolder(sWork() + "/b/labA", sWork() + "/recording.qvxdat"), QString());
+        QSettings oFile(sWork() + "/b/labA/labA.qvxprj", QSettings::IniFormat);
+        QCOMPARE(oFile.value("CalcFile0").toString(), QString("calculations/") +
+                     QDir(sWork() + "/b/labA/calculations").entryList(QDir::Files).value(0));
+        QVERIFY(!oFile.contains("CalcFile1"));
+    } else if (sRoad == "template") {
+        A oSave("QVX_DlgProjectSave", A::actAll({A::actSetField("poLineEditProjectName", "tmpl"),
+                                                 A::actSetField("poLineEditProjectLocation", sWork()),
+                                                 A::actSetField("poCheckBoxIncludeData", true),
+                                                 A::actClickText("Ok")}));
+        m_poWindow->poActFileProjectSaveAsTemplate->trigger();
+        QVERIFY2(oSave.bAnswered(), qPrintable(oSave.sGetFailure()));
+        QVERIFY(QFileInfo(sWork() + "/tmpl.qvxprt").isFile());
+        QCOMPARE(sCheckArchive(sWork() + "/tmpl.qvxprt"), QString());
+        QVERIFY2(!oSee(m_poWindow).bChanged, qPrintable(sText(oSee(m_poWindow))));
+    } else {
+        const QString sArchive = sWork() + "/labA.qvxprz";
+        A oName("QFileDialog", A::actSelectFile(sArchive));
+        A oZip("QVX_DlgProjectZip", A::actClickText("Zip"));
+        m_poWindow->poActFileProjectZip->trigger();
+        QVERIFY2(oZip.bAnswered(), qPrintable(oZip.sGetFailure()));
+        QCOMPARE(sCheckArchive(sArchive), QString());
+        QVERIFY2(!oSee(m_poWindow).bChanged, qPrintable(sText(oSee(m_poWindow))));
+    }
+    QVERIFY2(oBoxes.m_lsBoxes.isEmpty(), qPrintable(oBoxes.m_lsBoxes.join("; ")));
+}
+
+void QVX_ProjectRoadsTest::openRoads_data()
+{
+    QTest::addColumn<QString>("sRoad");
+    QTest::addColumn<QString>("sPath");
+    QTest::addColumn<QString>("sName");
+    QTest::addColumn<QString>("sFolder");  // the project folder afterwards
+    const QString w = sWork();
+    QTest::newRow("File -> Open, bench1") << "open" << w + "/a/bench1/bench1.qvxprj" << "bench1" << w + "/a/bench1";
+    QTest::newRow("File -> Open, labA") << "open" << w + "/b/labA/labA.qvxprj" << "labA" << w + "/b/labA";
+    QTest::newRow("recent, bench1") << "recent" << w + "/a/bench1/bench1.qvxprj" << "bench1" << w + "/a/bench1";
+    QTest::newRow("drop, labA") << "drop" << w + "/b/labA/labA.qvxprj" << "labA" << w + "/b/labA";
+    QTest::newRow("unzip") << "unzip" << w + "/labA.qvxprz" << "labA" << w + "/unzipped";
+    QTest::newRow("unzip again") << "unzip" << w + "/labA.qvxprz" << "labA" << w + "/unzipped";
+    QTest::newRow("template") << "template" << w + "/tmpl.qvxprt" << "fromTmpl" << w + "/c/fromTmpl";
+    QTest::newRow("File -> Open, unzipped") << "open" << w + "/unzipped/labA.qvxprj" << "labA" << w + "/unzipped";
+}
+
+void QVX_ProjectRoadsTest::openRoads()
+{
+    QFETCH(QString, sRoad);
+    QFETCH(QString, sPath);
+    QFETCH(QString, sName);
+    QFETCH(QString, sFolder);
+    QDir().mkpath(sWork() + "/c");
+    // Unzipping over the folder of an earlier unzip asks first.
+    BoxRecorder oBoxes({"Overwrite"});
+    if (sRoad == "open") {
+        A oFiles("QFileDialog", A::actSelectFile(sPath));
+        m_poWindow->poActFileProjectOpen->trigger();
+        QVERIFY2(oFiles.bAnswered(), qPrintable(oFiles.sGetFailure()));
+    } else if (sRoad == "recent") {
+        QVERIFY(QVX_Settings::poGetInstance()->lsGetRecentConfigs().contains(sPath));
+        m_poWindow->slFileLoadRecentFile(sPath);
+    } else if (sRoad == "drop") {
+        m_poWindow->slDropEventHandler({QUrl::fromLocalFile(sPath)});
+    } else if (sRoad == "unzip") {
+        A oUnzip("QVX_DlgProjectZip",
+                 A::actAll({A::actSetField("poLineEditPath", sFolder), A::actClickText("Unzip")}));
+        m_poWindow->slDropEventHandler({QUrl::fromLocalFile(sPath)});
+        QVERIFY2(oUnzip.bAnswered(), qPrintable(oUnzip.sGetFailure()));
+    } else {
+        A oSave("QVX_DlgProjectSave", A::actAll({A::actSetField("poLineEditProjectName", sName),
+                                                 A::actSetField("poLineEditProjectLocation", sWork() + "/c"),
+                                                 A::actClickText("Ok")}));
+        m_poWindow->slOpenProjectTemplate(sPath);
+        QVERIFY2(oSave.bAnswered(), qPrintable(oSave.sGetFailure()));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_poWindow->poGetProject()->oGetData().sGetName(), sName, 30000);
+    vCheckSeen(sName);
+    QVERIFY2(oBoxes.m_lsBoxes.isEmpty(), qPrintable(oBoxes.m_lsBoxes.join("; ")));
+    // The folder the user chose is the project's folder.
+    QCOMPARE(QFileInfo(m_poWindow->poGetProject()->oGetData().sFilePath).absolutePath(), sFolder);
+    QVERIFY(QFileInfo(m_poWindow->poGetProject()->oGetData().sGetDataFolder()).isDir());
+    // Saved again and zipped, the project keeps its recording and results.
+    m_poWindow->poActFileProjectSave->trigger();
+    QCOMPARE(sCheckFolder(sFolder, sWork() + "/recording.qvxdat"), QString());
+    QVERIFY2(!oSee(m_poWindow).bChanged, qPrintable(sText(oSee(m_poWindow))));
+}
+
+void QVX_ProjectRoadsTest::notAProject_data()
+{
+    QTest::addColumn<QByteArray>("abContent");
+    QByteArray abRandom;
+    quint32 dwSeed = 205;
+    for (int i = 0; i < 3000; ++i) {
+        dwSeed = dwSeed * 1103515245u + 12345u;
+        abRandom.append(char(dwSeed >> 16));
+    }
+    QTest::newRow("3000 random bytes") << abRandom;
+    QTest::newRow("INI with junk lines") << QByteArray("[General]\nthis is no project\n=====\n[x\nkey value\n");
+    QTest::newRow("another program's settings") << QByteArray("[Window]\nWidth=640\nHeight=480\n");
+    QTest::newRow("empty") << QByteArray();
+}
+
+void QVX_ProjectRoadsTest::notAProject()
+{
+    QFETCH(QByteArray, abContent);
+    // The project open before stays open and unchanged.
+    const QString sBefore = m_poWindow->poGetProject()->oGetData().sFilePath;
+    const QString sFolder = sWork() + "/junk";
+    QDir(sFolder).removeRecursively();
+    QVERIFY(QDir().mkpath(sFolder));
+    const QString sPath = sFolder + "/x.qvxprj";
+    {
+        QFile oFile(sPath);
+        QVERIFY(oFile.open(QIODevice::WriteOnly));
+        oFile.write(abContent);
+    }
+    BoxRecorder oBoxes;
+    A oFiles("QFileDialog", A::actSelectFile(sPath));
+    m_poWindow->poActFileProjectOpen->trigger();
+    QVERIFY2(oFiles.bAnswered(), qPrintable(oFiles.sGetFailure()));
+    QCOMPARE(oBoxes.m_lsBoxes, QStringList{"Open Project: Error: The file is not a project file.\nPath: " + sPath});
+    QCOMPARE(QDir(sFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"x.qvxprj"});
+    QCOMPARE(m_poWindow->poGetProject()->oGetData().sFilePath, sBefore);
+    QVERIFY(m_poWindow->poGetProject()->bIsOpen());
+}
+
+void QVX_ProjectRoadsTest::dataFileDeleted()
+{
+    // A copy of labA whose recording was deleted: the open names the file
+    // and brings the rest, the stored spectrum among it.
+    const QString sFolder = sWork() + "/d/labA";
+    QDir(sWork() + "/d").removeRecursively();
+    QVERIFY(QDir().mkpath(sWork() + "/d"));
+    QCOMPARE(lRunTool("cp", {"-r", sWork() + "/b/labA", sWork() + "/d/"}), 0);
+    QVERIFY(QFile::remove(sFolder + "/data/labA.qvxdat"));
+    QFile::remove(sFolder + "/~lock.labA.qvxprj#");
+    BoxRecorder oBoxes;
+    A oFiles("QFileDialog", A::actSelectFile(sFolder + "/labA.qvxprj"));
+    m_poWindow->poActFileProjectOpen->trigger();
+    QVERIFY2(oFiles.bAnswered(), qPrintable(oFiles.sGetFailure()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_poWindow->poGetProject()->oGetData().sFilePath, sFolder + "/labA.qvxprj", 30000);
+    QVERIFY(m_poWindow->poGetProject()->bIsOpen());
+    QTRY_VERIFY_WITH_TIMEOUT(!oBoxes.m_lsBoxes.isEmpty(), 10000);
+    QCOMPARE(oBoxes.m_lsBoxes.size(), 1);
+    QVERIFY2(oBoxes.m_lsBoxes.first().startsWith("Open Project: The data file labA.qvxdat of the project was not found"),
+             qPrintable(oBoxes.m_lsBoxes.first()));
+    QVERIFY2(oSee(m_poWindow).lsSpectra.contains("FFT_AI-Ch0 dBFS"), qPrintable(sText(oSee(m_poWindow))));
+    QVERIFY(bSpectrumValid());
+}
+
+void QVX_ProjectRoadsTest::setupOverProject()
+{
+    // A setup loaded into the open project is part of it: the title and
+    // the exit question name the project.
+    BoxRecorder oBoxes;
+    A oFiles("QFileDialog", A::actSelectFile(sWork() + "/b/labA/labA.qvxprj"));
+    m_poWindow->poActFileProjectOpen->trigger();
+    QVERIFY2(oFiles.bAnswered(), qPrintable(oFiles.sGetFailure()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_poWindow->poGetProject()->oGetData().sGetName(), QString("labA"), 30000);
+    QVERIFY2(oBoxes.m_lsBoxes.isEmpty(), qPrintable("open: " + oBoxes.m_lsBoxes.join("; ")));
+    const QString sSetup = sWork() + "/mysetup.qvxcfg";
+    QFile::remove(sSetup);
+    QVERIFY(QFile::copy(sWork() + "/b/labA/setups/labA.qvxcfg", sSetup));
+    A oSetup("QFileDialog", A::actSelectFile(sSetup));
+    m_poWindow->poActFileProjectOpen->trigger();
+    QVERIFY2(oSetup.bAnswered(), qPrintable(oSetup.sGetFailure()));
+    QVERIFY2(m_poWindow->windowTitle().endsWith("[labA]"), qPrintable(m_poWindow->windowTitle()));
+    m_poWindow->bSetupFileCurrent = true;
+    m_poWindow->slAppSettingsChanged();
+    QVERIFY2(m_poWindow->windowTitle().endsWith("[labA*]"), qPrintable(m_poWindow->windowTitle()));
+    QVERIFY2(oBoxes.m_lsBoxes.isEmpty(), qPrintable(oBoxes.m_lsBoxes.join("; ")));
+}
+
+namespace {
+// A program started with a project on its command line shows it whole.
+int lCommandLineRow(const QString &sProject, const QString &sName)
+{
+    qvxrow::Row oRow;
+    oRow.sName = "qvxprojectroads_commandline";
+    oRow.lsArgs = QStringList{"-sn100000", sProject};
+    auto pbChecked = std::make_shared<bool>(false);
+    oRow.fnRun = [pbChecked, sName](QVX_MainWindow *poWindow) {
+        qvxrow::vPoll(
+            poWindow,
+            [poWindow, sName] {
+                return poWindow->poGetProject()->oGetData().sGetName() == sName && bSpectrumValid()
+                       && qvxrow::poFirstInput()->poGetFileAIChannel()
+                       && qvxrow::poFirstInput()->poGetFileAIChannel()->bIsDataValid();
+            },
+            [poWindow, pbChecked, sName] {
+                QTimer::singleShot(500, poWindow, [poWindow, pbChecked, sName] {
+                    const Seen o = oSee(poWindow);
+                    qvxrow::vCheck(!o.bChanged && o.lsSpectra == QStringList{"FFT_AI-Ch0 dBFS"} && o.lsJobs.size() == 2,
+                                   "command line: " + sText(o));
+                    *pbChecked = true;
+                    poWindow->close();
+                });
+            },
+            "the project from the command line did not come back whole");
+    };
+    oRow.fnChecked = [pbChecked] { return *pbChecked; };
+    oRow.sNotChecked = "the project from the command line was not checked";
+    oRow.sPass = "the command line opens " + sName + " whole";
+    return qvxrow::lRun(oRow);
+}
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    QVX_ProjectRoadsTest oTests;
+    qvxrow::Row oRow;
+    oRow.sName = QStringLiteral("qvxprojectroads");
+    oRow.llBoundMs = 120000;
+    oRow.sPass = QStringLiteral("a project saved by every road opens whole by every road");
+    int lResult = qvxrow::lRunTests(&oTests, argc, argv, oRow);
+    if (argc > 1)
+        return lResult;
+    // One program a process: the project saved as another.
+    lResult |= lCommandLineRow(sWork() + "/b/labA/labA.qvxprj", "labA");
+    // Closed, a project keeps each result once, in "calculations/": the
+    // running calculations' working files under "data/calc/" are gone.
+    for (const char *pszFolder : {"a/bench1", "b/labA", "unzipped", "c/fromTmpl"}) {
+        const QString sFolder = sWork() + "/" + pszFolder;
+        const QStringList lsWorking = QDir(sFolder + "/data/calc").entryList(QDir::Files | QDir::Hidden);
+        const QStringList lsKept = QDir(sFolder + "/calculations").entryList(QDir::Files | QDir::Hidden);
+        if (!lsWorking.isEmpty() || lsKept.size() != 1) {
+            std::fprintf(stderr, "FAIL: %s keeps data/calc [%s] and calculations [%s]\n", pszFolder,
+                         qPrintable(lsWorking.join(",")), qPrintable(lsKept.join(",")));
+            lResult = 1;
+        }
+    }
+    if (lResult == 0)
+        std::printf("PASS: each closed project keeps its results once\n");
+    return lResult;
+}
+
+#include "qvxprojectroads_test.moc"
