@@ -49,7 +49,9 @@ EXCEPTIONS = {
     ('calculation/jobs/qvx_jobintegrationsingle.cpp', 'displays/qvx_basedisplay.h'),
     ('calculation/jobs/qvx_jobintegrationsingle.cpp', 'displays/qvx_displaycontrol.h'),
     ('calculation/qvx_calculationdata.h', 'displays/qvx_displayenums.h'),
-    # calculation -> project: the plug-in manager names the project file to plug-ins.
+    # calculation -> project: the plug-in manager names the project file to plug-ins;
+    # a calculation takes over the result file its project reopened.
+    ('calculation/jobs/qvx_jobcalcsignal.cpp', 'project/qvx_project.h'),
     ('calculation/jobs/qvx_jobplugin.cpp', 'project/qvx_project.h'),
     # dialogs -> report: the info tree's commands take the report's channel numbering.
     ('dialogs/panels/qvx_dlginfotree_commands.cpp', 'report/qvx_reportcatalogue.h'),

@@ -226,9 +226,13 @@ void QVX_LongSessionOpenTest::openProjectWithoutItsData()
     // 3. The project without its data, through File -> Open.
     {
         A oSave("QMessageBox", A::actClick(QMessageBox::No), 5000);
+        // The open names the data file that is gone and opens the rest.
+        A oMissing("QMessageBox", &bNoOrOk, 20000);
         A oChoose("QFileDialog", A::actSelectFile(sKept));
         poWindow->poActFileProjectOpen->trigger();
         QVERIFY2(oChoose.bAnswered(), qPrintable(oChoose.sGetFailure()));
+        QVERIFY2(oSave.sGetText().contains("kept.qvxdat") || oMissing.sGetText().contains("kept.qvxdat"),
+                 qPrintable(oSave.sGetText() + " | " + oMissing.sGetText()));
     }
     QTRY_VERIFY_WITH_TIMEOUT(poProject->bIsOpen() && poProject->oGetData().sGetName() == "kept", 20000);
     QTest::qWait(500);
