@@ -41,6 +41,14 @@ void QVX_DlgProjectAddFile::slFileNameChanged()
                                  QFileInfo(m_sFolder).isDir());
 }
 
+bool QVX_DlgProjectAddFile::bMayWrite(const QString& sPath)
+{
+    const QFileInfo oTarget(sPath);
+    return !(oTarget.exists() || oTarget.isSymLink()) ||
+           QMessageBox::question(this, tr("Overwrite File"), tr("File already exists. Overwrite existing file ?"),
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
 void QVX_DlgProjectAddFile::slAccept()
 {
     const QString sName = poUi->poLineEditFileName->text();
@@ -49,10 +57,7 @@ void QVX_DlgProjectAddFile::slAccept()
     m_sResult = m_sFolder + sName;
     if (!m_sResult.endsWith(m_sSuffix, Qt::CaseSensitive))
         m_sResult += m_sSuffix;
-    const QFileInfo oTarget(m_sResult);
-    if ((oTarget.exists() || oTarget.isSymLink()) &&
-        QMessageBox::question(this, tr("Overwrite File"), tr("File already exists. Overwrite existing file ?"),
-                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+    if (!bMayWrite(m_sResult)) {
         m_sResult.clear();
         return;
     }
@@ -71,10 +76,7 @@ void QVX_DlgProjectAddFile::slButtonBrowse()
     // the template lists show only files that carry it.
     if (!m_sResult.endsWith(m_sSuffix, Qt::CaseSensitive)) {
         m_sResult += m_sSuffix;
-        const QFileInfo oTarget(m_sResult);
-        if ((oTarget.exists() || oTarget.isSymLink()) &&
-            QMessageBox::question(this, tr("Overwrite File"), tr("File already exists. Overwrite existing file ?"),
-                                  QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+        if (!bMayWrite(m_sResult)) {
             m_sResult.clear();
             return;
         }

@@ -40,6 +40,9 @@ public Q_SLOTS:
     void slButtonBrowse();
 
 private:
+    // True when sPath is free or the user agrees to overwrite it.
+    bool bMayWrite(const QString& sPath);
+
     int32_t m_lKind = 0;
     // The project's folder for the kind, ending in "/"; empty without a
     // project file.
