@@ -225,7 +225,7 @@ const WriterRow kWriters[] = {
     {"ascii", QVXE_FILETYPE_ASCII, 0, "txt", false},     {"mat", QVXE_FILETYPE_MAT, 0, "mat", false},
     {"wave", QVXE_FILETYPE_WAVE, 0, "wav", false},       {"binary", QVXE_FILETYPE_BINARY, 0, "bin", false},
     {"vcd", QVXE_FILETYPE_VCD, 0, "vcd", false},         {"stream", QVXE_FILETYPE_NATIVE, 0, "qvxdat", true},
-    {"prevgen", QVXE_FILETYPE_QZB, 0, "qzb", false},
+    {"prevgen", QVXE_FILETYPE_QZB, 0, "qzb", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Writers, WriterFullDisk, ::testing::ValuesIn(kWriters),
