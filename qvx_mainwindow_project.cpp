@@ -6,6 +6,7 @@
 // questions before, runs the file dialogs and reports what failed.
 #include "qvx_mainwindow.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -345,7 +346,8 @@ void QVX_MainWindow::slFileProjectZip()
         if (eAnswer == QMessageBox::Yes && !bSaveProject())
             return;
     }
-    bProjectCallSucceeded(poProject->dwZipProject(), tr("Zip Project"));
+    const uint32_t dwResult = poProject->dwZipProject();
+    bProjectCallSucceeded(dwResult, tr("Zip Project"), QDir::toNativeSeparators(poProject->sGetLastArchive()));
 }
 
 // --- Closing ---

@@ -344,6 +344,8 @@ public:
     // dialog) and writes it. 0 also when the user cancelled, 4 when the
     // archive could not be written.
     uint32_t dwZipProject();
+    // The archive the last zip wrote or tried to write (for its message).
+    const QString& sGetLastArchive() const { return m_sLastArchive; }
     // The unzip command: unpacks the archive into "~qvx_temp" of the folder
     // the user chooses and returns the project file found there (the first
     // ".qvxprj" by name), or empty. Nothing but an earlier "~qvx_temp" is
@@ -534,4 +536,6 @@ private:
     // A failure after the lock was taken: the record is no longer open and
     // the lock goes.
     uint32_t dwFailOpen(uint32_t dwCode);
+
+    QString m_sLastArchive;
 };

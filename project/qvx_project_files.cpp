@@ -263,6 +263,7 @@ uint32_t QVX_Project::dwZipProject()
         bIncludeData = oDialog.bIncludeData();
         lCompression = oDialog.lGetCompression();
     }
+    m_sLastArchive = sArchive;
     auto* poJob = new QVX_ProjectJobs(m_poControl);
     poJob->vSetZip(sArchive, m_oData.sGetFolder(), bIncludeData, lCompression);
     return dwRunProjectJob(poJob) == QVX_ProjectJobs::kResultOk ? 0 : kZipError;
