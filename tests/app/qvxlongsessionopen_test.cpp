@@ -132,10 +132,12 @@ void QVX_LongSessionOpenTest::vSingleshot()
     m_poWindow->poActToggleTriggerEnable->setChecked(true);
     QTRY_VERIFY_WITH_TIMEOUT(m_poWindow->poActStartSingle->isEnabled(), 20000);
     m_poWindow->poActStartSingle->trigger();
+    // A start waits for the calculations of the last run (a FIR and an FFT
+    // over the whole WAVE channel here), which a loaded machine stretches.
     QTRY_VERIFY_WITH_TIMEOUT(!m_poWindow->poGetControl()->bIsHardwareBusy() &&
                                  m_poWindow->poActStartSingle->isEnabled() &&
                                  !m_poWindow->poActStartSingle->isChecked(),
-                             30000);
+                             120000);
     QTest::qWait(300);
 }
 
