@@ -307,7 +307,10 @@ TEST_P(StreamSplitTest, RecordingSplitsIntoCompleteFiles)
     ASSERT_EQ(dwRecord(h, oCards, 65536, 10, oPushed, false), 0u);
     ASSERT_TRUE(poStream(h)->bIsComplete());
     const uint32_t dwFiles = (10 + c.dwPerFile - 1) / c.dwPerFile;
-    EXPECT_EQ(poStream(h)->dwGetSplitCount(), dwFiles);
+    // The files themselves are counted after the close: "complete" means
+    // every block was taken, and the writer may still be starting the last
+    // part then (seen on a loaded machine), so a count before the close
+    // would race with it.
     EXPECT_EQ(QVXFile_dwCloseFile(m_hEngine, h), 0u);
 
     uint64_t qwStart = 0;
