@@ -53,24 +53,6 @@ EXCEPTIONS = {
     # a calculation takes over the result file its project reopened.
     ('calculation/jobs/qvx_jobcalcsignal.cpp', 'project/qvx_project.h'),
     ('calculation/jobs/qvx_jobplugin.cpp', 'project/qvx_project.h'),
-    # dialogs -> report: the info tree's commands take the report's channel numbering.
-    ('dialogs/panels/qvx_dlginfotree_commands.cpp', 'report/qvx_reportcatalogue.h'),
-    # displays -> dialogs: the display screens open their own dialogs (zoom, colours, span, comments, harmonics,
-    # channel choice, spread scale).
-    ('displays/analog/qvx_analogdisplaychannels.cpp', 'dialogs/channels/qvx_dlgselectchannel.h'),
-    ('displays/barchart/qvx_barchartdisplay.cpp', 'dialogs/display/qvx_dlgzoomto.h'),
-    ('displays/digital/qvx_digitaldisplaychannels.cpp', 'dialogs/channels/qvx_dlgselectchannel.h'),
-    ('displays/fft/qvx_fftdisplayscreen.cpp', 'dialogs/display/qvx_dlgharmonicscursor.h'),
-    ('displays/fft/qvx_fftdisplayscreen.cpp', 'dialogs/display/qvx_dlgzoomto.h'),
-    ('displays/histogram/qvx_histogramdisplayscreen.cpp', 'dialogs/display/qvx_dlgzoomto.h'),
-    ('displays/qvx_basedisplayscreen_comments.cpp', 'dialogs/display/qvx_dlgcomment.h'),
-    ('displays/qvx_basedisplayscreen_menu.cpp', 'dialogs/display/qvx_dlgcommentsetup.h'),
-    ('displays/qvx_basedisplayscreen_menu.cpp', 'dialogs/display/qvx_dlgdisplaycolors.h'),
-    ('displays/qvx_basedisplayscreen_menu.cpp', 'dialogs/display/qvx_dlgfifodisplayspan.h'),
-    ('displays/qvx_basedisplayscreen_mouse.cpp', 'dialogs/display/qvx_dlgzoomto.h'),
-    ('displays/spread/qvx_spreaddisplaychannels.cpp', 'dialogs/channels/qvx_dlgselectchannel.h'),
-    ('displays/spread/qvx_spreaddisplaychannels.cpp', 'dialogs/display/qvx_dlgsetspreadscale.h'),
-    ('displays/spread/qvx_spreaddisplaychannels.cpp', 'dialogs/display/qvx_dlgspreadtoolbuttons.h'),
     # displays -> project: the displays read the project's picture and folder options.
     ('displays/analog/qvx_analogdisplay.cpp', 'project/qvx_project.h'),
     ('displays/analog/qvx_analogdisplay_setup.cpp', 'project/qvx_project.h'),

@@ -11,11 +11,11 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "dialogs/display/qvx_dlgcommentsetup.h"
-#include "dialogs/display/qvx_dlgdisplaycolors.h"
-#include "dialogs/display/qvx_dlgfifodisplayspan.h"
-#include "dialogs/display/qvx_dlgharmonicscursor.h"
-#include "dialogs/display/qvx_dlgzoomto.h"
+#include "displays/dialogs/qvx_dlgcommentsetup.h"
+#include "displays/dialogs/qvx_dlgdisplaycolors.h"
+#include "displays/dialogs/qvx_dlgfifodisplayspan.h"
+#include "displays/dialogs/qvx_dlgharmonicscursor.h"
+#include "displays/dialogs/qvx_dlgzoomto.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "settings/qvx_fileaichannel.h"
 #include "widgets/qvx_clockcombospinbox.h"

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "dialogs/channels/qvx_dlgselectchannel.h"
+#include "widgets/qvx_dlgselectchannel.h"
 #include "tests/dialogs/qvxchannelfixture.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialogs/display/qvx_dlgspreadtoolbuttons.h"
+#include "displays/dialogs/qvx_dlgspreadtoolbuttons.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialogs/display/qvx_dlgharmonicscursor.h"
+#include "displays/dialogs/qvx_dlgharmonicscursor.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -18,7 +18,7 @@
 
 #include <memory>
 
-#include "dialogs/display/qvx_dlgcomment.h"
+#include "displays/dialogs/qvx_dlgcomment.h"
 #include "settings/qvx_fileaichannel.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 

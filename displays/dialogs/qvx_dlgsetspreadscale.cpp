@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialogs/display/qvx_dlgsetspreadscale.h"
+#include "displays/dialogs/qvx_dlgsetspreadscale.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
