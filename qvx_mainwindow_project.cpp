@@ -55,6 +55,41 @@ bool bIsArchive(const QString &sPath)
 
 // --- Shared steps ---
 
+uint32_t QVX_MainWindow::dwOpenProjectDataFiles(const QStringList &lsPaths)
+{
+    return openDataFiles(&lsPaths);
+}
+
+void QVX_MainWindow::vLoadProjectSetup(const QString &sPath)
+{
+    vLoadSetupFile(sPath, false);
+}
+
+void QVX_MainWindow::vWriteProjectSetup(const QString &sPath, bool bForceToDisk)
+{
+    vWriteSetupFile(sPath, false, bForceToDisk);
+}
+
+void QVX_MainWindow::vShowProjectMessage(int lType, const QString &sText)
+{
+    slShowMessageBox(lType, sText);
+}
+
+void QVX_MainWindow::vShowProjectMessage(int lType, const QString &sTitle, const QString &sText)
+{
+    slShowMessageBox(lType, sTitle, sText);
+}
+
+void QVX_MainWindow::vShowEasyGenerator()
+{
+    slStartEasyGenerator();
+}
+
+void QVX_MainWindow::vResetForProject()
+{
+    slResetMainWindow();
+}
+
 bool QVX_MainWindow::bProjectCallSucceeded(uint32_t dwResult, const QString &sTitle, const QString &sPath)
 {
     if (dwResult == 0)

@@ -23,7 +23,6 @@
 #include "dialogs/generator/qvx_dlgsignalgenerator.h"
 #include "settings/qvx_file.h"
 #include "settings/qvx_filechannel.h"
-#include "qvx_mainwindow.h"
 #include "project/qvx_projectfolders.h"
 #include "project/qvx_projectjobs.h"
 #include "settings/qvx_settings.h"
@@ -241,8 +240,8 @@ uint32_t QVX_Project::bNewProject(int32_t lType)
     }
     m_bCreating = true;
     // 4.
-    if (bEmpty && m_poMainWindow)
-        m_poMainWindow->slResetMainWindow();
+    if (bEmpty && m_poHost)
+        m_poHost->vResetForProject();
     // 5.
     oRecord.bSaveData = false;
     if (bDecide && m_poSettings->bGetUseTmpFile())
@@ -259,8 +258,8 @@ uint32_t QVX_Project::bNewProject(int32_t lType)
         m_poSettings->vAddRecentConfig(m_oData.sFilePath, m_oData.sDescription);
         Q_EMIT sigFileSettingsChanged();
         Q_EMIT sigProjectOpen(true);
-        if (m_poMainWindow)
-            m_poMainWindow->setWindowTitle(m_poSettings->sGetProgramTitle() + QStringLiteral("     [") +
+        if (m_poHost)
+            m_poHost->poProjectWindow()->setWindowTitle(m_poSettings->sGetProgramTitle() + QStringLiteral("     [") +
                                            m_oData.sGetName() + QLatin1Char(']'));
     } else {
         dwResult = dwOpenProject(m_oData.sFilePath);
@@ -398,8 +397,8 @@ uint32_t QVX_Project::dwSaveProjectAs()
         return dwOpenProject(m_oData.sFilePath);
     m_oData.bOpen = true;
     m_poSettings->vAddRecentConfig(m_oData.sFilePath, m_oData.sDescription);
-    if (m_poMainWindow)
-        m_poMainWindow->setWindowTitle(m_poSettings->sGetProgramTitle() + QStringLiteral("     [") +
+    if (m_poHost)
+        m_poHost->poProjectWindow()->setWindowTitle(m_poSettings->sGetProgramTitle() + QStringLiteral("     [") +
                                        m_oData.sGetName() + QLatin1Char(']'));
     return 0;
 }
@@ -663,8 +662,8 @@ void QVX_Project::vSaveTemporaryData()
     poJob->vAddCopy(poTemp->sGetPath(), sTarget);
     if (dwRunProjectJob(poJob) != 0) {
         const QString sText = tr("Temporary data could not be saved to project.");
-        if (m_poMainWindow)
-            m_poMainWindow->slShowMessageBox(1, sText);
+        if (m_poHost)
+            m_poHost->vShowProjectMessage(1, sText);
         else
             QMessageBox::warning(nullptr, tr("Save Project"), sText);
         return;

@@ -17,7 +17,6 @@
 #include <sys/stat.h>
 
 #include "dialogs/project/qvx_dlgprojectsave.h"
-#include "qvx_mainwindow.h"
 #include "project/qvx_projectjobs.h"
 #include "report/qvx_reporttemplatedata.h"
 #include "report/qvx_reporttemplateparser.h"
@@ -149,8 +148,8 @@ uint32_t QVX_Project::dwSaveProjectAsTemplate()
     if (m_oEarlierData.size() > lEarlier)
         m_oData = m_oEarlierData.takeLast();
     // 9.
-    if (m_poMainWindow)
-        m_poMainWindow->setWindowTitle(m_poSettings->sGetProgramTitle() + QStringLiteral("     [") +
+    if (m_poHost)
+        m_poHost->poProjectWindow()->setWindowTitle(m_poSettings->sGetProgramTitle() + QStringLiteral("     [") +
                                        m_oData.sGetName() + QLatin1Char(']'));
     return dwResult;
 }

@@ -53,10 +53,6 @@ EXCEPTIONS = {
     # a calculation takes over the result file its project reopened.
     ('calculation/jobs/qvx_jobcalcsignal.cpp', 'project/qvx_project.h'),
     ('calculation/jobs/qvx_jobplugin.cpp', 'project/qvx_project.h'),
-    # displays -> project: the displays read the project's picture and folder options.
-    ('displays/analog/qvx_analogdisplay.cpp', 'project/qvx_project.h'),
-    ('displays/analog/qvx_analogdisplay_setup.cpp', 'project/qvx_project.h'),
-    ('displays/qvx_basedisplay_data.cpp', 'project/qvx_project.h'),
     # interface -> calculation: the acquisition control drives the job control (readiness, wait, loop-data marks, the export
     # and convert jobs of an import); a job-host interface owned by interface/ is the way round.
     ('interface/qvx_control.cpp', 'calculation/qvx_jobcontrol.h'),
@@ -75,13 +71,6 @@ EXCEPTIONS = {
     ('interface/qvx_control_start.cpp', 'project/qvx_project.h'),
     ('interface/qvx_interfacecontrol_files.cpp', 'project/qvx_project.h'),
     ('interface/qvx_interfacecontrol_runs.cpp', 'project/qvx_project.h'),
-    # project -> the main window: the project opens data files in and shows boxes through the main window.
-    ('project/qvx_project.cpp', 'qvx_mainwindow.h'),
-    ('project/qvx_project_files.cpp', 'qvx_mainwindow.h'),
-    ('project/qvx_project_jobs.cpp', 'qvx_mainwindow.h'),
-    ('project/qvx_project_open.cpp', 'qvx_mainwindow.h'),
-    ('project/qvx_project_save.cpp', 'qvx_mainwindow.h'),
-    ('project/qvx_project_templates.cpp', 'qvx_mainwindow.h'),
     # project -> dialogs: opening and saving a project drives the easy generator and the project dialogs.
     ('project/qvx_project_file.cpp', 'dialogs/generator/qvx_dlgsignalgenerator.h'),
     ('project/qvx_project_files.cpp', 'dialogs/calculation/qvx_dlgprocessjob.h'),
