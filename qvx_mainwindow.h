@@ -150,6 +150,10 @@ public:
     void vShowProjectMessage(int lType, const QString& sTitle, const QString& sText) override;
     void vShowEasyGenerator() override;
     void vResetForProject() override;
+    bool bEasyGeneratorShown() const override;
+    bool bStoreEasyGeneratorSetup(const QString& sPath) override;
+    void vLoadEasyGeneratorSetup(const QString& sPath, bool bApplyInUse) override;
+    bool bReadTemplateImagePaths(const QString& sTemplateFile, QStringList* plsImages) override;
 
     QVX_MdiArea *poGetMdiArea() const { return poMdiArea; }
     /// The one shortcut table (the key handler's, the shortcut editor's and

@@ -13,7 +13,7 @@
 
 #include <memory>
 
-#include "dialogs/calculation/qvx_dlgprocessjob.h"
+#include "project/dialogs/qvx_dlgprocessjob.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "project/qvx_projectfolders.h"
 #include "project/qvx_projectjobs.h"

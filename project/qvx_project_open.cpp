@@ -20,7 +20,6 @@
 #include "settings/qvx_channel.h"
 #include "interface/qvx_control.h"
 #include "settings/qvx_device.h"
-#include "dialogs/generator/qvx_dlgsignalgenerator.h"
 #include "settings/qvx_file.h"
 #include "settings/qvx_filechannel.h"
 #include "automation/qvx_filelock.h"
@@ -528,9 +527,11 @@ void QVX_Project::vLoadProjectSetups(QSettings& oFile)
     if (!m_oData.oEasyGeneratorFiles.isEmpty()) {
         const bool bApplyInUse =
             !QFileInfo::exists(m_oData.sGetImportFolder() + QStringLiteral("easygenerator.qvxdat"));
-        QVX_DlgSignalGenerator::poGetInstance()->vLoadSetup(m_oData.oEasyGeneratorFiles.first(), bApplyInUse);
-        if (m_poHost && oFile.value(QStringLiteral("EasyGeneratorVisible"), false).toBool())
-            m_poHost->vShowEasyGenerator();
+        if (m_poHost) {
+            m_poHost->vLoadEasyGeneratorSetup(m_oData.oEasyGeneratorFiles.first(), bApplyInUse);
+            if (oFile.value(QStringLiteral("EasyGeneratorVisible"), false).toBool())
+                m_poHost->vShowEasyGenerator();
+        }
     }
     if (poPreview)
         poPreview->slSetEnabled(true);

@@ -18,9 +18,8 @@
 #include "interface/qvx_control.h"
 #include "settings/qvx_devaochannel.h"
 #include "settings/qvx_devicechannel.h"
-#include "dialogs/project/qvx_dlgprojectsave.h"
-#include "dialogs/project/qvx_dlgprojectsettings.h"
-#include "dialogs/generator/qvx_dlgsignalgenerator.h"
+#include "project/dialogs/qvx_dlgprojectsave.h"
+#include "project/dialogs/qvx_dlgprojectsettings.h"
 #include "settings/qvx_file.h"
 #include "settings/qvx_filechannel.h"
 #include "project/qvx_projectfolders.h"
@@ -577,12 +576,14 @@ void QVX_Project::vStoreEasyGeneratorSignals()
     const QString sSetups = m_oData.sGetSetupsFolder();
     QDir().mkpath(sSetups);
     const QString sName = m_oData.sGetName() + QStringLiteral(".qvxeas");
-    QVX_DlgSignalGenerator* poGenerator = QVX_DlgSignalGenerator::poGetInstance();
-    if (!poGenerator->vStoreSetup(sSetups + sName))
-        qWarning().noquote() << "Easy-generator setup" << sSetups + sName << "could not be written";
-    m_oData.oEasyGeneratorFiles << sName;
+    // A project without the program around it (no host) has no generator.
+    if (m_poHost) {
+        if (!m_poHost->bStoreEasyGeneratorSetup(sSetups + sName))
+            qWarning().noquote() << "Easy-generator setup" << sSetups + sName << "could not be written";
+        m_oData.oEasyGeneratorFiles << sName;
+    }
     // 3.
-    if (poGenerator->isVisible())
+    if (m_poHost && m_poHost->bEasyGeneratorShown())
         return;
     std::vector<QVX_Channel*> voSignals;
     const int32_t lCount = m_poSettings->lGetChannelCount();

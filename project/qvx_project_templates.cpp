@@ -16,10 +16,8 @@
 #include <cstring>
 #include <sys/stat.h>
 
-#include "dialogs/project/qvx_dlgprojectsave.h"
+#include "project/dialogs/qvx_dlgprojectsave.h"
 #include "project/qvx_projectjobs.h"
-#include "report/qvx_reporttemplatedata.h"
-#include "report/qvx_reporttemplateparser.h"
 #include "settings/qvx_settings.h"
 
 namespace {
@@ -72,11 +70,9 @@ void QVX_Project::vCollectTemplateResources()
     for (const QString& rsFile : lsFiles) {
         if (!rsFile.endsWith(QLatin1String(".xml")))
             continue;
-        QVX_ReportTemplateData oData;
-        QVX_ReportTemplateParser oParser;
-        if (!oParser.bReadTemplate(sTemplates + rsFile, &oData))
+        QStringList lsImages;
+        if (!m_poHost || !m_poHost->bReadTemplateImagePaths(sTemplates + rsFile, &lsImages))
             continue;
-        const QStringList lsImages = oData.oGetImagePaths();
         if (lsImages.isEmpty())
             continue;
         const QString sFolder = sResources + rsFile.left(rsFile.size() - 4);

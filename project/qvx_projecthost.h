@@ -9,11 +9,13 @@ class QVX_MdiArea;
 class QVX_PreviewDisplay;
 class QWidget;
 
-// What the project asks of the window it works in: opening a data file,
+// What the project asks of the program it works in: opening a data file,
 // loading and writing setups, telling the user, the display area and the
-// preview it arranges, the easy generator it shows again. The main window
-// implements it and hands itself to the project it creates at start-up, so
-// the project needs nothing of the main window. GUI thread only.
+// preview it arranges, the easy generator whose setup it keeps, and the
+// images of its report templates. The main window implements it and hands
+// itself to the project it creates at start-up, so the project needs
+// nothing of the main window, the generator dialog or the report. GUI
+// thread only.
 class QVX_ProjectHost
 {
 public:
@@ -37,6 +39,15 @@ public:
     virtual void vShowEasyGenerator() = 0;
     // Empties the window for a new empty project.
     virtual void vResetForProject() = 0;
+    // The easy generator: shown now (false while it was never opened);
+    // its setup written to sPath (false when it could not be); its setup
+    // read from sPath, applied to the outputs in use with bApplyInUse.
+    virtual bool bEasyGeneratorShown() const = 0;
+    virtual bool bStoreEasyGeneratorSetup(const QString& sPath) = 0;
+    virtual void vLoadEasyGeneratorSetup(const QString& sPath, bool bApplyInUse) = 0;
+    // The image files a report template file names, in its order; false
+    // when the file is not a readable template.
+    virtual bool bReadTemplateImagePaths(const QString& sTemplateFile, QStringList* plsImages) = 0;
 
 protected:
     virtual ~QVX_ProjectHost() = default;

@@ -71,24 +71,6 @@ EXCEPTIONS = {
     ('interface/qvx_control_start.cpp', 'project/qvx_project.h'),
     ('interface/qvx_interfacecontrol_files.cpp', 'project/qvx_project.h'),
     ('interface/qvx_interfacecontrol_runs.cpp', 'project/qvx_project.h'),
-    # project -> dialogs: opening and saving a project drives the easy generator and the project dialogs.
-    ('project/qvx_project_file.cpp', 'dialogs/generator/qvx_dlgsignalgenerator.h'),
-    ('project/qvx_project_files.cpp', 'dialogs/calculation/qvx_dlgprocessjob.h'),
-    ('project/qvx_project_files.cpp', 'dialogs/project/qvx_dlgprojectaddfile.h'),
-    ('project/qvx_project_files.cpp', 'dialogs/project/qvx_dlgprojectgetfile.h'),
-    ('project/qvx_project_files.cpp', 'dialogs/project/qvx_dlgprojectzip.h'),
-    ('project/qvx_project_files.cpp', 'dialogs/storage/qvx_dlgselectimporttype.h'),
-    ('project/qvx_project_jobs.cpp', 'dialogs/calculation/qvx_dlgprocessjob.h'),
-    ('project/qvx_project_open.cpp', 'dialogs/generator/qvx_dlgsignalgenerator.h'),
-    ('project/qvx_project_save.cpp', 'dialogs/generator/qvx_dlgsignalgenerator.h'),
-    ('project/qvx_project_save.cpp', 'dialogs/project/qvx_dlgprojectsave.h'),
-    ('project/qvx_project_save.cpp', 'dialogs/project/qvx_dlgprojectsettings.h'),
-    ('project/qvx_project_settings.cpp', 'dialogs/project/qvx_dlgprojectsettings.h'),
-    ('project/qvx_project_templates.cpp', 'dialogs/project/qvx_dlgprojectsave.h'),
-    ('project/qvx_projectinfowidget.cpp', 'dialogs/project/qvx_dlgdefineprojectfield.h'),
-    # project -> report: the project's templates are report templates.
-    ('project/qvx_project_templates.cpp', 'report/qvx_reporttemplatedata.h'),
-    ('project/qvx_project_templates.cpp', 'report/qvx_reporttemplateparser.h'),
     # settings -> project: the settings hold the open project and read its folders and flags; the project's record
     # (ProjectData) and these queries want to become a small interface of settings/.
     ('settings/qvx_settings.cpp', 'project/qvx_project.h'),

@@ -8,8 +8,8 @@
 // menu, its forms' notices and the splitters. A named project is the main
 // window's project record given a folder of the test; its announcements
 // reach the docks through the program's own connections.
-#include "dialogs/project/qvx_dlgprojectinfos.h"
-#include "dialogs/project/qvx_dlgprojectnavigator.h"
+#include "project/dialogs/qvx_dlgprojectinfos.h"
+#include "project/dialogs/qvx_dlgprojectnavigator.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "interface/qvx_control.h"
 #include "interface/qvx_dataaccessinterface.h"

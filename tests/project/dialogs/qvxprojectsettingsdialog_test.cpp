@@ -5,9 +5,9 @@
 // forms, the designers of the two info forms, the acquisition file tab's
 // names, formats, messages and what its Ok stores, viewer mode; and the
 // field definition dialog's record and key rules.
-#include "dialogs/project/qvx_dlgdefineprojectfield.h"
-#include "dialogs/project/qvx_dlgprojectsettings.h"
-#include "dialogs/storage/qvx_storageformatpage.h"
+#include "project/dialogs/qvx_dlgdefineprojectfield.h"
+#include "project/dialogs/qvx_dlgprojectsettings.h"
+#include "widgets/qvx_storageformatpage.h"
 #include "project/projectdata.h"
 #include "project/projectinfoelement.h"
 #include "project/qvx_project.h"

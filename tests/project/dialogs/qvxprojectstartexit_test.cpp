@@ -26,8 +26,8 @@
 
 #include <memory>
 
-#include "dialogs/project/qvx_dlgexitsettings.h"
-#include "dialogs/project/qvx_dlgprojectstartup.h"
+#include "project/dialogs/qvx_dlgexitsettings.h"
+#include "project/dialogs/qvx_dlgprojectstartup.h"
 #include "project/qvx_project.h"
 #include "qvx_runquvex6.h"
 #include "settings/qvx_settings.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialogs/project/qvx_dlgprojectgetfile.h"
+#include "project/dialogs/qvx_dlgprojectgetfile.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

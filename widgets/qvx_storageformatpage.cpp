@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialogs/storage/qvx_storageformatpage.h"
+#include "widgets/qvx_storageformatpage.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "dialogs/storage/qvx_storagerules.h"
+#include "widgets/qvx_storagerules.h"
 #include "settings/qvx_settings.h"
 #include "widgets/qvx_memcombospinbox.h"
 #include "widgets/splitbutton.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialogs/project/qvx_dlgprojectsettings.h"
+#include "project/dialogs/qvx_dlgprojectsettings.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -29,10 +29,10 @@
 
 #include <algorithm>
 
-#include "dialogs/project/qvx_dlgdefineprojectfield.h"
-#include "dialogs/project/qvx_dlgprojectsave.h"
-#include "dialogs/storage/qvx_storageformatpage.h"
-#include "dialogs/storage/qvx_storagerules.h"
+#include "project/dialogs/qvx_dlgdefineprojectfield.h"
+#include "project/dialogs/qvx_dlgprojectsave.h"
+#include "widgets/qvx_storageformatpage.h"
+#include "widgets/qvx_storagerules.h"
 #include "project/projectdata.h"
 #include "project/qvx_projectfolders.h"
 #include "project/qvx_projectinfowidget.h"

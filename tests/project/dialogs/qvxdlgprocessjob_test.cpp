@@ -5,7 +5,7 @@
 // or at an error with or without deleting the job, a job stuck at 0, and
 // the abort question behind Abort, Escape and the window's close button,
 // with its "do not ask again" tied to the settings.
-#include "dialogs/calculation/qvx_dlgprocessjob.h"
+#include "project/dialogs/qvx_dlgprocessjob.h"
 #include "calculation/qvx_job.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "settings/qvx_settings.h"

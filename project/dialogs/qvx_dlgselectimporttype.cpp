@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialogs/storage/qvx_dlgselectimporttype.h"
+#include "project/dialogs/qvx_dlgselectimporttype.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialogs/project/qvx_dlgprojectaddfile.h"
+#include "project/dialogs/qvx_dlgprojectaddfile.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 
-#include "dialogs/project/qvx_dlgprojectsave.h"
+#include "project/dialogs/qvx_dlgprojectsave.h"
 #include "project/projectdata.h"
 #include "settings/qvx_settings.h"
 #include "ui_qvx_dlgprojectaddfile.h"

@@ -16,7 +16,7 @@
 
 #include "interface/qvx_control.h"
 #include "interface/qvx_dataaccessinterface.h"
-#include "dialogs/calculation/qvx_dlgprocessjob.h"
+#include "project/dialogs/qvx_dlgprocessjob.h"
 #include "calculation/jobs/qvx_exportjob.h"
 #include "settings/qvx_file.h"
 #include "settings/qvx_fileaichannel.h"

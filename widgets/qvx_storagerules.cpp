@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialogs/storage/qvx_storagerules.h"
+#include "widgets/qvx_storagerules.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialogs/project/qvx_dlgprojectzip.h"
+#include "project/dialogs/qvx_dlgprojectzip.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -5,10 +5,10 @@
 // mode, name and existing target; the two modes of the zip dialog; the
 // template name, listing, delete and bringing in over a project's
 // "templates/" folder. The program data folder lies in a home of the test.
-#include "dialogs/project/qvx_dlgprojectaddfile.h"
-#include "dialogs/project/qvx_dlgprojectgetfile.h"
-#include "dialogs/project/qvx_dlgprojectsave.h"
-#include "dialogs/project/qvx_dlgprojectzip.h"
+#include "project/dialogs/qvx_dlgprojectaddfile.h"
+#include "project/dialogs/qvx_dlgprojectgetfile.h"
+#include "project/dialogs/qvx_dlgprojectsave.h"
+#include "project/dialogs/qvx_dlgprojectzip.h"
 #include "project/projectdata.h"
 #include "settings/qvx_settings.h"
 #include "tests/guisupport/qvxapptesthome.h"

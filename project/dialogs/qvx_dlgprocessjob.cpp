@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialogs/calculation/qvx_dlgprocessjob.h"
+#include "project/dialogs/qvx_dlgprocessjob.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialogs/project/qvx_dlgdefineprojectfield.h"
+#include "project/dialogs/qvx_dlgdefineprojectfield.h"
 
 #include <QCheckBox>
 #include <QComboBox>

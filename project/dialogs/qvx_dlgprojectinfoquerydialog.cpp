@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialogs/project/qvx_dlgprojectinfoquerydialog.h"
+#include "project/dialogs/qvx_dlgprojectinfoquerydialog.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
