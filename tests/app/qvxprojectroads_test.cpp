@@ -228,7 +228,12 @@ QString sCheckArchive(const QString &sArchive)
                              "z = zipfile.ZipFile(sys.argv[1])\n"
                              "assert z.testzip() is None\n"
                              "bad = [i.filename for i in z.infolist() if i.filename.endswith('.qvxdat') and i.file_size == 0]\n"
-                             "assert not bad, bad\n",
+                             "assert not bad, bad\n"
+                             "names = z.namelist()\n"
+                             "working = [n for n in names if n.startswith('data/calc/')]\n"
+                             "assert not working, ('working copies', working)\n"
+                             "kept = [n.split('/')[-1] for n in names if n.startswith('calculations/') and not n.endswith('/')]\n"
+                             "assert len(kept) == 1, ('calculations', kept)\n",
                              sArchive},
                  &sOut) != 0)
         return "zipfile: " + sOut;
