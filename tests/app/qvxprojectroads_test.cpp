@@ -16,6 +16,9 @@
 #include "calculation/qvx_jobcontrol.h"
 #include "dialogs/panels/qvx_dlginfo.h"
 #include "dialogs/panels/qvx_dlginfotree.h"
+#include "displays/qvx_basedisplay.h"
+#include "displays/qvx_basedisplaycontrol.h"
+#include "displays/qvx_displaycontrol.h"
 #include "interface/qvx_control.h"
 #include "project/qvx_project.h"
 #include "settings/channelunitscaling.h"
@@ -304,6 +307,12 @@ void QVX_ProjectRoadsTest::initTestCase()
         QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
     }
     QTRY_VERIFY_WITH_TIMEOUT(bSpectrumValid(), 60000);
+    // The spectrum's display shows its cursors (its tool bar's cursor
+    // button): a project saved so reopens with them, not marked changed.
+    QVX_BaseDisplay *poSpectrumDisplay = QVX_DisplayControl::poGetInstance()->getFFTDisplay(0);
+    QVERIFY(poSpectrumDisplay && poSpectrumDisplay->poControl);
+    m_poWindow->poActFFTDispHideCursor->trigger();
+    QTRY_VERIFY(poSpectrumDisplay->poControl->bCursorMode);
     {
         BoxRecorder oBoxes;
         m_poWindow->poActFileProjectSave->trigger();
