@@ -557,7 +557,14 @@ void QVX_BaseDisplay::slSendDisplaySettings(int, QVX_DisplaySettings *poArea)
 void QVX_BaseDisplay::slSendCursorPosition(int, DISPLAY_CURSOR eCursor, QPointF *poPos)
 {
     Q_EMIT sigSetCursorPosition(this, eCursor, poPos);
-    Q_EMIT sigNotifySettingsChanged();
+    const int c = eCursor == CURSOR_B ? 1 : 0;
+    if (poPos && (!abCursorSent[c] || aoSentCursor[c] != *poPos)) {
+        aoSentCursor[c] = *poPos;
+        abCursorSent[c] = true;
+        Q_EMIT sigNotifySettingsChanged();
+    } else if (!poPos) {
+        Q_EMIT sigNotifySettingsChanged();
+    }
     if (lSyncGroup >= 0 && bSyncEnabled)
         Q_EMIT sigSyncCursorPosition(this, eCursor, poPos);
 }

@@ -358,6 +358,10 @@ protected:
     // The request this frame created and deletes; a bare frame owns none
     // (its owner may set poDataRequest to a request of its own).
     QVX_DataRequestSettings *poOwnedRequest = nullptr;
+    // The cursor positions last sent on (A, B): the controller sends them
+    // again after every drawing pass, which is no change of the setup.
+    QPointF aoSentCursor[2];
+    bool abCursorSent[2] = {false, false};
 };
 
 #endif

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPair>
+#include <QVector>
 #include <QtDebug>
 
 #include <algorithm>
@@ -238,14 +240,30 @@ bool QVX_ProjectJobs::bZip(const QString& sArchive, const QString& sFolder, bool
     // Top level as the file system lists it. Links and special files stay
     // out here as below the top level: a link to a folder elsewhere must
     // not carry that folder into an archive that is handed on.
-    QFileInfoList oEntries = QDir(sFolder).entryInfoList(
-        QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Unsorted);
-    QFileInfoList oTaken;
+    const QDir::Filters eEntries = QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::NoSymLinks;
+    QFileInfoList oEntries = QDir(sFolder).entryInfoList(eEntries, QDir::Unsorted);
+    // Each item with the folder its entry names start with ("" the top).
+    QVector<QPair<QFileInfo, QString>> voTaken;
     int64_t llTotal = 0;
     for (const QFileInfo& roInfo : qAsConst(oEntries)) {
         if (roInfo.isDir()) {
-            if (!bIncludeData && roInfo.absoluteFilePath().endsWith(QLatin1String("/data")))
+            const bool bData = roInfo.absoluteFilePath().endsWith(QLatin1String("/data"));
+            if (!bIncludeData && bData)
                 continue;
+            // "data/calc/" holds the calculations' working files while the
+            // project is open: a save keeps their results in
+            // "calculations/", the archive holds each result once, and a
+            // calculation still running never lands in it half written.
+            if (bData && QFileInfo(roInfo.absoluteFilePath() + QLatin1String("/calc")).isDir()) {
+                const QFileInfoList oData = QDir(roInfo.absoluteFilePath()).entryInfoList(eEntries, QDir::Name);
+                for (const QFileInfo& roItem : oData) {
+                    if (roItem.isDir() && roItem.fileName() == QLatin1String("calc"))
+                        continue;
+                    llTotal += roItem.isDir() ? llTreeSize(roItem.absoluteFilePath()) : roItem.size();
+                    voTaken.append({roItem, QStringLiteral("data")});
+                }
+                continue;
+            }
             llTotal += llTreeSize(roInfo.absoluteFilePath());
         } else {
             if (roInfo.fileName().startsWith(QLatin1Char('~')))
@@ -257,12 +275,15 @@ bool QVX_ProjectJobs::bZip(const QString& sArchive, const QString& sFolder, bool
                 continue;
             llTotal += roInfo.size();
         }
-        oTaken.append(roInfo);
+        voTaken.append({roInfo, QString()});
     }
     m_llBytesTotal = llTotal;
-    for (const QFileInfo& roInfo : qAsConst(oTaken)) {
-        const int lCode = roInfo.isDir() ? oZip.addFolder(roInfo.absoluteFilePath(), lLevel)
-                                         : oZip.addFile(roInfo.absoluteFilePath(), lLevel);
+    for (const auto& roItem : qAsConst(voTaken)) {
+        const QFileInfo& roInfo = roItem.first;
+        const int lCode =
+            roInfo.isDir()
+                ? oZip.addFolder(roInfo.absoluteFilePath(), roItem.second, Zip::RelativePaths, lLevel, nullptr)
+                : oZip.addFile(roInfo.absoluteFilePath(), roItem.second, Zip::RelativePaths, lLevel);
         if (lCode != 0) {
             // The writer's destructor drops the unfinished archive; an
             // older one of that name stays.

@@ -44,6 +44,13 @@ QVX_FFTDisplayControl::QVX_FFTDisplayControl(int lId, int lGridHeight, int lGrid
         connect(poPlot, &QVX_BaseDisplayScreen::sigScaleXAxe, this, &QVX_BaseDisplayControl::slSetToScaleXAxeMode);
         connect(poPlot, &QVX_BaseDisplayScreen::sigScaleYAxe, this, &QVX_BaseDisplayControl::slSetToScaleYAxeMode);
         connect(poPlot, &QVX_FFTDisplayScreen::sigSetHarmCursor, this, &QVX_FFTDisplayControl::slSetHarmCursor);
+        // A new readout of an unmoved cursor is no setting change: it goes
+        // to the Info dock's record alone.
+        connect(poPlot, &QVX_FFTDisplayScreen::sigCursorReadout, this,
+                [this](DISPLAY_CURSOR eCursor, QString sUnit, QPointF* poCustom, QString sTimeUnit) {
+                    if (poCalcData)
+                        poCalcData->vSetFFTCursor(lDisplayId, eCursor, nullptr, nullptr, sUnit, poCustom, sTimeUnit);
+                });
     }
 }
 

@@ -294,13 +294,51 @@ void QVX_FFTDisplayScreen::updateCursorValues(DISPLAY_CURSOR eCursor)
     const double x = pixelToValueX(r.lPixelX);
     const double y = m_oArea.dYMax - double(r.lPixelY - m_lPlotTop) * (m_oArea.dYMax - m_oArea.dYMin) / m_lPlotHeight;
     r.oValuePos = QPointF(x, y);
+    reportCursorValues(eCursor, true);
+}
+
+void QVX_FFTDisplayScreen::reportCursorValues(DISPLAY_CURSOR eCursor, bool bMoved)
+{
+    CursorRecord& r = m_astCursor[eCursor & 1];
+    const double x = r.oValuePos.x();
+    const double y = r.oValuePos.y();
     const ChannelUnitScaling* poS = poScaling();
-    if (poS && (poS->bTimeUnitValid || poS->bUnitValid)) {
+    m_aoReadoutScaling[eCursor & 1] = *poS;
+    if (poS->bTimeUnitValid || poS->bUnitValid) {
         r.oCustomPos = QPointF(poS->bTimeUnitValid ? poS->dToCustomUnitX(x) : x,
                                poS->bUnitValid ? poS->dToCustomUnit(y) : y);
-        Q_EMIT sigSetCursor(eCursor, &r.oValuePos, nullptr, poS->sUnit, &r.oCustomPos, poS->sTimeUnit);
-    } else {
+        if (bMoved)
+            Q_EMIT sigSetCursor(eCursor, &r.oValuePos, nullptr, poS->sUnit, &r.oCustomPos, poS->sTimeUnit);
+        else
+            Q_EMIT sigCursorReadout(eCursor, poS->sUnit, &r.oCustomPos, poS->sTimeUnit);
+    } else if (bMoved) {
         Q_EMIT sigSetCursor(eCursor, &r.oValuePos, nullptr);
+    }
+}
+
+namespace {
+
+// Both conversions and both unit texts: equal scalings give equal readouts.
+bool bSameReadoutScaling(const ChannelUnitScaling& a, const ChannelUnitScaling& b)
+{
+    return a.bUnitValid == b.bUnitValid && a.bTimeUnitValid == b.bTimeUnitValid && a.sUnit == b.sUnit
+           && a.sTimeUnit == b.sTimeUnit && a.bAutoUnitPrefix == b.bAutoUnitPrefix && a == b
+           && a.dTimeMaxBase == b.dTimeMaxBase && a.dTimeMinBase == b.dTimeMinBase
+           && a.dTimeMaxCustom == b.dTimeMaxCustom && a.dTimeMinCustom == b.dTimeMinCustom;
+}
+
+}  // namespace
+
+void QVX_FFTDisplayScreen::refreshStaleReadouts()
+{
+    const ChannelUnitScaling* poS = poScaling();
+    for (DISPLAY_CURSOR eCursor : {CURSOR_A, CURSOR_B}) {
+        const std::optional<ChannelUnitScaling>& roLast = m_aoReadoutScaling[eCursor];
+        // A locked cursor reads its own channel's scaling when it is reported.
+        if (roLast && !m_astCursor[eCursor].bLocked && !bSameReadoutScaling(*roLast, *poS)) {
+            reportCursorValues(eCursor, false);
+            computeHarmonics(eCursor);
+        }
     }
 }
 
@@ -487,6 +525,7 @@ void QVX_FFTDisplayScreen::setupScales()
     }
     if (m_lPlotWidth != lOldWidth && !m_bGeometryFrozen)
         Q_EMIT sigScreenResized(m_lPlotLeft, m_lPlotTop, m_lPlotWidth, m_lPlotHeight);
+    refreshStaleReadouts();
 }
 
 int QVX_FFTDisplayScreen::yScaleIndexAt(int lX) const

@@ -4,8 +4,10 @@
 #include <QMetaType>
 #include <QPointF>
 #include <QVector>
+#include <optional>
 
 #include "displays/qvx_basedisplayscreen.h"
+#include "settings/channelunitscaling.h"
 
 class ChannelUnitScaling;
 class QAction;
@@ -80,6 +82,9 @@ public:
 
 Q_SIGNALS:
     void sigSetHarmCursor(DISPLAY_CURSOR eCursor, QString sUnit, QVector<QPointF>* pvoPoints, QString sTimeUnit);
+    // A cursor's readout made again in other units, its position unchanged
+    // (x in sTimeUnit, y in sUnit): only the readout follows, nothing moved.
+    void sigCursorReadout(DISPLAY_CURSOR eCursor, QString sUnit, QPointF* poCustom, QString sTimeUnit);
 
 public Q_SLOTS:
     void slUnlockCursor(int lDisplayId, int lChId, DISPLAY_CURSOR eCursor) override;
@@ -126,12 +131,23 @@ private:
     // A frequency in the unit sUnit: Hz with its prefixes for "Hz", else
     // the custom unit as it is.
     static QVX_UnitValue oFrequency(const QString& sUnit, double dValue);
+    // Reports the cursor's present value in the reference scaling's units:
+    // as a cursor move, or (bMoved false) as a new readout alone.
+    void reportCursorValues(DISPLAY_CURSOR eCursor, bool bMoved);
+    // Reports each free cursor again whose last readout was made with
+    // another reference scaling than the present one; its value stays.
+    void refreshStaleReadouts();
 
     QVX_Settings* m_poSettings = nullptr;
     ChannelUnitScaling* m_poDefaultScaling = nullptr;
     HarmonicSet m_aoHarm[2];
     bool m_bMirrorSetByUser = false;
     bool m_bLogXAxis = false;
+    // The reference scaling each cursor's last readout was made with. A
+    // display restored with a project sets its cursors before the result
+    // channel joins it (the readout then has the default "dB" scaling);
+    // once the channel is there its unit must replace that readout.
+    std::optional<ChannelUnitScaling> m_aoReadoutScaling[2];
     QAction* m_poActHarm = nullptr;
     QAction* m_poActLog = nullptr;
 };

@@ -7,14 +7,21 @@
 // the recent files, a drop, unzipping and a new project from the template,
 // and at the end by the command line of a new program. Every road must give
 // back the recording (no box, the input's data valid with its length), each
-// calculation once with its unit, and a project not marked changed; the
+// calculation once with its unit (also in the FFT display's cursor readout
+// of the Info dock), and a project not marked changed; the
 // data files are compared with cmp, the archives with unzip -t and Python's
 // zipfile, the calculation files' sizes with what they hold.
 #include "calculation/qvx_calcjob.h"
 #include "calculation/qvx_calculationcontrol.h"
 #include "calculation/qvx_jobcontrol.h"
+#include "dialogs/panels/qvx_dlginfo.h"
+#include "dialogs/panels/qvx_dlginfotree.h"
+#include "displays/qvx_basedisplay.h"
+#include "displays/qvx_basedisplaycontrol.h"
+#include "displays/qvx_displaycontrol.h"
 #include "interface/qvx_control.h"
 #include "project/qvx_project.h"
+#include "settings/channelunitscaling.h"
 #include "qvx_mainwindow.h"
 #include "settings/qvx_devaichannel.h"
 #include "settings/qvx_fileaichannel.h"
@@ -55,9 +62,35 @@ struct Seen {
     bool bChanged = true;
     bool bInputValid = false;
     qint64 llInputLen = 0;
-    QStringList lsSpectra;  // "name unit valid"
+    QStringList lsSpectra;  // "name unit scaling-unit"
     QStringList lsJobs;     // job type names, sorted
+    QStringList lsReadout;  // "Cursor A y(unit)" of each FFT display row in the Info dock
 };
+
+// The level units the Info dock shows for the two cursors of the FFT
+// displays, as the user reads them ("y(dBFS) = ..." under "Cursor A  ...").
+// Their difference is a ratio: "dB" once measured, so it is left out.
+QStringList lsFFTReadout(QVX_MainWindow *poWindow)
+{
+    QStringList ls;
+    QVX_DlgInfoTree *poTree = poWindow->poDlgInfo ? poWindow->poDlgInfo->poInfoTree : nullptr;
+    if (!poTree)
+        return {"no Info dock"};
+    for (QTreeWidgetItem *poHeader : poTree->findItems(QStringLiteral("FFT Displays"), Qt::MatchExactly))
+        for (int d = 0; d < poHeader->childCount(); ++d)
+            for (int c = 0; c < poHeader->child(d)->childCount(); ++c) {
+                QTreeWidgetItem *poCursor = poHeader->child(d)->child(c);
+                if (poCursor->text(0).startsWith(QLatin1String("Cursor B-A")))
+                    continue;
+                for (int i = 0; i < poCursor->childCount(); ++i) {
+                    const QString sLine = poCursor->child(i)->text(0);
+                    if (!poCursor->child(i)->isHidden() && sLine.startsWith(QLatin1String("y(")))
+                        ls << poCursor->text(0).section(QLatin1String("  "), 0, 0) + " "
+                                  + sLine.section(QLatin1Char(' '), 0, 0);
+                }
+            }
+    return ls;
+}
 
 Seen oSee(QVX_MainWindow *poWindow)
 {
@@ -70,7 +103,9 @@ Seen oSee(QVX_MainWindow *poWindow)
     o.bInputValid = poData && poData->bIsDataValid();
     o.llInputLen = poData ? poData->qwGetLen(false) : 0;
     for (QVX_FileAIChannel *poSpectrum : QVX_Settings::poGetInstance()->oGetFFTChannels()) {
-        o.lsSpectra << poSpectrum->sGetName() + " " + poSpectrum->sGetYUnit();
+        const ChannelUnitScaling *poScaling = poSpectrum->poGetUnitScaling();
+        o.lsSpectra << poSpectrum->sGetName() + " " + poSpectrum->sGetYUnit() + " "
+                           + (poScaling && poScaling->bUnitValid ? poScaling->sUnit : QStringLiteral("-"));
         if (qEnvironmentVariableIsSet("QVX_ROADS_DEBUG"))
             std::printf("  spectrum %s id %d result %d job %p file %s\n", qPrintable(poSpectrum->sGetName()),
                         poSpectrum->lGetChID(), poSpectrum->bIsResult(), (void *)poSpectrum->poGetProducingJob(),
@@ -81,17 +116,18 @@ Seen oSee(QVX_MainWindow *poWindow)
             o.lsJobs << QString::number(poCalc->lGetJobType());
     o.lsSpectra.sort();
     o.lsJobs.sort();
+    o.lsReadout = lsFFTReadout(poWindow);
     return o;
 }
 
 QString sText(const Seen &o)
 {
-    return QString("%1 changed=%2 input=%3/%4 spectra=[%5] jobs=[%6]")
+    return QString("%1 changed=%2 input=%3/%4 spectra=[%5] jobs=[%6] readout=[%7]")
         .arg(o.sName)
         .arg(o.bChanged)
         .arg(o.bInputValid)
         .arg(o.llInputLen)
-        .arg(o.lsSpectra.join(", "), o.lsJobs.join(","));
+        .arg(o.lsSpectra.join(", "), o.lsJobs.join(","), o.lsReadout.join(", "));
 }
 
 bool bSpectrumValid()
@@ -195,7 +231,12 @@ QString sCheckArchive(const QString &sArchive)
                              "z = zipfile.ZipFile(sys.argv[1])\n"
                              "assert z.testzip() is None\n"
                              "bad = [i.filename for i in z.infolist() if i.filename.endswith('.qvxdat') and i.file_size == 0]\n"
-                             "assert not bad, bad\n",
+                             "assert not bad, bad\n"
+                             "names = z.namelist()\n"
+                             "working = [n for n in names if n.startswith('data/calc/')]\n"
+                             "assert not working, ('working copies', working)\n"
+                             "kept = [n.split('/')[-1] for n in names if n.startswith('calculations/') and not n.endswith('/')]\n"
+                             "assert len(kept) == 1, ('calculations', kept)\n",
                              sArchive},
                  &sOut) != 0)
         return "zipfile: " + sOut;
@@ -266,6 +307,12 @@ void QVX_ProjectRoadsTest::initTestCase()
         QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
     }
     QTRY_VERIFY_WITH_TIMEOUT(bSpectrumValid(), 60000);
+    // The spectrum's display shows its cursors (its tool bar's cursor
+    // button): a project saved so reopens with them, not marked changed.
+    QVX_BaseDisplay *poSpectrumDisplay = QVX_DisplayControl::poGetInstance()->getFFTDisplay(0);
+    QVERIFY(poSpectrumDisplay && poSpectrumDisplay->poControl);
+    m_poWindow->poActFFTDispHideCursor->trigger();
+    QTRY_VERIFY(poSpectrumDisplay->poControl->bCursorMode);
     {
         BoxRecorder oBoxes;
         m_poWindow->poActFileProjectSave->trigger();
@@ -276,7 +323,8 @@ void QVX_ProjectRoadsTest::initTestCase()
     m_oSaved = oSee(m_poWindow);
     std::printf("saved: %s\n", qPrintable(sText(m_oSaved)));
     QVERIFY2(!m_oSaved.bChanged && m_oSaved.bInputValid && m_oSaved.lsSpectra.size() == 1
-                 && m_oSaved.lsSpectra.first() == "FFT_AI-Ch0 dBFS" && m_oSaved.lsJobs.size() == 2,
+                 && m_oSaved.lsSpectra.first() == "FFT_AI-Ch0 dBFS dBFS" && m_oSaved.lsJobs.size() == 2
+                 && m_oSaved.lsReadout == QStringList({"Cursor A y(dBFS)", "Cursor B y(dBFS)"}),
              qPrintable(sText(m_oSaved)));
     // The recording as the first save stored it: every later copy equals it.
     QVERIFY(QFile::copy(sWork() + "/a/bench1/data/bench1.qvxdat", sWork() + "/recording.qvxdat"));
@@ -466,7 +514,7 @@ void QVX_ProjectRoadsTest::dataFileDeleted()
     QCOMPARE(oBoxes.m_lsBoxes.size(), 1);
     QVERIFY2(oBoxes.m_lsBoxes.first().startsWith("Open Project: The data file labA.qvxdat of the project was not found"),
              qPrintable(oBoxes.m_lsBoxes.first()));
-    QVERIFY2(oSee(m_poWindow).lsSpectra.contains("FFT_AI-Ch0 dBFS"), qPrintable(sText(oSee(m_poWindow))));
+    QVERIFY2(oSee(m_poWindow).lsSpectra.contains("FFT_AI-Ch0 dBFS dBFS"), qPrintable(sText(oSee(m_poWindow))));
     QVERIFY(bSpectrumValid());
 }
 
@@ -512,7 +560,8 @@ int lCommandLineRow(const QString &sProject, const QString &sName)
             [poWindow, pbChecked, sName] {
                 QTimer::singleShot(500, poWindow, [poWindow, pbChecked, sName] {
                     const Seen o = oSee(poWindow);
-                    qvxrow::vCheck(!o.bChanged && o.lsSpectra == QStringList{"FFT_AI-Ch0 dBFS"} && o.lsJobs.size() == 2,
+                    qvxrow::vCheck(!o.bChanged && o.lsSpectra == QStringList{"FFT_AI-Ch0 dBFS dBFS"} && o.lsJobs.size() == 2
+                                       && o.lsReadout == QStringList({"Cursor A y(dBFS)", "Cursor B y(dBFS)"}),
                                    "command line: " + sText(o));
                     *pbChecked = true;
                     poWindow->close();

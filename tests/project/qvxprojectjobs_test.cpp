@@ -273,20 +273,32 @@ void QvxProjectJobsTest::zipListing_data()
 {
     QTest::addColumn<bool>("bFullProject");
     QTest::addColumn<bool>("bIncludeData");
+    // A result kept by a save in "calculations/" and the calculation's
+    // working file under "data/calc/", beside a temporary file.
+    QTest::addColumn<bool>("bCalculation");
     QTest::addColumn<QStringList>("lsNames");
 
     const QStringList lsBase{"data2/y.qvxdat", "p.qvxprj", "setups/a.qvxcfg", "~folder/z.txt"};
-    QTest::newRow("without data") << true << false << lsBase;
+    QTest::newRow("without data") << true << false << false << lsBase;
     QStringList lsAll = lsBase + QStringList{"data/x.qvxdat"};
     lsAll.sort();
-    QTest::newRow("with data") << true << true << lsAll;
-    QTest::newRow("project file and setup only") << false << true << QStringList{"p.qvxprj", "setups/a.qvxcfg"};
+    QTest::newRow("with data") << true << true << false << lsAll;
+    QTest::newRow("project file and setup only") << false << true << false
+                                                 << QStringList{"p.qvxprj", "setups/a.qvxcfg"};
+    // The archive holds each result once, never the working copy.
+    QStringList lsCalc = lsAll + QStringList{"calculations/qvx_fft_1.qvxdat", "data/temp/t.qvxdat"};
+    lsCalc.sort();
+    QTest::newRow("with data, a calculation") << true << true << true << lsCalc;
+    QStringList lsCalcNoData = lsBase + QStringList{"calculations/qvx_fft_1.qvxdat"};
+    lsCalcNoData.sort();
+    QTest::newRow("without data, a calculation") << true << false << true << lsCalcNoData;
 }
 
 void QvxProjectJobsTest::zipListing()
 {
     QFETCH(bool, bFullProject);
     QFETCH(bool, bIncludeData);
+    QFETCH(bool, bCalculation);
     QFETCH(QStringList, lsNames);
     const QString sProject = m_sWork + "/P";
     const QString sOutside = m_sWork + "/outside";
@@ -303,6 +315,12 @@ void QvxProjectJobsTest::zipListing()
         QVERIFY(QFile::link(sOutside, sProject + "/home"));
         QVERIFY(QFile::link(sOutside + "/secret.txt", sProject + "/secret.txt"));
         QCOMPARE(::mkfifo(QFile::encodeName(sProject + "/pipe").constData(), 0600), 0);
+    }
+    if (bCalculation) {
+        QVERIFY(bWriteFile(sProject + "/calculations/qvx_fft_1.qvxdat", oRandomBytes(5000, 12)));
+        QVERIFY(bWriteFile(sProject + "/data/calc/qvx_fft_1.qvxdat", oRandomBytes(3000, 13)));
+        QVERIFY(bWriteFile(sProject + "/data/calc/qvx_fir_2.qvxdat", QByteArray()));
+        QVERIFY(bWriteFile(sProject + "/data/temp/t.qvxdat", oRandomBytes(1000, 14)));
     }
     const QString sArchive = m_sWork + "/p.qvxprz";
     auto* poJob = new QVX_ProjectJobs(m_poWindow->poGetControl());
