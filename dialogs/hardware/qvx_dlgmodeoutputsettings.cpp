@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/hardware/qvx_dlgmodeoutputsettings.h"
 
-#include <QApplication>
 #include <QDoubleSpinBox>
-#include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 
@@ -53,7 +51,7 @@ public:
 }  // namespace
 
 QVX_DlgModeOutputSettings::QVX_DlgModeOutputSettings(QVX_Settings *poSettings, QWidget *poParent)
-    : QVX_SetupDialog(poParent),
+    : QVX_ModePage(poParent),
       m_poUi(new Ui::DlgModeOutputSettings),
       m_poSettings(poSettings ? poSettings : QVX_Settings::poGetInstance())
 {
@@ -85,7 +83,7 @@ QVX_DlgModeOutputSettings::QVX_DlgModeOutputSettings(QVX_Settings *poSettings, Q
             &QVX_DlgModeOutputSettings::slSetSampleOrTimeMode);
     connect(ui.poCheckBoxAmplifier, &QAbstractButton::toggled, this, &QVX_DlgModeOutputSettings::slAmplifierSelected);
     connect(m_poSettings, &QVX_Settings::sigGUIStateBusy, ui.poComboBoxMode, &QWidget::setDisabled);
-    ui.poComboBoxMode->installEventFilter(this);
+    vTakeF1From(ui.poComboBoxMode);
 }
 
 QVX_DlgModeOutputSettings::~QVX_DlgModeOutputSettings()
@@ -421,28 +419,4 @@ void QVX_DlgModeOutputSettings::vSetDialogState(const ModeOutputSetup &o)
         vConnectValueSignals(true);
     vShowModePage(m_dwMode);
     vApplyMode();
-}
-
-// --- Keys -----------------------------------------------------------------------
-
-bool QVX_DlgModeOutputSettings::eventFilter(QObject *poWatched, QEvent *poEvent)
-{
-    if (poWatched == m_poUi->poComboBoxMode && poEvent->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(poEvent)->key() == Qt::Key_F1) {
-        QApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier));
-        return true;
-    }
-    return QVX_SetupDialog::eventFilter(poWatched, poEvent);
-}
-
-void QVX_DlgModeOutputSettings::keyPressEvent(QKeyEvent *poEvent)
-{
-    if (poEvent->key() == Qt::Key_F1 && poEvent->modifiers() == Qt::NoModifier) {
-        showHelpDocument();
-        poEvent->accept();
-        return;
-    }
-    QVX_SetupDialog::keyPressEvent(poEvent);
-    if (!poEvent->isAccepted())
-        Q_EMIT sigRelayKeyEvent(poEvent->key(), poEvent->modifiers());
 }

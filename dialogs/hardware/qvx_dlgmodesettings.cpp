@@ -2,9 +2,7 @@
 #include "dialogs/hardware/qvx_dlgmodesettings.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QButtonGroup>
-#include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QToolButton>
 
@@ -70,7 +68,7 @@ constexpr uint32_t kFlagPre = 0x10;
 }  // namespace
 
 QVX_DlgModeSettings::QVX_DlgModeSettings(QVX_Settings *poSettings, QWidget *poParent)
-    : QVX_SetupDialog(poParent),
+    : QVX_ModePage(poParent),
       m_poUi(new Ui::DlgModeSettings),
       m_poSettings(poSettings ? poSettings : QVX_Settings::poGetInstance())
 {
@@ -118,7 +116,7 @@ QVX_DlgModeSettings::QVX_DlgModeSettings(QVX_Settings *poSettings, QWidget *poPa
     connect(m_poSettings, &QVX_Settings::sigGUIStateBusy, ui.poComboBoxMode, &QWidget::setDisabled);
     connect(m_poSettings, &QVX_Settings::sigGUIStateBusy, this, &QVX_DlgModeSettings::slDisable8BitModeCheckboxes);
     connect(m_poSettings, &QVX_Settings::sigGUIStateBusy, this, &QVX_DlgModeSettings::slDisableTDAAveraging);
-    ui.poComboBoxMode->installEventFilter(this);
+    vTakeF1From(ui.poComboBoxMode);
 }
 
 QVX_DlgModeSettings::~QVX_DlgModeSettings()
@@ -618,28 +616,4 @@ void QVX_DlgModeSettings::slDisableTDAAveraging(bool bDisable)
         for (QSpinBox *po : {ui.poSpinBoxTDAReplaceAverage, ui.poSpinBoxTDAReplaceAverageFIFO})
             po->setRange(poFirst->lGetTDAReplaceMin(), poFirst->lGetTDAReplaceMax());
     }
-}
-
-// --- Keys -------------------------------------------------------------------
-
-bool QVX_DlgModeSettings::eventFilter(QObject *poWatched, QEvent *poEvent)
-{
-    if (poWatched == m_poUi->poComboBoxMode && poEvent->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(poEvent)->key() == Qt::Key_F1) {
-        QApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier));
-        return true;
-    }
-    return QVX_SetupDialog::eventFilter(poWatched, poEvent);
-}
-
-void QVX_DlgModeSettings::keyPressEvent(QKeyEvent *poEvent)
-{
-    if (poEvent->key() == Qt::Key_F1 && poEvent->modifiers() == Qt::NoModifier) {
-        showHelpDocument();
-        poEvent->accept();
-        return;
-    }
-    QVX_SetupDialog::keyPressEvent(poEvent);
-    if (!poEvent->isAccepted())
-        Q_EMIT sigRelayKeyEvent(poEvent->key(), poEvent->modifiers());
 }

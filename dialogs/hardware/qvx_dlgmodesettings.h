@@ -8,8 +8,7 @@
 #include <memory>
 
 #include "settings/setupfile/modeinputsetup.h"
-#include "widgets/qvx_helpdocumentavailable.h"
-#include "widgets/qvx_setupdialog.h"
+#include "dialogs/hardware/qvx_modepage.h"
 
 class DelegateTableWidgetMode;
 class QLabel;
@@ -33,7 +32,7 @@ class DlgModeSettings;
 // with one card, else the common one and then every card's) and out through
 // sigModeSettingsChanged and sigMemSettingsChanged; the acquisition control
 // writes the cards and answers with slUpdate(false). GUI thread only.
-class QVX_DlgModeSettings : public QVX_SetupDialog, public QVX_HelpDocumentAvailable
+class QVX_DlgModeSettings : public QVX_ModePage
 {
     Q_OBJECT
 
@@ -108,12 +107,6 @@ public Q_SLOTS:
     void slHorizontalHeaderSectionClicked(int lIndex);
     void slVerticalHeaderSectionClicked(int lIndex);
     void slTimeout();
-
-protected:
-    // Key presses the page does not use go to the main window (sigRelayKeyEvent).
-    void keyPressEvent(QKeyEvent *poEvent) override;
-    // F1 over the mode box opens the page's help, not the box's.
-    bool eventFilter(QObject *poWatched, QEvent *poEvent) override;
 
 private:
     QVX_SettingMem *poPageMem() const;
