@@ -5,8 +5,9 @@
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 
+#include <iterator>
+
 #include "dialogs/hardware/delegatetablewidgetmodeoutput.h"
-#include "automation/qvx_documentation.h"
 #include "widgets/qvx_memcombospinbox.h"
 #include "settings/qvx_settingchmask.h"
 #include "settings/qvx_settingclk.h"
@@ -18,14 +19,7 @@
 namespace {
 
 // The replay modes in list order, with their stacked page.
-struct ModeEntry
-{
-    uint32_t dwCode;
-    const char *pszText;
-    int lPage;
-};
-
-constexpr ModeEntry kModes[] = {
+constexpr QVX_DlgModeOutputSettings::ModeEntry kModes[] = {
     {0x100, "Standard Single (Replay)", 0},
     {0x4000, "Standard Continuous (Replay)", 1},
     {0x8000, "Standard Single Restart (Replay)", 2},
@@ -55,7 +49,6 @@ QVX_DlgModeOutputSettings::QVX_DlgModeOutputSettings(QVX_Settings *poSettings, Q
       m_poUi(new Ui::DlgModeOutputSettings),
       m_poSettings(poSettings ? poSettings : QVX_Settings::poGetInstance())
 {
-    sHelpDocument = QStringLiteral("modedialog.html");
     m_poMode = m_poSettings->poGetSettingMode();
     m_poUi->setupUi(this);
     Ui::DlgModeOutputSettings &ui = *m_poUi;
@@ -94,11 +87,6 @@ QVX_DlgModeOutputSettings::~QVX_DlgModeOutputSettings()
         m_poDelegate->disconnect(this);
 }
 
-void QVX_DlgModeOutputSettings::showHelpDocument()
-{
-    QVX_Documentation::poGetInstance()->vOpenHelpPage(sHelpDocument);
-}
-
 void QVX_DlgModeOutputSettings::vRetranslate()
 {
     // The form's own texts only: mode list, stacked page and values stay.
@@ -108,31 +96,17 @@ void QVX_DlgModeOutputSettings::vRetranslate()
 
 void QVX_DlgModeOutputSettings::vSetupSampleTimeButtons()
 {
-    for (SplitButton *po : {m_poUi->poButtonSampleToTime, m_poUi->poButtonSampleToTimeIndiv}) {
-        po->setTexts(tr("Samples"), tr("Time"));
-        po->setLeftSize(38, 15);
-        po->setRightSize(22, 15);
-        po->setLeftTextGeometry(QPoint(5, 14), QPoint(42, 15));
-        po->setRightTextGeometry(QPoint(5, 14), QPoint(57, 15));
-    }
+    vSetSampleTimeTexts({m_poUi->poButtonSampleToTime, m_poUi->poButtonSampleToTimeIndiv}, tr("Samples"), tr("Time"));
 }
 
 QString QVX_DlgModeOutputSettings::sModeText(uint32_t dwMode)
 {
-    for (const ModeEntry &st : kModes) {
-        if (st.dwCode == dwMode)
-            return QString::fromLatin1(st.pszText);
-    }
-    return QString();
+    return sModeTextIn(std::begin(kModes), std::end(kModes), dwMode);
 }
 
 int QVX_DlgModeOutputSettings::lModePage(uint32_t dwMode)
 {
-    for (const ModeEntry &st : kModes) {
-        if (st.dwCode == dwMode)
-            return st.lPage;
-    }
-    return -1;
+    return lModePageIn(std::begin(kModes), std::end(kModes), dwMode);
 }
 
 QList<QVX_MemComboSpinBox *> QVX_DlgModeOutputSettings::loMemBoxes() const
@@ -175,18 +149,6 @@ void QVX_DlgModeOutputSettings::vConnectValueSignals(bool bConnect)
 
 // --- Mode list and refresh ----------------------------------------------------
 
-void QVX_DlgModeOutputSettings::vFillModeList(uint32_t dwModes)
-{
-    QComboBox *poBox = m_poUi->poComboBoxMode;
-    const QSignalBlocker oBlock(poBox);
-    poBox->clear();
-    for (const ModeEntry &st : kModes) {
-        if (dwModes & st.dwCode)
-            poBox->addItem(QString::fromLatin1(st.pszText), st.dwCode);
-    }
-    poBox->setMaxVisibleItems(std::max(1, poBox->count()));
-}
-
 void QVX_DlgModeOutputSettings::vShowModePage(uint32_t dwMode)
 {
     const int lPage = lModePage(dwMode);
@@ -212,7 +174,8 @@ void QVX_DlgModeOutputSettings::slUpdate(bool bInitSettings)
     bool bConnectedNow = false;
     if (bInitSettings) {
         vConnectValueSignals(false);
-        vFillModeList(m_poMode ? m_poMode->dwAvailModes : 0);
+        vFillModeList(m_poUi->poComboBoxMode, std::begin(kModes), std::end(kModes),
+                      m_poMode ? m_poMode->dwAvailModes : 0);
         poBox->show();
         m_dwMode = m_poMode ? m_poMode->dwMode : 0;
         {

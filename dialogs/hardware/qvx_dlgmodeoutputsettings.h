@@ -49,8 +49,6 @@ public:
 
     // Sets the page's texts again after a language change.
     void vRetranslate();
-    // F1: "modedialog.html".
-    void showHelpDocument() override;
 
     // List text and stacked page of a replay mode code; empty / -1 for others.
     static QString sModeText(uint32_t dwMode);
@@ -103,7 +101,6 @@ public Q_SLOTS:
 
 private:
     QVX_SettingMem *poPageMem() const;
-    void vFillModeList(uint32_t dwModes);
     void vShowModePage(uint32_t dwMode);
     void vApplyMode();
     void vConnectValueSignals(bool bConnect);

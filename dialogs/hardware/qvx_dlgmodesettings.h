@@ -54,8 +54,6 @@ public:
     // Gives the shown page's boxes the ranges that fit the stored values and
     // shows those values.
     void vUpdateValueRanges();
-    // F1: "modedialog.html".
-    void showHelpDocument() override;
 
     // The list text of a record mode code; empty for a code the page does not know.
     static QString sModeText(uint32_t dwMode);
@@ -110,7 +108,6 @@ public Q_SLOTS:
 
 private:
     QVX_SettingMem *poPageMem() const;
-    void vFillModeList(uint32_t dwModes);
     void vShowModePage(uint32_t dwMode);
     void vApplyMode();
     void vConnectValueSignals(bool bConnect);
