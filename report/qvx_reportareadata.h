@@ -3,6 +3,8 @@
 
 #include <QList>
 #include <QPen>
+#include <QPointF>
+#include <QSizeF>
 #include <QString>
 
 #include <cstdint>
@@ -76,6 +78,16 @@ struct QVX_ReportDisplayData : QVX_ReportDisplayOptions
     const QVX_ReportDisplayOptions& oGetOptions() const { return *this; }
     void vSetOptions(const QVX_ReportDisplayOptions& o) { static_cast<QVX_ReportDisplayOptions&>(*this) = o; }
 };
+
+// Position and size of a text, image or display record.
+template <typename Record>
+void vSetBoxGeometry(Record& ro, const QPointF& oPos, const QSizeF& oSize)
+{
+    ro.dX = oPos.x();
+    ro.dY = oPos.y();
+    ro.dWidth = oSize.width();
+    ro.dHeight = oSize.height();
+}
 
 // A horizontal (orientation 1) or vertical (2) line. The end point is not
 // stored: it lies dLength from the start along x for orientation 1, along y

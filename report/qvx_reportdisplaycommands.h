@@ -7,96 +7,61 @@
 
 #include <cstdint>
 
-#include "report/qvx_reportareadata.h"
-#include "report/qvx_reportcmdbase.h"
+#include "report/qvx_reportelementcommands.h"
 
-// The undoable changes of display elements (see qvx_reportcmdbase.h):
-// displays live on pages only; lArea is the page, lIndex the display's
-// place in its list. Positions and sizes in mm relative to the page body,
-// border width 0 for none; the display is named by its report name
-// ("AnalogDisplay#1"); the options travel as one block, the content's
-// rotation among them. Each redo() and undo() ends with the page's
-// notification.
+// The undoable changes of display elements (see
+// qvx_reportelementcommands.h): displays live on pages only; lArea is the
+// page, lIndex the display's place in its list. Positions and sizes in mm
+// relative to the page body, border width 0 for none; the display is named
+// by its report name ("AnalogDisplay#1"); the options travel as one block,
+// the content's rotation among them. Each redo() and undo() ends with the
+// page's notification.
 
 // Appends the display; undo removes the page's last display.
-class QVX_ReportCmdAddDisplay : public QVX_ReportCmdAddBase
+class QVX_ReportCmdAddDisplay : public QVX_ReportCmdAddElement<QVX_ReportDisplayKind>
 {
 public:
     QVX_ReportCmdAddDisplay(QVX_ReportTemplateData* poTemplate, int32_t lPage, const QPointF& oPos, const QSizeF& oSize,
                             int32_t lBorder, const QString& sDisplayName, const QVX_ReportDisplayOptions& oOptions);
-    void redo() override;
-    void undo() override;
-
-private:
-    QVX_ReportDisplayData m_oDisplay;
 };
 
 // Copies the display at construction; undo puts it back at its index.
-class QVX_ReportCmdDeleteDisplay : public QVX_ReportCmdDeleteBase
+class QVX_ReportCmdDeleteDisplay : public QVX_ReportCmdDeleteElement<QVX_ReportDisplayKind>
 {
 public:
     QVX_ReportCmdDeleteDisplay(QVX_ReportTemplateData* poTemplate, int32_t lPage, int32_t lIndex);
-    void redo() override;
-    void undo() override;
-
-private:
-    QVX_ReportDisplayData m_oDisplay;
 };
 
-class QVX_ReportCmdMoveDisplay : public QVX_ReportCmdMoveBase
+class QVX_ReportCmdMoveDisplay : public QVX_ReportCmdMoveElement<QVX_ReportDisplayKind>
 {
 public:
     QVX_ReportCmdMoveDisplay(QVX_ReportTemplateData* poTemplate, int32_t lPage, int32_t lIndex, const QPointF& oOldPos,
                              const QPointF& oNewPos);
-    void redo() override;
-    void undo() override;
 };
 
-class QVX_ReportCmdResizeDisplay : public QVX_ReportCmdResizeBase
+class QVX_ReportCmdResizeDisplay : public QVX_ReportCmdResizeBox<QVX_ReportDisplayKind>
 {
 public:
     QVX_ReportCmdResizeDisplay(QVX_ReportTemplateData* poTemplate, int32_t lPage, int32_t lIndex,
                                const QPointF& oOldPos, const QPointF& oNewPos, const QSizeF& oOldSize,
                                const QSizeF& oNewSize);
-    void redo() override;
-    void undo() override;
-
-protected:
-    void vSetGeometry(QVX_ReportDisplayData& ro, bool bNew) const;
 };
 
 // Position and size as its resize, and border, display name and options.
-class QVX_ReportCmdEditDisplay : public QVX_ReportCmdResizeDisplay
+class QVX_ReportCmdEditDisplay : public QVX_ReportCmdEditBox<QVX_ReportDisplayKind>
 {
 public:
     QVX_ReportCmdEditDisplay(QVX_ReportTemplateData* poTemplate, int32_t lPage, int32_t lIndex, const QPointF& oOldPos,
                              const QPointF& oNewPos, const QSizeF& oOldSize, const QSizeF& oNewSize, int32_t lOldBorder,
                              int32_t lNewBorder, const QString& sOldDisplayName, const QString& sNewDisplayName,
                              const QVX_ReportDisplayOptions& oOldOptions, const QVX_ReportDisplayOptions& oNewOptions);
-    void redo() override;
-    void undo() override;
-
-private:
-    void vApply(bool bNew);
-
-    int32_t m_lOldBorder;
-    int32_t m_lNewBorder;
-    QString m_sOldDisplayName;
-    QString m_sNewDisplayName;
-    QVX_ReportDisplayOptions m_oOldOptions;
-    QVX_ReportDisplayOptions m_oNewOptions;
 };
 
 // Appends a copy of the display to page lDestPage and removes it from its
 // page.
-class QVX_ReportCmdMoveDisplayToPage : public QVX_ReportCmdMoveToPageBase
+class QVX_ReportCmdMoveDisplayToPage : public QVX_ReportCmdMoveElementToPage<QVX_ReportDisplayKind>
 {
 public:
     QVX_ReportCmdMoveDisplayToPage(QVX_ReportTemplateData* poTemplate, int32_t lPage, int32_t lIndex,
                                    int32_t lDestPage);
-    void redo() override;
-    void undo() override;
-
-private:
-    QVX_ReportDisplayData m_oDisplay;
 };

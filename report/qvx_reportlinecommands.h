@@ -8,12 +8,12 @@
 
 #include <cstdint>
 
-#include "report/qvx_reportcmdbase.h"
+#include "report/qvx_reportelementcommands.h"
 
-// The undoable changes of line elements (see qvx_reportcmdbase.h): area
-// lArea, line lIndex of its list; points and lengths in mm relative to the
-// area. Adds, deletes and moves to another page carry the line as its two
-// end points and its pen, and recreate it through the template's insert,
+// The undoable changes of line elements (see qvx_reportelementcommands.h):
+// area lArea, line lIndex of its list; points and lengths in mm relative to
+// the area. Adds, deletes and moves to another page carry the line as its
+// two end points and its pen, and recreate it through the template's insert,
 // which makes it horizontal (orientation 1) when both points have the same
 // y, else vertical (2): a line of length 0 therefore comes back horizontal.
 // A recreated line keeps its stored length to the last bit.
@@ -22,41 +22,26 @@
 // notification.
 
 // Appends the line; undo removes the area's last line.
-class QVX_ReportCmdAddLine : public QVX_ReportCmdBase
+class QVX_ReportCmdAddLine : public QVX_ReportCmdAddElement<QVX_ReportLineKind>
 {
 public:
     QVX_ReportCmdAddLine(QVX_ReportTemplateData* poTemplate, int32_t lArea, const QLineF& oEndPoints, const QPen& oPen);
-    void redo() override;
-    void undo() override;
-
-private:
-    QLineF m_oEndPoints;
-    QPen m_oPen;
 };
 
 // Copies end points and pen at construction; undo puts the line back at its
 // index.
-class QVX_ReportCmdDeleteLine : public QVX_ReportCmdDeleteBase
+class QVX_ReportCmdDeleteLine : public QVX_ReportCmdDeleteElement<QVX_ReportLineKind>
 {
 public:
     QVX_ReportCmdDeleteLine(QVX_ReportTemplateData* poTemplate, int32_t lArea, int32_t lIndex);
-    void redo() override;
-    void undo() override;
-
-private:
-    QLineF m_oEndPoints;
-    QPen m_oPen;
-    double m_dLength = 0;
 };
 
 // The start point moves; length, orientation and pen stay.
-class QVX_ReportCmdMoveLine : public QVX_ReportCmdMoveBase
+class QVX_ReportCmdMoveLine : public QVX_ReportCmdMoveElement<QVX_ReportLineKind>
 {
 public:
     QVX_ReportCmdMoveLine(QVX_ReportTemplateData* poTemplate, int32_t lArea, int32_t lIndex, const QPointF& oOldStart,
                           const QPointF& oNewStart);
-    void redo() override;
-    void undo() override;
 };
 
 // Start point and length; orientation and pen stay. The sizes of the base
@@ -99,15 +84,8 @@ private:
 
 // Appends the line (end points and pen) to page lDestPage and removes it
 // from its area.
-class QVX_ReportCmdMoveLineToPage : public QVX_ReportCmdMoveToPageBase
+class QVX_ReportCmdMoveLineToPage : public QVX_ReportCmdMoveElementToPage<QVX_ReportLineKind>
 {
 public:
     QVX_ReportCmdMoveLineToPage(QVX_ReportTemplateData* poTemplate, int32_t lArea, int32_t lIndex, int32_t lDestPage);
-    void redo() override;
-    void undo() override;
-
-private:
-    QLineF m_oEndPoints;
-    QPen m_oPen;
-    double m_dLength = 0;
 };

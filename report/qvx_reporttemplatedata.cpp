@@ -47,6 +47,19 @@ void vRemoveAt(QList<T>* plo, int32_t i)
         plo->removeAt(i);
 }
 
+// A text, image or display record: geometry, border and the string it
+// shows (its member psContent); all else keeps the record's defaults.
+template <typename Record>
+void vInsertBox(QList<Record>* plo, int32_t j, const QPointF& oPos, const QSizeF& oSize, int32_t lBorder,
+                QString Record::*psContent, const QString& sContent)
+{
+    Record o;
+    vSetBoxGeometry(o, oPos, oSize);
+    o.lBorder = lBorder;
+    o.*psContent = sContent;
+    vInsertAt(plo, j, o);
+}
+
 // Template is QVX_ReportTemplateData or its const form; through the const
 // form nothing detaches.
 template <typename Template>
@@ -222,14 +235,7 @@ QVX_ReportDisplayData* QVX_ReportTemplateData::poGetDisplay(int32_t lPage, int32
 void QVX_ReportTemplateData::vInsertText(int32_t lArea, int32_t j, const QPointF& oPos, const QSizeF& oSize,
                                          int32_t lBorder, const QString& sText)
 {
-    QVX_ReportTextData o;
-    o.dX = oPos.x();
-    o.dY = oPos.y();
-    o.dWidth = oSize.width();
-    o.dHeight = oSize.height();
-    o.lBorder = lBorder;
-    o.sText = sText;
-    vInsertAt(ploTexts(*this, lArea), j, o);
+    vInsertBox(ploTexts(*this, lArea), j, oPos, oSize, lBorder, &QVX_ReportTextData::sText, sText);
 }
 
 void QVX_ReportTemplateData::vAddText(int32_t lArea, const QPointF& oPos, const QSizeF& oSize, int32_t lBorder,
@@ -241,14 +247,7 @@ void QVX_ReportTemplateData::vAddText(int32_t lArea, const QPointF& oPos, const 
 void QVX_ReportTemplateData::vInsertImage(int32_t lArea, int32_t j, const QPointF& oPos, const QSizeF& oSize,
                                           int32_t lBorder, const QString& sFilePath)
 {
-    QVX_ReportImageData o;
-    o.dX = oPos.x();
-    o.dY = oPos.y();
-    o.dWidth = oSize.width();
-    o.dHeight = oSize.height();
-    o.lBorder = lBorder;
-    o.sFilePath = sFilePath;
-    vInsertAt(ploImages(*this, lArea), j, o);
+    vInsertBox(ploImages(*this, lArea), j, oPos, oSize, lBorder, &QVX_ReportImageData::sFilePath, sFilePath);
 }
 
 void QVX_ReportTemplateData::vAddImage(int32_t lArea, const QPointF& oPos, const QSizeF& oSize, int32_t lBorder,
@@ -260,14 +259,7 @@ void QVX_ReportTemplateData::vAddImage(int32_t lArea, const QPointF& oPos, const
 void QVX_ReportTemplateData::vInsertDisplay(int32_t lPage, int32_t j, const QPointF& oPos, const QSizeF& oSize,
                                             int32_t lBorder, const QString& sDisplayName)
 {
-    QVX_ReportDisplayData o;
-    o.dX = oPos.x();
-    o.dY = oPos.y();
-    o.dWidth = oSize.width();
-    o.dHeight = oSize.height();
-    o.lBorder = lBorder;
-    o.sDisplayName = sDisplayName;
-    vInsertAt(ploDisplays(*this, lPage), j, o);
+    vInsertBox(ploDisplays(*this, lPage), j, oPos, oSize, lBorder, &QVX_ReportDisplayData::sDisplayName, sDisplayName);
 }
 
 void QVX_ReportTemplateData::vAddDisplay(int32_t lPage, const QPointF& oPos, const QSizeF& oSize, int32_t lBorder,

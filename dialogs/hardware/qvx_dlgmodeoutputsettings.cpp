@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/hardware/qvx_dlgmodeoutputsettings.h"
 
-#include <QApplication>
 #include <QDoubleSpinBox>
-#include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 
+#include <iterator>
+
 #include "dialogs/hardware/delegatetablewidgetmodeoutput.h"
-#include "automation/qvx_documentation.h"
 #include "widgets/qvx_memcombospinbox.h"
 #include "settings/qvx_settingchmask.h"
 #include "settings/qvx_settingclk.h"
@@ -20,14 +19,7 @@
 namespace {
 
 // The replay modes in list order, with their stacked page.
-struct ModeEntry
-{
-    uint32_t dwCode;
-    const char *pszText;
-    int lPage;
-};
-
-constexpr ModeEntry kModes[] = {
+constexpr QVX_DlgModeOutputSettings::ModeEntry kModes[] = {
     {0x100, "Standard Single (Replay)", 0},
     {0x4000, "Standard Continuous (Replay)", 1},
     {0x8000, "Standard Single Restart (Replay)", 2},
@@ -53,11 +45,10 @@ public:
 }  // namespace
 
 QVX_DlgModeOutputSettings::QVX_DlgModeOutputSettings(QVX_Settings *poSettings, QWidget *poParent)
-    : QVX_SetupDialog(poParent),
+    : QVX_ModePage(poParent),
       m_poUi(new Ui::DlgModeOutputSettings),
       m_poSettings(poSettings ? poSettings : QVX_Settings::poGetInstance())
 {
-    sHelpDocument = QStringLiteral("modedialog.html");
     m_poMode = m_poSettings->poGetSettingMode();
     m_poUi->setupUi(this);
     Ui::DlgModeOutputSettings &ui = *m_poUi;
@@ -85,7 +76,7 @@ QVX_DlgModeOutputSettings::QVX_DlgModeOutputSettings(QVX_Settings *poSettings, Q
             &QVX_DlgModeOutputSettings::slSetSampleOrTimeMode);
     connect(ui.poCheckBoxAmplifier, &QAbstractButton::toggled, this, &QVX_DlgModeOutputSettings::slAmplifierSelected);
     connect(m_poSettings, &QVX_Settings::sigGUIStateBusy, ui.poComboBoxMode, &QWidget::setDisabled);
-    ui.poComboBoxMode->installEventFilter(this);
+    vTakeF1From(ui.poComboBoxMode);
 }
 
 QVX_DlgModeOutputSettings::~QVX_DlgModeOutputSettings()
@@ -94,11 +85,6 @@ QVX_DlgModeOutputSettings::~QVX_DlgModeOutputSettings()
     // by then the page's own part is gone, so it stops listening first.
     if (m_poDelegate)
         m_poDelegate->disconnect(this);
-}
-
-void QVX_DlgModeOutputSettings::showHelpDocument()
-{
-    QVX_Documentation::poGetInstance()->vOpenHelpPage(sHelpDocument);
 }
 
 void QVX_DlgModeOutputSettings::vRetranslate()
@@ -110,31 +96,17 @@ void QVX_DlgModeOutputSettings::vRetranslate()
 
 void QVX_DlgModeOutputSettings::vSetupSampleTimeButtons()
 {
-    for (SplitButton *po : {m_poUi->poButtonSampleToTime, m_poUi->poButtonSampleToTimeIndiv}) {
-        po->setTexts(tr("Samples"), tr("Time"));
-        po->setLeftSize(38, 15);
-        po->setRightSize(22, 15);
-        po->setLeftTextGeometry(QPoint(5, 14), QPoint(42, 15));
-        po->setRightTextGeometry(QPoint(5, 14), QPoint(57, 15));
-    }
+    vSetSampleTimeTexts({m_poUi->poButtonSampleToTime, m_poUi->poButtonSampleToTimeIndiv}, tr("Samples"), tr("Time"));
 }
 
 QString QVX_DlgModeOutputSettings::sModeText(uint32_t dwMode)
 {
-    for (const ModeEntry &st : kModes) {
-        if (st.dwCode == dwMode)
-            return QString::fromLatin1(st.pszText);
-    }
-    return QString();
+    return sModeTextIn(std::begin(kModes), std::end(kModes), dwMode);
 }
 
 int QVX_DlgModeOutputSettings::lModePage(uint32_t dwMode)
 {
-    for (const ModeEntry &st : kModes) {
-        if (st.dwCode == dwMode)
-            return st.lPage;
-    }
-    return -1;
+    return lModePageIn(std::begin(kModes), std::end(kModes), dwMode);
 }
 
 QList<QVX_MemComboSpinBox *> QVX_DlgModeOutputSettings::loMemBoxes() const
@@ -177,18 +149,6 @@ void QVX_DlgModeOutputSettings::vConnectValueSignals(bool bConnect)
 
 // --- Mode list and refresh ----------------------------------------------------
 
-void QVX_DlgModeOutputSettings::vFillModeList(uint32_t dwModes)
-{
-    QComboBox *poBox = m_poUi->poComboBoxMode;
-    const QSignalBlocker oBlock(poBox);
-    poBox->clear();
-    for (const ModeEntry &st : kModes) {
-        if (dwModes & st.dwCode)
-            poBox->addItem(QString::fromLatin1(st.pszText), st.dwCode);
-    }
-    poBox->setMaxVisibleItems(std::max(1, poBox->count()));
-}
-
 void QVX_DlgModeOutputSettings::vShowModePage(uint32_t dwMode)
 {
     const int lPage = lModePage(dwMode);
@@ -214,7 +174,8 @@ void QVX_DlgModeOutputSettings::slUpdate(bool bInitSettings)
     bool bConnectedNow = false;
     if (bInitSettings) {
         vConnectValueSignals(false);
-        vFillModeList(m_poMode ? m_poMode->dwAvailModes : 0);
+        vFillModeList(m_poUi->poComboBoxMode, std::begin(kModes), std::end(kModes),
+                      m_poMode ? m_poMode->dwAvailModes : 0);
         poBox->show();
         m_dwMode = m_poMode ? m_poMode->dwMode : 0;
         {
@@ -421,28 +382,4 @@ void QVX_DlgModeOutputSettings::vSetDialogState(const ModeOutputSetup &o)
         vConnectValueSignals(true);
     vShowModePage(m_dwMode);
     vApplyMode();
-}
-
-// --- Keys -----------------------------------------------------------------------
-
-bool QVX_DlgModeOutputSettings::eventFilter(QObject *poWatched, QEvent *poEvent)
-{
-    if (poWatched == m_poUi->poComboBoxMode && poEvent->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(poEvent)->key() == Qt::Key_F1) {
-        QApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier));
-        return true;
-    }
-    return QVX_SetupDialog::eventFilter(poWatched, poEvent);
-}
-
-void QVX_DlgModeOutputSettings::keyPressEvent(QKeyEvent *poEvent)
-{
-    if (poEvent->key() == Qt::Key_F1 && poEvent->modifiers() == Qt::NoModifier) {
-        showHelpDocument();
-        poEvent->accept();
-        return;
-    }
-    QVX_SetupDialog::keyPressEvent(poEvent);
-    if (!poEvent->isAccepted())
-        Q_EMIT sigRelayKeyEvent(poEvent->key(), poEvent->modifiers());
 }

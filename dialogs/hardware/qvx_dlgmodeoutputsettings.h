@@ -12,8 +12,7 @@
 #include <utility>
 
 #include "settings/setupfile/modeoutputsetup.h"
-#include "widgets/qvx_helpdocumentavailable.h"
-#include "widgets/qvx_setupdialog.h"
+#include "dialogs/hardware/qvx_modepage.h"
 
 class DelegateTableWidgetModeOutput;
 class QLabel;
@@ -39,7 +38,7 @@ class DlgModeOutputSettings;
 // with one card, else the common one and then every card's) and out through
 // sigModeSettingsChanged and sigMemSettingsChanged; the control writes the
 // cards and answers with slUpdate(false). GUI thread only.
-class QVX_DlgModeOutputSettings : public QVX_SetupDialog, public QVX_HelpDocumentAvailable
+class QVX_DlgModeOutputSettings : public QVX_ModePage
 {
     Q_OBJECT
 
@@ -50,8 +49,6 @@ public:
 
     // Sets the page's texts again after a language change.
     void vRetranslate();
-    // F1: "modedialog.html".
-    void showHelpDocument() override;
 
     // List text and stacked page of a replay mode code; empty / -1 for others.
     static QString sModeText(uint32_t dwMode);
@@ -102,15 +99,8 @@ public Q_SLOTS:
     void slVerticalHeaderSectionClicked(int lIndex);
     void slTimeout();
 
-protected:
-    // Key presses the page does not use go to the main window (sigRelayKeyEvent).
-    void keyPressEvent(QKeyEvent *poEvent) override;
-    // F1 over the mode box opens the page's help, not the box's.
-    bool eventFilter(QObject *poWatched, QEvent *poEvent) override;
-
 private:
     QVX_SettingMem *poPageMem() const;
-    void vFillModeList(uint32_t dwModes);
     void vShowModePage(uint32_t dwMode);
     void vApplyMode();
     void vConnectValueSignals(bool bConnect);

@@ -80,14 +80,8 @@ void QVX_DlgModeOutputSettings::vBuildModeTable(const QList<int> &llKinds)
         lsColumns << sHeaderOf(lKind);
     QvxModeTable::vCardRows(m_poSettings, lsRows, llHeights);
     vSetTableDimensions(llHeights, lsColumns, lsRows);
-    QTableWidget *poTable = m_poUi->poTableMode;
-    for (int r = 0; r < poTable->rowCount(); ++r) {
-        for (int c = 0; c < poTable->columnCount(); ++c) {
-            QTableWidgetItem *poItem = poTable->item(r, c);
-            poItem->setData(Qt::UserRole, llKinds.at(c));
-            poItem->setText(sCellText(r, llKinds.at(c), false));
-        }
-    }
+    QvxModeTable::vFillCells(m_poUi->poTableMode, llKinds,
+                             [this](int lRow, int lKind) { return sCellText(lRow, lKind, false); });
 }
 
 QString QVX_DlgModeOutputSettings::sCellText(int lRow, int lKind, bool bTime) const
@@ -108,13 +102,9 @@ QString QVX_DlgModeOutputSettings::sCellText(int lRow, int lKind, bool bTime) co
 
 void QVX_DlgModeOutputSettings::vUpdateTableRow(int lRow)
 {
-    QTableWidget *poTable = m_poUi->poTableMode;
-    if (lRow < 0 || lRow >= poTable->rowCount())
-        return;
-    for (int c = 0; c < poTable->columnCount(); ++c) {
-        if (QTableWidgetItem *poItem = poTable->item(lRow, c))
-            poItem->setText(sCellText(lRow, poItem->data(Qt::UserRole).toInt(), m_lSampleToTimeIndiv != 0));
-    }
+    QvxModeTable::vRefreshRow(m_poUi->poTableMode, lRow, [this](int r, int lKind) {
+        return sCellText(r, lKind, m_lSampleToTimeIndiv != 0);
+    });
 }
 
 namespace {

@@ -2,20 +2,18 @@
 #include "dialogs/hardware/qvx_dlgmodesettings.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QButtonGroup>
-#include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QToolButton>
 
 #include <cmath>
+#include <iterator>
 
 #include "dialogs/hardware/delegatetablewidgetmode.h"
 #include "settings/qvx_commoncalc.h"
 #include "settings/qvx_devaichannel.h"
 #include "settings/qvx_device.h"
 #include "widgets/qvx_dlgdonotaskagainmessagebox.h"
-#include "automation/qvx_documentation.h"
 #include "widgets/qvx_memcombospinbox.h"
 #include "settings/qvx_settingchmask.h"
 #include "settings/qvx_settingclk.h"
@@ -28,14 +26,7 @@
 namespace {
 
 // The record modes in list order, with their stacked page.
-struct ModeEntry
-{
-    uint32_t dwCode;
-    const char *pszText;
-    int lPage;
-};
-
-constexpr ModeEntry kModes[] = {
+constexpr QVX_DlgModeSettings::ModeEntry kModes[] = {
     {0x1, "Standard Single (Record)", 0},
     {0x2, "Standard Multi (Record)", 1},
     {0x4, "Standard Gate (Record)", 2},
@@ -70,11 +61,10 @@ constexpr uint32_t kFlagPre = 0x10;
 }  // namespace
 
 QVX_DlgModeSettings::QVX_DlgModeSettings(QVX_Settings *poSettings, QWidget *poParent)
-    : QVX_SetupDialog(poParent),
+    : QVX_ModePage(poParent),
       m_poUi(new Ui::DlgModeSettings),
       m_poSettings(poSettings ? poSettings : QVX_Settings::poGetInstance())
 {
-    sHelpDocument = QStringLiteral("modedialog.html");
     m_poMode = m_poSettings->poGetSettingMode();
     m_poUi->setupUi(this);
     Ui::DlgModeSettings &ui = *m_poUi;
@@ -118,7 +108,7 @@ QVX_DlgModeSettings::QVX_DlgModeSettings(QVX_Settings *poSettings, QWidget *poPa
     connect(m_poSettings, &QVX_Settings::sigGUIStateBusy, ui.poComboBoxMode, &QWidget::setDisabled);
     connect(m_poSettings, &QVX_Settings::sigGUIStateBusy, this, &QVX_DlgModeSettings::slDisable8BitModeCheckboxes);
     connect(m_poSettings, &QVX_Settings::sigGUIStateBusy, this, &QVX_DlgModeSettings::slDisableTDAAveraging);
-    ui.poComboBoxMode->installEventFilter(this);
+    vTakeF1From(ui.poComboBoxMode);
 }
 
 QVX_DlgModeSettings::~QVX_DlgModeSettings()
@@ -127,11 +117,6 @@ QVX_DlgModeSettings::~QVX_DlgModeSettings()
     // by then the page's own part is gone, so it stops listening first.
     if (m_poDelegate)
         m_poDelegate->disconnect(this);
-}
-
-void QVX_DlgModeSettings::showHelpDocument()
-{
-    QVX_Documentation::poGetInstance()->vOpenHelpPage(sHelpDocument);
 }
 
 void QVX_DlgModeSettings::vRetranslate()
@@ -143,36 +128,23 @@ void QVX_DlgModeSettings::vRetranslate()
 
 QString QVX_DlgModeSettings::sModeText(uint32_t dwMode)
 {
-    for (const ModeEntry &st : kModes) {
-        if (st.dwCode == dwMode)
-            return QString::fromLatin1(st.pszText);
-    }
-    return QString();
+    return sModeTextIn(std::begin(kModes), std::end(kModes), dwMode);
 }
 
 int QVX_DlgModeSettings::lModePage(uint32_t dwMode)
 {
-    for (const ModeEntry &st : kModes) {
-        if (st.dwCode == dwMode)
-            return st.lPage;
-    }
-    return -1;
+    return lModePageIn(std::begin(kModes), std::end(kModes), dwMode);
 }
 
 void QVX_DlgModeSettings::vSetupSampleTimeButtons()
 {
     const Ui::DlgModeSettings &ui = *m_poUi;
-    for (SplitButton *po : {ui.poButtonSampleToTime, ui.poButtonSampleToTimeMulti, ui.poButtonSampleToTimeGate,
-                            ui.poButtonSampleToTimeAverage, ui.poButtonSampleToTimeBoxcar, ui.poButtonSampleToTimeFIFO,
-                            ui.poButtonSampleToTimeFIFOMonitor, ui.poButtonSampleToTimeMultiFIFO,
-                            ui.poButtonSampleToTimeGateFIFO, ui.poButtonSampleToTimeAverageFIFO,
-                            ui.poButtonSampleToTimeBoxcarFIFO, ui.poButtonSampleToTimeIndiv}) {
-        po->setTexts(tr("Samples"), tr("Time"));
-        po->setLeftSize(38, 15);
-        po->setRightSize(22, 15);
-        po->setLeftTextGeometry(QPoint(5, 14), QPoint(42, 15));
-        po->setRightTextGeometry(QPoint(5, 14), QPoint(57, 15));
-    }
+    vSetSampleTimeTexts({ui.poButtonSampleToTime, ui.poButtonSampleToTimeMulti, ui.poButtonSampleToTimeGate,
+                         ui.poButtonSampleToTimeAverage, ui.poButtonSampleToTimeBoxcar, ui.poButtonSampleToTimeFIFO,
+                         ui.poButtonSampleToTimeFIFOMonitor, ui.poButtonSampleToTimeMultiFIFO,
+                         ui.poButtonSampleToTimeGateFIFO, ui.poButtonSampleToTimeAverageFIFO,
+                         ui.poButtonSampleToTimeBoxcarFIFO, ui.poButtonSampleToTimeIndiv},
+                        tr("Samples"), tr("Time"));
 }
 
 QList<QVX_MemComboSpinBox *> QVX_DlgModeSettings::loAllMemBoxes() const
@@ -217,19 +189,6 @@ QVX_SettingMem *QVX_DlgModeSettings::poPageMem() const
 
 // --- Mode list and update cycle ---------------------------------------------
 
-void QVX_DlgModeSettings::vFillModeList(uint32_t dwModes)
-{
-    QComboBox *poBox = m_poUi->poComboBoxMode;
-    const QSignalBlocker oBlock(poBox);
-    poBox->clear();
-    for (const ModeEntry &st : kModes) {
-        if (dwModes & st.dwCode)
-            poBox->addItem(QString::fromLatin1(st.pszText), st.dwCode);
-    }
-    // The whole list opens without scrolling.
-    poBox->setMaxVisibleItems(std::max(1, poBox->count()));
-}
-
 void QVX_DlgModeSettings::vShowModePage(uint32_t dwMode)
 {
     const int lPage = lModePage(dwMode);
@@ -252,7 +211,8 @@ void QVX_DlgModeSettings::slUpdate(bool bInitSettings)
     Ui::DlgModeSettings &ui = *m_poUi;
     if (bInitSettings) {
         vConnectValueSignals(false);
-        vFillModeList(m_poMode ? m_poMode->dwAvailModes : 0);
+        vFillModeList(m_poUi->poComboBoxMode, std::begin(kModes), std::end(kModes),
+                      m_poMode ? m_poMode->dwAvailModes : 0);
         ui.poComboBoxMode->show();
         m_dwMode = m_poMode ? m_poMode->dwMode : 0;
         slDisable8BitModeCheckboxes(false);
@@ -618,28 +578,4 @@ void QVX_DlgModeSettings::slDisableTDAAveraging(bool bDisable)
         for (QSpinBox *po : {ui.poSpinBoxTDAReplaceAverage, ui.poSpinBoxTDAReplaceAverageFIFO})
             po->setRange(poFirst->lGetTDAReplaceMin(), poFirst->lGetTDAReplaceMax());
     }
-}
-
-// --- Keys -------------------------------------------------------------------
-
-bool QVX_DlgModeSettings::eventFilter(QObject *poWatched, QEvent *poEvent)
-{
-    if (poWatched == m_poUi->poComboBoxMode && poEvent->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(poEvent)->key() == Qt::Key_F1) {
-        QApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier));
-        return true;
-    }
-    return QVX_SetupDialog::eventFilter(poWatched, poEvent);
-}
-
-void QVX_DlgModeSettings::keyPressEvent(QKeyEvent *poEvent)
-{
-    if (poEvent->key() == Qt::Key_F1 && poEvent->modifiers() == Qt::NoModifier) {
-        showHelpDocument();
-        poEvent->accept();
-        return;
-    }
-    QVX_SetupDialog::keyPressEvent(poEvent);
-    if (!poEvent->isAccepted())
-        Q_EMIT sigRelayKeyEvent(poEvent->key(), poEvent->modifiers());
 }

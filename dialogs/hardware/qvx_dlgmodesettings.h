@@ -8,8 +8,7 @@
 #include <memory>
 
 #include "settings/setupfile/modeinputsetup.h"
-#include "widgets/qvx_helpdocumentavailable.h"
-#include "widgets/qvx_setupdialog.h"
+#include "dialogs/hardware/qvx_modepage.h"
 
 class DelegateTableWidgetMode;
 class QLabel;
@@ -33,7 +32,7 @@ class DlgModeSettings;
 // with one card, else the common one and then every card's) and out through
 // sigModeSettingsChanged and sigMemSettingsChanged; the acquisition control
 // writes the cards and answers with slUpdate(false). GUI thread only.
-class QVX_DlgModeSettings : public QVX_SetupDialog, public QVX_HelpDocumentAvailable
+class QVX_DlgModeSettings : public QVX_ModePage
 {
     Q_OBJECT
 
@@ -55,8 +54,6 @@ public:
     // Gives the shown page's boxes the ranges that fit the stored values and
     // shows those values.
     void vUpdateValueRanges();
-    // F1: "modedialog.html".
-    void showHelpDocument() override;
 
     // The list text of a record mode code; empty for a code the page does not know.
     static QString sModeText(uint32_t dwMode);
@@ -109,15 +106,8 @@ public Q_SLOTS:
     void slVerticalHeaderSectionClicked(int lIndex);
     void slTimeout();
 
-protected:
-    // Key presses the page does not use go to the main window (sigRelayKeyEvent).
-    void keyPressEvent(QKeyEvent *poEvent) override;
-    // F1 over the mode box opens the page's help, not the box's.
-    bool eventFilter(QObject *poWatched, QEvent *poEvent) override;
-
 private:
     QVX_SettingMem *poPageMem() const;
-    void vFillModeList(uint32_t dwModes);
     void vShowModePage(uint32_t dwMode);
     void vApplyMode();
     void vConnectValueSignals(bool bConnect);

@@ -90,14 +90,15 @@ void QVX_DlgModeSettings::vBuildModeTable(const QList<int> &llKinds)
     QvxModeTable::vCardRows(m_poSettings, lsRows, llHeights);
     vSetTableDimensions(llHeights, lsColumns, lsRows);
     QTableWidget *poTable = m_poUi->poTableMode;
+    QvxModeTable::vFillCells(poTable, llKinds, [this](int lRow, int lKind) { return sCellText(lRow, lKind, false); });
+    // A type 9010 card's values are not edited in the table.
     for (int r = 0; r < poTable->rowCount(); ++r) {
         const QVX_Device *poCard = m_poSettings->poGetDevice(static_cast<uint32_t>(r));
+        if (!poCard || !poCard->bIsType9010())
+            continue;
         for (int c = 0; c < poTable->columnCount(); ++c) {
             QTableWidgetItem *poItem = poTable->item(r, c);
-            if (poCard && poCard->bIsType9010())
-                poItem->setFlags(poItem->flags() & ~Qt::ItemIsEditable);
-            poItem->setData(Qt::UserRole, llKinds.at(c));
-            poItem->setText(sCellText(r, llKinds.at(c), false));
+            poItem->setFlags(poItem->flags() & ~Qt::ItemIsEditable);
         }
     }
 }
@@ -128,14 +129,9 @@ QString QVX_DlgModeSettings::sCellText(int lRow, int lKind, bool bTime) const
 
 void QVX_DlgModeSettings::vUpdateTableRow(int lRow)
 {
-    QTableWidget *poTable = m_poUi->poTableMode;
-    if (lRow < 0 || lRow >= poTable->rowCount())
-        return;
-    for (int c = 0; c < poTable->columnCount(); ++c) {
-        QTableWidgetItem *poItem = poTable->item(lRow, c);
-        if (poItem)
-            poItem->setText(sCellText(lRow, poItem->data(Qt::UserRole).toInt(), m_lSampleToTimeIndiv != 0));
-    }
+    QvxModeTable::vRefreshRow(m_poUi->poTableMode, lRow, [this](int r, int lKind) {
+        return sCellText(r, lKind, m_lSampleToTimeIndiv != 0);
+    });
 }
 
 void QVX_DlgModeSettings::vSetupIndiv()

@@ -48,6 +48,27 @@ void vSetDimensions(QTableWidget *poTable, const QList<int> &llRowHeights, const
         poTable->setColumnWidth(c, 85);
 }
 
+void vFillCells(QTableWidget *poTable, const QList<int> &llKinds, const std::function<QString(int, int)> &fnText)
+{
+    for (int r = 0; r < poTable->rowCount(); ++r) {
+        for (int c = 0; c < poTable->columnCount(); ++c) {
+            QTableWidgetItem *poItem = poTable->item(r, c);
+            poItem->setData(Qt::UserRole, llKinds.at(c));
+            poItem->setText(fnText(r, llKinds.at(c)));
+        }
+    }
+}
+
+void vRefreshRow(QTableWidget *poTable, int lRow, const std::function<QString(int, int)> &fnText)
+{
+    if (lRow < 0 || lRow >= poTable->rowCount())
+        return;
+    for (int c = 0; c < poTable->columnCount(); ++c) {
+        if (QTableWidgetItem *poItem = poTable->item(lRow, c))
+            poItem->setText(fnText(lRow, poItem->data(Qt::UserRole).toInt()));
+    }
+}
+
 void vCardRows(const QVX_Settings *poSettings, QStringList &lsRows, QList<int> &llHeights)
 {
     for (uint32_t i = 0; i < poSettings->dwGetDeviceCount(); ++i) {

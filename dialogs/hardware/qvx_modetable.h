@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 
 class QLabel;
 class QTableWidget;
@@ -29,6 +30,12 @@ void vPrepare(QTableWidget *poTable);
 // stretched when bStretchLast).
 void vSetDimensions(QTableWidget *poTable, const QList<int> &llRowHeights, const QStringList &lsColumns,
                     const QStringList &lsRows, QHeaderView::ResizeMode eColumnMode, bool bStretchLast);
+// Each cell keeps its column's kind (llKinds, under Qt::UserRole) and shows
+// fnText(row, kind).
+void vFillCells(QTableWidget *poTable, const QList<int> &llKinds, const std::function<QString(int, int)> &fnText);
+// Row lRow's cells show fnText(lRow, kind) again; a row the table does not
+// have changes nothing.
+void vRefreshRow(QTableWidget *poTable, int lRow, const std::function<QString(int, int)> &fnText);
 // One row label per card in use (its display name) and each row's height.
 void vCardRows(const QVX_Settings *poSettings, QStringList &lsRows, QList<int> &llHeights);
 // A sample count of card lRow as a time in its clock's rate ("0" without a

@@ -466,22 +466,23 @@ void QVX_DlgSelectTriggerBase::slSliderLvl1Pressed()
     lLevelDistance = poSliderLvl0->value() - poSliderLvl1->value();
 }
 
+void QVX_DlgSelectTriggerBase::vSliderFollowsBox(QSlider *poSlider, bool &rbQuiet, double dValue)
+{
+    if (rbQuiet)
+        return;
+    rbQuiet = true;
+    poSlider->setValue(static_cast<int>(dValue));
+    rbQuiet = false;
+}
+
 void QVX_DlgSelectTriggerBase::slSpinBoxLvl0ValueChanged(double dValue)
 {
-    if (m_bQuietLvl0)
-        return;
-    m_bQuietLvl0 = true;
-    poSliderLvl0->setValue(static_cast<int>(dValue));
-    m_bQuietLvl0 = false;
+    vSliderFollowsBox(poSliderLvl0, m_bQuietLvl0, dValue);
 }
 
 void QVX_DlgSelectTriggerBase::slSpinBoxLvl1ValueChanged(double dValue)
 {
-    if (m_bQuietLvl1)
-        return;
-    m_bQuietLvl1 = true;
-    poSliderLvl1->setValue(static_cast<int>(dValue));
-    m_bQuietLvl1 = false;
+    vSliderFollowsBox(poSliderLvl1, m_bQuietLvl1, dValue);
 }
 
 void QVX_DlgSelectTriggerBase::slSetPWSlider(qint64 llSamples)

@@ -147,6 +147,9 @@ protected:
 private:
     void vSetupForm();
     void vRetranslate();
+    // A level box's value slot: its slider takes the value unless rbQuiet
+    // (the box's flag) is set, and the slider's own echo does not come back.
+    void vSliderFollowsBox(QSlider *poSlider, bool &rbQuiet, double dValue);
 };
 
 #endif
