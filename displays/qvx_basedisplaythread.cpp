@@ -121,6 +121,11 @@ void QVX_BaseDisplayThread::trackObservedRange(QVX_BaseSignalInfo* poInfo, doubl
     m_oRawRange.vObserve(poInfo->poChannel, dRaw);
 }
 
+int32_t QVX_BaseDisplayThread::getNumChannels()
+{
+    return static_cast<int32_t>(m_poRequest->dwGetNumAIChannels());
+}
+
 void QVX_BaseDisplayThread::vCollectAIChannels(std::vector<QVX_FileChannel*>& voChannels, ShownChannel pfShown,
                                                bool bLinked) const
 {

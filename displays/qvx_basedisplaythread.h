@@ -126,7 +126,8 @@ protected:
     virtual void trackObservedRange(QVX_BaseSignalInfo* poInfo, double dRaw);
     virtual void collectChannels(std::vector<QVX_FileChannel*>& voChannels) = 0;
     virtual void collectStorageChannels(QVX_File* poStorage, std::vector<QVX_FileChannel*>& voChannels) = 0;
-    virtual int32_t getNumChannels() = 0;
+    // The requested channels a pass draws; the base counts the analog ones.
+    virtual int32_t getNumChannels();
     virtual bool getFullAreaY(QVX_DisplaySettings& oArea) = 0;
     virtual int32_t valueToPixelX(int32_t lWidth, double dX);
     virtual double rawToValue(int32_t lRange, uint32_t dwMaxRaw, int32_t lOffset, QVX_FileChannel* poChannel,

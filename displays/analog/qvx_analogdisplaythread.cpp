@@ -61,11 +61,6 @@ void QVX_AnalogDisplayThread::collectStorageChannels(QVX_File* poStorage, std::v
     vCollectStorageAIChannels(poStorage, voChannels, poDisplayable);
 }
 
-int32_t QVX_AnalogDisplayThread::getNumChannels()
-{
-    return static_cast<int32_t>(m_poRequest->dwGetNumAIChannels());
-}
-
 bool QVX_AnalogDisplayThread::getFullAreaY(QVX_DisplaySettings& oArea)
 {
     const uint32_t n = m_poRequest->dwGetNumAIChannels();

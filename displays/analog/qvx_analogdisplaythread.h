@@ -63,7 +63,6 @@ protected:
     QVX_BaseSignalInfo* createSignalInfo(QVX_FileChannel* poChannel) override;
     void collectChannels(std::vector<QVX_FileChannel*>& voChannels) override;
     void collectStorageChannels(QVX_File* poStorage, std::vector<QVX_FileChannel*>& voChannels) override;
-    int32_t getNumChannels() override;
     bool getFullAreaY(QVX_DisplaySettings& oArea) override;
     uint32_t doDeviceChannelWork() override;
 

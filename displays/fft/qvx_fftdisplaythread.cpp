@@ -101,11 +101,6 @@ void QVX_FFTDisplayThread::collectStorageChannels(QVX_File* poStorage, std::vect
     vCollectStorageAIChannels(poStorage, voChannels, poDisplayable);
 }
 
-int32_t QVX_FFTDisplayThread::getNumChannels()
-{
-    return static_cast<int32_t>(m_poRequest->dwGetNumAIChannels());
-}
-
 bool QVX_FFTDisplayThread::getFullAreaY(QVX_DisplaySettings& oArea)
 {
     const uint32_t n = m_poRequest->dwGetNumAIChannels();

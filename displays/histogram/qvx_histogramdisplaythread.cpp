@@ -46,11 +46,6 @@ void QVX_HistogramDisplayThread::collectStorageChannels(QVX_File* poStorage, std
     vCollectStorageAIChannels(poStorage, voChannels, poDisplayable);
 }
 
-int32_t QVX_HistogramDisplayThread::getNumChannels()
-{
-    return static_cast<int32_t>(m_poRequest->dwGetNumAIChannels());
-}
-
 bool QVX_HistogramDisplayThread::getFullAreaY(QVX_DisplaySettings& oArea)
 {
     const uint32_t n = m_poRequest->dwGetNumAIChannels();

@@ -27,7 +27,6 @@ protected:
     QVX_BaseSignalInfo* createSignalInfo(QVX_FileChannel* poChannel) override;
     void collectChannels(std::vector<QVX_FileChannel*>& voChannels) override;
     void collectStorageChannels(QVX_File* poStorage, std::vector<QVX_FileChannel*>& voChannels) override;
-    int32_t getNumChannels() override;
     // Smallest observed minimum to largest observed maximum over the
     // requested channels, -1000 ... 1000 before any sample was seen, rounded
     // in the first channel's unit; false without a channel.

@@ -214,11 +214,6 @@ void QVX_XYDisplayThread::collectStorageChannels(QVX_File* poStorage, std::vecto
     vCollectStorageAIChannels(poStorage, voChannels, poDisplayable);
 }
 
-int32_t QVX_XYDisplayThread::getNumChannels()
-{
-    return static_cast<int32_t>(m_poRequest->dwGetNumAIChannels());
-}
-
 bool QVX_XYDisplayThread::getFullAreaY(QVX_DisplaySettings& oArea)
 {
     computeXYArea();

@@ -55,7 +55,6 @@ protected:
     void trackObservedRange(QVX_BaseSignalInfo* poInfo, double dRaw) override;
     void collectChannels(std::vector<QVX_FileChannel*>& voChannels) override;
     void collectStorageChannels(QVX_File* poStorage, std::vector<QVX_FileChannel*>& voChannels) override;
-    int32_t getNumChannels() override;
     // Never asked for by an X-Y pass; answers the pass's own Y range.
     bool getFullAreaY(QVX_DisplaySettings& oArea) override;
 
