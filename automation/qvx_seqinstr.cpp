@@ -9,61 +9,51 @@
 #include <QMetaObject>
 #include <QProcess>
 
-SeqInstrHwStart::SeqInstrHwStart(QObject *poHost, const QVariantList &oParams, QVX_SequenceControl *poControl)
+#include <utility>
+
+SeqInstrHardware::SeqInstrHardware(QObject *poHost, const QVariantList &oParams, QVX_SequenceControl *poControl,
+                                   HardwareCall fnCall)
     : QVX_SequenceInstruction(poHost, oParams)
     , m_poControl(poControl)
+    , m_fnCall(std::move(fnCall))
+{
+}
+
+void SeqInstrHardware::vExecute(bool &rbWait)
+{
+    rbWait = false;
+    m_poControl->vHandOver(m_fnCall);
+}
+
+SeqInstrHwStart::SeqInstrHwStart(QObject *poHost, const QVariantList &oParams, QVX_SequenceControl *poControl)
+    : SeqInstrHardware(poHost, oParams, poControl, [this](QVX_SequenceHardware *poHardware) {
+        if (m_lSubType == 1)
+            poHardware->vStartLoop();
+        else
+            poHardware->vStartSingle();
+    })
 {
     m_sMessage = m_lSubType == 1 ? tr("Start Loop") : tr("Start Single");
 }
 
-void SeqInstrHwStart::vExecute(bool &rbWait)
-{
-    rbWait = false;
-    const bool bLoop = m_lSubType == 1;
-    m_poControl->vHandOver([bLoop](QVX_SequenceHardware *poHardware) {
-        if (bLoop)
-            poHardware->vStartLoop();
-        else
-            poHardware->vStartSingle();
-    });
-}
-
 SeqInstrHwStop::SeqInstrHwStop(QObject *poHost, const QVariantList &oParams, QVX_SequenceControl *poControl)
-    : QVX_SequenceInstruction(poHost, oParams)
-    , m_poControl(poControl)
+    : SeqInstrHardware(poHost, oParams, poControl,
+                       [](QVX_SequenceHardware *poHardware) { poHardware->vStopHardware(); })
 {
     m_sMessage = tr("Stop");
 }
 
-void SeqInstrHwStop::vExecute(bool &rbWait)
-{
-    rbWait = false;
-    m_poControl->vHandOver([](QVX_SequenceHardware *poHardware) { poHardware->vStopHardware(); });
-}
-
 SeqInstrHwReset::SeqInstrHwReset(QObject *poHost, const QVariantList &oParams, QVX_SequenceControl *poControl)
-    : QVX_SequenceInstruction(poHost, oParams)
-    , m_poControl(poControl)
+    : SeqInstrHardware(poHost, oParams, poControl,
+                       [](QVX_SequenceHardware *poHardware) { poHardware->vResetHardware(); })
 {
     m_sMessage = tr("Reset");
 }
 
-void SeqInstrHwReset::vExecute(bool &rbWait)
-{
-    rbWait = false;
-    m_poControl->vHandOver([](QVX_SequenceHardware *poHardware) { poHardware->vResetHardware(); });
-}
-
 SeqInstrHwAbort::SeqInstrHwAbort(QObject *poHost, const QVariantList &oParams, QVX_SequenceControl *poControl)
-    : QVX_SequenceInstruction(poHost, oParams)
-    , m_poControl(poControl)
+    : SeqInstrHardware(poHost, oParams, poControl,
+                       [](QVX_SequenceHardware *poHardware) { poHardware->vAbortHardware(); })
 {
-}
-
-void SeqInstrHwAbort::vExecute(bool &rbWait)
-{
-    rbWait = false;
-    m_poControl->vHandOver([](QVX_SequenceHardware *poHardware) { poHardware->vAbortHardware(); });
 }
 
 SeqInstrAppQuit::SeqInstrAppQuit(QObject *poHost, const QVariantList &oParams)

@@ -10,64 +10,59 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class QVX_SequenceControl;
+class QVX_SequenceHardware;
+
+/// Ids 0 to 3: one call to the hardware, made on the GUI thread through
+/// the sequence control. None waits.
+class SeqInstrHardware : public QVX_SequenceInstruction
+{
+    Q_OBJECT
+protected:
+    using HardwareCall = std::function<void(QVX_SequenceHardware *)>;
+    SeqInstrHardware(QObject *poHost, const QVariantList &oParams, QVX_SequenceControl *poControl,
+                     HardwareCall fnCall);
+    void vExecute(bool &rbWait) override;
+
+private:
+    QVX_SequenceControl *m_poControl = nullptr;
+    HardwareCall m_fnCall;
+};
 
 /// Id 0: starts a single run (sub-type 0) or a continuous run with its loop
-/// counter reset (sub-type 1) on the GUI thread. Does not wait.
-class SeqInstrHwStart : public QVX_SequenceInstruction
+/// counter reset (sub-type 1).
+class SeqInstrHwStart : public SeqInstrHardware
 {
     Q_OBJECT
 public:
     SeqInstrHwStart(QObject *poHost, const QVariantList &oParams, QVX_SequenceControl *poControl);
-
-protected:
-    void vExecute(bool &rbWait) override;
-
-private:
-    QVX_SequenceControl *m_poControl = nullptr;
 };
 
-/// Id 1: stops the run. Does not wait.
-class SeqInstrHwStop : public QVX_SequenceInstruction
+/// Id 1: stops the run.
+class SeqInstrHwStop : public SeqInstrHardware
 {
     Q_OBJECT
 public:
     SeqInstrHwStop(QObject *poHost, const QVariantList &oParams, QVX_SequenceControl *poControl);
-
-protected:
-    void vExecute(bool &rbWait) override;
-
-private:
-    QVX_SequenceControl *m_poControl = nullptr;
 };
 
-/// Id 2: resets the hardware. Does not wait.
-class SeqInstrHwReset : public QVX_SequenceInstruction
+/// Id 2: resets the hardware.
+class SeqInstrHwReset : public SeqInstrHardware
 {
     Q_OBJECT
 public:
     SeqInstrHwReset(QObject *poHost, const QVariantList &oParams, QVX_SequenceControl *poControl);
-
-protected:
-    void vExecute(bool &rbWait) override;
-
-private:
-    QVX_SequenceControl *m_poControl = nullptr;
 };
 
 /// Id 3: aborts the run; only the sequence control builds it, for the end
-/// of an aborted sequence. Announces nothing, does not wait.
-class SeqInstrHwAbort : public QVX_SequenceInstruction
+/// of an aborted sequence. Announces nothing.
+class SeqInstrHwAbort : public SeqInstrHardware
 {
     Q_OBJECT
 public:
     SeqInstrHwAbort(QObject *poHost, const QVariantList &oParams, QVX_SequenceControl *poControl);
-
-protected:
-    void vExecute(bool &rbWait) override;
-
-private:
-    QVX_SequenceControl *m_poControl = nullptr;
 };
 
 /// Id 4: asks the host to quit the program. The sequence goes on meanwhile.

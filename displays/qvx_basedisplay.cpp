@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolBar>
-#include <QVBoxLayout>
+#include <QBoxLayout>
 
 #include "displays/qvx_basedisplaychannels.h"
 #include "displays/qvx_basedisplaychanneltools.h"
@@ -32,6 +32,7 @@
 
 namespace {
 constexpr uint kModuleDisplays = 0x22000001;
+constexpr unsigned long kStopWaitMs = 2000;
 }
 
 QVX_BaseDisplay::QVX_BaseDisplay(QWidget *poParent, Qt::WindowFlags oFlags)
@@ -721,4 +722,100 @@ void QVX_BaseDisplay::vPlaceParts(QVX_BaseDisplayScreen* poPlot, QVX_BaseDisplay
     poScreen = poPlot;
     poCtl->poScreen = poPlot;
     poControl = poCtl;
+}
+
+QVX_BaseDisplay::PanelRows QVX_BaseDisplay::oLayOutPanelRows(QVX_BaseDisplayChannels* poPanel, int lMargin,
+                                                             int lRowMargin, bool bChannelTools, bool bScrollBars)
+{
+    PanelRows oRows;
+    oRows.poMain = new QVBoxLayout(this);
+    oRows.poMain->setSpacing(5);
+    oRows.poMain->setContentsMargins(lMargin, lMargin, lMargin, lMargin);
+    auto* poPanelRow = new QHBoxLayout();
+    auto* poProgressRow = new QHBoxLayout();
+    oRows.poScreenRow = new QHBoxLayout();
+    if (bScrollBars)
+        oRows.poScrollRow = new QHBoxLayout();
+    for (QHBoxLayout* po : {poPanelRow, poProgressRow, oRows.poScreenRow, oRows.poScrollRow}) {
+        if (!po)
+            continue;
+        po->setContentsMargins(lRowMargin, lRowMargin, lRowMargin, lRowMargin);
+        po->setSpacing(5);
+        oRows.poMain->addLayout(po);
+    }
+    if (bChannelTools)
+        poProgressRow->setSpacing(3);
+
+    poChannels = poPanel;
+    poScrollBarCh = new QScrollBar(Qt::Vertical, this);
+    poScrollBarCh->setFixedSize(12, 75);
+    poScrollBarCh->hide();
+    poPanelRow->addWidget(poChannels);
+    poPanelRow->addWidget(poScrollBarCh);
+
+    if (bChannelTools)
+        createSegmentActions();
+    poProgressBar = new QProgressBar(this);
+    poProgressBar->setFixedHeight(10);
+    poProgressBar->setTextVisible(true);
+    if (bChannelTools)
+        poProgressRow->addWidget(poChannelTools);
+    poProgressRow->addWidget(poProgressBar);
+    return oRows;
+}
+
+void QVX_BaseDisplay::vPlaceScreen(const PanelRows& oRows, QVX_BaseDisplayScreen* poPlot)
+{
+    poScreen = poPlot;
+    oRows.poScreenRow->addWidget(poPlot, 1);
+    if (oRows.poScrollRow)
+        oRows.poScreenRow->addWidget(poScrollBarY);
+    oRows.poMain->setStretchFactor(oRows.poScreenRow, 1);
+    if (oRows.poScrollRow) {
+        oRows.poScrollRow->addWidget(poScrollBarX);
+        oRows.poScrollRow->addWidget(poScrollCorner);
+    }
+}
+
+void QVX_BaseDisplay::vTakeWorker(QVX_BaseDisplayThread* poWorker)
+{
+    poThread = poWorker;
+    if (poSettings)
+        poWorker->vSetEngine(static_cast<QVXE_HANDLE>(poSettings->poGetEngine()));
+}
+
+// The thread object stays until the destructor: a data hand-over it queued
+// before it ended may still arrive and points into it.
+void QVX_BaseDisplay::vStopWorker()
+{
+    if (poControl)
+        poControl->abortUpdate(false);
+    if (poThread && poThread->isRunning()) {
+        poThread->m_bAbort = true;
+        poThread->stopWork();
+        poThread->quitThread();
+        poThread->wait(kStopWaitMs);
+    }
+}
+
+bool QVX_BaseDisplay::bReleaseWorker()
+{
+    vStopWorker();
+    bool bLeftRunning = false;
+    if (poThread) {
+        // A worker that never started is not running either: isFinished()
+        // is false for it, yet it holds nothing a pass could still use.
+        if (!poThread->isRunning()) {
+            delete poThread;
+        } else {
+            qWarning("%s: the display thread did not end within %lu ms; it is left to finish on its own",
+                     qPrintable(sTitle), kStopWaitMs);
+            poOwnedRequest = nullptr;
+            bLeftRunning = true;
+        }
+        poThread = nullptr;
+    }
+    if (poControl)
+        poControl->poThread = nullptr;
+    return bLeftRunning;
 }

@@ -15,10 +15,12 @@
 #include "widgets/qvx_helpdocumentavailable.h"
 #include "widgets/qvx_printable.h"
 
+class QHBoxLayout;
 class QMimeData;
 class QProgressBar;
 class QScrollBar;
 class QToolBar;
+class QVBoxLayout;
 class QVX_BaseDisplayChannelTools;
 class QVX_BaseDisplayChannels;
 class QVX_BaseDisplayControl;
@@ -69,7 +71,7 @@ public:
     // Ends the display's worker (abort, stop, quit, a bounded wait) so that
     // nothing reads the engine after this returns; the display itself stays.
     // Called before the engine goes and from the destructors. GUI thread.
-    virtual void vStopWorker() {}
+    virtual void vStopWorker();
 
     // Opens the display's help page ("analogdisplay.html" unless a frame sets another).
     void showHelpDocument() override;
@@ -332,6 +334,30 @@ protected:
     // Wiring of the table every concrete frame makes, for the parts it
     // created (panel, controller, screen, thread).
     void connectParts();
+    // The rows of a frame whose channel panel stands above the screen.
+    struct PanelRows
+    {
+        QVBoxLayout *poMain = nullptr;
+        QHBoxLayout *poScreenRow = nullptr;
+        // Null for a frame without scroll bars.
+        QHBoxLayout *poScrollRow = nullptr;
+    };
+    // Lays out such a frame up to its screen: the panel (which becomes
+    // poChannels) with its scroll bar, then the progress bar, with the
+    // channel tools before it when bChannelTools (they need the segment
+    // actions, made here). lMargin is the frame's margin, lRowMargin each
+    // row's; bScrollBars adds the row of the X scroll bar.
+    PanelRows oLayOutPanelRows(QVX_BaseDisplayChannels *poPanel, int lMargin, int lRowMargin, bool bChannelTools,
+                               bool bScrollBars);
+    // The screen (which becomes poScreen) fills its row, with the Y scroll
+    // bar beside it and the X scroll bar below when the rows have them.
+    void vPlaceScreen(const PanelRows &oRows, QVX_BaseDisplayScreen *poPlot);
+    // The worker becomes poThread and reads through the settings' engine.
+    void vTakeWorker(QVX_BaseDisplayThread *poWorker);
+    // For the destructors: ends the worker and deletes it. A worker that
+    // does not end in time is left to finish on its own with the request it
+    // reads (true then): freeing them under a running pass is not safe.
+    bool bReleaseWorker();
     // A loop acquisition is in progress.
     bool bLoopRunning() const;
     // The first channel format of the drag that the display takes as

@@ -17,6 +17,7 @@
 #include "displays/qvx_displaydata.h"
 #include "displays/qvx_displayworkerspause.h"
 #include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
 #include "settings/qvx_filechannel.h"
 #include "displays/qvx_minmaxreducer.h"
 #include "displays/qvx_reduceteam.h"
@@ -90,6 +91,68 @@ QVX_BaseDisplayThread::~QVX_BaseDisplayThread()
     vDeleteSignalInfos();
     for (QVX_DisplayData* po : m_voData)
         delete po;
+}
+
+bool QVX_BaseDisplayThread::bGetObservedRawRange(const QVX_FileChannel* poChannel, double& rdMin,
+                                                 double& rdMax) const
+{
+    return m_oRawRange.bGet(poChannel, rdMin, rdMax);
+}
+
+ChannelUnitScaling* QVX_BaseDisplayThread::poReferenceScaling(QVX_DataRequestSettings* poRequest)
+{
+    if (!poRequest || poRequest->dwGetNumAIChannels() == 0)
+        return nullptr;
+    QVX_Channel* po = poRequest->poGetAIChannel(0, true);
+    return po ? po->poGetUnitScaling() : nullptr;
+}
+
+void QVX_BaseDisplayThread::resetObservedRange(QVX_FileChannel* poChannel)
+{
+    if (!poChannel || !poChannel->poGetFileAIChannel())
+        return;
+    m_oRawRange.vReset(poChannel);
+}
+
+void QVX_BaseDisplayThread::trackObservedRange(QVX_BaseSignalInfo* poInfo, double dRaw)
+{
+    if (!poInfo || !poInfo->poChannel || !poInfo->poChannel->poGetFileAIChannel())
+        return;
+    m_oRawRange.vObserve(poInfo->poChannel, dRaw);
+}
+
+int32_t QVX_BaseDisplayThread::getNumChannels()
+{
+    return static_cast<int32_t>(m_poRequest->dwGetNumAIChannels());
+}
+
+void QVX_BaseDisplayThread::vCollectAIChannels(std::vector<QVX_FileChannel*>& voChannels, ShownChannel pfShown,
+                                               bool bLinked) const
+{
+    voChannels.clear();
+    const uint32_t n = m_poRequest->dwGetNumAIChannels();
+    for (uint32_t i = 0; i < n; ++i) {
+        QVX_FileChannel* po = nullptr;
+        if (!bLinked) {
+            po = m_poRequest->poGetFileAIChannel(static_cast<int>(i), true);
+        } else if (QVX_Channel* poListed = m_poRequest->poGetAIChannel(static_cast<int>(i), true)) {
+            po = poListed->poGetFileAIChannel();
+        }
+        if (QVX_FileChannel* poShown = pfShown(po))
+            voChannels.push_back(poShown);
+    }
+}
+
+void QVX_BaseDisplayThread::vCollectStorageAIChannels(QVX_File* poStorage, std::vector<QVX_FileChannel*>& voChannels,
+                                                      ShownChannel pfShown) const
+{
+    voChannels.clear();
+    const uint32_t n = m_poRequest->dwGetNumAIChannelsOfStorage(poStorage);
+    for (uint32_t i = 0; i < n; ++i) {
+        QVX_FileChannel* po = m_poRequest->poGetAIChannelOfStorage(poStorage, static_cast<int>(i));
+        if (QVX_FileChannel* poShown = pfShown(po ? po->poGetFileAIChannel() : nullptr))
+            voChannels.push_back(poShown);
+    }
 }
 
 void QVX_BaseDisplayThread::vDeleteSignalInfos()

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "displays/qvx_displaysettings.h"
+#include "displays/qvx_rawrangerecord.h"
 #include "interface/qvx_interfacedatathread.h"
 
+class ChannelUnitScaling;
 class QVX_BaseSignalInfo;
 class QVX_DataRequestSettings;
 class QVX_DisplayData;
@@ -82,6 +84,12 @@ public:
     void stackChannelOffsets();
     uint32_t writeChannelComment(QVX_FileChannel* poChannel);
     uint32_t readSegmentTimestamps(QVX_FileChannel* poChannel);
+    // Lowest and highest raw value the last pass read of a channel; false
+    // before a pass has read any. Any thread.
+    bool bGetObservedRawRange(const QVX_FileChannel* poChannel, double& rdMin, double& rdMax) const;
+    // The scaling of the request's first analog channel (a file channel
+    // gives its source's when it has one); null without a channel.
+    static ChannelUnitScaling* poReferenceScaling(QVX_DataRequestSettings* poRequest);
 
     // Request state written by the controller.
     std::atomic<int> m_eDisplaySettingType{DISP_SETTING_STREAM_END};
@@ -112,11 +120,14 @@ protected:
     virtual uint32_t readChannelData(int32_t* plDataIndex);
     virtual uint32_t computePoints(int32_t* plDataIndex, QVX_File* poStorage);
     virtual QVX_BaseSignalInfo* createSignalInfo(QVX_FileChannel* poChannel) = 0;
-    virtual void resetObservedRange(QVX_FileChannel* poChannel) = 0;
-    virtual void trackObservedRange(QVX_BaseSignalInfo* poInfo, double dRaw) = 0;
+    // The observed range of an analog file channel starts anew / takes
+    // dRaw; other channels keep none.
+    virtual void resetObservedRange(QVX_FileChannel* poChannel);
+    virtual void trackObservedRange(QVX_BaseSignalInfo* poInfo, double dRaw);
     virtual void collectChannels(std::vector<QVX_FileChannel*>& voChannels) = 0;
     virtual void collectStorageChannels(QVX_File* poStorage, std::vector<QVX_FileChannel*>& voChannels) = 0;
-    virtual int32_t getNumChannels() = 0;
+    // The requested channels a pass draws; the base counts the analog ones.
+    virtual int32_t getNumChannels();
     virtual bool getFullAreaY(QVX_DisplaySettings& oArea) = 0;
     virtual int32_t valueToPixelX(int32_t lWidth, double dX);
     virtual double rawToValue(int32_t lRange, uint32_t dwMaxRaw, int32_t lOffset, QVX_FileChannel* poChannel,
@@ -137,6 +148,15 @@ protected:
         return true;
     }
 
+    // The channel to draw for a requested one, or null to leave it out.
+    using ShownChannel = QVX_FileChannel* (*)(QVX_FileChannel* poChannel);
+    // The request's analog channels in list order as pfShown gives them.
+    // With bLinked a device channel stands for its linked file channel (the
+    // device channel view); without, only file channels are taken.
+    void vCollectAIChannels(std::vector<QVX_FileChannel*>& voChannels, ShownChannel pfShown, bool bLinked) const;
+    // The same for the request's analog channels of one storage.
+    void vCollectStorageAIChannels(QVX_File* poStorage, std::vector<QVX_FileChannel*>& voChannels,
+                                   ShownChannel pfShown) const;
     // Worker thread, at the start of a pass: an area handed in since the
     // last pass becomes the current area.
     void vTakeRequestedArea();
@@ -184,6 +204,7 @@ protected:
     QString m_sPendingCommentText;
     // Guards the areas and the pending comment handed in by the GUI thread.
     QMutex m_oAreaMutex;
+    QVX_RawRangeRecord m_oRawRange;
 
 private:
     void vDeleteSignalInfos();

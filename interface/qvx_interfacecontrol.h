@@ -253,6 +253,17 @@ private:
         std::lock_guard<std::mutex> oLock(m_oEngineCallLock);
         return fnCall();
     }
+    // Reads one setting or channel back from its card: its limits
+    // (fnInfo), then, when that succeeded, its values (fnSet), each call
+    // under the engine-call lock; kErrNoSetting when poTarget is null.
+    template <class Target, class Info, class Set>
+    uint32_t dwReadBack(Target* poTarget, Info fnInfo, Set fnSet)
+    {
+        if (!poTarget)
+            return kErrNoSetting;
+        const uint32_t dwResult = oLocked([&]() { return fnInfo(*poTarget); });
+        return dwResult != 0 ? dwResult : oLocked([&]() { return fnSet(*poTarget); });
+    }
     // Walks the dwCount channels of one kind of a card: fnChannel(j) gives
     // channel j (nullptr when the card lists fewer: kErrNoChannel), fnCall(j,
     // channel) reads or writes it. The first failure ends the walk and is

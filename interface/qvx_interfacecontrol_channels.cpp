@@ -128,11 +128,9 @@ uint32_t QVX_InterfaceControl::createChannels()
 uint32_t QVX_InterfaceControl::readAllSetups()
 {
     poModeSetting = poSettings->poGetSettingMode();
-    if (!poModeSetting)
-        return kErrNoSetting;
-    uint32_t dwResult = oLocked([this]() { return poReader->dwReadModeInfo(0, 0, *poModeSetting); });
-    if (dwResult == 0)
-        dwResult = oLocked([this]() { return poReader->dwReadModeSet(0, 0, *poModeSetting); });
+    uint32_t dwResult = dwReadBack(
+        poModeSetting, [&](auto& o) { return poReader->dwReadModeInfo(0, 0, o); },
+        [&](auto& o) { return poReader->dwReadModeSet(0, 0, o); });
     if (dwResult != 0)
         return dwResult;
 
@@ -143,22 +141,18 @@ uint32_t QVX_InterfaceControl::readAllSetups()
             return kErrNoDevice;
 
         poClkSetting = poSettings->poGetClkSetting(i);
-        if (!poClkSetting)
-            return kErrNoSetting;
-        dwResult = oLocked([&]() { return poReader->dwReadClkInfo(i, 0, *poClkSetting); });
-        if (dwResult == 0)
-            dwResult = oLocked([&]() { return poReader->dwReadClkSet(i, 0, *poClkSetting); });
+        dwResult = dwReadBack(
+            poClkSetting, [&](auto& o) { return poReader->dwReadClkInfo(i, 0, o); },
+            [&](auto& o) { return poReader->dwReadClkSet(i, 0, o); });
         if (dwResult != 0)
             return dwResult;
 
         if (bTimestampsInUse(*poDevice))
         {
             poTimestampSetting = poSettings->poGetTimestampSetting(i);
-            if (!poTimestampSetting)
-                return kErrNoSetting;
-            dwResult = oLocked([&]() { return poReader->dwReadTimestampInfo(i, 0, *poTimestampSetting); });
-            if (dwResult == 0)
-                dwResult = oLocked([&]() { return poReader->dwReadTimestampSet(i, 0, *poTimestampSetting); });
+            dwResult = dwReadBack(
+                poTimestampSetting, [&](auto& o) { return poReader->dwReadTimestampInfo(i, 0, o); },
+                [&](auto& o) { return poReader->dwReadTimestampSet(i, 0, o); });
             if (dwResult != 0)
                 return dwResult;
         }
@@ -174,20 +168,16 @@ uint32_t QVX_InterfaceControl::readAllSetups()
         }
 
         poTrigSetting = poSettings->poGetTriggerSetting(i);
-        if (!poTrigSetting)
-            return kErrNoSetting;
-        dwResult = oLocked([&]() { return poReader->dwReadTrigInfo(i, 0, *poTrigSetting); });
-        if (dwResult == 0)
-            dwResult = oLocked([&]() { return poReader->dwReadTrigSet(i, 0, *poTrigSetting); });
+        dwResult = dwReadBack(
+            poTrigSetting, [&](auto& o) { return poReader->dwReadTrigInfo(i, 0, o); },
+            [&](auto& o) { return poReader->dwReadTrigSet(i, 0, o); });
         if (dwResult != 0)
             return dwResult;
 
         poMemSetting = poSettings->poGetMemSetting(i);
-        if (!poMemSetting)
-            return kErrNoSetting;
-        dwResult = oLocked([&]() { return poReader->dwReadMemInfo(i, 0, *poMemSetting); });
-        if (dwResult == 0)
-            dwResult = oLocked([&]() { return poReader->dwReadMemSet(i, 0, *poMemSetting); });
+        dwResult = dwReadBack(
+            poMemSetting, [&](auto& o) { return poReader->dwReadMemInfo(i, 0, o); },
+            [&](auto& o) { return poReader->dwReadMemSet(i, 0, o); });
         if (dwResult != 0)
             return dwResult;
 

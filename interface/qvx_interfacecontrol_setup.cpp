@@ -395,11 +395,9 @@ uint32_t QVX_InterfaceControl::applySetupRecord(const SetupRecord& oRecord)
         dwResult = oLocked([&]() { return poReader->dwReadTrigSet(n, 0, *poTrigSetting, &oRecord, true, lFile); });
         if (dwResult != 0)
             return dwResult;
-        if (!poMemSetting)
-            return kErrNoSetting;
-        dwResult = oLocked([&]() { return poReader->dwReadMemInfo(n, 0, *poMemSetting); });
-        if (dwResult == 0)
-            dwResult = oLocked([&]() { return poReader->dwReadMemSet(n, 0, *poMemSetting, &oRecord, true, lFile); });
+        dwResult = dwReadBack(
+            poMemSetting, [&](auto& o) { return poReader->dwReadMemInfo(n, 0, o); },
+            [&](auto& o) { return poReader->dwReadMemSet(n, 0, o, &oRecord, true, lFile); });
         if (dwResult != 0)
             return dwResult;
         if (!poTimestampSetting)
@@ -422,44 +420,35 @@ uint32_t QVX_InterfaceControl::applySetupRecord(const SetupRecord& oRecord)
         roTrigger.qwPatternEnableMask = 0;
         roTrigger.qwPatternLevelMask = 0;
         roTrigger.qwEdgeEnableMask = 0;
-        for (uint32_t j = 0; j < poDevice->m_wAIChannels; ++j)
-        {
-            QVX_DevAIChannel* poAI = poDevice->poGetAIChannel(j);
-            if (!poAI)
-                return kErrNoChannel;
-            dwResult = oLocked([&]() { return poReader->dwReadAISet(n, j, *poAI, &oRecord, true, lFile); });
-            if (dwResult != 0)
-                return dwResult;
-        }
-        for (uint32_t j = 0; j < poDevice->m_wDIChannels; ++j)
-        {
-            QVX_DevDIChannel* poDI = poDevice->poGetDIChannel(j);
-            if (!poDI)
-                return kErrNoChannel;
-            dwResult = oLocked(
-                [&]() { return poReader->dwReadDISet(n, j, *poDevice, *poDI, roTrigger, &oRecord, true, lFile); });
-            if (dwResult != 0)
-                return dwResult;
-        }
-        for (uint32_t j = 0; j < poDevice->m_wAOChannels; ++j)
-        {
-            QVX_DevAOChannel* poAO = poDevice->poGetAOChannel(j);
-            if (!poAO)
-                return kErrNoChannel;
-            dwResult = oLocked([&]() { return poReader->dwReadAOSet(n, j, *poAO, &oRecord, true, lFile); });
-            if (dwResult != 0)
-                return dwResult;
-        }
-        for (uint32_t j = 0; j < poDevice->m_wDOChannels; ++j)
-        {
-            QVX_DevDOChannel* poDO = poDevice->poGetDOChannel(j);
-            if (!poDO)
-                return kErrNoChannel;
-            dwResult = oLocked(
-                [&]() { return poReader->dwReadDOSet(n, j, *poDevice, *poDO, &oRecord, true, lFile); });
-            if (dwResult != 0)
-                return dwResult;
-        }
+        dwResult = dwEachChannel(
+            poDevice->m_wAIChannels, [&](uint32_t j) { return poDevice->poGetAIChannel(j); },
+            [&](uint32_t j, QVX_DevAIChannel& o) {
+                return oLocked([&]() { return poReader->dwReadAISet(n, j, o, &oRecord, true, lFile); });
+            });
+        if (dwResult != 0)
+            return dwResult;
+        dwResult = dwEachChannel(
+            poDevice->m_wDIChannels, [&](uint32_t j) { return poDevice->poGetDIChannel(j); },
+            [&](uint32_t j, QVX_DevDIChannel& o) {
+                return oLocked(
+                    [&]() { return poReader->dwReadDISet(n, j, *poDevice, o, roTrigger, &oRecord, true, lFile); });
+            });
+        if (dwResult != 0)
+            return dwResult;
+        dwResult = dwEachChannel(
+            poDevice->m_wAOChannels, [&](uint32_t j) { return poDevice->poGetAOChannel(j); },
+            [&](uint32_t j, QVX_DevAOChannel& o) {
+                return oLocked([&]() { return poReader->dwReadAOSet(n, j, o, &oRecord, true, lFile); });
+            });
+        if (dwResult != 0)
+            return dwResult;
+        dwResult = dwEachChannel(
+            poDevice->m_wDOChannels, [&](uint32_t j) { return poDevice->poGetDOChannel(j); },
+            [&](uint32_t j, QVX_DevDOChannel& o) {
+                return oLocked([&]() { return poReader->dwReadDOSet(n, j, *poDevice, o, &oRecord, true, lFile); });
+            });
+        if (dwResult != 0)
+            return dwResult;
         vdwUsed.append(n);
         --lRemaining;
     }

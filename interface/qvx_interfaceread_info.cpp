@@ -64,6 +64,22 @@ template <class Channel> void vSetPlace(Channel& roChannel, uint32_t dwDevice, u
     roChannel.vSetChannelIndex(static_cast<int32_t>(dwIndex));
 }
 
+// Reads the information record of a card's channel into rstInfo (the
+// reader's copy, kept as the card gave it), hands it to the channel as
+// fnAdjust leaves it and places the channel; the engine's result.
+template <class Engine, class Info, class Channel, class Adjust>
+uint32_t dwReadPlacedInfo(Engine poEngine, uint32_t dwDevice, uint32_t dwSid, uint32_t dwIndex, Info& rstInfo,
+                          Channel& roChannel, Adjust fnAdjust)
+{
+    if (const uint32_t dwResult = dwGetInfo(poEngine, dwDevice, dwSid, dwIndex, rstInfo))
+        return dwResult;
+    Info stInfo = rstInfo;
+    fnAdjust(stInfo);
+    roChannel.vSetInfo(stInfo);
+    vSetPlace(roChannel, dwDevice, dwIndex);
+    return 0;
+}
+
 }  // namespace
 
 uint32_t QVX_InterfaceRead::dwReadHwInfo(uint32_t dwSlot, QVX_Device*& rpoDevice)
@@ -412,34 +428,21 @@ uint32_t QVX_InterfaceRead::dwReadAIInfo(uint32_t dwDevice, uint32_t dwChannel, 
 
 uint32_t QVX_InterfaceRead::dwReadAOInfo(uint32_t dwDevice, uint32_t dwChannel, QVX_DevAOChannel& roChannel)
 {
-    if (const uint32_t dwResult = dwGetInfo(m_poEngine, dwDevice, QVXE_SID_AOINFO, dwChannel, m_stAOInfo))
-        return dwResult;
-    ST_QVXE_AOINFO stInfo = m_stAOInfo;
-    stInfo.dwFilterCount = std::min(stInfo.dwFilterCount, 5u);
-    roChannel.vSetInfo(stInfo);
-    vSetPlace(roChannel, dwDevice, dwChannel);
-    return 0;
+    return dwReadPlacedInfo(m_poEngine, dwDevice, QVXE_SID_AOINFO, dwChannel, m_stAOInfo, roChannel,
+                            [](ST_QVXE_AOINFO& st) { st.dwFilterCount = std::min(st.dwFilterCount, 5u); });
 }
 
 uint32_t QVX_InterfaceRead::dwReadDIInfo(uint32_t dwDevice, uint32_t dwLine, QVX_DevDIChannel& roChannel)
 {
-    if (const uint32_t dwResult = dwGetInfo(m_poEngine, dwDevice, QVXE_SID_DIINFO, dwLine, m_stDIInfo))
-        return dwResult;
     // The range count must not promise more ranges than the list holds.
-    ST_QVXE_DIINFO stInfo = m_stDIInfo;
-    stInfo.dwIRangeCount = std::min(stInfo.dwIRangeCount, 5u);
-    roChannel.vSetInfo(stInfo);
-    vSetPlace(roChannel, dwDevice, dwLine);
-    return 0;
+    return dwReadPlacedInfo(m_poEngine, dwDevice, QVXE_SID_DIINFO, dwLine, m_stDIInfo, roChannel,
+                            [](ST_QVXE_DIINFO& st) { st.dwIRangeCount = std::min(st.dwIRangeCount, 5u); });
 }
 
 uint32_t QVX_InterfaceRead::dwReadDOInfo(uint32_t dwDevice, uint32_t dwLine, QVX_DevDOChannel& roChannel)
 {
-    if (const uint32_t dwResult = dwGetInfo(m_poEngine, dwDevice, QVXE_SID_DOINFO, dwLine, m_stDOInfo))
-        return dwResult;
-    roChannel.vSetInfo(m_stDOInfo);
-    vSetPlace(roChannel, dwDevice, dwLine);
-    return 0;
+    return dwReadPlacedInfo(m_poEngine, dwDevice, QVXE_SID_DOINFO, dwLine, m_stDOInfo, roChannel,
+                            [](ST_QVXE_DOINFO&) {});
 }
 
 uint32_t QVX_InterfaceRead::dwCreateAIChannel(uint32_t dwDevice, uint32_t dwChannel,

@@ -155,7 +155,9 @@ void QVX_DataRequestSettings::vNoteFlags(QVX_FileChannel* poChannel)
         m_bSegmentList = true;
 }
 
-bool QVX_DataRequestSettings::bAddFileAIChannel(QVX_FileChannel* poChannel)
+template <class T>
+bool QVX_DataRequestSettings::bAddFileChannel(T* poChannel, std::vector<T*>& rvoList,
+                                              std::vector<T*> DataRequestStorageGroup::*pvoGroupList)
 {
     if (!poChannel)
         return false;
@@ -163,27 +165,22 @@ bool QVX_DataRequestSettings::bAddFileAIChannel(QVX_FileChannel* poChannel)
     // Connected also when listed already: one sigNewData then counts twice.
     connect(poChannel, &QVX_FileChannel::sigNewData, this, &QVX_DataRequestSettings::slNewFileChData,
             Qt::DirectConnection);
-    if (bContains(m_voFileAIChannels, poChannel))
+    if (bContains(rvoList, poChannel))
         return false;
     vNoteFlags(poChannel);
-    m_voFileAIChannels.push_back(poChannel);
-    vAddToFileGroup(m_voGroups, poChannel, &DataRequestStorageGroup::voAIChannels);
+    rvoList.push_back(poChannel);
+    vAddToFileGroup(m_voGroups, poChannel, pvoGroupList);
     return true;
+}
+
+bool QVX_DataRequestSettings::bAddFileAIChannel(QVX_FileChannel* poChannel)
+{
+    return bAddFileChannel(poChannel, m_voFileAIChannels, &DataRequestStorageGroup::voAIChannels);
 }
 
 bool QVX_DataRequestSettings::bAddFileDIChannel(QVX_FileDIChannel* poChannel)
 {
-    if (!poChannel)
-        return false;
-    QVX_MutexLocker oLock(&m_oMutex);
-    connect(poChannel, &QVX_FileChannel::sigNewData, this, &QVX_DataRequestSettings::slNewFileChData,
-            Qt::DirectConnection);
-    if (bContains(m_voFileDIChannels, poChannel))
-        return false;
-    vNoteFlags(poChannel);
-    m_voFileDIChannels.push_back(poChannel);
-    vAddToFileGroup(m_voGroups, poChannel, &DataRequestStorageGroup::voDIChannels);
-    return true;
+    return bAddFileChannel(poChannel, m_voFileDIChannels, &DataRequestStorageGroup::voDIChannels);
 }
 
 bool QVX_DataRequestSettings::bAddDigitalBus(QVX_Channel* poBus)
@@ -239,20 +236,26 @@ void QVX_DataRequestSettings::vEraseGroupIfEmpty(size_t i)
         m_voGroups.erase(m_voGroups.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
-void QVX_DataRequestSettings::vRemoveFromGroup(QVX_FileChannel* poChannel, bool bDigital)
+template <class T>
+void QVX_DataRequestSettings::vRemoveFileChannel(T* poChannel, std::vector<T*>& rvoList,
+                                                 std::vector<T*> DataRequestStorageGroup::*pvoGroupList)
 {
+    if (!poChannel)
+        return;
+    QVX_MutexLocker oLock(&m_oMutex);
+    disconnect(poChannel, &QVX_FileChannel::sigNewData, this, &QVX_DataRequestSettings::slNewFileChData);
+    const int32_t lId = poChannel->lGetChID();
+    vEraseId(rvoList, lId);
+    if (m_poReference && m_poReference->lGetChID() == lId)
+        m_poReference = nullptr;
     if (!poChannel->poGetFile())
         return;
-    const int32_t lId = poChannel->lGetChID();
     for (size_t g = 0; g < m_voGroups.size(); ++g) {
-        DataRequestStorageGroup& o = m_voGroups[g];
-        int iPos = bDigital ? iIndexOfId(o.voDIChannels, lId) : iIndexOfId(o.voAIChannels, lId);
+        std::vector<T*>& rvoGroup = m_voGroups[g].*pvoGroupList;
+        const int iPos = iIndexOfId(rvoGroup, lId);
         if (iPos < 0)
             continue;
-        if (bDigital)
-            o.voDIChannels.erase(o.voDIChannels.begin() + iPos);
-        else
-            o.voAIChannels.erase(o.voAIChannels.begin() + iPos);
+        rvoGroup.erase(rvoGroup.begin() + iPos);
         vEraseGroupIfEmpty(g);
         return;
     }
@@ -260,28 +263,12 @@ void QVX_DataRequestSettings::vRemoveFromGroup(QVX_FileChannel* poChannel, bool 
 
 void QVX_DataRequestSettings::vRemoveFileAIChannel(QVX_FileChannel* poChannel)
 {
-    if (!poChannel)
-        return;
-    QVX_MutexLocker oLock(&m_oMutex);
-    disconnect(poChannel, &QVX_FileChannel::sigNewData, this, &QVX_DataRequestSettings::slNewFileChData);
-    const int32_t lId = poChannel->lGetChID();
-    vEraseId(m_voFileAIChannels, lId);
-    if (m_poReference && m_poReference->lGetChID() == lId)
-        m_poReference = nullptr;
-    vRemoveFromGroup(poChannel, false);
+    vRemoveFileChannel(poChannel, m_voFileAIChannels, &DataRequestStorageGroup::voAIChannels);
 }
 
 void QVX_DataRequestSettings::vRemoveFileDIChannel(QVX_FileDIChannel* poChannel)
 {
-    if (!poChannel)
-        return;
-    QVX_MutexLocker oLock(&m_oMutex);
-    disconnect(poChannel, &QVX_FileChannel::sigNewData, this, &QVX_DataRequestSettings::slNewFileChData);
-    const int32_t lId = poChannel->lGetChID();
-    vEraseId(m_voFileDIChannels, lId);
-    if (m_poReference && m_poReference->lGetChID() == lId)
-        m_poReference = nullptr;
-    vRemoveFromGroup(poChannel, true);
+    vRemoveFileChannel(poChannel, m_voFileDIChannels, &DataRequestStorageGroup::voDIChannels);
 }
 
 void QVX_DataRequestSettings::vRemoveAvFileAIChannel(QVX_FileChannel* poChannel)

@@ -142,7 +142,14 @@ public Q_SLOTS:
 private:
     static bool bTimeRange(QVX_FileChannel* poChannel, double& rdStart, double& rdEnd);
     void vNoteFlags(QVX_FileChannel* poChannel);
-    void vRemoveFromGroup(QVX_FileChannel* poChannel, bool bDigital);
+    // Adds or removes a file channel of one kind: rvoList is the request's
+    // list of the kind, pvoGroupList the kind's list in a storage group.
+    template <class T>
+    bool bAddFileChannel(T* poChannel, std::vector<T*>& rvoList,
+                         std::vector<T*> DataRequestStorageGroup::*pvoGroupList);
+    template <class T>
+    void vRemoveFileChannel(T* poChannel, std::vector<T*>& rvoList,
+                            std::vector<T*> DataRequestStorageGroup::*pvoGroupList);
     void vEraseGroupIfEmpty(size_t i);
     static QVX_Channel* poBusLine(QVX_DigitalBus* poBus, uint32_t i);
     static uint32_t dwBusLineCount(const QVX_DigitalBus* poBus);

@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "displays/analog/qvx_analogdisplay.h"
 
-#include <QBoxLayout>
 #include <QMimeData>
-#include <QProgressBar>
-#include <QScrollBar>
 #include <QToolBar>
 
 #include "displays/analog/qvx_analogdisplaychannels.h"
@@ -22,7 +19,6 @@
 namespace {
 constexpr int kRefHeight = 2000;
 constexpr int kRefWidth = 4000;
-constexpr unsigned long kStopWaitMs = 2000;
 }  // namespace
 
 QVX_AnalogDisplay::QVX_AnalogDisplay(int lNumber, QVX_Settings* poSet, QVX_CalculationData* poCalc,
@@ -31,47 +27,14 @@ QVX_AnalogDisplay::QVX_AnalogDisplay(int lNumber, QVX_Settings* poSet, QVX_Calcu
 {
     vlAcceptedChTypes << 4 << 64 << 256;
 
-    auto* poMain = new QVBoxLayout(this);
-    poMain->setSpacing(5);
-    poMain->setContentsMargins(1, 1, 1, 1);
-    auto* poRow1 = new QHBoxLayout();
-    auto* poRow2 = new QHBoxLayout();
-    auto* poRow3 = new QHBoxLayout();
-    auto* poRow4 = new QHBoxLayout();
-    for (QHBoxLayout* po : {poRow1, poRow2, poRow3, poRow4}) {
-        po->setContentsMargins(1, 1, 1, 1);
-        po->setSpacing(5);
-        poMain->addLayout(po);
-    }
-    poRow2->setSpacing(3);
-
-    poChannels = new QVX_AnalogDisplayChannels(poDataRequest, this, lNumber, 0);
-    poScrollBarCh = new QScrollBar(Qt::Vertical, this);
-    poScrollBarCh->setFixedSize(12, 75);
-    poScrollBarCh->hide();
-    poRow1->addWidget(poChannels);
-    poRow1->addWidget(poScrollBarCh);
-
-    createSegmentActions();
-    poProgressBar = new QProgressBar(this);
-    poProgressBar->setFixedHeight(10);
-    poProgressBar->setTextVisible(true);
-    poRow2->addWidget(poChannelTools);
-    poRow2->addWidget(poProgressBar);
-
+    const PanelRows oRows =
+        oLayOutPanelRows(new QVX_AnalogDisplayChannels(poDataRequest, this, lNumber, 0), 1, 1, true, true);
     auto* poPlot = new QVX_AnalogDisplayScreen(kRefHeight, kRefWidth, poDataRequest, this);
     poPlot->vSetSettings(poSet);
-    poScreen = poPlot;
-    poRow3->addWidget(poPlot, 1);
-    poRow3->addWidget(poScrollBarY);
-    poMain->setStretchFactor(poRow3, 1);
-    poRow4->addWidget(poScrollBarX);
-    poRow4->addWidget(poScrollCorner);
+    vPlaceScreen(oRows, poPlot);
 
     auto* poWorker = new QVX_AnalogDisplayThread(kRefHeight, kRefWidth, poSet, poDataRequest, lNumber + 1, 0);
-    poThread = poWorker;
-    if (poSet)
-        poWorker->vSetEngine(static_cast<QVXE_HANDLE>(poSet->poGetEngine()));
+    vTakeWorker(poWorker);
     poControl = new QVX_AnalogDisplayControl(lNumber, kRefHeight, kRefWidth, poSet, poDataRequest, poCalc, poPlot,
                                              poWorker, this);
     updateScreenMenuStates();
@@ -79,40 +42,7 @@ QVX_AnalogDisplay::QVX_AnalogDisplay(int lNumber, QVX_Settings* poSet, QVX_Calcu
     connect(poControl, &QVX_BaseDisplayControl::sigUpdateToolBar, this, &QVX_AnalogDisplay::slUpdateToolBar);
 }
 
-QVX_AnalogDisplay::~QVX_AnalogDisplay()
-{
-    vStopWorker();
-    if (poThread) {
-        // A worker that never started is not running either: isFinished()
-        // is false for it, yet it holds nothing a pass could still use.
-        if (!poThread->isRunning()) {
-            delete poThread;
-        } else {
-            // Leaving the worker and what it reads alive is safe; freeing
-            // them under a running pass is not.
-            qWarning("%s: the display thread did not end within %lu ms; it is left to finish on its own",
-                     qPrintable(sTitle), kStopWaitMs);
-            poOwnedRequest = nullptr;
-        }
-        poThread = nullptr;
-    }
-    if (poControl)
-        poControl->poThread = nullptr;
-}
-
-// The thread object stays until the destructor: a data hand-over it queued
-// before it ended may still arrive and points into it.
-void QVX_AnalogDisplay::vStopWorker()
-{
-    if (poControl)
-        poControl->abortUpdate(false);
-    if (poThread && poThread->isRunning()) {
-        poThread->m_bAbort = true;
-        poThread->stopWork();
-        poThread->quitThread();
-        poThread->wait(kStopWaitMs);
-    }
-}
+QVX_AnalogDisplay::~QVX_AnalogDisplay() { bReleaseWorker(); }
 
 QVX_AnalogDisplayControl* QVX_AnalogDisplay::poGetControl() const
 {

@@ -26,7 +26,6 @@ public:
     // logged and the thread and its request are left alive rather than
     // freed under it.
     ~QVX_AnalogDisplay() override;
-    void vStopWorker() override;
 
     QString getDisplayIcon() const override;
     bool acceptsChannel(QVX_Channel* poChannel) override;

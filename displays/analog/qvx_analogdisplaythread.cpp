@@ -37,30 +37,9 @@ QVX_AnalogDisplayThread::~QVX_AnalogDisplayThread()
     vTakeOver();
 }
 
-bool QVX_AnalogDisplayThread::bGetObservedRawRange(const QVX_FileChannel* poChannel, double& rdMin,
-                                                   double& rdMax) const
-{
-    return m_oRawRange.bGet(poChannel, rdMin, rdMax);
-}
-
 QVX_BaseSignalInfo* QVX_AnalogDisplayThread::createSignalInfo(QVX_FileChannel* poChannel)
 {
     return new QVX_AnalogSignalInfo(poChannel);
-}
-
-void QVX_AnalogDisplayThread::resetObservedRange(QVX_FileChannel* poChannel)
-{
-    if (!poChannel || !poChannel->poGetFileAIChannel())
-        return;
-    m_oRawRange.vReset(poChannel);
-}
-
-void QVX_AnalogDisplayThread::trackObservedRange(QVX_BaseSignalInfo* poInfo, double dRaw)
-{
-    auto* poAnalog = static_cast<QVX_AnalogSignalInfo*>(poInfo);
-    if (!poAnalog || !poAnalog->poFileAIChannel)
-        return;
-    m_oRawRange.vObserve(poInfo->poChannel, dRaw);
 }
 
 QVX_FileChannel* QVX_AnalogDisplayThread::poDisplayable(QVX_FileChannel* poFile)
@@ -74,31 +53,12 @@ QVX_FileChannel* QVX_AnalogDisplayThread::poDisplayable(QVX_FileChannel* poFile)
 
 void QVX_AnalogDisplayThread::collectChannels(std::vector<QVX_FileChannel*>& voChannels)
 {
-    voChannels.clear();
-    const uint32_t n = m_poRequest->dwGetNumAIChannels();
-    for (uint32_t i = 0; i < n; ++i) {
-        QVX_Channel* po = m_poRequest->poGetAIChannel(static_cast<int>(i), true);
-        QVX_FileAIChannel* poFile = po ? po->poGetFileAIChannel() : nullptr;
-        if (QVX_FileChannel* poShown = poDisplayable(poFile))
-            voChannels.push_back(poShown);
-    }
+    vCollectAIChannels(voChannels, poDisplayable, true);
 }
 
 void QVX_AnalogDisplayThread::collectStorageChannels(QVX_File* poStorage, std::vector<QVX_FileChannel*>& voChannels)
 {
-    voChannels.clear();
-    const uint32_t n = m_poRequest->dwGetNumAIChannelsOfStorage(poStorage);
-    for (uint32_t i = 0; i < n; ++i) {
-        QVX_FileChannel* po = m_poRequest->poGetAIChannelOfStorage(poStorage, static_cast<int>(i));
-        QVX_FileAIChannel* poFile = po ? po->poGetFileAIChannel() : nullptr;
-        if (QVX_FileChannel* poShown = poDisplayable(poFile))
-            voChannels.push_back(poShown);
-    }
-}
-
-int32_t QVX_AnalogDisplayThread::getNumChannels()
-{
-    return static_cast<int32_t>(m_poRequest->dwGetNumAIChannels());
+    vCollectStorageAIChannels(poStorage, voChannels, poDisplayable);
 }
 
 bool QVX_AnalogDisplayThread::getFullAreaY(QVX_DisplaySettings& oArea)

@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "displays/qvx_basedisplaythread.h"
-#include "displays/qvx_rawrangerecord.h"
 
 // The worker thread of the analog display: the base pass and reductions
 // for analog file channels (valid or final data, else the averaged channel
@@ -56,20 +55,14 @@ public:
     // most one is pending; a newer one replaces an untaken one), null when
     // none is waiting. The worker never waits for it.
     std::shared_ptr<const StreamFrame> takeStreamData();
-    // Raw extremes seen for the channel since its last reset; false when
-    // none was seen.
-    bool bGetObservedRawRange(const QVX_FileChannel* poChannel, double& rdMin, double& rdMax) const;
 
 Q_SIGNALS:
     void sigStreamSamplerate(uint64_t qwSamplesPerSecond);
 
 protected:
     QVX_BaseSignalInfo* createSignalInfo(QVX_FileChannel* poChannel) override;
-    void resetObservedRange(QVX_FileChannel* poChannel) override;
-    void trackObservedRange(QVX_BaseSignalInfo* poInfo, double dRaw) override;
     void collectChannels(std::vector<QVX_FileChannel*>& voChannels) override;
     void collectStorageChannels(QVX_File* poStorage, std::vector<QVX_FileChannel*>& voChannels) override;
-    int32_t getNumChannels() override;
     bool getFullAreaY(QVX_DisplaySettings& oArea) override;
     uint32_t doDeviceChannelWork() override;
 
@@ -100,5 +93,4 @@ private:
     QMutex m_oStreamMutex;
     StreamSources m_oSources;
     std::shared_ptr<const StreamFrame> m_poPublished;
-    QVX_RawRangeRecord m_oRawRange;
 };

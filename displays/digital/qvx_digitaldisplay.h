@@ -32,7 +32,6 @@ public:
     // Aborts the running pass, ends the thread (bounded wait, as the
     // analog display) and frees it before the request it reads.
     ~QVX_DigitalDisplay() override;
-    void vStopWorker() override;
 
     int getDisplayType() const override { return 1; }
     QString getDisplayIcon() const override;

@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "displays/fft/qvx_fftdisplay.h"
 
-#include <QBoxLayout>
 #include <QMimeData>
-#include <QProgressBar>
-#include <QScrollBar>
 
 #include "displays/analog/qvx_analogdisplaychannels.h"
 #include "displays/qvx_basedisplaychanneltools.h"
@@ -21,7 +18,6 @@
 namespace {
 constexpr int kRefHeight = 2000;
 constexpr int kRefWidth = 4000;
-constexpr unsigned long kStopWaitMs = 2000;
 constexpr uint kModuleFFTDisplay = 0x22000004;
 }  // namespace
 
@@ -32,44 +28,14 @@ QVX_FFTDisplay::QVX_FFTDisplay(int lNumber, QVX_Settings* poSet, QVX_Calculation
     vlAcceptedChTypes << 4 << 64 << 256;
     sHelpDocument = QStringLiteral("fftdisplay.html");
 
-    auto* poMain = new QVBoxLayout(this);
-    poMain->setSpacing(5);
-    poMain->setContentsMargins(1, 1, 1, 1);
-    auto* poRow1 = new QHBoxLayout();
-    auto* poRow2 = new QHBoxLayout();
-    auto* poRow3 = new QHBoxLayout();
-    auto* poRow4 = new QHBoxLayout();
-    for (QHBoxLayout* po : {poRow1, poRow2, poRow3, poRow4}) {
-        po->setContentsMargins(0, 0, 0, 0);
-        po->setSpacing(5);
-        poMain->addLayout(po);
-    }
-
-    poChannels = new QVX_AnalogDisplayChannels(poDataRequest, this, lNumber, 0);
-    poScrollBarCh = new QScrollBar(Qt::Vertical, this);
-    poScrollBarCh->setFixedSize(12, 75);
-    poScrollBarCh->hide();
-    poRow1->addWidget(poChannels);
-    poRow1->addWidget(poScrollBarCh);
-
-    poProgressBar = new QProgressBar(this);
-    poProgressBar->setFixedHeight(10);
-    poProgressBar->setTextVisible(true);
-    poRow2->addWidget(poProgressBar);
-
+    const PanelRows oRows =
+        oLayOutPanelRows(new QVX_AnalogDisplayChannels(poDataRequest, this, lNumber, 0), 1, 0, false, true);
     auto* poPlot = new QVX_FFTDisplayScreen(kRefHeight, kRefWidth, poDataRequest, this);
     poPlot->vSetSettings(poSet);
-    poScreen = poPlot;
-    poRow3->addWidget(poPlot, 1);
-    poRow3->addWidget(poScrollBarY);
-    poMain->setStretchFactor(poRow3, 1);
-    poRow4->addWidget(poScrollBarX);
-    poRow4->addWidget(poScrollCorner);
+    vPlaceScreen(oRows, poPlot);
 
     auto* poWorker = new QVX_FFTDisplayThread(kRefHeight, kRefWidth, poSet, poDataRequest, lNumber + 1, 0);
-    poThread = poWorker;
-    if (poSet)
-        poWorker->vSetEngine(static_cast<QVXE_HANDLE>(poSet->poGetEngine()));
+    vTakeWorker(poWorker);
     poControl = new QVX_FFTDisplayControl(lNumber, kRefHeight, kRefWidth, poSet, poDataRequest, poCalc, poPlot,
                                           poWorker, this);
     updateScreenMenuStates();
@@ -77,34 +43,7 @@ QVX_FFTDisplay::QVX_FFTDisplay(int lNumber, QVX_Settings* poSet, QVX_Calculation
     connect(poControl, &QVX_BaseDisplayControl::sigUpdateToolBar, this, &QVX_FFTDisplay::slUpdateToolBar);
 }
 
-QVX_FFTDisplay::~QVX_FFTDisplay()
-{
-    vStopWorker();
-    if (poThread) {
-        if (!poThread->isRunning()) {
-            delete poThread;
-        } else {
-            qWarning("%s: the display thread did not end within %lu ms; it is left to finish on its own",
-                     qPrintable(sTitle), kStopWaitMs);
-            poOwnedRequest = nullptr;
-        }
-        poThread = nullptr;
-    }
-    if (poControl)
-        poControl->poThread = nullptr;
-}
-
-void QVX_FFTDisplay::vStopWorker()
-{
-    if (poControl)
-        poControl->abortUpdate(false);
-    if (poThread && poThread->isRunning()) {
-        poThread->m_bAbort = true;
-        poThread->stopWork();
-        poThread->quitThread();
-        poThread->wait(kStopWaitMs);
-    }
-}
+QVX_FFTDisplay::~QVX_FFTDisplay() { bReleaseWorker(); }
 
 QVX_FFTDisplayControl* QVX_FFTDisplay::poGetControl() const { return static_cast<QVX_FFTDisplayControl*>(poControl); }
 QVX_FFTDisplayScreen* QVX_FFTDisplay::poGetScreen() const { return static_cast<QVX_FFTDisplayScreen*>(poScreen); }

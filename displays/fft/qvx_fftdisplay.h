@@ -25,7 +25,6 @@ public:
     // Aborts the running update and ends the thread before the data request
     // it reads goes; bounded wait (2 s) as the analog display does.
     ~QVX_FFTDisplay() override;
-    void vStopWorker() override;
 
     int getDisplayType() const override { return 2; }
     QString getDisplayIcon() const override;

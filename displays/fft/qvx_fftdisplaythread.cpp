@@ -34,14 +34,6 @@ QVX_FFTDisplayThread::~QVX_FFTDisplayThread()
     vTakeOver();
 }
 
-ChannelUnitScaling* QVX_FFTDisplayThread::poReferenceScaling(QVX_DataRequestSettings* poRequest)
-{
-    if (!poRequest || poRequest->dwGetNumAIChannels() == 0)
-        return nullptr;
-    QVX_Channel* po = poRequest->poGetAIChannel(0, true);
-    return po ? po->poGetUnitScaling() : nullptr;
-}
-
 int32_t QVX_FFTDisplayThread::lLogColumn(const ChannelUnitScaling* poScaling, int32_t lWidth, double dXMin,
                                          double dXMax, double dX)
 {
@@ -84,29 +76,9 @@ bool QVX_FFTDisplayThread::bHasColumnX(double dX) const
     return !m_bLogXAxis || dCustomX(poReferenceScaling(m_poRequest), dX) > 0.0;
 }
 
-bool QVX_FFTDisplayThread::bGetObservedRawRange(const QVX_FileChannel* poChannel, double& rdMin,
-                                                double& rdMax) const
-{
-    return m_oRawRange.bGet(poChannel, rdMin, rdMax);
-}
-
 QVX_BaseSignalInfo* QVX_FFTDisplayThread::createSignalInfo(QVX_FileChannel* poChannel)
 {
     return new QVX_FFTSignalInfo(poChannel);
-}
-
-void QVX_FFTDisplayThread::resetObservedRange(QVX_FileChannel* poChannel)
-{
-    if (!poChannel || !poChannel->poGetFileAIChannel())
-        return;
-    m_oRawRange.vReset(poChannel);
-}
-
-void QVX_FFTDisplayThread::trackObservedRange(QVX_BaseSignalInfo* poInfo, double dRaw)
-{
-    if (!poInfo || !poInfo->poChannel || !poInfo->poChannel->poGetFileAIChannel())
-        return;
-    m_oRawRange.vObserve(poInfo->poChannel, dRaw);
 }
 
 // Valid or expected data, or an averaged channel whose first average exists.
@@ -121,27 +93,12 @@ QVX_FileChannel* QVX_FFTDisplayThread::poDisplayable(QVX_FileChannel* poFile)
 
 void QVX_FFTDisplayThread::collectChannels(std::vector<QVX_FileChannel*>& voChannels)
 {
-    voChannels.clear();
-    const uint32_t n = m_poRequest->dwGetNumAIChannels();
-    for (uint32_t i = 0; i < n; ++i)
-        if (QVX_FileChannel* po = poDisplayable(m_poRequest->poGetFileAIChannel(static_cast<int>(i), true)))
-            voChannels.push_back(po);
+    vCollectAIChannels(voChannels, poDisplayable, false);
 }
 
 void QVX_FFTDisplayThread::collectStorageChannels(QVX_File* poStorage, std::vector<QVX_FileChannel*>& voChannels)
 {
-    voChannels.clear();
-    const uint32_t n = m_poRequest->dwGetNumAIChannelsOfStorage(poStorage);
-    for (uint32_t i = 0; i < n; ++i) {
-        QVX_FileChannel* po = m_poRequest->poGetAIChannelOfStorage(poStorage, static_cast<int>(i));
-        if (QVX_FileChannel* poShown = poDisplayable(po ? po->poGetFileAIChannel() : nullptr))
-            voChannels.push_back(poShown);
-    }
-}
-
-int32_t QVX_FFTDisplayThread::getNumChannels()
-{
-    return static_cast<int32_t>(m_poRequest->dwGetNumAIChannels());
+    vCollectStorageAIChannels(poStorage, voChannels, poDisplayable);
 }
 
 bool QVX_FFTDisplayThread::getFullAreaY(QVX_DisplaySettings& oArea)

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "displays/qvx_basedisplaythread.h"
-#include "displays/qvx_rawrangerecord.h"
 
 class ChannelUnitScaling;
 
@@ -28,14 +27,6 @@ public:
     void vSetLogXAxis(bool bOn) { m_bLogXAxis = bOn; }
     bool bGetLogXAxis() const { return m_bLogXAxis; }
 
-    // The scaling every logarithmic computation converts with: that of the
-    // request's first analog channel (a file channel gives its source's
-    // scaling when it has one); null without a channel.
-    static ChannelUnitScaling* poReferenceScaling(QVX_DataRequestSettings* poRequest);
-    // Lowest and highest raw value the last pass read of a channel; false
-    // before a pass has read any.
-    bool bGetObservedRawRange(const QVX_FileChannel* poChannel, double& rdMin, double& rdMax) const;
-
     // The logarithmic column of dX for an area dXMin ... dXMax over lWidth
     // columns, converted with poScaling (custom x); an x minimum at or below
     // 0 maps as the custom value 1. Shared with the screen and the tests.
@@ -49,11 +40,8 @@ public:
 
 protected:
     QVX_BaseSignalInfo* createSignalInfo(QVX_FileChannel* poChannel) override;
-    void resetObservedRange(QVX_FileChannel* poChannel) override;
-    void trackObservedRange(QVX_BaseSignalInfo* poInfo, double dRaw) override;
     void collectChannels(std::vector<QVX_FileChannel*>& voChannels) override;
     void collectStorageChannels(QVX_File* poStorage, std::vector<QVX_FileChannel*>& voChannels) override;
-    int32_t getNumChannels() override;
     bool getFullAreaY(QVX_DisplaySettings& oArea) override;
     double columnStartX(int32_t lColumn, double dColumn) const override;
     bool bHasColumnX(double dX) const override;
@@ -62,5 +50,4 @@ private:
     static QVX_FileChannel* poDisplayable(QVX_FileChannel* poChannel);
 
     std::atomic<bool> m_bLogXAxis{false};
-    QVX_RawRangeRecord m_oRawRange;
 };

@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "displays/histogram/qvx_histogramdisplay.h"
 
-#include <QBoxLayout>
 #include <QMimeData>
-#include <QProgressBar>
-#include <QScrollBar>
 
 #include "displays/analog/qvx_analogdisplaychannels.h"
 #include "settings/qvx_channel.h"
@@ -20,7 +17,6 @@
 namespace {
 constexpr int kRefHeight = 2000;
 constexpr int kRefWidth = 4000;
-constexpr unsigned long kStopWaitMs = 2000;
 constexpr uint kModuleHistogramDisplay = 0x2200000d;
 // The result kind of a histogram's count channel.
 constexpr int kHistogramKind = 2;
@@ -36,43 +32,13 @@ QVX_HistogramDisplay::QVX_HistogramDisplay(int lNumber, QVX_Settings* poSet, QVX
     vlAcceptedChTypes << 4 << 64;
     sHelpDocument = QStringLiteral("histogramdisplay.html");
 
-    auto* poMain = new QVBoxLayout(this);
-    poMain->setSpacing(5);
-    poMain->setContentsMargins(0, 0, 0, 0);
-    auto* poRow1 = new QHBoxLayout();
-    auto* poRow2 = new QHBoxLayout();
-    auto* poRow3 = new QHBoxLayout();
-    auto* poRow4 = new QHBoxLayout();
-    for (QHBoxLayout* po : {poRow1, poRow2, poRow3, poRow4}) {
-        po->setContentsMargins(0, 0, 0, 0);
-        po->setSpacing(5);
-        poMain->addLayout(po);
-    }
-
-    poChannels = new QVX_AnalogDisplayChannels(poDataRequest, this, lNumber, kHistogramLabels);
-    poScrollBarCh = new QScrollBar(Qt::Vertical, this);
-    poScrollBarCh->setFixedSize(12, 75);
-    poScrollBarCh->hide();
-    poRow1->addWidget(poChannels);
-    poRow1->addWidget(poScrollBarCh);
-
-    poProgressBar = new QProgressBar(this);
-    poProgressBar->setFixedHeight(10);
-    poProgressBar->setTextVisible(true);
-    poRow2->addWidget(poProgressBar);
-
+    const PanelRows oRows = oLayOutPanelRows(
+        new QVX_AnalogDisplayChannels(poDataRequest, this, lNumber, kHistogramLabels), 0, 0, false, true);
     auto* poPlot = new QVX_HistogramDisplayScreen(kRefHeight, kRefWidth, poDataRequest, this);
-    poScreen = poPlot;
-    poRow3->addWidget(poPlot, 1);
-    poRow3->addWidget(poScrollBarY);
-    poMain->setStretchFactor(poRow3, 1);
-    poRow4->addWidget(poScrollBarX);
-    poRow4->addWidget(poScrollCorner);
+    vPlaceScreen(oRows, poPlot);
 
     auto* poWorker = new QVX_HistogramDisplayThread(kRefHeight, kRefWidth, poSet, poDataRequest, lNumber + 1, 0);
-    poThread = poWorker;
-    if (poSet)
-        poWorker->vSetEngine(static_cast<QVXE_HANDLE>(poSet->poGetEngine()));
+    vTakeWorker(poWorker);
     auto* poCtl = new QVX_HistogramDisplayControl(lNumber, kRefHeight, kRefWidth, poSet, poDataRequest, poCalc, poPlot,
                                                   poWorker, this);
     poControl = poCtl;
@@ -82,34 +48,7 @@ QVX_HistogramDisplay::QVX_HistogramDisplay(int lNumber, QVX_Settings* poSet, QVX
     connect(poControl, &QVX_BaseDisplayControl::sigUpdateToolBar, this, &QVX_HistogramDisplay::slUpdateToolBar);
 }
 
-QVX_HistogramDisplay::~QVX_HistogramDisplay()
-{
-    vStopWorker();
-    if (poThread) {
-        if (!poThread->isRunning()) {
-            delete poThread;
-        } else {
-            qWarning("%s: the display thread did not end within %lu ms; it is left to finish on its own",
-                     qPrintable(sTitle), kStopWaitMs);
-            poOwnedRequest = nullptr;
-        }
-        poThread = nullptr;
-    }
-    if (poControl)
-        poControl->poThread = nullptr;
-}
-
-void QVX_HistogramDisplay::vStopWorker()
-{
-    if (poControl)
-        poControl->abortUpdate(false);
-    if (poThread && poThread->isRunning()) {
-        poThread->m_bAbort = true;
-        poThread->stopWork();
-        poThread->quitThread();
-        poThread->wait(kStopWaitMs);
-    }
-}
+QVX_HistogramDisplay::~QVX_HistogramDisplay() { bReleaseWorker(); }
 
 QVX_HistogramDisplayControl* QVX_HistogramDisplay::poGetControl() const
 {

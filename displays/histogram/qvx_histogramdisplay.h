@@ -25,7 +25,6 @@ public:
     // Aborts the running update and ends the thread before the data request
     // it reads goes; bounded wait (2 s) as the other displays do.
     ~QVX_HistogramDisplay() override;
-    void vStopWorker() override;
 
     int getDisplayType() const override { return 3; }
     QString getDisplayIcon() const override;

@@ -26,37 +26,9 @@ QVX_HistogramDisplayThread::~QVX_HistogramDisplayThread()
     vTakeOver();
 }
 
-ChannelUnitScaling* QVX_HistogramDisplayThread::poReferenceScaling(QVX_DataRequestSettings* poRequest)
-{
-    if (!poRequest || poRequest->dwGetNumAIChannels() == 0)
-        return nullptr;
-    QVX_Channel* po = poRequest->poGetAIChannel(0, true);
-    return po ? po->poGetUnitScaling() : nullptr;
-}
-
-bool QVX_HistogramDisplayThread::bGetObservedRawRange(const QVX_FileChannel* poChannel, double& rdMin,
-                                                      double& rdMax) const
-{
-    return m_oRawRange.bGet(poChannel, rdMin, rdMax);
-}
-
 QVX_BaseSignalInfo* QVX_HistogramDisplayThread::createSignalInfo(QVX_FileChannel* poChannel)
 {
     return new QVX_HistogramSignalInfo(poChannel);
-}
-
-void QVX_HistogramDisplayThread::resetObservedRange(QVX_FileChannel* poChannel)
-{
-    if (!poChannel || !poChannel->poGetFileAIChannel())
-        return;
-    m_oRawRange.vReset(poChannel);
-}
-
-void QVX_HistogramDisplayThread::trackObservedRange(QVX_BaseSignalInfo* poInfo, double dRaw)
-{
-    if (!poInfo || !poInfo->poChannel || !poInfo->poChannel->poGetFileAIChannel())
-        return;
-    m_oRawRange.vObserve(poInfo->poChannel, dRaw);
 }
 
 QVX_FileChannel* QVX_HistogramDisplayThread::poDisplayable(QVX_FileChannel* poFile)
@@ -66,28 +38,12 @@ QVX_FileChannel* QVX_HistogramDisplayThread::poDisplayable(QVX_FileChannel* poFi
 
 void QVX_HistogramDisplayThread::collectChannels(std::vector<QVX_FileChannel*>& voChannels)
 {
-    voChannels.clear();
-    const uint32_t n = m_poRequest->dwGetNumAIChannels();
-    for (uint32_t i = 0; i < n; ++i)
-        if (QVX_FileChannel* po = poDisplayable(m_poRequest->poGetFileAIChannel(static_cast<int>(i), true)))
-            voChannels.push_back(po);
+    vCollectAIChannels(voChannels, poDisplayable, false);
 }
 
-void QVX_HistogramDisplayThread::collectStorageChannels(QVX_File* poStorage,
-                                                        std::vector<QVX_FileChannel*>& voChannels)
+void QVX_HistogramDisplayThread::collectStorageChannels(QVX_File* poStorage, std::vector<QVX_FileChannel*>& voChannels)
 {
-    voChannels.clear();
-    const uint32_t n = m_poRequest->dwGetNumAIChannelsOfStorage(poStorage);
-    for (uint32_t i = 0; i < n; ++i) {
-        QVX_FileChannel* po = m_poRequest->poGetAIChannelOfStorage(poStorage, static_cast<int>(i));
-        if (QVX_FileChannel* poShown = poDisplayable(po ? po->poGetFileAIChannel() : nullptr))
-            voChannels.push_back(poShown);
-    }
-}
-
-int32_t QVX_HistogramDisplayThread::getNumChannels()
-{
-    return static_cast<int32_t>(m_poRequest->dwGetNumAIChannels());
+    vCollectStorageAIChannels(poStorage, voChannels, poDisplayable);
 }
 
 bool QVX_HistogramDisplayThread::getFullAreaY(QVX_DisplaySettings& oArea)

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "displays/qvx_basedisplaythread.h"
-#include "displays/qvx_rawrangerecord.h"
 
 class ChannelUnitScaling;
 
@@ -24,20 +23,10 @@ public:
                                QVX_DataRequestSettings* poRequest, int32_t lThreadNumber, int32_t lLogLevel);
     ~QVX_HistogramDisplayThread() override;
 
-    // The scaling of the request's first analog channel (a file channel
-    // gives its source's when it has one); null without a channel.
-    static ChannelUnitScaling* poReferenceScaling(QVX_DataRequestSettings* poRequest);
-    // Lowest and highest raw value the last pass read of a channel; false
-    // before a pass has read any.
-    bool bGetObservedRawRange(const QVX_FileChannel* poChannel, double& rdMin, double& rdMax) const;
-
 protected:
     QVX_BaseSignalInfo* createSignalInfo(QVX_FileChannel* poChannel) override;
-    void resetObservedRange(QVX_FileChannel* poChannel) override;
-    void trackObservedRange(QVX_BaseSignalInfo* poInfo, double dRaw) override;
     void collectChannels(std::vector<QVX_FileChannel*>& voChannels) override;
     void collectStorageChannels(QVX_File* poStorage, std::vector<QVX_FileChannel*>& voChannels) override;
-    int32_t getNumChannels() override;
     // Smallest observed minimum to largest observed maximum over the
     // requested channels, -1000 ... 1000 before any sample was seen, rounded
     // in the first channel's unit; false without a channel.
@@ -45,6 +34,4 @@ protected:
 
 private:
     static QVX_FileChannel* poDisplayable(QVX_FileChannel* poChannel);
-
-    QVX_RawRangeRecord m_oRawRange;
 };

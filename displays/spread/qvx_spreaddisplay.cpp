@@ -26,7 +26,6 @@ namespace {
 
 constexpr int kGridHeight = 2000;
 constexpr int kGridWidth = 4000;
-constexpr unsigned long kStopWaitMs = 2000;
 constexpr int kBandPanelWidth = 130;
 
 }  // namespace
@@ -47,9 +46,7 @@ QVX_SpreadDisplay::QVX_SpreadDisplay(int lNumber, QVX_Settings* poSet, QVX_Calcu
     poScreen = m_poPlot;
     auto* poWorker = new QVX_SpreadDisplayThread(spreadChannelScales.get(), kGridHeight, kGridWidth, poSet,
                                                  poDataRequest, lNumber + 1, 0);
-    poThread = poWorker;
-    if (poSet)
-        poWorker->vSetEngine(static_cast<QVXE_HANDLE>(poSet->poGetEngine()));
+    vTakeWorker(poWorker);
     m_poControl = new QVX_SpreadDisplayControl(spreadChannelScales.get(), lNumber, kGridHeight, kGridWidth, poSet,
                                                poDataRequest, poCalc, m_poPlot, poWorker, this);
     poControl = m_poControl;
@@ -61,36 +58,10 @@ QVX_SpreadDisplay::QVX_SpreadDisplay(int lNumber, QVX_Settings* poSet, QVX_Calcu
 
 QVX_SpreadDisplay::~QVX_SpreadDisplay()
 {
-    vStopWorker();
-    if (poThread) {
-        if (!poThread->isRunning()) {
-            delete poThread;
-        } else {
-            // A pass still running reads the request and the scales: both
-            // are left to it rather than freed under it.
-            qWarning("%s: the display thread did not end within %lu ms; it is left to finish on its own",
-                     qPrintable(sTitle), kStopWaitMs);
-            poOwnedRequest = nullptr;
-            (void)spreadChannelScales.release();
-        }
-        poThread = nullptr;
-    }
-    if (m_poControl)
-        m_poControl->poThread = nullptr;
-}
-
-// The thread object stays until the destructor: a hand-over it queued
-// before it ended may still arrive and points into it.
-void QVX_SpreadDisplay::vStopWorker()
-{
-    if (m_poControl)
-        m_poControl->abortUpdate(false);
-    if (poThread && poThread->isRunning()) {
-        poThread->m_bAbort = true;
-        poThread->stopWork();
-        poThread->quitThread();
-        poThread->wait(kStopWaitMs);
-    }
+    // A pass still running reads the scales as well: they are left to it
+    // with the request rather than freed under it.
+    if (bReleaseWorker())
+        (void)spreadChannelScales.release();
 }
 
 QVX_SpreadDisplayThread* QVX_SpreadDisplay::poGetThread() const

@@ -32,7 +32,6 @@ public:
     // (the worker never waits for this thread); the table and the request
     // are freed only after the thread is gone, else left to it.
     ~QVX_SpreadDisplay() override;
-    void vStopWorker() override;
 
     int getDisplayType() const override { return 4; }
     QString getDisplayIcon() const override;

@@ -2,7 +2,6 @@
 #include "displays/xy/qvx_xydisplay.h"
 
 #include <QAction>
-#include <QBoxLayout>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -21,7 +20,6 @@
 
 namespace {
 constexpr int kRefSize = 4000;
-constexpr unsigned long kStopWaitMs = 2000;
 // Zoom, panning and fitting: the area of every pass is the input ranges'.
 constexpr int kIgnoredCommands[] = {16, 17, 18, 19, 32, 48, 64, 80, 96, 112, 128, 144, 160, 176, 192, 208, 224, 240};
 }  // namespace
@@ -33,45 +31,18 @@ QVX_XYDisplay::QVX_XYDisplay(int lNumber, QVX_Settings* poSet, QVX_CalculationDa
     vlAcceptedChTypes << 4 << 64 << 256;
     sHelpDocument = QStringLiteral("xydisplay.html");
 
-    auto* poMain = new QVBoxLayout(this);
-    poMain->setSpacing(5);
-    poMain->setContentsMargins(0, 0, 0, 0);
-    auto* poRow1 = new QHBoxLayout();
-    auto* poRow2 = new QHBoxLayout();
-    auto* poRow3 = new QHBoxLayout();
-    for (QHBoxLayout* po : {poRow1, poRow2, poRow3}) {
-        po->setContentsMargins(0, 0, 0, 0);
-        po->setSpacing(5);
-        poMain->addLayout(po);
-    }
-
     auto* poPanel = new QVX_XYDisplayChannels(poDataRequest, this, lNumber);
-    poChannels = poPanel;
-    poScrollBarCh = new QScrollBar(Qt::Vertical, this);
-    poScrollBarCh->setFixedSize(12, 75);
-    poScrollBarCh->hide();
-    poRow1->addWidget(poChannels);
-    poRow1->addWidget(poScrollBarCh);
-
-    poProgressBar = new QProgressBar(this);
-    poProgressBar->setFixedHeight(10);
-    poProgressBar->setTextVisible(true);
-    poRow2->addWidget(poProgressBar);
-
+    const PanelRows oRows = oLayOutPanelRows(poPanel, 0, 0, false, false);
     // The square plot needs no scroll bars: every pass shows the whole
     // input ranges.
     auto* poPlot = new QVX_XYDisplayScreen(kRefSize, kRefSize, poDataRequest, this);
-    poScreen = poPlot;
-    poRow3->addWidget(poPlot, 1);
-    poMain->setStretchFactor(poRow3, 1);
+    vPlaceScreen(oRows, poPlot);
     poScrollBarX->hide();
     poScrollBarY->hide();
     poScrollCorner->hide();
 
     auto* poWorker = new QVX_XYDisplayThread(kRefSize, kRefSize, poSet, poDataRequest, lNumber + 1, 0);
-    poThread = poWorker;
-    if (poSet)
-        poWorker->vSetEngine(static_cast<QVXE_HANDLE>(poSet->poGetEngine()));
+    vTakeWorker(poWorker);
     poControl = new QVX_XYDisplayControl(lNumber, kRefSize, kRefSize, poSet, poDataRequest, poCalc, poPlot, poWorker,
                                          this);
     updateScreenMenuStates();
@@ -80,34 +51,7 @@ QVX_XYDisplay::QVX_XYDisplay(int lNumber, QVX_Settings* poSet, QVX_CalculationDa
     connect(poPanel, &QVX_XYDisplayChannels::sigUpdateData, poControl, &QVX_BaseDisplayControl::slUpdateData);
 }
 
-QVX_XYDisplay::~QVX_XYDisplay()
-{
-    vStopWorker();
-    if (poThread) {
-        if (!poThread->isRunning()) {
-            delete poThread;
-        } else {
-            qWarning("%s: the display thread did not end within %lu ms; it is left to finish on its own",
-                     qPrintable(sTitle), kStopWaitMs);
-            poOwnedRequest = nullptr;
-        }
-        poThread = nullptr;
-    }
-    if (poControl)
-        poControl->poThread = nullptr;
-}
-
-void QVX_XYDisplay::vStopWorker()
-{
-    if (poControl)
-        poControl->abortUpdate(false);
-    if (poThread && poThread->isRunning()) {
-        poThread->m_bAbort = true;
-        poThread->stopWork();
-        poThread->quitThread();
-        poThread->wait(kStopWaitMs);
-    }
-}
+QVX_XYDisplay::~QVX_XYDisplay() { bReleaseWorker(); }
 
 QVX_XYDisplayControl* QVX_XYDisplay::poGetControl() const { return static_cast<QVX_XYDisplayControl*>(poControl); }
 QVX_XYDisplayScreen* QVX_XYDisplay::poGetScreen() const { return static_cast<QVX_XYDisplayScreen*>(poScreen); }

@@ -24,7 +24,6 @@ public:
     // Aborts the running pass and ends the thread before the data request
     // it reads goes; bounded wait (2 s) as the other displays do.
     ~QVX_XYDisplay() override;
-    void vStopWorker() override;
 
     int getDisplayType() const override { return 5; }
     QString getDisplayIcon() const override;

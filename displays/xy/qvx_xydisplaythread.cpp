@@ -195,12 +195,6 @@ void QVX_XYDisplayThread::trackObservedRange(QVX_BaseSignalInfo* poInfo, double 
     m_oRawRange.vObserve(poXY->poAIChannel, dRaw);
 }
 
-bool QVX_XYDisplayThread::bGetObservedRawRange(const QVX_FileChannel* poChannel, double& rdMin,
-                                               double& rdMax) const
-{
-    return m_oRawRange.bGet(poChannel, rdMin, rdMax);
-}
-
 QVX_FileChannel* QVX_XYDisplayThread::poDisplayable(QVX_FileChannel* poFile)
 {
     if (!poFile)
@@ -212,29 +206,12 @@ QVX_FileChannel* QVX_XYDisplayThread::poDisplayable(QVX_FileChannel* poFile)
 
 void QVX_XYDisplayThread::collectChannels(std::vector<QVX_FileChannel*>& voChannels)
 {
-    voChannels.clear();
-    const uint32_t n = m_poRequest->dwGetNumAIChannels();
-    for (uint32_t i = 0; i < n; ++i) {
-        QVX_Channel* po = m_poRequest->poGetAIChannel(static_cast<int>(i), true);
-        if (QVX_FileChannel* poShown = poDisplayable(po ? po->poGetFileAIChannel() : nullptr))
-            voChannels.push_back(poShown);
-    }
+    vCollectAIChannels(voChannels, poDisplayable, true);
 }
 
 void QVX_XYDisplayThread::collectStorageChannels(QVX_File* poStorage, std::vector<QVX_FileChannel*>& voChannels)
 {
-    voChannels.clear();
-    const uint32_t n = m_poRequest->dwGetNumAIChannelsOfStorage(poStorage);
-    for (uint32_t i = 0; i < n; ++i) {
-        QVX_FileChannel* po = m_poRequest->poGetAIChannelOfStorage(poStorage, static_cast<int>(i));
-        if (QVX_FileChannel* poShown = poDisplayable(po ? po->poGetFileAIChannel() : nullptr))
-            voChannels.push_back(poShown);
-    }
-}
-
-int32_t QVX_XYDisplayThread::getNumChannels()
-{
-    return static_cast<int32_t>(m_poRequest->dwGetNumAIChannels());
+    vCollectStorageAIChannels(poStorage, voChannels, poDisplayable);
 }
 
 bool QVX_XYDisplayThread::getFullAreaY(QVX_DisplaySettings& oArea)

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "displays/qvx_basedisplaythread.h"
-#include "displays/qvx_rawrangerecord.h"
 
 class QVX_File;
 
@@ -44,7 +43,6 @@ public:
     // analog channel's input range (volts), Y over the further channels'
     // ranges (millivolts), both rounded to 1/2/5 steps.
     void computeXYArea();
-    bool bGetObservedRawRange(const QVX_FileChannel* poChannel, double& rdMin, double& rdMax) const;
 
 Q_SIGNALS:
     void sigSetScale(uint32_t dwScale);
@@ -57,7 +55,6 @@ protected:
     void trackObservedRange(QVX_BaseSignalInfo* poInfo, double dRaw) override;
     void collectChannels(std::vector<QVX_FileChannel*>& voChannels) override;
     void collectStorageChannels(QVX_File* poStorage, std::vector<QVX_FileChannel*>& voChannels) override;
-    int32_t getNumChannels() override;
     // Never asked for by an X-Y pass; answers the pass's own Y range.
     bool getFullAreaY(QVX_DisplaySettings& oArea) override;
 
@@ -72,5 +69,4 @@ private:
     uint32_t m_dwScale;
     int64_t m_llXYTotal = 0;
     double m_dLastProgress = 0.0;
-    QVX_RawRangeRecord m_oRawRange;
 };
