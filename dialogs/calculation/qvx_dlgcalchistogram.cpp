@@ -95,15 +95,7 @@ bool QVX_DlgCalcHistogram::bRunForJob(QVX_JobCalcHistogram* poJob, CalcGroupEntr
     }
     oDialog.vSetAddToDisplays(oChannels.bNew ? poJob->pbAddToDisplays() : nullptr);
     oDialog.vSetChannelLists(oChannels.vpoAvailable, oChannels.pvpoSelected, oChannels.bSelectable);
-    oDialog.vSetDestPath(poJob->psDestPath());
-    oDialog.vSetDestChBaseName(poJob->psDestChBaseName());
-    oDialog.vSetJobRunning(poJob->bIsRunning());
-    oDialog.vSetDisplayList(voDisplays);
-    oDialog.vSetCalcArea(poJob->lGetCalcArea());
-    oDialog.vSetDisplay(poJob->lGetDisplayId(), poJob->lGetDisplayType());
-    oDialog.vSetLoop(poJob->bIsLoopMode());
-    oDialog.vSetUseTmpFile(poJob->pbUseTmpFile());
-    oDialog.vSetAutoStore(poJob->pbAutoStore());
+    vPresetSignalDialog(&oDialog, poJob, voDisplays, true);
     vConnectCalcDialog(&oDialog, poJob);
     if (oDialog.exec() != QDialog::Accepted)
         return false;

@@ -8,6 +8,7 @@
 
 #include "calculation/calcgroupentry.h"
 #include "dialogs/calculation/qvx_dlgcalcbase.h"
+#include "dialogs/calculation/qvx_dlgsignalcalcbase.h"
 #include "settings/qvx_fileaichannel.h"
 #include "settings/qvx_settings.h"
 
@@ -24,6 +25,26 @@ QVector<QVX_DlgCalcBase::DisplayEntry> voCalcDisplayEntries(int32_t lTypeMask,
 // The dialog's settings and channel signals to the job; sigStart stays
 // unconnected (the caller starts an accepted job).
 void vConnectCalcDialog(QVX_DlgCalcBase* poDialog, QVX_CalcJob* poJob);
+
+// The job's destination, running flag, loop flag, displays, area (and its
+// display, bWithDisplay), cache and autostore choices into the dialog, in
+// the order every result-channel dialog takes them.
+// A template: a job that keeps its own edit fields hands those.
+template <class Job>
+void vPresetSignalDialog(QVX_DlgSignalCalcBase* poDialog, Job* poJob,
+                         const QVector<QVX_DlgCalcBase::DisplayEntry>& voDisplays, bool bWithDisplay)
+{
+    poDialog->vSetDestPath(poJob->psDestPath());
+    poDialog->vSetDestChBaseName(poJob->psDestChBaseName());
+    poDialog->vSetJobRunning(poJob->bIsRunning());
+    poDialog->vSetLoop(poJob->bIsLoopMode());
+    poDialog->vSetDisplayList(voDisplays);
+    poDialog->vSetCalcArea(poJob->lGetCalcArea());
+    if (bWithDisplay)
+        poDialog->vSetDisplay(poJob->lGetDisplayId(), poJob->lGetDisplayType());
+    poDialog->vSetUseTmpFile(poJob->pbUseTmpFile());
+    poDialog->vSetAutoStore(poJob->pbAutoStore());
+}
 
 // The channels a dialog offers and the selection its checked list edits in
 // place: the request's channels, or without a request the job's own
@@ -74,3 +95,31 @@ struct CalcDialogChannels
     bool bSelectable = false;
     bool bOwnAreResults = false;
 };
+
+// The opener of a dialog with one source list: the channels
+// (CalcDialogChannels), the displays of lTypeMask, the job's common
+// settings (vPresetSignalDialog), then fnOwnSetters(oDialog) for the
+// dialog's own fields. With bFilterDisplays a new job is offered only the
+// displays that accept one of its channels, and no display is preselected.
+// Accepted, a job opened without a request takes the edited sources and
+// recalculates. True when accepted.
+template <class Dialog, class Job, class OwnSetters>
+bool bRunSourceListDialog(Job* poJob, CalcGroupEntry* poGroup, const QString& sTitle, int32_t lTypeMask,
+                          bool bFilterDisplays, OwnSetters fnOwnSetters)
+{
+    CalcDialogChannels oChannels;
+    oChannels.vPrepare(poJob, poGroup);
+    const QVector<QVX_DlgCalcBase::DisplayEntry> voDisplays =
+        voCalcDisplayEntries(lTypeMask, bFilterDisplays && oChannels.bNew ? &oChannels.vpoAvailable : nullptr);
+    Dialog oDialog(sTitle);
+    oDialog.vSetAddToDisplays(oChannels.bNew ? poJob->pbAddToDisplays() : nullptr);
+    oDialog.vSetChannelLists(oChannels.vpoAvailable, oChannels.pvpoSelected, oChannels.bSelectable);
+    vPresetSignalDialog(&oDialog, poJob, voDisplays, !bFilterDisplays);
+    fnOwnSetters(oDialog);
+    vConnectCalcDialog(&oDialog, poJob);
+    if (oDialog.exec() != QDialog::Accepted)
+        return false;
+    oChannels.vFinish(poJob, poGroup);
+    poJob->vSetRecalculate(true);
+    return true;
+}

@@ -212,15 +212,7 @@ bool QVX_DlgConcatenateSignals::bRunForJob(QVX_JobConcatenateSignals* poJob, Cal
     oDialog.vSetAddToDisplays(bNew ? poJob->pbAddToDisplays() : nullptr);
     oDialog.vSetChannelOrder(&poJob->rvpoGetChannelOrder());
     oDialog.vSetChannelLists(vpoOffered, pvpoSelected, poSettings && poSettings->m_bChannelListSelectable);
-    oDialog.vSetDestPath(poJob->psDestPath());
-    oDialog.vSetDestChBaseName(poJob->psDestChBaseName());
-    oDialog.vSetJobRunning(poJob->bIsRunning());
-    oDialog.vSetDisplayList(voDisplays);
-    oDialog.vSetCalcArea(poJob->lGetCalcArea());
-    oDialog.vSetDisplay(poJob->lGetDisplayId(), poJob->lGetDisplayType());
-    oDialog.vSetLoop(poJob->bIsLoopMode());
-    oDialog.vSetUseTmpFile(poJob->pbUseTmpFile());
-    oDialog.vSetAutoStore(poJob->pbAutoStore());
+    vPresetSignalDialog(&oDialog, poJob, voDisplays, true);
     oDialog.vSetRepetitions(poJob->pdwRepetitions());
     vConnectCalcDialog(&oDialog, poJob);
     if (oDialog.exec() != QDialog::Accepted)
