@@ -96,12 +96,7 @@ bool QVX_DlgCalcHistogram::bRunForJob(QVX_JobCalcHistogram* poJob, CalcGroupEntr
     oDialog.vSetAddToDisplays(oChannels.bNew ? poJob->pbAddToDisplays() : nullptr);
     oDialog.vSetChannelLists(oChannels.vpoAvailable, oChannels.pvpoSelected, oChannels.bSelectable);
     vPresetSignalDialog(&oDialog, poJob, voDisplays, true);
-    vConnectCalcDialog(&oDialog, poJob);
-    if (oDialog.exec() != QDialog::Accepted)
-        return false;
-    oChannels.vFinish(poJob, poGroup);
-    poJob->vSetRecalculate(true);
-    return true;
+    return bExecSourceListDialog(oDialog, oChannels, poJob, poGroup);
 }
 
 void QVX_DlgCalcHistogram::vRegister()

@@ -96,13 +96,27 @@ struct CalcDialogChannels
     bool bOwnAreResults = false;
 };
 
+// The end of an opener with CalcDialogChannels: the dialog wired to the
+// job and run; accepted, a job opened without a request takes the edited
+// sources, and the job recalculates. True when accepted.
+template <class Dialog, class Job>
+bool bExecSourceListDialog(Dialog& roDialog, const CalcDialogChannels& roChannels, Job* poJob,
+                           CalcGroupEntry* poGroup)
+{
+    vConnectCalcDialog(&roDialog, poJob);
+    if (roDialog.exec() != QDialog::Accepted)
+        return false;
+    roChannels.vFinish(poJob, poGroup);
+    poJob->vSetRecalculate(true);
+    return true;
+}
+
 // The opener of a dialog with one source list: the channels
 // (CalcDialogChannels), the displays of lTypeMask, the job's common
 // settings (vPresetSignalDialog), then fnOwnSetters(oDialog) for the
-// dialog's own fields. With bFilterDisplays a new job is offered only the
-// displays that accept one of its channels, and no display is preselected.
-// Accepted, a job opened without a request takes the edited sources and
-// recalculates. True when accepted.
+// dialog's own fields, then bExecSourceListDialog. With bFilterDisplays a
+// new job is offered only the displays that accept one of its channels,
+// and no display is preselected.
 template <class Dialog, class Job, class OwnSetters>
 bool bRunSourceListDialog(Job* poJob, CalcGroupEntry* poGroup, const QString& sTitle, int32_t lTypeMask,
                           bool bFilterDisplays, OwnSetters fnOwnSetters)
@@ -116,10 +130,5 @@ bool bRunSourceListDialog(Job* poJob, CalcGroupEntry* poGroup, const QString& sT
     oDialog.vSetChannelLists(oChannels.vpoAvailable, oChannels.pvpoSelected, oChannels.bSelectable);
     vPresetSignalDialog(&oDialog, poJob, voDisplays, !bFilterDisplays);
     fnOwnSetters(oDialog);
-    vConnectCalcDialog(&oDialog, poJob);
-    if (oDialog.exec() != QDialog::Accepted)
-        return false;
-    oChannels.vFinish(poJob, poGroup);
-    poJob->vSetRecalculate(true);
-    return true;
+    return bExecSourceListDialog(oDialog, oChannels, poJob, poGroup);
 }
