@@ -16,11 +16,6 @@
 #include "dialogs/channels/qvx_dlgcheckedchannellist.h"
 #include "settings/qvx_channel.h"
 
-namespace {
-// The analog, digital, FFT, histogram and spread displays.
-constexpr int32_t kDisplayTypeMask = 31;
-}  // namespace
-
 QVX_DlgCalcDecimation::QVX_DlgCalcDecimation(const QString& sTitle, QWidget* poParent)
     : QVX_DlgSignalCalcBase(sTitle, poParent)
 {
@@ -95,7 +90,7 @@ void QVX_DlgCalcDecimation::showEvent(QShowEvent* poEvent)
 bool QVX_DlgCalcDecimation::bRunForJob(QVX_JobCalcDecimation* poJob, CalcGroupEntry* poGroup)
 {
     return bRunSourceListDialog<QVX_DlgCalcDecimation>(
-        poJob, poGroup, QCoreApplication::translate("QVX_JobCalcSignal", "Decimation"), kDisplayTypeMask, false,
+        poJob, poGroup, QCoreApplication::translate("QVX_JobCalcSignal", "Decimation"), kSignalResultDisplays, false,
         [poJob](QVX_DlgCalcDecimation& roDialog) { roDialog.vSetDecimationFactor(poJob->plDecimationFactor()); });
 }
 

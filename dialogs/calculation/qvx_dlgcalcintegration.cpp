@@ -18,11 +18,6 @@
 #include "dialogs/channels/qvx_dlgcheckedchannellist.h"
 #include "settings/qvx_channel.h"
 
-namespace {
-// The analog, digital, FFT, histogram and spread displays.
-constexpr int32_t kDisplayTypeMask = 31;
-}  // namespace
-
 QVX_DlgCalcIntegration::QVX_DlgCalcIntegration(const QString& sTitle, QWidget* poParent)
     : QVX_DlgSignalCalcBase(sTitle, poParent)
 {
@@ -98,7 +93,7 @@ void QVX_DlgCalcIntegration::showEvent(QShowEvent* poEvent)
 bool QVX_DlgCalcIntegration::bRunForJob(QVX_JobIntegration* poJob, CalcGroupEntry* poGroup)
 {
     return bRunSourceListDialog<QVX_DlgCalcIntegration>(
-        poJob, poGroup, QCoreApplication::translate("QVX_JobCalcSignal", "Integration"), kDisplayTypeMask, false,
+        poJob, poGroup, QCoreApplication::translate("QVX_JobCalcSignal", "Integration"), kSignalResultDisplays, false,
         [poJob](QVX_DlgCalcIntegration& roDialog) { roDialog.vSetSumOnly(poJob->pbSumOnly()); });
 }
 

@@ -16,11 +16,6 @@
 #include "dialogs/channels/qvx_dlgcheckedchannellist.h"
 #include "settings/qvx_channel.h"
 
-namespace {
-// The analog, digital, FFT, histogram and spread displays.
-constexpr int32_t kDisplayTypeMask = 31;
-}  // namespace
-
 QVX_DlgCalcMovingAverage::QVX_DlgCalcMovingAverage(const QString& sTitle, QWidget* poParent)
     : QVX_DlgSignalCalcBase(sTitle, poParent)
 {
@@ -108,7 +103,7 @@ void QVX_DlgCalcMovingAverage::showEvent(QShowEvent* poEvent)
 bool QVX_DlgCalcMovingAverage::bRunForJob(QVX_JobMovingAverage* poJob, CalcGroupEntry* poGroup)
 {
     return bRunSourceListDialog<QVX_DlgCalcMovingAverage>(
-        poJob, poGroup, QVX_JobMovingAverage::tr("Moving Average"), kDisplayTypeMask, true,
+        poJob, poGroup, QVX_JobMovingAverage::tr("Moving Average"), kSignalResultDisplays, true,
         [poJob](QVX_DlgCalcMovingAverage& roDialog) { roDialog.vSetWindowWidth(poJob->plWindowWidth()); });
 }
 

@@ -16,11 +16,6 @@
 #include "dialogs/channels/qvx_dlgcheckedchannellist.h"
 #include "settings/qvx_channel.h"
 
-namespace {
-// The analog, digital, FFT, histogram and spread displays.
-constexpr int32_t kDisplayTypeMask = 31;
-}  // namespace
-
 QVX_DlgCalcMultiAverage::QVX_DlgCalcMultiAverage(const QString& sTitle, QWidget* poParent)
     : QVX_DlgSignalCalcBase(sTitle, poParent)
 {
@@ -113,7 +108,7 @@ void QVX_DlgCalcMultiAverage::showEvent(QShowEvent* poEvent)
 bool QVX_DlgCalcMultiAverage::bRunForJob(QVX_JobAverageMulti* poJob, CalcGroupEntry* poGroup)
 {
     return bRunSourceListDialog<QVX_DlgCalcMultiAverage>(
-        poJob, poGroup, poJob->sGetName(), kDisplayTypeMask, true, [poJob](QVX_DlgCalcMultiAverage& roDialog) {
+        poJob, poGroup, poJob->sGetName(), kSignalResultDisplays, true, [poJob](QVX_DlgCalcMultiAverage& roDialog) {
             roDialog.vSetDivideSum(poJob->pbDivideSum());
             roDialog.vSetNumSegmentsToAverage(poJob->pdwSegmentsToAverage());
         });

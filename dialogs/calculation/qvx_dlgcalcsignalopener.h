@@ -17,6 +17,10 @@ class QVX_CalcJob;
 // What the openers of the one-result-per-source calculations share. GUI
 // thread; the caller holds the job's lock where its job needs one.
 
+// The display types a result channel can be shown in: analog, digital,
+// FFT, histogram and spread.
+constexpr int32_t kSignalResultDisplays = 31;
+
 // The open displays of the type mask as the display chooser lists them.
 // With a filter, only the displays that accept at least one of its
 // channels stay (an empty filter leaves none).
