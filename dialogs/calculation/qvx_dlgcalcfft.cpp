@@ -16,10 +16,10 @@
 
 #include "calculation/calcgroupentry.h"
 #include "settings/channelunitscaling.h"
-#include "dialogs/calculation/qvx_dlgcalcsignalopener.h"
 #include "settings/qvx_channel.h"
 #include "dialogs/calculation/qvx_dlgcalcchannelproperties.h"
 #include "dialogs/calculation/qvx_dlgcalcsignaldest.h"
+#include "dialogs/calculation/qvx_dlgcalcsignalopener.h"
 #include "dialogs/channels/qvx_dlgcheckedchannellist.h"
 #include "settings/qvx_fileaichannel.h"
 #include "settings/qvx_filechannel.h"

@@ -126,13 +126,6 @@ protected:
     QVX_Settings* m_poSettings = nullptr;
 
 private:
-    // vSetSourceChannels' selection and the verdict, for the dialogs that
-    // leave them to the base.
-    std::vector<QVX_Channel*>* m_pvpoSources = nullptr;
-    QVX_DlgCheckedChannelList* m_poSourceList = nullptr;
-    std::function<void()> m_fnSourcesChanged;
-    bool m_bSourcesSetupOk = true;
-
     void vKeepForCancel(bool bUseTmpFile, const QString& sPath);
     bool bConfirmOverwrite(const QString& sPath);
 
@@ -145,4 +138,10 @@ private:
     bool m_bRestorePending = false;
     bool m_bSavedUseTmpFile = false;
     QString m_sSavedDestPath;
+    // The list vConnectSourceList names, its refresh, the selection
+    // vSetSourceChannels hands and the common settings' last verdict.
+    QVX_DlgCheckedChannelList* m_poSourceList = nullptr;
+    std::function<void()> m_fnSourcesChanged;
+    std::vector<QVX_Channel*>* m_pvpoSources = nullptr;
+    bool m_bSourcesSetupOk = true;
 };
