@@ -294,13 +294,7 @@ void QVX_DlgCalcFFT::vSetPSDUnit(int32_t* plUnit)
 void QVX_DlgCalcFFT::vSetJobRunning(bool bRunning)
 {
     QVX_DlgSignalCalcBase::vSetJobRunning(bRunning);
-    if (!bRunning) {
-        m_poChannelProperties->hide();
-        return;
-    }
-    m_poGroupSource->hide();
-    poGetDestWidget()->vShowDestChName(false);
-    m_poChannelProperties->vSetFileChannelsOf(m_pvpoSelected);
+    vShowSourcesForRun(bRunning, m_poGroupSource, m_pvpoSelected);
 }
 
 uint32_t QVX_DlgCalcFFT::dwCheckedResults() const

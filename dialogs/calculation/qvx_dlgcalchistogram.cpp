@@ -57,13 +57,7 @@ void QVX_DlgCalcHistogram::vSetChannelLists(const std::vector<QVX_Channel*>& vpo
 void QVX_DlgCalcHistogram::vSetJobRunning(bool bRunning)
 {
     QVX_DlgSignalCalcBase::vSetJobRunning(bRunning);
-    if (!bRunning) {
-        m_poChannelProperties->hide();
-        return;
-    }
-    m_poGroupSource->hide();
-    poGetDestWidget()->vShowDestChName(false);
-    m_poChannelProperties->vSetFileChannelsOf(m_pvpoSelected);
+    vShowSourcesForRun(bRunning, m_poGroupSource, m_pvpoSelected);
 }
 
 void QVX_DlgCalcHistogram::slUpdateGui()

@@ -120,13 +120,7 @@ void QVX_DlgConcatenateSignals::vSetChannelLists(const std::vector<QVX_Channel*>
 void QVX_DlgConcatenateSignals::vSetJobRunning(bool bRunning)
 {
     QVX_DlgSignalCalcBase::vSetJobRunning(bRunning);
-    if (!bRunning) {
-        m_poChannelProperties->hide();
-        return;
-    }
-    m_poGroupSource->hide();
-    poGetDestWidget()->vShowDestChName(false);
-    m_poChannelProperties->vSetFileChannelsOf(m_pvpoSelected);
+    vShowSourcesForRun(bRunning, m_poGroupSource, m_pvpoSelected);
 }
 
 // Every change of the ticked sources puts the job's stored order back: the

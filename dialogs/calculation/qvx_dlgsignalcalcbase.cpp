@@ -354,7 +354,8 @@ void QVX_DlgSignalCalcBase::vSetSourceChannels(const std::vector<QVX_Channel*>& 
         m_fnSourcesChanged();
 }
 
-void QVX_DlgSignalCalcBase::vShowSourcesForRun(bool bRunning, QWidget* poSourcePane)
+void QVX_DlgSignalCalcBase::vShowSourcesForRun(bool bRunning, QWidget* poSourcePane,
+                                               const std::vector<QVX_Channel*>* pvpoSelection)
 {
     if (!bRunning) {
         m_poChannelProperties->hide();
@@ -362,7 +363,7 @@ void QVX_DlgSignalCalcBase::vShowSourcesForRun(bool bRunning, QWidget* poSourceP
     }
     poSourcePane->hide();
     m_poDest->vShowDestChName(false);
-    m_poChannelProperties->vSetFileChannelsOf(m_pvpoSources);
+    m_poChannelProperties->vSetFileChannelsOf(pvpoSelection ? pvpoSelection : m_pvpoSources);
 }
 
 bool QVX_DlgSignalCalcBase::bSourcesReady() const

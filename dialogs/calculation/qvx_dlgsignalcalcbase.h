@@ -114,10 +114,12 @@ protected:
     // nothing.
     void vSetSourceChannels(const std::vector<QVX_Channel*>& vpoAvailable, std::vector<QVX_Channel*>* pvpoSelected,
                             bool bSelectable);
-    // A running job is edited through its result channels' properties
-    // (poSourcePane, the list or its group, hides); otherwise those are
-    // hidden.
-    void vShowSourcesForRun(bool bRunning, QWidget* poSourcePane);
+    // A running job is edited through the properties of the channels of
+    // pvpoSelection (poSourcePane, the list or its group, and the name of
+    // the destination hide); otherwise those properties are hidden. Without
+    // a selection, the one vSetSourceChannels handed.
+    void vShowSourcesForRun(bool bRunning, QWidget* poSourcePane,
+                            const std::vector<QVX_Channel*>* pvpoSelection = nullptr);
     // The common settings agree and at least one source is selected.
     bool bSourcesReady() const;
 
