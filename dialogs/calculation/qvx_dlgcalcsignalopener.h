@@ -30,9 +30,9 @@ QVector<QVX_DlgCalcBase::DisplayEntry> voCalcDisplayEntries(int32_t lTypeMask,
 // unconnected (the caller starts an accepted job).
 void vConnectCalcDialog(QVX_DlgCalcBase* poDialog, QVX_CalcJob* poJob);
 
-// The job's destination, running flag, loop flag, displays, area (and its
-// display, bWithDisplay), cache and autostore choices into the dialog, in
-// the order every result-channel dialog takes them.
+// The job's destination, running flag, displays, area (and its display,
+// bWithDisplay), loop flag, cache and autostore choices into the dialog;
+// the setters do not depend on each other's order.
 // A template: a job that keeps its own edit fields hands those.
 template <class Job>
 void vPresetSignalDialog(QVX_DlgSignalCalcBase* poDialog, Job* poJob,
@@ -41,11 +41,11 @@ void vPresetSignalDialog(QVX_DlgSignalCalcBase* poDialog, Job* poJob,
     poDialog->vSetDestPath(poJob->psDestPath());
     poDialog->vSetDestChBaseName(poJob->psDestChBaseName());
     poDialog->vSetJobRunning(poJob->bIsRunning());
-    poDialog->vSetLoop(poJob->bIsLoopMode());
     poDialog->vSetDisplayList(voDisplays);
     poDialog->vSetCalcArea(poJob->lGetCalcArea());
     if (bWithDisplay)
         poDialog->vSetDisplay(poJob->lGetDisplayId(), poJob->lGetDisplayType());
+    poDialog->vSetLoop(poJob->bIsLoopMode());
     poDialog->vSetUseTmpFile(poJob->pbUseTmpFile());
     poDialog->vSetAutoStore(poJob->pbAutoStore());
 }
