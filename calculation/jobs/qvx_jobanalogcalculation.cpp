@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculation/jobs/qvx_jobanalogcalculation.h"
 
-#include <QCoreApplication>
 #include <QMutexLocker>
 
 #include <algorithm>
@@ -66,11 +65,6 @@ QString QVX_JobAnalogCalculation::sGetShortName() const
     return QStringLiteral("Analog Calculation");
 }
 
-QString QVX_JobAnalogCalculation::sGetGroupName() const
-{
-    return QCoreApplication::translate("QVX_JobCalculation", "Signal Calculations");
-}
-
 QVX_CalcJob* QVX_JobAnalogCalculation::poCreateNew(int32_t lJobId) const
 {
     return new QVX_JobAnalogCalculation(sGetJobName(), nullptr, lJobId, 0);
@@ -78,9 +72,9 @@ QVX_CalcJob* QVX_JobAnalogCalculation::poCreateNew(int32_t lJobId) const
 
 QVX_FileChannel* QVX_JobAnalogCalculation::poSourceFile(int i) const
 {
-    if (int(m_vpoSources.size()) <= i || !m_vpoSources[size_t(i)])
+    QVX_Channel* poSource = poSourceAt(i);
+    if (!poSource)
         return nullptr;
-    QVX_Channel* poSource = m_vpoSources[size_t(i)];
     if (QVX_FileChannel* po = poSource->poGetFileAIChannel())
         return po;
     return poSource->poGetAvFileAIChannel();

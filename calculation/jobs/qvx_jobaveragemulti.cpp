@@ -401,34 +401,12 @@ bool QVX_JobAverageMulti::bLoadSettings(const QMap<QString, QVariant>& rmapSetti
     return true;
 }
 
-namespace {
-QVX_JobAverageMulti::SettingsDialog& rfnDialog()
-{
-    static QVX_JobAverageMulti::SettingsDialog s_fnDialog;
-    return s_fnDialog;
-}
-}  // namespace
-
 void QVX_JobAverageMulti::vSetSettingsDialog(SettingsDialog fnDialog)
 {
-    rfnDialog() = std::move(fnDialog);
+    rfnSettingsDialogOf<QVX_JobAverageMulti>() = std::move(fnDialog);
 }
 
 bool QVX_JobAverageMulti::bExecSettingsDialog(CalcGroupEntry* poGroup)
 {
-    const SettingsDialog& rfnRun = rfnDialog();
-    if (!rfnRun)
-        return false;
-    GuiJobLocker oLock(this);
-    if (!oLock.bIsLocked())
-        return false;
-    if (sGetDestFilePath().isEmpty())
-        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
-    if (!bIsNewJob())
-        vSetAddToDisplays(false);
-    vCopyEditFields(false);
-    const bool bAccepted = bRunDialogUnlocked([&] { return rfnRun(this, poGroup); });
-    if (bAccepted)
-        vCopyEditFields(true);
-    return bAccepted;
+    return bRunRegisteredDialog(this, poGroup);
 }

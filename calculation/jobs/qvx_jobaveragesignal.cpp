@@ -565,34 +565,12 @@ bool QVX_JobAverageSignal::bLoadSettings(const QMap<QString, QVariant>& rmapSett
     return true;
 }
 
-namespace {
-QVX_JobAverageSignal::SettingsDialog& rfnDialog()
-{
-    static QVX_JobAverageSignal::SettingsDialog s_fnDialog;
-    return s_fnDialog;
-}
-}  // namespace
-
 void QVX_JobAverageSignal::vSetSettingsDialog(SettingsDialog fnDialog)
 {
-    rfnDialog() = std::move(fnDialog);
+    rfnSettingsDialogOf<QVX_JobAverageSignal>() = std::move(fnDialog);
 }
 
 bool QVX_JobAverageSignal::bExecSettingsDialog(CalcGroupEntry* poGroup)
 {
-    const SettingsDialog& rfnRun = rfnDialog();
-    if (!rfnRun)
-        return false;
-    GuiJobLocker oLock(this);
-    if (!oLock.bIsLocked())
-        return false;
-    if (sGetDestFilePath().isEmpty())
-        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
-    if (!bIsNewJob())
-        vSetAddToDisplays(false);
-    vCopyEditFields(false);
-    const bool bAccepted = bRunDialogUnlocked([&] { return rfnRun(this, poGroup); });
-    if (bAccepted)
-        vCopyEditFields(true);
-    return bAccepted;
+    return bRunRegisteredDialog(this, poGroup);
 }

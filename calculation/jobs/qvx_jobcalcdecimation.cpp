@@ -18,12 +18,6 @@
 std::atomic<int32_t> QVX_JobCalcDecimation::s_lCounter{0};
 
 namespace {
-QVX_JobCalcDecimation::SettingsDialog& rfnDialog()
-{
-    static QVX_JobCalcDecimation::SettingsDialog s_fnDialog;
-    return s_fnDialog;
-}
-
 size_t nSampleBytes(int32_t lType)
 {
     return lType == QVXE_SAMPLES_INT16 ? 2 : lType == QVXE_SAMPLES_INT32 ? 4 : 8;
@@ -32,7 +26,7 @@ size_t nSampleBytes(int32_t lType)
 
 void QVX_JobCalcDecimation::vSetSettingsDialog(SettingsDialog fnDialog)
 {
-    rfnDialog() = std::move(fnDialog);
+    rfnSettingsDialogOf<QVX_JobCalcDecimation>() = std::move(fnDialog);
 }
 
 QVX_JobCalcDecimation::QVX_JobCalcDecimation(const QString& sName, QVX_CalculationData* poCalcData,
@@ -69,11 +63,7 @@ QVX_CalcJob* QVX_JobCalcDecimation::poCreateNew(int32_t lJobId) const
 
 QVX_Job* QVX_JobCalcDecimation::poDuplicate() const
 {
-    auto* poCopy = new QVX_JobCalcDecimation(sGetJobName(), poGetCalculationData(), -1, 0);
-    poCopy->vSetSettings(poGetSettings());
-    poCopy->vSetupResultChannels(const_cast<QVX_JobCalcDecimation*>(this), 0, 1);
-    poCopy->vSetSourceChannels(m_vpoSources);
-    return poCopy;
+    return poDuplicatePaired(this);
 }
 
 void QVX_JobCalcDecimation::vSetDecimationFactor(int32_t lFactor)
@@ -83,10 +73,7 @@ void QVX_JobCalcDecimation::vSetDecimationFactor(int32_t lFactor)
 
 bool QVX_JobCalcDecimation::bExecSettingsDialog(CalcGroupEntry* poGroup)
 {
-    const SettingsDialog& rfnRun = rfnDialog();
-    if (!rfnRun)
-        return false;
-    return bRunPairedDialog([&] { return rfnRun(this, poGroup); });
+    return bRunRegisteredDialog(this, poGroup);
 }
 
 void QVX_JobCalcDecimation::vSetupResultChannels(QVX_CalcJob* poTemplate, int32_t lIndex, int32_t lCount)

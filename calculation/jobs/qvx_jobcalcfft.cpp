@@ -36,12 +36,6 @@ constexpr double kNoValue = -200.0;
 // block length of its own.
 constexpr uint32_t kFallbackBlock = 65536;
 
-QVX_JobCalcFFT::SettingsDialog& rfnDialog()
-{
-    static QVX_JobCalcFFT::SettingsDialog s_fnDialog;
-    return s_fnDialog;
-}
-
 QString sKeyPrefix(uint32_t dwKind)
 {
     switch (dwKind)
@@ -184,7 +178,7 @@ void vSetOnGuiThread(const std::function<void()>& fnSet)
 
 void QVX_JobCalcFFT::vSetSettingsDialog(SettingsDialog fnDialog)
 {
-    rfnDialog() = std::move(fnDialog);
+    rfnSettingsDialogOf<QVX_JobCalcFFT>() = std::move(fnDialog);
 }
 
 QVX_JobCalcFFT::QVX_JobCalcFFT(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
@@ -223,11 +217,7 @@ QVX_CalcJob* QVX_JobCalcFFT::poCreateNew(int32_t lJobId) const
 
 QVX_Job* QVX_JobCalcFFT::poDuplicate() const
 {
-    auto* poCopy = new QVX_JobCalcFFT(sGetJobName(), poGetCalculationData(), -1, 0);
-    poCopy->vSetSettings(poGetSettings());
-    poCopy->vSetupResultChannels(const_cast<QVX_JobCalcFFT*>(this), 0, 1);
-    poCopy->vSetSourceChannels(m_vpoSources);
-    return poCopy;
+    return poDuplicatePaired(this);
 }
 
 int64_t QVX_JobCalcFFT::llTransformLength(int64_t llSamples, int64_t llZeroPadded)
@@ -870,7 +860,7 @@ void QVX_JobCalcFFT::vCopyEditFields(bool bToJob)
 
 bool QVX_JobCalcFFT::bExecSettingsDialog(CalcGroupEntry* poGroup)
 {
-    const SettingsDialog& rfnRun = rfnDialog();
+    const SettingsDialog& rfnRun = rfnSettingsDialogOf<QVX_JobCalcFFT>();
     if (!rfnRun)
         return false;
     GuiJobLocker oLock(this);

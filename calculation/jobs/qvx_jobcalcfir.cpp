@@ -16,17 +16,9 @@
 
 std::atomic<int32_t> QVX_JobCalcFIR::s_lCounter{0};
 
-namespace {
-QVX_JobCalcFIR::SettingsDialog& rfnDialog()
-{
-    static QVX_JobCalcFIR::SettingsDialog s_fnDialog;
-    return s_fnDialog;
-}
-}  // namespace
-
 void QVX_JobCalcFIR::vSetSettingsDialog(SettingsDialog fnDialog)
 {
-    rfnDialog() = std::move(fnDialog);
+    rfnSettingsDialogOf<QVX_JobCalcFIR>() = std::move(fnDialog);
 }
 
 QVX_JobCalcFIR::QVX_JobCalcFIR(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority)
@@ -63,11 +55,7 @@ QVX_CalcJob* QVX_JobCalcFIR::poCreateNew(int32_t lJobId) const
 
 QVX_Job* QVX_JobCalcFIR::poDuplicate() const
 {
-    auto* poCopy = new QVX_JobCalcFIR(sGetJobName(), poGetCalculationData(), -1, 0);
-    poCopy->vSetSettings(poGetSettings());
-    poCopy->vSetupResultChannels(const_cast<QVX_JobCalcFIR*>(this), 0, 1);
-    poCopy->vSetSourceChannels(m_vpoSources);
-    return poCopy;
+    return poDuplicatePaired(this);
 }
 
 QString QVX_JobCalcFIR::sDefaultBaseName(int32_t lFilterType)
@@ -97,10 +85,7 @@ double QVX_JobCalcFIR::dDelaySeconds(uint32_t dwOrder, double dSampleRate)
 
 bool QVX_JobCalcFIR::bExecSettingsDialog(CalcGroupEntry* poGroup)
 {
-    const SettingsDialog& rfnRun = rfnDialog();
-    if (!rfnRun)
-        return false;
-    return bRunPairedDialog([&] { return rfnRun(this, poGroup); });
+    return bRunRegisteredDialog(this, poGroup);
 }
 
 void QVX_JobCalcFIR::vSetupResultChannels(QVX_CalcJob* poTemplate, int32_t lIndex, int32_t lCount)

@@ -20,12 +20,6 @@
 std::atomic<int32_t> QVX_JobCalcHistogram::s_lCounter{0};
 
 namespace {
-QVX_JobCalcHistogram::SettingsDialog& rfnDialog()
-{
-    static QVX_JobCalcHistogram::SettingsDialog s_fnDialog;
-    return s_fnDialog;
-}
-
 constexpr int32_t kHistogramAxis = 2;
 
 // The unit record of a count channel: identity conversions, no names.
@@ -50,7 +44,7 @@ void vSetCountScaling(QVX_FileAIChannel* poChannel)
 
 void QVX_JobCalcHistogram::vSetSettingsDialog(SettingsDialog fnDialog)
 {
-    rfnDialog() = std::move(fnDialog);
+    rfnSettingsDialogOf<QVX_JobCalcHistogram>() = std::move(fnDialog);
 }
 
 QVX_JobCalcHistogram::QVX_JobCalcHistogram(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
@@ -87,30 +81,12 @@ QVX_CalcJob* QVX_JobCalcHistogram::poCreateNew(int32_t lJobId) const
 
 QVX_Job* QVX_JobCalcHistogram::poDuplicate() const
 {
-    auto* poCopy = new QVX_JobCalcHistogram(sGetJobName(), poGetCalculationData(), -1, 0);
-    poCopy->vSetSettings(poGetSettings());
-    poCopy->vSetupResultChannels(const_cast<QVX_JobCalcHistogram*>(this), 0, 1);
-    poCopy->vSetSourceChannels(m_vpoSources);
-    return poCopy;
+    return poDuplicatePaired(this);
 }
 
 bool QVX_JobCalcHistogram::bExecSettingsDialog(CalcGroupEntry* poGroup)
 {
-    const SettingsDialog& rfnRun = rfnDialog();
-    if (!rfnRun)
-        return false;
-    GuiJobLocker oLock(this);
-    if (!oLock.bIsLocked())
-        return false;
-    if (sGetDestFilePath().isEmpty())
-        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
-    if (!bIsNewJob())
-        vSetAddToDisplays(false);
-    vCopyEditFields(false);
-    const bool bAccepted = bRunDialogUnlocked([&] { return rfnRun(this, poGroup); });
-    if (bAccepted)
-        vCopyEditFields(true);
-    return bAccepted;
+    return bRunRegisteredDialog(this, poGroup);
 }
 
 void QVX_JobCalcHistogram::vSetupResultChannels(QVX_CalcJob* poTemplate, int32_t lIndex, int32_t lCount)

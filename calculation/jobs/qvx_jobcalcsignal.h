@@ -15,6 +15,15 @@ class QVX_File;
 class QVX_FileAIChannel;
 class QVX_FileChannel;
 
+// The settings dialog of the job type Job: registered at start-up by the
+// dialog (GUI thread), which the job does not know; empty until then.
+template <class Job>
+std::function<bool(Job*, CalcGroupEntry*)>& rfnSettingsDialogOf()
+{
+    static std::function<bool(Job*, CalcGroupEntry*)> s_fnDialog;
+    return s_fnDialog;
+}
+
 // Base of the jobs that make result channels: the run computes the whole
 // signal (dwCalculateSignal) instead of the block-wise value pass, and
 // stores the result data in a temporary engine file or in a data file
@@ -238,6 +247,29 @@ protected:
     // the dialog (true: accepted), the edit fields are taken over when it
     // is accepted, then fnAfter (when given) runs, still under the lock.
     bool bRunPairedDialog(const std::function<bool()>& fnShow, const std::function<void()>& fnAfter = {});
+    // bExecSettingsDialog of such a job: the dialog registered for Job
+    // (rfnSettingsDialogOf) through bRunPairedDialog; false, nothing
+    // shown, while none is registered.
+    template <class Job>
+    bool bRunRegisteredDialog(Job* poJob, CalcGroupEntry* poGroup)
+    {
+        const auto& rfnRun = rfnSettingsDialogOf<Job>();
+        if (!rfnRun)
+            return false;
+        return bRunPairedDialog([&] { return rfnRun(poJob, poGroup); });
+    }
+    // poDuplicate of such a job: a new Job on the same data with this
+    // job's settings, its own fields (vSetupResultChannels from poJob) and
+    // its sources.
+    template <class Job>
+    static QVX_Job* poDuplicatePaired(const Job* poJob)
+    {
+        auto* poCopy = new Job(poJob->sGetJobName(), poJob->poGetCalculationData(), -1, 0);
+        poCopy->vSetSettings(poJob->poGetSettings());
+        static_cast<QVX_CalcJob*>(poCopy)->vSetupResultChannels(const_cast<Job*>(poJob), 0, 1);
+        poCopy->vSetSourceChannels(poJob->vpoGetSources());
+        return poCopy;
+    }
     // bPrepareStart of such a job: under the job lock the default
     // destination and vRepairPairing, then QVX_JobCalcSignal::bPrepareStart.
     bool bPreparePairedStart();

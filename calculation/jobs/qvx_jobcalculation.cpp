@@ -211,22 +211,19 @@ bool QVX_JobCalculation::bLoadSettings(const QMap<QString, QVariant>& rmapSettin
     return true;
 }
 
-namespace {
-QVX_JobCalculation::SettingsDialog& rfnDialog()
+QString QVX_JobCalculation::sGetGroupName() const
 {
-    static QVX_JobCalculation::SettingsDialog s_fnDialog;
-    return s_fnDialog;
+    return tr("Signal Calculations");
 }
-}  // namespace
 
 void QVX_JobCalculation::vSetSettingsDialog(SettingsDialog fnDialog)
 {
-    rfnDialog() = std::move(fnDialog);
+    rfnSettingsDialogOf<QVX_JobCalculation>() = std::move(fnDialog);
 }
 
 bool QVX_JobCalculation::bExecSettingsDialog(CalcGroupEntry* poGroup)
 {
-    const SettingsDialog& rfnRun = rfnDialog();
+    const SettingsDialog& rfnRun = rfnSettingsDialogOf<QVX_JobCalculation>();
     if (!rfnRun)
         return false;
     GuiJobLocker oLock(this);

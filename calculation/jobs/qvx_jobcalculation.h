@@ -42,6 +42,9 @@ public:
 
     QVX_JobCalculation(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority);
 
+    // Both kinds are listed under "Signal Calculations".
+    QString sGetGroupName() const override;
+
     bool bIsDigital() const { return m_bDigital; }
     uint32_t dwGetOperation() const { return m_dwOperation; }
     // Ids outside this job's list are ignored.
@@ -80,6 +83,11 @@ protected:
     // The first source's and the second source's file channels (null when
     // a source has no file data).
     virtual QVX_FileChannel* poSourceFile(int i) const = 0;
+    // Source i, null when there is none.
+    QVX_Channel* poSourceAt(int i) const
+    {
+        return i >= 0 && size_t(i) < m_vpoSources.size() ? m_vpoSources[size_t(i)] : nullptr;
+    }
     // The result channel of the job, made when there is none.
     virtual QVX_FileChannel* poNewResult() const = 0;
     // What a run computed about its result channel from the sources.

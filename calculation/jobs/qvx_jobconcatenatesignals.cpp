@@ -15,17 +15,9 @@
 
 std::atomic<int32_t> QVX_JobConcatenateSignals::s_lCounter{0};
 
-namespace {
-QVX_JobConcatenateSignals::SettingsDialog& rfnDialog()
-{
-    static QVX_JobConcatenateSignals::SettingsDialog s_fnDialog;
-    return s_fnDialog;
-}
-}  // namespace
-
 void QVX_JobConcatenateSignals::vSetSettingsDialog(SettingsDialog fnDialog)
 {
-    rfnDialog() = std::move(fnDialog);
+    rfnSettingsDialogOf<QVX_JobConcatenateSignals>() = std::move(fnDialog);
 }
 
 QVX_JobConcatenateSignals::QVX_JobConcatenateSignals(const QString& sName, QVX_CalculationData* poCalcData,
@@ -50,7 +42,7 @@ void QVX_JobConcatenateSignals::vSetSourceChannels(const std::vector<QVX_Channel
 
 bool QVX_JobConcatenateSignals::bExecSettingsDialog(CalcGroupEntry* poGroup)
 {
-    const SettingsDialog& rfnRun = rfnDialog();
+    const SettingsDialog& rfnRun = rfnSettingsDialogOf<QVX_JobConcatenateSignals>();
     if (!rfnRun)
         return false;
     GuiJobLocker oLock(this);

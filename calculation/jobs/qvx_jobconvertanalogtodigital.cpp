@@ -17,12 +17,6 @@
 #include "settings/qvx_settings.h"
 
 namespace {
-QVX_JobConvertAnalogToDigital::SettingsDialog& rfnDialog()
-{
-    static QVX_JobConvertAnalogToDigital::SettingsDialog s_fnDialog;
-    return s_fnDialog;
-}
-
 QVX_FileChannel* poAnalogFile(QVX_Channel* poSource)
 {
     QVX_FileChannel* poFile = poSource->poGetFileAIChannel();
@@ -41,7 +35,7 @@ constexpr uint32_t kMaxLines = 32;
 
 void QVX_JobConvertAnalogToDigital::vSetSettingsDialog(SettingsDialog fnDialog)
 {
-    rfnDialog() = std::move(fnDialog);
+    rfnSettingsDialogOf<QVX_JobConvertAnalogToDigital>() = std::move(fnDialog);
 }
 
 QVX_JobConvertAnalogToDigital::QVX_JobConvertAnalogToDigital(const QString& sName, QVX_CalculationData* poCalcData,
@@ -92,7 +86,7 @@ int64_t QVX_JobConvertAnalogToDigital::llGetResultSize() const
 
 bool QVX_JobConvertAnalogToDigital::bExecSettingsDialog(CalcGroupEntry* poGroup)
 {
-    const SettingsDialog& rfnRun = rfnDialog();
+    const SettingsDialog& rfnRun = rfnSettingsDialogOf<QVX_JobConvertAnalogToDigital>();
     if (!rfnRun)
         return false;
     GuiJobLocker oLock(this);

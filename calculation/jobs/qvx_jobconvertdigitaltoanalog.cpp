@@ -16,12 +16,6 @@
 #include "settings/qvx_settings.h"
 
 namespace {
-QVX_JobConvertDigitalToAnalog::SettingsDialog& rfnDialog()
-{
-    static QVX_JobConvertDigitalToAnalog::SettingsDialog s_fnDialog;
-    return s_fnDialog;
-}
-
 uint16_t wCombinedResolution(uint32_t dwLines)
 {
     return dwLines <= 8 ? 8 : dwLines <= 12 ? 12 : dwLines <= 14 ? 14 : dwLines <= 16 ? 16 : 32;
@@ -40,7 +34,7 @@ int32_t lSignExtend(uint32_t dwValue, uint32_t dwLines)
 
 void QVX_JobConvertDigitalToAnalog::vSetSettingsDialog(SettingsDialog fnDialog)
 {
-    rfnDialog() = std::move(fnDialog);
+    rfnSettingsDialogOf<QVX_JobConvertDigitalToAnalog>() = std::move(fnDialog);
 }
 
 QVX_JobConvertDigitalToAnalog::QVX_JobConvertDigitalToAnalog(const QString& sName, QVX_CalculationData* poCalcData,
@@ -105,7 +99,7 @@ int64_t QVX_JobConvertDigitalToAnalog::llGetResultSize() const
 
 bool QVX_JobConvertDigitalToAnalog::bExecSettingsDialog(CalcGroupEntry* poGroup)
 {
-    const SettingsDialog& rfnRun = rfnDialog();
+    const SettingsDialog& rfnRun = rfnSettingsDialogOf<QVX_JobConvertDigitalToAnalog>();
     if (!rfnRun)
         return false;
     GuiJobLocker oLock(this);

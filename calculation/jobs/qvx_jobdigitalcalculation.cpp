@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculation/jobs/qvx_jobdigitalcalculation.h"
 
-#include <QCoreApplication>
 #include <QMutexLocker>
 
 #include <algorithm>
@@ -41,11 +40,6 @@ QString QVX_JobDigitalCalculation::sGetShortName() const
     return QStringLiteral("Digital Calculation");
 }
 
-QString QVX_JobDigitalCalculation::sGetGroupName() const
-{
-    return QCoreApplication::translate("QVX_JobCalculation", "Signal Calculations");
-}
-
 QVX_CalcJob* QVX_JobDigitalCalculation::poCreateNew(int32_t lJobId) const
 {
     return new QVX_JobDigitalCalculation(sGetJobName(), nullptr, lJobId, 0);
@@ -53,9 +47,8 @@ QVX_CalcJob* QVX_JobDigitalCalculation::poCreateNew(int32_t lJobId) const
 
 QVX_FileChannel* QVX_JobDigitalCalculation::poSourceFile(int i) const
 {
-    if (int(m_vpoSources.size()) <= i || !m_vpoSources[size_t(i)])
-        return nullptr;
-    return m_vpoSources[size_t(i)]->poGetFileDIChannel();
+    QVX_Channel* poSource = poSourceAt(i);
+    return poSource ? poSource->poGetFileDIChannel() : nullptr;
 }
 
 QVX_FileChannel* QVX_JobDigitalCalculation::poNewResult() const

@@ -14,7 +14,6 @@ public:
 
     QString sGetName() const override;
     QString sGetShortName() const override;
-    QString sGetGroupName() const override;
     QVX_CalcJob* poCreateNew(int32_t lJobId) const override;
     uint32_t dwGetSupportedChannelTypes() const override { return 144; }
     uint32_t dwCalculateSignal() override;

@@ -16,12 +16,6 @@
 std::atomic<int32_t> QVX_JobIntegration::s_lCounter{0};
 
 namespace {
-QVX_JobIntegration::SettingsDialog& rfnDialog()
-{
-    static QVX_JobIntegration::SettingsDialog s_fnDialog;
-    return s_fnDialog;
-}
-
 // Sum of the source's raw samples of one type, running on from rdSum.
 template <typename T>
 void vAccumulate(const void* pvData, int64_t llCount, double& rdSum, double* pdOut)
@@ -39,7 +33,7 @@ void vAccumulate(const void* pvData, int64_t llCount, double& rdSum, double* pdO
 
 void QVX_JobIntegration::vSetSettingsDialog(SettingsDialog fnDialog)
 {
-    rfnDialog() = std::move(fnDialog);
+    rfnSettingsDialogOf<QVX_JobIntegration>() = std::move(fnDialog);
 }
 
 QVX_JobIntegration::QVX_JobIntegration(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
@@ -76,19 +70,12 @@ QVX_CalcJob* QVX_JobIntegration::poCreateNew(int32_t lJobId) const
 
 QVX_Job* QVX_JobIntegration::poDuplicate() const
 {
-    auto* poCopy = new QVX_JobIntegration(sGetJobName(), poGetCalculationData(), -1, 0);
-    poCopy->vSetSettings(poGetSettings());
-    poCopy->vSetupResultChannels(const_cast<QVX_JobIntegration*>(this), 0, 1);
-    poCopy->vSetSourceChannels(m_vpoSources);
-    return poCopy;
+    return poDuplicatePaired(this);
 }
 
 bool QVX_JobIntegration::bExecSettingsDialog(CalcGroupEntry* poGroup)
 {
-    const SettingsDialog& rfnRun = rfnDialog();
-    if (!rfnRun)
-        return false;
-    return bRunPairedDialog([&] { return rfnRun(this, poGroup); });
+    return bRunRegisteredDialog(this, poGroup);
 }
 
 void QVX_JobIntegration::vSetupResultChannels(QVX_CalcJob* poTemplate, int32_t lIndex, int32_t lCount)

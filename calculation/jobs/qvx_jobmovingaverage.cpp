@@ -16,12 +16,6 @@
 std::atomic<int32_t> QVX_JobMovingAverage::s_lCounter{0};
 
 namespace {
-QVX_JobMovingAverage::SettingsDialog& rfnDialog()
-{
-    static QVX_JobMovingAverage::SettingsDialog s_fnDialog;
-    return s_fnDialog;
-}
-
 // The centred window over a stream of samples: the area's first sample h
 // times, the area, its last sample h times; one output per area sample.
 // The sum over the window runs block by block: the differences of the
@@ -129,7 +123,7 @@ bool bDoubleExact(int64_t llLen, uint32_t dwBits)
 
 void QVX_JobMovingAverage::vSetSettingsDialog(SettingsDialog fnDialog)
 {
-    rfnDialog() = std::move(fnDialog);
+    rfnSettingsDialogOf<QVX_JobMovingAverage>() = std::move(fnDialog);
 }
 
 QVX_JobMovingAverage::QVX_JobMovingAverage(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
@@ -168,10 +162,7 @@ void QVX_JobMovingAverage::vSetWindowWidth(int32_t lWidth)
 
 bool QVX_JobMovingAverage::bExecSettingsDialog(CalcGroupEntry* poGroup)
 {
-    const SettingsDialog& rfnRun = rfnDialog();
-    if (!rfnRun)
-        return false;
-    return bRunPairedDialog([&] { return rfnRun(this, poGroup); });
+    return bRunRegisteredDialog(this, poGroup);
 }
 
 void QVX_JobMovingAverage::vSetupResultChannels(QVX_CalcJob* poTemplate, int32_t lIndex, int32_t lCount)

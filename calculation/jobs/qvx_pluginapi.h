@@ -163,37 +163,42 @@ typedef struct PlugInConfigPair {
     char *pszValue;
 } PlugInConfigPair;
 
+/* The fields both channel records start with, in this order (the short
+ * record is exactly these). */
+#define QVX_PLUGIN_CHANNEL_BLOCK_COMMON                                                     \
+    const char *pszName;                                                                    \
+    const char *pszOrigin;                                                                  \
+    const char *pszXUnit;                                                                   \
+    const char *pszYUnit;                                                                   \
+    const char *pszDescription;                                                             \
+    int32_t lCard;                                                                          \
+    int32_t lIndex;         /* source: position in the source list; result: result channel */ \
+    double dRangeMax;                                                                       \
+    double dRangeMin;                                                                       \
+    int16_t nResolution;                                                                    \
+    int16_t nReserved1;                                                                     \
+    int32_t lMaxRawValue;                                                                   \
+    int64_t llLength;                                                                       \
+    int64_t llTriggerPos;                                                                   \
+    int64_t llReserved2;                                                                    \
+    int64_t llSampleRate;                                                                   \
+    int64_t llReserved3;                                                                    \
+    double dRawUpper;                                                                       \
+    double dRawLower;                                                                       \
+    double dUnitUpper;                                                                      \
+    double dUnitLower;                                                                      \
+    const char *pszUnitName;                                                                \
+    uint32_t dwFlags;       /* result: bit 0 no automatic unit prefixes */                  \
+    int32_t lDataType;      /* QVX_PLUGIN_DATA_* */                                         \
+    int64_t llStart;                                                                        \
+    int32_t lCount;                                                                         \
+    int32_t lReserved4;                                                                     \
+    const void *pvData;
+
 /* One channel's block in either direction (the host's source records to
  * processDataBlocks, the plug-in's result records to the write callback). */
 typedef struct PlugInChannelBlock {
-    const char *pszName;
-    const char *pszOrigin;
-    const char *pszXUnit;
-    const char *pszYUnit;
-    const char *pszDescription;
-    int32_t lCard;
-    int32_t lIndex;         /* source: position in the source list; result: result channel */
-    double dRangeMax;
-    double dRangeMin;
-    int16_t nResolution;
-    int16_t nReserved1;
-    int32_t lMaxRawValue;
-    int64_t llLength;
-    int64_t llTriggerPos;
-    int64_t llReserved2;
-    int64_t llSampleRate;
-    int64_t llReserved3;
-    double dRawUpper;
-    double dRawLower;
-    double dUnitUpper;
-    double dUnitLower;
-    const char *pszUnitName;
-    uint32_t dwFlags;       /* result: bit 0 no automatic unit prefixes */
-    int32_t lDataType;      /* QVX_PLUGIN_DATA_* */
-    int64_t llStart;
-    int32_t lCount;
-    int32_t lReserved4;
-    const void *pvData;
+    QVX_PLUGIN_CHANNEL_BLOCK_COMMON
     /* The long form only (not in PlugInChannelBlockV2): */
     double adXPoints[4];    /* raw upper, raw lower, unit upper, unit lower */
     const char *pszXUnitName;
@@ -203,35 +208,10 @@ typedef struct PlugInChannelBlock {
 
 /* Versions 1 and 2: the first 184 bytes of PlugInChannelBlock. */
 typedef struct PlugInChannelBlockV2 {
-    const char *pszName;
-    const char *pszOrigin;
-    const char *pszXUnit;
-    const char *pszYUnit;
-    const char *pszDescription;
-    int32_t lCard;
-    int32_t lIndex;
-    double dRangeMax;
-    double dRangeMin;
-    int16_t nResolution;
-    int16_t nReserved1;
-    int32_t lMaxRawValue;
-    int64_t llLength;
-    int64_t llTriggerPos;
-    int64_t llReserved2;
-    int64_t llSampleRate;
-    int64_t llReserved3;
-    double dRawUpper;
-    double dRawLower;
-    double dUnitUpper;
-    double dUnitLower;
-    const char *pszUnitName;
-    uint32_t dwFlags;
-    int32_t lDataType;
-    int64_t llStart;
-    int32_t lCount;
-    int32_t lReserved4;
-    const void *pvData;
+    QVX_PLUGIN_CHANNEL_BLOCK_COMMON
 } PlugInChannelBlockV2;
+
+#undef QVX_PLUGIN_CHANNEL_BLOCK_COMMON
 
 /* The answer to the query commands 257 to 259. */
 typedef struct PlugInQueryAnswer {

@@ -215,14 +215,7 @@ bool QVX_DlgCalcConvertDigitalToAnalog::bRunForJob(QVX_JobConvertDigitalToAnalog
         oDialog.vSetAddToDisplays(nullptr);
         oDialog.vSetChannelLists(vpoOffered, pvpoSelected, bSelectable);
     }
-    oDialog.vSetDestPath(poJob->psDestPath());
-    oDialog.vSetDestChBaseName(poJob->psDestChBaseName());
-    oDialog.vSetJobRunning(poJob->bIsRunning());
-    oDialog.vSetDisplayList(voDisplays);
-    oDialog.vSetCalcArea(poJob->lGetCalcArea());
-    oDialog.vSetLoop(poJob->bIsLoopMode());
-    oDialog.vSetUseTmpFile(poJob->pbUseTmpFile());
-    oDialog.vSetAutoStore(poJob->pbAutoStore());
+    vPresetSignalDialog(&oDialog, poJob, voDisplays, false);
     oDialog.vSetRange(poJob->plRangeMax(), poJob->plRangeMin());
     oDialog.vSetSingleBit(poJob->pbSingleBit());
     vConnectCalcDialog(&oDialog, poJob);

@@ -16,11 +16,6 @@
 #include "dialogs/channels/qvx_dlgcheckedchannellist.h"
 #include "settings/qvx_channel.h"
 
-namespace {
-// The analog, digital, FFT, histogram and spread displays.
-constexpr int32_t kDisplayTypeMask = 31;
-}  // namespace
-
 QVX_DlgCalcDecimation::QVX_DlgCalcDecimation(const QString& sTitle, QWidget* poParent)
     : QVX_DlgSignalCalcBase(sTitle, poParent)
 {
@@ -30,12 +25,8 @@ QVX_DlgCalcDecimation::QVX_DlgCalcDecimation(const QString& sTitle, QWidget* poP
     layout()->setContentsMargins(9, 9, 9, 9);
     QSplitter* poSplitter = poAddSourceSplitter({"poSplitter", true, false}, &m_poChannelList, &m_poGroupSource);
 
-    auto* poRight = new QWidget(poSplitter);
-    poRight->setObjectName(QStringLiteral("layoutWidget"));
-    auto* poRightLayout = new QVBoxLayout(poRight);
-    poRightLayout->setSpacing(6);
-    poRightLayout->setContentsMargins(0, 0, 0, 0);
-    poAddDestGroup(poRight, poRightLayout, false, false);
+    QVBoxLayout* poRightLayout = nullptr;
+    QWidget* poRight = poAddDestPane(poSplitter, &poRightLayout, false, false);
     auto* poGroupFactor = new QGroupBox(tr("Decimation factor"), poRight);
     poGroupFactor->setObjectName(QStringLiteral("poGroupBoxDestinationFactor"));
     auto* poFactorLayout = new QVBoxLayout(poGroupFactor);
@@ -52,7 +43,7 @@ QVX_DlgCalcDecimation::QVX_DlgCalcDecimation(const QString& sTitle, QWidget* poP
     poSplitter->addWidget(poRight);
     vPlaceSplitter(poSplitter, {140, 320});
 
-    vConnectSourceList(m_poChannelList, &m_bSetupOk, [this]() { slUpdateGui(); });
+    vConnectSourceList(m_poChannelList, [this]() { slUpdateGui(); });
     sHelpDocument = QStringLiteral("setupcalcdecimation.html");
 }
 
@@ -61,11 +52,7 @@ QVX_DlgCalcDecimation::~QVX_DlgCalcDecimation() = default;
 void QVX_DlgCalcDecimation::vSetChannelLists(std::vector<QVX_Channel*> vpoAvailable,
                                              std::vector<QVX_Channel*>* pvpoSelected, bool bSelectable)
 {
-    if (!pvpoSelected)
-        return;
-    m_pvpoSelected = pvpoSelected;
-    m_poChannelList->vSetChannelLists(vpoAvailable, pvpoSelected, bSelectable);
-    slUpdateGui();
+    vSetSourceChannels(vpoAvailable, pvpoSelected, bSelectable);
 }
 
 void QVX_DlgCalcDecimation::vSetDecimationFactor(int32_t* plFactor)
@@ -78,18 +65,12 @@ void QVX_DlgCalcDecimation::vSetDecimationFactor(int32_t* plFactor)
 void QVX_DlgCalcDecimation::vSetJobRunning(bool bRunning)
 {
     QVX_DlgSignalCalcBase::vSetJobRunning(bRunning);
-    if (!bRunning) {
-        m_poChannelProperties->hide();
-        return;
-    }
-    m_poGroupSource->hide();
-    poGetDestWidget()->vShowDestChName(false);
-    m_poChannelProperties->vSetFileChannelsOf(m_pvpoSelected);
+    vShowSourcesForRun(bRunning, m_poGroupSource);
 }
 
 void QVX_DlgCalcDecimation::slUpdateGui()
 {
-    poGetOkButton()->setEnabled(m_bSetupOk && m_pvpoSelected && !m_pvpoSelected->empty());
+    poGetOkButton()->setEnabled(bSourcesReady());
 }
 
 void QVX_DlgCalcDecimation::vApplyOwnSettings(bool* pbChanged)
@@ -108,28 +89,9 @@ void QVX_DlgCalcDecimation::showEvent(QShowEvent* poEvent)
 
 bool QVX_DlgCalcDecimation::bRunForJob(QVX_JobCalcDecimation* poJob, CalcGroupEntry* poGroup)
 {
-    const QVector<DisplayEntry> voDisplays = voCalcDisplayEntries(kDisplayTypeMask);
-    QVX_DlgCalcDecimation oDialog(QCoreApplication::translate("QVX_JobCalcSignal", "Decimation"));
-    CalcDialogChannels oChannels;
-    oChannels.vPrepare(poJob, poGroup);
-    oDialog.vSetAddToDisplays(oChannels.bNew ? poJob->pbAddToDisplays() : nullptr);
-    oDialog.vSetChannelLists(oChannels.vpoAvailable, oChannels.pvpoSelected, oChannels.bSelectable);
-    oDialog.vSetDestPath(poJob->psDestPath());
-    oDialog.vSetDestChBaseName(poJob->psDestChBaseName());
-    oDialog.vSetJobRunning(poJob->bIsRunning());
-    oDialog.vSetDisplayList(voDisplays);
-    oDialog.vSetCalcArea(poJob->lGetCalcArea());
-    oDialog.vSetDisplay(poJob->lGetDisplayId(), poJob->lGetDisplayType());
-    oDialog.vSetLoop(poJob->bIsLoopMode());
-    oDialog.vSetUseTmpFile(poJob->pbUseTmpFile());
-    oDialog.vSetAutoStore(poJob->pbAutoStore());
-    oDialog.vSetDecimationFactor(poJob->plDecimationFactor());
-    vConnectCalcDialog(&oDialog, poJob);
-    if (oDialog.exec() != QDialog::Accepted)
-        return false;
-    oChannels.vFinish(poJob, poGroup);
-    poJob->vSetRecalculate(true);
-    return true;
+    return bRunSourceListDialog<QVX_DlgCalcDecimation>(
+        poJob, poGroup, QCoreApplication::translate("QVX_JobCalcSignal", "Decimation"), kSignalResultDisplays, false,
+        [poJob](QVX_DlgCalcDecimation& roDialog) { roDialog.vSetDecimationFactor(poJob->plDecimationFactor()); });
 }
 
 void QVX_DlgCalcDecimation::vRegister()

@@ -16,12 +16,10 @@
 
 #include "calculation/calcgroupentry.h"
 #include "settings/channelunitscaling.h"
-#include "displays/qvx_basedisplay.h"
-#include "displays/qvx_basedisplaycontrol.h"
 #include "settings/qvx_channel.h"
-#include "displays/qvx_displaycontrol.h"
 #include "dialogs/calculation/qvx_dlgcalcchannelproperties.h"
 #include "dialogs/calculation/qvx_dlgcalcsignaldest.h"
+#include "dialogs/calculation/qvx_dlgcalcsignalopener.h"
 #include "dialogs/channels/qvx_dlgcheckedchannellist.h"
 #include "settings/qvx_fileaichannel.h"
 #include "settings/qvx_filechannel.h"
@@ -296,13 +294,7 @@ void QVX_DlgCalcFFT::vSetPSDUnit(int32_t* plUnit)
 void QVX_DlgCalcFFT::vSetJobRunning(bool bRunning)
 {
     QVX_DlgSignalCalcBase::vSetJobRunning(bRunning);
-    if (!bRunning) {
-        m_poChannelProperties->hide();
-        return;
-    }
-    m_poGroupSource->hide();
-    poGetDestWidget()->vShowDestChName(false);
-    m_poChannelProperties->vSetFileChannelsOf(m_pvpoSelected);
+    vShowSourcesForRun(bRunning, m_poGroupSource, m_pvpoSelected);
 }
 
 uint32_t QVX_DlgCalcFFT::dwCheckedResults() const
@@ -371,18 +363,7 @@ void QVX_DlgCalcFFT::showEvent(QShowEvent* poEvent)
 
 bool QVX_DlgCalcFFT::bRunForJob(QVX_JobCalcFFT* poJob, CalcGroupEntry* poGroup)
 {
-    QVector<DisplayEntry> voDisplays;
-    if (QVX_DisplayControl* poDisplays = QVX_DisplayControl::poGetInstance())
-        for (QVX_BaseDisplay* poDisplay : poDisplays->getDisplayList(QVX_JobCalcFFT::kDisplayTypeMask)) {
-            if (!poDisplay)
-                continue;
-            DisplayEntry oEntry;
-            oEntry.sName = poDisplay->sGetTitle();
-            oEntry.lId = poDisplay->lDisplayId;
-            oEntry.lType = poDisplay->getDisplayType();
-            oEntry.bShowsCursors = poDisplay->poControl && poDisplay->poControl->bCursorMode;
-            voDisplays.append(oEntry);
-        }
+    const QVector<DisplayEntry> voDisplays = voCalcDisplayEntries(QVX_JobCalcFFT::kDisplayTypeMask);
     QVX_DlgCalcFFT oDialog(QVX_JobCalcFFT::tr("FFT"));
     QVX_Settings* poSettings = QVX_Settings::poGetExistingInstance();
     std::vector<QVX_Channel*> vpoAvailable;
@@ -411,25 +392,12 @@ bool QVX_DlgCalcFFT::bRunForJob(QVX_JobCalcFFT* poJob, CalcGroupEntry* poGroup)
     oDialog.vSetFFTWindow(poJob->plWindowType());
     oDialog.vSetFFTWindowCorrection(poJob->plCorrection());
     oDialog.vSetFFTY(poJob->plAmplitudeUnit());
-    oDialog.vSetDestPath(poJob->psDestPath());
-    oDialog.vSetDestChBaseName(poJob->psDestChBaseName());
-    oDialog.vSetJobRunning(poJob->bIsRunning());
-    oDialog.vSetDisplayList(voDisplays);
-    oDialog.vSetCalcArea(poJob->lGetCalcArea());
-    oDialog.vSetDisplay(poJob->lGetDisplayId(), poJob->lGetDisplayType());
-    oDialog.vSetLoop(poJob->bIsLoopMode());
-    oDialog.vSetUseTmpFile(poJob->pbUseTmpFile());
-    oDialog.vSetAutoStore(poJob->pbAutoStore());
+    vPresetSignalDialog(&oDialog, poJob, voDisplays, true);
     oDialog.vSetZeroPaddedLength(poJob->pllZeroPadded());
     oDialog.vSetFFTResult(poJob->pdwResultKinds());
     oDialog.vSetPhaseUnit(poJob->plPhaseUnit());
     oDialog.vSetPSDUnit(poJob->plDensityUnit());
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetCalcArea, poJob, &QVX_CalcJob::slSetCalcArea);
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetDisplay, poJob, &QVX_CalcJob::slSetDisplay);
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetLoop, poJob, &QVX_CalcJob::slSetLoop);
-    connect(&oDialog, &QVX_DlgCalcBase::sigChNameChanged, poJob, &QVX_CalcJob::sigChNameChanged);
-    connect(&oDialog, &QVX_DlgCalcBase::sigChColorChanged, poJob, &QVX_CalcJob::sigChColorChanged);
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetCustomUnit, poJob, &QVX_CalcJob::sigSetCustomUnit);
+    vConnectCalcDialog(&oDialog, poJob);
     return oDialog.exec() == QDialog::Accepted;
 }
 

@@ -33,11 +33,9 @@
 #include "settings/qvx_unitvalue.h"
 #include "dialogs/calculation/qvx_dlgcalcchannelproperties.h"
 #include "dialogs/calculation/qvx_dlgcalcsignaldest.h"
+#include "dialogs/calculation/qvx_dlgcalcsignalopener.h"
 #include "dialogs/calculation/qvx_dlgfircoeffedit.h"
 #include "dialogs/channels/qvx_dlgcheckedchannellist.h"
-#include "displays/qvx_basedisplay.h"
-#include "displays/qvx_basedisplaycontrol.h"
-#include "displays/qvx_displaycontrol.h"
 #include "settings/qvx_channel.h"
 #include "settings/qvx_filechannel.h"
 #include "settings/qvx_settingclk.h"
@@ -640,18 +638,7 @@ bool QVX_DlgCalcFIR::bRunForJob(QVX_JobCalcFIR* poJob, CalcGroupEntry* poGroup)
 {
     // The job runs this under its lock, its destination set and its edit
     // fields in place.
-    QVector<DisplayEntry> voDisplays;
-    if (QVX_DisplayControl* poDisplays = QVX_DisplayControl::poGetInstance())
-        for (QVX_BaseDisplay* poDisplay : poDisplays->getDisplayList(QVX_JobCalcFIR::kDisplayTypeMask)) {
-            if (!poDisplay)
-                continue;
-            DisplayEntry oEntry;
-            oEntry.sName = poDisplay->sGetTitle();
-            oEntry.lId = poDisplay->lDisplayId;
-            oEntry.lType = poDisplay->getDisplayType();
-            oEntry.bShowsCursors = poDisplay->poControl && poDisplay->poControl->bCursorMode;
-            voDisplays.append(oEntry);
-        }
+    const QVector<DisplayEntry> voDisplays = voCalcDisplayEntries(QVX_JobCalcFIR::kDisplayTypeMask);
     QVX_DlgCalcFIR oDialog(QCoreApplication::translate("QVX_JobCalcFIR", "FIR"));
     QVX_Settings* poSettings = QVX_Settings::poGetExistingInstance();
     // Without a request the job's own sources are shown.
@@ -667,15 +654,7 @@ bool QVX_DlgCalcFIR::bRunForJob(QVX_JobCalcFIR* poJob, CalcGroupEntry* poGroup)
         vpoAvailable = *pvpoSelected;
     }
     oDialog.vSetChannelLists(vpoAvailable, pvpoSelected, poSettings && poSettings->m_bChannelListSelectable);
-    oDialog.vSetDestPath(poJob->psDestPath());
-    oDialog.vSetDestChBaseName(poJob->psDestChBaseName());
-    oDialog.vSetJobRunning(poJob->bIsRunning());
-    oDialog.vSetDisplayList(voDisplays);
-    oDialog.vSetCalcArea(poJob->lGetCalcArea());
-    oDialog.vSetDisplay(poJob->lGetDisplayId(), poJob->lGetDisplayType());
-    oDialog.vSetLoop(poJob->bIsLoopMode());
-    oDialog.vSetUseTmpFile(poJob->pbUseTmpFile());
-    oDialog.vSetAutoStore(poJob->pbAutoStore());
+    vPresetSignalDialog(&oDialog, poJob, voDisplays, true);
     oDialog.vSetOrder(poJob->pdwOrder());
     oDialog.vSetCutOffFrequencies(poJob->pdCutOffLow(), poJob->pdCutOffHigh());
     oDialog.vSetCoefficients(poJob->poCoefficients());
@@ -683,12 +662,7 @@ bool QVX_DlgCalcFIR::bRunForJob(QVX_JobCalcFIR* poJob, CalcGroupEntry* poGroup)
     oDialog.vSetFilterType(poJob->plFilterType());
     oDialog.vSetDelayCorrection(poJob->pbDelayCorrection());
     oDialog.vSetGainCorrection(poJob->pbGainCorrection());
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetCalcArea, poJob, &QVX_CalcJob::slSetCalcArea);
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetDisplay, poJob, &QVX_CalcJob::slSetDisplay);
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetLoop, poJob, &QVX_CalcJob::slSetLoop);
-    connect(&oDialog, &QVX_DlgCalcBase::sigChNameChanged, poJob, &QVX_CalcJob::sigChNameChanged);
-    connect(&oDialog, &QVX_DlgCalcBase::sigChColorChanged, poJob, &QVX_CalcJob::sigChColorChanged);
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetCustomUnit, poJob, &QVX_CalcJob::sigSetCustomUnit);
+    vConnectCalcDialog(&oDialog, poJob);
     return oDialog.exec() == QDialog::Accepted;
 }
 

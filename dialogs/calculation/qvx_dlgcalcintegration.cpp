@@ -18,11 +18,6 @@
 #include "dialogs/channels/qvx_dlgcheckedchannellist.h"
 #include "settings/qvx_channel.h"
 
-namespace {
-// The analog, digital, FFT, histogram and spread displays.
-constexpr int32_t kDisplayTypeMask = 31;
-}  // namespace
-
 QVX_DlgCalcIntegration::QVX_DlgCalcIntegration(const QString& sTitle, QWidget* poParent)
     : QVX_DlgSignalCalcBase(sTitle, poParent)
 {
@@ -49,7 +44,7 @@ QVX_DlgCalcIntegration::QVX_DlgCalcIntegration(const QString& sTitle, QWidget* p
     poContentLayout->addStretch();
     m_poScrollArea->setWidget(poContents);
 
-    vConnectSourceList(m_poChannelList, &m_bSetupOk, [this]() { slUpdateGui(); });
+    vConnectSourceList(m_poChannelList, [this]() { slUpdateGui(); });
     sHelpDocument = QStringLiteral("setupcalcintegration.html");
 }
 
@@ -58,11 +53,7 @@ QVX_DlgCalcIntegration::~QVX_DlgCalcIntegration() = default;
 void QVX_DlgCalcIntegration::vSetChannelLists(std::vector<QVX_Channel*> vpoAvailable,
                                               std::vector<QVX_Channel*>* pvpoSelected, bool bSelectable)
 {
-    if (!pvpoSelected)
-        return;
-    m_pvpoSelected = pvpoSelected;
-    m_poChannelList->vSetChannelLists(vpoAvailable, pvpoSelected, bSelectable);
-    slUpdateGui();
+    vSetSourceChannels(vpoAvailable, pvpoSelected, bSelectable);
 }
 
 void QVX_DlgCalcIntegration::vSetSumOnly(bool* pbSumOnly)
@@ -75,18 +66,12 @@ void QVX_DlgCalcIntegration::vSetSumOnly(bool* pbSumOnly)
 void QVX_DlgCalcIntegration::vSetJobRunning(bool bRunning)
 {
     QVX_DlgSignalCalcBase::vSetJobRunning(bRunning);
-    if (!bRunning) {
-        m_poChannelProperties->hide();
-        return;
-    }
-    m_poGroupSource->hide();
-    poGetDestWidget()->vShowDestChName(false);
-    m_poChannelProperties->vSetFileChannelsOf(m_pvpoSelected);
+    vShowSourcesForRun(bRunning, m_poGroupSource);
 }
 
 void QVX_DlgCalcIntegration::slUpdateGui()
 {
-    poGetOkButton()->setEnabled(m_bSetupOk && m_pvpoSelected && !m_pvpoSelected->empty());
+    poGetOkButton()->setEnabled(bSourcesReady());
 }
 
 void QVX_DlgCalcIntegration::vApplyOwnSettings(bool* pbChanged)
@@ -107,28 +92,9 @@ void QVX_DlgCalcIntegration::showEvent(QShowEvent* poEvent)
 
 bool QVX_DlgCalcIntegration::bRunForJob(QVX_JobIntegration* poJob, CalcGroupEntry* poGroup)
 {
-    const QVector<DisplayEntry> voDisplays = voCalcDisplayEntries(kDisplayTypeMask);
-    QVX_DlgCalcIntegration oDialog(QCoreApplication::translate("QVX_JobCalcSignal", "Integration"));
-    CalcDialogChannels oChannels;
-    oChannels.vPrepare(poJob, poGroup);
-    oDialog.vSetAddToDisplays(oChannels.bNew ? poJob->pbAddToDisplays() : nullptr);
-    oDialog.vSetChannelLists(oChannels.vpoAvailable, oChannels.pvpoSelected, oChannels.bSelectable);
-    oDialog.vSetDestPath(poJob->psDestPath());
-    oDialog.vSetDestChBaseName(poJob->psDestChBaseName());
-    oDialog.vSetSumOnly(poJob->pbSumOnly());
-    oDialog.vSetJobRunning(poJob->bIsRunning());
-    oDialog.vSetDisplayList(voDisplays);
-    oDialog.vSetCalcArea(poJob->lGetCalcArea());
-    oDialog.vSetDisplay(poJob->lGetDisplayId(), poJob->lGetDisplayType());
-    oDialog.vSetLoop(poJob->bIsLoopMode());
-    oDialog.vSetUseTmpFile(poJob->pbUseTmpFile());
-    oDialog.vSetAutoStore(poJob->pbAutoStore());
-    vConnectCalcDialog(&oDialog, poJob);
-    if (oDialog.exec() != QDialog::Accepted)
-        return false;
-    oChannels.vFinish(poJob, poGroup);
-    poJob->vSetRecalculate(true);
-    return true;
+    return bRunSourceListDialog<QVX_DlgCalcIntegration>(
+        poJob, poGroup, QCoreApplication::translate("QVX_JobCalcSignal", "Integration"), kSignalResultDisplays, false,
+        [poJob](QVX_DlgCalcIntegration& roDialog) { roDialog.vSetSumOnly(poJob->pbSumOnly()); });
 }
 
 void QVX_DlgCalcIntegration::vRegister()

@@ -46,9 +46,6 @@ protected:
     void showEvent(QShowEvent* poEvent) override;
 
 private:
-    std::vector<QVX_Channel*>* m_pvpoSelected = nullptr;
-    // The common settings' last report.
-    bool m_bSetupOk = true;
     bool* m_pbSumOnly = nullptr;
     QGroupBox* m_poGroupSource = nullptr;
     QVX_DlgCheckedChannelList* m_poChannelList = nullptr;

@@ -16,11 +16,6 @@
 #include "dialogs/channels/qvx_dlgcheckedchannellist.h"
 #include "settings/qvx_channel.h"
 
-namespace {
-// The analog, digital, FFT, histogram and spread displays.
-constexpr int32_t kDisplayTypeMask = 31;
-}  // namespace
-
 QVX_DlgCalcMovingAverage::QVX_DlgCalcMovingAverage(const QString& sTitle, QWidget* poParent)
     : QVX_DlgSignalCalcBase(sTitle, poParent)
 {
@@ -31,12 +26,8 @@ QVX_DlgCalcMovingAverage::QVX_DlgCalcMovingAverage(const QString& sTitle, QWidge
     QGroupBox* poNoGroup = nullptr;
     QSplitter* poSplitter = poAddSourceSplitter({"splitter", false, false}, &m_poChannelList, &poNoGroup);
 
-    auto* poRight = new QWidget(poSplitter);
-    poRight->setObjectName(QStringLiteral("layoutWidget"));
-    auto* poRightLayout = new QVBoxLayout(poRight);
-    poRightLayout->setSpacing(6);
-    poRightLayout->setContentsMargins(0, 0, 0, 0);
-    poAddDestGroup(poRight, poRightLayout, true, true);
+    QVBoxLayout* poRightLayout = nullptr;
+    QWidget* poRight = poAddDestPane(poSplitter, &poRightLayout, true, true);
     auto* poGroupWidth = new QGroupBox(tr("Window Width"), poRight);
     poGroupWidth->setObjectName(QStringLiteral("groupBox_2"));
     poGroupWidth->setToolTip(tr("(Width -1)/2 in each direction plus center value."));
@@ -55,7 +46,7 @@ QVX_DlgCalcMovingAverage::QVX_DlgCalcMovingAverage(const QString& sTitle, QWidge
     poSplitter->addWidget(poRight);
     vPlaceSplitter(poSplitter, {});
 
-    vConnectSourceList(m_poChannelList, &m_bSetupOk, [this]() { slUpdateGui(); });
+    vConnectSourceList(m_poChannelList, [this]() { slUpdateGui(); });
     connect(m_poWidth, &QSpinBox::editingFinished, this, &QVX_DlgCalcMovingAverage::slCheckWindowWidth);
     sHelpDocument = QStringLiteral("setupcalcmovingaverage.html");
 }
@@ -65,11 +56,7 @@ QVX_DlgCalcMovingAverage::~QVX_DlgCalcMovingAverage() = default;
 void QVX_DlgCalcMovingAverage::vSetChannelLists(std::vector<QVX_Channel*> vpoAvailable,
                                                 std::vector<QVX_Channel*>* pvpoSelected, bool bSelectable)
 {
-    if (!pvpoSelected)
-        return;
-    m_pvpoSelected = pvpoSelected;
-    m_poChannelList->vSetChannelLists(vpoAvailable, pvpoSelected, bSelectable);
-    slUpdateGui();
+    vSetSourceChannels(vpoAvailable, pvpoSelected, bSelectable);
 }
 
 void QVX_DlgCalcMovingAverage::vSetWindowWidth(int32_t* plWidth)
@@ -91,18 +78,12 @@ void QVX_DlgCalcMovingAverage::slCheckWindowWidth()
 void QVX_DlgCalcMovingAverage::vSetJobRunning(bool bRunning)
 {
     QVX_DlgSignalCalcBase::vSetJobRunning(bRunning);
-    if (!bRunning) {
-        m_poChannelProperties->hide();
-        return;
-    }
-    m_poChannelList->hide();
-    poGetDestWidget()->vShowDestChName(false);
-    m_poChannelProperties->vSetFileChannelsOf(m_pvpoSelected);
+    vShowSourcesForRun(bRunning, m_poChannelList);
 }
 
 void QVX_DlgCalcMovingAverage::slUpdateGui()
 {
-    poGetOkButton()->setEnabled(m_bSetupOk && m_pvpoSelected && !m_pvpoSelected->empty());
+    poGetOkButton()->setEnabled(bSourcesReady());
 }
 
 void QVX_DlgCalcMovingAverage::vApplyOwnSettings(bool* pbChanged)
@@ -121,28 +102,9 @@ void QVX_DlgCalcMovingAverage::showEvent(QShowEvent* poEvent)
 
 bool QVX_DlgCalcMovingAverage::bRunForJob(QVX_JobMovingAverage* poJob, CalcGroupEntry* poGroup)
 {
-    CalcDialogChannels oChannels;
-    oChannels.vPrepare(poJob, poGroup);
-    const QVector<DisplayEntry> voDisplays =
-        voCalcDisplayEntries(kDisplayTypeMask, oChannels.bNew ? &oChannels.vpoAvailable : nullptr);
-    QVX_DlgCalcMovingAverage oDialog(QVX_JobMovingAverage::tr("Moving Average"));
-    oDialog.vSetAddToDisplays(oChannels.bNew ? poJob->pbAddToDisplays() : nullptr);
-    oDialog.vSetChannelLists(oChannels.vpoAvailable, oChannels.pvpoSelected, oChannels.bSelectable);
-    oDialog.vSetDestPath(poJob->psDestPath());
-    oDialog.vSetDestChBaseName(poJob->psDestChBaseName());
-    oDialog.vSetJobRunning(poJob->bIsRunning());
-    oDialog.vSetLoop(poJob->bIsLoopMode());
-    oDialog.vSetDisplayList(voDisplays);
-    oDialog.vSetCalcArea(poJob->lGetCalcArea());
-    oDialog.vSetUseTmpFile(poJob->pbUseTmpFile());
-    oDialog.vSetAutoStore(poJob->pbAutoStore());
-    oDialog.vSetWindowWidth(poJob->plWindowWidth());
-    vConnectCalcDialog(&oDialog, poJob);
-    if (oDialog.exec() != QDialog::Accepted)
-        return false;
-    oChannels.vFinish(poJob, poGroup);
-    poJob->vSetRecalculate(true);
-    return true;
+    return bRunSourceListDialog<QVX_DlgCalcMovingAverage>(
+        poJob, poGroup, QVX_JobMovingAverage::tr("Moving Average"), kSignalResultDisplays, true,
+        [poJob](QVX_DlgCalcMovingAverage& roDialog) { roDialog.vSetWindowWidth(poJob->plWindowWidth()); });
 }
 
 void QVX_DlgCalcMovingAverage::vRegister()

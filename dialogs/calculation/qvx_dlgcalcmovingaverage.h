@@ -51,9 +51,6 @@ protected:
 
 private:
     int32_t* m_plWidth = nullptr;
-    std::vector<QVX_Channel*>* m_pvpoSelected = nullptr;
-    // The common settings' last report.
-    bool m_bSetupOk = true;
     QVX_DlgCheckedChannelList* m_poChannelList = nullptr;
     QSpinBox* m_poWidth = nullptr;
 };

@@ -16,11 +16,6 @@
 #include "dialogs/channels/qvx_dlgcheckedchannellist.h"
 #include "settings/qvx_channel.h"
 
-namespace {
-// The analog, digital, FFT, histogram and spread displays.
-constexpr int32_t kDisplayTypeMask = 31;
-}  // namespace
-
 QVX_DlgCalcMultiAverage::QVX_DlgCalcMultiAverage(const QString& sTitle, QWidget* poParent)
     : QVX_DlgSignalCalcBase(sTitle, poParent)
 {
@@ -31,12 +26,8 @@ QVX_DlgCalcMultiAverage::QVX_DlgCalcMultiAverage(const QString& sTitle, QWidget*
     QGroupBox* poNoGroup = nullptr;
     QSplitter* poSplitter = poAddSourceSplitter({"splitter", false, false}, &m_poChannelList, &poNoGroup);
 
-    auto* poRight = new QWidget(poSplitter);
-    poRight->setObjectName(QStringLiteral("layoutWidget"));
-    auto* poRightLayout = new QVBoxLayout(poRight);
-    poRightLayout->setSpacing(6);
-    poRightLayout->setContentsMargins(0, 0, 0, 0);
-    poAddDestGroup(poRight, poRightLayout, true, true);
+    QVBoxLayout* poRightLayout = nullptr;
+    QWidget* poRight = poAddDestPane(poSplitter, &poRightLayout, true, true);
     auto* poGroupSegments = new QGroupBox(tr("Number of consecutive segments to average"), poRight);
     poGroupSegments->setObjectName(QStringLiteral("groupBox"));
     auto* poSegmentsLayout = new QVBoxLayout(poGroupSegments);
@@ -58,7 +49,7 @@ QVX_DlgCalcMultiAverage::QVX_DlgCalcMultiAverage(const QString& sTitle, QWidget*
     poSplitter->addWidget(poRight);
     vPlaceSplitter(poSplitter, {});
 
-    vConnectSourceList(m_poChannelList, &m_bSetupOk, [this]() { slUpdateGui(); });
+    vConnectSourceList(m_poChannelList, [this]() { slUpdateGui(); });
     sHelpDocument = QStringLiteral("setupcalcaveragemulti.html");
 }
 
@@ -67,11 +58,7 @@ QVX_DlgCalcMultiAverage::~QVX_DlgCalcMultiAverage() = default;
 void QVX_DlgCalcMultiAverage::vSetChannelLists(std::vector<QVX_Channel*> vpoAvailable,
                                                std::vector<QVX_Channel*>* pvpoSelected, bool bSelectable)
 {
-    if (!pvpoSelected)
-        return;
-    m_pvpoSelected = pvpoSelected;
-    m_poChannelList->vSetChannelLists(vpoAvailable, pvpoSelected, bSelectable);
-    slUpdateGui();
+    vSetSourceChannels(vpoAvailable, pvpoSelected, bSelectable);
 }
 
 void QVX_DlgCalcMultiAverage::vSetNumSegmentsToAverage(uint32_t* pdwSegments)
@@ -91,18 +78,12 @@ void QVX_DlgCalcMultiAverage::vSetDivideSum(bool* pbDivide)
 void QVX_DlgCalcMultiAverage::vSetJobRunning(bool bRunning)
 {
     QVX_DlgSignalCalcBase::vSetJobRunning(bRunning);
-    if (!bRunning) {
-        m_poChannelProperties->hide();
-        return;
-    }
-    m_poChannelList->hide();
-    poGetDestWidget()->vShowDestChName(false);
-    m_poChannelProperties->vSetFileChannelsOf(m_pvpoSelected);
+    vShowSourcesForRun(bRunning, m_poChannelList);
 }
 
 void QVX_DlgCalcMultiAverage::slUpdateGui()
 {
-    poGetOkButton()->setEnabled(m_bSetupOk && m_pvpoSelected && !m_pvpoSelected->empty());
+    poGetOkButton()->setEnabled(bSourcesReady());
 }
 
 void QVX_DlgCalcMultiAverage::vApplyOwnSettings(bool* pbChanged)
@@ -126,29 +107,11 @@ void QVX_DlgCalcMultiAverage::showEvent(QShowEvent* poEvent)
 
 bool QVX_DlgCalcMultiAverage::bRunForJob(QVX_JobAverageMulti* poJob, CalcGroupEntry* poGroup)
 {
-    CalcDialogChannels oChannels;
-    oChannels.vPrepare(poJob, poGroup);
-    const QVector<DisplayEntry> voDisplays =
-        voCalcDisplayEntries(kDisplayTypeMask, oChannels.bNew ? &oChannels.vpoAvailable : nullptr);
-    QVX_DlgCalcMultiAverage oDialog(poJob->sGetName());
-    oDialog.vSetAddToDisplays(oChannels.bNew ? poJob->pbAddToDisplays() : nullptr);
-    oDialog.vSetChannelLists(oChannels.vpoAvailable, oChannels.pvpoSelected, oChannels.bSelectable);
-    oDialog.vSetDestPath(poJob->psDestPath());
-    oDialog.vSetDestChBaseName(poJob->psDestChBaseName());
-    oDialog.vSetJobRunning(poJob->bIsRunning());
-    oDialog.vSetLoop(poJob->bIsLoopMode());
-    oDialog.vSetDisplayList(voDisplays);
-    oDialog.vSetCalcArea(poJob->lGetCalcArea());
-    oDialog.vSetUseTmpFile(poJob->pbUseTmpFile());
-    oDialog.vSetAutoStore(poJob->pbAutoStore());
-    oDialog.vSetDivideSum(poJob->pbDivideSum());
-    oDialog.vSetNumSegmentsToAverage(poJob->pdwSegmentsToAverage());
-    vConnectCalcDialog(&oDialog, poJob);
-    if (oDialog.exec() != QDialog::Accepted)
-        return false;
-    oChannels.vFinish(poJob, poGroup);
-    poJob->vSetRecalculate(true);
-    return true;
+    return bRunSourceListDialog<QVX_DlgCalcMultiAverage>(
+        poJob, poGroup, poJob->sGetName(), kSignalResultDisplays, true, [poJob](QVX_DlgCalcMultiAverage& roDialog) {
+            roDialog.vSetDivideSum(poJob->pbDivideSum());
+            roDialog.vSetNumSegmentsToAverage(poJob->pdwSegmentsToAverage());
+        });
 }
 
 void QVX_DlgCalcMultiAverage::vRegister()

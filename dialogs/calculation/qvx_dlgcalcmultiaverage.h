@@ -53,9 +53,6 @@ protected:
 private:
     bool* m_pbDivide = nullptr;
     uint32_t* m_pdwSegments = nullptr;
-    std::vector<QVX_Channel*>* m_pvpoSelected = nullptr;
-    // The common settings' last report.
-    bool m_bSetupOk = true;
     QVX_DlgCheckedChannelList* m_poChannelList = nullptr;
     QSpinBox* m_poSegments = nullptr;
     QCheckBox* m_poDivide = nullptr;

@@ -20,9 +20,6 @@
 #include "settings/qvx_settings.h"
 
 namespace {
-// The analog, digital, FFT, histogram and spread displays.
-constexpr int32_t kDisplayTypeMask = 31;
-
 QChar cNot()
 {
     return QChar(0x00AC);
@@ -242,7 +239,7 @@ void QVX_DlgCalcSignalCalculate::slStartButton()
 bool QVX_DlgCalcSignalCalculate::bRunForJob(QVX_JobCalculation* poJob, CalcGroupEntry*)
 {
     QVX_Settings* poSettings = QVX_Settings::poGetExistingInstance();
-    const QVector<DisplayEntry> voDisplays = voCalcDisplayEntries(kDisplayTypeMask);
+    const QVector<DisplayEntry> voDisplays = voCalcDisplayEntries(kSignalResultDisplays);
     QVX_DlgCalcSignalCalculate oDialog(poJob->dwGetDialogChannelMask(),
                                        QCoreApplication::translate("QVX_JobCalculation", "Calculation"));
     oDialog.vpoResultChannels.clear();

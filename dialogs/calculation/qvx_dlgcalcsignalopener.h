@@ -8,6 +8,7 @@
 
 #include "calculation/calcgroupentry.h"
 #include "dialogs/calculation/qvx_dlgcalcbase.h"
+#include "dialogs/calculation/qvx_dlgsignalcalcbase.h"
 #include "settings/qvx_fileaichannel.h"
 #include "settings/qvx_settings.h"
 
@@ -15,6 +16,10 @@ class QVX_CalcJob;
 
 // What the openers of the one-result-per-source calculations share. GUI
 // thread; the caller holds the job's lock where its job needs one.
+
+// The display types a result channel can be shown in: analog, digital,
+// FFT, histogram and spread.
+constexpr int32_t kSignalResultDisplays = 31;
 
 // The open displays of the type mask as the display chooser lists them.
 // With a filter, only the displays that accept at least one of its
@@ -24,6 +29,26 @@ QVector<QVX_DlgCalcBase::DisplayEntry> voCalcDisplayEntries(int32_t lTypeMask,
 // The dialog's settings and channel signals to the job; sigStart stays
 // unconnected (the caller starts an accepted job).
 void vConnectCalcDialog(QVX_DlgCalcBase* poDialog, QVX_CalcJob* poJob);
+
+// The job's destination, running flag, displays, area (and its display,
+// bWithDisplay), loop flag, cache and autostore choices into the dialog;
+// the setters do not depend on each other's order.
+// A template: a job that keeps its own edit fields hands those.
+template <class Job>
+void vPresetSignalDialog(QVX_DlgSignalCalcBase* poDialog, Job* poJob,
+                         const QVector<QVX_DlgCalcBase::DisplayEntry>& voDisplays, bool bWithDisplay)
+{
+    poDialog->vSetDestPath(poJob->psDestPath());
+    poDialog->vSetDestChBaseName(poJob->psDestChBaseName());
+    poDialog->vSetJobRunning(poJob->bIsRunning());
+    poDialog->vSetDisplayList(voDisplays);
+    poDialog->vSetCalcArea(poJob->lGetCalcArea());
+    if (bWithDisplay)
+        poDialog->vSetDisplay(poJob->lGetDisplayId(), poJob->lGetDisplayType());
+    poDialog->vSetLoop(poJob->bIsLoopMode());
+    poDialog->vSetUseTmpFile(poJob->pbUseTmpFile());
+    poDialog->vSetAutoStore(poJob->pbAutoStore());
+}
 
 // The channels a dialog offers and the selection its checked list edits in
 // place: the request's channels, or without a request the job's own
@@ -74,3 +99,40 @@ struct CalcDialogChannels
     bool bSelectable = false;
     bool bOwnAreResults = false;
 };
+
+// The end of an opener with CalcDialogChannels: the dialog wired to the
+// job and run; accepted, a job opened without a request takes the edited
+// sources, and the job recalculates. True when accepted.
+template <class Dialog, class Job>
+bool bExecSourceListDialog(Dialog& roDialog, const CalcDialogChannels& roChannels, Job* poJob,
+                           CalcGroupEntry* poGroup)
+{
+    vConnectCalcDialog(&roDialog, poJob);
+    if (roDialog.exec() != QDialog::Accepted)
+        return false;
+    roChannels.vFinish(poJob, poGroup);
+    poJob->vSetRecalculate(true);
+    return true;
+}
+
+// The opener of a dialog with one source list: the channels
+// (CalcDialogChannels), the displays of lTypeMask, the job's common
+// settings (vPresetSignalDialog), then fnOwnSetters(oDialog) for the
+// dialog's own fields, then bExecSourceListDialog. With bFilterDisplays a
+// new job is offered only the displays that accept one of its channels,
+// and no display is preselected.
+template <class Dialog, class Job, class OwnSetters>
+bool bRunSourceListDialog(Job* poJob, CalcGroupEntry* poGroup, const QString& sTitle, int32_t lTypeMask,
+                          bool bFilterDisplays, OwnSetters fnOwnSetters)
+{
+    CalcDialogChannels oChannels;
+    oChannels.vPrepare(poJob, poGroup);
+    const QVector<QVX_DlgCalcBase::DisplayEntry> voDisplays =
+        voCalcDisplayEntries(lTypeMask, bFilterDisplays && oChannels.bNew ? &oChannels.vpoAvailable : nullptr);
+    Dialog oDialog(sTitle);
+    oDialog.vSetAddToDisplays(oChannels.bNew ? poJob->pbAddToDisplays() : nullptr);
+    oDialog.vSetChannelLists(oChannels.vpoAvailable, oChannels.pvpoSelected, oChannels.bSelectable);
+    vPresetSignalDialog(&oDialog, poJob, voDisplays, !bFilterDisplays);
+    fnOwnSetters(oDialog);
+    return bExecSourceListDialog(oDialog, oChannels, poJob, poGroup);
+}

@@ -120,13 +120,7 @@ void QVX_DlgConcatenateSignals::vSetChannelLists(const std::vector<QVX_Channel*>
 void QVX_DlgConcatenateSignals::vSetJobRunning(bool bRunning)
 {
     QVX_DlgSignalCalcBase::vSetJobRunning(bRunning);
-    if (!bRunning) {
-        m_poChannelProperties->hide();
-        return;
-    }
-    m_poGroupSource->hide();
-    poGetDestWidget()->vShowDestChName(false);
-    m_poChannelProperties->vSetFileChannelsOf(m_pvpoSelected);
+    vShowSourcesForRun(bRunning, m_poGroupSource, m_pvpoSelected);
 }
 
 // Every change of the ticked sources puts the job's stored order back: the
@@ -212,15 +206,7 @@ bool QVX_DlgConcatenateSignals::bRunForJob(QVX_JobConcatenateSignals* poJob, Cal
     oDialog.vSetAddToDisplays(bNew ? poJob->pbAddToDisplays() : nullptr);
     oDialog.vSetChannelOrder(&poJob->rvpoGetChannelOrder());
     oDialog.vSetChannelLists(vpoOffered, pvpoSelected, poSettings && poSettings->m_bChannelListSelectable);
-    oDialog.vSetDestPath(poJob->psDestPath());
-    oDialog.vSetDestChBaseName(poJob->psDestChBaseName());
-    oDialog.vSetJobRunning(poJob->bIsRunning());
-    oDialog.vSetDisplayList(voDisplays);
-    oDialog.vSetCalcArea(poJob->lGetCalcArea());
-    oDialog.vSetDisplay(poJob->lGetDisplayId(), poJob->lGetDisplayType());
-    oDialog.vSetLoop(poJob->bIsLoopMode());
-    oDialog.vSetUseTmpFile(poJob->pbUseTmpFile());
-    oDialog.vSetAutoStore(poJob->pbAutoStore());
+    vPresetSignalDialog(&oDialog, poJob, voDisplays, true);
     oDialog.vSetRepetitions(poJob->pdwRepetitions());
     vConnectCalcDialog(&oDialog, poJob);
     if (oDialog.exec() != QDialog::Accepted)

@@ -292,6 +292,19 @@ QScrollArea* QVX_DlgSignalCalcBase::poAddScrollPane(QSplitter* poSplitter, QWidg
     return poScrollArea;
 }
 
+QWidget* QVX_DlgSignalCalcBase::poAddDestPane(QSplitter* poSplitter, QVBoxLayout** ppoPaneLayout, bool bSpaced,
+                                              bool bStretch)
+{
+    auto* poPane = new QWidget(poSplitter);
+    poPane->setObjectName(QStringLiteral("layoutWidget"));
+    auto* poPaneLayout = new QVBoxLayout(poPane);
+    poPaneLayout->setSpacing(6);
+    poPaneLayout->setContentsMargins(0, 0, 0, 0);
+    poAddDestGroup(poPane, poPaneLayout, bSpaced, bStretch);
+    *ppoPaneLayout = poPaneLayout;
+    return poPane;
+}
+
 QGroupBox* QVX_DlgSignalCalcBase::poAddDestGroup(QWidget* poParent, QBoxLayout* poLayout, bool bSpaced, bool bStretch)
 {
     auto* poGroupDest = new QGroupBox(poParent);
@@ -316,15 +329,44 @@ void QVX_DlgSignalCalcBase::vPlaceSplitter(QSplitter* poSplitter, const QList<in
         poSplitter->setSizes(llSizes);
 }
 
-void QVX_DlgSignalCalcBase::vConnectSourceList(QVX_DlgCheckedChannelList* poList, bool* pbSetupOk,
-                                               const std::function<void()>& fnUpdate)
+void QVX_DlgSignalCalcBase::vConnectSourceList(QVX_DlgCheckedChannelList* poList, const std::function<void()>& fnUpdate)
 {
+    m_poSourceList = poList;
+    m_fnSourcesChanged = fnUpdate;
     connect(poList, &QVX_DlgCheckedChannelList::sigSelectedChannelsChanged, this, fnUpdate);
     vRelayChannelEdits(m_poChannelProperties);
     // After the base's own connection, which the verdict alone would set.
-    connect(poGetCommonSettings(), &QVX_DlgCalcCommonSettings::sigSetupOK, this, [pbSetupOk, fnUpdate](bool bOk) {
-        *pbSetupOk = bOk;
+    connect(poGetCommonSettings(), &QVX_DlgCalcCommonSettings::sigSetupOK, this, [this, fnUpdate](bool bOk) {
+        m_bSourcesSetupOk = bOk;
         fnUpdate();
     });
     poGetOkButton()->setEnabled(false);
+}
+
+void QVX_DlgSignalCalcBase::vSetSourceChannels(const std::vector<QVX_Channel*>& vpoAvailable,
+                                               std::vector<QVX_Channel*>* pvpoSelected, bool bSelectable)
+{
+    if (!pvpoSelected || !m_poSourceList)
+        return;
+    m_pvpoSources = pvpoSelected;
+    m_poSourceList->vSetChannelLists(vpoAvailable, pvpoSelected, bSelectable);
+    if (m_fnSourcesChanged)
+        m_fnSourcesChanged();
+}
+
+void QVX_DlgSignalCalcBase::vShowSourcesForRun(bool bRunning, QWidget* poSourcePane,
+                                               const std::vector<QVX_Channel*>* pvpoSelection)
+{
+    if (!bRunning) {
+        m_poChannelProperties->hide();
+        return;
+    }
+    poSourcePane->hide();
+    m_poDest->vShowDestChName(false);
+    m_poChannelProperties->vSetFileChannelsOf(pvpoSelection ? pvpoSelection : m_pvpoSources);
+}
+
+bool QVX_DlgSignalCalcBase::bSourcesReady() const
+{
+    return m_bSourcesSetupOk && m_pvpoSources && !m_pvpoSources->empty();
 }

@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <functional>
+#include <vector>
 
 class QBoxLayout;
 class QGroupBox;
@@ -13,6 +14,7 @@ class QScrollArea;
 class QShowEvent;
 class QSplitter;
 class QVBoxLayout;
+class QVX_Channel;
 class QVX_DlgCheckedChannelList;
 class QVX_DlgCalcChannelProperties;
 class QVX_DlgCalcSignalDest;
@@ -91,17 +93,35 @@ protected:
     // wide in the pane "poWidgetSplitterRightSide", whose layout goes to
     // *ppoPaneLayout (the caller adds the pane to the splitter).
     QScrollArea* poAddScrollPane(QSplitter* poSplitter, QWidget** ppoPane, QVBoxLayout** ppoPaneLayout);
+    // The splitter's right side as the pane "layoutWidget" (no margins,
+    // rows 6 apart), the destination group (poAddDestGroup with bSpaced and
+    // bStretch) its first row; the pane's layout goes to *ppoPaneLayout.
+    QWidget* poAddDestPane(QSplitter* poSplitter, QVBoxLayout** ppoPaneLayout, bool bSpaced, bool bStretch);
     // The destination in the group "poGroupDest" at the end of poLayout,
     // rows 2 apart (bSpaced) and with a stretch below it (bStretch).
     QGroupBox* poAddDestGroup(QWidget* poParent, QBoxLayout* poLayout, bool bSpaced, bool bStretch);
     // The splitter under the channel properties, its right side taking the
     // extra width, with the given start sizes (none when empty).
     void vPlaceSplitter(QSplitter* poSplitter, const QList<int>& llSizes);
-    // A change of the sources and the common settings' verdict (kept in
-    // *pbSetupOk: Start also needs a source) both refresh the dialog
-    // through fnUpdate; the channel properties' edits are relayed and OK
-    // starts disabled.
-    void vConnectSourceList(QVX_DlgCheckedChannelList* poList, bool* pbSetupOk, const std::function<void()>& fnUpdate);
+    // The dialog's sources are poList: a change of them and the common
+    // settings' verdict both refresh the dialog through fnUpdate; the
+    // channel properties' edits are relayed and OK starts disabled. The
+    // base keeps the verdict and the selection (vSetSourceChannels) for
+    // bSourcesReady.
+    void vConnectSourceList(QVX_DlgCheckedChannelList* poList, const std::function<void()>& fnUpdate);
+    // The channels offered and the selection the list edits in place (not
+    // owned; it must outlive the dialog), then the refresh. Null changes
+    // nothing.
+    void vSetSourceChannels(const std::vector<QVX_Channel*>& vpoAvailable, std::vector<QVX_Channel*>* pvpoSelected,
+                            bool bSelectable);
+    // A running job is edited through the properties of the channels of
+    // pvpoSelection (poSourcePane, the list or its group, and the name of
+    // the destination hide); otherwise those properties are hidden. Without
+    // a selection, the one vSetSourceChannels handed.
+    void vShowSourcesForRun(bool bRunning, QWidget* poSourcePane,
+                            const std::vector<QVX_Channel*>* pvpoSelection = nullptr);
+    // The common settings agree and at least one source is selected.
+    bool bSourcesReady() const;
 
     // Shown only while a running job is edited; null in dialogs without one.
     QVX_DlgCalcChannelProperties* m_poChannelProperties = nullptr;
@@ -120,4 +140,10 @@ private:
     bool m_bRestorePending = false;
     bool m_bSavedUseTmpFile = false;
     QString m_sSavedDestPath;
+    // The list vConnectSourceList names, its refresh, the selection
+    // vSetSourceChannels hands and the common settings' last verdict.
+    QVX_DlgCheckedChannelList* m_poSourceList = nullptr;
+    std::function<void()> m_fnSourcesChanged;
+    std::vector<QVX_Channel*>* m_pvpoSources = nullptr;
+    bool m_bSourcesSetupOk = true;
 };
