@@ -4635,6 +4635,8 @@ void vShowAutomation(QVX_MainWindow *poWindow)
     QTest::qWait(300);
     vSavePicture(oScreenOr(poWindow), QStringLiteral("automation"));
     oAutomation.slAbortSequence();
+    // The aborted script's last messages may still be queued for the host.
+    oHost.poWindow = nullptr;
     delete poDialog;
     poWindow->close();
 }
