@@ -291,6 +291,9 @@ void QvxDlgRemoteTest::spoofedAnswers()
     RawPeer oStranger;
     auto vNoBox = [&](const QByteArray &oData) {
         QVX_DialogAnswerer oNoBox(QStringLiteral("QMessageBox"), QVX_DialogAnswerer::actClick(QMessageBox::Ok), 300);
+        // B's question, open while the stranger answers first, is a
+        // message box too: only a box of A's counts.
+        oNoBox.vSkip(QStringLiteral("QVX_RemoteControlRequest"));
         const qint64 llRead = oA.poNetwork->llGetDatagramsRead();
         oStranger.vSend(oData, wPortA);
         if (!bReadUpTo(*oA.poNetwork, llRead + 1))

@@ -117,6 +117,8 @@ bool QVX_DialogAnswerer::bMatches(QWidget *poWidget) const
 {
     if (!poWidget || !poWidget->isVisible())
         return false;
+    if (!m_sSkip.isEmpty() && poWidget->objectName() == m_sSkip)
+        return false;
     if (m_sMatch.isEmpty())
         return poWidget->isModal() || poWidget == QApplication::activeModalWidget();
     return poWidget->inherits(m_sMatch.toLatin1().constData())

@@ -59,6 +59,10 @@ public:
     /// Runs the event loop until the dialog is answered or the bound is
     /// over; for dialogs opened with show() rather than exec().
     bool bWaitAnswered();
+    /// Never takes a dialog of this object name (one already open that
+    /// also matches, e.g. the message box whose own answer runs this
+    /// answerer).
+    void vSkip(const QString &sObjectName) { m_sSkip = sObjectName; }
     /// The dialog the action ran on (null before, or once it is deleted).
     QWidget *poGetDialog() const { return m_poDialog; }
     /// What the found dialog showed, recorded before the action ran: the
@@ -107,6 +111,7 @@ private:
     void vGiveUp(const QString &sWhy);
 
     QString m_sMatch;
+    QString m_sSkip;
     Action m_fnAction;
     int m_lBoundMs;
     QTimer m_oTimer;
