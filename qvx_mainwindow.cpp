@@ -102,8 +102,10 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
     poSettings = QVX_Settings::poGetInstance();
     poSettings->vSetLanguageFiles(lsLanguageFiles, lLanguageId);
 
-    // 5. Splash screen.
-    const QPixmap oSplashPicture(QStringLiteral(":/resources/images/splashscreen.png"));
+    // 5. Splash screen. The picture is kept as a plain pixel map (the
+    // resource compiler compresses it smaller than its PNG was): decoding the
+    // PNG filters cost about a twentieth of the start.
+    const QPixmap oSplashPicture(QStringLiteral(":/resources/images/splashscreen.ppm"));
     poSplashScreen = new QVX_SplashScreen(poSettings->bGetShowStartDlg(), oSplashPicture);
     vSetCurrentSplashScreen(poSplashScreen);
     if (!poStartFlags->bRestarted) {

@@ -18,6 +18,7 @@
 #include "settings/qvx_datarequestsettings.h"
 #include "settings/qvx_devicechannel.h"
 #include "displays/qvx_displaydata.h"
+#include "displays/qvx_gridline.h"
 
 namespace {
 
@@ -176,14 +177,14 @@ void QVX_BaseDisplayScreen::drawGridAndTicks(QPainter* poPainter)
         oPen.setColor(m_oColSmallGrid);
         poPainter->setPen(oPen);
         for (int32_t x : vlMinor)
-            poPainter->drawLine(x, m_lPlotTop, x, m_lPlotHeight);
+            QVX_GridLine::vDraw(poPainter, x, m_lPlotTop, x, m_lPlotHeight);
         const int lSpan = lBottom - m_lPlotTop;
         for (int i = 0; i < lYDiv; ++i) {
             const int y0 = i * lSpan / lYDiv;
             const int y1 = (i + 1) * lSpan / lYDiv;
             for (int j = 0; j < 5; ++j) {
                 const int y = static_cast<int>((lBottom - y0) + j * (y0 - y1) / 5.0);
-                poPainter->drawLine(m_lPlotLeft, y, lRight, y);
+                QVX_GridLine::vDraw(poPainter, m_lPlotLeft, y, lRight, y);
             }
         }
     }
@@ -196,11 +197,11 @@ void QVX_BaseDisplayScreen::drawGridAndTicks(QPainter* poPainter)
     for (int i = 0; i < lTicks; ++i) {
         const int x = vlMajor[i];
         if (m_bShowGrid) {
-            poPainter->drawLine(x, m_lPlotTop, x, m_lPlotHeight);
+            QVX_GridLine::vDraw(poPainter, x, m_lPlotTop, x, m_lPlotHeight);
         } else {
             if (i == 0 && m_lNumExtraYScales > 0)
-                poPainter->drawLine(m_lPlotLeft, m_lPlotTop, m_lPlotLeft, m_lPlotHeight);
-            poPainter->drawLine(x, m_lPlotHeight, x, m_lPlotHeight - 5);
+                QVX_GridLine::vDraw(poPainter, m_lPlotLeft, m_lPlotTop, m_lPlotLeft, m_lPlotHeight);
+            QVX_GridLine::vDraw(poPainter, x, m_lPlotHeight, x, m_lPlotHeight - 5);
         }
         QVX_UnitValue oLabel = oXLabel(vdValues[i], 3);
         oLabel.lLabelPosX = x - 10;
@@ -243,7 +244,7 @@ void QVX_BaseDisplayScreen::drawGridAndTicks(QPainter* poPainter)
         oPen.setColor(oScaleColor(k));
         poPainter->setPen(oPen);
         const int xk = m_lPlotLeft - k * lBand;
-        poPainter->drawLine(xk, m_lPlotTop, xk, m_lPlotHeight);
+        QVX_GridLine::vDraw(poPainter, xk, m_lPlotTop, xk, m_lPlotHeight);
     }
 
     for (QVector<QVX_UnitValue>& voList : m_vvoYLabels)
@@ -257,11 +258,11 @@ void QVX_BaseDisplayScreen::drawGridAndTicks(QPainter* poPainter)
         oPen.setColor(oGridColor);
         poPainter->setPen(oPen);
         if (m_bShowGrid)
-            poPainter->drawLine(m_lPlotLeft, y, lRight, y);
+            QVX_GridLine::vDraw(poPainter, m_lPlotLeft, y, lRight, y);
         else if (i == 0)
-            poPainter->drawLine(m_lPlotLeft, y, lRight, y);
+            QVX_GridLine::vDraw(poPainter, m_lPlotLeft, y, lRight, y);
         else
-            poPainter->drawLine(m_lPlotLeft, y, m_lPlotLeft + 5, y);
+            QVX_GridLine::vDraw(poPainter, m_lPlotLeft, y, m_lPlotLeft + 5, y);
 
         if (m_lNumExtraYScales == 0) {
             QVX_UnitValue oLabel = poFirst
@@ -276,7 +277,7 @@ void QVX_BaseDisplayScreen::drawGridAndTicks(QPainter* poPainter)
             oPen.setColor(oScaleColor(k));
             poPainter->setPen(oPen);
             const int xk = m_lPlotLeft - k * lBand;
-            poPainter->drawLine(xk, y, xk + 5, y);
+            QVX_GridLine::vDraw(poPainter, xk, y, xk + 5, y);
         }
         if (m_bBaseScaleShown) {
             QVX_UnitValue oLabel = oYLabel(nullptr, v);

@@ -2,6 +2,7 @@
 #include "settings/qvx_iconcache.h"
 
 #include <QCoreApplication>
+#include <QFileIconProvider>
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
@@ -89,7 +90,76 @@ private:
     mutable bool m_bLoaded = false;
 };
 
+// The file icon provider's folder icon, asked of the style the first time it
+// is painted or measured. Making it looks the folder up in the desktop's icon
+// theme (a search through the theme's folders that cost a tenth of the
+// start) although the button that shows it may sit unseen behind a tool
+// bar's extension. It is never null: without a theme the style falls back
+// to pictures of the toolkit's own, so that answer needs no look-up (a push
+// button asks it to size itself). Like the file icons, only for a device
+// pixel ratio of one on icons.
+class FolderIconEngine : public QIconEngine
+{
+public:
+    void paint(QPainter *poPainter, const QRect &oRect, QIcon::Mode eMode, QIcon::State eState) override
+    {
+        // The rectangle is already fitted to the icon, as for the file icons.
+        poPainter->drawPixmap(oRect, oLoaded().pixmap(oRect.size(), eMode, eState));
+    }
+    QSize actualSize(const QSize &oSize, QIcon::Mode eMode, QIcon::State eState) override
+    {
+        return oLoaded().actualSize(oSize, eMode, eState);
+    }
+    QPixmap pixmap(const QSize &oSize, QIcon::Mode eMode, QIcon::State eState) override
+    {
+        return oLoaded().pixmap(oSize, eMode, eState);
+    }
+    void addPixmap(const QPixmap &oPixmap, QIcon::Mode eMode, QIcon::State eState) override
+    {
+        oLoaded().addPixmap(oPixmap, eMode, eState);
+    }
+    void addFile(const QString &sFile, const QSize &oSize, QIcon::Mode eMode, QIcon::State eState) override
+    {
+        oLoaded().addFile(sFile, oSize, eMode, eState);
+    }
+    QString key() const override { return QStringLiteral("QVX_FolderIconEngine"); }
+    QIconEngine *clone() const override { return new FolderIconEngine(*this); }
+    QList<QSize> availableSizes(QIcon::Mode eMode, QIcon::State eState) const override
+    {
+        return oLoaded().availableSizes(eMode, eState);
+    }
+    QString iconName() const override { return oLoaded().name(); }
+    void virtual_hook(int lId, void *pvData) override
+    {
+        if (lId == QIconEngine::IsNullHook) {
+            *static_cast<bool *>(pvData) = m_bLoaded && m_oIcon.isNull();
+            return;
+        }
+        QIconEngine::virtual_hook(lId, pvData);
+    }
+
+private:
+    QIcon &oLoaded() const
+    {
+        if (!m_bLoaded) {
+            m_oIcon = QFileIconProvider().icon(QFileIconProvider::Folder);
+            m_bLoaded = true;
+        }
+        return m_oIcon;
+    }
+
+    mutable QIcon m_oIcon;
+    mutable bool m_bLoaded = false;
+};
+
 }  // namespace
+
+QIcon QVX_IconCache::oFolderIcon()
+{
+    if (QCoreApplication::testAttribute(Qt::AA_UseHighDpiPixmaps))
+        return QFileIconProvider().icon(QFileIconProvider::Folder);
+    return QIcon(new FolderIconEngine());
+}
 
 QIcon QVX_IconCache::oIcon(const QString &sFile)
 {

@@ -12,4 +12,7 @@
 /// kept. The icons go when the application object does.
 namespace QVX_IconCache {
 QIcon oIcon(const QString &sFile);
+/// The file icon provider's folder icon (as QFileIconProvider gives it),
+/// looked up the first time it is painted or measured.
+QIcon oFolderIcon();
 }

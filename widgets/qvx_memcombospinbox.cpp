@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QRegularExpression>
@@ -74,10 +75,22 @@ int64_t llMul(int64_t llA, int64_t llB)
     return llProduct;
 }
 
+// The text of a count depends on the count alone, and the memory pages
+// build some forty lists of mostly the same powers of two at every start:
+// each text is made once (on the GUI thread, where the lists live).
 QString sSampleText(int64_t llCount)
 {
-    return QVX_UnitValue(QVX_UnitValue::UNIT_SAMPLES, 0, static_cast<double>(llCount))
-        .sGetDisplayText();
+    static QHash<int64_t, QString> s_oTexts;
+    auto it = s_oTexts.constFind(llCount);
+    if (it != s_oTexts.constEnd())
+        return it.value();
+    const QString sText =
+        QVX_UnitValue(QVX_UnitValue::UNIT_SAMPLES, 0, static_cast<double>(llCount)).sGetDisplayText();
+    // Typed counts land here too; the store stays small.
+    if (s_oTexts.size() >= 4096)
+        s_oTexts.clear();
+    s_oTexts.insert(llCount, sText);
+    return sText;
 }
 
 bool bIsPowerOfTwo(int64_t llValue)

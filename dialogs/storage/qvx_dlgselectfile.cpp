@@ -4,7 +4,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +15,7 @@
 #include "widgets/qvx_storagerules.h"
 #include "project/qvx_project.h"
 #include "project/qvx_projectfolders.h"
+#include "settings/qvx_iconcache.h"
 #include "settings/qvx_settings.h"
 #include "widgets/qvx_lineeditnativepath.h"
 
@@ -63,7 +63,7 @@ QVX_DlgSelectFile::QVX_DlgSelectFile(QVX_Settings *poSettings, QVX_Project *poPr
     poLayout->addWidget(poLineEditFileName);
     poButtonOpenPath = new QPushButton(this);
     poButtonOpenPath->setObjectName(QStringLiteral("poButtonOpenPath"));
-    poButtonOpenPath->setIcon(QFileIconProvider().icon(QFileIconProvider::Folder));
+    poButtonOpenPath->setIcon(QVX_IconCache::oFolderIcon());
     poButtonOpenPath->setToolTip(tr("Open target directory"));
     poLayout->addWidget(poButtonOpenPath);
 

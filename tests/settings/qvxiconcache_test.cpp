@@ -2,7 +2,9 @@
 // Icons of the program-wide icon cache against icons the toolkit makes of
 // the same files: the same pictures, sizes and generated looks, whether the
 // file is a resource, a file on disk with one or several pictures, or
-// missing; and a changed copy leaves the cached icon alone.
+// missing; and a changed copy leaves the cached icon alone. The folder icon
+// against the file icon provider's.
+#include <QFileIconProvider>
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
@@ -59,17 +61,17 @@ private Q_SLOTS:
     void sameAsToolkitIcon()
     {
         QFETCH(QString, sFile);
-        const QIcon oCached = QVX_IconCache::oIcon(sFile);
-        const QIcon oPlain(sFile);
-        QCOMPARE(oCached.isNull(), oPlain.isNull());
-        QCOMPARE(oCached.availableSizes(), oPlain.availableSizes());
-        for (const QSize &oSize : {QSize(8, 8), QSize(16, 16), QSize(48, 20), QSize(256, 256)}) {
-            QCOMPARE(oCached.actualSize(oSize), oPlain.actualSize(oSize));
-            for (QIcon::Mode eMode : {QIcon::Normal, QIcon::Disabled, QIcon::Selected}) {
-                QCOMPARE(oCached.pixmap(oSize, eMode).toImage(), oPlain.pixmap(oSize, eMode).toImage());
-                QCOMPARE(oPainted(oCached, oSize, eMode), oPainted(oPlain, oSize, eMode));
-            }
-        }
+        vCompareIcons(QVX_IconCache::oIcon(sFile), QIcon(sFile));
+    }
+
+    // The folder icon is looked up late, and asked whether it is null before
+    // that (a push button sizing itself): the same answers and pictures as
+    // the file icon provider's.
+    void folderIconSameAsProvider()
+    {
+        const QIcon oFolder = QVX_IconCache::oFolderIcon();
+        QVERIFY(!oFolder.isNull());
+        vCompareIcons(oFolder, QFileIconProvider().icon(QFileIconProvider::Folder));
     }
 
     void oneIconPerFile()
@@ -92,6 +94,19 @@ private Q_SLOTS:
     }
 
 private:
+    static void vCompareIcons(const QIcon &oCached, const QIcon &oPlain)
+    {
+        QCOMPARE(oCached.isNull(), oPlain.isNull());
+        QCOMPARE(oCached.availableSizes(), oPlain.availableSizes());
+        for (const QSize &oSize : {QSize(8, 8), QSize(16, 16), QSize(48, 20), QSize(256, 256)}) {
+            QCOMPARE(oCached.actualSize(oSize), oPlain.actualSize(oSize));
+            for (QIcon::Mode eMode : {QIcon::Normal, QIcon::Disabled, QIcon::Selected}) {
+                QCOMPARE(oCached.pixmap(oSize, eMode).toImage(), oPlain.pixmap(oSize, eMode).toImage());
+                QCOMPARE(oPainted(oCached, oSize, eMode), oPainted(oPlain, oSize, eMode));
+            }
+        }
+    }
+
     QTemporaryDir m_oDir;
 };
 

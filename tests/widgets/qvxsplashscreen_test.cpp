@@ -96,7 +96,7 @@ void QVX_SplashScreenTest::initTestCase()
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_oHome.path() + "/config");
     // The picture lives in the static GUI library's resources.
     Q_INIT_RESOURCE(splashscreen);
-    m_oPicture = QPixmap(QStringLiteral(":/resources/images/splashscreen.png"));
+    m_oPicture = QPixmap(QStringLiteral(":/resources/images/splashscreen.ppm"));
     QVERIFY(!m_oPicture.isNull());
     QVERIFY(m_oPicture.width() >= 600);
     // The hint strip of the picture itself carries no dark cyan.
