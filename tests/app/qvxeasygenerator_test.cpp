@@ -447,7 +447,8 @@ void QvxEasyGeneratorTest::failingGeneration()
     QVERIFY(!QVX_Settings::poGetInstance()->poGetDevice(0)->poGetAOChannel(0)->poGetAssignedChannel());
     QPushButton* poStart = poDlg->poGetStartButton();
     QVERIFY(poStart->isChecked());
-    QCOMPARE(poStart->text(), QString("Start"));
+    // The failed pass's end reaches the button after its error text.
+    QTRY_COMPARE_WITH_TIMEOUT(poStart->text(), QString("Start"), kPassBoundMs);
     // The next click releases it; the one after starts again, now fine.
     QTest::mouseClick(poStart, Qt::LeftButton);
     QVERIFY(!poStart->isChecked());

@@ -304,7 +304,10 @@ void QVX_MainWindowFrameTest::tFrameByCards()
                  QStringList{QString::fromLatin1(pszChildOption), sSerial, sDebug} + lsLanguage);
     QVERIFY2(oChild.waitForFinished(60000), "the child window did not finish");
     const QString sReport = QString::fromLocal8Bit(oChild.readAllStandardOutput());
-    QCOMPARE(oChild.exitCode(), 0);
+    QVERIFY2(oChild.exitCode() == 0,
+             qPrintable(QStringLiteral("the child window ended with %1: %2")
+                            .arg(oChild.exitCode())
+                            .arg(QString::fromLocal8Bit(oChild.readAllStandardError()).right(2000))));
     const QStringList lsLines = sReport.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     if (sDebug != QLatin1String("viewer") && !QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("language"))
         && lsLines.contains(QStringLiteral("cards=0")))
