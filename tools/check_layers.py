@@ -37,9 +37,7 @@ EXCEPTIONS = {
     ('calculation/jobs/qvx_jobfunctiongeneratorsingle.cpp', 'dialogs/calculation/qvx_dlgfunctiongeneratorsingle.h'),
     ('calculation/jobs/qvx_jobintegrationsingle.cpp', 'dialogs/calculation/qvx_dlgcalcintegrationsingle.h'),
     ('calculation/jobs/qvx_jobplugin.cpp', 'dialogs/calculation/qvx_dlgcalcplugin.h'),
-    # calculation -> displays: the jobs read the display info records and the display registry.
-    ('calculation/analogdisplayinfo.h', 'displays/qvx_displayenums.h'),
-    ('calculation/digitaldisplayinfo.h', 'displays/qvx_displayenums.h'),
+    # calculation -> displays: the jobs offer the open displays to their dialogs.
     ('calculation/jobs/qvx_jobcalcsinglevalue.cpp', 'displays/qvx_basedisplay.h'),
     ('calculation/jobs/qvx_jobcalcsinglevalue.cpp', 'displays/qvx_displaycontrol.h'),
     ('calculation/jobs/qvx_jobfunctiongenerator.cpp', 'displays/qvx_basedisplay.h'),
@@ -48,11 +46,6 @@ EXCEPTIONS = {
     ('calculation/jobs/qvx_jobfunctiongeneratorsingle.cpp', 'displays/qvx_displaycontrol.h'),
     ('calculation/jobs/qvx_jobintegrationsingle.cpp', 'displays/qvx_basedisplay.h'),
     ('calculation/jobs/qvx_jobintegrationsingle.cpp', 'displays/qvx_displaycontrol.h'),
-    ('calculation/qvx_calculationdata.h', 'displays/qvx_displayenums.h'),
-    # calculation -> project: the plug-in manager names the project file to plug-ins;
-    # a calculation takes over the result file its project reopened.
-    ('calculation/jobs/qvx_jobcalcsignal.cpp', 'project/qvx_project.h'),
-    ('calculation/jobs/qvx_jobplugin.cpp', 'project/qvx_project.h'),
     # dialogs -> report: the info tree's commands take the report's channel numbering.
     ('dialogs/panels/qvx_dlginfotree_commands.cpp', 'report/qvx_reportcatalogue.h'),
     # displays -> dialogs: the display screens open their own dialogs (zoom, colours, span, comments, harmonics,
@@ -88,11 +81,6 @@ EXCEPTIONS = {
     ('interface/qvx_interfacecontrol.cpp', 'calculation/qvx_jobcontrol.h'),
     ('interface/qvx_interfacecontrol_runs.cpp', 'calculation/qvx_jobcontrol.h'),
     ('interface/qvx_statusthread.cpp', 'calculation/qvx_jobcontrol.h'),
-    # interface -> project: the acquisition control marks the project's current file and asks its write protection
-    # and import folder; the same small interface as settings/' would serve.
-    ('interface/qvx_control_start.cpp', 'project/qvx_project.h'),
-    ('interface/qvx_interfacecontrol_files.cpp', 'project/qvx_project.h'),
-    ('interface/qvx_interfacecontrol_runs.cpp', 'project/qvx_project.h'),
     # project -> the main window: the project opens data files in and shows boxes through the main window.
     ('project/qvx_project.cpp', 'qvx_mainwindow.h'),
     ('project/qvx_project_files.cpp', 'qvx_mainwindow.h'),
@@ -118,11 +106,6 @@ EXCEPTIONS = {
     # project -> report: the project's templates are report templates.
     ('project/qvx_project_templates.cpp', 'report/qvx_reporttemplatedata.h'),
     ('project/qvx_project_templates.cpp', 'report/qvx_reporttemplateparser.h'),
-    # settings -> project: the settings hold the open project and read its folders and flags; the project's record
-    # (ProjectData) and these queries want to become a small interface of settings/.
-    ('settings/qvx_settings.cpp', 'project/qvx_project.h'),
-    ('settings/setupfile/setupprogramgroups.cpp', 'project/qvx_project.h'),
-    ('settings/setupfile/setuprecord.cpp', 'project/qvx_project.h'),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
