@@ -18,7 +18,7 @@
 #include "interface/qvx_interface.h"
 #include "interface/qvx_interfacecontrol.h"
 #include "settings/qvx_internalsettingbool.h"
-#include "calculation/qvx_jobcontrol.h"
+#include "interface/qvx_jobhost.h"
 #include "settings/qvx_projectaccess.h"
 #include "settings/qvx_settingchmask.h"
 #include "settings/qvx_settingmode.h"

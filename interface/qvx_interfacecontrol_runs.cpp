@@ -19,7 +19,7 @@
 #include "settings/qvx_filedichannel.h"
 #include "settings/qvx_avfileaichannel.h"
 #include "settings/qvx_projectaccess.h"
-#include "calculation/qvx_jobcontrol.h"
+#include "interface/qvx_jobhost.h"
 #include "settings/qvx_settingchmask.h"
 #include "settings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"

@@ -68,19 +68,6 @@ EXCEPTIONS = {
     ('displays/analog/qvx_analogdisplay.cpp', 'project/qvx_project.h'),
     ('displays/analog/qvx_analogdisplay_setup.cpp', 'project/qvx_project.h'),
     ('displays/qvx_basedisplay_data.cpp', 'project/qvx_project.h'),
-    # interface -> calculation: the acquisition control drives the job control (readiness, wait, loop-data marks, the export
-    # and convert jobs of an import); a job-host interface owned by interface/ is the way round.
-    ('interface/qvx_control.cpp', 'calculation/qvx_jobcontrol.h'),
-    ('interface/qvx_control_import.cpp', 'calculation/jobs/qvx_convertfilejob.h'),
-    ('interface/qvx_control_import.cpp', 'calculation/jobs/qvx_exportjob.h'),
-    ('interface/qvx_control_import.cpp', 'calculation/qvx_jobcontrol.h'),
-    ('interface/qvx_control_preview.cpp', 'calculation/qvx_jobcontrol.h'),
-    ('interface/qvx_control_start.cpp', 'calculation/qvx_jobcontrol.h'),
-    ('interface/qvx_control_startup.cpp', 'calculation/qvx_jobcontrol.h'),
-    ('interface/qvx_control_stop.cpp', 'calculation/qvx_jobcontrol.h'),
-    ('interface/qvx_interfacecontrol.cpp', 'calculation/qvx_jobcontrol.h'),
-    ('interface/qvx_interfacecontrol_runs.cpp', 'calculation/qvx_jobcontrol.h'),
-    ('interface/qvx_statusthread.cpp', 'calculation/qvx_jobcontrol.h'),
     # project -> the main window: the project opens data files in and shows boxes through the main window.
     ('project/qvx_project.cpp', 'qvx_mainwindow.h'),
     ('project/qvx_project_files.cpp', 'qvx_mainwindow.h'),
