@@ -37,15 +37,6 @@ EXCEPTIONS = {
     ('calculation/jobs/qvx_jobfunctiongeneratorsingle.cpp', 'dialogs/calculation/qvx_dlgfunctiongeneratorsingle.h'),
     ('calculation/jobs/qvx_jobintegrationsingle.cpp', 'dialogs/calculation/qvx_dlgcalcintegrationsingle.h'),
     ('calculation/jobs/qvx_jobplugin.cpp', 'dialogs/calculation/qvx_dlgcalcplugin.h'),
-    # calculation -> displays: the jobs offer the open displays to their dialogs.
-    ('calculation/jobs/qvx_jobcalcsinglevalue.cpp', 'displays/qvx_basedisplay.h'),
-    ('calculation/jobs/qvx_jobcalcsinglevalue.cpp', 'displays/qvx_displaycontrol.h'),
-    ('calculation/jobs/qvx_jobfunctiongenerator.cpp', 'displays/qvx_basedisplay.h'),
-    ('calculation/jobs/qvx_jobfunctiongenerator.cpp', 'displays/qvx_displaycontrol.h'),
-    ('calculation/jobs/qvx_jobfunctiongeneratorsingle.cpp', 'displays/qvx_basedisplay.h'),
-    ('calculation/jobs/qvx_jobfunctiongeneratorsingle.cpp', 'displays/qvx_displaycontrol.h'),
-    ('calculation/jobs/qvx_jobintegrationsingle.cpp', 'displays/qvx_basedisplay.h'),
-    ('calculation/jobs/qvx_jobintegrationsingle.cpp', 'displays/qvx_displaycontrol.h'),
     # dialogs -> report: the info tree's commands take the report's channel numbering.
     ('dialogs/panels/qvx_dlginfotree_commands.cpp', 'report/qvx_reportcatalogue.h'),
     # displays -> dialogs: the display screens open their own dialogs (zoom, colours, span, comments, harmonics,
