@@ -24,6 +24,7 @@
 
 #include "widgets/qvx_action.h"
 #include "displays/qvx_displayenums.h"
+#include "project/qvx_projecthost.h"
 #include "settings/setupfile/qvx_digitaldisplaysetup.h"
 #include "settings/setupfile/qvx_fftdisplaysetup.h"
 #include "settings/setupfile/qvx_histogramdisplaysetup.h"
@@ -119,7 +120,7 @@ struct StartFlags;
 /// The bodies are spread over one source file per area
 /// (qvx_mainwindow_*.cpp); builders that other areas fill have their own
 /// files.
-class QVX_MainWindow : public QMainWindow
+class QVX_MainWindow : public QMainWindow, public QVX_ProjectHost
 {
     Q_OBJECT
     // Read by dock pages that cannot know this class (the output channel
@@ -137,6 +138,22 @@ public:
                    StartFlags *poStartFlags, bool bDebug, QWidget *poParent = nullptr,
                    Qt::WindowFlags oFlags = Qt::Window);
     ~QVX_MainWindow() override;
+
+    // What the project asks of its window (qvx_mainwindow_project.cpp).
+    QWidget* poProjectWindow() override { return this; }
+    QVX_MdiArea* poProjectDisplayArea() const override { return poMdiArea; }
+    QVX_PreviewDisplay* poProjectPreview() const override { return poPreviewDisplay; }
+    uint32_t dwOpenProjectDataFiles(const QStringList& lsPaths) override;
+    void vLoadProjectSetup(const QString& sPath) override;
+    void vWriteProjectSetup(const QString& sPath, bool bForceToDisk) override;
+    void vShowProjectMessage(int lType, const QString& sText) override;
+    void vShowProjectMessage(int lType, const QString& sTitle, const QString& sText) override;
+    void vShowEasyGenerator() override;
+    void vResetForProject() override;
+    bool bEasyGeneratorShown() const override;
+    bool bStoreEasyGeneratorSetup(const QString& sPath) override;
+    void vLoadEasyGeneratorSetup(const QString& sPath, bool bApplyInUse) override;
+    bool bReadTemplateImagePaths(const QString& sTemplateFile, QStringList* plsImages) override;
 
     QVX_MdiArea *poGetMdiArea() const { return poMdiArea; }
     /// The one shortcut table (the key handler's, the shortcut editor's and

@@ -3,7 +3,7 @@
 // exit dialog, and the stores the user chose there.
 #include "qvx_mainwindow.h"
 
-#include "dialogs/project/qvx_dlgexitsettings.h"
+#include "project/dialogs/qvx_dlgexitsettings.h"
 #include "interface/qvx_control.h"
 #include "project/qvx_project.h"
 #include "settings/qvx_settings.h"

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "calculation/jobs/qvx_exportjob.h"
-#include "dialogs/calculation/qvx_dlgprocessjob.h"
+#include "project/dialogs/qvx_dlgprocessjob.h"
 #include "dialogs/storage/qvx_dlgexportchannel.h"
 #include "interface/qvx_control.h"
 #include "settings/qvx_channel.h"

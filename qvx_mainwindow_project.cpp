@@ -13,13 +13,16 @@
 
 #include "dialogs/channellist/qvx_dlgchannels.h"
 #include "dialogs/channellist/qvx_dlgchannelsoutput.h"
-#include "dialogs/project/qvx_dlgprojectinfoquerydialog.h"
-#include "dialogs/project/qvx_dlgprojectinfos.h"
-#include "dialogs/project/qvx_dlgprojectnavigator.h"
-#include "dialogs/project/qvx_dlgprojectstartup.h"
+#include "project/dialogs/qvx_dlgprojectinfoquerydialog.h"
+#include "project/dialogs/qvx_dlgprojectinfos.h"
+#include "project/dialogs/qvx_dlgprojectnavigator.h"
+#include "project/dialogs/qvx_dlgprojectstartup.h"
+#include "dialogs/generator/qvx_dlgsignalgenerator.h"
 #include "dialogs/storage/qvx_dlgselectfile.h"
 #include "interface/qvx_interface.h"
 #include "project/qvx_project.h"
+#include "report/qvx_reporttemplatedata.h"
+#include "report/qvx_reporttemplateparser.h"
 #include "settings/qvx_settings.h"
 #include "widgets/qvx_dockwidget.h"
 
@@ -54,6 +57,67 @@ bool bIsArchive(const QString &sPath)
 } // namespace
 
 // --- Shared steps ---
+
+uint32_t QVX_MainWindow::dwOpenProjectDataFiles(const QStringList &lsPaths)
+{
+    return openDataFiles(&lsPaths);
+}
+
+void QVX_MainWindow::vLoadProjectSetup(const QString &sPath)
+{
+    vLoadSetupFile(sPath, false);
+}
+
+void QVX_MainWindow::vWriteProjectSetup(const QString &sPath, bool bForceToDisk)
+{
+    vWriteSetupFile(sPath, false, bForceToDisk);
+}
+
+void QVX_MainWindow::vShowProjectMessage(int lType, const QString &sText)
+{
+    slShowMessageBox(lType, sText);
+}
+
+void QVX_MainWindow::vShowProjectMessage(int lType, const QString &sTitle, const QString &sText)
+{
+    slShowMessageBox(lType, sTitle, sText);
+}
+
+void QVX_MainWindow::vShowEasyGenerator()
+{
+    slStartEasyGenerator();
+}
+
+void QVX_MainWindow::vResetForProject()
+{
+    slResetMainWindow();
+}
+
+bool QVX_MainWindow::bEasyGeneratorShown() const
+{
+    const QVX_DlgSignalGenerator *poGenerator = QVX_DlgSignalGenerator::poGetExistingInstance();
+    return poGenerator && poGenerator->isVisible();
+}
+
+bool QVX_MainWindow::bStoreEasyGeneratorSetup(const QString &sPath)
+{
+    return QVX_DlgSignalGenerator::poGetInstance()->vStoreSetup(sPath);
+}
+
+void QVX_MainWindow::vLoadEasyGeneratorSetup(const QString &sPath, bool bApplyInUse)
+{
+    QVX_DlgSignalGenerator::poGetInstance()->vLoadSetup(sPath, bApplyInUse);
+}
+
+bool QVX_MainWindow::bReadTemplateImagePaths(const QString &sTemplateFile, QStringList *plsImages)
+{
+    QVX_ReportTemplateData oData;
+    QVX_ReportTemplateParser oParser;
+    if (!oParser.bReadTemplate(sTemplateFile, &oData))
+        return false;
+    *plsImages = oData.oGetImagePaths();
+    return true;
+}
 
 bool QVX_MainWindow::bProjectCallSucceeded(uint32_t dwResult, const QString &sTitle, const QString &sPath)
 {

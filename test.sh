@@ -13,7 +13,7 @@ mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=offscreen
 cd build
-ctest --output-on-failure -j "$(nproc)" --timeout 600 -LE tsan "$@"
+../tools/run_ctest.sh --output-on-failure -j "$(nproc)" --timeout 600 -LE tsan "$@"
 # A passing run leaves no scratch behind (about 1.4 GB of test files); a
 # failing one keeps it for a look. The screenshots the tests save stay.
 [ ! -d testtmp ] || find testtmp -mindepth 1 -maxdepth 1 ! -name screenshots -exec rm -rf {} +

@@ -15,7 +15,7 @@
 
 #include <cstdlib>
 
-#include "dialogs/project/qvx_dlgprojectsettings.h"
+#include "project/dialogs/qvx_dlgprojectsettings.h"
 #include "project/projectdata.h"
 #include "settings/qvx_settings.h"
 #include "tests/support/qvx_testpaths.h"

@@ -355,12 +355,12 @@ if(TARGET qvxgui)
   # has no timings of its own yet, no long test ends a run alone while the
   # other cores wait.
   set(QVX_TEST_COSTS calculation.qvxjobcalcfir_test=105 project.qvxprojectsave_test=81
-      app.qvxloopcycles_test=80 project.qvxprojectjobs_test=57 dialogs_calculation.qvxdlgprocessjobexport_test=55
+      app.qvxloopcycles_test=80 project.qvxprojectjobs_test=57 project_dialogs.qvxdlgprocessjobexport_test=55
       calculation_jobs.qvxjobpluginrun_test=46 calculation.qvxjobthread_test=35
       calculation.qvxjobfunctiongenerator_test=33 calculation.qvxaveragesignal_test=32
       app.qvxdisplaypanels_test=31 calculation.qvxsignaljobs_test=30 calculation.qvxjobconvertsignal_test=28
       app.qvxdisplaytypes_test=28 calculation.qvxfftcalc_test=26 app.qvxexportdialogroad_test=26
-      dialogs_calculation.qvxdlgprocessjob_test=25 project.qvxprojectfiles_test=24
+      project_dialogs.qvxdlgprocessjob_test=25 project.qvxprojectfiles_test=24
       app.qvxcardservice_test=23 calculation.qvxcalcjobrun_test=23)
   foreach(label ${QVX_GUI_TEST_DIRS})
     foreach(src ${QVX_GUI_TESTS_IN_${label}})
@@ -516,9 +516,9 @@ if(TARGET qvxgui)
   # on PATH only through a desktop's services.
   qvx_add_xvfb_test(dialogs.qvxdlgselectfile_test.desktop qvxdlgselectfile_test dialogs openTargetDirectory)
   # "Open project location" of the welcome dialog's recent list, likewise.
-  qvx_add_xvfb_test(dialogs.qvxprojectstartexit_test.desktop qvxprojectstartexit_test dialogs openProjectLocation)
+  qvx_add_xvfb_test(project_dialogs.qvxprojectstartexit_test.desktop qvxprojectstartexit_test project_dialogs openProjectLocation)
   # The navigator's "Open Folder..." the same way.
-  qvx_add_xvfb_test(dialogs_project.qvxprojectdocks_test.desktop qvxprojectdocks_test dialogs_project openFolder)
+  qvx_add_xvfb_test(project_dialogs.qvxprojectdocks_test.desktop qvxprojectdocks_test project_dialogs openFolder)
   # The trigger pictogram sheet as a desktop draws it.
   qvx_add_xvfb_test(dialogs.qvxtrigpictogramsheet_test.xvfb qvxtrigpictogramsheet_test dialogs)
 endif()

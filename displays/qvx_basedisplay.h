@@ -29,7 +29,7 @@ class QVX_CalculationData;
 class QVX_Channel;
 class QVX_DataRequestSettings;
 class QVX_DisplaySetup;
-class QVX_Project;
+class QVX_DisplayProjectState;
 class QVX_Settings;
 
 // The window of every display; it lives in a sub-window of the display
@@ -146,7 +146,7 @@ public:
     QVX_BaseDisplayChannels* poChannels = nullptr;
     // The open project (not owned, may be null): its open state decides
     // whether a setup record carries the display picture.
-    QVX_Project* poProject = nullptr;
+    QVX_DisplayProjectState* poProject = nullptr;
     // Not a Qt child; deleted by the concrete frame's destructor.
     QVX_BaseDisplayThread* poThread = nullptr;
 

@@ -20,6 +20,7 @@
 #include "displays/qvx_basedisplaycontrol.h"
 #include "displays/qvx_basedisplayscreen.h"
 #include "displays/qvx_basedisplaythread.h"
+#include "displays/qvx_displayprojectstate.h"
 #include "calculation/qvx_calculationdata.h"
 #include "settings/qvx_channel.h"
 #include "settings/qvx_datarequestsettings.h"
@@ -27,7 +28,6 @@
 #include "settings/setupfile/qvx_displaysetup.h"
 #include "settings/qvx_filechannel.h"
 #include "calculation/qvx_jobcontrol.h"
-#include "project/qvx_project.h"
 #include "settings/qvx_settings.h"
 
 namespace {
@@ -546,7 +546,7 @@ QVX_DisplaySetup QVX_BaseDisplay::getDisplaySetup()
     }
     // The picture only goes into projects that keep them; the kept copy of
     // a history display comes first.
-    if (poProject && poProject->bIsOpen() && poProject->bStoreDisplayPictures() && poScreen)
+    if (poProject && poProject->bKeepsDisplayPictures() && poScreen)
         o.oHistoryPixmap = poScreen->oGetKeptPicture().isNull() ? poScreen->oGetDataPicture() : poScreen->oGetKeptPicture();
     o.bFloating = bFloating;
     if (bFloating) {

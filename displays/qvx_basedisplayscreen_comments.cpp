@@ -10,7 +10,7 @@
 #include "settings/qvx_channel.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "displays/qvx_displaydata.h"
-#include "dialogs/display/qvx_dlgcomment.h"
+#include "displays/dialogs/qvx_dlgcomment.h"
 #include "settings/qvx_fileaichannel.h"
 #include "settings/qvx_filechannel.h"
 #include "settings/qvx_filedichannel.h"

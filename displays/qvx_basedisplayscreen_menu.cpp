@@ -22,10 +22,10 @@
 #include "widgets/qvx_action.h"
 #include "settings/qvx_channel.h"
 #include "settings/qvx_datarequestsettings.h"
-#include "dialogs/display/qvx_dlgcommentsetup.h"
-#include "dialogs/display/qvx_dlgdisplaycolors.h"
+#include "displays/dialogs/qvx_dlgcommentsetup.h"
+#include "displays/dialogs/qvx_dlgdisplaycolors.h"
 #include "displays/qvx_basedisplay.h"
-#include "dialogs/display/qvx_dlgfifodisplayspan.h"
+#include "displays/dialogs/qvx_dlgfifodisplayspan.h"
 #include "settings/qvx_iconcache.h"
 #include "settings/qvx_settings.h"
 

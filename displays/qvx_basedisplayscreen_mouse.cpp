@@ -25,7 +25,7 @@
 #include "settings/qvx_channel.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "displays/qvx_displaydata.h"
-#include "dialogs/display/qvx_dlgzoomto.h"
+#include "displays/dialogs/qvx_dlgzoomto.h"
 #include "widgets/qvx_fadetextpopup.h"
 #include "settings/qvx_filechannel.h"
 #include "settings/qvx_settings.h"

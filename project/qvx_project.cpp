@@ -27,7 +27,6 @@
 #include "automation/qvx_filelock.h"
 #include "interface/qvx_interface.h"
 #include "calculation/qvx_jobcontrol.h"
-#include "qvx_mainwindow.h"
 #include "widgets/qvx_mdiarea.h"
 #include "project/qvx_projectfolders.h"
 
@@ -56,8 +55,8 @@ void vDeleteTildeFiles(const QString& sFolder)
 constexpr int kCalcRestartDelayMs = 200;
 }  // namespace
 
-QVX_Project::QVX_Project(QVX_MainWindow* poMainWindow, QVX_Control* poControl)
-    : QObject(nullptr), m_poMainWindow(poMainWindow), m_poControl(poControl),
+QVX_Project::QVX_Project(QVX_ProjectHost* poHost, QVX_Control* poControl)
+    : QObject(nullptr), m_poHost(poHost), m_poControl(poControl),
       m_poSettings(QVX_Settings::poGetInstance())
 {
     m_poCalcTimer = new QTimer(this);
@@ -250,10 +249,10 @@ void QVX_Project::vChangeCurrentFile(const QString& sPath)
         vCloseAcquisitionTarget();
         if (m_poControl)
             m_poControl->slInvalidateDevFileChannels();
-        if (!m_poMainWindow)
+        if (!m_poHost)
             return;
         const QStringList lsPaths{sPath};
-        dwResult = m_poMainWindow->openDataFiles(&lsPaths);
+        dwResult = m_poHost->dwOpenProjectDataFiles(lsPaths);
     }
     if (dwResult == 0) {
         m_oData.sCurrentFile = sPath;
@@ -261,7 +260,7 @@ void QVX_Project::vChangeCurrentFile(const QString& sPath)
         Q_EMIT sigUpdateProjectInfos();
         return;
     }
-    m_poMainWindow->slShowMessageBox(2, m_poControl ? m_poControl->errorText(dwResult, 0) : sGetErrorText(dwResult));
+    m_poHost->vShowProjectMessage(2, m_poControl ? m_poControl->errorText(dwResult, 0) : sGetErrorText(dwResult));
 }
 
 void QVX_Project::vApplyDisplayComments()
@@ -301,7 +300,7 @@ void QVX_Project::vRestoreUserSettings()
 
 void QVX_Project::vApplyMdiSettings()
 {
-    QVX_MdiArea* poArea = m_poMainWindow ? m_poMainWindow->poGetMdiArea() : nullptr;
+    QVX_MdiArea* poArea = m_poHost ? m_poHost->poProjectDisplayArea() : nullptr;
     if (!poArea)
         return;
     poArea->slSetTabMode(m_poSettings->m_bMdiTabBar);

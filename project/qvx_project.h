@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "displays/qvx_displayprojectstate.h"
 #include "project/projectcard.h"
 #include "project/projectdata.h"
+#include "project/qvx_projecthost.h"
 #include "settings/qvx_projectaccess.h"
 #include "settings/setupfile/setuplistentry.h"
 
@@ -26,7 +28,6 @@ class QVX_Channel;
 class QVX_Control;
 class QVX_Device;
 class QVX_Job;
-class QVX_MainWindow;
 class QVX_ProjectJobs;
 class QVX_Settings;
 class QWidget;
@@ -35,7 +36,7 @@ class QWidget;
 // window creates it once (no parent), keeps it for its whole life and hands
 // its pointer to the application settings and the acquisition control.
 // GUI thread only; no lock.
-class QVX_Project : public QObject, public QVX_ProjectAccess
+class QVX_Project : public QObject, public QVX_DisplayProjectState, public QVX_ProjectAccess
 {
     Q_OBJECT
 
@@ -43,7 +44,7 @@ public:
     // Neither pointer is owned; both may be null (tests, start-up before
     // the acquisition control exists). All flags start cleared but
     // bProjectMode. Takes the application settings singleton.
-    explicit QVX_Project(QVX_MainWindow* poMainWindow = nullptr, QVX_Control* poControl = nullptr);
+    explicit QVX_Project(QVX_ProjectHost* poHost = nullptr, QVX_Control* poControl = nullptr);
     // Deletes the program's file-lock object first (the lock files stay).
     ~QVX_Project() override;
 
@@ -324,6 +325,8 @@ public:
     // clears it when a run keeps its data in memory.
     // Display setups of the project keep each display's picture.
     bool bStoreDisplayPictures() const override { return m_bStoreDisplayPictures; }
+    bool bKeepsDisplayPictures() const override { return bIsOpen() && m_bStoreDisplayPictures; }
+    bool bIsBeingCreated() const override { return bIsOpen() && m_bCreating; }
     void vSetStoreDisplayPictures(bool bStore) { m_bStoreDisplayPictures = bStore; }
     // True when the acquisition must not start: the project protects its
     // data files and the current acquisition target exists. Tells the user
@@ -495,7 +498,9 @@ private:
     bool m_bFileLock = false;
     bool m_bSetupJobsWaitForData = false;
     QTimer* m_poCalcTimer = nullptr;  // child, single-shot
-    QVX_MainWindow* m_poMainWindow = nullptr;
+    // The parent of the project's dialogs: the host's window, or none.
+    QWidget* poHostWindow() const { return m_poHost ? m_poHost->poProjectWindow() : nullptr; }
+    QVX_ProjectHost* m_poHost = nullptr;
     QVX_Control* m_poControl = nullptr;
     QVX_Settings* m_poSettings = nullptr;
     ProjectData m_oData;

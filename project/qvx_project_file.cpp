@@ -13,7 +13,6 @@
 #include "settings/linkarinstrument.h"
 #include "settings/qvx_channel.h"
 #include "settings/qvx_device.h"
-#include "dialogs/generator/qvx_dlgsignalgenerator.h"
 #include "settings/qvx_filechannel.h"
 #include "settings/qvx_settings.h"
 #include "settings/qvx_settingsfiletext.h"
@@ -99,8 +98,7 @@ bool QVX_Project::vWriteProjectFile(QSettings& oFile)
     oFile.setValue(QStringLiteral("CurrentFile"), QFileInfo(m_oData.sCurrentFile).fileName());
     if (!m_oData.bTemporary) {
         // A generator that was never opened is not shown.
-        const QVX_DlgSignalGenerator* poGenerator = QVX_DlgSignalGenerator::poGetExistingInstance();
-        oFile.setValue(QStringLiteral("EasyGeneratorVisible"), poGenerator && poGenerator->isVisible());
+        oFile.setValue(QStringLiteral("EasyGeneratorVisible"), m_poHost && m_poHost->bEasyGeneratorShown());
     }
 
     // 5., 6. The two forms.

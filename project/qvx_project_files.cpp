@@ -25,17 +25,16 @@
 #include "settings/qvx_channel.h"
 #include "interface/qvx_control.h"
 #include "calculation/jobs/qvx_convertfilejob.h"
-#include "dialogs/calculation/qvx_dlgprocessjob.h"
-#include "dialogs/project/qvx_dlgprojectaddfile.h"
-#include "dialogs/project/qvx_dlgprojectgetfile.h"
-#include "dialogs/project/qvx_dlgprojectzip.h"
-#include "dialogs/storage/qvx_dlgselectimporttype.h"
+#include "project/dialogs/qvx_dlgprocessjob.h"
+#include "project/dialogs/qvx_dlgprojectaddfile.h"
+#include "project/dialogs/qvx_dlgprojectgetfile.h"
+#include "project/dialogs/qvx_dlgprojectzip.h"
+#include "project/dialogs/qvx_dlgselectimporttype.h"
 #include "calculation/jobs/qvx_exportjob.h"
 #include "settings/qvx_file.h"
 #include "settings/qvx_filechannel.h"
 #include "interface/qvx_interface.h"
 #include "calculation/qvx_jobcontrol.h"
-#include "qvx_mainwindow.h"
 #include "project/qvx_projectfolders.h"
 #include "project/qvx_projectjobs.h"
 #include "settings/qvx_settings.h"
@@ -131,7 +130,7 @@ bool QVX_Project::bImportFiles(QStringList lsPaths)
     }
     bool bCopy = false;
     {
-        QVX_DlgSelectImportType oDialog(m_poMainWindow);
+        QVX_DlgSelectImportType oDialog(poHostWindow());
         if (oDialog.exec() != QDialog::Accepted)
             return false;
         bCopy = oDialog.bImportAsCopy();
@@ -247,7 +246,7 @@ uint32_t QVX_Project::dwZipProject()
     constexpr uint32_t kZipError = 4;
     const QString sDefault = m_poSettings->sGetProjectDir() + m_oData.sGetName() + QStringLiteral(".qvxprz");
     const QString sChosen =
-        QFileDialog::getSaveFileName(m_poMainWindow, tr("Select zip project file name"), sDefault,
+        QFileDialog::getSaveFileName(poHostWindow(), tr("Select zip project file name"), sDefault,
                                      tr("Zip Project (*%1)").arg(QStringLiteral(".qvxprz")));
     if (sChosen.isEmpty())
         return 0;
@@ -255,7 +254,7 @@ uint32_t QVX_Project::dwZipProject()
     bool bIncludeData = true;
     int32_t lCompression = 0;
     {
-        QVX_DlgProjectZip oDialog(m_poMainWindow);
+        QVX_DlgProjectZip oDialog(poHostWindow());
         oDialog.vSetZipMode(sChosen, true);
         if (oDialog.exec() != QDialog::Accepted)
             return 0;
@@ -277,7 +276,7 @@ QString QVX_Project::sUnzipProject(const QString& sArchive, bool* pbCancelled)
         return QString();
     QString sFolder;
     {
-        QVX_DlgProjectZip oDialog(m_poMainWindow);
+        QVX_DlgProjectZip oDialog(poHostWindow());
         oDialog.vSetUnzipMode(sArchive);
         if (oDialog.exec() != QDialog::Accepted) {
             if (pbCancelled)
@@ -376,8 +375,8 @@ bool QVX_Project::bSaveChannelsToFile(const QString& sTarget, const std::vector<
     if (dwStart != 0) {
         vRemoveNewFiles(sWrite, oBefore);
         const QString sText = m_poControl->errorText(dwStart, 0);
-        if (m_poMainWindow)
-            m_poMainWindow->slShowMessageBox(2, sText);
+        if (m_poHost)
+            m_poHost->vShowProjectMessage(2, sText);
         else
             QMessageBox::critical(nullptr, tr("Save Project"), sText);
         return false;
@@ -385,7 +384,7 @@ bool QVX_Project::bSaveChannelsToFile(const QString& sTarget, const std::vector<
     if (!poJob)
         return false;
     const bool bSucceeded =
-        bRunFileJob(poJob, tr("Save Project"), m_poMainWindow, QStringLiteral(":/resources/images/save_project.png"));
+        bRunFileJob(poJob, tr("Save Project"), poHostWindow(), QStringLiteral(":/resources/images/save_project.png"));
     if (!bSucceeded) {
         // The old file stays as it was; what the export began goes.
         vRemoveNewFiles(sWrite, oBefore);
@@ -558,8 +557,8 @@ void QVX_Project::vStoreSetupFile()
     const QString sFolder = m_oData.sGetSetupsFolder();
     QDir().mkpath(sFolder);
     const QString sName = m_oData.sGetName() + QStringLiteral(".qvxcfg");
-    if (m_poMainWindow)
-        m_poMainWindow->vWriteSetupFile(sFolder + sName, false, !m_oData.bTemporary);
+    if (m_poHost)
+        m_poHost->vWriteProjectSetup(sFolder + sName, !m_oData.bTemporary);
     m_oData.oSetupFiles.append(sName);
 }
 

@@ -13,9 +13,8 @@
 
 #include <memory>
 
-#include "dialogs/calculation/qvx_dlgprocessjob.h"
+#include "project/dialogs/qvx_dlgprocessjob.h"
 #include "calculation/qvx_jobcontrol.h"
-#include "qvx_mainwindow.h"
 #include "project/qvx_projectfolders.h"
 #include "project/qvx_projectjobs.h"
 #include "settings/qvx_settings.h"
@@ -37,7 +36,7 @@ int32_t QVX_Project::dwRunProjectJob(QVX_ProjectJobs* poJob)
     poJob->vSetStartRequest(true);
     poJobs->vAddJob(poJob);
     {
-        QVX_DlgProcessJob oDialog(poJob, poJob->sGetTitle(), m_poMainWindow,
+        QVX_DlgProcessJob oDialog(poJob, poJob->sGetTitle(), poHostWindow(),
                                   QVX_DlgProcessJob::kBusyIndicator | QVX_DlgProcessJob::kKeepJob);
         oDialog.vSetIcon(poJob->oGetIcon());
         oDialog.exec();

@@ -20,12 +20,10 @@
 #include "settings/qvx_channel.h"
 #include "interface/qvx_control.h"
 #include "settings/qvx_device.h"
-#include "dialogs/generator/qvx_dlgsignalgenerator.h"
 #include "settings/qvx_file.h"
 #include "settings/qvx_filechannel.h"
 #include "automation/qvx_filelock.h"
 #include "interface/qvx_interface.h"
-#include "qvx_mainwindow.h"
 #include "displays/preview/qvx_previewdisplay.h"
 #include "project/qvx_projectlimits.h"
 #include "settings/qvx_settings.h"
@@ -304,8 +302,8 @@ uint32_t QVX_Project::dwOpenProject(const QString& sPath)
     if (!m_oData.sReportTemplate.isEmpty())
         m_poSettings->vSetTemplateFilePath(m_oData.sReportTemplate);
     m_poSettings->vAddRecentConfig(sFilePath, m_oData.sDescription);
-    if (m_poMainWindow)
-        m_poMainWindow->setWindowTitle(m_poSettings->sGetProgramTitle() + QStringLiteral("     [")
+    if (m_poHost)
+        m_poHost->poProjectWindow()->setWindowTitle(m_poSettings->sGetProgramTitle() + QStringLiteral("     [")
                                        + m_oData.sGetName() + QLatin1Char(']'));
 
     // 23.
@@ -512,26 +510,28 @@ void QVX_Project::vReadDisplayComments(QSettings& oFile)
 
 void QVX_Project::vLoadProjectSetups(QSettings& oFile)
 {
-    QVX_PreviewDisplay* poPreview = m_poMainWindow ? m_poMainWindow->poPreviewDisplay : nullptr;
+    QVX_PreviewDisplay* poPreview = m_poHost ? m_poHost->poProjectPreview() : nullptr;
     if (poPreview)
         poPreview->slSetEnabled(false);
     // 16. Only the first setup; the loader asks its own questions about what
     // the file would run or overwrite.
-    if (m_poMainWindow && !m_oData.oSetupFiles.isEmpty()) {
+    if (m_poHost && !m_oData.oSetupFiles.isEmpty()) {
         // The data file opened next (step 19) starts the setup's jobs.
         QScopedValueRollback<bool> oWait(m_bSetupJobsWaitForData,
                                          m_oData.bSaveData && !m_oData.oGetSortedDataFiles(0).isEmpty());
         m_bLoadingOwnSetup = true;
-        m_poMainWindow->vLoadSetupFile(m_oData.oSetupFiles.first(), false);
+        m_poHost->vLoadProjectSetup(m_oData.oSetupFiles.first());
         m_bLoadingOwnSetup = false;
     }
     // 17. Signals kept with the project are applied by the project itself.
     if (!m_oData.oEasyGeneratorFiles.isEmpty()) {
         const bool bApplyInUse =
             !QFileInfo::exists(m_oData.sGetImportFolder() + QStringLiteral("easygenerator.qvxdat"));
-        QVX_DlgSignalGenerator::poGetInstance()->vLoadSetup(m_oData.oEasyGeneratorFiles.first(), bApplyInUse);
-        if (m_poMainWindow && oFile.value(QStringLiteral("EasyGeneratorVisible"), false).toBool())
-            m_poMainWindow->slStartEasyGenerator();
+        if (m_poHost) {
+            m_poHost->vLoadEasyGeneratorSetup(m_oData.oEasyGeneratorFiles.first(), bApplyInUse);
+            if (oFile.value(QStringLiteral("EasyGeneratorVisible"), false).toBool())
+                m_poHost->vShowEasyGenerator();
+        }
     }
     if (poPreview)
         poPreview->slSetEnabled(true);
@@ -546,8 +546,8 @@ void QVX_Project::vReportMissingDataFiles()
                                    QDir::toNativeSeparators(m_oData.sGetDataFolder()));
     qWarning().noquote() << sText;
     m_lsMissingDataFiles.clear();
-    if (m_poMainWindow)
-        m_poMainWindow->slShowMessageBox(1, tr("Open Project"), sText);
+    if (m_poHost)
+        m_poHost->vShowProjectMessage(1, tr("Open Project"), sText);
 }
 
 uint32_t QVX_Project::dwOpenCurrentDataFile(QSettings& oFile)
@@ -566,9 +566,9 @@ uint32_t QVX_Project::dwOpenCurrentDataFile(QSettings& oFile)
         return 0;
     vConnectDataReady();
     const QString sChosen = sChooseCurrentFile(oFile);
-    if (m_poMainWindow) {
+    if (m_poHost) {
         const QStringList lsPaths{sChosen};
-        const uint32_t dwResult = m_poMainWindow->openDataFiles(&lsPaths);
+        const uint32_t dwResult = m_poHost->dwOpenProjectDataFiles(lsPaths);
         if (dwResult != 0)
             return dwResult;
     }

@@ -18,12 +18,10 @@
 #include "interface/qvx_control.h"
 #include "settings/qvx_devaochannel.h"
 #include "settings/qvx_devicechannel.h"
-#include "dialogs/project/qvx_dlgprojectsave.h"
-#include "dialogs/project/qvx_dlgprojectsettings.h"
-#include "dialogs/generator/qvx_dlgsignalgenerator.h"
+#include "project/dialogs/qvx_dlgprojectsave.h"
+#include "project/dialogs/qvx_dlgprojectsettings.h"
 #include "settings/qvx_file.h"
 #include "settings/qvx_filechannel.h"
-#include "qvx_mainwindow.h"
 #include "project/qvx_projectfolders.h"
 #include "project/qvx_projectjobs.h"
 #include "settings/qvx_settings.h"
@@ -241,8 +239,8 @@ uint32_t QVX_Project::bNewProject(int32_t lType)
     }
     m_bCreating = true;
     // 4.
-    if (bEmpty && m_poMainWindow)
-        m_poMainWindow->slResetMainWindow();
+    if (bEmpty && m_poHost)
+        m_poHost->vResetForProject();
     // 5.
     oRecord.bSaveData = false;
     if (bDecide && m_poSettings->bGetUseTmpFile())
@@ -259,8 +257,8 @@ uint32_t QVX_Project::bNewProject(int32_t lType)
         m_poSettings->vAddRecentConfig(m_oData.sFilePath, m_oData.sDescription);
         Q_EMIT sigFileSettingsChanged();
         Q_EMIT sigProjectOpen(true);
-        if (m_poMainWindow)
-            m_poMainWindow->setWindowTitle(m_poSettings->sGetProgramTitle() + QStringLiteral("     [") +
+        if (m_poHost)
+            m_poHost->poProjectWindow()->setWindowTitle(m_poSettings->sGetProgramTitle() + QStringLiteral("     [") +
                                            m_oData.sGetName() + QLatin1Char(']'));
     } else {
         dwResult = dwOpenProject(m_oData.sFilePath);
@@ -398,8 +396,8 @@ uint32_t QVX_Project::dwSaveProjectAs()
         return dwOpenProject(m_oData.sFilePath);
     m_oData.bOpen = true;
     m_poSettings->vAddRecentConfig(m_oData.sFilePath, m_oData.sDescription);
-    if (m_poMainWindow)
-        m_poMainWindow->setWindowTitle(m_poSettings->sGetProgramTitle() + QStringLiteral("     [") +
+    if (m_poHost)
+        m_poHost->poProjectWindow()->setWindowTitle(m_poSettings->sGetProgramTitle() + QStringLiteral("     [") +
                                        m_oData.sGetName() + QLatin1Char(']'));
     return 0;
 }
@@ -578,12 +576,14 @@ void QVX_Project::vStoreEasyGeneratorSignals()
     const QString sSetups = m_oData.sGetSetupsFolder();
     QDir().mkpath(sSetups);
     const QString sName = m_oData.sGetName() + QStringLiteral(".qvxeas");
-    QVX_DlgSignalGenerator* poGenerator = QVX_DlgSignalGenerator::poGetInstance();
-    if (!poGenerator->vStoreSetup(sSetups + sName))
-        qWarning().noquote() << "Easy-generator setup" << sSetups + sName << "could not be written";
-    m_oData.oEasyGeneratorFiles << sName;
+    // A project without the program around it (no host) has no generator.
+    if (m_poHost) {
+        if (!m_poHost->bStoreEasyGeneratorSetup(sSetups + sName))
+            qWarning().noquote() << "Easy-generator setup" << sSetups + sName << "could not be written";
+        m_oData.oEasyGeneratorFiles << sName;
+    }
     // 3.
-    if (poGenerator->isVisible())
+    if (m_poHost && m_poHost->bEasyGeneratorShown())
         return;
     std::vector<QVX_Channel*> voSignals;
     const int32_t lCount = m_poSettings->lGetChannelCount();
@@ -663,8 +663,8 @@ void QVX_Project::vSaveTemporaryData()
     poJob->vAddCopy(poTemp->sGetPath(), sTarget);
     if (dwRunProjectJob(poJob) != 0) {
         const QString sText = tr("Temporary data could not be saved to project.");
-        if (m_poMainWindow)
-            m_poMainWindow->slShowMessageBox(1, sText);
+        if (m_poHost)
+            m_poHost->vShowProjectMessage(1, sText);
         else
             QMessageBox::warning(nullptr, tr("Save Project"), sText);
         return;

@@ -5,7 +5,7 @@
 #include <QDebug>
 
 #include "interface/qvx_control.h"
-#include "dialogs/project/qvx_dlgprojectsettings.h"
+#include "project/dialogs/qvx_dlgprojectsettings.h"
 #include "interface/qvx_interface.h"
 
 uint32_t QVX_Project::dwWriteEngineSettings()

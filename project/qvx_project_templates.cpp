@@ -16,11 +16,8 @@
 #include <cstring>
 #include <sys/stat.h>
 
-#include "dialogs/project/qvx_dlgprojectsave.h"
-#include "qvx_mainwindow.h"
+#include "project/dialogs/qvx_dlgprojectsave.h"
 #include "project/qvx_projectjobs.h"
-#include "report/qvx_reporttemplatedata.h"
-#include "report/qvx_reporttemplateparser.h"
 #include "settings/qvx_settings.h"
 
 namespace {
@@ -73,11 +70,9 @@ void QVX_Project::vCollectTemplateResources()
     for (const QString& rsFile : lsFiles) {
         if (!rsFile.endsWith(QLatin1String(".xml")))
             continue;
-        QVX_ReportTemplateData oData;
-        QVX_ReportTemplateParser oParser;
-        if (!oParser.bReadTemplate(sTemplates + rsFile, &oData))
+        QStringList lsImages;
+        if (!m_poHost || !m_poHost->bReadTemplateImagePaths(sTemplates + rsFile, &lsImages))
             continue;
-        const QStringList lsImages = oData.oGetImagePaths();
         if (lsImages.isEmpty())
             continue;
         const QString sFolder = sResources + rsFile.left(rsFile.size() - 4);
@@ -149,8 +144,8 @@ uint32_t QVX_Project::dwSaveProjectAsTemplate()
     if (m_oEarlierData.size() > lEarlier)
         m_oData = m_oEarlierData.takeLast();
     // 9.
-    if (m_poMainWindow)
-        m_poMainWindow->setWindowTitle(m_poSettings->sGetProgramTitle() + QStringLiteral("     [") +
+    if (m_poHost)
+        m_poHost->poProjectWindow()->setWindowTitle(m_poSettings->sGetProgramTitle() + QStringLiteral("     [") +
                                        m_oData.sGetName() + QLatin1Char(']'));
     return dwResult;
 }

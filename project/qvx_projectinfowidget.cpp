@@ -15,7 +15,7 @@
 #include "project/projectinfolineedit.h"
 #include "project/projectinfospinbox.h"
 #include "project/projectinfotextedit.h"
-#include "dialogs/project/qvx_dlgdefineprojectfield.h"
+#include "project/dialogs/qvx_dlgdefineprojectfield.h"
 
 namespace {
 // Connects one field widget to its form: every change is written back, a

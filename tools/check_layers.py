@@ -36,53 +36,6 @@ EXCEPTIONS = {
     ('calculation/jobs/qvx_jobfunctiongeneratorsingle.cpp', 'dialogs/calculation/qvx_dlgfunctiongeneratorsingle.h'),
     ('calculation/jobs/qvx_jobintegrationsingle.cpp', 'dialogs/calculation/qvx_dlgcalcintegrationsingle.h'),
     ('calculation/jobs/qvx_jobplugin.cpp', 'dialogs/calculation/qvx_dlgcalcplugin.h'),
-    # dialogs -> report: the info tree's commands take the report's channel numbering.
-    ('dialogs/panels/qvx_dlginfotree_commands.cpp', 'report/qvx_reportcatalogue.h'),
-    # displays -> dialogs: the display screens open their own dialogs (zoom, colours, span, comments, harmonics,
-    # channel choice, spread scale).
-    ('displays/analog/qvx_analogdisplaychannels.cpp', 'dialogs/channels/qvx_dlgselectchannel.h'),
-    ('displays/barchart/qvx_barchartdisplay.cpp', 'dialogs/display/qvx_dlgzoomto.h'),
-    ('displays/digital/qvx_digitaldisplaychannels.cpp', 'dialogs/channels/qvx_dlgselectchannel.h'),
-    ('displays/fft/qvx_fftdisplayscreen.cpp', 'dialogs/display/qvx_dlgharmonicscursor.h'),
-    ('displays/fft/qvx_fftdisplayscreen.cpp', 'dialogs/display/qvx_dlgzoomto.h'),
-    ('displays/histogram/qvx_histogramdisplayscreen.cpp', 'dialogs/display/qvx_dlgzoomto.h'),
-    ('displays/qvx_basedisplayscreen_comments.cpp', 'dialogs/display/qvx_dlgcomment.h'),
-    ('displays/qvx_basedisplayscreen_menu.cpp', 'dialogs/display/qvx_dlgcommentsetup.h'),
-    ('displays/qvx_basedisplayscreen_menu.cpp', 'dialogs/display/qvx_dlgdisplaycolors.h'),
-    ('displays/qvx_basedisplayscreen_menu.cpp', 'dialogs/display/qvx_dlgfifodisplayspan.h'),
-    ('displays/qvx_basedisplayscreen_mouse.cpp', 'dialogs/display/qvx_dlgzoomto.h'),
-    ('displays/spread/qvx_spreaddisplaychannels.cpp', 'dialogs/channels/qvx_dlgselectchannel.h'),
-    ('displays/spread/qvx_spreaddisplaychannels.cpp', 'dialogs/display/qvx_dlgsetspreadscale.h'),
-    ('displays/spread/qvx_spreaddisplaychannels.cpp', 'dialogs/display/qvx_dlgspreadtoolbuttons.h'),
-    # displays -> project: the displays read the project's picture and folder options.
-    ('displays/analog/qvx_analogdisplay.cpp', 'project/qvx_project.h'),
-    ('displays/analog/qvx_analogdisplay_setup.cpp', 'project/qvx_project.h'),
-    ('displays/qvx_basedisplay_data.cpp', 'project/qvx_project.h'),
-    # project -> the main window: the project opens data files in and shows boxes through the main window.
-    ('project/qvx_project.cpp', 'qvx_mainwindow.h'),
-    ('project/qvx_project_files.cpp', 'qvx_mainwindow.h'),
-    ('project/qvx_project_jobs.cpp', 'qvx_mainwindow.h'),
-    ('project/qvx_project_open.cpp', 'qvx_mainwindow.h'),
-    ('project/qvx_project_save.cpp', 'qvx_mainwindow.h'),
-    ('project/qvx_project_templates.cpp', 'qvx_mainwindow.h'),
-    # project -> dialogs: opening and saving a project drives the easy generator and the project dialogs.
-    ('project/qvx_project_file.cpp', 'dialogs/generator/qvx_dlgsignalgenerator.h'),
-    ('project/qvx_project_files.cpp', 'dialogs/calculation/qvx_dlgprocessjob.h'),
-    ('project/qvx_project_files.cpp', 'dialogs/project/qvx_dlgprojectaddfile.h'),
-    ('project/qvx_project_files.cpp', 'dialogs/project/qvx_dlgprojectgetfile.h'),
-    ('project/qvx_project_files.cpp', 'dialogs/project/qvx_dlgprojectzip.h'),
-    ('project/qvx_project_files.cpp', 'dialogs/storage/qvx_dlgselectimporttype.h'),
-    ('project/qvx_project_jobs.cpp', 'dialogs/calculation/qvx_dlgprocessjob.h'),
-    ('project/qvx_project_open.cpp', 'dialogs/generator/qvx_dlgsignalgenerator.h'),
-    ('project/qvx_project_save.cpp', 'dialogs/generator/qvx_dlgsignalgenerator.h'),
-    ('project/qvx_project_save.cpp', 'dialogs/project/qvx_dlgprojectsave.h'),
-    ('project/qvx_project_save.cpp', 'dialogs/project/qvx_dlgprojectsettings.h'),
-    ('project/qvx_project_settings.cpp', 'dialogs/project/qvx_dlgprojectsettings.h'),
-    ('project/qvx_project_templates.cpp', 'dialogs/project/qvx_dlgprojectsave.h'),
-    ('project/qvx_projectinfowidget.cpp', 'dialogs/project/qvx_dlgdefineprojectfield.h'),
-    # project -> report: the project's templates are report templates.
-    ('project/qvx_project_templates.cpp', 'report/qvx_reporttemplatedata.h'),
-    ('project/qvx_project_templates.cpp', 'report/qvx_reporttemplateparser.h'),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')

@@ -51,6 +51,6 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/tools/lsan.supp:print_supp
 # Reports whose top frame lies inside a Qt library, by the library's name
 # only (tools/tsan.supp).
 export TSAN_OPTIONS=${TSAN_OPTIONS:-second_deadlock_stack=1 suppressions=$top/tools/tsan.supp print_suppressions=0}
-ctest -j "${TEST_JOBS:-${JOBS:-4}}" --timeout 900 --output-on-failure "$@"
+"$top/tools/run_ctest.sh" -j "${TEST_JOBS:-${JOBS:-4}}" --timeout 900 --output-on-failure "$@"
 # A passing run leaves no scratch behind; a failing one keeps it.
 [ ! -d testtmp ] || find testtmp -mindepth 1 -maxdepth 1 ! -name screenshots -exec rm -rf {} +

@@ -17,7 +17,7 @@
 #include "settings/qvx_devaichannel.h"
 #include "settings/qvx_devdichannel.h"
 #include "settings/qvx_digitalbus.h"
-#include "dialogs/channels/qvx_dlgselectchannel.h"
+#include "widgets/qvx_dlgselectchannel.h"
 #include "settings/qvx_filechannel.h"
 #include "calculation/jobs/qvx_jobcalcsignal.h"
 #include "calculation/qvx_jobcontrol.h"

@@ -4,7 +4,7 @@
 #include "ui_qvx_dlgselectedchannellist.h"
 
 #include "settings/qvx_devicechannel.h"
-#include "dialogs/channels/qvx_dlgselectchannel.h"
+#include "widgets/qvx_dlgselectchannel.h"
 #include "settings/qvx_file.h"
 #include "settings/qvx_filechannel.h"
 #include "settings/qvx_filedichannel.h"

@@ -4,7 +4,7 @@
 #include "ui_qvx_dlgsetupaochannel.h"
 
 #include "settings/qvx_devaochannel.h"
-#include "dialogs/channels/qvx_dlgselectchannel.h"
+#include "widgets/qvx_dlgselectchannel.h"
 #include "widgets/qvx_dlgsimpletextedit.h"
 #include "settings/qvx_fileaichannel.h"
 #include "dialogs/channels/qvx_outputsetupcommon.h"

@@ -5,7 +5,7 @@
 
 #include "settings/qvx_devdichannel.h"
 #include "settings/qvx_devdochannel.h"
-#include "dialogs/channels/qvx_dlgselectchannel.h"
+#include "widgets/qvx_dlgselectchannel.h"
 #include "settings/qvx_filedichannel.h"
 #include "dialogs/channels/qvx_outputsetupcommon.h"
 #include "settings/qvx_settings.h"

@@ -2,7 +2,7 @@
 #include "dialogs/channels/qvx_outputsetupcommon.h"
 
 #include "settings/qvx_channel.h"
-#include "dialogs/channels/qvx_dlgselectchannel.h"
+#include "widgets/qvx_dlgselectchannel.h"
 #include "widgets/qvx_dlgsimpletextedit.h"
 #include "settings/qvx_settings.h"
 

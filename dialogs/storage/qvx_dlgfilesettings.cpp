@@ -22,8 +22,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "dialogs/storage/qvx_storageformatpage.h"
-#include "dialogs/storage/qvx_storagerules.h"
+#include "widgets/qvx_storageformatpage.h"
+#include "widgets/qvx_storagerules.h"
 #include "settings/qvx_settings.h"
 #include "widgets/qvx_lineeditnativepath.h"
 

@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "dialogs/storage/qvx_storagerules.h"
+#include "widgets/qvx_storagerules.h"
 #include "project/qvx_project.h"
 #include "project/qvx_projectfolders.h"
 #include "settings/qvx_settings.h"

@@ -17,7 +17,6 @@
 #include "settings/qvx_devaichannel.h"
 #include "settings/qvx_device.h"
 #include "settings/qvx_fileaichannel.h"
-#include "project/qvx_project.h"
 #include "settings/qvx_settings.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "displays/analog/qvx_analogdisplaycontrol.h"
 #include "displays/analog/qvx_analogdisplayscreen.h"
 #include "displays/analog/qvx_analogdisplaythread.h"
-#include "project/qvx_project.h"
+#include "displays/qvx_displayprojectstate.h"
 
 QVX_AnalogDisplaySetup QVX_AnalogDisplay::getDisplaySetup()
 {
@@ -51,7 +51,7 @@ void QVX_AnalogDisplay::applyDisplaySetup(const QVX_AnalogDisplaySetup& o, bool 
     if (o.lZoomNumXTicks != 0 && o.lZoomNumYTicks != 0) {
         QVX_DisplaySettings a = oSetupArea(o);
         DISP_SETTING_TYPE eType = DISP_SETTING_KEEP;
-        if (poProject && poProject->bIsOpen() && poProject->bIsCreating())
+        if (poProject && poProject->bIsBeingCreated())
             eType = DISP_SETTING_STREAM_END;
         else if (o.bSpreadYAxis)
             eType = DISP_SETTING_PRESET;

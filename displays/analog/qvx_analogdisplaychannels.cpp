@@ -16,7 +16,7 @@
 #include "settings/qvx_channel.h"
 #include "displays/qvx_channellabel.h"
 #include "settings/qvx_datarequestsettings.h"
-#include "dialogs/channels/qvx_dlgselectchannel.h"
+#include "widgets/qvx_dlgselectchannel.h"
 #include "settings/qvx_filechannel.h"
 #include "settings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"

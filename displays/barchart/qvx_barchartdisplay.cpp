@@ -15,7 +15,7 @@
 #include "displays/barchart/qvx_barchartdisplaythread.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "settings/qvx_devaichannel.h"
-#include "dialogs/display/qvx_dlgzoomto.h"
+#include "displays/dialogs/qvx_dlgzoomto.h"
 #include "settings/qvx_settings.h"
 #include "settings/qvx_tsanannotate.h"
 

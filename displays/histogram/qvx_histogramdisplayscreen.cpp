@@ -13,7 +13,7 @@
 #include "settings/qvx_channel.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "displays/qvx_displaydata.h"
-#include "dialogs/display/qvx_dlgzoomto.h"
+#include "displays/dialogs/qvx_dlgzoomto.h"
 #include "settings/qvx_fileaichannel.h"
 #include "displays/histogram/qvx_histogramdisplaythread.h"
 

@@ -18,9 +18,9 @@
 #include "settings/qvx_channel.h"
 #include "displays/qvx_channellabel.h"
 #include "settings/qvx_datarequestsettings.h"
-#include "dialogs/channels/qvx_dlgselectchannel.h"
-#include "dialogs/display/qvx_dlgsetspreadscale.h"
-#include "dialogs/display/qvx_dlgspreadtoolbuttons.h"
+#include "widgets/qvx_dlgselectchannel.h"
+#include "displays/dialogs/qvx_dlgsetspreadscale.h"
+#include "displays/dialogs/qvx_dlgspreadtoolbuttons.h"
 #include "settings/qvx_settings.h"
 #include "displays/spread/qvx_spreadchannelscaletable.h"
 

@@ -8,7 +8,7 @@
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxdisplaytestwindow.h"
 #include "tests/guisupport/qvxoracle.h"
-#include "dialogs/display/qvx_dlgdisplaycolors.h"
+#include "displays/dialogs/qvx_dlgdisplaycolors.h"
 #include "displays/qvx_basedisplay.h"
 #include "displays/qvx_basedisplayscreen.h"
 #include "settings/qvx_displaycolorpalettes.h"

@@ -33,7 +33,7 @@
 #include "calculation/jobs/qvx_exportjob.h"
 #include "calculation/qvx_calculationdata.h"
 #include "calculation/qvx_jobcontrol.h"
-#include "dialogs/calculation/qvx_dlgprocessjob.h"
+#include "project/dialogs/qvx_dlgprocessjob.h"
 #include "dialogs/storage/qvx_dlgexportchannel.h"
 #include "dialogs/storage/qvx_dlgfilesettings.h"
 #include "dialogs/storage/qvx_exportformatstack.h"

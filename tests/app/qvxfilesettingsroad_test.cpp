@@ -19,7 +19,7 @@
 
 #include "dialogs/storage/qvx_dlgfilesettings.h"
 #include "dialogs/storage/qvx_dlgselectfile.h"
-#include "dialogs/storage/qvx_storageformatpage.h"
+#include "widgets/qvx_storageformatpage.h"
 #include "interface/qvx_control.h"
 #include "project/qvx_project.h"
 #include "qvx_mainwindow.h"

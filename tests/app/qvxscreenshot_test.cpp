@@ -329,7 +329,7 @@
 #include "dialogs/storage/qvx_dlgadvancedqvxcontrol.h"
 #include "dialogs/storage/qvx_dlgexportchannel.h"
 #include "dialogs/storage/qvx_dlgfilesettings.h"
-#include "dialogs/project/qvx_dlgprojectstartup.h"
+#include "project/dialogs/qvx_dlgprojectstartup.h"
 #include "dialogs/storage/qvx_dlgselectfile.h"
 #include "widgets/qvx_lineeditnativepath.h"
 #include "tests/guisupport/qvxapptesthome.h"

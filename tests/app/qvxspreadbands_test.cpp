@@ -24,7 +24,7 @@
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "widgets/qvx_prefixspinbox.h"
 #include "settings/qvx_device.h"
-#include "dialogs/display/qvx_dlgspreadtoolbuttons.h"
+#include "displays/dialogs/qvx_dlgspreadtoolbuttons.h"
 #include "qvx_mainwindow.h"
 #include "settings/qvx_settings.h"
 #include "displays/spread/qvx_spreadchannelscaletable.h"

@@ -13,7 +13,7 @@
 #include "settings/qvx_devaichannel.h"
 #include "settings/qvx_device.h"
 #include "displays/qvx_displaycontrol.h"
-#include "dialogs/display/qvx_dlgspreadtoolbuttons.h"
+#include "displays/dialogs/qvx_dlgspreadtoolbuttons.h"
 #include "qvx_mainwindow.h"
 #include "settings/qvx_settings.h"
 #include "displays/spread/qvx_spreadchannelscaletable.h"

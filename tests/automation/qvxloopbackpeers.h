@@ -15,7 +15,9 @@
 #include "automation/qvx_network.h"
 
 namespace qvxloopback {
-constexpr int kWaitMs = 5000;
+// Generous: a bound is only waited out when a test fails, and a suite run
+// three to a core on two cores can hold a datagram back for seconds.
+constexpr int kWaitMs = 20000;
 
 // A port that was free a moment ago and that this program has not handed out
 // before: the probe lets it go at once, and the system may give the same

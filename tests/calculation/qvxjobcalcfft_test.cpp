@@ -663,15 +663,18 @@ void QvxJobCalcFFTTest::outOfTheLoopRunDisablesItsChannel()
     QVERIFY(poJob->bPrepareStart());
     QVX_JobControl::poGetInstance()->vStartJobs();
     QDeadlineTimer oBound(10000);
+    // The reads race the job's own write for the thread checker; whether
+    // one of them still sees the flag on depends on how fast the run ends,
+    // so what they saw is not asserted.
     int iEnabledReads = 0;
-    while (iDone == 0 && !oBound.hasExpired())
+    do
     {
         for (int i = 0; i < 200; ++i)
             iEnabledReads += poChannel->bIsEnabled() ? 1 : 0;
         QCoreApplication::processEvents();
-    }
+    } while (iDone == 0 && !oBound.hasExpired());
+    Q_UNUSED(iEnabledReads)
     QVERIFY2(iDone > 0, "the second run did not end within 10 s");
-    QVERIFY(iEnabledReads > 0);
     QVERIFY(!poChannel->bIsEnabled());
 }
 

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "dialogs/display/qvx_dlgcomment.h"
+#include "displays/dialogs/qvx_dlgcomment.h"
 #include "settings/qvx_filechannel.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/displays/qvxscratchdisplay.h"

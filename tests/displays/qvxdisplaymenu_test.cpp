@@ -23,8 +23,8 @@
 
 #include "widgets/qvx_memcombospinbox.h"
 
-#include "dialogs/display/qvx_dlgdisplaycolors.h"
-#include "dialogs/display/qvx_dlgzoomto.h"
+#include "displays/dialogs/qvx_dlgdisplaycolors.h"
+#include "displays/dialogs/qvx_dlgzoomto.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/displays/qvxscratchdisplay.h"
 

@@ -8,7 +8,7 @@
 // the project path kept through the window's close.
 #include "widgets/qvx_action.h"
 #include "interface/qvx_control.h"
-#include "dialogs/project/qvx_dlgprojectinfos.h"
+#include "project/dialogs/qvx_dlgprojectinfos.h"
 #include "settings/qvx_file.h"
 #include "qvx_mainwindow.h"
 #include "widgets/qvx_mdiarea.h"

@@ -11,7 +11,7 @@
 // in this order in one window; the opened files are caught by a handler of
 // "file" URLs.
 #include "displays/qvx_basedisplay.h"
-#include "dialogs/project/qvx_dlgprojectinfos.h"
+#include "project/dialogs/qvx_dlgprojectinfos.h"
 #include "project/qvx_project.h"
 #include "qvx_mainwindow.h"
 #include "report/qvx_reportelementselector.h"

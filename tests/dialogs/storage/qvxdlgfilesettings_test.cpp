@@ -30,7 +30,7 @@
 
 #include "settings/qvx_commoncalc.h"
 #include "dialogs/storage/qvx_dlgfilesettings.h"
-#include "dialogs/storage/qvx_storageformatpage.h"
+#include "widgets/qvx_storageformatpage.h"
 #include "settings/qvx_devaichannel.h"
 #include "settings/qvx_device.h"
 #include "settings/qvx_internalsettingint.h"

@@ -29,7 +29,7 @@
 #include "settings/qvx_device.h"
 #include "settings/qvx_settings.h"
 #include "settings/qvx_settingtrigger.h"
-#include "dialogs/display/qvx_dlgzoomto.h"
+#include "displays/dialogs/qvx_dlgzoomto.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "qvxe_structs.h"
 

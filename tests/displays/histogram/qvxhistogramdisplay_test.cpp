@@ -14,7 +14,7 @@
 #include <QtTest>
 #include <QToolButton>
 
-#include "dialogs/display/qvx_dlgdisplaycolors.h"
+#include "displays/dialogs/qvx_dlgdisplaycolors.h"
 
 #include "calculation/histogramdisplayinfo.h"
 #include "calculation/qvx_calculationdata.h"
@@ -26,7 +26,7 @@
 #include "displays/histogram/qvx_histogramdisplayscreen.h"
 #include "displays/histogram/qvx_histogramdisplaythread.h"
 #include "displays/histogram/qvx_histogramsignalinfo.h"
-#include "dialogs/display/qvx_dlgzoomto.h"
+#include "displays/dialogs/qvx_dlgzoomto.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/displays/qvxscratchdisplay.h"
 

@@ -24,7 +24,7 @@
 #include "displays/qvx_channellabel.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "settings/qvx_devaichannel.h"
-#include "dialogs/display/qvx_dlgspreadtoolbuttons.h"
+#include "displays/dialogs/qvx_dlgspreadtoolbuttons.h"
 #include "settings/qvx_settings.h"
 #include "displays/spread/qvx_spreadchannelscaletable.h"
 #include "displays/spread/qvx_spreaddisplaychannels.h"

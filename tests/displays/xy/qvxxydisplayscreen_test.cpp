@@ -10,7 +10,7 @@
 #include <QtTest>
 #include <QToolButton>
 
-#include "dialogs/display/qvx_dlgdisplaycolors.h"
+#include "displays/dialogs/qvx_dlgdisplaycolors.h"
 
 #include <algorithm>
 #include <cmath>
