@@ -8,6 +8,7 @@
 #include "dialogs/calculation/qvx_dlgcalcconvertdigitaltoanalog.h"
 #include "dialogs/calculation/qvx_dlgcalcdecimation.h"
 #include "dialogs/calculation/qvx_dlgcalcdynamicparameters.h"
+#include "dialogs/calculation/qvx_dlgcalcsinusinfo.h"
 #include "dialogs/calculation/qvx_dlgconcatenatesignals.h"
 #include "dialogs/calculation/qvx_dlgcalchistogram.h"
 #include "dialogs/calculation/qvx_dlgcalcfft.h"
@@ -201,6 +202,7 @@ int runQuvex6(int argc, char *argv[])
     QVX_DlgAverageSignal::vRegister();
     QVX_DlgCalcFIR::vRegister();
     QVX_DlgCalcDynamicParameters::vRegister();
+    QVX_DlgCalcSinusInfo::vRegister();
 
     // 9. The restart loop.
     int lResult = 0;

@@ -29,7 +29,6 @@ EXCEPTIONS = {
     # calculation -> dialogs: the jobs open their settings dialogs and the plug-in job its dialog.
     ('calculation/jobs/qvx_jobcalccycled.cpp', 'dialogs/calculation/qvx_dlgcalcsinglevaluedefault.h'),
     ('calculation/jobs/qvx_jobcalcsinglevalue.cpp', 'dialogs/calculation/qvx_dlgcalcsinglevaluedefault.h'),
-    ('calculation/jobs/qvx_jobcalcsinusinfo.cpp', 'dialogs/calculation/qvx_dlgcalcsinusinfo.h'),
     ('calculation/jobs/qvx_jobfunctiongenerator.cpp', 'dialogs/calculation/qvx_dlgcalcsignalsource.h'),
     ('calculation/jobs/qvx_jobfunctiongenerator.cpp', 'dialogs/calculation/qvx_dlgfunctiongenerator.h'),
     ('calculation/jobs/qvx_jobfunctiongeneratorsingle.cpp', 'dialogs/calculation/qvx_dlgcalcsignalsource.h'),
