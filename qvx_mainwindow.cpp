@@ -135,7 +135,9 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
     if (m_bDebug)
         poSettings->m_bDebugMode = true;
 
-    // 9. Engine interface and acquisition control.
+    // 9. Engine interface and acquisition control; they drive the
+    // calculation jobs through the job control.
+    QVX_JobControl::vRegisterAsJobHost();
     poInterface = new QVX_Interface(poSettings);
     poControl = new QVX_Control(poSettings, poInterface);
     // Debug mode reports run and loop times (the "Output" dock's loop figures).

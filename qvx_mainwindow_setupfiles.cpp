@@ -832,7 +832,7 @@ void QVX_MainWindow::vGatherSetup()
 {
     poSetupRecord->vClear();
     // A project not saved yet has no plug-in settings of its own to keep.
-    const QVX_Project* poProject = poSettings->poGetProject();
+    const QVX_ProjectAccess* poProject = poSettings->poGetProject();
     if (!poProject || !poProject->bIsUnsaved())
         QVX_PlugInManager::poGetInstance()->vSaveConfigurations(*poSetupRecord);
     // The program's options and folders.
@@ -889,9 +889,10 @@ void QVX_MainWindow::vGatherImportedFiles()
 {
     // One entry per imported file, its channels' ids and colours in list
     // order; files ordered by their stored path.
-    const QVX_Project *poProject = poSettings->poGetProject();
-    const bool bProjectOpen = poProject && poProject->bIsOpen();
-    const QString sImportFolder = bProjectOpen ? poProject->oGetData().sGetImportFolder() : QString();
+    // The window's own project, the one it handed to the settings.
+    const QVX_Project *poOpen = poProject;
+    const bool bProjectOpen = poOpen && poOpen->bIsOpen();
+    const QString sImportFolder = bProjectOpen ? poOpen->oGetData().sGetImportFolder() : QString();
     std::map<QString, SetupListEntry> mapFiles;
     for (int32_t k = 0; k < poSettings->lGetChannelCount(); ++k) {
         QVX_Channel *poChannel = poSettings->poGetChannel(static_cast<uint32_t>(k));
@@ -915,8 +916,8 @@ void QVX_MainWindow::vGatherImportedFiles()
         it->second.voChColors.append(poChannel->oGetColor());
     }
     // The data file the project opened itself comes back as it was opened.
-    if (bProjectOpen && poProject->bHasCurrentFileEntry()) {
-        const SetupListEntry &oCurrent = poProject->oGetCurrentFileEntry();
+    if (bProjectOpen && poOpen->bHasCurrentFileEntry()) {
+        const SetupListEntry &oCurrent = poOpen->oGetCurrentFileEntry();
         mapFiles[oCurrent.sFileName] = oCurrent;
     }
     for (const auto &oPair : mapFiles)

@@ -7,6 +7,8 @@
 #include "dialogs/calculation/qvx_dlgcalcconvertanalogtodigital.h"
 #include "dialogs/calculation/qvx_dlgcalcconvertdigitaltoanalog.h"
 #include "dialogs/calculation/qvx_dlgcalcdecimation.h"
+#include "dialogs/calculation/qvx_dlgcalcdynamicparameters.h"
+#include "dialogs/calculation/qvx_dlgcalcsinusinfo.h"
 #include "dialogs/calculation/qvx_dlgconcatenatesignals.h"
 #include "dialogs/calculation/qvx_dlgcalchistogram.h"
 #include "dialogs/calculation/qvx_dlgcalcfft.h"
@@ -199,6 +201,8 @@ int runQuvex6(int argc, char *argv[])
     QVX_DlgCalcMultiAverage::vRegister();
     QVX_DlgAverageSignal::vRegister();
     QVX_DlgCalcFIR::vRegister();
+    QVX_DlgCalcDynamicParameters::vRegister();
+    QVX_DlgCalcSinusInfo::vRegister();
 
     // 9. The restart loop.
     int lResult = 0;

@@ -4,7 +4,7 @@
 #include "automation/qvx_seqinstr.h"
 #include "automation/qvx_sequencecontrol.h"
 #include "automation/qvx_sequencehardware.h"
-#include "project/qvx_project.h"
+#include "settings/qvx_projectaccess.h"
 #include "settings/qvx_settings.h"
 
 #include <QDebug>
@@ -59,8 +59,8 @@ int32_t lToInt(const QString &sToken)
 QString sProjectFileOfSettings()
 {
     QVX_Settings *poSettings = QVX_Settings::poGetInstance();
-    QVX_Project *poProject = poSettings ? poSettings->poGetProject() : nullptr;
-    return poProject && poProject->bIsOpen() ? poProject->oGetData().sFilePath : QString();
+    const QVX_ProjectAccess *poProject = poSettings ? poSettings->poGetProject() : nullptr;
+    return poProject && poProject->bIsOpen() ? poProject->sGetProjectFilePath() : QString();
 }
 }  // namespace
 

@@ -119,6 +119,7 @@ struct Stage {
         qputenv("HOME", sDir().toLocal8Bit());
         qputenv("QVX_KRVM_SIM_PACING", "0");
         poSettings = QVX_Settings::poGetInstance();
+        QVX_JobControl::vRegisterAsJobHost();
         poInterface = new QVX_Interface(poSettings);
         poControl = new QVX_Control(poSettings, poInterface);
         poSettings->vSetShowStartDlg(false);

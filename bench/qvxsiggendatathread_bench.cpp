@@ -23,6 +23,7 @@
 #include <QWindow>
 
 #include "dialogs/generator/qvx_dlgsignalgenerator.h"
+#include "calculation/qvx_jobcontrol.h"
 #include "interface/qvx_control.h"
 #include "interface/qvx_dataaccessinterface.h"
 #include "settings/qvx_file.h"
@@ -251,6 +252,7 @@ int main(int argc, char** argv)
     QApplication oApp(argc, argv);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, sHome + QStringLiteral("/config"));
     QVX_Settings* poSettings = QVX_Settings::poGetInstance();
+    QVX_JobControl::vRegisterAsJobHost();
     g_poInterface = new QVX_Interface(poSettings);
     g_poControl = new QVX_Control(poSettings, g_poInterface);
     poSettings->vSetShowStartDlg(false);

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "displays/qvx_displayenums.h"
+#include "calculation/qvx_displaycursor.h"
 #include "settings/qvx_unitvalue.h"
 
 // Both cursors, in index order; record code that treats every cursor walks it.

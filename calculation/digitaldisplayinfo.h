@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "displays/qvx_displayenums.h"
+#include "calculation/qvx_displaycursor.h"
 #include "settings/qvx_unitvalue.h"
 
 // One cursor of a digital display; every value has precision 3.

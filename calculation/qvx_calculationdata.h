@@ -13,7 +13,7 @@
 #include "calculation/digitaldisplayinfo.h"
 #include "calculation/fftdisplayinfo.h"
 #include "calculation/histogramdisplayinfo.h"
-#include "displays/qvx_displayenums.h"
+#include "calculation/qvx_displaycursor.h"
 #include "calculation/spreaddisplayinfo.h"
 #include "calculation/xydisplayinfo.h"
 

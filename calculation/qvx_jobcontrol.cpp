@@ -43,6 +43,22 @@ QVX_JobControl* QVX_JobControl::poGetInstance()
     return poControl;
 }
 
+void QVX_JobControl::vRegisterAsJobHost()
+{
+    QVX_JobHost::vSetMaker([]() -> QVX_JobHost* { return QVX_JobControl::poGetInstance(); });
+}
+
+QMetaObject::Connection QVX_JobControl::oConnectAllJobsReady(QObject* poContext, std::function<void(bool)> fnReady,
+                                                             Qt::ConnectionType eType)
+{
+    return connect(this, &QVX_JobControl::sigAllJobsReady, poContext, std::move(fnReady), eType);
+}
+
+void QVX_JobControl::vAnnounceAllJobsReady()
+{
+    Q_EMIT sigAllJobsReady(bAllJobsReady());
+}
+
 void QVX_JobControl::vDeleteInstance()
 {
     delete s_poInstance.exchange(nullptr);

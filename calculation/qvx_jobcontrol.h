@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "interface/qvx_jobhost.h"
+
 class QTimer;
 class QWaitCondition;
 class QVX_CalcJob;
@@ -41,7 +43,7 @@ class QVX_Job;
 // it holds every thread's mutex (20 ms try-lock each, retried every 100 ms
 // by a single-shot timer), so no wake-up is lost and the GUI thread never
 // blocks on a busy job.
-class QVX_JobControl : public QObject
+class QVX_JobControl : public QObject, public QVX_JobHost
 {
     Q_OBJECT
 
@@ -50,6 +52,11 @@ public:
     // atomically); deleted by vDeleteInstance at program end.
     static QVX_JobControl* poGetInstance();
     static void vDeleteInstance();
+    // Makes the job control the acquisition control's job host
+    // (QVX_JobHost::poGetInstance gives the singleton, made on first use).
+    // Called by the program's start-up before the acquisition control is
+    // made; repeated calls change nothing. GUI thread.
+    static void vRegisterAsJobHost();
     // True from the start of the job control's destruction: a job's request
     // for a message box is then answered at once ("No") instead of waiting
     // for the GUI thread, which may be the one waiting for the job. Any
@@ -77,11 +84,11 @@ public:
     // Every registered entry := bState, except jobs being removed and jobs
     // that completed outside loop mode; then emits sigAllJobsReady(bState).
     // Any thread.
-    void vSetAllRegisteredJobsReady(bool bState);
+    void vSetAllRegisteredJobsReady(bool bState) override;
     // True when every registered entry is ready (true for none). Any thread.
-    bool bAllJobsReady() const;
+    bool bAllJobsReady() const override;
     // The registered ids that are not ready, ascending. Any thread.
-    QVector<int32_t> vlGetPendingJobIds() const;
+    QVector<int32_t> vlGetPendingJobIds() const override;
     // Waits on the GUI thread until every registered entry is ready,
     // serving events in short slices. Every second of waiting logs the ids
     // still pending (sWhat says what the wait is for); after iBoundMs the
@@ -89,8 +96,7 @@ public:
     // A job thread stuck in its body is abandoned that way, never joined
     // for ever; the job control's end leaves it running (see the
     // destructor).
-    bool bWaitForAllJobsReady(const QString& sWhat, int iBoundMs = kJobWaitBoundMs);
-    static constexpr int kJobWaitBoundMs = 5000;
+    bool bWaitForAllJobsReady(const QString& sWhat, int iBoundMs = kJobWaitBoundMs) override;
     // Removes the id's entry; with bReleaseId the id becomes free again. An
     // entry removed while not ready emits sigAllJobsReady(bAllJobsReady()).
     void vDeRegisterJob(int32_t lJobId, bool bReleaseId);
@@ -122,11 +128,15 @@ public:
     // removal, the threads are woken, and it goes when its thread has ended
     // (false).
     bool bDeleteJob(int32_t lJobId);
-    void vDeleteAllJobs();
+    void vDeleteAllJobs() override;
+    // To sigAllJobsReady; the announcement emits it with bAllJobsReady().
+    QMetaObject::Connection oConnectAllJobsReady(QObject* poContext, std::function<void(bool)> fnReady,
+                                                 Qt::ConnectionType eType) override;
+    void vAnnounceAllJobsReady() override;
     void vDeleteRemovedJobs();
     // Clears the done flag of every loop job and, recursively, of the jobs
     // depending on it (new data arrived).
-    void vSetLoopJobsDataNotValid();
+    void vSetLoopJobsDataNotValid() override;
     void vClearSavedFlags();
 
     // --- File jobs ---
@@ -138,6 +148,15 @@ public:
                                   const std::vector<QVX_Channel*>* pvoChannels, int64_t llFirst,
                                   int64_t llSamples, bool bInterpolated);
     QVX_ConvertFileJob* poNewConvertFileJob(QVX_File* poSource, QVX_File* poTarget);
+    // The same, given the settings, marked to start and taken over (vAddJob),
+    // with fnError connected to the job's errors in poContext.
+    QVX_ExportJob* poStartExportJob(QVX_File* poSource, QVX_File* poTarget,
+                                    const std::vector<QVX_Channel*>* pvoChannels, int64_t llFirst, int64_t llSamples,
+                                    bool bInterpolated, QVX_Settings* poSettings, QObject* poContext,
+                                    const std::function<void(uint32_t, uint32_t)>& fnError) override;
+    QVX_ConvertFileJob* poStartConvertFileJob(QVX_File* poSource, QVX_File* poTarget, QVX_Settings* poSettings,
+                                              QObject* poContext,
+                                              const std::function<void(uint32_t, uint32_t)>& fnError) override;
 
     // --- Job-type registry: one prototype calculation job per type id ---
     // Takes the prototype over (null ignored) and sets its job type; a type
@@ -188,6 +207,9 @@ private:
     QVX_JobControl();
     ~QVX_JobControl() override;
     void vRegisterAllJobTypes();
+    // A file job's errors to fnError, in poContext (nothing without either).
+    static void vConnectFileJobErrors(QVX_Job* poJob, QObject* poContext,
+                                      const std::function<void(uint32_t, uint32_t)>& fnError);
     void vLog(const QString& sLine) const;
     void vLogTable() const;
     // Wakes every job thread at once (not waiting for their mutexes); the

@@ -18,9 +18,15 @@ void QVX_DisplayControl::vDeleteInstance()
     s_poInstance = nullptr;
 }
 
-QVX_DisplayControl::QVX_DisplayControl() = default;
+QVX_DisplayControl::QVX_DisplayControl()
+{
+    QVX_CalcDisplays::vRegister(this);
+}
 
-QVX_DisplayControl::~QVX_DisplayControl() = default;
+QVX_DisplayControl::~QVX_DisplayControl()
+{
+    QVX_CalcDisplays::vUnregister(this);
+}
 
 void QVX_DisplayControl::addDisplay(QVX_BaseDisplay* poDisplay)
 {
@@ -112,4 +118,19 @@ QList<QVX_BaseDisplay*> QVX_DisplayControl::getDisplayList(int32_t lTypeMask) co
         }
     }
     return lpoList;
+}
+
+QVector<QVX_CalcDisplays::Entry> QVX_DisplayControl::voGetEntries(int32_t lTypeMask) const
+{
+    QVector<Entry> voEntries;
+    for (QVX_BaseDisplay* poDisplay : getDisplayList(lTypeMask)) {
+        if (!poDisplay)
+            continue;
+        Entry oEntry;
+        oEntry.sName = poDisplay->sGetTitle();
+        oEntry.lId = poDisplay->lDisplayId;
+        oEntry.lType = poDisplay->getDisplayType();
+        voEntries.append(oEntry);
+    }
+    return voEntries;
 }

@@ -6,17 +6,20 @@
 
 #include <cstdint>
 
+#include "calculation/qvx_calcdisplays.h"
+
 class QVX_BaseDisplay;
 
 // The registry of the open display windows, one list per display type in
 // registration order. It holds pointers only: the displays belong to the
 // main window, which adds a display when it creates it and removes it when
 // it closes. Created on first use, deleted by the main window's destructor.
-// GUI thread only; no lock.
+// GUI thread only; no lock. While it exists it is the calculations' view
+// of the open displays (QVX_CalcDisplays).
 //
 // Type ids and mask bits: 0 analog (0x01), 1 digital (0x02), 2 FFT (0x04),
 // 3 histogram (0x08), 4 spread (0x10), 5 X-Y (0x20).
-class QVX_DisplayControl
+class QVX_DisplayControl : public QVX_CalcDisplays
 {
 public:
     static constexpr uint32_t kNumTypes = 6;
@@ -57,6 +60,9 @@ public:
     // The displays of every type whose bit is set in the mask, types in id
     // order, each type's displays in registration order.
     QList<QVX_BaseDisplay*> getDisplayList(int32_t lTypeMask) const;
+    // The calculations' view: the same list, and its titles, ids and types.
+    QList<QVX_BaseDisplay*> lpoGetDisplays(int32_t lTypeMask) const override { return getDisplayList(lTypeMask); }
+    QVector<Entry> voGetEntries(int32_t lTypeMask) const override;
 
 private:
     QVX_DisplayControl();

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "calculation/qvx_displaycursor.h"
+
 // The commands a display screen's context menu sends to its controller.
 // 0 to 21 are switches and travel with a bool; 22 to 35 are one-shot
 // actions and travel alone.
@@ -49,11 +51,6 @@ enum SCREEN_CTXMENU_COMMAND {
     SCREEN_CMD_LOG_X_AXIS = 36
 };
 Q_DECLARE_METATYPE(SCREEN_CTXMENU_COMMAND)
-
-// The two cursors of a display.
-// Fixed to int: -1 is announced when no cursor is active.
-enum DISPLAY_CURSOR : int { CURSOR_A = 0, CURSOR_B = 1 };
-Q_DECLARE_METATYPE(DISPLAY_CURSOR)
 
 // An axis of a display screen.
 enum DIRECTION { DIRECTION_X = 0, DIRECTION_Y = 1 };

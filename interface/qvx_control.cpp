@@ -15,7 +15,7 @@
 #include "interface/qvx_controlpeers.h"
 #include "interface/qvx_interface.h"
 #include "settings/qvx_internalsettingint.h"
-#include "calculation/qvx_jobcontrol.h"
+#include "interface/qvx_jobhost.h"
 #include "settings/qvx_settingobject.h"
 #include "settings/qvx_settings.h"
 
@@ -27,12 +27,12 @@ constexpr uint32_t kDriverTooOld = 8;
 QVX_Control::QVX_Control(QVX_Settings* poSettings, QVX_Interface* poInterface)
     : QObject(nullptr), m_poSettings(poSettings), m_poInterface(poInterface)
 {
-    m_poJobControl = QVX_JobControl::poGetInstance();
+    m_poJobControl = QVX_JobHost::poGetInstance();
     // Queued: the job control also reports from the status thread, and a
     // start must not run inside the job control's own bookkeeping.
     if (m_poJobControl)
-        connect(m_poJobControl, &QVX_JobControl::sigAllJobsReady, this, &QVX_Control::slStartWhenJobsReady,
-                Qt::QueuedConnection);
+        m_poJobControl->oConnectAllJobsReady(
+            this, [this](bool bReady) { slStartWhenJobsReady(bReady); }, Qt::QueuedConnection);
 
     m_poRestartTimer = new QTimer(this);
     m_poRestartTimer->setSingleShot(true);

@@ -14,7 +14,6 @@ class QTimer;
 class QVX_Channel;
 class QVX_ConvertFileJob;
 class QVX_ExportJob;
-class QVX_Job;
 class QVX_DevAIChannel;
 class QVX_DevAOChannel;
 class QVX_DevDIChannel;
@@ -23,7 +22,7 @@ class QVX_Device;
 class QVX_File;
 class QVX_FileChannel;
 class QVX_Interface;
-class QVX_JobControl;
+class QVX_JobHost;
 class QVX_Project;
 class QVX_SettingObject;
 class QVX_Settings;
@@ -320,8 +319,8 @@ private:
     // settings when it fails before the hardware runs.
     uint32_t dwWritePreviewSetup();
     void vUndoPreviewStart();
-    // The job's failure in a box that names the file it writes.
-    void vReportFileJobErrors(QVX_Job* poJob, const QString& sPath);
+    // What shows a file job's failure in a box that names the file it writes.
+    std::function<void(uint32_t, uint32_t)> fnFileJobErrors(const QString& sPath);
     uint32_t dwStartExport(int32_t lFormat, const QString& sPath, std::vector<QVX_Channel*>* pvoChannels,
                            int64_t llFirst, int64_t llSamples, bool bInterpolated, QVX_ExportJob** ppoJob,
                            const std::function<void(QVX_File&)>& fnOptions);
@@ -345,7 +344,7 @@ private:
     int64_t m_llWaitTriggerNs = 0;
     QVX_Settings* m_poSettings = nullptr;
     QVX_Interface* m_poInterface = nullptr;
-    QVX_JobControl* m_poJobControl = nullptr;
+    QVX_JobHost* m_poJobControl = nullptr;
     QVX_Project* m_poProject = nullptr;
     QTimer* m_poRestartTimer = nullptr;
     QTimer* m_poBarChartRestartTimer = nullptr;

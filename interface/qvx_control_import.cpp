@@ -11,12 +11,10 @@
 #include <QDir>
 
 #include "settings/qvx_channel.h"
-#include "calculation/jobs/qvx_convertfilejob.h"
-#include "calculation/jobs/qvx_exportjob.h"
 #include "settings/qvx_file.h"
 #include "settings/qvx_filechannel.h"
 #include "interface/qvx_interface.h"
-#include "calculation/qvx_jobcontrol.h"
+#include "interface/qvx_jobhost.h"
 #include "settings/qvx_settings.h"
 #include "qvxe_structs.h"
 
@@ -129,26 +127,23 @@ uint32_t QVX_Control::dwStartExport(int32_t lFormat, const QString& sPath, std::
     if (dwResult != 0)
         return dwResult;
 
-    QVX_ExportJob* poJob =
-        m_poJobControl->poNewExportJob(poSource, poTarget.release(), pvoChannels, llFirst, llSamples, bInterpolated);
-    poJob->vSetSettings(m_poSettings);
-    poJob->vSetStartRequest(true);
-    m_poJobControl->vAddJob(poJob);
-    vReportFileJobErrors(poJob, sPath);
+    QVX_ExportJob* poJob = m_poJobControl->poStartExportJob(poSource, poTarget.release(), pvoChannels, llFirst,
+                                                            llSamples, bInterpolated, m_poSettings, this,
+                                                            fnFileJobErrors(sPath));
     if (ppoJob)
         *ppoJob = poJob;
     return 0;
 }
 
-void QVX_Control::vReportFileJobErrors(QVX_Job* poJob, const QString& sPath)
+std::function<void(uint32_t, uint32_t)> QVX_Control::fnFileJobErrors(const QString& sPath)
 {
     // A writer that could not finish its file (a full disk, an I/O error at
     // the last flush) reports it at the job's end: the box names the file,
     // and the cards are left alone (an export is no acquisition).
-    connect(poJob, &QVX_Job::sigErrorOccurred, this, [this, sPath](uint dwCode, uint dwModule) {
+    return [this, sPath](uint32_t dwCode, uint32_t dwModule) {
         Q_EMIT sigShowErrorMessage(2, tr("The file %1 could not be written completely:\n%2")
                                           .arg(QDir::toNativeSeparators(sPath), errorText(dwCode, dwModule)));
-    });
+    };
 }
 
 uint32_t QVX_Control::startExportJob(const QString& sPath, std::vector<QVX_Channel*>* pvoChannels, int64_t llFirst,
@@ -249,11 +244,10 @@ uint32_t QVX_Control::startConvertFileJob(const QString& sSource, const QString&
         m_poInterface->closeFile(poTarget.get());
         return dwResult;
     }
-    QVX_ConvertFileJob* poJob = m_poJobControl->poNewConvertFileJob(poSource.release(), poTarget.release());
-    poJob->vSetSettings(m_poSettings);
-    poJob->vSetStartRequest(true);
-    m_poJobControl->vAddJob(poJob);
-    vReportFileJobErrors(poJob, poJob->poGetTarget() ? poJob->poGetTarget()->sGetPath() : QString());
+    // The box names the target the job writes.
+    const QString sTargetPath = poTarget->sGetPath();
+    QVX_ConvertFileJob* poJob = m_poJobControl->poStartConvertFileJob(
+        poSource.release(), poTarget.release(), m_poSettings, this, fnFileJobErrors(sTargetPath));
     if (ppoJob)
         *ppoJob = poJob;
     return 0;

@@ -25,7 +25,7 @@
 #include "settings/qvx_internalsettingbool.h"
 #include "settings/qvx_internalsettingdouble.h"
 #include "settings/qvx_internalsettingint.h"
-#include "calculation/qvx_jobcontrol.h"
+#include "interface/qvx_jobhost.h"
 #include "settings/qvx_settingclk.h"
 #include "settings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"

@@ -18,8 +18,8 @@
 #include "interface/qvx_interface.h"
 #include "interface/qvx_interfacecontrol.h"
 #include "settings/qvx_internalsettingbool.h"
-#include "calculation/qvx_jobcontrol.h"
-#include "project/qvx_project.h"
+#include "interface/qvx_jobhost.h"
+#include "settings/qvx_projectaccess.h"
 #include "settings/qvx_settingchmask.h"
 #include "settings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
@@ -37,11 +37,11 @@ constexpr int32_t kIdSynchronousIOOnly = 24;
 // means the project's data file no longer holds the current data.
 void vMarkProjectCurrentFile(QVX_Settings* poSet, const QVX_File* poTarget)
 {
-    QVX_Project* poProject = poSet->poGetProject();
+    QVX_ProjectAccess* poProject = poSet->poGetProject();
     if (!poProject || !poProject->bIsOpen())
         return;
     if (poSet->bGetUseTmpFile())
-        poProject->bStored = false;
+        poProject->vMarkDataNotStored();
     else if (poTarget)
         poProject->vSetCurrentFile(poTarget->sGetPath());
 }
@@ -126,7 +126,7 @@ void QVX_Control::slStartSingle()
     if (!poSet->bGetUseTmpFile()) {
         if (QVX_File* poCurrent = poSet->poGetCurrentFileStorage())
             m_poInterface->closeFile(poCurrent);
-        else if (QVX_Project* poProject = poSet->poGetProject())
+        else if (QVX_ProjectAccess* poProject = poSet->poGetProject())
             poProject->vCloseCurrentFile();
     }
     // A run that keeps its data takes the memory storage.

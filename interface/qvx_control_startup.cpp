@@ -11,7 +11,7 @@
 #include "settings/qvx_device.h"
 #include "settings/qvx_file.h"
 #include "interface/qvx_interface.h"
-#include "calculation/qvx_jobcontrol.h"
+#include "interface/qvx_jobhost.h"
 #include "settings/qvx_settings.h"
 
 namespace {

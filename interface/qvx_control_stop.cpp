@@ -14,7 +14,7 @@
 #include "interface/qvx_interface.h"
 #include "interface/qvx_interfacecontrol.h"
 #include "settings/qvx_internalsettingbase.h"
-#include "calculation/qvx_jobcontrol.h"
+#include "interface/qvx_jobhost.h"
 #include "settings/qvx_settings.h"
 
 namespace {
@@ -169,7 +169,7 @@ void QVX_Control::slSetHardwareReady()
     }
     Q_EMIT sigGUIStateChanged();
     if (m_poJobControl)
-        Q_EMIT m_poJobControl->sigAllJobsReady(m_poJobControl->bAllJobsReady());
+        m_poJobControl->vAnnounceAllJobsReady();
 }
 
 void QVX_Control::slLoopNextCycle()

@@ -17,7 +17,7 @@
 #include "settings/qvx_internalsettingdouble.h"
 #include "settings/qvx_internalsettingint.h"
 #include "settings/qvx_internalsettingstring.h"
-#include "calculation/qvx_jobcontrol.h"
+#include "interface/qvx_jobhost.h"
 #include "settings/qvx_settings.h"
 #include "widgets/qvx_splashpointer.h"
 #include "widgets/qvx_splashscreen.h"
@@ -67,13 +67,13 @@ QVX_InterfaceControl::QVX_InterfaceControl(QVX_Settings* poSettingsArg, QVX_Inte
                                            QVX_InterfaceWrite* poWriterArg)
     : QObject(nullptr),
       poSettings(poSettingsArg),
-      poJobControl(QVX_JobControl::poGetInstance()),
+      poJobControl(QVX_JobHost::poGetInstance()),
       poReader(poReaderArg),
       poWriter(poWriterArg)
 {
     poStatusThread = new QVX_StatusThread(poSettings);
     poStatusThread->vSetEngineLock(&m_oEngineCallLock);
-    QVX_JobControl* poJobs = poJobControl;
+    QVX_JobHost* poJobs = poJobControl;
     poStatusThread->vSetJobHooks([poJobs]() { return poJobs->bAllJobsReady(); },
                                  [poJobs](bool bReady) { poJobs->vSetAllRegisteredJobsReady(bReady); });
 

@@ -22,7 +22,7 @@ class QVX_DevDOChannel;
 class QVX_InterfaceRead;
 class QVX_InterfaceWrite;
 class QVX_InternalSettingBase;
-class QVX_JobControl;
+class QVX_JobHost;
 class QVX_Channel;
 class QVX_SettingChMask;
 class QVX_SettingClk;
@@ -300,7 +300,7 @@ private:
     QDateTime oReadyTime;
     QDateTime oNextCycleTime;
     QVX_Settings* poSettings;
-    QVX_JobControl* poJobControl;
+    QVX_JobHost* poJobControl;
     QVX_InterfaceRead* poReader;
     QVX_InterfaceWrite* poWriter;
     QVX_StatusThread* poStatusThread = nullptr;

@@ -22,7 +22,7 @@
 #include "settings/qvx_fileaichannel.h"
 #include "settings/qvx_filechannel.h"
 #include "interface/qvx_interfaceread.h"
-#include "project/qvx_project.h"
+#include "settings/qvx_projectaccess.h"
 #include "settings/qvx_settingchmask.h"
 #include "settings/qvx_settingmem.h"
 #include "settings/qvx_settingmode.h"
@@ -137,7 +137,7 @@ uint32_t QVX_InterfaceControl::prepareTargetFile(QVX_File*& rpoStorage)
     }
     // The project tells the user itself why its data file stays untouched.
     if (poSettings->bProjectOpen()) {
-        QVX_Project* poProject = poSettings->poGetProject();
+        QVX_ProjectAccess* poProject = poSettings->poGetProject();
         if (poProject && poProject->bDataWriteProtected())
             return kErrUserCancel;
     }
@@ -177,8 +177,8 @@ uint32_t QVX_InterfaceControl::importFile(QVX_File* poStorage, bool bReplace, bo
     // Files inside the open project's import folder are the project's own imports.
     bool bImportFolder = false;
     if (bImport && poStorage && poSettings->bProjectOpen()) {
-        if (const QVX_Project* poProject = poSettings->poGetProject())
-            bImportFolder = poStorage->sGetPath().startsWith(poProject->oGetData().sGetImportFolder());
+        if (const QVX_ProjectAccess* poProject = poSettings->poGetProject())
+            bImportFolder = poStorage->sGetPath().startsWith(poProject->sGetImportFolder());
     }
     std::vector<QVX_Channel*> voDisplay;
     const uint32_t dwResult = poReader->readFileChannels(poStorage, bReplace, bAddNew, bImport, bImportFolder,

@@ -18,8 +18,8 @@
 #include "settings/qvx_filechannel.h"
 #include "settings/qvx_filedichannel.h"
 #include "settings/qvx_avfileaichannel.h"
-#include "project/qvx_project.h"
-#include "calculation/qvx_jobcontrol.h"
+#include "settings/qvx_projectaccess.h"
+#include "interface/qvx_jobhost.h"
 #include "settings/qvx_settingchmask.h"
 #include "settings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
@@ -401,7 +401,7 @@ uint32_t QVX_InterfaceControl::dwPrepareNextInputRun()
         return dwResult;
     // A run that goes to a named file (automatic naming: a new one for each
     // run) makes that file the project's current data file.
-    if (QVX_Project* poProject = poSettings->poGetProject();
+    if (QVX_ProjectAccess* poProject = poSettings->poGetProject();
         poProject && poSettings->bProjectOpen() && !poSettings->bGetUseTmpFile())
         poProject->vSetCurrentFile(poStorage->sGetPath());
     if (const uint32_t dwResult = dwOpenRunStorage(poStorage, true))

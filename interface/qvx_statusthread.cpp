@@ -9,7 +9,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "calculation/qvx_jobcontrol.h"
+#include "interface/qvx_jobhost.h"
 #include "settings/qvx_settings.h"
 #include "settings/qvx_tsanannotate.h"
 
@@ -96,7 +96,7 @@ struct QVX_StatusThread::PhaseState
 };
 
 QVX_StatusThread::QVX_StatusThread(QVX_Settings* poSettings)
-    : QThread(nullptr), m_poSettings(poSettings), m_poJobControl(QVX_JobControl::poGetInstance())
+    : QThread(nullptr), m_poSettings(poSettings), m_poJobControl(QVX_JobHost::poGetInstance())
 {
     qRegisterMetaType<const uint32_t*>();
     // A blocking emission hands its arguments to the receiving thread by
@@ -137,7 +137,7 @@ void QVX_StatusThread::vSetRunSource(std::unique_ptr<RunSource> poSource)
 
 void QVX_StatusThread::vSetJobHooks(AllJobsReadyFn fnAllReady, SetAllJobsReadyFn fnSetAllReady)
 {
-    QVX_JobControl* poJobs = m_poJobControl;
+    QVX_JobHost* poJobs = m_poJobControl;
     m_fnAllJobsReady =
         fnAllReady ? std::move(fnAllReady) : AllJobsReadyFn([poJobs] { return poJobs->bAllJobsReady(); });
     m_fnSetAllJobsReady = fnSetAllReady ? std::move(fnSetAllReady) : SetAllJobsReadyFn([poJobs](bool bReady) {

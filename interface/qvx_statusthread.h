@@ -14,7 +14,7 @@
 
 #include "qvxe_interface.h"
 
-class QVX_JobControl;
+class QVX_JobHost;
 class QVX_Settings;
 
 Q_DECLARE_METATYPE(const uint32_t*)
@@ -203,7 +203,7 @@ private:
     std::condition_variable m_oWake;
     std::mutex* m_poEngineLock = nullptr;
     QVX_Settings* m_poSettings;
-    QVX_JobControl* m_poJobControl;
+    QVX_JobHost* m_poJobControl;
     std::unique_ptr<RunSource> m_poRunSource;
     StatusReader m_fnReadStatus;
     AllJobsReadyFn m_fnAllJobsReady;

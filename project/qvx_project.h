@@ -5,6 +5,7 @@
 #include "project/projectcard.h"
 #include "project/projectdata.h"
 #include "project/qvx_projecthost.h"
+#include "settings/qvx_projectaccess.h"
 #include "settings/setupfile/setuplistentry.h"
 
 #include <QColor>
@@ -35,7 +36,7 @@ class QWidget;
 // window creates it once (no parent), keeps it for its whole life and hands
 // its pointer to the application settings and the acquisition control.
 // GUI thread only; no lock.
-class QVX_Project : public QObject, public QVX_DisplayProjectState
+class QVX_Project : public QObject, public QVX_DisplayProjectState, public QVX_ProjectAccess
 {
     Q_OBJECT
 
@@ -58,14 +59,14 @@ public:
     bool bGeneratorSignalsStored = false;
 
     // True when the current record holds an open project.
-    bool bIsOpen() const { return m_oData.bOpen; }
+    bool bIsOpen() const override { return m_oData.bOpen; }
     // Set while the project's files must not be changed; calculations then
     // cannot choose files of their own.
-    bool bIsFileLock() const { return m_bFileLock; }
+    bool bIsFileLock() const override { return m_bFileLock; }
     void vSetFileLock(bool bLock) { m_bFileLock = bLock; }
     // True when a project is open or being created, so that a project under
     // creation already counts as open for setups and the settings.
-    bool bIsActive() const { return m_oData.bOpen || m_bCreating; }
+    bool bIsActive() const override { return m_oData.bOpen || m_bCreating; }
 
     // Set while a new project or the temporary project is being created
     // and stored.
@@ -82,12 +83,22 @@ public:
     // from which the project folders are derived.
     ProjectData& oGetData() { return m_oData; }
     const ProjectData& oGetData() const { return m_oData; }
+    // The record's path and folders, as the layers below see them
+    // (QVX_ProjectAccess).
+    QString sGetProjectFilePath() const override { return m_oData.sFilePath; }
+    QString sGetProjectName() const override { return m_oData.sGetName(); }
+    QString sGetRecordFolder() const override { return m_oData.sGetFolder(); }
+    QString sGetSetupsFolder() const override { return m_oData.sGetSetupsFolder(); }
+    QString sGetImportFolder() const override { return m_oData.sGetImportFolder(); }
+    bool bHasDataFiles() const override { return !m_oData.oDataFiles.isEmpty(); }
+    bool bInProjectMode() const override { return bProjectMode; }
+    void vMarkDataNotStored() override { bStored = false; }
 
     // True while the open project is the unnamed temporary project.
-    bool bIsTemporary() const { return m_oData.bOpen && m_oData.bTemporary; }
+    bool bIsTemporary() const override { return m_oData.bOpen && m_oData.bTemporary; }
     // True while an open loads the project's own setup: the data files the
     // setup names as opened are the project's, which the open reads itself.
-    bool bIsLoadingOwnSetup() const { return m_bLoadingOwnSetup; }
+    bool bIsLoadingOwnSetup() const override { return m_bLoadingOwnSetup; }
     // True when sPath names a native data file the project opens itself.
     bool bIsOwnDataFile(const QString& sPath);
     // True when sPath reads as a project file (see dwOpenProject).
@@ -95,7 +106,7 @@ public:
     // dwOpenProject: the file is no project file.
     static constexpr uint32_t kErrNotAProject = 14;
     // True while the open project has not been saved under a name of its own.
-    bool bIsUnsaved() const { return m_oData.bOpen && m_oData.bTemporary; }
+    bool bIsUnsaved() const override { return m_oData.bOpen && m_oData.bTemporary; }
     // Records of earlier projects still to be closed (a store under a new
     // path appends the previous record).
     QList<ProjectData>& oGetEarlierData() { return m_oEarlierData; }
@@ -260,10 +271,10 @@ public:
     // the data files (with the file form's values), a different previous
     // current file has its engine file closed first. Emits
     // sigUpdateNavigator(path) in every case.
-    void vSetCurrentFile(const QString& sPath);
+    void vSetCurrentFile(const QString& sPath) override;
     // Closes the engine file of the current file's storage record, when
     // there is a current file and a record for it; nothing else changes.
-    void vCloseCurrentFile();
+    void vCloseCurrentFile() override;
     // Closes the engine file of the current acquisition target when runs go
     // straight into data files; nothing in temporary-storage mode.
     void vCloseAcquisitionTarget();
@@ -313,14 +324,14 @@ public:
     // Set when a project is created or opened; the acquisition control
     // clears it when a run keeps its data in memory.
     // Display setups of the project keep each display's picture.
-    bool bStoreDisplayPictures() const { return m_bStoreDisplayPictures; }
+    bool bStoreDisplayPictures() const override { return m_bStoreDisplayPictures; }
     bool bKeepsDisplayPictures() const override { return bIsOpen() && m_bStoreDisplayPictures; }
     bool bIsBeingCreated() const override { return bIsOpen() && m_bCreating; }
     void vSetStoreDisplayPictures(bool bStore) { m_bStoreDisplayPictures = bStore; }
     // True when the acquisition must not start: the project protects its
     // data files and the current acquisition target exists. Tells the user
     // so in an information box first. False without an open project.
-    bool bDataWriteProtected();
+    bool bDataWriteProtected() override;
     // --- Files into, inside and out of the project (qvx_project_files.cpp) ---
     // Whether the caller is to import the paths from where they are: true
     // without an open project, with the default project, when the first

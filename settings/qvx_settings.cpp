@@ -28,7 +28,7 @@
 #include "settings/qvx_internalsettingint.h"
 #include "settings/qvx_internalsettinglist.h"
 #include "settings/qvx_internalsettingstring.h"
-#include "project/qvx_project.h"
+#include "settings/qvx_projectaccess.h"
 #include "settings/linkarinstrument.h"
 #include "settings/qvx_avfileaichannel.h"
 #include "settings/qvx_devaichannel.h"
@@ -2162,7 +2162,7 @@ void QVX_Settings::vApplySetupSnapshot(const ProgramSettingsSetup& oSetup, bool 
 
     if (bProjectOpen()) {
         const QString sP =
-            QFileInfo(m_poProject->oGetData().sFilePath).absolutePath() + QLatin1Char('/');
+            QFileInfo(m_poProject->sGetProjectFilePath()).absolutePath() + QLatin1Char('/');
         const QString sData = sP + QLatin1String("data/");
         m_sWorkingDir = sData;
         m_sFIRCoeffDir = sData;

@@ -35,7 +35,7 @@ class QVX_InternalSettingBase;
 class QVX_CalcJob;
 class QVX_FileAIChannel;
 class QVX_DevAIChannel;
-class QVX_Project;
+class QVX_ProjectAccess;
 class QVX_SettingClk;
 class QVX_SettingMem;
 class QVX_SettingMode;
@@ -174,9 +174,10 @@ public:
     // storage options of a fresh start. Creates no folder.
     void vResetDataPaths();
 
-    // The current project (not owned); null without one.
-    QVX_Project* poGetProject() const { return m_poProject; }
-    void vSetProject(QVX_Project* poProject) { m_poProject = poProject; }
+    // The current project (not owned); null without one. The main window
+    // hands its project over at start-up.
+    QVX_ProjectAccess* poGetProject() const { return m_poProject; }
+    void vSetProject(QVX_ProjectAccess* poProject) { m_poProject = poProject; }
     // Whether the current project is open or being created.
     bool bProjectOpen() const;
 
@@ -777,7 +778,7 @@ private:
     QVector<QVX_File*> m_voKeptAutoFiles;
     DirectDriverAccessList* m_poDirectDriverAccess = nullptr;
     uint32_t m_adwLockMasks[kNumLockMasks] = {};
-    QVX_Project* m_poProject = nullptr;
+    QVX_ProjectAccess* m_poProject = nullptr;
 
     QVector<QVX_InternalSettingBase*> m_voGUIInternalSettings;
     QVector<QVX_InternalSettingBase*> m_voInternalSettings;

@@ -28,54 +28,13 @@ import sys
 EXCEPTIONS = {
     # calculation -> dialogs: the jobs open their settings dialogs and the plug-in job its dialog.
     ('calculation/jobs/qvx_jobcalccycled.cpp', 'dialogs/calculation/qvx_dlgcalcsinglevaluedefault.h'),
-    ('calculation/jobs/qvx_jobcalcdynamicparameters.cpp', 'dialogs/calculation/qvx_dlgcalcdynamicparameters.h'),
     ('calculation/jobs/qvx_jobcalcsinglevalue.cpp', 'dialogs/calculation/qvx_dlgcalcsinglevaluedefault.h'),
-    ('calculation/jobs/qvx_jobcalcsinusinfo.cpp', 'dialogs/calculation/qvx_dlgcalcsinusinfo.h'),
     ('calculation/jobs/qvx_jobfunctiongenerator.cpp', 'dialogs/calculation/qvx_dlgcalcsignalsource.h'),
     ('calculation/jobs/qvx_jobfunctiongenerator.cpp', 'dialogs/calculation/qvx_dlgfunctiongenerator.h'),
     ('calculation/jobs/qvx_jobfunctiongeneratorsingle.cpp', 'dialogs/calculation/qvx_dlgcalcsignalsource.h'),
     ('calculation/jobs/qvx_jobfunctiongeneratorsingle.cpp', 'dialogs/calculation/qvx_dlgfunctiongeneratorsingle.h'),
     ('calculation/jobs/qvx_jobintegrationsingle.cpp', 'dialogs/calculation/qvx_dlgcalcintegrationsingle.h'),
     ('calculation/jobs/qvx_jobplugin.cpp', 'dialogs/calculation/qvx_dlgcalcplugin.h'),
-    # calculation -> displays: the jobs read the display info records and the display registry.
-    ('calculation/analogdisplayinfo.h', 'displays/qvx_displayenums.h'),
-    ('calculation/digitaldisplayinfo.h', 'displays/qvx_displayenums.h'),
-    ('calculation/jobs/qvx_jobcalcsinglevalue.cpp', 'displays/qvx_basedisplay.h'),
-    ('calculation/jobs/qvx_jobcalcsinglevalue.cpp', 'displays/qvx_displaycontrol.h'),
-    ('calculation/jobs/qvx_jobfunctiongenerator.cpp', 'displays/qvx_basedisplay.h'),
-    ('calculation/jobs/qvx_jobfunctiongenerator.cpp', 'displays/qvx_displaycontrol.h'),
-    ('calculation/jobs/qvx_jobfunctiongeneratorsingle.cpp', 'displays/qvx_basedisplay.h'),
-    ('calculation/jobs/qvx_jobfunctiongeneratorsingle.cpp', 'displays/qvx_displaycontrol.h'),
-    ('calculation/jobs/qvx_jobintegrationsingle.cpp', 'displays/qvx_basedisplay.h'),
-    ('calculation/jobs/qvx_jobintegrationsingle.cpp', 'displays/qvx_displaycontrol.h'),
-    ('calculation/qvx_calculationdata.h', 'displays/qvx_displayenums.h'),
-    # calculation -> project: the plug-in manager names the project file to plug-ins;
-    # a calculation takes over the result file its project reopened.
-    ('calculation/jobs/qvx_jobcalcsignal.cpp', 'project/qvx_project.h'),
-    ('calculation/jobs/qvx_jobplugin.cpp', 'project/qvx_project.h'),
-    # interface -> calculation: the acquisition control drives the job control (readiness, wait, loop-data marks, the export
-    # and convert jobs of an import); a job-host interface owned by interface/ is the way round.
-    ('interface/qvx_control.cpp', 'calculation/qvx_jobcontrol.h'),
-    ('interface/qvx_control_import.cpp', 'calculation/jobs/qvx_convertfilejob.h'),
-    ('interface/qvx_control_import.cpp', 'calculation/jobs/qvx_exportjob.h'),
-    ('interface/qvx_control_import.cpp', 'calculation/qvx_jobcontrol.h'),
-    ('interface/qvx_control_preview.cpp', 'calculation/qvx_jobcontrol.h'),
-    ('interface/qvx_control_start.cpp', 'calculation/qvx_jobcontrol.h'),
-    ('interface/qvx_control_startup.cpp', 'calculation/qvx_jobcontrol.h'),
-    ('interface/qvx_control_stop.cpp', 'calculation/qvx_jobcontrol.h'),
-    ('interface/qvx_interfacecontrol.cpp', 'calculation/qvx_jobcontrol.h'),
-    ('interface/qvx_interfacecontrol_runs.cpp', 'calculation/qvx_jobcontrol.h'),
-    ('interface/qvx_statusthread.cpp', 'calculation/qvx_jobcontrol.h'),
-    # interface -> project: the acquisition control marks the project's current file and asks its write protection
-    # and import folder; the same small interface as settings/' would serve.
-    ('interface/qvx_control_start.cpp', 'project/qvx_project.h'),
-    ('interface/qvx_interfacecontrol_files.cpp', 'project/qvx_project.h'),
-    ('interface/qvx_interfacecontrol_runs.cpp', 'project/qvx_project.h'),
-    # settings -> project: the settings hold the open project and read its folders and flags; the project's record
-    # (ProjectData) and these queries want to become a small interface of settings/.
-    ('settings/qvx_settings.cpp', 'project/qvx_project.h'),
-    ('settings/setupfile/setupprogramgroups.cpp', 'project/qvx_project.h'),
-    ('settings/setupfile/setuprecord.cpp', 'project/qvx_project.h'),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')

@@ -7,12 +7,17 @@
 
 #include "calculation/jobs/calcprocessdatadynparam.h"
 #include "settings/qvx_calcvalueinfo.h"
-#include "dialogs/calculation/qvx_dlgcalcdynamicparameters.h"
 #include "settings/qvx_fileaichannel.h"
 #include "settings/qvx_filechannel.h"
 #include "settings/qvx_iconcache.h"
 
 namespace {
+
+QVX_JobCalcDynamicParameters::SettingsDialog& rfnDynParamDialog()
+{
+    static QVX_JobCalcDynamicParameters::SettingsDialog s_fnDialog;
+    return s_fnDialog;
+}
 
 struct SpectrumView
 {
@@ -85,13 +90,19 @@ void QVX_JobCalcDynamicParameters::vSetBinSize(uint32_t dwSize)
     m_dwBinSize = std::min(dwSize, kMaxBinSize);
 }
 
+void QVX_JobCalcDynamicParameters::vSetSettingsDialog(SettingsDialog fnDialog)
+{
+    rfnDynParamDialog() = std::move(fnDialog);
+}
+
 bool QVX_JobCalcDynamicParameters::bExecSettingsDialog(CalcGroupEntry* poGroup)
 {
     // The dialog edits copies: a run in the loop may be reading the
     // fields, so they change under the job lock only.
     uint32_t dwHarmonics = m_dwNumHarmonics;
     uint32_t dwBinSize = m_dwBinSize;
-    if (!QVX_DlgCalcDynamicParameters::bRunForJob(this, poGroup, &dwHarmonics, &dwBinSize))
+    const SettingsDialog& rfnRun = rfnDynParamDialog();
+    if (!rfnRun || !rfnRun(this, poGroup, &dwHarmonics, &dwBinSize))
         return false;
     GuiJobLocker oLock(this);
     if (oLock.bIsLocked())

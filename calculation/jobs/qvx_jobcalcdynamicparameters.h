@@ -4,6 +4,7 @@
 #include <QMap>
 
 #include <atomic>
+#include <functional>
 
 #include "calculation/jobs/qvx_jobcalcsinglevalue.h"
 
@@ -22,6 +23,13 @@ class QVX_JobCalcDynamicParameters : public QVX_JobCalcSingleValue
 public:
     static constexpr uint32_t kMaxHarmonics = 99;
     static constexpr uint32_t kMaxBinSize = 99;
+
+    // The settings dialog, registered by the program at start-up: it edits
+    // the harmonics and bin size in the caller's fields; true when started.
+    // Without one the job opens no dialog (false).
+    using SettingsDialog = std::function<bool(QVX_JobCalcDynamicParameters* poJob, CalcGroupEntry* poGroup,
+                                              uint32_t* pdwNumHarmonics, uint32_t* pdwBinSize)>;
+    static void vSetSettingsDialog(SettingsDialog fnDialog);
 
     QVX_JobCalcDynamicParameters(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
                                  int32_t lPriority, int32_t lPasses = 2);

@@ -18,7 +18,7 @@
 #include "settings/qvx_filechannel.h"
 #include "settings/qvx_settings.h"
 #include "settings/qvx_tsanannotate.h"
-#include "project/qvx_project.h"
+#include "settings/qvx_projectaccess.h"
 
 const QString QVX_JobCalcSignal::kCalcDirPlaceholder = QStringLiteral("QVX_PRJ_CALC_DIR");
 std::atomic<bool> QVX_JobCalcSignal::s_bDoNotAskAgain{false};
@@ -135,9 +135,9 @@ void QVX_JobCalcSignal::vReleaseStoredResults(const QMap<QString, QVariant>& rma
     // (no data, a setup loaded by hand) the stored result stays shown and
     // the job writes a file of its own (see dwCreateDestFile).
     QVX_Settings* poSettings = poGetSettings();
-    const QVX_Project* poProject = poSettings ? poSettings->poGetProject() : nullptr;
+    const QVX_ProjectAccess* poProject = poSettings ? poSettings->poGetProject() : nullptr;
     if (!poProject || !poProject->bIsOpen() || !poProject->bIsLoadingOwnSetup()
-        || poProject->oGetData().oDataFiles.isEmpty())
+        || !poProject->bHasDataFiles())
         return;
     for (auto it = rmapSettings.cbegin(); it != rmapSettings.cend(); ++it)
     {

@@ -9,11 +9,10 @@
 #include "calculation/jobs/calcprocessdatasinglevalue.h"
 #include "settings/calcresultset.h"
 #include "settings/channelunitscaling.h"
-#include "displays/qvx_basedisplay.h"
 #include "settings/qvx_calcvalueinfo.h"
 #include "settings/qvx_channel.h"
 #include "settings/qvx_commoncalc.h"
-#include "displays/qvx_displaycontrol.h"
+#include "calculation/qvx_calcdisplays.h"
 #include "dialogs/calculation/qvx_dlgcalcsinglevaluedefault.h"
 #include "settings/qvx_fileaichannel.h"
 #include "settings/qvx_filechannel.h"
@@ -135,14 +134,12 @@ void QVX_JobCalcSingleValue::vStoreCrossLevels(const CrossLevelSettings& roLevel
 bool QVX_JobCalcSingleValue::bRunSettingsDialog(QVX_DlgCalcSingleValueDefault& roDialog, CalcGroupEntry* poGroup)
 {
     QVector<QVX_DlgCalcBase::DisplayEntry> voDisplays;
-    for (QVX_BaseDisplay* poDisplay : QVX_DisplayControl::poGetInstance()->getDisplayList(kDisplayTypeMask))
+    for (const QVX_CalcDisplays::Entry& oDisplay : QVX_CalcDisplays::voEntries(kDisplayTypeMask))
     {
-        if (!poDisplay)
-            continue;
         QVX_DlgCalcBase::DisplayEntry oEntry;
-        oEntry.sName = poDisplay->sGetTitle();
-        oEntry.lId = poDisplay->lDisplayId;
-        oEntry.lType = poDisplay->getDisplayType();
+        oEntry.sName = oDisplay.sName;
+        oEntry.lId = oDisplay.lId;
+        oEntry.lType = oDisplay.lType;
         voDisplays.append(oEntry);
     }
     roDialog.vSetDisplayList(voDisplays);

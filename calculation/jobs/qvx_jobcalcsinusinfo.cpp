@@ -10,7 +10,6 @@
 #include "calculation/jobs/calcprocessdatasignalinfo.h"
 #include "calculation/jobs/calcprocessdatasinusinfo.h"
 #include "settings/qvx_channel.h"
-#include "dialogs/calculation/qvx_dlgcalcsinusinfo.h"
 #include "settings/qvx_filechannel.h"
 #include "settings/qvx_settings.h"
 
@@ -40,12 +39,24 @@ QVX_CalcJob* QVX_JobCalcSinusInfo::poCreateNew(int32_t lJobId) const
     return new QVX_JobCalcSinusInfo(sGetJobName(), nullptr, lJobId, 0);
 }
 
+namespace {
+QVX_JobCalcSinusInfo::SettingsDialog& rfnSinusInfoDialog()
+{
+    static QVX_JobCalcSinusInfo::SettingsDialog s_fnDialog;
+    return s_fnDialog;
+}
+}  // namespace
+
+void QVX_JobCalcSinusInfo::vSetSettingsDialog(SettingsDialog fnDialog)
+{
+    rfnSinusInfoDialog() = std::move(fnDialog);
+}
+
 bool QVX_JobCalcSinusInfo::bExecSettingsDialog(CalcGroupEntry* poGroup)
 {
     m_dRefValue = 0.0;
-    QVX_DlgCalcSinusInfo oDialog(sGetName(), nullptr);
-    oDialog.vSetRefValue(&m_dRefValue);
-    if (!bRunSettingsDialog(oDialog, poGroup))
+    const SettingsDialog& rfnRun = rfnSinusInfoDialog();
+    if (!rfnRun || !rfnRun(this, poGroup, &m_dRefValue))
         return false;
     vSetReferenceForSources(m_dRefValue);
     return true;

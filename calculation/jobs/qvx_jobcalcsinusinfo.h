@@ -4,10 +4,12 @@
 #include <QMap>
 
 #include <atomic>
+#include <functional>
 
 #include "calculation/jobs/qvx_jobcalcsinglevalue.h"
 
 class CalcProcessDataSinusInfo;
+class QVX_DlgCalcSinusInfo;
 
 // Job type 24, "Sine Info": minimum, maximum, offset, peak-to-peak and the
 // effective value of a sine taken from its peak-to-peak value, and the
@@ -23,8 +25,17 @@ class CalcProcessDataSinusInfo;
 class QVX_JobCalcSinusInfo : public QVX_JobCalcSingleValue
 {
     Q_OBJECT
+    // Its dialog runs the value-job dialog steps (bRunSettingsDialog).
+    friend class QVX_DlgCalcSinusInfo;
 
 public:
+    // The settings dialog, registered by the program at start-up: it edits
+    // the reference through the pointer and runs the value-job dialog
+    // steps; true when accepted. Without one the job opens no dialog.
+    using SettingsDialog =
+        std::function<bool(QVX_JobCalcSinusInfo* poJob, CalcGroupEntry* poGroup, double* pdRefValue)>;
+    static void vSetSettingsDialog(SettingsDialog fnDialog);
+
     QVX_JobCalcSinusInfo(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority);
 
     QString sGetName() const override;

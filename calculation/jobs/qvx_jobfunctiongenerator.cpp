@@ -14,8 +14,7 @@
 #include "calculation/calcgroupentry.h"
 #include "settings/channelunitscaling.h"
 #include "settings/qvx_avfileaichannel.h"
-#include "displays/qvx_basedisplay.h"
-#include "displays/qvx_displaycontrol.h"
+#include "calculation/qvx_calcdisplays.h"
 #include "dialogs/calculation/qvx_dlgcalcsignalsource.h"
 #include "dialogs/calculation/qvx_dlgfunctiongenerator.h"
 #include "settings/qvx_file.h"
@@ -298,7 +297,7 @@ void QVX_JobFunctionGenerator::vRefreshDisplayList()
     // thread keeps the list taken there last.
     if (!bOnGuiThread())
         return;
-    const QList<QVX_BaseDisplay*> lpoNow = QVX_DisplayControl::poGetInstance()->getDisplayList(kDisplayTypeMask);
+    const QList<QVX_BaseDisplay*> lpoNow = QVX_CalcDisplays::lpoDisplays(kDisplayTypeMask);
     if (lpoNow != m_lpoDisplays)
         m_lpoDisplays = lpoNow;
 }

@@ -10,9 +10,8 @@
 #include "calculation/calcgroupentry.h"
 #include "calculation/jobs/calcprocessdataformula.h"
 #include "settings/calcresultset.h"
-#include "displays/qvx_basedisplay.h"
 #include "settings/qvx_calcvalueinfo.h"
-#include "displays/qvx_displaycontrol.h"
+#include "calculation/qvx_calcdisplays.h"
 #include "dialogs/calculation/qvx_dlgcalcsignalsource.h"
 #include "dialogs/calculation/qvx_dlgfunctiongeneratorsingle.h"
 #include "settings/qvx_filechannel.h"
@@ -76,7 +75,7 @@ void QVX_JobFunctionGeneratorSingle::vRefreshDisplayList()
     QCoreApplication* poApp = QCoreApplication::instance();
     if (!poApp || QThread::currentThread() != poApp->thread())
         return;
-    const QList<QVX_BaseDisplay*> lpoNow = QVX_DisplayControl::poGetInstance()->getDisplayList(kDisplayTypeMask);
+    const QList<QVX_BaseDisplay*> lpoNow = QVX_CalcDisplays::lpoDisplays(kDisplayTypeMask);
     if (lpoNow != m_lpoDisplays)
         m_lpoDisplays = lpoNow;
 }

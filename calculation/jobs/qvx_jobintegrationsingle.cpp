@@ -4,8 +4,7 @@
 #include "calculation/jobs/calcprocessdataintegration.h"
 #include "dialogs/calculation/qvx_dlgcalcintegrationsingle.h"
 #include "calculation/calcgroupentry.h"
-#include "displays/qvx_basedisplay.h"
-#include "displays/qvx_displaycontrol.h"
+#include "calculation/qvx_calcdisplays.h"
 #include "settings/qvx_filechannel.h"
 #include "settings/qvx_settings.h"
 
@@ -54,14 +53,12 @@ bool QVX_JobIntegrationSingle::bExecSettingsDialog(CalcGroupEntry* poGroup)
     // queued-safe signals, and the chosen sources are handed over under
     // the lock afterwards.
     QVector<QVX_DlgCalcBase::DisplayEntry> voDisplays;
-    for (QVX_BaseDisplay* poDisplay : QVX_DisplayControl::poGetInstance()->getDisplayList(kDisplayTypeMask))
+    for (const QVX_CalcDisplays::Entry& oDisplay : QVX_CalcDisplays::voEntries(kDisplayTypeMask))
     {
-        if (!poDisplay)
-            continue;
         QVX_DlgCalcBase::DisplayEntry oEntry;
-        oEntry.sName = poDisplay->sGetTitle();
-        oEntry.lId = poDisplay->lDisplayId;
-        oEntry.lType = poDisplay->getDisplayType();
+        oEntry.sName = oDisplay.sName;
+        oEntry.lId = oDisplay.lId;
+        oEntry.lType = oDisplay.lType;
         voDisplays.append(oEntry);
     }
     QVX_DlgCalcIntegrationSingle oDialog(tr("Integration"), nullptr);

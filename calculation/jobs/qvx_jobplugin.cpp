@@ -24,7 +24,7 @@
 #include "calculation/jobs/qvx_jobplugin_v2.h"
 #include "calculation/jobs/qvx_pluginlibrary.h"
 #include "calculation/jobs/qvx_pluginmanager.h"
-#include "project/qvx_project.h"
+#include "settings/qvx_projectaccess.h"
 #include "settings/qvx_settings.h"
 #include "dialogs/calculation/qvx_dlgcalcplugin.h"
 #include "settings/setupfile/setuprecord.h"
@@ -240,9 +240,9 @@ uint32_t QVX_JobPlugIn::dwInitialize()
         return kErrPlugIn;
     QVX_Settings* poSettings = QVX_Settings::poGetInstance();
     QByteArray baProject;
-    const QVX_Project* poProject = poSettings->poGetProject();
+    const QVX_ProjectAccess* poProject = poSettings->poGetProject();
     if (poSettings->bProjectOpen() && poProject && !poProject->bIsTemporary())
-        baProject = poProject->oGetData().sFilePath.toUtf8();
+        baProject = poProject->sGetProjectFilePath().toUtf8();
     const QByteArray baVersion = QVX_Settings::sGetVersion().toUtf8();
     const QByteArray baHost = QByteArrayLiteral("Quvex6 measurement program for Linux");
     QVector<QPair<uint32_t, uint32_t>> voCards;

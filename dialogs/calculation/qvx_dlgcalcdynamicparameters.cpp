@@ -209,3 +209,8 @@ bool QVX_DlgCalcDynamicParameters::bRunForJob(QVX_JobCalcDynamicParameters* poJo
     poJob->vTakeSources(poGroup ? nullptr : &vpoOwn);
     return true;
 }
+
+void QVX_DlgCalcDynamicParameters::vRegister()
+{
+    QVX_JobCalcDynamicParameters::vSetSettingsDialog(&QVX_DlgCalcDynamicParameters::bRunForJob);
+}

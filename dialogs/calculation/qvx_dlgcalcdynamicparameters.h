@@ -46,6 +46,8 @@ public:
     // True when started; false on Cancel and on Stop.
     static bool bRunForJob(QVX_JobCalcDynamicParameters* poJob, CalcGroupEntry* poGroup, uint32_t* pdwNumHarmonics,
                            uint32_t* pdwBinSize);
+    // Makes it the dynamic-parameter jobs' settings dialog.
+    static void vRegister();
 
 Q_SIGNALS:
     void sigSetAvgLoops(unsigned int dwLoops);

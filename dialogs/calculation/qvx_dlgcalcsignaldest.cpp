@@ -13,7 +13,7 @@
 
 #include "widgets/qvx_lineeditdefaulttext.h"
 #include "widgets/qvx_lineeditnativepath.h"
-#include "project/qvx_project.h"
+#include "settings/qvx_projectaccess.h"
 #include "settings/qvx_settings.h"
 
 namespace {
@@ -91,7 +91,7 @@ QVX_DlgCalcSignalDest::QVX_DlgCalcSignalDest(QWidget* poParent) : QWidget(poPare
     // Results go to a file of their own only inside a project that may
     // write its files; elsewhere the job's choice is shown but fixed.
     const QVX_Settings* poSettings = QVX_Settings::poGetExistingInstance();
-    const QVX_Project* poProject = poSettings ? poSettings->poGetProject() : nullptr;
+    const QVX_ProjectAccess* poProject = poSettings ? poSettings->poGetProject() : nullptr;
     const bool bProjectWritable = poProject && poProject->bIsOpen() && !poProject->bIsFileLock();
     m_poDestination->setEnabled(bProjectWritable);
     if (!bProjectWritable)

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "calculation/jobs/qvx_jobcalcsinusinfo.h"
+
 QVX_DlgCalcSinusInfo::QVX_DlgCalcSinusInfo(const QString& sTitle, QWidget* poParent)
     : QVX_DlgCalcSingleValueDefault(sTitle, poParent, false, false, false, nullptr)
 {
@@ -54,4 +56,16 @@ void QVX_DlgCalcSinusInfo::showEvent(QShowEvent* poEvent)
     if (poGetOkButton()->isEnabled())
         poGetOkButton()->setFocus(Qt::OtherFocusReason);
     QVX_DlgCalcSingleValueDefault::showEvent(poEvent);
+}
+
+bool QVX_DlgCalcSinusInfo::bRunForJob(QVX_JobCalcSinusInfo* poJob, CalcGroupEntry* poGroup, double* pdRefValue)
+{
+    QVX_DlgCalcSinusInfo oDialog(poJob->sGetName(), nullptr);
+    oDialog.vSetRefValue(pdRefValue);
+    return poJob->bRunSettingsDialog(oDialog, poGroup);
+}
+
+void QVX_DlgCalcSinusInfo::vRegister()
+{
+    QVX_JobCalcSinusInfo::vSetSettingsDialog(&QVX_DlgCalcSinusInfo::bRunForJob);
 }

@@ -3,7 +3,9 @@
 
 #include "dialogs/calculation/qvx_dlgcalcsinglevaluedefault.h"
 
+class CalcGroupEntry;
 class QDoubleSpinBox;
+class QVX_JobCalcSinusInfo;
 class QShowEvent;
 
 // The dialog of the sine info: the value-job form without crossing levels,
@@ -22,6 +24,12 @@ public:
     // The job's reference in mV (not owned; must outlive the dialog). The
     // box rounds it to whole mV and limits it to 0 … 100000.
     void vSetRefValue(double* pdRefValue);
+
+    // The sine-info job's settings dialog: the reference edited through
+    // pdRefValue, the rest by the value-job steps; true when accepted.
+    static bool bRunForJob(QVX_JobCalcSinusInfo* poJob, CalcGroupEntry* poGroup, double* pdRefValue);
+    // Makes it the sine-info jobs' settings dialog.
+    static void vRegister();
 
 protected:
     void slStartButton() override;

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "project/qvx_project.h"
+#include "settings/qvx_projectaccess.h"
 #include "settings/qvx_settings.h"
 #include "dialogs/channellist/qvx_channelcolumnstate.h"
 #include "dialogs/channellist/qvx_treechannelitem.h"
@@ -39,10 +39,10 @@ void vApplyExpanded(const std::vector<QVX_TreeChannelItem *> &rvpoRows, const st
 // The open project's import folder ("<project>/import/"), empty without one.
 static QString sProjectImportDir(const QVX_Settings *poSettings)
 {
-    const QVX_Project *poProject = poSettings ? poSettings->poGetProject() : nullptr;
-    if (!poProject || !poProject->bIsOpen() || poProject->oGetData().sGetFolder().isEmpty())
+    const QVX_ProjectAccess *poProject = poSettings ? poSettings->poGetProject() : nullptr;
+    if (!poProject || !poProject->bIsOpen() || poProject->sGetRecordFolder().isEmpty())
         return QString();
-    return poProject->oGetData().sGetImportFolder();
+    return poProject->sGetImportFolder();
 }
 
 ChannelDialogState QVX_DlgChannelList::oGetDialogState() const

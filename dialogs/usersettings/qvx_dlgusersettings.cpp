@@ -18,7 +18,7 @@
 #include <QTabWidget>
 
 #include "automation/checkfornewversion.h"
-#include "project/qvx_project.h"
+#include "settings/qvx_projectaccess.h"
 #include "settings/qvx_settings.h"
 #include "widgets/qvx_lineeditnativepath.h"
 
@@ -90,8 +90,8 @@ QVX_DlgUserSettings::QVX_DlgUserSettings(QVX_Settings *poSettings, CheckForNewVe
     , m_poCheckForNewVersion(poCheckForNewVersion)
 {
     vBuildForm();
-    const QVX_Project *poProject = m_poSettings->poGetProject();
-    const bool bProjects = poProject && poProject->bProjectMode;
+    const QVX_ProjectAccess *poProject = m_poSettings->poGetProject();
+    const bool bProjects = poProject && poProject->bInProjectMode();
     poCheckBoxAskDeleteFileFromProject->setVisible(bProjects);
     poGroupProjectFile->setVisible(bProjects);
     poCheckBoxHideProjectWelcomeDlg->setVisible(bProjects);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/setupfile/setupprogramgroups.h"
 
-#include "project/qvx_project.h"
+#include "settings/qvx_projectaccess.h"
 #include "settings/qvx_settings.h"
 #include "settings/setupfile/setupfilelimits.h"
 #include "settings/setupfile/setupgroupio.h"
@@ -100,7 +100,7 @@ void SetupProgramGroups::vWriteSettings(const SetupRecord& oRecord, QSettings& o
         // The project rebuilds its folders on load; only what differs from
         // them travels, and the data file as a bare name.
         w.field(QStringLiteral("StoreFilePath"), o.sStoreFilePath.mid(o.sStoreFilePath.lastIndexOf(QLatin1Char('/')) + 1));
-        const QString sExport = poSettings->poGetProject()->oGetData().sGetFolder() + QStringLiteral("export/");
+        const QString sExport = poSettings->poGetProject()->sGetRecordFolder() + QStringLiteral("export/");
         if (o.sExportDirectory != sExport)
             w.field(QStringLiteral("ExportDirectory"), o.sExportDirectory);
         if (o.sImportDirectory != sExport)

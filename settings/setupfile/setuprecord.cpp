@@ -9,7 +9,7 @@
 #include "settings/qvx_device.h"
 #include "settings/qvx_digitalbus.h"
 #include "settings/qvx_filedichannel.h"
-#include "project/qvx_project.h"
+#include "settings/qvx_projectaccess.h"
 #include "settings/qvx_settingchmask.h"
 #include "settings/qvx_settingclk.h"
 #include "settings/qvx_settingmem.h"
@@ -35,11 +35,10 @@ namespace {
 // them, so that is the only file whose pictures are decoded.
 bool bIsProjectPictureFile(const QSettings& oFile, const QVX_Settings& oSettings)
 {
-    const QVX_Project* poProject = oSettings.poGetProject();
+    const QVX_ProjectAccess* poProject = oSettings.poGetProject();
     if (!oSettings.bProjectOpen() || !poProject || !poProject->bStoreDisplayPictures())
         return false;
-    const ProjectData& oData = poProject->oGetData();
-    const QFileInfo oOwn(oData.sGetSetupsFolder() + oData.sGetName() + QStringLiteral(".qvxcfg"));
+    const QFileInfo oOwn(poProject->sGetSetupsFolder() + poProject->sGetProjectName() + QStringLiteral(".qvxcfg"));
     const QFileInfo oRead(oFile.fileName());
     return oOwn.exists() && oRead.exists() && oOwn.canonicalFilePath() == oRead.canonicalFilePath();
 }
@@ -147,7 +146,7 @@ void SetupRecord::vReadSetup(QSettings& oFile)
             sDirectDriverAccessFile.clear();
         } else if (bProject) {
             sDirectDriverAccessFile =
-                poSettings->poGetProject()->oGetData().sGetSetupsFolder() + sDirectDriverAccessFile;
+                poSettings->poGetProject()->sGetSetupsFolder() + sDirectDriverAccessFile;
         }
     }
 

@@ -137,7 +137,7 @@ void QVX_SetupProgramTest::programSettingsReturn()
     // The program runs inside its temporary project: the data file travels
     // as a bare name and comes back in the project's data folder.
     QVERIFY(po->bProjectOpen());
-    const QString sDataFolder = po->poGetProject()->oGetData().sGetDataFolder();
+    const QString sDataFolder = m_poWindow->poGetProject()->oGetData().sGetDataFolder();
     QVERIFY(QDir().mkpath(sDataFolder));
     const QString sDataFile = sDataFolder + "run.qvxdat";
     QFile oData(sDataFile);

@@ -5,6 +5,7 @@
 // and the start-up road on the simulated driver, where the start manager
 // lists exactly the card the control centre wrote.
 #include "automation/qvx_dlgquvex6startsettings.h"
+#include "calculation/qvx_jobcontrol.h"
 #include "interface/qvx_control.h"
 #include "interface/qvx_interface.h"
 #include "settings/qvx_device.h"
@@ -167,6 +168,7 @@ void QVX_ControlCenterTest::startManagerListsTheWrittenCard()
         vAdd(&oWindow, 0, 512);
     }
     QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    QVX_JobControl::vRegisterAsJobHost();
     auto *poInterface = new QVX_Interface(poSettings);
     auto *poControl = new QVX_Control(poSettings, poInterface);
     poSettings->vSetShowStartDlg(true);
@@ -200,6 +202,7 @@ void QVX_ControlCenterTest::allCardsLockedElsewhereStartAsViewer()
     // The three default demo cards, each in use by another program.
     qputenv("QVX_KRVM_SIM_OPEN_ERROR", "0,1,2");
     QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    QVX_JobControl::vRegisterAsJobHost();
     auto *poInterface = new QVX_Interface(poSettings);
     auto *poControl = new QVX_Control(poSettings, poInterface);
     poSettings->vSetShowStartDlg(true);
@@ -236,6 +239,7 @@ void QVX_ControlCenterTest::refreshAfterTheControlCenter()
     const QString sBuilt = QVX_DlgQuvex6StartSettings::sGetControlCenterPath();
     QVX_DlgQuvex6StartSettings::vSetControlCenterPath(QStringLiteral("/bin/true"));
     QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    QVX_JobControl::vRegisterAsJobHost();
     auto *poInterface = new QVX_Interface(poSettings);
     auto *poControl = new QVX_Control(poSettings, poInterface);
     poSettings->vSetShowStartDlg(true);

@@ -427,6 +427,7 @@ void QVX_CalculationControlTest::connectionRows()
     QFETCH(bool, bClone);
     QFETCH(bool, bConnected);
     QVX_Settings* poSettings = QVX_Settings::poGetInstance();
+    QVX_JobControl::vRegisterAsJobHost();
     QVX_Interface oInterface(poSettings);
     QVX_Control oControl(poSettings, &oInterface);
     QVX_CalculationControl oCalc(&oControl, poSettings, nullptr);

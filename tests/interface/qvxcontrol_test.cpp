@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "qvxe_interface.h"
+#include "calculation/qvx_jobcontrol.h"
 
 #include "interface/qvx_control.h"
 #include "dialogs/generator/qvx_dlgsignalgenerator.h"
@@ -51,6 +52,9 @@ private:
 
 void QVX_ControlTest::initTestCase()
 {
+    // The program's start-up makes the job control the acquisition
+    // control's job host (the main window does it before the control).
+    QVX_JobControl::vRegisterAsJobHost();
     m_sDir = QString(QVX_TEST_TMPDIR) + "/qvxcontrol";
     QDir(m_sDir).removeRecursively();
     QVERIFY(QDir().mkpath(m_sDir));

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "settings/channelunitscaling.h"
+#include "calculation/qvx_jobcontrol.h"
 #include "settings/qvx_channel.h"
 #include "interface/qvx_control.h"
 #include "interface/qvx_dataaccessinterface.h"
@@ -67,6 +68,9 @@ private:
 
 void QVX_ControlImportTest::initTestCase()
 {
+    // The program's start-up makes the job control the acquisition
+    // control's job host (the main window does it before the control).
+    QVX_JobControl::vRegisterAsJobHost();
     m_sDir = QString(QVX_TEST_TMPDIR) + "/qvxcontrolimport";
     QDir(m_sDir).removeRecursively();
     QVERIFY(QDir().mkpath(m_sDir + "/.krvm_drv"));

@@ -69,6 +69,9 @@ private:
 
 void QVX_ControlRoadTest::initTestCase()
 {
+    // The program's start-up makes the job control the acquisition
+    // control's job host (the main window does it before the control).
+    QVX_JobControl::vRegisterAsJobHost();
     m_sDir = QString(QVX_TEST_TMPDIR) + "/qvxcontrolroad";
     QDir(m_sDir).removeRecursively();
     // A home of its own: the simulated driver library's built-in demo cards.

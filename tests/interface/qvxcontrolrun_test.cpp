@@ -48,6 +48,9 @@ private:
 
 void QVX_ControlRunTest::initTestCase()
 {
+    // The program's start-up makes the job control the acquisition
+    // control's job host (the main window does it before the control).
+    QVX_JobControl::vRegisterAsJobHost();
     m_sDir = QString(QVX_TEST_TMPDIR) + "/qvxcontrolrun";
     QDir(m_sDir).removeRecursively();
     QVERIFY(QDir().mkpath(m_sDir));

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "interface/qvx_control.h"
+#include "calculation/qvx_jobcontrol.h"
 #include "interface/qvx_interface.h"
 #include "settings/qvx_settingchmask.h"
 #include "settings/qvx_settingclk.h"
@@ -60,6 +61,9 @@ private:
 
 void QVX_ControlStatusTest::initTestCase()
 {
+    // The program's start-up makes the job control the acquisition
+    // control's job host (the main window does it before the control).
+    QVX_JobControl::vRegisterAsJobHost();
     m_sDir = QString(QVX_TEST_TMPDIR) + "/qvxcontrolstatus";
     QDir(m_sDir).removeRecursively();
     QVERIFY(QDir().mkpath(m_sDir));

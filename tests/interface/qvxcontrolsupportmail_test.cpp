@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "interface/qvx_control.h"
+#include "calculation/qvx_jobcontrol.h"
 #include "settings/qvx_device.h"
 #include "interface/qvx_interface.h"
 #include "settings/qvx_settings.h"
@@ -48,6 +49,9 @@ private:
 
 void QVX_ControlSupportMailTest::initTestCase()
 {
+    // The program's start-up makes the job control the acquisition
+    // control's job host (the main window does it before the control).
+    QVX_JobControl::vRegisterAsJobHost();
     m_sDir = QString(QVX_TEST_TMPDIR) + "/qvxcontrolsupportmail";
     QDir(m_sDir).removeRecursively();
     QVERIFY(QDir().mkpath(m_sDir));

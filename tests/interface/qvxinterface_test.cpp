@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/krvm_sim/krvm_sim.h"
+#include "calculation/qvx_jobcontrol.h"
 #include "settings/qvx_channel.h"
 #include "interface/qvx_dataaccessinterface.h"
 #include "settings/qvx_devaichannel.h"
@@ -104,6 +105,9 @@ private:
 
 void QVX_InterfaceTest::initTestCase()
 {
+    // The program's start-up makes the job control the acquisition
+    // control's job host (the main window does it before the control).
+    QVX_JobControl::vRegisterAsJobHost();
     qRegisterMetaType<uint32_t>("uint32_t");
     m_sDir = QString(QVX_TEST_TMPDIR) + "/qvxinterface";
     QDir(m_sDir).removeRecursively();

@@ -349,6 +349,9 @@ private:
 
 void QVX_InterfaceRunsTest::initTestCase()
 {
+    // The program's start-up makes the job control the acquisition
+    // control's job host (the main window does it before the control).
+    QVX_JobControl::vRegisterAsJobHost();
     qRegisterMetaType<uint32_t>("uint32_t");
     m_sDir = QString(QVX_TEST_TMPDIR) + "/qvxinterfaceruns";
     QDir(m_sDir).removeRecursively();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "interface/qvx_control.h"
+#include "calculation/qvx_jobcontrol.h"
 #include "interface/qvx_dataaccessinterface.h"
 #include "settings/qvx_file.h"
 #include "settings/qvx_fileaichannel.h"
@@ -93,6 +94,9 @@ private:
 
 void QVX_SignalGeneratorDataThreadTest::initTestCase()
 {
+    // The program's start-up makes the job control the acquisition
+    // control's job host (the main window does it before the control).
+    QVX_JobControl::vRegisterAsJobHost();
     m_sDir = QString(QVX_TEST_TMPDIR) + "/qvxsignalgeneratordatathread";
     QDir(m_sDir).removeRecursively();
     QVERIFY(QDir().mkpath(m_sDir + "/.krvm_drv"));

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "interface/qvx_statusthread.h"
+#include "calculation/qvx_jobcontrol.h"
 
 namespace {
 
@@ -225,6 +226,8 @@ class QvxStatusThreadTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The job host the thread takes, as the program's start-up registers it.
+    void initTestCase() { QVX_JobControl::vRegisterAsJobHost(); }
     void statusSequences_data();
     void statusSequences();
     void deletingTheOwnerDuringABlockingEmission();

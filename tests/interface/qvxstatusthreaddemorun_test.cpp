@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "interface/qvx_statusthread.h"
+#include "calculation/qvx_jobcontrol.h"
 #include "qvxe_krvm_regs.h"
 #include "tests/support/qvx_testpaths.h"
 
@@ -95,6 +96,9 @@ private:
 
 void QvxStatusThreadDemoRunTest::initTestCase()
 {
+    // The program's start-up makes the job control the acquisition
+    // control's job host (the main window does it before the control).
+    QVX_JobControl::vRegisterAsJobHost();
     m_sDir = QString(QVX_TEST_TMPDIR) + "/qvxstatusthreaddemorun";
     QDir(m_sDir).removeRecursively();
     QVERIFY(QDir().mkpath(m_sDir + "/.krvm_drv"));

@@ -6,6 +6,7 @@
 // user's own demo cards, with the file as it was. The program's own close
 // removes them, unless it closes for a restart.
 #include "project/projectcard.h"
+#include "calculation/qvx_jobcontrol.h"
 #include "settings/qvx_device.h"
 #include "interface/qvx_interface.h"
 #include "qvx_mainwindow.h"
@@ -98,6 +99,9 @@ private:
 
 void QvxProjectDemoCardsTest::initTestCase()
 {
+    // The program's start-up makes the job control the acquisition
+    // control's job host (the main window does it before the control).
+    QVX_JobControl::vRegisterAsJobHost();
     m_sDir = QString(QVX_TEST_TMPDIR) + "/qvxprojectdemocards";
     m_sConf = m_sDir + "/.krvm_drv/krvm_drv.conf";
 }

@@ -84,6 +84,8 @@ class QVX_DlgCalcDynamicParametersTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The jobs open the dialog the program's start-up registers.
+    void initTestCase() { QVX_DlgCalcDynamicParameters::vRegister(); }
     void dynamicParameters_data();
     void dynamicParameters();
     void everyJobOpensTheOneDialog();

@@ -84,6 +84,8 @@ class QVX_DlgCalcSingleValueTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The sine-info job opens the dialog the program's start-up registers.
+    void initTestCase() { QVX_DlgCalcSinusInfo::vRegister(); }
     void cleanup();
     void crossLevelInput_data();
     void crossLevelInput();

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "dialogs/channellist/qvx_dlgchannellistoutput.h"
+#include "calculation/qvx_jobcontrol.h"
 #include "dialogs/channellist/qvx_dlgchannelsoutput.h"
 #include "dialogs/channellist/qvx_treechannelitem.h"
 #include "interface/qvx_control.h"
@@ -200,6 +201,9 @@ private:
 
 void QvxDlgChannelListOutputTest::initTestCase()
 {
+    // The program's start-up makes the job control the acquisition
+    // control's job host (the main window does it before the control).
+    QVX_JobControl::vRegisterAsJobHost();
     // A home per platform: the Xvfb run may go at the same time.
     m_sDir = QString(QVX_TEST_TMPDIR) + "/qvxdlgchannellistoutput_" + QGuiApplication::platformName();
     QDir(m_sDir).removeRecursively();

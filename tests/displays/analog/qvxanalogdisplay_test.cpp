@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "displays/analog/qvx_analogdisplay.h"
+#include "calculation/qvx_jobcontrol.h"
 #include "displays/analog/qvx_analogdisplaychannels.h"
 #include "displays/analog/qvx_analogdisplaycontrol.h"
 #include "displays/analog/qvx_analogdisplayscreen.h"
@@ -100,6 +101,9 @@ private:
 
 void QvxAnalogDisplayTest::initTestCase()
 {
+    // The program's start-up makes the job control the acquisition
+    // control's job host (the main window does it before the control).
+    QVX_JobControl::vRegisterAsJobHost();
     m_sDir = QString(QVX_TEST_TMPDIR) + "/qvxanalogdisplay";
     QDir(m_sDir).removeRecursively();
     QVERIFY(QDir().mkpath(m_sDir + "/.krvm_drv"));

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "displays/qvx_channellabel.h"
+#include "calculation/qvx_jobcontrol.h"
 #include "interface/qvx_control.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "settings/qvx_devaichannel.h"
@@ -99,6 +100,9 @@ private:
 
 void QvxSpreadDisplayTest::initTestCase()
 {
+    // The program's start-up makes the job control the acquisition
+    // control's job host (the main window does it before the control).
+    QVX_JobControl::vRegisterAsJobHost();
     qRegisterMetaType<DISPLAY_CURSOR>("DISPLAY_CURSOR");
     qRegisterMetaType<QPointF*>("QPointF*");
     m_sDir = QString(QVX_TEST_TMPDIR) + "/qvxspreaddisplay";
