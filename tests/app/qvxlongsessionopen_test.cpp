@@ -40,6 +40,10 @@ constexpr int kFFTType = 27;
 constexpr int kHistogramType = 28;
 constexpr int kFIRType = 29;
 constexpr int kToDigitalType = 34;
+// The answerers of a box that may or may not come live only around the one
+// command that would open it, so they may wait long: a box that comes
+// after a short bound on a loaded machine would stay open for good.
+constexpr int kMayComeMs = 60000;
 
 QString g_sHome;
 
@@ -154,7 +158,7 @@ void QVX_LongSessionOpenTest::openProjectWithoutItsData()
                     A::actAll({A::actSetField("poLineEditProjectName", QString("kept")),
                                A::actSetField("poLineEditProjectLocation", sWork),
                                A::actSetField("poRadioButtonSaveCacheDataAlways", true), A::actClickText("Ok")}));
-        A oQuestion("QMessageBox", A::actClick(QMessageBox::No), 300);
+        A oQuestion("QMessageBox", A::actClick(QMessageBox::No), kMayComeMs);
         poWindow->poActFileProjectNew->trigger();
         QVERIFY2(oSettings.bAnswered(), qPrintable(oSettings.sGetFailure()));
     }
@@ -169,7 +173,7 @@ void QVX_LongSessionOpenTest::openProjectWithoutItsData()
     QVERIFY(QFileInfo(sKept).isFile());
     QVERIFY(QFileInfo(sKeptData).isFile());
     {
-        A oQuestion("QMessageBox", A::actClick(QMessageBox::No), 2000);
+        A oQuestion("QMessageBox", A::actClick(QMessageBox::No), kMayComeMs);
         poWindow->poActFileProjectClose->trigger();
     }
     // A truncated copy of its data, imported later.
@@ -206,7 +210,7 @@ void QVX_LongSessionOpenTest::openProjectWithoutItsData()
     vSingleshot();
     {
         A oChoose("QFileDialog", A::actSelectFile(sCut));
-        A oBox("QMessageBox", &bNoOrOk, 5000);
+        A oBox("QMessageBox", &bNoOrOk, kMayComeMs);
         poWindow->poActImportQuvex6Data->trigger();
         QVERIFY2(oChoose.bAnswered(), qPrintable(oChoose.sGetFailure()));
     }
@@ -220,14 +224,14 @@ void QVX_LongSessionOpenTest::openProjectWithoutItsData()
         oJunk.close();
         // What the open asks or reports is not looked at here: each box
         // is closed with No or Ok.
-        A oFirst("QMessageBox", &bNoOrOk, 2000);
-        A oSecond("QMessageBox", &bNoOrOk, 2000);
+        A oFirst("QMessageBox", &bNoOrOk, kMayComeMs);
+        A oSecond("QMessageBox", &bNoOrOk, kMayComeMs);
         poWindow->slFileLoadRecentFile(sJunk);
     }
 
     // 3. The project without its data, through File -> Open.
     {
-        A oSave("QMessageBox", A::actClick(QMessageBox::No), 5000);
+        A oSave("QMessageBox", A::actClick(QMessageBox::No), kMayComeMs);
         // The open names the data file that is gone and opens the rest.
         A oMissing("QMessageBox", &bNoOrOk, 20000);
         A oChoose("QFileDialog", A::actSelectFile(sKept));
