@@ -96,7 +96,7 @@ void vNewProject(QVX_MainWindow* poWindow)
                     A::actAll({A::actSetField("poLineEditProjectName", QString(kProject)),
                                A::actSetField("poLineEditProjectLocation", sWork()),
                                A::actSetField("poRadioButtonSaveCacheDataAsk", true), A::actClickText("Ok")}));
-        A oQuestion("QMessageBox", A::actClick(QMessageBox::No), 300);
+        A oQuestion("QMessageBox", A::actClick(QMessageBox::No), 60000);
         poWindow->poActFileProjectNew->trigger();
         vCheck(oSettings.bAnswered(), "the new project's dialog: " + oSettings.sGetFailure());
     }

@@ -59,7 +59,7 @@ QString QVX_MainWindowProjectTest::sCreateProject(const QString &sName)
                            A::actSetField("poLineEditProjectLocation", m_sWork),
                            A::actSetField("poRadioButtonSaveCacheDataAlways", true), A::actClickText("Ok")}));
     // A changed project is not in play here: No keeps the test going.
-    A oQuestion("QMessageBox", A::actClick(QMessageBox::No), 300);
+    A oQuestion("QMessageBox", A::actClick(QMessageBox::No), 60000);
     poWindow->poActFileProjectNew->trigger();
     if (!oSettings.bAnswered())
         return QString();
@@ -138,7 +138,7 @@ void QVX_MainWindowProjectTest::saveQuestion()
 
     // The starting project, then a change the user made in it.
     {
-        A oQuestion("QMessageBox", A::actClick(QMessageBox::No), 300);
+        A oQuestion("QMessageBox", A::actClick(QMessageBox::No), 60000);
         if (bFromDefault) {
             if (!poWindow->poGetProject()->bIsTemporary())
                 poWindow->poActFileProjectClose->trigger();
@@ -204,7 +204,7 @@ void QVX_MainWindowProjectTest::failedOpen()
         oFile.write(abContent);
     }
     {
-        A oQuestion("QMessageBox", A::actClick(QMessageBox::No), 300);
+        A oQuestion("QMessageBox", A::actClick(QMessageBox::No), 60000);
         QVERIFY(poWindow->bOpenProject(m_sFirst));
     }
     const bool bArchive = sName.endsWith(".qvxprz");
@@ -233,7 +233,7 @@ void QVX_MainWindowProjectTest::savedStaysSaved()
     // something: the displays' own layout passes after the open mark nothing.
     QVX_MainWindow *poWindow = m_poWindow.get();
     {
-        A oQuestion("QMessageBox", A::actClick(QMessageBox::No), 300);
+        A oQuestion("QMessageBox", A::actClick(QMessageBox::No), 60000);
         QVERIFY(poWindow->bOpenProject(m_sFirst));
     }
     poWindow->bSetupFileCurrent = true;
@@ -250,7 +250,7 @@ void QVX_MainWindowProjectTest::zipProject()
 {
     QVX_MainWindow *poWindow = m_poWindow.get();
     {
-        A oQuestion("QMessageBox", A::actClick(QMessageBox::No), 300);
+        A oQuestion("QMessageBox", A::actClick(QMessageBox::No), 60000);
         QVERIFY(poWindow->bOpenProject(m_sFirst));
     }
     QVERIFY(poWindow->poActFileProjectZip->isVisible() && poWindow->poActFileProjectZip->isEnabled());

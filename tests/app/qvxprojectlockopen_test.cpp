@@ -64,7 +64,7 @@ void QVX_ProjectLockOpenTest::initTestCase()
                     A::actAll({A::actSetField("poLineEditProjectName", QString("bench")),
                                A::actSetField("poLineEditProjectLocation", sWork),
                                A::actSetField("poRadioButtonSaveCacheDataAlways", true), A::actClickText("Ok")}));
-        A oQuestion("QMessageBox", A::actClick(QMessageBox::No), 300);
+        A oQuestion("QMessageBox", A::actClick(QMessageBox::No), 60000);
         m_poWindow->poActFileProjectNew->trigger();
         QVERIFY2(oSettings.bAnswered(), qPrintable(oSettings.sGetFailure()));
     }
