@@ -20,6 +20,8 @@ if grep -q -E '^(==[0-9]+==ERROR: |WARNING: ThreadSanitizer:|SUMMARY: (Address|T
   exit "$rc"
 fi
 echo "=== the failed tests again, one at a time ==="
+# The rerun writes its own log: the loaded run's stays beside it.
+cp "$log" Testing/Temporary/LastTest.loaded.log
 if ctest --output-on-failure --rerun-failed -j 1 --timeout 900; then
   echo "WARNING: the tests listed above failed in the loaded run and passed alone"
   exit 0
