@@ -82,6 +82,43 @@ QVX_BaseDisplay::~QVX_BaseDisplay()
     poDataRequest = nullptr;
 }
 
+// A pass reads the channels, the request and the display's parts until it
+// ends, so the worker is waited for without a limit: nothing a pass may
+// still read goes before it. Every wait of a pass looks at the abort and
+// the exit (a blocking question to the GUI thread too), so the wait ends;
+// a long one is logged once.
+void QVX_BaseDisplay::vStopWorker()
+{
+    constexpr unsigned long kLogAfterMs = 2000;
+    if (poControl)
+        poControl->abortUpdate(false);
+    if (!poThread || !poThread->isRunning())
+        return;
+    // The pass itself clears m_bAbort between its steps; the abort request
+    // and the exit stay until the thread is out of its pass.
+    poThread->m_bAbort = true;
+    poThread->vRequestAbort();
+    poThread->requestInterruption();
+    poThread->stopWork();
+    poThread->quitThread();
+    if (!poThread->wait(kLogAfterMs)) {
+        qWarning("%s: the display thread has not ended after %lu ms; waiting for it to end", qPrintable(sTitle),
+                 kLogAfterMs);
+        poThread->wait();
+    }
+}
+
+void QVX_BaseDisplay::vEndWorker()
+{
+    vStopWorker();
+    // The thread object stayed until here: a data hand-over it queued
+    // before it ended may still arrive and names it.
+    delete poThread;
+    poThread = nullptr;
+    if (poControl)
+        poControl->poThread = nullptr;
+}
+
 int QVX_BaseDisplay::getDisplayType() const { return 0; }
 QString QVX_BaseDisplay::getDisplayIcon() const { return QString(); }
 bool QVX_BaseDisplay::acceptsChannel(QVX_Channel *) { return false; }

@@ -66,10 +66,11 @@ public:
     // Keyboard shortcut command of the active display (number of the
     // display-command table); other numbers do nothing.
     virtual void processToolBarCommand(int lCommand);
-    // Ends the display's worker (abort, stop, quit, a bounded wait) so that
-    // nothing reads the engine after this returns; the display itself stays.
+    // Ends the display's worker (abort, stop, quit) and waits for its end,
+    // however long its pass takes, so that nothing reads the engine, the
+    // channels or the request after this returns; the display itself stays.
     // Called before the engine goes and from the destructors. GUI thread.
-    virtual void vStopWorker() {}
+    virtual void vStopWorker();
 
     // Opens the display's help page ("analogdisplay.html" unless a frame sets another).
     void showHelpDocument() override;
@@ -149,6 +150,10 @@ public:
     QVX_DisplayProjectState* poProject = nullptr;
     // Not a Qt child; deleted by the concrete frame's destructor.
     QVX_BaseDisplayThread* poThread = nullptr;
+
+    // For the concrete frame's destructor, before its own parts go: ends
+    // the worker (vStopWorker) and deletes it.
+    void vEndWorker();
 
 Q_SIGNALS:
     void sigDispClose(int lDisplayId);

@@ -27,7 +27,8 @@ class QVX_DlgCardMonitor : public QVX_SetupDialog
     Q_OBJECT
 
 public:
-    // How long the destructor waits for the card monitor thread.
+    // After this long the destructor logs that it still waits for the
+    // card monitor thread.
     static constexpr unsigned long kThreadWaitMs = 2000;
 
     // poEngineCallLock: the engine interface's engine-call lock, which every

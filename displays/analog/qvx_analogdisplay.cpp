@@ -22,7 +22,6 @@
 namespace {
 constexpr int kRefHeight = 2000;
 constexpr int kRefWidth = 4000;
-constexpr unsigned long kStopWaitMs = 2000;
 }  // namespace
 
 QVX_AnalogDisplay::QVX_AnalogDisplay(int lNumber, QVX_Settings* poSet, QVX_CalculationData* poCalc,
@@ -81,37 +80,7 @@ QVX_AnalogDisplay::QVX_AnalogDisplay(int lNumber, QVX_Settings* poSet, QVX_Calcu
 
 QVX_AnalogDisplay::~QVX_AnalogDisplay()
 {
-    vStopWorker();
-    if (poThread) {
-        // A worker that never started is not running either: isFinished()
-        // is false for it, yet it holds nothing a pass could still use.
-        if (!poThread->isRunning()) {
-            delete poThread;
-        } else {
-            // Leaving the worker and what it reads alive is safe; freeing
-            // them under a running pass is not.
-            qWarning("%s: the display thread did not end within %lu ms; it is left to finish on its own",
-                     qPrintable(sTitle), kStopWaitMs);
-            poOwnedRequest = nullptr;
-        }
-        poThread = nullptr;
-    }
-    if (poControl)
-        poControl->poThread = nullptr;
-}
-
-// The thread object stays until the destructor: a data hand-over it queued
-// before it ended may still arrive and points into it.
-void QVX_AnalogDisplay::vStopWorker()
-{
-    if (poControl)
-        poControl->abortUpdate(false);
-    if (poThread && poThread->isRunning()) {
-        poThread->m_bAbort = true;
-        poThread->stopWork();
-        poThread->quitThread();
-        poThread->wait(kStopWaitMs);
-    }
+    vEndWorker();
 }
 
 QVX_AnalogDisplayControl* QVX_AnalogDisplay::poGetControl() const

@@ -25,7 +25,6 @@
 namespace {
 constexpr int kRefHeight = 2000;
 constexpr int kRefWidth = 4000;
-constexpr unsigned long kStopWaitMs = 2000;
 constexpr uint kModuleDigitalDisplay = 0x22000002;
 constexpr int kEdgeGroup = 1;
 }  // namespace
@@ -127,31 +126,7 @@ QVX_DigitalDisplay::QVX_DigitalDisplay(int lNumber, QVX_Settings* poSet, QVX_Cal
 
 QVX_DigitalDisplay::~QVX_DigitalDisplay()
 {
-    vStopWorker();
-    if (poThread) {
-        if (!poThread->isRunning()) {
-            delete poThread;
-        } else {
-            qWarning("%s: the display thread did not end within %lu ms; it is left to finish on its own",
-                     qPrintable(sTitle), kStopWaitMs);
-            poOwnedRequest = nullptr;
-        }
-        poThread = nullptr;
-    }
-    if (poControl)
-        poControl->poThread = nullptr;
-}
-
-void QVX_DigitalDisplay::vStopWorker()
-{
-    if (poControl)
-        poControl->abortUpdate(false);
-    if (poThread && poThread->isRunning()) {
-        poThread->m_bAbort = true;
-        poThread->stopWork();
-        poThread->quitThread();
-        poThread->wait(kStopWaitMs);
-    }
+    vEndWorker();
 }
 
 QVX_DigitalDisplayScreen* QVX_DigitalDisplay::poGetScreen() const

@@ -21,7 +21,6 @@
 namespace {
 constexpr int kRefHeight = 2000;
 constexpr int kRefWidth = 4000;
-constexpr unsigned long kStopWaitMs = 2000;
 constexpr uint kModuleFFTDisplay = 0x22000004;
 }  // namespace
 
@@ -79,31 +78,7 @@ QVX_FFTDisplay::QVX_FFTDisplay(int lNumber, QVX_Settings* poSet, QVX_Calculation
 
 QVX_FFTDisplay::~QVX_FFTDisplay()
 {
-    vStopWorker();
-    if (poThread) {
-        if (!poThread->isRunning()) {
-            delete poThread;
-        } else {
-            qWarning("%s: the display thread did not end within %lu ms; it is left to finish on its own",
-                     qPrintable(sTitle), kStopWaitMs);
-            poOwnedRequest = nullptr;
-        }
-        poThread = nullptr;
-    }
-    if (poControl)
-        poControl->poThread = nullptr;
-}
-
-void QVX_FFTDisplay::vStopWorker()
-{
-    if (poControl)
-        poControl->abortUpdate(false);
-    if (poThread && poThread->isRunning()) {
-        poThread->m_bAbort = true;
-        poThread->stopWork();
-        poThread->quitThread();
-        poThread->wait(kStopWaitMs);
-    }
+    vEndWorker();
 }
 
 QVX_FFTDisplayControl* QVX_FFTDisplay::poGetControl() const { return static_cast<QVX_FFTDisplayControl*>(poControl); }

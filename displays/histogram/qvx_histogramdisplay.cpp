@@ -20,7 +20,6 @@
 namespace {
 constexpr int kRefHeight = 2000;
 constexpr int kRefWidth = 4000;
-constexpr unsigned long kStopWaitMs = 2000;
 constexpr uint kModuleHistogramDisplay = 0x2200000d;
 // The result kind of a histogram's count channel.
 constexpr int kHistogramKind = 2;
@@ -84,31 +83,7 @@ QVX_HistogramDisplay::QVX_HistogramDisplay(int lNumber, QVX_Settings* poSet, QVX
 
 QVX_HistogramDisplay::~QVX_HistogramDisplay()
 {
-    vStopWorker();
-    if (poThread) {
-        if (!poThread->isRunning()) {
-            delete poThread;
-        } else {
-            qWarning("%s: the display thread did not end within %lu ms; it is left to finish on its own",
-                     qPrintable(sTitle), kStopWaitMs);
-            poOwnedRequest = nullptr;
-        }
-        poThread = nullptr;
-    }
-    if (poControl)
-        poControl->poThread = nullptr;
-}
-
-void QVX_HistogramDisplay::vStopWorker()
-{
-    if (poControl)
-        poControl->abortUpdate(false);
-    if (poThread && poThread->isRunning()) {
-        poThread->m_bAbort = true;
-        poThread->stopWork();
-        poThread->quitThread();
-        poThread->wait(kStopWaitMs);
-    }
+    vEndWorker();
 }
 
 QVX_HistogramDisplayControl* QVX_HistogramDisplay::poGetControl() const

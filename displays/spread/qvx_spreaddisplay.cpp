@@ -26,7 +26,6 @@ namespace {
 
 constexpr int kGridHeight = 2000;
 constexpr int kGridWidth = 4000;
-constexpr unsigned long kStopWaitMs = 2000;
 constexpr int kBandPanelWidth = 130;
 
 }  // namespace
@@ -61,36 +60,7 @@ QVX_SpreadDisplay::QVX_SpreadDisplay(int lNumber, QVX_Settings* poSet, QVX_Calcu
 
 QVX_SpreadDisplay::~QVX_SpreadDisplay()
 {
-    vStopWorker();
-    if (poThread) {
-        if (!poThread->isRunning()) {
-            delete poThread;
-        } else {
-            // A pass still running reads the request and the scales: both
-            // are left to it rather than freed under it.
-            qWarning("%s: the display thread did not end within %lu ms; it is left to finish on its own",
-                     qPrintable(sTitle), kStopWaitMs);
-            poOwnedRequest = nullptr;
-            (void)spreadChannelScales.release();
-        }
-        poThread = nullptr;
-    }
-    if (m_poControl)
-        m_poControl->poThread = nullptr;
-}
-
-// The thread object stays until the destructor: a hand-over it queued
-// before it ended may still arrive and points into it.
-void QVX_SpreadDisplay::vStopWorker()
-{
-    if (m_poControl)
-        m_poControl->abortUpdate(false);
-    if (poThread && poThread->isRunning()) {
-        poThread->m_bAbort = true;
-        poThread->stopWork();
-        poThread->quitThread();
-        poThread->wait(kStopWaitMs);
-    }
+    vEndWorker();
 }
 
 QVX_SpreadDisplayThread* QVX_SpreadDisplay::poGetThread() const

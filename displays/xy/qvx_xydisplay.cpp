@@ -21,7 +21,6 @@
 
 namespace {
 constexpr int kRefSize = 4000;
-constexpr unsigned long kStopWaitMs = 2000;
 // Zoom, panning and fitting: the area of every pass is the input ranges'.
 constexpr int kIgnoredCommands[] = {16, 17, 18, 19, 32, 48, 64, 80, 96, 112, 128, 144, 160, 176, 192, 208, 224, 240};
 }  // namespace
@@ -82,31 +81,7 @@ QVX_XYDisplay::QVX_XYDisplay(int lNumber, QVX_Settings* poSet, QVX_CalculationDa
 
 QVX_XYDisplay::~QVX_XYDisplay()
 {
-    vStopWorker();
-    if (poThread) {
-        if (!poThread->isRunning()) {
-            delete poThread;
-        } else {
-            qWarning("%s: the display thread did not end within %lu ms; it is left to finish on its own",
-                     qPrintable(sTitle), kStopWaitMs);
-            poOwnedRequest = nullptr;
-        }
-        poThread = nullptr;
-    }
-    if (poControl)
-        poControl->poThread = nullptr;
-}
-
-void QVX_XYDisplay::vStopWorker()
-{
-    if (poControl)
-        poControl->abortUpdate(false);
-    if (poThread && poThread->isRunning()) {
-        poThread->m_bAbort = true;
-        poThread->stopWork();
-        poThread->quitThread();
-        poThread->wait(kStopWaitMs);
-    }
+    vEndWorker();
 }
 
 QVX_XYDisplayControl* QVX_XYDisplay::poGetControl() const { return static_cast<QVX_XYDisplayControl*>(poControl); }

@@ -22,9 +22,8 @@ public:
     QVX_XYDisplay(int lDisplayNumber, QVX_Settings* poSettings, QVX_CalculationData* poCalcData,
                  QWidget* poParent = nullptr, Qt::WindowFlags oFlags = Qt::WindowFlags());
     // Aborts the running pass and ends the thread before the data request
-    // it reads goes; bounded wait (2 s) as the other displays do.
+    // it reads goes (vEndWorker).
     ~QVX_XYDisplay() override;
-    void vStopWorker() override;
 
     int getDisplayType() const override { return 5; }
     QString getDisplayIcon() const override;
