@@ -36,7 +36,7 @@ public:
     explicit QVX_DlgCardMonitor(QWidget *poParent = nullptr, std::mutex *poEngineCallLock = nullptr);
     ~QVX_DlgCardMonitor() override;
 
-    // Stops a run and ends the monitor thread (bounded wait); the main window
+    // Stops a run and ends the monitor thread (waits for its end); the main window
     // calls it before the engine goes. Idempotent; the destructor calls it.
     void vShutDown();
     bool eventFilter(QObject *poWatched, QEvent *poEvent) override;
