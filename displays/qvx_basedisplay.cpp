@@ -32,7 +32,6 @@
 
 namespace {
 constexpr uint kModuleDisplays = 0x22000001;
-constexpr unsigned long kStopWaitMs = 2000;
 }
 
 QVX_BaseDisplay::QVX_BaseDisplay(QWidget *poParent, Qt::WindowFlags oFlags)
@@ -81,6 +80,43 @@ QVX_BaseDisplay::~QVX_BaseDisplay()
     delete poOwnedRequest;
     poOwnedRequest = nullptr;
     poDataRequest = nullptr;
+}
+
+// A pass reads the channels, the request and the display's parts until it
+// ends, so the worker is waited for without a limit: nothing a pass may
+// still read goes before it. Every wait of a pass looks at the abort and
+// the exit (a blocking question to the GUI thread too), so the wait ends;
+// a long one is logged once.
+void QVX_BaseDisplay::vStopWorker()
+{
+    constexpr unsigned long kLogAfterMs = 2000;
+    if (poControl)
+        poControl->abortUpdate(false);
+    if (!poThread || !poThread->isRunning())
+        return;
+    // The pass itself clears m_bAbort between its steps; the abort request
+    // and the exit stay until the thread is out of its pass.
+    poThread->m_bAbort = true;
+    poThread->vRequestAbort();
+    poThread->requestInterruption();
+    poThread->stopWork();
+    poThread->quitThread();
+    if (!poThread->wait(kLogAfterMs)) {
+        qWarning("%s: the display thread has not ended after %lu ms; waiting for it to end", qPrintable(sTitle),
+                 kLogAfterMs);
+        poThread->wait();
+    }
+}
+
+void QVX_BaseDisplay::vEndWorker()
+{
+    vStopWorker();
+    // The thread object stayed until here: a data hand-over it queued
+    // before it ended may still arrive and names it.
+    delete poThread;
+    poThread = nullptr;
+    if (poControl)
+        poControl->poThread = nullptr;
 }
 
 int QVX_BaseDisplay::getDisplayType() const { return 0; }
@@ -784,38 +820,3 @@ void QVX_BaseDisplay::vTakeWorker(QVX_BaseDisplayThread* poWorker)
         poWorker->vSetEngine(static_cast<QVXE_HANDLE>(poSettings->poGetEngine()));
 }
 
-// The thread object stays until the destructor: a data hand-over it queued
-// before it ended may still arrive and points into it.
-void QVX_BaseDisplay::vStopWorker()
-{
-    if (poControl)
-        poControl->abortUpdate(false);
-    if (poThread && poThread->isRunning()) {
-        poThread->m_bAbort = true;
-        poThread->stopWork();
-        poThread->quitThread();
-        poThread->wait(kStopWaitMs);
-    }
-}
-
-bool QVX_BaseDisplay::bReleaseWorker()
-{
-    vStopWorker();
-    bool bLeftRunning = false;
-    if (poThread) {
-        // A worker that never started is not running either: isFinished()
-        // is false for it, yet it holds nothing a pass could still use.
-        if (!poThread->isRunning()) {
-            delete poThread;
-        } else {
-            qWarning("%s: the display thread did not end within %lu ms; it is left to finish on its own",
-                     qPrintable(sTitle), kStopWaitMs);
-            poOwnedRequest = nullptr;
-            bLeftRunning = true;
-        }
-        poThread = nullptr;
-    }
-    if (poControl)
-        poControl->poThread = nullptr;
-    return bLeftRunning;
-}

@@ -68,8 +68,9 @@ public:
     // Keyboard shortcut command of the active display (number of the
     // display-command table); other numbers do nothing.
     virtual void processToolBarCommand(int lCommand);
-    // Ends the display's worker (abort, stop, quit, a bounded wait) so that
-    // nothing reads the engine after this returns; the display itself stays.
+    // Ends the display's worker (abort, stop, quit) and waits for its end,
+    // however long its pass takes, so that nothing reads the engine, the
+    // channels or the request after this returns; the display itself stays.
     // Called before the engine goes and from the destructors. GUI thread.
     virtual void vStopWorker();
 
@@ -151,6 +152,10 @@ public:
     QVX_DisplayProjectState* poProject = nullptr;
     // Not a Qt child; deleted by the concrete frame's destructor.
     QVX_BaseDisplayThread* poThread = nullptr;
+
+    // For the concrete frame's destructor, before its own parts go: ends
+    // the worker (vStopWorker) and deletes it.
+    void vEndWorker();
 
 Q_SIGNALS:
     void sigDispClose(int lDisplayId);
@@ -354,10 +359,6 @@ protected:
     void vPlaceScreen(const PanelRows &oRows, QVX_BaseDisplayScreen *poPlot);
     // The worker becomes poThread and reads through the settings' engine.
     void vTakeWorker(QVX_BaseDisplayThread *poWorker);
-    // For the destructors: ends the worker and deletes it. A worker that
-    // does not end in time is left to finish on its own with the request it
-    // reads (true then): freeing them under a running pass is not safe.
-    bool bReleaseWorker();
     // A loop acquisition is in progress.
     bool bLoopRunning() const;
     // The first channel format of the drag that the display takes as

@@ -38,8 +38,9 @@ class QVX_Settings;
 // poThread and poScreen.
 //
 // Threads: GUI thread only. The worker reaches the controller through
-// queued signals; its record lists stay unchanged until the next pass
-// starts, so slSetData copies them without a lock. Stream pictures are
+// queued signals; the record list of sigSetData is the pass's own copy
+// (QVX_DisplayRecordCopy), which nothing changes, so slSetData copies it
+// without a lock. Stream pictures are
 // taken from the analog thread as immutable published copies: the
 // controller never waits for its thread, nor the thread for it.
 //

@@ -67,6 +67,36 @@ uint32_t dwCode(uint32_t dwFlags)
 
 }  // namespace
 
+struct QVX_DisplayRecordCopy::Records
+{
+    std::vector<QVX_DisplayData> voData;
+    std::vector<QVX_DisplayData*> vpoData;
+};
+
+QVX_DisplayRecordCopy::QVX_DisplayRecordCopy(const std::vector<QVX_DisplayData*>* pvpoSource)
+    : m_poRecords(std::make_shared<Records>())
+{
+    if (!pvpoSource)
+        return;
+    // Sized first: the pointers point into voData.
+    m_poRecords->voData.resize(pvpoSource->size());
+    m_poRecords->vpoData.reserve(pvpoSource->size());
+    for (size_t i = 0; i < pvpoSource->size(); ++i) {
+        const QVX_DisplayData* po = (*pvpoSource)[i];
+        if (!po) {
+            m_poRecords->vpoData.push_back(nullptr);
+            continue;
+        }
+        m_poRecords->voData[i].assignValid(*po);
+        m_poRecords->vpoData.push_back(&m_poRecords->voData[i]);
+    }
+}
+
+QVX_DisplayRecordCopy::operator std::vector<QVX_DisplayData*>*() const
+{
+    return m_poRecords ? &m_poRecords->vpoData : nullptr;
+}
+
 QVX_BaseDisplayThread::QVX_BaseDisplayThread(int32_t lGridHeight, int32_t lGridWidth, QVX_Settings* poSettings,
                                              QVX_DataRequestSettings* poRequest, int32_t lThreadNumber,
                                              int32_t lLogLevel)
@@ -77,6 +107,7 @@ QVX_BaseDisplayThread::QVX_BaseDisplayThread(int32_t lGridHeight, int32_t lGridW
     qRegisterMetaType<int32_t>("int32_t");
     qRegisterMetaType<uint64_t>("uint64_t");
     qRegisterMetaType<std::vector<QVX_DisplayData*>*>("std::vector<QVX_DisplayData*>*");
+    qRegisterMetaType<QVX_DisplayRecordCopy>("QVX_DisplayRecordCopy");
     qRegisterMetaType<QVX_DisplaySettings*>("QVX_DisplaySettings*");
     qRegisterMetaType<QVX_DisplaySettings>("QVX_DisplaySettings");
     qRegisterMetaType<DISP_SETTING_TYPE>("DISP_SETTING_TYPE");
@@ -594,7 +625,7 @@ uint32_t QVX_BaseDisplayThread::doWork()
 
     // 10.
     Q_EMIT sigResetProgressBar();
-    if (!dwResult && !m_bAbort) {
+    if (!dwResult && !m_bAbort && !bIsExitRequested()) {
         vEmitQueued(this, [&] { Q_EMIT sigSetDisplaySettings(m_oCurrentArea, eType); });
         vEmitQueued(this, [&] { Q_EMIT sigSetData(m_lChannelCount, &m_voData); });
     }
@@ -1269,7 +1300,7 @@ uint32_t QVX_BaseDisplayThread::dwReducePoints(bool bABA, QVX_File* poStorage, i
     const double dSpan = m_oCurrentArea.dXMax - m_oCurrentArea.dXMin;
     const double dW = m_lPlotWidth > 0 ? dSpan / m_lPlotWidth : 0.0;
     const bool bLayout = dW > 0.0 && std::isfinite(dW);
-    for (int32_t x = 0; bLayout && x < m_lPlotWidth && !m_bAbort; ++x) {
+    for (int32_t x = 0; bLayout && x < m_lPlotWidth && !m_bAbort && !bIsExitRequested(); ++x) {
         for (Work& w : voWork) {
             QVX_BaseSignalInfo& o = *w.poInfo;
             QVX_FileChannel* po = o.poChannel;
@@ -1400,7 +1431,7 @@ uint32_t QVX_BaseDisplayThread::dwReducePoints(bool bABA, QVX_File* poStorage, i
     vpvActive.reserve(voWork.size());
     double dLastProgress = 0.0;
     int64_t S = A;
-    while (S <= B && !m_bAbort) {
+    while (S <= B && !m_bAbort && !bIsExitRequested()) {
         for (Work& w : voWork) {
             if (w.poInfo->bSelected && w.poInfo->llSamples <= S) {
                 deselectAnalogChannel(w.poInfo->poChannel->lGetIndexInFile());

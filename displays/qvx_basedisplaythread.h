@@ -4,6 +4,7 @@
 #include <QString>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "displays/qvx_displaysettings.h"
@@ -18,7 +19,30 @@ class QVX_File;
 class QVX_FileChannel;
 class QVX_Settings;
 
+// The records of one finished pass, copied (their valid points) from the
+// worker's list when sigSetData is emitted: the worker's next pass resets
+// and refills its own list, and may grow it, while a queued receiver still
+// reads this copy. Copies share one list, which its last holder frees (a
+// queued event dropped with its receiver too). Made from and read as the
+// record list itself, so a receiver takes the list as before; the list
+// stays unchanged while a copy holds it.
+class QVX_DisplayRecordCopy
+{
+public:
+    QVX_DisplayRecordCopy() = default;
+    // Null or an empty list gives an empty copy. Implicit: the emission
+    // passes the worker's list and gets the copy.
+    QVX_DisplayRecordCopy(const std::vector<QVX_DisplayData*>* pvpoSource);  // NOLINT(google-explicit-constructor)
+    // The copied list (null for a default-made copy); valid while a copy lives.
+    operator std::vector<QVX_DisplayData*>*() const;  // NOLINT(google-explicit-constructor)
+
+private:
+    struct Records;
+    std::shared_ptr<Records> m_poRecords;
+};
+
 Q_DECLARE_METATYPE(std::vector<QVX_DisplayData*>*)
+Q_DECLARE_METATYPE(QVX_DisplayRecordCopy)
 Q_DECLARE_METATYPE(QVX_DisplaySettings*)
 
 // The worker thread of one display: reads the requested channels' samples
@@ -28,8 +52,10 @@ Q_DECLARE_METATYPE(QVX_DisplaySettings*)
 //
 // Threads: the controller (GUI thread) writes the request state (the
 // atomic members and setters below) and calls startWork; every other
-// member is the worker's. The record list sent with sigSetData stays
-// unchanged until the next pass starts, so receivers copy what they keep.
+// member is the worker's. sigSetData hands over a copy of the records
+// (QVX_DisplayRecordCopy), never the worker's own list, so every pass's
+// records reach a queued receiver as they were, however soon the next
+// pass starts.
 // A storage group is read with the file record's data lock held for
 // writing, so two displays or a job never read one storage at once.
 class QVX_BaseDisplayThread : public QVX_InterfaceDataThread
@@ -106,7 +132,7 @@ public:
     std::atomic<bool> m_bSetupApplied{false};
 
 Q_SIGNALS:
-    void sigSetData(int32_t lChannelCount, std::vector<QVX_DisplayData*>* poData);
+    void sigSetData(int32_t lChannelCount, const QVX_DisplayRecordCopy& oData);
     void sigSetStreamData(int32_t lChannelCount, std::vector<QVX_DisplayData*>* poData);
     void sigSetProgress(double dPercent);
     void sigResetProgressBar();

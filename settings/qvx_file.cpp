@@ -16,6 +16,10 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -248,10 +252,52 @@ bool QVX_File::bAskImportParameters(ST_QVXE_IMPORTPARAM* poParam)
         bAccepted = pfnQuestion(&oAnswer);
     } else {
         // Widgets live on the GUI thread only. The opening thread waits here
-        // until the GUI thread has run the dialog. Qt's semaphore orders the
-        // answer both ways; the annotations show it to the thread
-        // sanitizer.
-        vCallBlockingQueued(poApp, &oAnswer, [&] { bAccepted = pfnQuestion(&oAnswer); });
+        // until the GUI thread has run the dialog, unless its owner asks it
+        // to end (QThread::requestInterruption): an owner that waits for the
+        // thread's end on the GUI thread could not run the dialog, so the
+        // question is given up (declined) then. The shared record outlives
+        // whichever side leaves first.
+        struct Exchange
+        {
+            std::mutex oMutex;
+            std::condition_variable oDone;
+            ST_QVXE_IMPORTPARAM oAnswer;
+            bool bAccepted = false;
+            bool bDone = false;
+            bool bGivenUp = false;
+        };
+        auto poExchange = std::make_shared<Exchange>();
+        poExchange->oAnswer = oAnswer;
+        QMetaObject::invokeMethod(
+            poApp,
+            [poExchange, pfnQuestion] {
+                ST_QVXE_IMPORTPARAM oAsked;
+                {
+                    std::lock_guard<std::mutex> oLock(poExchange->oMutex);
+                    if (poExchange->bGivenUp)
+                        return;
+                    oAsked = poExchange->oAnswer;
+                }
+                const bool bYes = pfnQuestion(&oAsked);
+                std::lock_guard<std::mutex> oLock(poExchange->oMutex);
+                poExchange->oAnswer = oAsked;
+                poExchange->bAccepted = bYes;
+                poExchange->bDone = true;
+                poExchange->oDone.notify_all();
+            },
+            Qt::QueuedConnection);
+        constexpr auto kLookAtInterruption = std::chrono::milliseconds(50);
+        QThread* poAsker = QThread::currentThread();
+        std::unique_lock<std::mutex> oLock(poExchange->oMutex);
+        while (!poExchange->bDone) {
+            if (poAsker->isInterruptionRequested()) {
+                poExchange->bGivenUp = true;
+                return false;
+            }
+            poExchange->oDone.wait_for(oLock, kLookAtInterruption);
+        }
+        oAnswer = poExchange->oAnswer;
+        bAccepted = poExchange->bAccepted;
     }
     if (bAccepted)
         *poParam = oAnswer;

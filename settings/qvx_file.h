@@ -87,8 +87,11 @@ public:
     // The engine's import callback of the ASCII, pure binary and WAVE
     // parameters. Called by the engine on the thread that opens the file,
     // inside the open. The question runs on the GUI thread: directly when
-    // called there, else through a blocking queued call, so the GUI thread
-    // must not wait for a lock the opening thread holds. Without a GUI
+    // called there, else posted to it while the opening thread waits for
+    // the answer, so the GUI thread must not wait for a lock the opening
+    // thread holds. An opening thread whose interruption is requested
+    // stops waiting and declines (its owner may be waiting for its end on
+    // the GUI thread). Without a GUI
     // application or a registered question it declines. Accepted: the
     // answers are in the record and it returns true; declined: the record
     // is unchanged and it returns false.

@@ -77,16 +77,13 @@ void QVX_DlgCardMonitor::vShutDown()
     Q_EMIT sigStop();
     m_poThread->quit();
     // The pause between passes looks at the stop every slice and a pass
-    // stops between cards, so the wait is short; it is bounded all the same.
+    // stops between cards; it waits for nothing of this thread but the
+    // engine-call lock, which is held for single calls only. So the wait
+    // ends, and the worker, which reads this panel's devices, never
+    // outlives it. A long wait is logged.
     if (!m_poThread->wait(kThreadWaitMs)) {
-        qWarning("Card monitor: the monitor thread did not end within %lu ms; it is left to finish on its own",
-                 kThreadWaitMs);
-        // Thread and worker are left behind together: the worker may still
-        // be inside a pass, and goes when its thread ends.
-        QThread *poThread = m_poThread.release();
-        connect(poThread, &QThread::finished, m_poWorker, &QObject::deleteLater);
-        m_poWorker = nullptr;
-        return;
+        qWarning("Card monitor: the monitor thread has not ended after %lu ms; waiting for it to end", kThreadWaitMs);
+        m_poThread->wait();
     }
     m_poThread.reset();
     // Deleted here, after the thread has ended, rather than on the thread

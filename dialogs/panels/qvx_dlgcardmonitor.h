@@ -27,7 +27,8 @@ class QVX_DlgCardMonitor : public QVX_SetupDialog
     Q_OBJECT
 
 public:
-    // How long the destructor waits for the card monitor thread.
+    // After this long the destructor logs that it still waits for the
+    // card monitor thread.
     static constexpr unsigned long kThreadWaitMs = 2000;
 
     // poEngineCallLock: the engine interface's engine-call lock, which every
@@ -35,7 +36,7 @@ public:
     explicit QVX_DlgCardMonitor(QWidget *poParent = nullptr, std::mutex *poEngineCallLock = nullptr);
     ~QVX_DlgCardMonitor() override;
 
-    // Stops a run and ends the monitor thread (bounded wait); the main window
+    // Stops a run and ends the monitor thread (waits for its end); the main window
     // calls it before the engine goes. Idempotent; the destructor calls it.
     void vShutDown();
     bool eventFilter(QObject *poWatched, QEvent *poEvent) override;

@@ -42,7 +42,10 @@ QVX_AnalogDisplay::QVX_AnalogDisplay(int lNumber, QVX_Settings* poSet, QVX_Calcu
     connect(poControl, &QVX_BaseDisplayControl::sigUpdateToolBar, this, &QVX_AnalogDisplay::slUpdateToolBar);
 }
 
-QVX_AnalogDisplay::~QVX_AnalogDisplay() { bReleaseWorker(); }
+QVX_AnalogDisplay::~QVX_AnalogDisplay()
+{
+    vEndWorker();
+}
 
 QVX_AnalogDisplayControl* QVX_AnalogDisplay::poGetControl() const
 {

@@ -20,11 +20,8 @@ class QVX_AnalogDisplay : public QVX_BaseDisplay
 public:
     QVX_AnalogDisplay(int lDisplayNumber, QVX_Settings* poSettings, QVX_CalculationData* poCalcData,
                       QWidget* poParent = nullptr, Qt::WindowFlags oFlags = Qt::WindowFlags());
-    // Aborts the running update, ends the thread and frees it before the
-    // data request it reads. The worker never waits for this thread, so the
-    // wait is bounded (2 s) only as a guard: when it expires the reason is
-    // logged and the thread and its request are left alive rather than
-    // freed under it.
+    // Aborts the running update, waits for the thread's end and frees it
+    // before the data request it reads (vEndWorker).
     ~QVX_AnalogDisplay() override;
 
     QString getDisplayIcon() const override;

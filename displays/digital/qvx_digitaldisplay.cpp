@@ -122,7 +122,10 @@ QVX_DigitalDisplay::QVX_DigitalDisplay(int lNumber, QVX_Settings* poSet, QVX_Cal
     connect(poPlot, &QVX_BaseDisplayScreen::sigScreenResized, p, [p](int, int, int, int) { p->layoutLabels(); });
 }
 
-QVX_DigitalDisplay::~QVX_DigitalDisplay() { bReleaseWorker(); }
+QVX_DigitalDisplay::~QVX_DigitalDisplay()
+{
+    vEndWorker();
+}
 
 QVX_DigitalDisplayScreen* QVX_DigitalDisplay::poGetScreen() const
 {

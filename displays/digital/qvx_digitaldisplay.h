@@ -29,8 +29,8 @@ public:
     // poSettings and poCalcData are not owned and may be null.
     QVX_DigitalDisplay(int lDisplayNumber, QVX_Settings* poSettings, QVX_CalculationData* poCalcData,
                        QWidget* poParent = nullptr, Qt::WindowFlags oFlags = Qt::WindowFlags());
-    // Aborts the running pass, ends the thread (bounded wait, as the
-    // analog display) and frees it before the request it reads.
+    // Aborts the running pass, waits for the thread's end and frees it
+    // before the request it reads (vEndWorker).
     ~QVX_DigitalDisplay() override;
 
     int getDisplayType() const override { return 1; }

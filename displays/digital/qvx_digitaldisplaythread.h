@@ -23,8 +23,8 @@ class QVX_FileDIChannel;
 // and OR of each column's words; a column that spans two blocks carries
 // them on.
 //
-// Threads: as the base; the pass runs on the worker, the record list is
-// handed out with sigSetData and stays unchanged until the next pass.
+// Threads: as the base; the pass runs on the worker, a copy of the record
+// list is handed out with sigSetData.
 class QVX_DigitalDisplayThread : public QVX_BaseDisplayThread
 {
     Q_OBJECT

@@ -43,7 +43,10 @@ QVX_FFTDisplay::QVX_FFTDisplay(int lNumber, QVX_Settings* poSet, QVX_Calculation
     connect(poControl, &QVX_BaseDisplayControl::sigUpdateToolBar, this, &QVX_FFTDisplay::slUpdateToolBar);
 }
 
-QVX_FFTDisplay::~QVX_FFTDisplay() { bReleaseWorker(); }
+QVX_FFTDisplay::~QVX_FFTDisplay()
+{
+    vEndWorker();
+}
 
 QVX_FFTDisplayControl* QVX_FFTDisplay::poGetControl() const { return static_cast<QVX_FFTDisplayControl*>(poControl); }
 QVX_FFTDisplayScreen* QVX_FFTDisplay::poGetScreen() const { return static_cast<QVX_FFTDisplayScreen*>(poScreen); }

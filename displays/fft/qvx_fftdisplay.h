@@ -23,7 +23,7 @@ public:
     QVX_FFTDisplay(int lDisplayNumber, QVX_Settings* poSettings, QVX_CalculationData* poCalcData,
                    QWidget* poParent = nullptr, Qt::WindowFlags oFlags = Qt::WindowFlags());
     // Aborts the running update and ends the thread before the data request
-    // it reads goes; bounded wait (2 s) as the analog display does.
+    // it reads goes (vEndWorker).
     ~QVX_FFTDisplay() override;
 
     int getDisplayType() const override { return 2; }

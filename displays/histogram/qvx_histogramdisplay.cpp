@@ -48,7 +48,10 @@ QVX_HistogramDisplay::QVX_HistogramDisplay(int lNumber, QVX_Settings* poSet, QVX
     connect(poControl, &QVX_BaseDisplayControl::sigUpdateToolBar, this, &QVX_HistogramDisplay::slUpdateToolBar);
 }
 
-QVX_HistogramDisplay::~QVX_HistogramDisplay() { bReleaseWorker(); }
+QVX_HistogramDisplay::~QVX_HistogramDisplay()
+{
+    vEndWorker();
+}
 
 QVX_HistogramDisplayControl* QVX_HistogramDisplay::poGetControl() const
 {

@@ -58,10 +58,7 @@ QVX_SpreadDisplay::QVX_SpreadDisplay(int lNumber, QVX_Settings* poSet, QVX_Calcu
 
 QVX_SpreadDisplay::~QVX_SpreadDisplay()
 {
-    // A pass still running reads the scales as well: they are left to it
-    // with the request rather than freed under it.
-    if (bReleaseWorker())
-        (void)spreadChannelScales.release();
+    vEndWorker();
 }
 
 QVX_SpreadDisplayThread* QVX_SpreadDisplay::poGetThread() const

@@ -28,9 +28,9 @@ public:
     // poSettings and poCalcData are not owned and may be null.
     QVX_SpreadDisplay(int lDisplayNumber, QVX_Settings* poSettings, QVX_CalculationData* poCalcData,
                      QWidget* poParent = nullptr, Qt::WindowFlags oFlags = Qt::WindowFlags());
-    // Aborts the running update and ends the thread with a bounded wait
-    // (the worker never waits for this thread); the table and the request
-    // are freed only after the thread is gone, else left to it.
+    // Aborts the running update and waits for the thread's end (the worker
+    // never waits for this thread); the table and the request are freed
+    // only after the thread is gone (vEndWorker).
     ~QVX_SpreadDisplay() override;
 
     int getDisplayType() const override { return 4; }

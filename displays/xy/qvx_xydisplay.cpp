@@ -51,7 +51,10 @@ QVX_XYDisplay::QVX_XYDisplay(int lNumber, QVX_Settings* poSet, QVX_CalculationDa
     connect(poPanel, &QVX_XYDisplayChannels::sigUpdateData, poControl, &QVX_BaseDisplayControl::slUpdateData);
 }
 
-QVX_XYDisplay::~QVX_XYDisplay() { bReleaseWorker(); }
+QVX_XYDisplay::~QVX_XYDisplay()
+{
+    vEndWorker();
+}
 
 QVX_XYDisplayControl* QVX_XYDisplay::poGetControl() const { return static_cast<QVX_XYDisplayControl*>(poControl); }
 QVX_XYDisplayScreen* QVX_XYDisplay::poGetScreen() const { return static_cast<QVX_XYDisplayScreen*>(poScreen); }

@@ -22,7 +22,7 @@ public:
     QVX_XYDisplay(int lDisplayNumber, QVX_Settings* poSettings, QVX_CalculationData* poCalcData,
                  QWidget* poParent = nullptr, Qt::WindowFlags oFlags = Qt::WindowFlags());
     // Aborts the running pass and ends the thread before the data request
-    // it reads goes; bounded wait (2 s) as the other displays do.
+    // it reads goes (vEndWorker).
     ~QVX_XYDisplay() override;
 
     int getDisplayType() const override { return 5; }

@@ -63,6 +63,10 @@ public:
     // The pass goes on with its area at once after reporting it, as the
     // stream pass does between its pictures.
     std::atomic<bool> bRewriteAfterReport{false};
+    // The pass goes on with its records at once after handing them over,
+    // as the next pass does: reset, refilled and one record more, so the
+    // list may move.
+    std::atomic<bool> bRewriteRecordsAfterReport{false};
     QSemaphore oGate;
     QSemaphore oStarted;
     // The area each pass used, in pass order (read after the pass).
@@ -93,6 +97,7 @@ protected:
         }
         for (QVX_DisplayData* po : m_voData) {
             po->setSingleValues(true);
+            po->setNrOfPoints(100);
             for (uint32_t i = 0; i < 100; ++i) {
                 po->setPosXY(i, static_cast<int32_t>(i * 40), 1000);
                 po->setValueX(i, static_cast<double>(lPasses));
@@ -104,6 +109,15 @@ protected:
         if (bRewriteAfterReport)
             m_oCurrentArea = oArea(-7, -3);
         vEmitQueued(this, [&] { Q_EMIT sigSetData(lReportedCount, &m_voData); });
+        if (bRewriteRecordsAfterReport) {
+            for (QVX_DisplayData* po : m_voData) {
+                po->reset();
+                for (uint32_t i = 0; i < 100; ++i)
+                    po->setValueX(i, -1.0);
+                po->setNrOfPoints(0);
+            }
+            m_voData.push_back(new QVX_DisplayData(100, static_cast<int32_t>(m_voData.size()) + 1));
+        }
         return 0;
     }
     QVX_BaseSignalInfo* createSignalInfo(QVX_FileChannel*) override { return nullptr; }
@@ -184,6 +198,7 @@ private Q_SLOTS:
     void zoomHistoryScript();
     void fullAreaCache();
     void reportedAreaIsTheReceiversOwn();
+    void recordsAreTheReceiversOwn();
     void oneAxisRequests_data();
     void oneAxisRequests();
     void staleAreaAndRestart();
@@ -329,6 +344,34 @@ void QvxDisplayControlTest::reportedAreaIsTheReceiversOwn()
     QVERIFY(f.bSettle());
     QCOMPARE(int(f.poThread->lPasses), 1);
     QCOMPARE(f.oEntry(), oComputedArea());
+}
+
+void QvxDisplayControlTest::recordsAreTheReceiversOwn()
+{
+    // Several passes in a row before the GUI thread serves their answers,
+    // each going on with its records right after the hand-over: every
+    // answer shows its own pass, as it was handed over.
+    Fixture f;
+    f.poThread->bRewriteRecordsAfterReport = true;
+    std::vector<double> vdShown;
+    std::vector<uint32_t> vdwPoints;
+    connect(f.poControl.get(), &QVX_BaseDisplayControl::sigDisplayUpdateDone, [&] {
+        const std::vector<QVX_DisplayData>& vo = f.poControl->vvoDataCopies[size_t(f.poControl->lCurCopy)];
+        QCOMPARE(vo.size(), size_t(2));
+        vdwPoints.push_back(vo[0].getNrOfPoints());
+        vdShown.push_back(vo[1].getNrOfPoints() == 100 ? vo[1].getValueX(99) : -2.0);
+    });
+    constexpr int kPasses = 3;
+    for (int i = 0; i < kPasses; ++i) {
+        f.poThread->startWork();
+        QVERIFY(f.poThread->oStarted.tryAcquire(1, 20000));
+        QVERIFY(f.poThread->bWaitForPause(20000));
+    }
+    QVERIFY(f.bSettle());
+    QCOMPARE(vdShown.size(), size_t(kPasses));
+    for (int i = 0; i < kPasses; ++i)
+        QCOMPARE(vdShown[size_t(i)], double(i + 1));
+    QCOMPARE(vdwPoints, (std::vector<uint32_t>(kPasses, 100)));
 }
 
 void QvxDisplayControlTest::oneAxisRequests_data()

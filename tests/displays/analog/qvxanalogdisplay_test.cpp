@@ -664,8 +664,8 @@ void QvxAnalogDisplayTest::fifoRunMovesAndCloses()
     // The pass over the stored stream reports the display ready for the next run.
     QTRY_VERIFY_WITH_TIMEOUT(!po->poGetControl()->bBusy, kBoundMs);
 
-    // A second stream, and the display closed while it runs: the frame's
-    // bounded wait ends its thread and the display goes.
+    // A second stream, and the display closed while it runs: the
+    // frame waits for its thread's end and the display goes.
     QVX_DialogAnswerer oAnswerAgain("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Yes), 2000);
     QSignalSpy oErrors(m_poControl, &QVX_Control::sigShowErrorMessage);
     m_poControl->slStartSingle();
