@@ -309,8 +309,11 @@ void QVX_ProjectRoadsTest::initTestCase()
     QTRY_VERIFY_WITH_TIMEOUT(bSpectrumValid(), 60000);
     // The spectrum's display shows its cursors (its tool bar's cursor
     // button): a project saved so reopens with them, not marked changed.
-    QVX_BaseDisplay *poSpectrumDisplay = QVX_DisplayControl::poGetInstance()->getFFTDisplay(0);
-    QVERIFY(poSpectrumDisplay && poSpectrumDisplay->poControl);
+    // The result's display comes with the result's first pass, after it.
+    QVX_BaseDisplay *poSpectrumDisplay = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((poSpectrumDisplay = QVX_DisplayControl::poGetInstance()->getFFTDisplay(0))
+                                 && poSpectrumDisplay->poControl,
+                             60000);
     m_poWindow->poActFFTDispHideCursor->trigger();
     QTRY_VERIFY(poSpectrumDisplay->poControl->bCursorMode);
     {
