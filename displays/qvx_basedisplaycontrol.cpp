@@ -289,7 +289,14 @@ bool QVX_BaseDisplayControl::bCopyRecords(const std::vector<QVX_DisplayData*>& v
 
 void QVX_BaseDisplayControl::vStoreStreamCopy(const std::vector<QVX_DisplayData*>& vpoData, int lNrOfChannels)
 {
-    const int i = (lCurCopy + 1) % kDataCopies;
+    // A stream picture belongs to no zoom entry and is never shown again
+    // once the next one is there, so the next one takes its place: a live
+    // loop then writes the same (cached) memory at every acquisition instead
+    // of walking the whole ring, and the copies of zoom entries stay.
+    const bool bOverStream = lCurCopy >= 0 && lCurCopy < kDataCopies &&
+                             vlCopyZoomIndex[static_cast<size_t>(lCurCopy)] == kNoZoomIndex &&
+                             !vvoDataCopies[static_cast<size_t>(lCurCopy)].empty();
+    const int i = bOverStream ? lCurCopy : (lCurCopy + 1) % kDataCopies;
     {
         QVX_MutexLocker oLock(&oMutexCopies);
         bCopyRecords(vpoData, lNrOfChannels, vvoDataCopies[static_cast<size_t>(i)]);

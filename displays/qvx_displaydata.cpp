@@ -122,33 +122,6 @@ int8_t QVX_DisplayData::getLevel(uint32_t i) const { auto* p = poPoint(i); retur
 void QVX_DisplayData::setBusValue(uint32_t i, int64_t ll) { if (auto* p = poPoint(i)) p->llBusValue = ll; }
 int64_t QVX_DisplayData::getBusValue(uint32_t i) const { auto* p = poPoint(i); return p ? p->llBusValue : 0; }
 
-void QVX_DisplayData::setValueX(uint32_t i, double d) { if (auto* p = poPoint(i)) p->dValueX = d; }
-double QVX_DisplayData::getValueX(uint32_t i) const { auto* p = poPoint(i); return p ? p->dValueX : 0.0; }
-void QVX_DisplayData::setValue(uint32_t i, double d) { if (auto* p = poPoint(i)) p->dValue = d; }
-double QVX_DisplayData::getValue(uint32_t i) const { auto* p = poPoint(i); return p ? p->dValue : 0.0; }
-void QVX_DisplayData::setValueMin(uint32_t i, double d) { if (auto* p = poPoint(i)) p->dValueMin = d; }
-double QVX_DisplayData::getValueMin(uint32_t i) const { auto* p = poPoint(i); return p ? p->dValueMin : 0.0; }
-void QVX_DisplayData::setValueMax(uint32_t i, double d) { if (auto* p = poPoint(i)) p->dValueMax = d; }
-double QVX_DisplayData::getValueMax(uint32_t i) const { auto* p = poPoint(i); return p ? p->dValueMax : 0.0; }
-void QVX_DisplayData::setSamplePos(uint32_t i, int64_t ll) { if (auto* p = poPoint(i)) p->llSamplePos = ll; }
-int64_t QVX_DisplayData::getSamplePos(uint32_t i) const { auto* p = poPoint(i); return p ? p->llSamplePos : 0; }
-void QVX_DisplayData::setRawValue(uint32_t i, double d) { if (auto* p = poPoint(i)) p->dRawValue = d; }
-double QVX_DisplayData::getRawValue(uint32_t i) const { auto* p = poPoint(i); return p ? p->dRawValue : 0.0; }
-
-void QVX_DisplayData::setSampleRange(uint32_t i, int64_t llFirst, int64_t llLast)
-{
-    if (auto* p = poPoint(i)) {
-        p->llFirstSample = llFirst;
-        p->llLastSample = llLast;
-    }
-}
-
-int64_t QVX_DisplayData::getFirstSample(uint32_t i) const { auto* p = poPoint(i); return p ? p->llFirstSample : 0; }
-int64_t QVX_DisplayData::getLastSample(uint32_t i) const { auto* p = poPoint(i); return p ? p->llLastSample : 0; }
-void QVX_DisplayData::setSegmentStart(uint32_t i, bool b) { if (auto* p = poPoint(i)) p->bSegmentStart = b; }
-bool QVX_DisplayData::isSegmentStart(uint32_t i) const { auto* p = poPoint(i); return p && p->bSegmentStart; }
-void QVX_DisplayData::setSegmentEnd(uint32_t i, bool b) { if (auto* p = poPoint(i)) p->bSegmentEnd = b; }
-bool QVX_DisplayData::isSegmentEnd(uint32_t i) const { auto* p = poPoint(i); return p && p->bSegmentEnd; }
 void QVX_DisplayData::setInterpolated(uint32_t i, bool b) { if (auto* p = poPoint(i)) p->bInterpolated = b; }
 bool QVX_DisplayData::isInterpolated(uint32_t i) const { auto* p = poPoint(i); return p && p->bInterpolated; }
 
