@@ -432,5 +432,15 @@ void QVX_StatusThread::vSleep(int64_t llMs)
     if (llMs <= 0)
         return;
     std::unique_lock<std::mutex> oLock(m_oMutex);
-    m_oWake.wait_for(oLock, std::chrono::milliseconds(llMs), [this] { return m_bQuit.load(); });
+    // A kick ends the sleep early: at worst a status is read a little
+    // sooner than its interval.
+    m_oWake.wait_for(oLock, std::chrono::milliseconds(llMs), [this] { return m_bQuit.load() || m_bJobsKick; });
+    m_bJobsKick = false;
+}
+
+void QVX_StatusThread::vJobsMayBeReady()
+{
+    std::lock_guard<std::mutex> oLock(m_oMutex);
+    m_bJobsKick = true;
+    m_oWake.notify_all();
 }
