@@ -1211,6 +1211,11 @@ uint32_t QVX_BaseDisplayThread::dwReducePoints(bool bABA, QVX_File* poStorage, i
         while (w.iComment < iNum && po->oGetCommentKey(w.iComment) < A)
             ++w.iComment;
         w.poData->setHasExtraInputs((w.poInfo->dwModeFlags & kFlagExtraInputs) != 0);
+        const size_t k = static_cast<size_t>(&w - voWork.data());
+        if (k < m_vvoReducePoints.size()) {
+            w.voPoints.swap(m_vvoReducePoints[k]);
+            w.voPoints.clear();
+        }
         w.voPoints.reserve(static_cast<size_t>(std::max(m_lPlotWidth, 0)));
         const QVX_BaseSignalInfo& o = *w.poInfo;
         w.c = dwCode(o.dwModeFlags);
@@ -1464,5 +1469,9 @@ uint32_t QVX_BaseDisplayThread::dwReducePoints(bool bABA, QVX_File* poStorage, i
     for (Work& w : voWork)
         if (static_cast<uint32_t>(w.poInfo->lPointCounter) < w.poData->getNrOfPoints())
             w.poData->setNrOfPoints(static_cast<uint32_t>(w.poInfo->lPointCounter));
+    if (m_vvoReducePoints.size() < voWork.size())
+        m_vvoReducePoints.resize(voWork.size());
+    for (size_t k = 0; k < voWork.size(); ++k)
+        voWork[k].voPoints.swap(m_vvoReducePoints[k]);
     return 0;
 }
