@@ -42,6 +42,13 @@ public:
     // timestamps moves none of its timestamp list). The target's lists
     // keep their memory.
     void assignValid(const QVX_DisplayData& oSource);
+    // The same record as assignValid gives, with the points taken instead
+    // of copied when all of the source's are valid: the point lists change
+    // hands. The source keeps the size of its list (a thread sizes it for
+    // its passes) but its point values are then those of this record's
+    // earlier picture, so it must be a record its writer refills before it
+    // is read again.
+    void takeValid(QVX_DisplayData& oSource);
 
     // Restores the header (offset, bands, bus format 1, width 1, flags off,
     // counts = list sizes); the lists and their contents stay.
