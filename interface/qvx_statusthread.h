@@ -192,6 +192,8 @@ private:
     bool bWaitForJobs(); // true when the wait was aborted
     void vReport(int32_t lStatus);
     void vSleep(int64_t llMs);
+    // As vSleep, and ended early by vJobsMayBeReady.
+    void vSleepForJobs(int64_t llMs);
     void vReadStatus();
     void vBlockingEmitted();
 
@@ -206,7 +208,7 @@ private:
     std::atomic<int64_t> m_llPassIntervalMs{kPassInterval.count()};
     std::mutex m_oMutex;
     std::condition_variable m_oWake;
-    // Set by vJobsMayBeReady, taken by the sleep it ends (under m_oMutex).
+    // Set by vJobsMayBeReady, taken by the wait for the jobs (under m_oMutex).
     bool m_bJobsKick = false;
     std::mutex* m_poEngineLock = nullptr;
     QVX_Settings* m_poSettings;
