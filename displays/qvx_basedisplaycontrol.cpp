@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <new>
+#include <typeinfo>
 
 #include "displays/analog/qvx_analogdisplaythread.h"
 #include "displays/qvx_basedisplayscreen.h"
@@ -287,12 +288,39 @@ bool QVX_BaseDisplayControl::bCopyRecords(const std::vector<QVX_DisplayData*>& v
     return true;
 }
 
-void QVX_BaseDisplayControl::vStoreStreamCopy(const std::vector<QVX_DisplayData*>& vpoData, int lNrOfChannels)
+void QVX_BaseDisplayControl::vStoreStreamCopy(const std::vector<QVX_DisplayData*>& vpoData, int lNrOfChannels,
+                                              bool bTake)
 {
-    const int i = (lCurCopy + 1) % kDataCopies;
+    // A stream picture belongs to no zoom entry and is never shown again
+    // once the next one is there, so the next one takes its place: a live
+    // loop then writes the same (cached) memory at every acquisition instead
+    // of walking the whole ring, and the copies of zoom entries stay.
+    const bool bOverStream = lCurCopy >= 0 && lCurCopy < kDataCopies &&
+                             vlCopyZoomIndex[static_cast<size_t>(lCurCopy)] == kNoZoomIndex &&
+                             !vvoDataCopies[static_cast<size_t>(lCurCopy)].empty();
+    const int i = bOverStream ? lCurCopy : (lCurCopy + 1) % kDataCopies;
     {
         QVX_MutexLocker oLock(&oMutexCopies);
-        bCopyRecords(vpoData, lNrOfChannels, vvoDataCopies[static_cast<size_t>(i)]);
+        std::vector<QVX_DisplayData>& voTarget = vvoDataCopies[static_cast<size_t>(i)];
+        if (bTake) {
+            const size_t n = std::min(vpoData.size(), static_cast<size_t>(std::max(lNrOfChannels, 0)));
+            size_t k = 0;
+            try {
+                for (size_t j = 0; j < n; ++j) {
+                    if (!vpoData[j])
+                        continue;
+                    if (k == voTarget.size())
+                        voTarget.emplace_back();
+                    voTarget[k].takeValid(*vpoData[j]);
+                    ++k;
+                }
+                voTarget.erase(voTarget.begin() + static_cast<std::ptrdiff_t>(k), voTarget.end());
+            } catch (const std::bad_alloc&) {
+                std::vector<QVX_DisplayData>().swap(voTarget);
+            }
+        } else {
+            bCopyRecords(vpoData, lNrOfChannels, voTarget);
+        }
         // A stream picture belongs to no zoom entry.
         vlCopyZoomIndex[static_cast<size_t>(i)] = kNoZoomIndex;
     }
@@ -314,7 +342,14 @@ void QVX_BaseDisplayControl::slSetData(int lNrOfChannels, std::vector<QVX_Displa
             return;
         vStoreStreamCopy(poFrame->voData, poFrame->lChannelCount);
     } else if (bStreamMode || bLoopRunning()) {
-        vStoreStreamCopy(*pvpoData, lNrOfChannels);
+        // A live loop's pass of the plain analog thread: the thread is done
+        // with its records (it waits for the next start, which only this
+        // thread gives once the pass is over: bBusy) and refills every
+        // point it shows at its next pass, so the points are taken instead
+        // of copied. Other threads may build on what their records hold.
+        const bool bTake = !bStreamMode && bLoopRunning() && bBusy && poThread &&
+                           typeid(*poThread) == typeid(QVX_AnalogDisplayThread);
+        vStoreStreamCopy(*pvpoData, lNrOfChannels, bTake);
     } else {
         const DISP_SETTING_TYPE eType =
             poThread ? static_cast<DISP_SETTING_TYPE>(poThread->m_eDisplaySettingType.load()) : eDispSettingType;

@@ -521,22 +521,37 @@ void QVX_BaseDisplayScreen::drawMinMaxColumns(QVX_DisplayData& oData, QPainter* 
     // pixels, not with the calls.
     const bool bFill = oPen.width() <= 1 && oPen.style() == Qt::SolidLine &&
                        poPainter->transform().type() <= QTransform::TxTranslate;
+    // The thread reduces to a fixed grid of columns, usually several per
+    // screen pixel: in an opaque colour the columns that meet or overlap in
+    // one pixel column paint exactly the pixels of their union, so they go
+    // out as one rectangle (a semi-transparent colour keeps every column,
+    // where overlaps blend twice).
+    const bool bMerge = bFill && oPen.color().alpha() == 255;
     QVector<QRect> voRects;
     QVector<QLine> voLines;
     if (bFill)
-        voRects.reserve(static_cast<int>(n));
+        voRects.reserve(static_cast<int>(std::min<uint32_t>(n, bMerge ? 4096u : n)));
     else
         voLines.reserve(static_cast<int>(n));
+    // The points are read in place (n never exceeds the list): every
+    // picture of a live loop passes here.
+    const DispPointCoord* po = oData.points().data();
+    auto lX = [&](uint32_t i) { return bScr ? po[i].lScrX : po[i].lX; };
+    auto lYMin = [&](uint32_t i) { return bScr ? po[i].lScrYMin : po[i].lYMin; };
+    auto lYMax = [&](uint32_t i) { return bScr ? po[i].lScrYMax : po[i].lYMax; };
+    // The column being merged: its x and its top and bottom rows.
+    bool bPending = false;
+    int lPendX = 0, lPendTop = 0, lPendBottom = 0;
     // Whether the columns come in order is noted on the way, for the
     // comment search of the paint events that show this picture.
     bool bAscending = true;
-    int lPrevX = n > 0 ? lPosX(oData, 0, bScr) : 0;
+    int lPrevX = n > 0 ? lX(0) : 0;
     for (uint32_t i = 0; i < n; ++i) {
-        const int x = lPosX(oData, i, bScr);
+        const int x = lX(i);
         bAscending = bAscending && lPrevX <= x;
         lPrevX = x;
-        const int lMin = lPosYMin(oData, i, bScr);
-        int lMax = lPosYMax(oData, i, bScr);
+        const int lMin = lYMin(i);
+        int lMax = lYMax(i);
         const int lLo = std::min(lMin, e);
         if (m_lDataLineWidth > 1 && lMax == lLo)
             --lMax;
@@ -546,11 +561,24 @@ void QVX_BaseDisplayScreen::drawMinMaxColumns(QVX_DisplayData& oData, QPainter* 
         if (lLo < -16)
             continue;
         lMax = std::max(lMax, -16);
-        if (bFill)
-            voRects.append(QRect(x, lMax, 1, lLo - lMax + 1));
-        else
+        if (!bFill) {
             voLines.append(QLine(x, lMax, x, lLo));
+        } else if (!bMerge) {
+            voRects.append(QRect(x, lMax, 1, lLo - lMax + 1));
+        } else if (bPending && x == lPendX && lMax <= lPendBottom + 1 && lLo >= lPendTop - 1) {
+            lPendTop = std::min(lPendTop, lMax);
+            lPendBottom = std::max(lPendBottom, lLo);
+        } else {
+            if (bPending)
+                voRects.append(QRect(lPendX, lPendTop, 1, lPendBottom - lPendTop + 1));
+            bPending = true;
+            lPendX = x;
+            lPendTop = lMax;
+            lPendBottom = lLo;
+        }
     }
+    if (bPending)
+        voRects.append(QRect(lPendX, lPendTop, 1, lPendBottom - lPendTop + 1));
     if (m_bNoteColumnOrder && !bScr)
         m_voColumnOrder.append({&oData, n, bAscending});
     if (!bFill) {

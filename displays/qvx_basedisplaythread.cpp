@@ -1227,6 +1227,18 @@ uint32_t QVX_BaseDisplayThread::dwReducePoints(bool bABA, QVX_File* poStorage, i
         int iComment = 0;
         int64_t llLast = 0;
         int32_t lBefore = 0;  // points completed before the current block
+        // What the layout reads per column but is fixed for the pass.
+        uint32_t c = 0;
+        bool bABAChannel = false;
+        bool bSegmentList = false;
+        double dT = 0.0;
+        double dN = 0.0;
+        int64_t n = 0;
+        int64_t t = 0;
+        // The sample at the end of the previous column: the start of this
+        // one (both come from the same column boundary).
+        bool bHaveEnd = false;
+        int64_t llEnd = 0;
     };
     std::vector<Work> voWork;
     voWork.reserve(m_voMinMaxChannels.size());
@@ -1293,33 +1305,51 @@ uint32_t QVX_BaseDisplayThread::dwReducePoints(bool bABA, QVX_File* poStorage, i
         while (w.iComment < iNum && po->oGetCommentKey(w.iComment) < A)
             ++w.iComment;
         w.poData->setHasExtraInputs((w.poInfo->dwModeFlags & kFlagExtraInputs) != 0);
+        const size_t k = static_cast<size_t>(&w - voWork.data());
+        if (k < m_vvoReducePoints.size()) {
+            w.voPoints.swap(m_vvoReducePoints[k]);
+            w.voPoints.clear();
+        }
         w.voPoints.reserve(static_cast<size_t>(std::max(m_lPlotWidth, 0)));
+        const QVX_BaseSignalInfo& o = *w.poInfo;
+        w.c = dwCode(o.dwModeFlags);
+        w.bABAChannel = po->bIsSlowABAPart();
+        w.bSegmentList = bHasSegmentList(po, o.dwModeFlags);
+        w.dT = o.dSamplePeriod;
+        w.dN = dTriggerTime(o, po->dGetXOffset(), false);
+        w.n = o.llSamples;
+        w.t = (w.c == 64 && w.bABAChannel) ? 0 : o.llTrigPos;
     }
 
     // Layout: one point per pixel column with its sample range.
     const double dSpan = m_oCurrentArea.dXMax - m_oCurrentArea.dXMin;
     const double dW = m_lPlotWidth > 0 ? dSpan / m_lPlotWidth : 0.0;
     const bool bLayout = dW > 0.0 && std::isfinite(dW);
+    double dColumnEnd = bLayout ? columnStartX(0, dW) : 0.0;
     for (int32_t x = 0; bLayout && x < m_lPlotWidth && !m_bAbort && !bIsExitRequested(); ++x) {
+        const double dColumnStart = dColumnEnd;
+        dColumnEnd = columnStartX(x + 1, dW);
         for (Work& w : voWork) {
             QVX_BaseSignalInfo& o = *w.poInfo;
             QVX_FileChannel* po = o.poChannel;
-            const uint32_t c = dwCode(o.dwModeFlags);
-            const bool bABAChannel = po->bIsSlowABAPart();
-            const double dT = o.dSamplePeriod;
-            double q0 = columnStartX(x, dW);
-            double q1 = columnStartX(x + 1, dW);
-            const int64_t n = o.llSamples;
+            const uint32_t c = w.c;
+            const bool bABAChannel = w.bABAChannel;
+            const double dT = w.dT;
+            double q0 = dColumnStart;
+            double q1 = dColumnEnd;
+            const int64_t n = w.n;
             int64_t d, e;
-            const double dN = dTriggerTime(o, po->dGetXOffset(), false);
-            const int64_t t = (c == 64 && bABAChannel) ? 0 : o.llTrigPos;
-            if (bHasSegmentList(po, o.dwModeFlags)) {
+            const double dN = w.dN;
+            const int64_t t = w.t;
+            if (w.bSegmentList) {
                 d = findSampleRange(po, true, &w.dwSeg, q0, q1);
                 uint32_t dwSeg = w.dwSeg;
                 e = findSampleRange(po, false, &dwSeg, q0, q1);
             } else {
-                d = getSamplePos(n, t, true, q0, dN, dT);
+                d = w.bHaveEnd ? w.llEnd : getSamplePos(n, t, true, q0, dN, dT);
                 e = getSamplePos(n, t, true, q1, dN, dT);
+                w.bHaveEnd = true;
+                w.llEnd = e;
             }
             if (d < 0 && e < 0)
                 continue;
@@ -1345,7 +1375,6 @@ uint32_t QVX_BaseDisplayThread::dwReducePoints(bool bABA, QVX_File* poStorage, i
             poData->setSegmentEnd(m, false);
             double u = (q0 + q1) / 2.0;
             const int64_t z = (d + e) / 2;
-            const uint32_t dwSegments = po->dwGetNumSegments();
             if ((c == 1 || c == 128) && !bABAChannel) {
                 if (z >= llSegmentFirst(o, w.f)) {
                     if (m > 0)
@@ -1354,7 +1383,7 @@ uint32_t QVX_BaseDisplayThread::dwReducePoints(bool bABA, QVX_File* poStorage, i
                     ++w.f;
                 }
             } else if (c == 4) {
-                if (w.f < dwSegments && z >= po->qwGetSegmentStart(w.f)) {
+                if (w.f < po->dwGetNumSegments() && z >= po->qwGetSegmentStart(w.f)) {
                     const double dTrig = po->dGetSegmentTrigTimeForMode(w.f, o.dwModeFlags);
                     const int32_t lAlign = static_cast<int32_t>(po->dwGetSegmentExtra(w.f));
                     const uint32_t k = static_cast<uint32_t>(o.lTSCounter);
@@ -1374,7 +1403,7 @@ uint32_t QVX_BaseDisplayThread::dwReducePoints(bool bABA, QVX_File* poStorage, i
                 const uint32_t s = po->dwGetSegmentOfSample(z);
                 u = po->dGetSegmentStartTimeForMode(s, o.dwModeFlags) +
                     static_cast<double>(z - po->qwGetSegmentStart(s)) * dT;
-                if (w.f < dwSegments && z >= po->qwGetSegmentStart(w.f)) {
+                if (w.f < po->dwGetNumSegments() && z >= po->qwGetSegmentStart(w.f)) {
                     vWriteTSPoint(poData, static_cast<uint32_t>(o.lTSCounter),
                                   po->dGetSegmentTrigTimeForMode(w.f, o.dwModeFlags), o, 0, 0);
                     ++o.lTSCounter;
@@ -1478,11 +1507,20 @@ uint32_t QVX_BaseDisplayThread::dwReducePoints(bool bABA, QVX_File* poStorage, i
             QVX_BaseSignalInfo& o = *w.poInfo;
             const int32_t lBefore = w.lBefore;
             const int32_t lAfter = w.oReducer.lGetPointCounter();
+            // The observed range takes the block's extremes at once: the
+            // same range as every point's (a value that compares false, a
+            // NaN, widens neither), for one look-up instead of two per point.
+            double dBlockMin = std::numeric_limits<double>::max();
+            double dBlockMax = std::numeric_limits<double>::lowest();
             for (int32_t m = lBefore; m < lAfter; ++m) {
                 const QVX_MinMaxReducer::Point& oPoint = w.voPoints[static_cast<size_t>(m)];
                 const uint32_t i = static_cast<uint32_t>(m);
-                trackObservedRange(&o, oPoint.dRawMin);
-                trackObservedRange(&o, oPoint.dRawMax);
+                for (const double dRaw : {oPoint.dRawMin, oPoint.dRawMax}) {
+                    if (dRaw < dBlockMin)
+                        dBlockMin = dRaw;
+                    if (dRaw > dBlockMax)
+                        dBlockMax = dRaw;
+                }
                 const double dMin = rawToValue(o.lRange, o.dwMaxRaw, o.lValueOffset, o.poChannel, oPoint.dRawMin);
                 const double dMax = rawToValue(o.lRange, o.dwMaxRaw, o.lValueOffset, o.poChannel, oPoint.dRawMax);
                 const int32_t lYOffset = w.poData->getYOffset();
@@ -1497,6 +1535,10 @@ uint32_t QVX_BaseDisplayThread::dwReducePoints(bool bABA, QVX_File* poStorage, i
                 w.poData->setValue(i, dMax);
                 w.poData->setRawValue(i, oPoint.dRawMax);
                 m_llSamplesDone += oPoint.llLast - oPoint.llFirst;
+            }
+            if (dBlockMin <= dBlockMax) {
+                trackObservedRange(&o, dBlockMin);
+                trackObservedRange(&o, dBlockMax);
             }
             o.lPointCounter = lAfter;
             o.llReadPos = w.oReducer.llGetReadPos();
@@ -1521,5 +1563,9 @@ uint32_t QVX_BaseDisplayThread::dwReducePoints(bool bABA, QVX_File* poStorage, i
     for (Work& w : voWork)
         if (static_cast<uint32_t>(w.poInfo->lPointCounter) < w.poData->getNrOfPoints())
             w.poData->setNrOfPoints(static_cast<uint32_t>(w.poInfo->lPointCounter));
+    if (m_vvoReducePoints.size() < voWork.size())
+        m_vvoReducePoints.resize(voWork.size());
+    for (size_t k = 0; k < voWork.size(); ++k)
+        voWork[k].voPoints.swap(m_vvoReducePoints[k]);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "displays/qvx_displaysettings.h"
+#include "displays/qvx_minmaxreducer.h"
 #include "displays/qvx_rawrangerecord.h"
 #include "interface/qvx_interfacedatathread.h"
 
@@ -224,6 +225,10 @@ protected:
     int32_t m_lChannelCount = 0;
     std::vector<QVX_FileChannel*> m_voSingleChannels;
     std::vector<QVX_FileChannel*> m_voMinMaxChannels;
+    // The column lists of the min/max reduction, kept from pass to pass
+    // (a live loop makes one pass per acquisition): no new and cold
+    // memory each time.
+    std::vector<std::vector<QVX_MinMaxReducer::Point>> m_vvoReducePoints;
     std::vector<QVX_BaseSignalInfo*> m_voSignalInfos;
     QVX_FileChannel* m_poPendingCommentChannel = nullptr;
     int64_t m_llPendingCommentPos = 0;

@@ -61,6 +61,45 @@ void QVX_DisplayData::assignValid(const QVX_DisplayData& o)
     m_oColor = o.m_oColor;
 }
 
+void QVX_DisplayData::takeValid(QVX_DisplayData& o)
+{
+    if (&o == this)
+        return;
+    const size_t nPoints = o.m_voPoints.size();
+    if (o.getNrOfPoints() == nPoints) {
+        // Every point of the source is valid (one per column of a full
+        // pass): the lists change hands, and the source's grows back to
+        // its size in the memory it gets, which held the picture before.
+        m_voPoints.swap(o.m_voPoints);
+        o.m_voPoints.resize(nPoints);
+    } else {
+        const auto itPoints = o.m_voPoints.begin();
+        m_voPoints.assign(itPoints, itPoints + static_cast<std::ptrdiff_t>(o.getNrOfPoints()));
+    }
+    // Timestamps are few or none of a list sized for the largest pass, and
+    // the comment slots are texts: both are copied.
+    const auto itTS = o.m_voTSPoints.begin();
+    m_voTSPoints.assign(itTS, itTS + static_cast<std::ptrdiff_t>(o.getNrOfTSPoints()));
+    m_voComments = o.m_voComments;
+    m_dwChannelId = o.m_dwChannelId;
+    m_lYOffset = o.m_lYOffset;
+    m_lBandY0 = o.m_lBandY0;
+    m_lBandY1 = o.m_lBandY1;
+    m_lScrBandY0 = o.m_lScrBandY0;
+    m_lScrBandY1 = o.m_lScrBandY1;
+    m_lBusFormat = o.m_lBusFormat;
+    m_lBandGridHeight = o.m_lBandGridHeight;
+    m_lBusWidth = o.m_lBusWidth;
+    m_dwNrOfPoints = o.m_dwNrOfPoints;
+    m_dwNrOfTSPoints = o.m_dwNrOfTSPoints;
+    m_dwNrOfComments = o.m_dwNrOfComments;
+    m_bSingleValues = o.m_bSingleValues;
+    m_bYOffsetValid = o.m_bYOffsetValid;
+    m_bIsBus = o.m_bIsBus;
+    m_bHasExtraInputs = o.m_bHasExtraInputs;
+    m_oColor = o.m_oColor;
+}
+
 void QVX_DisplayData::resizePoints(uint32_t n)
 {
     m_dwNrOfPoints = n;
@@ -122,33 +161,6 @@ int8_t QVX_DisplayData::getLevel(uint32_t i) const { auto* p = poPoint(i); retur
 void QVX_DisplayData::setBusValue(uint32_t i, int64_t ll) { if (auto* p = poPoint(i)) p->llBusValue = ll; }
 int64_t QVX_DisplayData::getBusValue(uint32_t i) const { auto* p = poPoint(i); return p ? p->llBusValue : 0; }
 
-void QVX_DisplayData::setValueX(uint32_t i, double d) { if (auto* p = poPoint(i)) p->dValueX = d; }
-double QVX_DisplayData::getValueX(uint32_t i) const { auto* p = poPoint(i); return p ? p->dValueX : 0.0; }
-void QVX_DisplayData::setValue(uint32_t i, double d) { if (auto* p = poPoint(i)) p->dValue = d; }
-double QVX_DisplayData::getValue(uint32_t i) const { auto* p = poPoint(i); return p ? p->dValue : 0.0; }
-void QVX_DisplayData::setValueMin(uint32_t i, double d) { if (auto* p = poPoint(i)) p->dValueMin = d; }
-double QVX_DisplayData::getValueMin(uint32_t i) const { auto* p = poPoint(i); return p ? p->dValueMin : 0.0; }
-void QVX_DisplayData::setValueMax(uint32_t i, double d) { if (auto* p = poPoint(i)) p->dValueMax = d; }
-double QVX_DisplayData::getValueMax(uint32_t i) const { auto* p = poPoint(i); return p ? p->dValueMax : 0.0; }
-void QVX_DisplayData::setSamplePos(uint32_t i, int64_t ll) { if (auto* p = poPoint(i)) p->llSamplePos = ll; }
-int64_t QVX_DisplayData::getSamplePos(uint32_t i) const { auto* p = poPoint(i); return p ? p->llSamplePos : 0; }
-void QVX_DisplayData::setRawValue(uint32_t i, double d) { if (auto* p = poPoint(i)) p->dRawValue = d; }
-double QVX_DisplayData::getRawValue(uint32_t i) const { auto* p = poPoint(i); return p ? p->dRawValue : 0.0; }
-
-void QVX_DisplayData::setSampleRange(uint32_t i, int64_t llFirst, int64_t llLast)
-{
-    if (auto* p = poPoint(i)) {
-        p->llFirstSample = llFirst;
-        p->llLastSample = llLast;
-    }
-}
-
-int64_t QVX_DisplayData::getFirstSample(uint32_t i) const { auto* p = poPoint(i); return p ? p->llFirstSample : 0; }
-int64_t QVX_DisplayData::getLastSample(uint32_t i) const { auto* p = poPoint(i); return p ? p->llLastSample : 0; }
-void QVX_DisplayData::setSegmentStart(uint32_t i, bool b) { if (auto* p = poPoint(i)) p->bSegmentStart = b; }
-bool QVX_DisplayData::isSegmentStart(uint32_t i) const { auto* p = poPoint(i); return p && p->bSegmentStart; }
-void QVX_DisplayData::setSegmentEnd(uint32_t i, bool b) { if (auto* p = poPoint(i)) p->bSegmentEnd = b; }
-bool QVX_DisplayData::isSegmentEnd(uint32_t i) const { auto* p = poPoint(i); return p && p->bSegmentEnd; }
 void QVX_DisplayData::setInterpolated(uint32_t i, bool b) { if (auto* p = poPoint(i)) p->bInterpolated = b; }
 bool QVX_DisplayData::isInterpolated(uint32_t i) const { auto* p = poPoint(i); return p && p->bInterpolated; }
 

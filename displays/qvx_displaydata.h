@@ -42,6 +42,13 @@ public:
     // timestamps moves none of its timestamp list). The target's lists
     // keep their memory.
     void assignValid(const QVX_DisplayData& oSource);
+    // The same record as assignValid gives, with the points taken instead
+    // of copied when all of the source's are valid: the point lists change
+    // hands. The source keeps the size of its list (a thread sizes it for
+    // its passes) but its point values are then those of this record's
+    // earlier picture, so it must be a record its writer refills before it
+    // is read again.
+    void takeValid(QVX_DisplayData& oSource);
 
     // Restores the header (offset, bands, bus format 1, width 1, flags off,
     // counts = list sizes); the lists and their contents stay.
@@ -271,3 +278,32 @@ inline void QVX_DisplayData::setScrPosYMin(uint32_t i, int32_t v) { if (auto* p 
 inline int32_t QVX_DisplayData::getScrPosYMin(uint32_t i) const { auto* p = poPoint(i); return p ? p->lScrYMin : 0; }
 inline void QVX_DisplayData::setScrPosYMax(uint32_t i, int32_t v) { if (auto* p = poPoint(i)) p->lScrYMax = v; }
 inline int32_t QVX_DisplayData::getScrPosYMax(uint32_t i) const { auto* p = poPoint(i); return p ? p->lScrYMax : 0; }
+
+// The point values are written per point by the display threads' passes.
+inline void QVX_DisplayData::setValueX(uint32_t i, double d) { if (auto* p = poPoint(i)) p->dValueX = d; }
+inline double QVX_DisplayData::getValueX(uint32_t i) const { auto* p = poPoint(i); return p ? p->dValueX : 0.0; }
+inline void QVX_DisplayData::setValue(uint32_t i, double d) { if (auto* p = poPoint(i)) p->dValue = d; }
+inline double QVX_DisplayData::getValue(uint32_t i) const { auto* p = poPoint(i); return p ? p->dValue : 0.0; }
+inline void QVX_DisplayData::setValueMin(uint32_t i, double d) { if (auto* p = poPoint(i)) p->dValueMin = d; }
+inline double QVX_DisplayData::getValueMin(uint32_t i) const { auto* p = poPoint(i); return p ? p->dValueMin : 0.0; }
+inline void QVX_DisplayData::setValueMax(uint32_t i, double d) { if (auto* p = poPoint(i)) p->dValueMax = d; }
+inline double QVX_DisplayData::getValueMax(uint32_t i) const { auto* p = poPoint(i); return p ? p->dValueMax : 0.0; }
+inline void QVX_DisplayData::setSamplePos(uint32_t i, int64_t ll) { if (auto* p = poPoint(i)) p->llSamplePos = ll; }
+inline int64_t QVX_DisplayData::getSamplePos(uint32_t i) const { auto* p = poPoint(i); return p ? p->llSamplePos : 0; }
+inline void QVX_DisplayData::setRawValue(uint32_t i, double d) { if (auto* p = poPoint(i)) p->dRawValue = d; }
+inline double QVX_DisplayData::getRawValue(uint32_t i) const { auto* p = poPoint(i); return p ? p->dRawValue : 0.0; }
+
+inline void QVX_DisplayData::setSampleRange(uint32_t i, int64_t llFirst, int64_t llLast)
+{
+    if (auto* p = poPoint(i)) {
+        p->llFirstSample = llFirst;
+        p->llLastSample = llLast;
+    }
+}
+
+inline int64_t QVX_DisplayData::getFirstSample(uint32_t i) const { auto* p = poPoint(i); return p ? p->llFirstSample : 0; }
+inline int64_t QVX_DisplayData::getLastSample(uint32_t i) const { auto* p = poPoint(i); return p ? p->llLastSample : 0; }
+inline void QVX_DisplayData::setSegmentStart(uint32_t i, bool b) { if (auto* p = poPoint(i)) p->bSegmentStart = b; }
+inline bool QVX_DisplayData::isSegmentStart(uint32_t i) const { auto* p = poPoint(i); return p && p->bSegmentStart; }
+inline void QVX_DisplayData::setSegmentEnd(uint32_t i, bool b) { if (auto* p = poPoint(i)) p->bSegmentEnd = b; }
+inline bool QVX_DisplayData::isSegmentEnd(uint32_t i) const { auto* p = poPoint(i); return p && p->bSegmentEnd; }

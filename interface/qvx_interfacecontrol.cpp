@@ -76,6 +76,14 @@ QVX_InterfaceControl::QVX_InterfaceControl(QVX_Settings* poSettingsArg, QVX_Inte
     QVX_JobHost* poJobs = poJobControl;
     poStatusThread->vSetJobHooks([poJobs]() { return poJobs->bAllJobsReady(); },
                                  [poJobs](bool bReady) { poJobs->vSetAllRegisteredJobsReady(bReady); });
+    // The end of a loop cycle's last job wakes the thread's wait for them.
+    QVX_StatusThread* poThread = poStatusThread;
+    connect(poJobs, &QVX_JobControl::sigAllJobsReady, poStatusThread,
+            [poThread](bool bReady) {
+                if (bReady)
+                    poThread->vJobsMayBeReady();
+            },
+            Qt::DirectConnection);
 
     poAutoTrigTimer = new QTimer(this);
     poAutoTrigTimer->setSingleShot(true);

@@ -395,7 +395,7 @@ bool QVX_StatusThread::bWaitForJobs()
     // jobs may never get ready.
     const int64_t llSlice = std::min<int64_t>(m_llPassIntervalMs, kLoopPollMs);
     while (!m_fnAllJobsReady() && !m_bRestartLoop && !m_bAbortWait && !m_bQuit)
-        vSleep(llSlice);
+        vSleepForJobs(llSlice);
     return m_bAbortWait;
 }
 
@@ -433,4 +433,20 @@ void QVX_StatusThread::vSleep(int64_t llMs)
         return;
     std::unique_lock<std::mutex> oLock(m_oMutex);
     m_oWake.wait_for(oLock, std::chrono::milliseconds(llMs), [this] { return m_bQuit.load(); });
+}
+
+void QVX_StatusThread::vSleepForJobs(int64_t llMs)
+{
+    if (llMs <= 0)
+        return;
+    std::unique_lock<std::mutex> oLock(m_oMutex);
+    m_oWake.wait_for(oLock, std::chrono::milliseconds(llMs), [this] { return m_bQuit.load() || m_bJobsKick; });
+    m_bJobsKick = false;
+}
+
+void QVX_StatusThread::vJobsMayBeReady()
+{
+    std::lock_guard<std::mutex> oLock(m_oMutex);
+    m_bJobsKick = true;
+    m_oWake.notify_all();
 }

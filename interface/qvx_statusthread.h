@@ -133,6 +133,11 @@ public:
     // tests pass 0).
     void vSetPassInterval(std::chrono::milliseconds oInterval) { m_llPassIntervalMs = oInterval.count(); }
 
+    // The jobs may all be ready now: a wait for them looks again at once
+    // instead of at its next poll (a loop cycle's next run starts without
+    // that delay). Any thread.
+    void vJobsMayBeReady();
+
     // Ends a wait for calculation jobs as aborted (set by a stop request).
     void vSetAbortWait(bool bAbortWait) { m_bAbortWait = bAbortWait; }
     bool bGetAbortWait() const { return m_bAbortWait; }
@@ -187,6 +192,8 @@ private:
     bool bWaitForJobs(); // true when the wait was aborted
     void vReport(int32_t lStatus);
     void vSleep(int64_t llMs);
+    // As vSleep, and ended early by vJobsMayBeReady.
+    void vSleepForJobs(int64_t llMs);
     void vReadStatus();
     void vBlockingEmitted();
 
@@ -201,6 +208,8 @@ private:
     std::atomic<int64_t> m_llPassIntervalMs{kPassInterval.count()};
     std::mutex m_oMutex;
     std::condition_variable m_oWake;
+    // Set by vJobsMayBeReady, taken by the wait for the jobs (under m_oMutex).
+    bool m_bJobsKick = false;
     std::mutex* m_poEngineLock = nullptr;
     QVX_Settings* m_poSettings;
     QVX_JobHost* m_poJobControl;

@@ -19,6 +19,7 @@ private Q_SLOTS:
     void busValueText();
     void resetKeepsListsRestoresHeader();
     void copyIsDeep();
+    void assignValidTakesWhatIsShown_data();
     void assignValidTakesWhatIsShown();
     void palettesBuiltIn();
     void palettesResize();
@@ -228,8 +229,21 @@ void QvxDisplayDataTest::copyIsDeep()
     QCOMPARE(oTarget.getColor(), QColor(Qt::red));
 }
 
+void QvxDisplayDataTest::assignValidTakesWhatIsShown_data()
+{
+    // Taken (the points change hands when all are valid) or assigned, the
+    // kept record is the same, and the source keeps its list sizes.
+    QTest::addColumn<bool>("take");
+    QTest::addColumn<uint>("valid");
+    QTest::newRow("assigned") << false << 5u;
+    QTest::newRow("taken, some valid") << true << 5u;
+    QTest::newRow("taken, all valid") << true << 8u;
+}
+
 void QvxDisplayDataTest::assignValidTakesWhatIsShown()
 {
+    QFETCH(bool, take);
+    QFETCH(uint, valid);
     // A thread's record: lists sized for a larger pass, 5 valid points, no
     // valid timestamps, every header field away from its default.
     QVX_DisplayData oSource(8, 11);
@@ -238,7 +252,7 @@ void QvxDisplayDataTest::assignValidTakesWhatIsShown()
         oSource.setValueMax(i, 0.5 * i);
         oSource.setSamplePos(i, 1000 + i);
     }
-    oSource.setNrOfPoints(5);
+    oSource.setNrOfPoints(valid);
     oSource.setNrOfTSPoints(0);
     oSource.setYOffset(3);
     oSource.setYOffsetValid(true);
@@ -256,15 +270,23 @@ void QvxDisplayDataTest::assignValidTakesWhatIsShown()
     // A kept copy of an earlier, longer picture is assigned over.
     QVX_DisplayData oTarget(20, 2);
     oTarget.setTSValueX(3, 9.0);
-    oTarget.assignValid(oSource);
     QVX_DisplayData oFull(0, -1);
     oFull = oSource;
+    if (take)
+        oTarget.takeValid(oSource);
+    else
+        oTarget.assignValid(oSource);
 
-    QCOMPARE(oTarget.getNrOfPoints(), 5u);
+    QCOMPARE(oTarget.getNrOfPoints(), valid);
+    QCOMPARE(uint(oTarget.points().size()), valid);
     QCOMPARE(oTarget.getNrOfTSPoints(), 0u);
     QCOMPARE(oTarget.getNrOfComments(), oFull.getNrOfComments());
     QCOMPARE(oTarget.getCommentText(63), QStringLiteral("last slot"));
-    for (uint32_t i = 0; i < 5; ++i) {
+    // The source can be refilled as before: its lists keep their sizes.
+    QCOMPARE(oSource.points().size(), size_t(8));
+    QCOMPARE(oSource.tsPoints().size(), size_t(8));
+    QCOMPARE(oSource.comments().size(), size_t(QVX_DisplayData::dwCommentSlots));
+    for (uint32_t i = 0; i < valid; ++i) {
         QCOMPARE(oTarget.getPosX(i), oFull.getPosX(i));
         QCOMPARE(oTarget.getPosY(i), oFull.getPosY(i));
         QCOMPARE(oTarget.getValueMax(i), oFull.getValueMax(i));
@@ -272,7 +294,7 @@ void QvxDisplayDataTest::assignValidTakesWhatIsShown()
     }
     // Nothing of the earlier picture shows through beyond the valid part.
     QCOMPARE(oTarget.getTSValueX(3), 0.0);
-    QCOMPARE(oTarget.getPosX(6), 0);
+    QCOMPARE(oTarget.getPosX(valid + 1), 0);
     QCOMPARE(oTarget.getChannelId(), oFull.getChannelId());
     QCOMPARE(oTarget.getYOffset(), oFull.getYOffset());
     QCOMPARE(oTarget.isYOffsetValid(), oFull.isYOffsetValid());

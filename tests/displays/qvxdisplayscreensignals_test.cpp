@@ -206,6 +206,39 @@ private Q_SLOTS:
         QVERIFY(!f.bHas(o, 120, e, kA, 0));
     }
 
+    // The thread's grid has several columns per screen pixel: whatever the
+    // painter makes of them, each pixel column shows exactly the rows of
+    // its columns, gaps between two of them at the same x included.
+    void manyColumnsPerPixel()
+    {
+        Fixture f;
+        const int e = f.poScreen->lGetPlotTop() + f.poScreen->lGetPlotHeight();
+        // {x, min, max}: overlapping and touching runs, a gap at x 201,
+        // columns that come back to an earlier x, one cut at the bottom.
+        const QVector<QVector<int>> vvl = {
+            {200, 120, 100}, {200, 110, 90},  {200, 91, 80},   {200, 150, 121},
+            {201, 60, 50},   {201, 90, 70},   {201, 55, 52},   {202, 130, 130},
+            {203, 140, 120}, {202, 131, 129}, {200, 30, 20},   {204, e + 30, 170},
+            {204, 165, 160}, {205, 100, 60},  {205, 100, 100}, {205, 200, 101}};
+        const QImage o = f.oPaint(oMinMax(1, vvl));
+        for (int x = 200; x <= 205; ++x) {
+            for (int y = 0; y <= e; ++y) {
+                bool bWant = false;
+                for (const QVector<int>& vl : vvl)
+                    bWant = bWant || (vl[0] == x && y >= vl[2] && y <= std::min(vl[1], e));
+                QVERIFY2(scratch::bNear(o.pixelColor(x, y), kA, 0) == bWant,
+                         qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
+            }
+        }
+        // A semi-transparent colour: where two columns overlap the colour
+        // is laid twice, denser than where one column lies.
+        f.oA.vSetColor(QColor(255, 255, 0, 100));
+        const QColor oOnce = f.oPaint(oMinMax(1, {{300, 140, 110}})).pixelColor(300, 115);
+        const QImage oTwice = f.oPaint(oMinMax(1, {{300, 120, 100}, {300, 140, 110}}));
+        QVERIFY(oTwice.pixelColor(300, 115) != oOnce);
+        QCOMPARE(oTwice.pixelColor(300, 135), f.oPaint(oMinMax(1, {{300, 140, 110}})).pixelColor(300, 135));
+    }
+
     void flatColumnOfAThickPen()
     {
         Fixture f;
