@@ -78,13 +78,14 @@ QVX_InterfaceControl::QVX_InterfaceControl(QVX_Settings* poSettingsArg, QVX_Inte
                                  [poJobs](bool bReady) { poJobs->vSetAllRegisteredJobsReady(bReady); });
     // The end of a loop cycle's last job wakes the thread's wait for them.
     QVX_StatusThread* poThread = poStatusThread;
-    poJobs->oConnectAllJobsReady(
-        poStatusThread,
-        [poThread](bool bReady) {
-            if (bReady)
-                poThread->vJobsMayBeReady();
-        },
-        Qt::DirectConnection);
+    if (poJobs)
+        poJobs->oConnectAllJobsReady(
+            poStatusThread,
+            [poThread](bool bReady) {
+                if (bReady)
+                    poThread->vJobsMayBeReady();
+            },
+            Qt::DirectConnection);
 
     poAutoTrigTimer = new QTimer(this);
     poAutoTrigTimer->setSingleShot(true);
