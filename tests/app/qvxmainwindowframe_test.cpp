@@ -3,6 +3,7 @@
 // process with its own HOME builds the window and reports docks, tool bars, actions
 // and the "Show" menu, which the table compares; the catalogue invariants, menus,
 // toggles, key relay and retranslation are checked on one window in this process.
+#include <algorithm>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -304,10 +305,14 @@ void QVX_MainWindowFrameTest::tFrameByCards()
                  QStringList{QString::fromLatin1(pszChildOption), sSerial, sDebug} + lsLanguage);
     QVERIFY2(oChild.waitForFinished(60000), "the child window did not finish");
     const QString sReport = QString::fromLocal8Bit(oChild.readAllStandardOutput());
-    QVERIFY2(oChild.exitCode() == 0,
-             qPrintable(QStringLiteral("the child window ended with %1: %2")
-                            .arg(oChild.exitCode())
-                            .arg(QString::fromLocal8Bit(oChild.readAllStandardError()).right(2000))));
+    if (oChild.exitCode() != 0) {
+        // What the child printed last, or from a sanitizer's report on.
+        const QString sErr = QString::fromLocal8Bit(oChild.readAllStandardError());
+        const int lReport = sErr.indexOf(QStringLiteral("==ERROR: "));
+        QFAIL(qPrintable(QStringLiteral("the child window ended with %1: %2")
+                             .arg(oChild.exitCode())
+                             .arg(lReport >= 0 ? sErr.mid(std::max(0, lReport - 16), 12000) : sErr.right(4000))));
+    }
     const QStringList lsLines = sReport.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     if (sDebug != QLatin1String("viewer") && !QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("language"))
         && lsLines.contains(QStringLiteral("cards=0")))
