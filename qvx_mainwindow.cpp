@@ -3,6 +3,7 @@
 #include "qvx_mainwindow.h"
 #include "settings/qvx_iconcache.h"
 #include "settings/setupfile/setupfilelimits.h"
+#include "widgets/qvx_dockwidget.h"
 
 #include "automation/qvx_automation.h"
 #include "calculation/qvx_calculationcontrol.h"
@@ -394,6 +395,11 @@ QVX_MainWindow::~QVX_MainWindow()
     // reports each activation change: this window's own part is gone by then.
     if (poMdiArea)
         disconnect(poMdiArea, nullptr, this, nullptr);
+    // The same teardown hides the preview's dock, whose visibility drives
+    // the preview's job state and screen: the parts they use go first.
+    if (poDockPreview)
+        QObject::disconnect(static_cast<QDockWidget *>(poDockPreview), &QDockWidget::visibilityChanged,
+                            static_cast<const QObject *>(nullptr), static_cast<void **>(nullptr));
     vDeleteFloatingWindows();
     // A running script reads the acquisition control until its thread has
     // ended: the automation goes before the control does.
