@@ -8,6 +8,11 @@
 #include "dialogs/calculation/qvx_dlgcalcconvertdigitaltoanalog.h"
 #include "dialogs/calculation/qvx_dlgcalcdecimation.h"
 #include "dialogs/calculation/qvx_dlgcalcdynamicparameters.h"
+#include "dialogs/calculation/qvx_dlgcalcintegrationsingle.h"
+#include "dialogs/calculation/qvx_dlgcalcplugin.h"
+#include "dialogs/calculation/qvx_dlgfunctiongenerator.h"
+#include "dialogs/calculation/qvx_dlgfunctiongeneratorsingle.h"
+#include "dialogs/calculation/qvx_dlgcalcsinglevaluedefault.h"
 #include "dialogs/calculation/qvx_dlgcalcsinusinfo.h"
 #include "dialogs/calculation/qvx_dlgconcatenatesignals.h"
 #include "dialogs/calculation/qvx_dlgcalchistogram.h"
@@ -203,6 +208,11 @@ int runQuvex6(int argc, char *argv[])
     QVX_DlgCalcFIR::vRegister();
     QVX_DlgCalcDynamicParameters::vRegister();
     QVX_DlgCalcSinusInfo::vRegister();
+    QVX_DlgCalcSingleValueDefault::vRegister();
+    QVX_DlgCalcIntegrationSingle::vRegister();
+    QVX_DlgFunctionGenerator::vRegister();
+    QVX_DlgFunctionGeneratorSingle::vRegister();
+    QVX_DlgCalcPlugIn::vRegister();
 
     // 9. The restart loop.
     int lResult = 0;

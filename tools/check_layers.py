@@ -25,17 +25,7 @@ import sys
 # included header). Each stays until its owner turns it into a signal, a
 # small interface or a type of the lower layer; a pair that no longer occurs
 # is reported too, so the list only shrinks.
-EXCEPTIONS = {
-    # calculation -> dialogs: the jobs open their settings dialogs and the plug-in job its dialog.
-    ('calculation/jobs/qvx_jobcalccycled.cpp', 'dialogs/calculation/qvx_dlgcalcsinglevaluedefault.h'),
-    ('calculation/jobs/qvx_jobcalcsinglevalue.cpp', 'dialogs/calculation/qvx_dlgcalcsinglevaluedefault.h'),
-    ('calculation/jobs/qvx_jobfunctiongenerator.cpp', 'dialogs/calculation/qvx_dlgcalcsignalsource.h'),
-    ('calculation/jobs/qvx_jobfunctiongenerator.cpp', 'dialogs/calculation/qvx_dlgfunctiongenerator.h'),
-    ('calculation/jobs/qvx_jobfunctiongeneratorsingle.cpp', 'dialogs/calculation/qvx_dlgcalcsignalsource.h'),
-    ('calculation/jobs/qvx_jobfunctiongeneratorsingle.cpp', 'dialogs/calculation/qvx_dlgfunctiongeneratorsingle.h'),
-    ('calculation/jobs/qvx_jobintegrationsingle.cpp', 'dialogs/calculation/qvx_dlgcalcintegrationsingle.h'),
-    ('calculation/jobs/qvx_jobplugin.cpp', 'dialogs/calculation/qvx_dlgcalcplugin.h'),
-}
+EXCEPTIONS = set()
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 ITEM = re.compile(r'^\s*(\d+)\.\s+(.*)$')

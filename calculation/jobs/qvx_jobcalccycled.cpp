@@ -6,7 +6,6 @@
 #include <cmath>
 #include <memory>
 
-#include "dialogs/calculation/qvx_dlgcalcsinglevaluedefault.h"
 #include "settings/qvx_filechannel.h"
 #include "settings/qvx_settings.h"
 
@@ -111,13 +110,7 @@ QVX_CalcJob* QVX_JobCalcCycled::poCreateNew(int32_t lJobId) const
 
 bool QVX_JobCalcCycled::bExecSettingsDialog(CalcGroupEntry* poGroup)
 {
-    CrossLevelSettings oLevels = m_oCrossLevels;
-    QVX_DlgCalcSingleValueDefault oDialog(sGetName(), nullptr, m_bEnableZeroCross, m_bEnableLowHighCross,
-                                          m_bEnableHysteresis, &oLevels);
-    const bool bAccepted = bRunSettingsDialog(oDialog, poGroup);
-    // A level edited and then cancelled stays edited.
-    vStoreCrossLevels(oLevels);
-    return bAccepted;
+    return bExecValueDialog(poGroup);
 }
 
 std::vector<QVX_Channel*> QVX_JobCalcCycled::vpoGetOfferedChannels(QVX_Settings* poSettings) const

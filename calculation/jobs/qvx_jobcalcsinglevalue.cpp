@@ -12,16 +12,16 @@
 #include "settings/qvx_calcvalueinfo.h"
 #include "settings/qvx_channel.h"
 #include "settings/qvx_commoncalc.h"
-#include "calculation/qvx_calcdisplays.h"
-#include "dialogs/calculation/qvx_dlgcalcsinglevaluedefault.h"
 #include "settings/qvx_fileaichannel.h"
 #include "settings/qvx_filechannel.h"
 #include "settings/qvx_settings.h"
 
 namespace {
-// The display kinds a value job may follow: analog, digital, FFT,
-// histogram and spread displays.
-constexpr int32_t kDisplayTypeMask = 31;
+QVX_JobCalcSingleValue::SettingsDialog& rfnValueDialog()
+{
+    static QVX_JobCalcSingleValue::SettingsDialog s_fnDialog;
+    return s_fnDialog;
+}
 
 QString sWithBlank(const QString& sUnit)
 {
@@ -103,16 +103,27 @@ bool QVX_JobCalcSingleValue::bHasCalculation()
     return poProbe != nullptr;
 }
 
+void QVX_JobCalcSingleValue::vSetSettingsDialog(SettingsDialog fnDialog)
+{
+    rfnValueDialog() = std::move(fnDialog);
+}
+
 bool QVX_JobCalcSingleValue::bExecSettingsDialog(CalcGroupEntry* poGroup)
 {
     // A kind whose calculation is not built answers as cancelled: no job
     // of it is made.
     if (!bHasCalculation())
         return false;
+    return bExecValueDialog(poGroup);
+}
+
+bool QVX_JobCalcSingleValue::bExecValueDialog(CalcGroupEntry* poGroup)
+{
+    const SettingsDialog& rfnRun = rfnValueDialog();
+    if (!rfnRun)
+        return false;
     CrossLevelSettings oLevels = m_oCrossLevels;
-    QVX_DlgCalcSingleValueDefault oDialog(sGetName(), nullptr, m_bEnableZeroCross, m_bEnableLowHighCross,
-                                          m_bEnableHysteresis, &oLevels);
-    const bool bAccepted = bRunSettingsDialog(oDialog, poGroup);
+    const bool bAccepted = rfnRun(this, poGroup, &oLevels);
     // A level edited and then cancelled stays edited.
     vStoreCrossLevels(oLevels);
     return bAccepted;
@@ -129,48 +140,6 @@ void QVX_JobCalcSingleValue::vStoreCrossLevels(const CrossLevelSettings& roLevel
     QMutexLocker oPending(&m_oPendingLevelsMutex);
     m_oPendingLevels = roLevels;
     m_bLevelsPending = true;
-}
-
-bool QVX_JobCalcSingleValue::bRunSettingsDialog(QVX_DlgCalcSingleValueDefault& roDialog, CalcGroupEntry* poGroup)
-{
-    QVector<QVX_DlgCalcBase::DisplayEntry> voDisplays;
-    for (const QVX_CalcDisplays::Entry& oDisplay : QVX_CalcDisplays::voEntries(kDisplayTypeMask))
-    {
-        QVX_DlgCalcBase::DisplayEntry oEntry;
-        oEntry.sName = oDisplay.sName;
-        oEntry.lId = oDisplay.lId;
-        oEntry.lType = oDisplay.lType;
-        voDisplays.append(oEntry);
-    }
-    roDialog.vSetDisplayList(voDisplays);
-
-    QVX_Settings* poSettings = poGetSettings() ? poGetSettings() : QVX_Settings::poGetInstance();
-    std::vector<QVX_Channel*> vpoOwnSelection = m_vpoSources;
-    std::vector<QVX_Channel*>* pvpoSelection = poGroup ? &poGroup->vpoRequestedChannels : &vpoOwnSelection;
-    std::vector<QVX_Channel*> vpoOffered;
-    if (m_bChannelsFromSettings && poSettings)
-        vpoOffered = vpoGetOfferedChannels(poSettings);
-    else
-        vpoOffered = *pvpoSelection;
-    roDialog.vSetChannelLists(vpoOffered, pvpoSelection, poSettings && poSettings->m_bChannelListSelectable);
-
-    roDialog.vSetCalcArea(lGetCalcArea());
-    roDialog.vSetDisplay(lGetDisplayId(), lGetDisplayType());
-    roDialog.vSetLoop(bIsLoopMode());
-    roDialog.vSetAvgLoops(dwGetAvgLoops());
-    connect(&roDialog, &QVX_DlgCalcBase::sigSetCalcArea, this, &QVX_CalcJob::slSetCalcArea);
-    connect(&roDialog, &QVX_DlgCalcBase::sigSetDisplay, this, &QVX_CalcJob::slSetDisplay);
-    connect(&roDialog, &QVX_DlgCalcBase::sigSetLoop, this, &QVX_CalcJob::slSetLoop);
-    connect(&roDialog, &QVX_DlgCalcSingleValueDefault::sigSetAvgLoops, this, &QVX_CalcJob::slSetAvgLoops);
-    if (roDialog.exec() != QDialog::Accepted)
-        return false;
-    // A run of the job may be reading the sources: they change under the
-    // job lock, after the dialog (never during it).
-    GuiJobLocker oLock(this);
-    if (!poGroup)
-        vSetSourceChannels(vpoOwnSelection);
-    vSetRecalculate(true);
-    return true;
 }
 
 std::vector<QVX_Channel*> QVX_JobCalcSingleValue::vpoGetOfferedChannels(QVX_Settings* poSettings) const

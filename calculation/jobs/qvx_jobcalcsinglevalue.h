@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 
 #include "calculation/jobs/crosslevelsettings.h"
 #include "calculation/jobs/cyclestatistic.h"
@@ -13,7 +14,6 @@
 
 class CalcProcessData;
 class CalcResultSet;
-class QVX_DlgCalcSingleValueDefault;
 
 // Base of the jobs whose result is a set of numbers per source channel,
 // published in the value info of the source's file channel. Not a job type
@@ -28,8 +28,18 @@ class QVX_DlgCalcSingleValueDefault;
 class QVX_JobCalcSingleValue : public QVX_CalcJob
 {
     Q_OBJECT
+    // Its dialog offers the channels the job picks (vpoGetOfferedChannels).
+    friend class QVX_DlgCalcSingleValueDefault;
 
 public:
+    // The value-job settings dialog, registered by the program at start-up:
+    // it edits the crossing levels through the pointer and runs the
+    // value-job dialog steps; true when accepted. Without one the job
+    // opens no dialog (false).
+    using SettingsDialog =
+        std::function<bool(QVX_JobCalcSingleValue* poJob, CalcGroupEntry* poGroup, CrossLevelSettings* poLevels)>;
+    static void vSetSettingsDialog(SettingsDialog fnDialog);
+
     QVX_JobCalcSingleValue(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority,
                            int32_t lPasses = 1, bool bEnableZeroCross = false, bool bEnableLowHighCross = false,
                            bool bEnableHysteresis = false);
@@ -128,10 +138,9 @@ protected:
     bool bHasCalculation();
     // Called at the start of every run, with the job lock held.
     virtual void vBeginRun() {}
-    // Steps every value-job dialog shares around its own form: displays,
-    // channels, presets, the connections to this job's slots, the modal
-    // run; true when accepted (the calculation is then requested).
-    bool bRunSettingsDialog(QVX_DlgCalcSingleValueDefault& roDialog, CalcGroupEntry* poGroup);
+    // The registered value-job dialog on a copy of the crossing levels,
+    // which are stored afterwards whether or not it was accepted.
+    bool bExecValueDialog(CalcGroupEntry* poGroup);
     // The levels a settings dialog edited (in a copy, since a running job
     // reads its record during a run): taken over under the job lock, or,
     // when the lock cannot be had now, by the next run before it reads them.

@@ -9,7 +9,6 @@
 #include "calculation/jobs/qvx_jobcalcsinglevalue.h"
 
 class CalcProcessDataSinusInfo;
-class QVX_DlgCalcSinusInfo;
 
 // Job type 24, "Sine Info": minimum, maximum, offset, peak-to-peak and the
 // effective value of a sine taken from its peak-to-peak value, and the
@@ -25,8 +24,6 @@ class QVX_DlgCalcSinusInfo;
 class QVX_JobCalcSinusInfo : public QVX_JobCalcSingleValue
 {
     Q_OBJECT
-    // Its dialog runs the value-job dialog steps (bRunSettingsDialog).
-    friend class QVX_DlgCalcSinusInfo;
 
 public:
     // The settings dialog, registered by the program at start-up: it edits

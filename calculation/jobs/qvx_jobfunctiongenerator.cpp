@@ -15,8 +15,6 @@
 #include "settings/channelunitscaling.h"
 #include "settings/qvx_avfileaichannel.h"
 #include "calculation/qvx_calcdisplays.h"
-#include "dialogs/calculation/qvx_dlgcalcsignalsource.h"
-#include "dialogs/calculation/qvx_dlgfunctiongenerator.h"
 #include "settings/qvx_file.h"
 #include "settings/qvx_fileaichannel.h"
 #include "calculation/formula/qvx_formulaparser.h"
@@ -353,8 +351,24 @@ QString QVX_JobFunctionGenerator::sDisplayTypeName(int lDisplayType)
     }
 }
 
+namespace {
+QVX_JobFunctionGenerator::SettingsDialog& rfnFunctionGeneratorDialog()
+{
+    static QVX_JobFunctionGenerator::SettingsDialog s_fnDialog;
+    return s_fnDialog;
+}
+}  // namespace
+
+void QVX_JobFunctionGenerator::vSetSettingsDialog(SettingsDialog fnDialog)
+{
+    rfnFunctionGeneratorDialog() = std::move(fnDialog);
+}
+
 bool QVX_JobFunctionGenerator::bExecSettingsDialog(CalcGroupEntry* poGroup)
 {
+    const SettingsDialog& rfnRun = rfnFunctionGeneratorDialog();
+    if (!rfnRun)
+        return false;
     bool bAccepted = false;
     bRunPairedDialog(
         [&] {
@@ -371,35 +385,7 @@ bool QVX_JobFunctionGenerator::bExecSettingsDialog(CalcGroupEntry* poGroup)
                 vSetSourceChannels(vpoRequested);
             }
             vBeforeSettingsDialog();
-            QVX_DlgFunctionGenerator oDialog(tr("Function Generator"));
-            // A formula never feeds on its own result.
-            oDialog.poGetSourceTable()->vSetJob(this);
-            oDialog.vSetAddToDisplays(m_bAddToDisplaysShown ? pbAddToDisplays() : nullptr);
-            if (!m_bAddToDisplaysShown)
-                oDialog.vSetResultChannel(poChannelById(m_lResultChannelId));
-            oDialog.vSetFormulaDisplays(m_lpoDisplays);
-            oDialog.vSetSourceChannels(&m_vpoSources);
-            oDialog.vSetDestPath(psDestPath());
-            oDialog.vSetDestChBaseName(psDestChBaseName());
-            oDialog.vSetJobRunning(!bIsNewJob());
-            oDialog.vSetLoop(bIsLoopMode());
-            oDialog.vSetUseTmpFile(pbUseTmpFile());
-            oDialog.vSetAutoStore(pbAutoStore());
-            oDialog.vSetFunction(&m_sFormula);
-            oDialog.vSetManualSetup(&m_bManualSetup);
-            oDialog.vSetSamplerate(&m_dSampleRate);
-            oDialog.vSetResolution(&m_lResolution);
-            oDialog.vSetLength(&m_llNumSamples);
-            oDialog.vSetPosttrigger(&m_llPosttrigger);
-            oDialog.vSetAmplitude(&m_dRange);
-            // Queued: the job starts once the dialog's caller has taken the
-            // accepted values into it, never with the ones from before the dialog.
-            connect(&oDialog, &QVX_DlgCalcBase::sigStart, this, &QVX_CalcJob::slStart, Qt::QueuedConnection);
-            connect(&oDialog, &QVX_DlgCalcBase::sigSetLoop, this, &QVX_CalcJob::slSetLoop);
-            connect(&oDialog, &QVX_DlgCalcBase::sigChNameChanged, this, &QVX_CalcJob::sigChNameChanged);
-            connect(&oDialog, &QVX_DlgCalcBase::sigChColorChanged, this, &QVX_CalcJob::sigChColorChanged);
-            connect(&oDialog, &QVX_DlgCalcBase::sigSetCustomUnit, this, &QVX_CalcJob::sigSetCustomUnit);
-            bAccepted = oDialog.exec() == QDialog::Accepted;
+            bAccepted = rfnRun(this);
             return bAccepted;
         },
         [&] { vAfterSettingsDialog(bAccepted); });

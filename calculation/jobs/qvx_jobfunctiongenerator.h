@@ -31,8 +31,17 @@ struct CalcGroupEntry;
 class QVX_JobFunctionGenerator : public QVX_JobCalcSignal
 {
     Q_OBJECT
+    // Its dialog edits the job's sources in place.
+    friend class QVX_DlgFunctionGenerator;
 
 public:
+    // The settings dialog, registered by the program at start-up: it edits
+    // the formula, the signal settings, the storage choices and the
+    // sources in the job's fields; shown within bRunPairedDialog, true
+    // when accepted. Without one the job opens no dialog (false).
+    using SettingsDialog = std::function<bool(QVX_JobFunctionGenerator* poJob)>;
+    static void vSetSettingsDialog(SettingsDialog fnDialog);
+
     QVX_JobFunctionGenerator(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority);
     ~QVX_JobFunctionGenerator() override;
 

@@ -12,8 +12,6 @@
 #include "settings/calcresultset.h"
 #include "settings/qvx_calcvalueinfo.h"
 #include "calculation/qvx_calcdisplays.h"
-#include "dialogs/calculation/qvx_dlgcalcsignalsource.h"
-#include "dialogs/calculation/qvx_dlgfunctiongeneratorsingle.h"
 #include "settings/qvx_filechannel.h"
 #include "calculation/formula/qvx_formulaparser.h"
 #include "calculation/formula/qvx_formulareferences.h"
@@ -26,6 +24,12 @@
 
 namespace {
 constexpr int32_t kDisplayTypeMask = 31;
+
+QVX_JobFunctionGeneratorSingle::SettingsDialog& rfnFormulaDialog()
+{
+    static QVX_JobFunctionGeneratorSingle::SettingsDialog s_fnDialog;
+    return s_fnDialog;
+}
 const QString kLabelTail = QStringLiteral(":      \t");
 
 }  // namespace
@@ -100,6 +104,11 @@ void QVX_JobFunctionGeneratorSingle::vBuildTree()
     m_lTreeJobId = lGetJobId();
 }
 
+void QVX_JobFunctionGeneratorSingle::vSetSettingsDialog(SettingsDialog fnDialog)
+{
+    rfnFormulaDialog() = std::move(fnDialog);
+}
+
 bool QVX_JobFunctionGeneratorSingle::bExecSettingsDialog(CalcGroupEntry* poGroup)
 {
     // The run reads formula, name, unit and sources, which the dialog
@@ -108,22 +117,12 @@ bool QVX_JobFunctionGeneratorSingle::bExecSettingsDialog(CalcGroupEntry* poGroup
     if (!oLock.bIsLocked())
         return false;
     Q_UNUSED(poGroup)
+    const SettingsDialog& rfnRun = rfnFormulaDialog();
+    if (!rfnRun)
+        return false;
     vBeforeSettingsDialog();
     std::vector<QVX_Channel*> vpoSources = m_vpoSources;
-    QVX_DlgFunctionGeneratorSingle oDialog(tr("Formula"));
-    // A formula never feeds on its own result.
-    oDialog.poGetSourceTable()->vSetJob(this);
-    oDialog.vSetFormulaDisplays(m_lpoDisplays);
-    oDialog.vSetKeepInLoop(bIsLoopMode());
-    oDialog.vSetSourceChannels(&vpoSources);
-    oDialog.vSetFunction(&m_sFormula);
-    oDialog.vSetResultUnit(&m_sUnit);
-    oDialog.vSetResultName(&m_sResultName);
-    // Queued: the job starts once the dialog's caller has taken the
-    // accepted values into it, never with the ones from before the dialog.
-    connect(&oDialog, &QVX_DlgCalcBase::sigStart, this, &QVX_CalcJob::slStart, Qt::QueuedConnection);
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetLoop, this, &QVX_CalcJob::slSetLoop);
-    const bool bAccepted = bRunDialogUnlocked([&] { return oDialog.exec() == QDialog::Accepted; });
+    const bool bAccepted = rfnRun(this, &vpoSources);
     if (bAccepted)
         vSetSourceChannels(vpoSources);
     vAfterSettingsDialog(bAccepted);

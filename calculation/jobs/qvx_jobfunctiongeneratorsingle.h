@@ -27,6 +27,14 @@ class QVX_JobFunctionGeneratorSingle : public QVX_JobCalcSingleValue
     Q_OBJECT
 
 public:
+    // The settings dialog, registered by the program at start-up: it edits
+    // the formula, result name and unit in place and the sources in
+    // *pvpoSources, shown with the job lock released (bRunDialogUnlocked);
+    // true when accepted. Without one the job opens no dialog (false).
+    using SettingsDialog =
+        std::function<bool(QVX_JobFunctionGeneratorSingle* poJob, std::vector<QVX_Channel*>* pvpoSources)>;
+    static void vSetSettingsDialog(SettingsDialog fnDialog);
+
     QVX_JobFunctionGeneratorSingle(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
                                    int32_t lPriority);
     ~QVX_JobFunctionGeneratorSingle() override;
@@ -59,6 +67,7 @@ public:
     void vBuildTree();
     const QVX_FuncGenOpBase* poGetTree() const { return m_poTree.get(); }
     void vRefreshDisplayList();
+    const QList<QVX_BaseDisplay*>& lpoGetDisplayList() const { return m_lpoDisplays; }
 
     const QString& sGetFormula() const { return m_sFormula; }
     void vSetFormula(const QString& sFormula) { m_sFormula = sFormula; }

@@ -2,15 +2,15 @@
 #include "calculation/jobs/qvx_jobintegrationsingle.h"
 
 #include "calculation/jobs/calcprocessdataintegration.h"
-#include "dialogs/calculation/qvx_dlgcalcintegrationsingle.h"
-#include "calculation/calcgroupentry.h"
-#include "calculation/qvx_calcdisplays.h"
 #include "settings/qvx_filechannel.h"
 #include "settings/qvx_settings.h"
 
 namespace {
-// The analog, digital, FFT, histogram and spread displays.
-constexpr int32_t kDisplayTypeMask = 31;
+QVX_JobIntegrationSingle::SettingsDialog& rfnIntegrationDialog()
+{
+    static QVX_JobIntegrationSingle::SettingsDialog s_fnDialog;
+    return s_fnDialog;
+}
 }  // namespace
 
 QVX_JobIntegrationSingle::QVX_JobIntegrationSingle(const QString& sName, QVX_CalculationData* poCalcData,
@@ -46,51 +46,15 @@ void QVX_JobIntegrationSingle::vSetSumOnly(bool bSet)
     m_sResultUnit = bSet ? QStringLiteral("V") : QStringLiteral("Vs");
 }
 
+void QVX_JobIntegrationSingle::vSetSettingsDialog(SettingsDialog fnDialog)
+{
+    rfnIntegrationDialog() = std::move(fnDialog);
+}
+
 bool QVX_JobIntegrationSingle::bExecSettingsDialog(CalcGroupEntry* poGroup)
 {
-    // Unlike the signal calculations this opener holds no job lock during
-    // the dialog: the dialog writes only its own copy of the flag, the rest goes by
-    // queued-safe signals, and the chosen sources are handed over under
-    // the lock afterwards.
-    QVector<QVX_DlgCalcBase::DisplayEntry> voDisplays;
-    for (const QVX_CalcDisplays::Entry& oDisplay : QVX_CalcDisplays::voEntries(kDisplayTypeMask))
-    {
-        QVX_DlgCalcBase::DisplayEntry oEntry;
-        oEntry.sName = oDisplay.sName;
-        oEntry.lId = oDisplay.lId;
-        oEntry.lType = oDisplay.lType;
-        voDisplays.append(oEntry);
-    }
-    QVX_DlgCalcIntegrationSingle oDialog(tr("Integration"), nullptr);
-    QVX_Settings* poSettings = poGetSettings() ? poGetSettings() : QVX_Settings::poGetInstance();
-    std::vector<QVX_Channel*> vpoOwnSelection = m_vpoSources;
-    std::vector<QVX_Channel*>* pvpoSelection = poGroup ? &poGroup->vpoRequestedChannels : &vpoOwnSelection;
-    std::vector<QVX_Channel*> vpoOffered = *pvpoSelection;
-    if (bChannelsFromSettings() && poSettings)
-        vpoOffered = poSettings->oGetAnalogChannels(true);
-    oDialog.vSetChannelLists(vpoOffered, pvpoSelection, poSettings && poSettings->m_bChannelListSelectable);
-    bool bSumOnly = m_bSumOnly;
-    oDialog.vSetSumOnly(&bSumOnly);
-    oDialog.vSetDisplayList(voDisplays);
-    oDialog.vSetCalcArea(lGetCalcArea());
-    oDialog.vSetDisplay(lGetDisplayId(), lGetDisplayType());
-    oDialog.vSetLoop(bIsLoopMode());
-    oDialog.vSetAvgLoops(dwGetAvgLoops());
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetCalcArea, this, &QVX_CalcJob::slSetCalcArea);
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetDisplay, this, &QVX_CalcJob::slSetDisplay);
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetLoop, this, &QVX_CalcJob::slSetLoop);
-    connect(&oDialog, &QVX_DlgCalcIntegrationSingle::sigSetAvgLoops, this, &QVX_CalcJob::slSetAvgLoops);
-    if (oDialog.exec() != QDialog::Accepted)
-        return false;
-    // A run of the job may be reading the sources and the result's name:
-    // they change under the job lock, after the dialog.
-    GuiJobLocker oLock(this);
-    if (!poGroup)
-        vSetSourceChannels(vpoOwnSelection);
-    vSetRecalculate(true);
-    // The result is renamed even when nothing changed.
-    vSetSumOnly(bSumOnly);
-    return true;
+    const SettingsDialog& rfnRun = rfnIntegrationDialog();
+    return rfnRun && rfnRun(this, poGroup);
 }
 
 void QVX_JobIntegrationSingle::vSetupResultChannels(QVX_CalcJob* poTemplate, int32_t lIndex, int32_t lCount)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "calculation/jobs/qvx_jobcalcsinglevalue.h"
@@ -15,6 +16,13 @@ class QVX_JobIntegrationSingle : public QVX_JobCalcSingleValue
     Q_OBJECT
 
 public:
+    // The settings dialog, registered by the program at start-up: the
+    // value-job dialog with "Sum only", which on acceptance hands the
+    // sources and the flag to the job under its lock; true when accepted.
+    // Without one the job opens no dialog (false).
+    using SettingsDialog = std::function<bool(QVX_JobIntegrationSingle* poJob, CalcGroupEntry* poGroup)>;
+    static void vSetSettingsDialog(SettingsDialog fnDialog);
+
     QVX_JobIntegrationSingle(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority);
 
     QString sGetName() const override;

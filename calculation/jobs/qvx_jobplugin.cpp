@@ -26,10 +26,8 @@
 #include "calculation/jobs/qvx_pluginmanager.h"
 #include "settings/qvx_projectaccess.h"
 #include "settings/qvx_settings.h"
-#include "dialogs/calculation/qvx_dlgcalcplugin.h"
 #include "settings/setupfile/setuprecord.h"
 
-#include <QMessageBox>
 #include <vector>
 
 // One plug-in instance as the callbacks see it. It outlives its job while
@@ -934,10 +932,26 @@ void QVX_JobPlugIn::vSetCommonSettings()
         vLog(QStringLiteral("PlugIn job %1: no plug-in instance (0x%2)").arg(lGetJobId()).arg(dwError, 8, 16, QLatin1Char('0')));
 }
 
+namespace {
+QVX_JobPlugIn::SettingsDialog& rfnPlugInDialog()
+{
+    static QVX_JobPlugIn::SettingsDialog s_fnDialog;
+    return s_fnDialog;
+}
+}  // namespace
+
+void QVX_JobPlugIn::vSetSettingsDialog(SettingsDialog fnDialog)
+{
+    rfnPlugInDialog() = std::move(fnDialog);
+}
+
 bool QVX_JobPlugIn::bExecSettingsDialog(CalcGroupEntry* /*poGroup*/)
 {
     if (!m_poLibrary)
         return false;  // nothing to set without a plug-in
+    const SettingsDialog& rfnRun = rfnPlugInDialog();
+    if (!rfnRun)
+        return false;
     // A run reads the sources and result names the dialog changes.
     GuiJobLocker oLock(this);
     if (!oLock.bIsLocked())
@@ -956,70 +970,9 @@ bool QVX_JobPlugIn::bExecSettingsDialog(CalcGroupEntry* /*poGroup*/)
     const int32_t lCount = m_poLibrary ? m_poLibrary->lGetCustomSettings(lGetJobId(), voSettings.data()) : 0;
     if (sGetDestFilePath().isEmpty())
         vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + m_sResultFileName);
-    QVX_DlgCalcPlugIn oDialog(m_sPlugInName, oProperties, voSettings.data(), lCount);
-    // The candidates: the analog channels; a plug-in that asks for it does
-    // not get its own results (their origin text is its name) offered. A
-    // job that has run keeps its sources (the list is disabled), so they
-    // are what it shows.
-    QVX_Settings* poSettings = poGetSettings() ? poGetSettings() : QVX_Settings::poGetExistingInstance();
-    std::vector<QVX_Channel*> vpoOffered = m_vpoSources;
-    if (poSettings && bIsNewJob())
-        vpoOffered = poSettings->oGetAnalogChannels(true);
-    if (bIsNewJob() && (oProperties.dwFlags & QVX_PLUGIN_FLAG_HIDE_OWN_RESULTS))
-        vpoOffered.erase(std::remove_if(vpoOffered.begin(), vpoOffered.end(),
-                                        [this](QVX_Channel* poChannel) {
-                                            const QVX_FileChannel* poFile =
-                                                poChannel ? poChannel->poGetFileChannel() : nullptr;
-                                            return poFile && poFile->sGetSourceText() == m_sPlugInName;
-                                        }),
-                         vpoOffered.end());
-    // The dialog edits a copy, which becomes the sources once it is
-    // accepted: a cancelled dialog leaves the job as it was.
-    std::vector<QVX_Channel*> vpoChosen = m_vpoSources;
-    QString sDest = sGetDestFilePath();
-    QString sBase = sGetDestChBaseName();
-    bool bUseTmp = bUseTmpFile();
-    bool bAutoStore = this->bAutoStore();
-    // Handed also when the form hides them: the dialog's confirmation takes
-    // the calculation folder from the destination.
-    oDialog.vSetDestPath(&sDest);
-    oDialog.vSetDestChBaseName(&sBase);
-    oDialog.vSetUseTmpFile(&bUseTmp);
-    oDialog.vSetAutoStore(&bAutoStore);
-    // Only a job that has not run yet may still put its results into the
-    // displays; a plug-in without result channels has nothing to add.
-    if (!bIsNewJob()) {
-        vSetAddToDisplays(false);
-        oDialog.vSetAddToDisplays(nullptr);
-        oDialog.vSetChannelListsDisabled(true);
-    } else {
-        oDialog.vSetAddToDisplays(m_lMode != QVX_PLUGIN_MODE_NO_RESULTS ? pbAddToDisplays() : nullptr);
-    }
-    oDialog.vSetChannelLists(vpoOffered, &vpoChosen, poSettings && poSettings->m_bChannelListSelectable);
-    oDialog.vSetJobRunning(bIsRunning());
-    oDialog.vSetCalcArea(lGetCalcArea());
-    oDialog.vSetLoop(bIsLoopMode());
-    // Only sources that are offered stay chosen.
-    if (vpoChosen.empty()) {
-        QMessageBox::information(nullptr, tr("Invalid Selection"), tr("No valid source channels selected."));
+    // The dialog edits the plug-in's settings in voSettings in place.
+    if (!rfnRun(this, oProperties, voSettings.data(), lCount))
         return false;
-    }
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetCalcArea, this, &QVX_CalcJob::slSetCalcArea);
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetDisplay, this, &QVX_CalcJob::slSetDisplay);
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetLoop, this, &QVX_CalcJob::slSetLoop);
-    // Queued: the job starts once the dialog's caller has taken the
-    // accepted values into it, never with the ones from before the dialog.
-    connect(&oDialog, &QVX_DlgCalcBase::sigStart, this, &QVX_CalcJob::slStart, Qt::QueuedConnection);
-    if (!bRunDialogUnlocked([&] { return oDialog.exec() == QDialog::Accepted; }))
-        return false;
-    if (sDest != sGetDestFilePath())
-        vSetDestFilePath(sDest);
-    vSetDestChBaseName(sBase);
-    vSetUseTmpFile(bUseTmp);
-    vSetAutoStore(bAutoStore);
-    if (vpoChosen != m_vpoSources)
-        vSetSourceChannels(vpoChosen);
-    m_lsResultNames = oDialog.lsGetResultNames();
     // The edited texts are copied into the job before they reach the
     // plug-in; the copies they replace are freed only afterwards.
     QVector<QByteArray> vbaTexts;

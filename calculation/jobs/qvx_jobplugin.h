@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -68,7 +69,18 @@ public:
     // The settings dialog (GUI thread): the plug-in's properties and own
     // settings, "Invalid Selection" without a source; accepted: the result
     // names, the run requested and setCustomSettings with the edits.
+    // Without a registered dialog nothing is shown (false).
     bool bExecSettingsDialog(CalcGroupEntry* poGroup = nullptr) override;
+    // The dialog, registered by the program at start-up: shown with the job
+    // lock released (bRunDialogUnlocked), it edits the plug-in's settings in
+    // poSettings (lCount of them) and, accepted, hands the destination,
+    // storage choices, sources and result names to the job; true then.
+    using SettingsDialog = std::function<bool(QVX_JobPlugIn* poJob, const PlugInProperties& roProperties,
+                                              PlugInCustomSetting* poSettings, int32_t lCount)>;
+    static void vSetSettingsDialog(SettingsDialog fnDialog);
+    // What the dialog reads and sets of the destination choices.
+    using QVX_JobCalcSignal::bIsNewJob;
+    using QVX_JobCalcSignal::pbAddToDisplays;
     // "DestChName%1", "ColorCh%1", "DestChID%1" per result channel and
     // "NumDestCh", then the base keys; loading makes the stored names
     // unique and, without result channels, creates them.

@@ -11,7 +11,16 @@
 
 #include <algorithm>
 
+#include "calculation/calcgroupentry.h"
+#include "calculation/jobs/qvx_jobintegrationsingle.h"
+#include "calculation/qvx_calcdisplays.h"
 #include "dialogs/channels/qvx_dlgcheckedchannellist.h"
+#include "settings/qvx_settings.h"
+
+namespace {
+// The analog, digital, FFT, histogram and spread displays.
+constexpr int32_t kIntegrationDisplayTypes = 31;
+}  // namespace
 
 QVX_DlgCalcIntegrationSingle::QVX_DlgCalcIntegrationSingle(const QString& sTitle, QWidget* poParent)
     : QVX_DlgCalcBase(sTitle, poParent)
@@ -111,4 +120,56 @@ void QVX_DlgCalcIntegrationSingle::showEvent(QShowEvent* poEvent)
 {
     poGetOkButton()->setFocus(Qt::OtherFocusReason);
     QVX_DlgCalcBase::showEvent(poEvent);
+}
+
+bool QVX_DlgCalcIntegrationSingle::bRunForJob(QVX_JobIntegrationSingle* poJob, CalcGroupEntry* poGroup)
+{
+    // Unlike the signal calculations this opener holds no job lock during
+    // the dialog: the dialog writes only its own copy of the flag, the rest goes by
+    // queued-safe signals, and the chosen sources are handed over under
+    // the lock afterwards.
+    QVector<QVX_DlgCalcBase::DisplayEntry> voDisplays;
+    for (const QVX_CalcDisplays::Entry& oDisplay : QVX_CalcDisplays::voEntries(kIntegrationDisplayTypes))
+    {
+        QVX_DlgCalcBase::DisplayEntry oEntry;
+        oEntry.sName = oDisplay.sName;
+        oEntry.lId = oDisplay.lId;
+        oEntry.lType = oDisplay.lType;
+        voDisplays.append(oEntry);
+    }
+    QVX_DlgCalcIntegrationSingle oDialog(QVX_JobIntegrationSingle::tr("Integration"), nullptr);
+    QVX_Settings* poSettings = poJob->poGetSettings() ? poJob->poGetSettings() : QVX_Settings::poGetInstance();
+    std::vector<QVX_Channel*> vpoOwnSelection = poJob->vpoGetSources();
+    std::vector<QVX_Channel*>* pvpoSelection = poGroup ? &poGroup->vpoRequestedChannels : &vpoOwnSelection;
+    std::vector<QVX_Channel*> vpoOffered = *pvpoSelection;
+    if (poJob->bChannelsFromSettings() && poSettings)
+        vpoOffered = poSettings->oGetAnalogChannels(true);
+    oDialog.vSetChannelLists(vpoOffered, pvpoSelection, poSettings && poSettings->m_bChannelListSelectable);
+    bool bSumOnly = poJob->bGetSumOnly();
+    oDialog.vSetSumOnly(&bSumOnly);
+    oDialog.vSetDisplayList(voDisplays);
+    oDialog.vSetCalcArea(poJob->lGetCalcArea());
+    oDialog.vSetDisplay(poJob->lGetDisplayId(), poJob->lGetDisplayType());
+    oDialog.vSetLoop(poJob->bIsLoopMode());
+    oDialog.vSetAvgLoops(poJob->dwGetAvgLoops());
+    connect(&oDialog, &QVX_DlgCalcBase::sigSetCalcArea, poJob, &QVX_CalcJob::slSetCalcArea);
+    connect(&oDialog, &QVX_DlgCalcBase::sigSetDisplay, poJob, &QVX_CalcJob::slSetDisplay);
+    connect(&oDialog, &QVX_DlgCalcBase::sigSetLoop, poJob, &QVX_CalcJob::slSetLoop);
+    connect(&oDialog, &QVX_DlgCalcIntegrationSingle::sigSetAvgLoops, poJob, &QVX_CalcJob::slSetAvgLoops);
+    if (oDialog.exec() != QDialog::Accepted)
+        return false;
+    // A run of the job may be reading the sources and the result's name:
+    // they change under the job lock, after the dialog.
+    QVX_CalcJob::GuiJobLocker oLock(poJob);
+    if (!poGroup)
+        poJob->vSetSourceChannels(vpoOwnSelection);
+    poJob->vSetRecalculate(true);
+    // The result is renamed even when nothing changed.
+    poJob->vSetSumOnly(bSumOnly);
+    return true;
+}
+
+void QVX_DlgCalcIntegrationSingle::vRegister()
+{
+    QVX_JobIntegrationSingle::vSetSettingsDialog(&QVX_DlgCalcIntegrationSingle::bRunForJob);
 }

@@ -9,6 +9,8 @@
 class QCheckBox;
 class QSpinBox;
 class QVX_DlgCheckedChannelList;
+class QVX_JobIntegrationSingle;
+struct CalcGroupEntry;
 
 // The dialog of the single-value integration: the sources, the number of
 // acquisitions averaged (1 to 999), "Sum only" and the common settings. Ok
@@ -33,6 +35,13 @@ public:
                           bool bSelectable);
     // Shown clamped into 1 to 999.
     void vSetAvgLoops(uint32_t dwLoops);
+
+    // The single-value integration job's settings dialog: on acceptance the
+    // chosen sources (without a group) and "Sum only" reach the job under
+    // its lock, and the calculation is requested; true when accepted.
+    static bool bRunForJob(QVX_JobIntegrationSingle* poJob, CalcGroupEntry* poGroup);
+    // Makes it the single-value integration jobs' settings dialog.
+    static void vRegister();
 
 Q_SIGNALS:
     void sigSetAvgLoops(unsigned int dwLoops);

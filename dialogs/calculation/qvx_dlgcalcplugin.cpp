@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QImage>
 #include <QPixmap>
 #include <QScrollArea>
@@ -16,12 +17,16 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
 #include "dialogs/calculation/qvx_dlgcalcsignaldest.h"
 #include "dialogs/channels/qvx_dlgcheckedchannellist.h"
+#include "calculation/jobs/qvx_jobplugin.h"
 #include "calculation/jobs/qvx_pluginlibrary.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 // Banner data beyond this is not decoded.
@@ -359,4 +364,82 @@ void QVX_DlgCalcPlugIn::slStartButton()
 {
     vReadSettingRows();
     QVX_DlgSignalCalcBase::slStartButton();
+}
+
+bool QVX_DlgCalcPlugIn::bRunForJob(QVX_JobPlugIn* poJob, const PlugInProperties& roProperties,
+                                   PlugInCustomSetting* poSettings, int32_t lCount)
+{
+    QVX_DlgCalcPlugIn oDialog(poJob->sGetPlugInName(), roProperties, poSettings, lCount);
+    // The candidates: the analog channels; a plug-in that asks for it does
+    // not get its own results (their origin text is its name) offered. A
+    // job that has run keeps its sources (the list is disabled), so they
+    // are what it shows.
+    QVX_Settings* poAppSettings =
+        poJob->poGetSettings() ? poJob->poGetSettings() : QVX_Settings::poGetExistingInstance();
+    std::vector<QVX_Channel*> vpoOffered = poJob->vpoGetSources();
+    if (poAppSettings && poJob->bIsNewJob())
+        vpoOffered = poAppSettings->oGetAnalogChannels(true);
+    if (poJob->bIsNewJob() && (roProperties.dwFlags & QVX_PLUGIN_FLAG_HIDE_OWN_RESULTS))
+        vpoOffered.erase(std::remove_if(vpoOffered.begin(), vpoOffered.end(),
+                                        [poJob](QVX_Channel* poChannel) {
+                                            const QVX_FileChannel* poFile =
+                                                poChannel ? poChannel->poGetFileChannel() : nullptr;
+                                            return poFile && poFile->sGetSourceText() == poJob->sGetPlugInName();
+                                        }),
+                         vpoOffered.end());
+    // The dialog edits a copy, which becomes the sources once it is
+    // accepted: a cancelled dialog leaves the job as it was.
+    std::vector<QVX_Channel*> vpoChosen = poJob->vpoGetSources();
+    QString sDest = poJob->sGetDestFilePath();
+    QString sBase = poJob->sGetDestChBaseName();
+    bool bUseTmp = poJob->bUseTmpFile();
+    bool bAutoStore = poJob->bAutoStore();
+    // Handed also when the form hides them: the dialog's confirmation takes
+    // the calculation folder from the destination.
+    oDialog.vSetDestPath(&sDest);
+    oDialog.vSetDestChBaseName(&sBase);
+    oDialog.vSetUseTmpFile(&bUseTmp);
+    oDialog.vSetAutoStore(&bAutoStore);
+    // Only a job that has not run yet may still put its results into the
+    // displays; a plug-in without result channels has nothing to add.
+    if (!poJob->bIsNewJob()) {
+        poJob->vSetAddToDisplays(false);
+        oDialog.vSetAddToDisplays(nullptr);
+        oDialog.vSetChannelListsDisabled(true);
+    } else {
+        oDialog.vSetAddToDisplays(poJob->lGetMode() != QVX_PLUGIN_MODE_NO_RESULTS ? poJob->pbAddToDisplays()
+                                                                                  : nullptr);
+    }
+    oDialog.vSetChannelLists(vpoOffered, &vpoChosen, poAppSettings && poAppSettings->m_bChannelListSelectable);
+    oDialog.vSetJobRunning(poJob->bIsRunning());
+    oDialog.vSetCalcArea(poJob->lGetCalcArea());
+    oDialog.vSetLoop(poJob->bIsLoopMode());
+    // Only sources that are offered stay chosen.
+    if (vpoChosen.empty()) {
+        QMessageBox::information(nullptr, QVX_JobPlugIn::tr("Invalid Selection"),
+                                 QVX_JobPlugIn::tr("No valid source channels selected."));
+        return false;
+    }
+    connect(&oDialog, &QVX_DlgCalcBase::sigSetCalcArea, poJob, &QVX_CalcJob::slSetCalcArea);
+    connect(&oDialog, &QVX_DlgCalcBase::sigSetDisplay, poJob, &QVX_CalcJob::slSetDisplay);
+    connect(&oDialog, &QVX_DlgCalcBase::sigSetLoop, poJob, &QVX_CalcJob::slSetLoop);
+    // Queued: the job starts once the dialog's caller has taken the
+    // accepted values into it, never with the ones from before the dialog.
+    connect(&oDialog, &QVX_DlgCalcBase::sigStart, poJob, &QVX_CalcJob::slStart, Qt::QueuedConnection);
+    if (!poJob->bRunDialogUnlocked([&] { return oDialog.exec() == QDialog::Accepted; }))
+        return false;
+    if (sDest != poJob->sGetDestFilePath())
+        poJob->vSetDestFilePath(sDest);
+    poJob->vSetDestChBaseName(sBase);
+    poJob->vSetUseTmpFile(bUseTmp);
+    poJob->vSetAutoStore(bAutoStore);
+    if (vpoChosen != poJob->vpoGetSources())
+        poJob->vSetSourceChannels(vpoChosen);
+    poJob->vSetResultNames(oDialog.lsGetResultNames());
+    return true;
+}
+
+void QVX_DlgCalcPlugIn::vRegister()
+{
+    QVX_JobPlugIn::vSetSettingsDialog(&QVX_DlgCalcPlugIn::bRunForJob);
 }

@@ -14,6 +14,7 @@
 
 class QListWidget;
 class QVX_DlgCheckedChannelList;
+class QVX_JobPlugIn;
 
 // The settings dialog of a plug-in calculation: the title (the plug-in's
 // name and version), the plug-in's banner, one row per entry of its own
@@ -47,6 +48,16 @@ public:
     void vSetChannelListsDisabled(bool bDisabled);
 
     const QStringList& lsGetResultNames() const { return m_lsResultNames; }
+
+    // The plug-in job's settings dialog (the job locked by the caller; the
+    // lock is released while the dialog is shown): the plug-in's properties
+    // and its own settings, edited in poSettings; "Invalid Selection"
+    // without a source. Accepted: the destination, storage choices, sources
+    // and result names handed to the job; true.
+    static bool bRunForJob(QVX_JobPlugIn* poJob, const PlugInProperties& roProperties,
+                           PlugInCustomSetting* poSettings, int32_t lCount);
+    // Makes it the plug-in jobs' settings dialog.
+    static void vRegister();
     // Ignored for a plug-in without result channels: there is nothing to
     // add to the displays.
     void vSetAddToDisplays(bool* pbAddToDisplays) override;

@@ -11,9 +11,13 @@
 
 #include <algorithm>
 
+#include "calculation/calcgroupentry.h"
 #include "calculation/jobs/crosslevelsettings.h"
+#include "calculation/jobs/qvx_jobcalcsinglevalue.h"
+#include "calculation/qvx_calcdisplays.h"
 #include "dialogs/calculation/qvx_dlgcalcsetupcrosslevel.h"
 #include "dialogs/channels/qvx_dlgcheckedchannellist.h"
+#include "settings/qvx_settings.h"
 
 namespace {
 // The default percent and mV a level offers in the mode it is not in.
@@ -26,6 +30,9 @@ constexpr LevelDefaults kZero{50, 0};
 constexpr LevelDefaults kLow{10, -25};
 constexpr LevelDefaults kHigh{90, 25};
 constexpr LevelDefaults kHysteresis{1, 100};
+// The display kinds a value job may follow: analog, digital, FFT,
+// histogram and spread displays.
+constexpr int32_t kValueDisplayTypes = 31;
 }  // namespace
 
 QVX_DlgCalcSingleValueDefault::QVX_DlgCalcSingleValueDefault(const QString& sTitle, QWidget* poParent,
@@ -236,4 +243,60 @@ void QVX_DlgCalcSingleValueDefault::slEnableOKButton()
 void QVX_DlgCalcSingleValueDefault::vEmitOwnSettings()
 {
     Q_EMIT sigSetAvgLoops(static_cast<unsigned int>(m_poAverageSpin->value()));
+}
+
+bool QVX_DlgCalcSingleValueDefault::bRunJobSteps(QVX_JobCalcSingleValue* poJob,
+                                                 QVX_DlgCalcSingleValueDefault& roDialog, CalcGroupEntry* poGroup)
+{
+    QVector<QVX_DlgCalcBase::DisplayEntry> voDisplays;
+    for (const QVX_CalcDisplays::Entry& oDisplay : QVX_CalcDisplays::voEntries(kValueDisplayTypes))
+    {
+        QVX_DlgCalcBase::DisplayEntry oEntry;
+        oEntry.sName = oDisplay.sName;
+        oEntry.lId = oDisplay.lId;
+        oEntry.lType = oDisplay.lType;
+        voDisplays.append(oEntry);
+    }
+    roDialog.vSetDisplayList(voDisplays);
+
+    QVX_Settings* poSettings = poJob->poGetSettings() ? poJob->poGetSettings() : QVX_Settings::poGetInstance();
+    std::vector<QVX_Channel*> vpoOwnSelection = poJob->vpoGetSources();
+    std::vector<QVX_Channel*>* pvpoSelection = poGroup ? &poGroup->vpoRequestedChannels : &vpoOwnSelection;
+    std::vector<QVX_Channel*> vpoOffered;
+    if (poJob->bChannelsFromSettings() && poSettings)
+        vpoOffered = poJob->vpoGetOfferedChannels(poSettings);
+    else
+        vpoOffered = *pvpoSelection;
+    roDialog.vSetChannelLists(vpoOffered, pvpoSelection, poSettings && poSettings->m_bChannelListSelectable);
+
+    roDialog.vSetCalcArea(poJob->lGetCalcArea());
+    roDialog.vSetDisplay(poJob->lGetDisplayId(), poJob->lGetDisplayType());
+    roDialog.vSetLoop(poJob->bIsLoopMode());
+    roDialog.vSetAvgLoops(poJob->dwGetAvgLoops());
+    connect(&roDialog, &QVX_DlgCalcBase::sigSetCalcArea, poJob, &QVX_CalcJob::slSetCalcArea);
+    connect(&roDialog, &QVX_DlgCalcBase::sigSetDisplay, poJob, &QVX_CalcJob::slSetDisplay);
+    connect(&roDialog, &QVX_DlgCalcBase::sigSetLoop, poJob, &QVX_CalcJob::slSetLoop);
+    connect(&roDialog, &QVX_DlgCalcSingleValueDefault::sigSetAvgLoops, poJob, &QVX_CalcJob::slSetAvgLoops);
+    if (roDialog.exec() != QDialog::Accepted)
+        return false;
+    // A run of the job may be reading the sources: they change under the
+    // job lock, after the dialog (never during it).
+    QVX_CalcJob::GuiJobLocker oLock(poJob);
+    if (!poGroup)
+        poJob->vSetSourceChannels(vpoOwnSelection);
+    poJob->vSetRecalculate(true);
+    return true;
+}
+
+bool QVX_DlgCalcSingleValueDefault::bRunForJob(QVX_JobCalcSingleValue* poJob, CalcGroupEntry* poGroup,
+                                               CrossLevelSettings* poLevels)
+{
+    QVX_DlgCalcSingleValueDefault oDialog(poJob->sGetName(), nullptr, poJob->bGetEnableZeroCross(),
+                                          poJob->bGetEnableLowHighCross(), poJob->bGetEnableHysteresis(), poLevels);
+    return bRunJobSteps(poJob, oDialog, poGroup);
+}
+
+void QVX_DlgCalcSingleValueDefault::vRegister()
+{
+    QVX_JobCalcSingleValue::vSetSettingsDialog(&QVX_DlgCalcSingleValueDefault::bRunForJob);
 }

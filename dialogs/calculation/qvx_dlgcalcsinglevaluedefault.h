@@ -11,6 +11,8 @@ class QPushButton;
 class QSpinBox;
 class QSplitter;
 class QVX_DlgCheckedChannelList;
+class QVX_JobCalcSingleValue;
+struct CalcGroupEntry;
 struct CrossLevelSettings;
 
 // The dialog of the value jobs: the source channels on the left; on the
@@ -40,6 +42,17 @@ public:
 
     // The text a level row shows: "Auto (%1%)" or "Fixed (%1 mV)".
     static QString sLevelText(bool bAuto, int32_t lLevel);
+
+    // The steps every value-job dialog shares around its own form: the
+    // displays, the job's channels, its presets, the connections to its
+    // slots, the modal run; true when accepted (the calculation is then
+    // requested and, without a group, the chosen sources are the job's).
+    static bool bRunJobSteps(QVX_JobCalcSingleValue* poJob, QVX_DlgCalcSingleValueDefault& roDialog,
+                             CalcGroupEntry* poGroup);
+    // The value job's settings dialog, the levels edited in *poLevels.
+    static bool bRunForJob(QVX_JobCalcSingleValue* poJob, CalcGroupEntry* poGroup, CrossLevelSettings* poLevels);
+    // Makes it the value jobs' settings dialog.
+    static void vRegister();
 
 Q_SIGNALS:
     void sigSetAvgLoops(unsigned int dwLoops);

@@ -62,7 +62,7 @@ bool QVX_DlgCalcSinusInfo::bRunForJob(QVX_JobCalcSinusInfo* poJob, CalcGroupEntr
 {
     QVX_DlgCalcSinusInfo oDialog(poJob->sGetName(), nullptr);
     oDialog.vSetRefValue(pdRefValue);
-    return poJob->bRunSettingsDialog(oDialog, poGroup);
+    return bRunJobSteps(poJob, oDialog, poGroup);
 }
 
 void QVX_DlgCalcSinusInfo::vRegister()

@@ -21,6 +21,7 @@
 #include <QWindow>
 
 #include "calculation/formula/qvx_formulaparser.h"
+#include "calculation/jobs/qvx_jobfunctiongenerator.h"
 #include "calculation/qvx_calcjob.h"
 #include "dialogs/calculation/qvx_customfunctionfile.h"
 #include "dialogs/calculation/qvx_dlgcalcchannelproperties.h"
@@ -513,4 +514,43 @@ void QVX_DlgFunctionGenerator::showEvent(QShowEvent* poEvent)
                                          oMargins.top() + oMargins.bottom(), poScreen->availableGeometry());
     resize(width(), oTarget.height());
     move(x(), oTarget.y());
+}
+
+bool QVX_DlgFunctionGenerator::bRunForJob(QVX_JobFunctionGenerator* poJob)
+{
+    QVX_DlgFunctionGenerator oDialog(QVX_JobFunctionGenerator::tr("Function Generator"));
+    // A formula never feeds on its own result.
+    oDialog.poGetSourceTable()->vSetJob(poJob);
+    const bool bAddToDisplaysShown = poJob->bGetAddToDisplaysShown();
+    oDialog.vSetAddToDisplays(bAddToDisplaysShown ? poJob->pbAddToDisplays() : nullptr);
+    if (!bAddToDisplaysShown)
+        oDialog.vSetResultChannel(poJob->poChannelById(poJob->lGetResultChannelId()));
+    oDialog.vSetFormulaDisplays(poJob->lpoGetDisplayList());
+    oDialog.vSetSourceChannels(&poJob->m_vpoSources);
+    oDialog.vSetDestPath(poJob->psDestPath());
+    oDialog.vSetDestChBaseName(poJob->psDestChBaseName());
+    oDialog.vSetJobRunning(!poJob->bIsNewJob());
+    oDialog.vSetLoop(poJob->bIsLoopMode());
+    oDialog.vSetUseTmpFile(poJob->pbUseTmpFile());
+    oDialog.vSetAutoStore(poJob->pbAutoStore());
+    oDialog.vSetFunction(poJob->psFormula());
+    oDialog.vSetManualSetup(poJob->pbManualSetup());
+    oDialog.vSetSamplerate(poJob->pdSampleRate());
+    oDialog.vSetResolution(poJob->plResolution());
+    oDialog.vSetLength(poJob->pllNumSamples());
+    oDialog.vSetPosttrigger(poJob->pllPosttrigger());
+    oDialog.vSetAmplitude(poJob->pdRange());
+    // Queued: the job starts once the dialog's caller has taken the
+    // accepted values into it, never with the ones from before the dialog.
+    connect(&oDialog, &QVX_DlgCalcBase::sigStart, poJob, &QVX_CalcJob::slStart, Qt::QueuedConnection);
+    connect(&oDialog, &QVX_DlgCalcBase::sigSetLoop, poJob, &QVX_CalcJob::slSetLoop);
+    connect(&oDialog, &QVX_DlgCalcBase::sigChNameChanged, poJob, &QVX_CalcJob::sigChNameChanged);
+    connect(&oDialog, &QVX_DlgCalcBase::sigChColorChanged, poJob, &QVX_CalcJob::sigChColorChanged);
+    connect(&oDialog, &QVX_DlgCalcBase::sigSetCustomUnit, poJob, &QVX_CalcJob::sigSetCustomUnit);
+    return oDialog.exec() == QDialog::Accepted;
+}
+
+void QVX_DlgFunctionGenerator::vRegister()
+{
+    QVX_JobFunctionGenerator::vSetSettingsDialog(&QVX_DlgFunctionGenerator::bRunForJob);
 }

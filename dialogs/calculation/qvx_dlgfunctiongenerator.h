@@ -22,6 +22,7 @@ class QVX_BaseDisplay;
 class QVX_Channel;
 class QVX_ClockComboSpinBox;
 class QVX_DlgCalcSignalSource;
+class QVX_JobFunctionGenerator;
 class QVX_MemComboSpinBox;
 
 // The function generator's settings: the formula (coloured, with the partner
@@ -60,6 +61,12 @@ public:
     void vSetAmplitude(double* pdVolts);
     // The displays a "Display." reference may name (the job's own list).
     void vSetFormulaDisplays(const QList<QVX_BaseDisplay*>& lpoDisplays);
+
+    // The function generator job's settings dialog, editing the job's
+    // fields and sources in place; true when accepted.
+    static bool bRunForJob(QVX_JobFunctionGenerator* poJob);
+    // Makes it the function generator jobs' settings dialog.
+    static void vRegister();
     // The job's existing result channel (null for a new job); set before
     // vSetJobRunning(true), whose properties rows then edit it.
     void vSetResultChannel(QVX_Channel* poChannel) { m_poResultChannel = poChannel; }

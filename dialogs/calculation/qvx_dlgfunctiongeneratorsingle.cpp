@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "calculation/jobs/qvx_jobfunctiongeneratorsingle.h"
 #include "dialogs/calculation/qvx_customfunctionfile.h"
 #include "dialogs/calculation/qvx_dlgcalcsignalsource.h"
 #include "dialogs/calculation/qvx_dlgfunctiongenerator.h"
@@ -187,4 +188,28 @@ void QVX_DlgFunctionGeneratorSingle::slStoreCustomFunction()
 void QVX_DlgFunctionGeneratorSingle::slLoadCustomFunction()
 {
     QVX_CustomFunctionFile::vLoad(this, m_poEditor, kSingleContext);
+}
+
+bool QVX_DlgFunctionGeneratorSingle::bRunForJob(QVX_JobFunctionGeneratorSingle* poJob,
+                                                std::vector<QVX_Channel*>* pvpoSources)
+{
+    QVX_DlgFunctionGeneratorSingle oDialog(QVX_JobFunctionGeneratorSingle::tr("Formula"));
+    // A formula never feeds on its own result.
+    oDialog.poGetSourceTable()->vSetJob(poJob);
+    oDialog.vSetFormulaDisplays(poJob->lpoGetDisplayList());
+    oDialog.vSetKeepInLoop(poJob->bIsLoopMode());
+    oDialog.vSetSourceChannels(pvpoSources);
+    oDialog.vSetFunction(poJob->psFormula());
+    oDialog.vSetResultUnit(poJob->psUnit());
+    oDialog.vSetResultName(poJob->psResultName());
+    // Queued: the job starts once the dialog's caller has taken the
+    // accepted values into it, never with the ones from before the dialog.
+    connect(&oDialog, &QVX_DlgCalcBase::sigStart, poJob, &QVX_CalcJob::slStart, Qt::QueuedConnection);
+    connect(&oDialog, &QVX_DlgCalcBase::sigSetLoop, poJob, &QVX_CalcJob::slSetLoop);
+    return poJob->bRunDialogUnlocked([&] { return oDialog.exec() == QDialog::Accepted; });
+}
+
+void QVX_DlgFunctionGeneratorSingle::vRegister()
+{
+    QVX_JobFunctionGeneratorSingle::vSetSettingsDialog(&QVX_DlgFunctionGeneratorSingle::bRunForJob);
 }

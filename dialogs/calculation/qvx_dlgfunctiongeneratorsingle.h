@@ -16,6 +16,7 @@ class QTimer;
 class QVX_BaseDisplay;
 class QVX_Channel;
 class QVX_DlgCalcSignalSource;
+class QVX_JobFunctionGeneratorSingle;
 class QVX_Settings;
 
 // The single formula's settings: up to four sources "sig0" ... "sig3" in a
@@ -42,6 +43,13 @@ public:
     void vSetResultName(QString* psName);
     // The displays a "Display." reference may name (the job's own list).
     void vSetFormulaDisplays(const QList<QVX_BaseDisplay*>& lpoDisplays);
+
+    // The formula job's settings dialog: formula, result name and unit
+    // edited in the job, the sources in *pvpoSources, shown with the job
+    // lock released; true when accepted.
+    static bool bRunForJob(QVX_JobFunctionGeneratorSingle* poJob, std::vector<QVX_Channel*>* pvpoSources);
+    // Makes it the formula jobs' settings dialog.
+    static void vRegister();
 
     QVX_DlgCalcSignalSource* poGetSourceTable() const { return m_poSource; }
     QPlainTextEdit* poGetFormulaEditor() const { return m_poEditor; }

@@ -21,6 +21,7 @@
 #include "settings/qvx_filechannel.h"
 #include "calculation/qvx_calcjob.h"
 #include "calculation/qvx_jobcontrol.h"
+#include "dialogs/calculation/qvx_dlgcalcsinglevaluedefault.h"
 #include "qvx_mainwindow.h"
 #include "qvx_runquvex6.h"
 #include "settings/qvx_settings.h"
@@ -83,6 +84,9 @@ void QVX_CycleAcquisitionTest::initTestCase()
     m_sPictures = QString(QVX_TEST_TMPDIR) + "/qvxcycleacquisition";
     QVERIFY(bPrepareAppTestHome(m_sPictures));
     vResetAppProgramSettings();
+    // The window is made here, not by the program's start-up: the value
+    // jobs' dialog is registered as that start-up does.
+    QVX_DlgCalcSingleValueDefault::vRegister();
 }
 
 void QVX_CycleAcquisitionTest::cleanup()

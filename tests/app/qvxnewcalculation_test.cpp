@@ -17,6 +17,7 @@
 #include "interface/qvx_control.h"
 #include "interface/qvx_dataaccessinterface.h"
 #include "settings/qvx_devaichannel.h"
+#include "dialogs/calculation/qvx_dlgcalcsinglevaluedefault.h"
 #include "dialogs/channellist/qvx_dlgchannellist.h"
 #include "dialogs/channellist/qvx_dlgchannels.h"
 #include "dialogs/channellist/qvx_treechannelitem.h"
@@ -113,6 +114,9 @@ void QVX_NewCalculationTest::initTestCase()
 {
     QVERIFY(bPrepareAppTestHome(QString(QVX_TEST_TMPDIR) + "/qvxnewcalculation"));
     vResetAppProgramSettings();
+    // The window is made here, not by the program's start-up: the value
+    // jobs' dialog is registered as that start-up does.
+    QVX_DlgCalcSingleValueDefault::vRegister();
 }
 
 void QVX_NewCalculationTest::cleanup()

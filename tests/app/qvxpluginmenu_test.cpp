@@ -15,6 +15,7 @@
 #include "settings/qvx_filechannel.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "calculation/jobs/qvx_jobplugin.h"
+#include "dialogs/calculation/qvx_dlgcalcplugin.h"
 #include "qvx_mainwindow.h"
 #include "qvx_runquvex6.h"
 #include "settings/qvx_settings.h"
@@ -51,6 +52,9 @@ void QVX_PlugInMenuTest::initTestCase()
     const QString sHome = QString(QVX_TEST_TMPDIR) + "/qvxpluginmenu";
     QVERIFY(bPrepareAppTestHome(sHome));
     vResetAppProgramSettings();
+    // The window is made here, not by the program's start-up: the plug-in
+    // jobs' dialog is registered as that start-up does.
+    QVX_DlgCalcPlugIn::vRegister();
     QSettings("Halvaro GmbH", "Quvex6").setValue("ShowProjectWelcomeDlg", 0);
     QSettings("Halvaro GmbH", "Quvex6").setValue("ProjectFileSave", 0);
     QSettings("Halvaro GmbH", "Quvex6").setValue("UserFileSave", 0);

@@ -19,6 +19,7 @@
 #include "settings/qvx_filechannel.h"
 #include "calculation/qvx_calcjob.h"
 #include "calculation/qvx_jobcontrol.h"
+#include "dialogs/calculation/qvx_dlgcalcsinglevaluedefault.h"
 #include "qvx_mainwindow.h"
 #include "qvx_runquvex6.h"
 #include "settings/qvx_settings.h"
@@ -74,6 +75,9 @@ void QVX_SignalInfoAcquisitionTest::initTestCase()
 {
     QVERIFY(bPrepareAppTestHome(QString(QVX_TEST_TMPDIR) + "/qvxsignalinfoacquisition"));
     vResetAppProgramSettings();
+    // The window is made here, not by the program's start-up: the value
+    // jobs' dialog is registered as that start-up does.
+    QVX_DlgCalcSingleValueDefault::vRegister();
 }
 
 void QVX_SignalInfoAcquisitionTest::cleanup()

@@ -36,6 +36,8 @@ class QvxJobIntegrationSingleTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The job opens the dialog the program's start-up registers.
+    void initTestCase() { QVX_DlgCalcIntegrationSingle::vRegister(); }
     void cleanup() { m_oStage.vStop(); }
     void valueAndUnit_data();
     void valueAndUnit();

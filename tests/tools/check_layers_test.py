@@ -5,6 +5,7 @@ names file, line and include of every upward or sideways include, and reports
 an exception that no longer occurs."""
 
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -66,9 +67,11 @@ class CheckLayers(unittest.TestCase):
         # A copy of the script whose exception no longer occurs.
         with open(SCRIPT) as text:
             source = text.read()
-        start = source.index('EXCEPTIONS = {')
-        end = source.index('\n}\n', start)
-        patched = source[:start] + "EXCEPTIONS = {\n    ('low/a.cpp', 'mid/m.h'),\n}\n" + source[end + 3:]
+        # The list is "set()" when empty, else a braced set over lines.
+        patched, count = re.subn(r'^EXCEPTIONS = (?:set\(\)|\{.*?\n\})\n',
+                                 "EXCEPTIONS = {\n    ('low/a.cpp', 'mid/m.h'),\n}\n", source, count=1,
+                                 flags=re.M | re.S)
+        self.assertEqual(count, 1)
         with tempfile.TemporaryDirectory() as root:
             script = os.path.join(root, 'check.py')
             with open(script, 'w') as out:

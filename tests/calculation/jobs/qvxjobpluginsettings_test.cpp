@@ -9,6 +9,7 @@
 #include "calculation/qvx_calculationcontrol.h"
 #include "calculation/jobs/qvx_jobplugin.h"
 #include "calculation/jobs/qvx_pluginmanager.h"
+#include "dialogs/calculation/qvx_dlgcalcplugin.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxtestplugins.h"
 #include "settings/setupfile/setuprecord.h"
@@ -35,6 +36,8 @@ class QVX_JobPlugInSettingsTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The job opens the dialog the program's start-up registers.
+    void initTestCase() { QVX_DlgCalcPlugIn::vRegister(); }
     void init();
     void cleanup();
     void startByFile_data();

@@ -153,6 +153,7 @@ private Q_SLOTS:
         QVX_DlgCalcDecimation::vRegister();
         QVX_DlgCalcMultiAverage::vRegister();
         QVX_DlgCalcMovingAverage::vRegister();
+        QVX_DlgCalcIntegrationSingle::vRegister();
     }
     void confirm_data();
     void confirm();

@@ -84,8 +84,12 @@ class QVX_DlgCalcSingleValueTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // The sine-info job opens the dialog the program's start-up registers.
-    void initTestCase() { QVX_DlgCalcSinusInfo::vRegister(); }
+    // The value jobs open the dialogs the program's start-up registers.
+    void initTestCase()
+    {
+        QVX_DlgCalcSingleValueDefault::vRegister();
+        QVX_DlgCalcSinusInfo::vRegister();
+    }
     void cleanup();
     void crossLevelInput_data();
     void crossLevelInput();

@@ -131,6 +131,9 @@ void QvxDlgFunctionGeneratorTest::initTestCase()
     QDir(m_sDir).removeRecursively();
     QVERIFY(QDir().mkpath(m_sDir));
     QVERIFY(QVX_Settings::poGetInstance());
+    // The jobs open the dialogs the program's start-up registers.
+    QVX_DlgFunctionGenerator::vRegister();
+    QVX_DlgFunctionGeneratorSingle::vRegister();
 }
 
 // The checks before the formula engine look at the raw text; both dialogs
