@@ -33,12 +33,8 @@ void QVX_DisplayData::reset()
     m_bHasExtraInputs = false;
 }
 
-void QVX_DisplayData::assignValid(const QVX_DisplayData& o)
+void QVX_DisplayData::assignAllButPoints(const QVX_DisplayData& o)
 {
-    if (&o == this)
-        return;
-    const auto itPoints = o.m_voPoints.begin();
-    m_voPoints.assign(itPoints, itPoints + static_cast<std::ptrdiff_t>(o.getNrOfPoints()));
     const auto itTS = o.m_voTSPoints.begin();
     m_voTSPoints.assign(itTS, itTS + static_cast<std::ptrdiff_t>(o.getNrOfTSPoints()));
     m_voComments = o.m_voComments;
@@ -61,6 +57,15 @@ void QVX_DisplayData::assignValid(const QVX_DisplayData& o)
     m_oColor = o.m_oColor;
 }
 
+void QVX_DisplayData::assignValid(const QVX_DisplayData& o)
+{
+    if (&o == this)
+        return;
+    const auto itPoints = o.m_voPoints.begin();
+    m_voPoints.assign(itPoints, itPoints + static_cast<std::ptrdiff_t>(o.getNrOfPoints()));
+    assignAllButPoints(o);
+}
+
 void QVX_DisplayData::takeValid(QVX_DisplayData& o)
 {
     if (&o == this)
@@ -78,26 +83,7 @@ void QVX_DisplayData::takeValid(QVX_DisplayData& o)
     }
     // Timestamps are few or none of a list sized for the largest pass, and
     // the comment slots are texts: both are copied.
-    const auto itTS = o.m_voTSPoints.begin();
-    m_voTSPoints.assign(itTS, itTS + static_cast<std::ptrdiff_t>(o.getNrOfTSPoints()));
-    m_voComments = o.m_voComments;
-    m_dwChannelId = o.m_dwChannelId;
-    m_lYOffset = o.m_lYOffset;
-    m_lBandY0 = o.m_lBandY0;
-    m_lBandY1 = o.m_lBandY1;
-    m_lScrBandY0 = o.m_lScrBandY0;
-    m_lScrBandY1 = o.m_lScrBandY1;
-    m_lBusFormat = o.m_lBusFormat;
-    m_lBandGridHeight = o.m_lBandGridHeight;
-    m_lBusWidth = o.m_lBusWidth;
-    m_dwNrOfPoints = o.m_dwNrOfPoints;
-    m_dwNrOfTSPoints = o.m_dwNrOfTSPoints;
-    m_dwNrOfComments = o.m_dwNrOfComments;
-    m_bSingleValues = o.m_bSingleValues;
-    m_bYOffsetValid = o.m_bYOffsetValid;
-    m_bIsBus = o.m_bIsBus;
-    m_bHasExtraInputs = o.m_bHasExtraInputs;
-    m_oColor = o.m_oColor;
+    assignAllButPoints(o);
 }
 
 void QVX_DisplayData::resizePoints(uint32_t n)

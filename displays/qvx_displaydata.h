@@ -203,6 +203,9 @@ public:
     const std::vector<DispCommentCoord>& comments() const { return m_voComments; }
 
 private:
+    // Everything assignValid and takeValid hand over but the points.
+    void assignAllButPoints(const QVX_DisplayData& oSource);
+
     DispPointCoord* poPoint(uint32_t i) { return i < m_voPoints.size() ? &m_voPoints[i] : nullptr; }
     const DispPointCoord* poPoint(uint32_t i) const
     {
