@@ -295,8 +295,13 @@ uint32_t QVX_JobConvertAnalogToDigital::dwConvert(QVX_Channel* poSource, QVX_Fil
         if (QVX_File* poBefore = poLine->poGetFile())
             if (poBefore != poDest)
                 poBefore->voGetChannels().removeAll(poLine);
-        poLine->vSetFile(poDest);
-        poLine->vSetProducingJob(this);
+        // A line of an earlier run is in the channel list and in the
+        // displays, whose passes read its file at any time: what a rerun
+        // does not change is not written again.
+        if (poLine->poGetFile() != poDest)
+            poLine->vSetFile(poDest);
+        if (poLine->poGetProducingJob() != this)
+            poLine->vSetProducingJob(this);
         poLine->vSetIndexInFile(int32_t(i));
         poLine->vSetSampleRate(poA->dGetSampleRate(true));
         poLine->vSetLen(llLen);
