@@ -984,6 +984,7 @@ bool QVX_JobPlugIn::bExecSettingsDialog(CalcGroupEntry* /*poGroup*/)
     for (int32_t i = 0; i < lCount; ++i)
         if (voSettings[size_t(i)].dwKind == QVX_PLUGIN_SETTING_TEXT && voSettings[size_t(i)].pszTextResult)
             voSettings[size_t(i)].pszTextResult = vbaTexts[iText++].data();
+    m_lbaDialogTexts.clear();
     m_vbaTextSettings.swap(vbaTexts);
     if (m_poLibrary)
         m_poLibrary->vSetCustomSettings(lGetJobId(), voSettings.data(), static_cast<uint32_t>(lCount));

@@ -5,7 +5,10 @@
 #include <QIcon>
 #include <QPair>
 #include <QStringList>
+#include <QList>
 #include <QVector>
+
+#include <utility>
 
 #include <atomic>
 #include <functional>
@@ -100,6 +103,9 @@ public:
     const QStringList& lsGetResultNames() const { return m_lsResultNames; }
     // The text settings as last handed to the plug-in (UTF-8).
     const QVector<QByteArray>& vbaGetTextSettings() const { return m_vbaTextSettings; }
+    // The accepted dialog's text results, which the edited settings point
+    // into: kept here from the dialog's end until the job has copied them.
+    void vKeepDialogTexts(QList<QByteArray> lbaTexts) { m_lbaDialogTexts = std::move(lbaTexts); }
     // "<plug-in>_<n>.qvxdat" and "<plug-in>_tmp<n>", n counting the plug-in
     // jobs of the process.
     const QString& sGetResultFileName() const { return m_sResultFileName; }
@@ -208,6 +214,7 @@ protected:
     // so that nothing it hands over points into a settings dialog that is
     // gone. Replaced by the next accepted dialog, freed with the job.
     QVector<QByteArray> m_vbaTextSettings;
+    QList<QByteArray> m_lbaDialogTexts;
     QIcon m_oIcon;
     QString m_sResultFileName;
     QString m_sTempName;

@@ -436,6 +436,9 @@ bool QVX_DlgCalcPlugIn::bRunForJob(QVX_JobPlugIn* poJob, const PlugInProperties&
     if (vpoChosen != poJob->vpoGetSources())
         poJob->vSetSourceChannels(vpoChosen);
     poJob->vSetResultNames(oDialog.lsGetResultNames());
+    // The edited text settings point into the dialog's texts: they go to
+    // the job with them, as the dialog ends here.
+    poJob->vKeepDialogTexts(std::move(oDialog.m_lbaTexts));
     return true;
 }
 
