@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <new>
-#include <typeinfo>
 
 #include "displays/analog/qvx_analogdisplaythread.h"
 #include "displays/qvx_basedisplayscreen.h"
@@ -342,14 +341,10 @@ void QVX_BaseDisplayControl::slSetData(int lNrOfChannels, std::vector<QVX_Displa
             return;
         vStoreStreamCopy(poFrame->voData, poFrame->lChannelCount);
     } else if (bStreamMode || bLoopRunning()) {
-        // A live loop's pass of the plain analog thread: the thread is done
-        // with its records (it waits for the next start, which only this
-        // thread gives once the pass is over: bBusy) and refills every
-        // point it shows at its next pass, so the points are taken instead
-        // of copied. Other threads may build on what their records hold.
-        const bool bTake = !bStreamMode && bLoopRunning() && bBusy && poThread &&
-                           typeid(*poThread) == typeid(QVX_AnalogDisplayThread);
-        vStoreStreamCopy(*pvpoData, lNrOfChannels, bTake);
+        // The list is this control's own copy of the pass (sigSetData hands
+        // over a copy, never the worker's records): its points are taken
+        // instead of copied once more.
+        vStoreStreamCopy(*pvpoData, lNrOfChannels, true);
     } else {
         const DISP_SETTING_TYPE eType =
             poThread ? static_cast<DISP_SETTING_TYPE>(poThread->m_eDisplaySettingType.load()) : eDispSettingType;

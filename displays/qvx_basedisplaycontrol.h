@@ -295,8 +295,8 @@ protected:
     // and voTarget empty when memory runs out.
     static bool bCopyRecords(const std::vector<QVX_DisplayData*>& vpoSource, int lCount,
                              std::vector<QVX_DisplayData>& voTarget);
-    // bTake: the records are the thread's own, and the thread refills them
-    // before it reads them again: their points are taken, not copied.
+    // bTake: the records are this control's own (a pass's hand-over copy),
+    // so their points are taken, not copied.
     void vStoreStreamCopy(const std::vector<QVX_DisplayData*>& vpoData, int lNrOfChannels, bool bTake = false);
     // Zoom slots: an area from the current entry through slSetDisplaySettings.
     void vZoomBy(bool bX, bool bY, double dFactor, bool bIn);

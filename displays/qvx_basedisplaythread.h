@@ -25,8 +25,9 @@ class QVX_Settings;
 // and refills its own list, and may grow it, while a queued receiver still
 // reads this copy. Copies share one list, which its last holder frees (a
 // queued event dropped with its receiver too). Made from and read as the
-// record list itself, so a receiver takes the list as before; the list
-// stays unchanged while a copy holds it.
+// record list itself, so a receiver takes the list as before. The worker
+// never changes it; its one receiver, the display's control, may take its
+// points.
 class QVX_DisplayRecordCopy
 {
 public:
