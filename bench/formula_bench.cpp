@@ -44,7 +44,7 @@
 #include "calculation/formula/qvx_funcgenopmult.h"
 #include "calculation/formula/qvx_funcgenopsine.h"
 #include "calculation/formula/qvx_funcgenoptime.h"
-#include "calculation/formula/qvx_funcgentimes.h"
+#include "calculation/formula/formulasampleindextable.h"
 #include "qvxbenchapp.h"
 
 namespace {
@@ -136,7 +136,7 @@ void BM_FormulaTree(benchmark::State& roState)
 {
     std::unique_ptr<QVX_FuncGenOpBase> poRoot = poBuild();
     // The job looks its x entry up once and steps it per sample.
-    std::atomic<double>* padX = QVX_FuncGenTimes::padEntry(kJobId);
+    std::atomic<double>* padX = FormulaSampleIndexTable::padEntry(kJobId);
     for (auto _ : roState)
         benchmark::DoNotOptimize(dTreePass(poRoot.get(), padX));
     roState.counters["samples_per_s"] =
@@ -159,7 +159,7 @@ void BM_HandWrittenLoop(benchmark::State& roState)
 void BM_TreeOverLoop(benchmark::State& roState)
 {
     std::unique_ptr<QVX_FuncGenOpBase> poRoot = poBuild();
-    std::atomic<double>* padX = QVX_FuncGenTimes::padEntry(kJobId);
+    std::atomic<double>* padX = FormulaSampleIndexTable::padEntry(kJobId);
     volatile double dRange = kRange;
     double dCpuTree = 0.0;
     double dCpuLoop = 0.0;
@@ -230,7 +230,7 @@ void BM_BareTreeAndWrite(benchmark::State& roState)
     calcbench::Stage& ro = roStage();
     const int64_t llSamples = roState.range(0) * 1024 * 1024;
     std::unique_ptr<QVX_FuncGenOpBase> poRoot = poBuild();
-    std::atomic<double>* padX = QVX_FuncGenTimes::padEntry(kJobId);
+    std::atomic<double>* padX = FormulaSampleIndexTable::padEntry(kJobId);
     const double dRssBefore = calcbench::dRssMiB();
     double dRssPeak = dRssBefore;
     // The range of the tree's constant, as the job scales by its range.

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculation/formula/qvx_funcgenoptime.h"
 
-#include "calculation/formula/qvx_funcgentimes.h"
+#include "calculation/formula/formulasampleindextable.h"
 
 std::atomic<double>* QVX_FuncGenOpTime::padLookUp()
 {
     // Looked up once: the table's entries keep their address.
-    m_padEntry = QVX_FuncGenTimes::padEntry(m_lKey);
+    m_padEntry = FormulaSampleIndexTable::padEntry(m_lKey);
     return m_padEntry;
 }
 

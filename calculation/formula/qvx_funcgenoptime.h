@@ -6,7 +6,7 @@
 
 #include "calculation/formula/qvx_funcgenopbase.h"
 
-// Formula variable "x": the current entry of its job in QVX_FuncGenTimes.
+// Formula variable "x": the current entry of its job in FormulaSampleIndexTable.
 // The tree builder sets the key (the id of the job owning the tree); the
 // function generator counts its entry up by 1.0 per output sample.
 class QVX_FuncGenOpTime : public QVX_FuncGenOpBase

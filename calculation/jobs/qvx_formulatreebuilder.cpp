@@ -42,7 +42,7 @@
 #include "calculation/formula/qvx_funcgenoptangens.h"
 #include "calculation/formula/qvx_funcgenoptime.h"
 #include "calculation/formula/qvx_funcgenoptriangle.h"
-#include "calculation/formula/qvx_funcgentimes.h"
+#include "calculation/formula/formulasampleindextable.h"
 #include "calculation/qvx_job.h"
 #include "calculation/qvx_calcjob.h"
 
@@ -195,7 +195,7 @@ QVX_FuncGenOpBase* QVX_FormulaTreeBuilder::poBuild(const QString& sPostfix) cons
     }
     if (vpoStack.size() != 1)
         return nullptr;
-    QVX_FuncGenTimes::vSet(lJobId, 0.0);
+    FormulaSampleIndexTable::vSet(lJobId, 0.0);
     return vpoStack.back().release();
 }
 

@@ -854,25 +854,26 @@ uint32_t QVX_JobCalcCycled::dwCalcResult(CalcProcessData* poData)
     vAverageLoops(r, oAveraged);
     vAddHeading(sGetLoopName(QStringLiteral("Cycle Info ") + sLevels), r);
     const CycleStatistic* ao = oAveraged.aoStats;
-    vAddValue(QStringLiteral("Cycles:    \t"), r, QString(), 0, false, 0, double(oAveraged.llCycles));
-    vAddValue(QStringLiteral("Period:    \t"), r, QStringLiteral("s"), 0, true, 3, ao[CalcProcessCycled::kPeriod].dMean);
-    vAddValue(QStringLiteral("Frequency: \t"), r, QStringLiteral("Hz"), 0, true, 2,
-              ao[CalcProcessCycled::kFrequency].dMean);
-    vAddValue(QStringLiteral("Duty Cycle:\t"), r, QStringLiteral("%"), 0, true, 2,
-              ao[CalcProcessCycled::kDutyCycle].dMean);
-    vAddValue(QStringLiteral("Pos Width: \t"), r, QStringLiteral("s"), 0, true, 3,
-              ao[CalcProcessCycled::kPosWidth].dMean);
-    vAddValue(QStringLiteral("Neg Width: \t"), r, QStringLiteral("s"), 0, true, 3,
-              ao[CalcProcessCycled::kNegWidth].dMean);
+    vSetResultValue(QStringLiteral("Cycles:    \t"), r, QString(), false, 0, double(oAveraged.llCycles));
+    vSetResultValue(QStringLiteral("Period:    \t"), r, QStringLiteral("s"), true, 3,
+                    ao[CalcProcessCycled::kPeriod].dMean);
+    vSetResultValue(QStringLiteral("Frequency: \t"), r, QStringLiteral("Hz"), true, 2,
+                    ao[CalcProcessCycled::kFrequency].dMean);
+    vSetResultValue(QStringLiteral("Duty Cycle:\t"), r, QStringLiteral("%"), true, 2,
+                    ao[CalcProcessCycled::kDutyCycle].dMean);
+    vSetResultValue(QStringLiteral("Pos Width: \t"), r, QStringLiteral("s"), true, 3,
+                    ao[CalcProcessCycled::kPosWidth].dMean);
+    vSetResultValue(QStringLiteral("Neg Width: \t"), r, QStringLiteral("s"), true, 3,
+                    ao[CalcProcessCycled::kNegWidth].dMean);
     if (!r->bDigital)
     {
         vAddYValue(QStringLiteral("Average:   \t"), r, 0, 3, ao[CalcProcessCycled::kCycleAverage].dMean);
         vAddYValue(QStringLiteral("Minimum:   \t"), r, 0, 3, ao[CalcProcessCycled::kCycleMinimum].dMean);
         vAddYValue(QStringLiteral("Maximum:   \t"), r, 0, 3, ao[CalcProcessCycled::kCycleMaximum].dMean);
-        vAddValue(QStringLiteral("Rise Time: \t"), r, QStringLiteral("s"), 0, true, 3,
-                  ao[CalcProcessCycled::kRiseTime].dMean);
-        vAddValue(QStringLiteral("Fall Time: \t"), r, QStringLiteral("s"), 0, true, 3,
-                  ao[CalcProcessCycled::kFallTime].dMean);
+        vSetResultValue(QStringLiteral("Rise Time: \t"), r, QStringLiteral("s"), true, 3,
+                        ao[CalcProcessCycled::kRiseTime].dMean);
+        vSetResultValue(QStringLiteral("Fall Time: \t"), r, QStringLiteral("s"), true, 3,
+                        ao[CalcProcessCycled::kFallTime].dMean);
     }
     vStoreValueInfo(r);
     return 0;

@@ -473,12 +473,12 @@ void QVX_JobCalcDynamicParameters::vPublish(CalcProcessDataDynParam& roWork)
     vPublishHarmonics(QStringLiteral("Dynamic parameters"), roWork, m_mapLines);
     const QString sDB = QStringLiteral("dB");
     const QString sBits = QStringLiteral("bit");
-    vAddValue(QStringLiteral("THD:\t"), &roWork, sDB, 0, true, 2, roWork.dTHD);
-    vAddValue(QStringLiteral("SNR:\t"), &roWork, sDB, 0, true, 2, roWork.dSNR);
-    vAddValue(QStringLiteral("SINAD:\t"), &roWork, sDB, 0, true, 2, roWork.dSINAD);
+    vSetResultValue(QStringLiteral("THD:\t"), &roWork, sDB, true, 2, roWork.dTHD);
+    vSetResultValue(QStringLiteral("SNR:\t"), &roWork, sDB, true, 2, roWork.dSNR);
+    vSetResultValue(QStringLiteral("SINAD:\t"), &roWork, sDB, true, 2, roWork.dSINAD);
     // Effective bits: a count, never scaled to "mbit".
-    vAddValue(QStringLiteral("ENOB (SINAD):\t"), &roWork, sBits, 0, false, 2, roWork.dENOBsinad);
-    vAddValue(QStringLiteral("ENOB (SNR):\t"), &roWork, sBits, 0, false, 2, roWork.dENOBsnr);
+    vSetResultValue(QStringLiteral("ENOB (SINAD):\t"), &roWork, sBits, false, 2, roWork.dENOBsinad);
+    vSetResultValue(QStringLiteral("ENOB (SNR):\t"), &roWork, sBits, false, 2, roWork.dENOBsnr);
     vAddValueAtPos(QStringLiteral("SFDR excl:\t"), &roWork, roWork.llSFDRexclPos, sDB, 0, 2, roWork.dSFDRexcl);
     vAddValueAtPos(QStringLiteral("SFDR incl:\t"), &roWork, roWork.llSFDRinclPos, sDB, 0, 2, roWork.dSFDRincl);
 }

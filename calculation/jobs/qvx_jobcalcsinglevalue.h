@@ -105,6 +105,14 @@ public:
                         int32_t lFlag, int32_t lPrecision, double dValue) const;
     void vAddValue(const QString& sName, CalcProcessData* poData, const QString& sUnit, int32_t lFlag, bool bScale,
                    int32_t lPrecision, double dValue) const;
+    // The child set named by the label (made when missing) holds exactly one
+    // entry: the label, the value, the unit with a blank in front (SI-prefixed
+    // when bScaleSI), the precision.
+    void vSetResultValue(const QString& sLabel, CalcProcessData* poData, const QString& sUnit, bool bScaleSI,
+                         int32_t lPrecision, double dValue) const
+    {
+        vAddValue(sLabel, poData, sUnit, 0, bScaleSI, lPrecision, dValue);
+    }
     // The name with " (Ø: n/N)" while averaging over N > 1 loops.
     QString sGetLoopName(const QString& sName) const;
     void vClearChildResults(CalcProcessData* poData) const;

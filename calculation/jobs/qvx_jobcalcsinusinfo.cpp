@@ -202,9 +202,9 @@ uint32_t QVX_JobCalcSinusInfo::dwCalcResult(CalcProcessData* poData)
     vAddYValue(QStringLiteral("Offset:       \t"), poRecord, 0, 3, dMean);
     vAddYValue(QStringLiteral("Peak-Peak:    \t"), poRecord, 0, 3, dPeakPeak);
     vAddYValue(QStringLiteral("Effective:    \t"), poRecord, 0, 3, dPeakPeak * 0.5 / 1.414213562);
-    vAddValue(QStringLiteral("To Reference: \t"), poRecord,
-              QStringLiteral("dB (Ref: ") + QString::number(dReference, 'g', 6) + QStringLiteral(" mV)"), 0, false, 3,
-              dToReference);
+    vSetResultValue(QStringLiteral("To Reference: \t"), poRecord,
+                    QStringLiteral("dB (Ref: ") + QString::number(dReference, 'g', 6) + QStringLiteral(" mV)"),
+                    false, 3, dToReference);
     vStoreValueInfo(poRecord);
     return 0;
 }

@@ -22,7 +22,7 @@
 #include "calculation/formula/qvx_funcgenopbase.h"
 #include "calculation/formula/qvx_funcgenopexception.h"
 #include "calculation/formula/qvx_funcgenopexceptiondiv.h"
-#include "calculation/formula/qvx_funcgentimes.h"
+#include "calculation/formula/formulasampleindextable.h"
 #include "settings/qvx_iconcache.h"
 #include "settings/qvx_settings.h"
 
@@ -281,23 +281,23 @@ QVX_Job* QVX_JobFunctionGenerator::poDuplicate() const
     poCopy->vSetAutoStore(bAutoStore());
     poCopy->vSetDestChBaseName(sGetDestChBaseName());
     poCopy->vSetDestFilePath(sGetDestFilePath());
-    poCopy->m_lpoDisplays = m_lpoDisplays;
-    poCopy->vRefreshDisplayList();
+    poCopy->m_lpoFormulaDisplayList = m_lpoFormulaDisplayList;
+    poCopy->vRefreshFormulaDisplayList();
     // The copy's tree is built for the copy (its own "x"); a copy that gets
     // its id later builds it again at its first run.
     poCopy->vBuildTree();
     return poCopy;
 }
 
-void QVX_JobFunctionGenerator::vRefreshDisplayList()
+void QVX_JobFunctionGenerator::vRefreshFormulaDisplayList()
 {
     // The display registry belongs to the GUI thread: a run on the job's
     // thread keeps the list taken there last.
     if (!bOnGuiThread())
         return;
     const QList<QVX_BaseDisplay*> lpoNow = QVX_CalcDisplays::lpoDisplays(kDisplayTypeMask);
-    if (lpoNow != m_lpoDisplays)
-        m_lpoDisplays = lpoNow;
+    if (lpoNow != m_lpoFormulaDisplayList)
+        m_lpoFormulaDisplayList = lpoNow;
 }
 
 QVX_FuncGenOpBase* QVX_JobFunctionGenerator::poBuildOperatorTree(const QString& sPostfix) const
@@ -308,7 +308,7 @@ QVX_FuncGenOpBase* QVX_JobFunctionGenerator::poBuildOperatorTree(const QString& 
     oBuilder.vpoSources = m_vpoSources;
     QVX_Settings* poSettings = poGetSettings() ? poGetSettings() : QVX_Settings::poGetExistingInstance();
     oBuilder.hEngine = poSettings ? static_cast<QVXE_HANDLE>(poSettings->poGetEngine()) : nullptr;
-    oBuilder.lpoDisplays = m_lpoDisplays;
+    oBuilder.lpoDisplays = m_lpoFormulaDisplayList;
     oBuilder.dLength = double(m_llNumSamples);
     oBuilder.dPost = double(m_llPosttrigger);
     oBuilder.dSampleRate = m_dSampleRate;
@@ -325,7 +325,7 @@ void QVX_JobFunctionGenerator::vResetTree()
 void QVX_JobFunctionGenerator::vBuildTree()
 {
     m_poTree.reset();
-    const QString sPostfix = sFormulaToPostfix(m_sFormula, true, false, m_lpoDisplays);
+    const QString sPostfix = sFormulaToPostfix(m_sFormula, true, false, m_lpoFormulaDisplayList);
     m_poTree.reset(sPostfix.isNull() ? nullptr : poBuildOperatorTree(sPostfix));
     m_lTreeJobId = lGetJobId();
 }
@@ -394,7 +394,7 @@ bool QVX_JobFunctionGenerator::bExecSettingsDialog(CalcGroupEntry* poGroup)
 
 void QVX_JobFunctionGenerator::vBeforeSettingsDialog()
 {
-    vRefreshDisplayList();
+    vRefreshFormulaDisplayList();
     vSetDefaultResultFile();
     m_bHadSignal = m_sFormula.contains(QLatin1String("sig"));
     if (!bIsNewJob() || !m_sFormula.isEmpty())
@@ -429,7 +429,7 @@ bool QVX_JobFunctionGenerator::bPrepareStart()
     GuiJobLocker oLock(this);
     if (!oLock.bIsLocked())
         return false;
-    vRefreshDisplayList();
+    vRefreshFormulaDisplayList();
     vSetDefaultResultFile();
     return QVX_JobCalcSignal::bPrepareStart();
 }
@@ -645,7 +645,7 @@ uint32_t QVX_JobFunctionGenerator::dwCalculateSignal()
     // of another job: it is built again.
     if (!m_poTree || m_lTreeJobId != lGetJobId())
     {
-        vRefreshDisplayList();
+        vRefreshFormulaDisplayList();
         vBuildTree();
         if (!m_poTree)
             return kErrInvalidFunction;
@@ -666,7 +666,7 @@ uint32_t QVX_JobFunctionGenerator::dwCalculateSignal()
         bRawAllowed = false;
     const int32_t lResolution = m_lResolution;
     const bool bClipping = m_bClipping;
-    std::atomic<double>* const padX = QVX_FuncGenTimes::padEntry(lGetJobId());
+    std::atomic<double>* const padX = FormulaSampleIndexTable::padEntry(lGetJobId());
 
     uint32_t dwLastProgress = 0;
     const QString sChannel = poResult->sGetName();

@@ -93,8 +93,8 @@ public:
     const QVX_FuncGenOpBase* poGetTree() const { return m_poTree.get(); }
     // Fetches the open displays for the job's display mask (GUI thread only;
     // elsewhere the list stays as it is).
-    void vRefreshDisplayList();
-    const QList<QVX_BaseDisplay*>& lpoGetDisplayList() const { return m_lpoDisplays; }
+    void vRefreshFormulaDisplayList();
+    const QList<QVX_BaseDisplay*>& lpoGetFormulaDisplayList() const { return m_lpoFormulaDisplayList; }
 
     // Display type names as formulas write them ("AnalogDisplay" for 0 ...
     // "XYDisplay" for 5; empty for any other).
@@ -149,7 +149,10 @@ private:
     std::unique_ptr<QVX_FuncGenOpBase> m_poTree;
     // The job id the tree's "x" belongs to.
     int32_t m_lTreeJobId = -1;
-    QList<QVX_BaseDisplay*> m_lpoDisplays;
+    // The open displays the formula's "Display." references name. Each job
+    // keeps its own copy, so a run on the job thread never reads a list that
+    // another job's refresh on the GUI thread is replacing.
+    QList<QVX_BaseDisplay*> m_lpoFormulaDisplayList;
     int32_t m_lResultChannelId = -1;
     bool m_bManualSetup = false;
     double m_dSampleRate = 1000000.0;

@@ -72,7 +72,7 @@ void QVX_JobFunctionGeneratorSingle::vSetResultName(const QString& sName)
     m_sResultName = sName;
 }
 
-void QVX_JobFunctionGeneratorSingle::vRefreshDisplayList()
+void QVX_JobFunctionGeneratorSingle::vRefreshFormulaDisplayList()
 {
     // The display registry belongs to the GUI thread: a run keeps the list
     // taken there last.
@@ -80,8 +80,8 @@ void QVX_JobFunctionGeneratorSingle::vRefreshDisplayList()
     if (!poApp || QThread::currentThread() != poApp->thread())
         return;
     const QList<QVX_BaseDisplay*> lpoNow = QVX_CalcDisplays::lpoDisplays(kDisplayTypeMask);
-    if (lpoNow != m_lpoDisplays)
-        m_lpoDisplays = lpoNow;
+    if (lpoNow != m_lpoFormulaDisplayList)
+        m_lpoFormulaDisplayList = lpoNow;
 }
 
 QVX_FuncGenOpBase* QVX_JobFunctionGeneratorSingle::poBuildOperatorTree(const QString& sPostfix) const
@@ -92,14 +92,14 @@ QVX_FuncGenOpBase* QVX_JobFunctionGeneratorSingle::poBuildOperatorTree(const QSt
     oBuilder.vpoSources = m_vpoSources;
     QVX_Settings* poSettings = poGetSettings() ? poGetSettings() : QVX_Settings::poGetExistingInstance();
     oBuilder.hEngine = poSettings ? static_cast<QVXE_HANDLE>(poSettings->poGetEngine()) : nullptr;
-    oBuilder.lpoDisplays = m_lpoDisplays;
+    oBuilder.lpoDisplays = m_lpoFormulaDisplayList;
     return oBuilder.poBuild(sPostfix);
 }
 
 void QVX_JobFunctionGeneratorSingle::vBuildTree()
 {
     m_poTree.reset();
-    const QString sPostfix = sFormulaToPostfix(m_sFormula, true, true, m_lpoDisplays);
+    const QString sPostfix = sFormulaToPostfix(m_sFormula, true, true, m_lpoFormulaDisplayList);
     m_poTree.reset(sPostfix.isNull() ? nullptr : poBuildOperatorTree(sPostfix));
     m_lTreeJobId = lGetJobId();
 }
@@ -132,7 +132,7 @@ bool QVX_JobFunctionGeneratorSingle::bExecSettingsDialog(CalcGroupEntry* poGroup
 void QVX_JobFunctionGeneratorSingle::vBeforeSettingsDialog()
 {
     m_bHadSignal = m_sFormula.contains(QLatin1String("sig"));
-    vRefreshDisplayList();
+    vRefreshFormulaDisplayList();
     m_sNameBefore = m_sResultName;
 }
 
@@ -174,8 +174,8 @@ void QVX_JobFunctionGeneratorSingle::vSetupResultChannels(QVX_CalcJob* poTemplat
     Q_UNUSED(lCount)
     vSetLoopMode(poOther->bIsLoopMode());
     m_sFormula = poOther->m_sFormula;
-    m_lpoDisplays = poOther->m_lpoDisplays;
-    vRefreshDisplayList();
+    m_lpoFormulaDisplayList = poOther->m_lpoFormulaDisplayList;
+    vRefreshFormulaDisplayList();
     vBuildTree();
     m_sResultName = poOther->m_sResultName;
     m_sUnit = poOther->m_sUnit;
@@ -188,7 +188,7 @@ bool QVX_JobFunctionGeneratorSingle::bPrepareStart()
     GuiJobLocker oLock(this);
     if (!oLock.bIsLocked())
         return false;
-    vRefreshDisplayList();
+    vRefreshFormulaDisplayList();
     return QVX_JobCalcSingleValue::bPrepareStart();
 }
 
@@ -222,7 +222,7 @@ uint32_t QVX_JobFunctionGeneratorSingle::dwCalcResult(CalcProcessData* poData)
     auto* poRecord = static_cast<CalcProcessDataFormula*>(poData);
     if (!m_poTree || m_lTreeJobId != lGetJobId())
     {
-        vRefreshDisplayList();
+        vRefreshFormulaDisplayList();
         vBuildTree();
         if (!m_poTree)
             return kErrInvalidFunction;
@@ -288,7 +288,7 @@ uint32_t QVX_JobFunctionGeneratorSingle::dwCalcResult(CalcProcessData* poData)
                           .arg(std::min<size_t>(size_t(iRuns), dwLoops))
                           .arg(dwLoops);
         vAddHeading(sTitle, &oWork);
-        vAddValue(sLabel, &oWork, m_sUnit, 0, false, 3, dMean);
+        vSetResultValue(sLabel, &oWork, m_sUnit, false, 3, dMean);
     }
     catch (const std::exception&)
     {

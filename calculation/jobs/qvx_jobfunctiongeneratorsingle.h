@@ -66,8 +66,8 @@ public:
     QVX_FuncGenOpBase* poBuildOperatorTree(const QString& sPostfix) const;
     void vBuildTree();
     const QVX_FuncGenOpBase* poGetTree() const { return m_poTree.get(); }
-    void vRefreshDisplayList();
-    const QList<QVX_BaseDisplay*>& lpoGetDisplayList() const { return m_lpoDisplays; }
+    void vRefreshFormulaDisplayList();
+    const QList<QVX_BaseDisplay*>& lpoGetFormulaDisplayList() const { return m_lpoFormulaDisplayList; }
 
     const QString& sGetFormula() const { return m_sFormula; }
     void vSetFormula(const QString& sFormula) { m_sFormula = sFormula; }
@@ -91,7 +91,10 @@ private:
     QString m_sFormula = QStringLiteral("1 + 2 * 3");
     std::unique_ptr<QVX_FuncGenOpBase> m_poTree;
     int32_t m_lTreeJobId = -1;
-    QList<QVX_BaseDisplay*> m_lpoDisplays;
+    // The open displays the formula's "Display." references name. Each job
+    // keeps its own copy, so a run on the job thread never reads a list that
+    // another job's refresh on the GUI thread is replacing.
+    QList<QVX_BaseDisplay*> m_lpoFormulaDisplayList;
     QString m_sResultName = QStringLiteral("Result");
     QString m_sUnit;
     bool m_bResetResults = false;

@@ -525,7 +525,7 @@ bool QVX_DlgFunctionGenerator::bRunForJob(QVX_JobFunctionGenerator* poJob)
     oDialog.vSetAddToDisplays(bAddToDisplaysShown ? poJob->pbAddToDisplays() : nullptr);
     if (!bAddToDisplaysShown)
         oDialog.vSetResultChannel(poJob->poChannelById(poJob->lGetResultChannelId()));
-    oDialog.vSetFormulaDisplays(poJob->lpoGetDisplayList());
+    oDialog.vSetFormulaDisplays(poJob->lpoGetFormulaDisplayList());
     oDialog.vSetSourceChannels(&poJob->m_vpoSources);
     oDialog.vSetDestPath(poJob->psDestPath());
     oDialog.vSetDestChBaseName(poJob->psDestChBaseName());

@@ -196,7 +196,7 @@ bool QVX_DlgFunctionGeneratorSingle::bRunForJob(QVX_JobFunctionGeneratorSingle* 
     QVX_DlgFunctionGeneratorSingle oDialog(QVX_JobFunctionGeneratorSingle::tr("Formula"));
     // A formula never feeds on its own result.
     oDialog.poGetSourceTable()->vSetJob(poJob);
-    oDialog.vSetFormulaDisplays(poJob->lpoGetDisplayList());
+    oDialog.vSetFormulaDisplays(poJob->lpoGetFormulaDisplayList());
     oDialog.vSetKeepInLoop(poJob->bIsLoopMode());
     oDialog.vSetSourceChannels(pvpoSources);
     oDialog.vSetFunction(poJob->psFormula());

@@ -115,6 +115,12 @@ private:
     void vAskForTimestamps();
     // Puts the stored values into every stacked page and records the ratios.
     void vLoadPages();
+    // The averaging pages' range step of the load: field limits, the count
+    // box's range, the averages box and, for block averaging, the TDA boxes.
+    void vSetAverageRanges();
+    void vSetAverageFIFORanges();
+    void vSetBoxcarRanges();
+    void vSetBoxcarFIFORanges();
     // The current mode's boxes show the memory setting as it stands.
     void vShowCurrentMemory();
     void vSetupSampleTimeButtons();

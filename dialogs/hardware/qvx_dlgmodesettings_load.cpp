@@ -16,6 +16,7 @@
 
 #include "settings/qvx_devaichannel.h"
 #include "settings/qvx_device.h"
+#include "widgets/qvx_factorspinbox.h"
 #include "widgets/qvx_memcombospinbox.h"
 #include "settings/qvx_settingmem.h"
 #include "settings/qvx_settingmode.h"
@@ -30,21 +31,90 @@ int64_t llQuot(int64_t a, int64_t b) { return b == 0 ? 0 : a / b; }
 
 int iBounded(int64_t ll) { return static_cast<int>(std::clamp<int64_t>(ll, INT_MIN, INT_MAX)); }
 
-void vSetField(QVX_MemComboSpinBox *poBox, int64_t llMin, int64_t llMax, int64_t llStep, int64_t llValue)
+void vSetMemRange(QVX_MemComboSpinBox *poBox, int64_t llMin, int64_t llMax, int64_t llStep)
 {
     const QSignalBlocker oBlock(poBox);
     poBox->setMemRange(llMin, std::max(llMin, llMax), static_cast<uint32_t>(std::clamp<int64_t>(llStep, 0,
                                                                                                  UINT32_MAX)));
+}
+
+void vSetField(QVX_MemComboSpinBox *poBox, int64_t llMin, int64_t llMax, int64_t llStep, int64_t llValue)
+{
+    vSetMemRange(poBox, llMin, llMax, llStep);
+    const QSignalBlocker oBlock(poBox);
     poBox->slSetSampleValue(llValue);
 }
 
 // A count box: maximum first, so that a maximum of 0 ends as 1..1.
-void vSetCount(QDoubleSpinBox *poBox, double dMax, double dValue)
+void vSetCountRange(QDoubleSpinBox *poBox, double dMax)
 {
     const QSignalBlocker oBlock(poBox);
     poBox->setMaximum(dMax);
     poBox->setMinimum(1);
+}
+
+void vSetCount(QDoubleSpinBox *poBox, double dMax, double dValue)
+{
+    vSetCountRange(poBox, dMax);
+    const QSignalBlocker oBlock(poBox);
     poBox->setValue(dValue);
+}
+
+void vShowCount(QDoubleSpinBox *poBox, double dValue)
+{
+    const QSignalBlocker oBlock(poBox);
+    poBox->setValue(dValue);
+}
+
+void vShowSamples(QVX_MemComboSpinBox *poBox, int64_t llValue)
+{
+    const QSignalBlocker oBlock(poBox);
+    poBox->slSetSampleValue(llValue);
+}
+
+// The boxes of one averaging page that its range step sets.
+struct AveragingBoxes
+{
+    QVX_MemComboSpinBox *poPre;
+    QVX_MemComboSpinBox *poPost;
+    QVX_MemComboSpinBox *poSegment;
+    QDoubleSpinBox *poCount;
+    QSpinBox *poAverages;
+    QSpinBox *poTdaThreshold;  // null on the boxcar pages
+    QSpinBox *poTdaReplace;
+};
+
+void vSetAveragingRanges(const QVX_SettingMem &o, const QVX_DevAIChannel *poFirstChannel, const AveragingBoxes &b,
+                         double dCountMax)
+{
+    vSetMemRange(b.poPre, static_cast<int32_t>(o.dwMinSegPre), o.llMaxPretrigger, o.dwSegPreStepsize);
+    vSetMemRange(b.poPost, o.dwMinPost, o.llMaxPost, o.dwPostStepsize);
+    vSetMemRange(b.poSegment, o.dwMinSegment, o.llMaxSegment, o.dwSegmentStepsize);
+    vSetCountRange(b.poCount, dCountMax);
+    {
+        const QSignalBlocker oBlock(b.poAverages);
+        b.poAverages->setRange(iBounded(o.dwMinAverage), iBounded(std::max<int64_t>(o.dwMinAverage, o.llMaxAverage)));
+        // The boxcar pages step by multiplying: their factor is the step (one
+        // below 2 would never move, so such a step keeps the factor it had).
+        auto *poFactor = qobject_cast<QVX_FactorSpinBox *>(b.poAverages);
+        if (poFactor && o.dwAverageStepsize >= 2)
+            poFactor->dFactor = static_cast<double>(o.dwAverageStepsize);
+        else if (!poFactor && o.dwAverageStepsize > 0)
+            b.poAverages->setSingleStep(iBounded(o.dwAverageStepsize));
+    }
+    if (b.poTdaThreshold && poFirstChannel) {
+        const QSignalBlocker oBlockThreshold(b.poTdaThreshold);
+        const QSignalBlocker oBlockReplace(b.poTdaReplace);
+        b.poTdaThreshold->setRange(poFirstChannel->lGetTDAThresholdMin(), poFirstChannel->lGetTDAThresholdMax());
+        b.poTdaReplace->setRange(poFirstChannel->lGetTDAReplaceMin(), poFirstChannel->lGetTDAReplaceMax());
+    }
+}
+
+// The averaging pages take the TDA limits of card 0's first analog input.
+const QVX_DevAIChannel *poFirstAIChannel(QVX_Settings *poSettings)
+{
+    const QVX_Device *poCard = poSettings ? poSettings->poGetDevice(0) : nullptr;
+    return poCard ? poCard->poGetAIChannel(0) : nullptr;
 }
 
 }  // namespace
@@ -91,15 +161,18 @@ void QVX_DlgModeSettings::vLoadPages()
     };
     auto fnAverages = [&o](QSpinBox *po) {
         const QSignalBlocker oBlock(po);
-        po->setRange(iBounded(o.dwMinAverage), iBounded(std::max<int64_t>(o.dwMinAverage, o.llMaxAverage)));
-        if (o.dwAverageStepsize > 0)
-            po->setSingleStep(iBounded(o.dwAverageStepsize));
         po->setValue(iBounded(o.dwAverage));
     };
     auto fnSegmentPage = [&](QVX_MemComboSpinBox *poPre, QVX_MemComboSpinBox *poPost, QVX_MemComboSpinBox *poSeg) {
         vSetField(poPre, llPreMin, llPreMax, llPreStep, R);
         vSetField(poPost, llPostMin, llPostMax, llPostStep, llSegPost);
         vSetField(poSeg, llSegMin, llSegMax, llSegStep, S);
+    };
+    // An averaging page after its range step: the values only.
+    auto fnSegmentValues = [&](QVX_MemComboSpinBox *poPre, QVX_MemComboSpinBox *poPost, QVX_MemComboSpinBox *poSeg) {
+        vShowSamples(poPre, R);
+        vShowSamples(poPost, llSegPost);
+        vShowSamples(poSeg, S);
     };
     // The FIFO length field: the continuous value (segment minimum - step,
     // in 32 bits) up to loops max x segment max.
@@ -119,15 +192,12 @@ void QVX_DlgModeSettings::vLoadPages()
         po->slSetSampleValue(llContinuous);
     };
     auto fnTda = [this](QGroupBox *poGroup, QComboBox *poMode, QSpinBox *poThreshold, QSpinBox *poReplace) {
-        const QVX_Device *poCard = m_poSettings->poGetDevice(0);
-        const QVX_DevAIChannel *poFirst = poCard ? poCard->poGetAIChannel(0) : nullptr;
+        const QVX_DevAIChannel *poFirst = poFirstAIChannel(m_poSettings);
         if (!poFirst)
             return;
         const uint32_t dwTda = poFirst->dwGetTDAMode();
         for (QObject *po : std::initializer_list<QObject *>{poGroup, poMode, poThreshold, poReplace})
             po->blockSignals(true);
-        poThreshold->setRange(poFirst->lGetTDAThresholdMin(), poFirst->lGetTDAThresholdMax());
-        poReplace->setRange(poFirst->lGetTDAReplaceMin(), poFirst->lGetTDAReplaceMax());
         poGroup->setChecked(dwTda != 0);
         poMode->setCurrentIndex(static_cast<int>(dwTda) - 1);
         poThreshold->setValue(poFirst->lGetTDAThreshold());
@@ -149,14 +219,16 @@ void QVX_DlgModeSettings::vLoadPages()
     vSetRatio(m_dPreRatioSegment, R, S);
     fnCheck8Bit(ui.poCheckBox8BitModeMulti);
     // Standard Block Average.
-    fnSegmentPage(ui.poComboSpinBoxPreAverage, ui.poComboSpinBoxPostAverage, ui.poComboSpinBoxSegmentAverage);
-    vSetCount(ui.poSpinBoxLoopAverage, dMaxSegments, dSegments);
+    vSetAverageRanges();
+    fnSegmentValues(ui.poComboSpinBoxPreAverage, ui.poComboSpinBoxPostAverage, ui.poComboSpinBoxSegmentAverage);
+    vShowCount(ui.poSpinBoxLoopAverage, dSegments);
     fnAverages(ui.poSpinBoxNumAverages);
     fnTda(ui.poGroupBoxEnableTDAAverage, ui.poComboBoxAvgModeAverage, ui.poSpinBoxTDAThresholdAverage,
           ui.poSpinBoxTDAReplaceAverage);
     // Standard Boxcar Average.
-    fnSegmentPage(ui.poComboSpinBoxPreBoxcar, ui.poComboSpinBoxPostBoxcar, ui.poComboSpinBoxSegmentBoxcar);
-    vSetCount(ui.poSpinBoxLoopBoxcar, dMaxSegments, dSegments);
+    vSetBoxcarRanges();
+    fnSegmentValues(ui.poComboSpinBoxPreBoxcar, ui.poComboSpinBoxPostBoxcar, ui.poComboSpinBoxSegmentBoxcar);
+    vShowCount(ui.poSpinBoxLoopBoxcar, dSegments);
     fnAverages(ui.poSpinBoxNumAveragesBoxcar);
     // Standard Gate: the posttrigger field starts at its minimum.
     vSetField(ui.poComboSpinBoxMemGate, o.dwMinMem, o.llMaxMem, o.dwMemStepsize, M);
@@ -184,14 +256,69 @@ void QVX_DlgModeSettings::vLoadPages()
         ui.poSpinBoxLoopGateFIFO->setValue(static_cast<double>(L));
     }
     // FIFO Block Average.
-    fnSegmentPage(ui.poComboSpinBoxPreAverageFIFO, ui.poComboSpinBoxPostAverageFIFO,
-                  ui.poComboSpinBoxSegmentAverageFIFO);
-    vSetCount(ui.poSpinBoxLoopAverageFIFO, static_cast<double>(o.llMaxLoops), dSegments);
+    vSetAverageFIFORanges();
+    fnSegmentValues(ui.poComboSpinBoxPreAverageFIFO, ui.poComboSpinBoxPostAverageFIFO,
+                    ui.poComboSpinBoxSegmentAverageFIFO);
+    vShowCount(ui.poSpinBoxLoopAverageFIFO, dSegments);
     fnAverages(ui.poSpinBoxNumAveragesAverageFIFO);
     fnTda(ui.poGroupBoxEnableTDAAverageFIFO, ui.poComboBoxAvgModeAverageFIFO, ui.poSpinBoxTDAThresholdAverageFIFO,
           ui.poSpinBoxTDAReplaceAverageFIFO);
     // FIFO Boxcar Average: the count starts at 1.
-    fnSegmentPage(ui.poComboSpinBoxPreBoxcarFIFO, ui.poComboSpinBoxPostBoxcarFIFO, ui.poComboSpinBoxSegmentBoxcarFIFO);
-    vSetCount(ui.poSpinBoxLoopBoxcarFIFO, dMaxSegments, 1);
+    vSetBoxcarFIFORanges();
+    fnSegmentValues(ui.poComboSpinBoxPreBoxcarFIFO, ui.poComboSpinBoxPostBoxcarFIFO,
+                    ui.poComboSpinBoxSegmentBoxcarFIFO);
+    vShowCount(ui.poSpinBoxLoopBoxcarFIFO, 1);
     fnAverages(ui.poSpinBoxNumAveragesBoxcarFIFO);
+}
+
+void QVX_DlgModeSettings::vSetAverageRanges()
+{
+    const QVX_SettingMem *poMem = poPageMem();
+    if (!poMem)
+        return;
+    Ui::DlgModeSettings &ui = *m_poUi;
+    vSetAveragingRanges(*poMem, poFirstAIChannel(m_poSettings),
+                        {ui.poComboSpinBoxPreAverage, ui.poComboSpinBoxPostAverage, ui.poComboSpinBoxSegmentAverage,
+                         ui.poSpinBoxLoopAverage, ui.poSpinBoxNumAverages, ui.poSpinBoxTDAThresholdAverage,
+                         ui.poSpinBoxTDAReplaceAverage},
+                        static_cast<double>(llQuot(poMem->llMaxMem, poMem->llSegmentSize)));
+}
+
+void QVX_DlgModeSettings::vSetAverageFIFORanges()
+{
+    const QVX_SettingMem *poMem = poPageMem();
+    if (!poMem)
+        return;
+    Ui::DlgModeSettings &ui = *m_poUi;
+    vSetAveragingRanges(*poMem, poFirstAIChannel(m_poSettings),
+                        {ui.poComboSpinBoxPreAverageFIFO, ui.poComboSpinBoxPostAverageFIFO,
+                         ui.poComboSpinBoxSegmentAverageFIFO, ui.poSpinBoxLoopAverageFIFO,
+                         ui.poSpinBoxNumAveragesAverageFIFO, ui.poSpinBoxTDAThresholdAverageFIFO,
+                         ui.poSpinBoxTDAReplaceAverageFIFO},
+                        static_cast<double>(poMem->llMaxLoops));
+}
+
+void QVX_DlgModeSettings::vSetBoxcarRanges()
+{
+    const QVX_SettingMem *poMem = poPageMem();
+    if (!poMem)
+        return;
+    Ui::DlgModeSettings &ui = *m_poUi;
+    vSetAveragingRanges(*poMem, nullptr,
+                        {ui.poComboSpinBoxPreBoxcar, ui.poComboSpinBoxPostBoxcar, ui.poComboSpinBoxSegmentBoxcar,
+                         ui.poSpinBoxLoopBoxcar, ui.poSpinBoxNumAveragesBoxcar, nullptr, nullptr},
+                        static_cast<double>(llQuot(poMem->llMaxMem, poMem->llSegmentSize)));
+}
+
+void QVX_DlgModeSettings::vSetBoxcarFIFORanges()
+{
+    const QVX_SettingMem *poMem = poPageMem();
+    if (!poMem)
+        return;
+    Ui::DlgModeSettings &ui = *m_poUi;
+    vSetAveragingRanges(*poMem, nullptr,
+                        {ui.poComboSpinBoxPreBoxcarFIFO, ui.poComboSpinBoxPostBoxcarFIFO,
+                         ui.poComboSpinBoxSegmentBoxcarFIFO, ui.poSpinBoxLoopBoxcarFIFO,
+                         ui.poSpinBoxNumAveragesBoxcarFIFO, nullptr, nullptr},
+                        static_cast<double>(llQuot(poMem->llMaxMem, poMem->llSegmentSize)));
 }

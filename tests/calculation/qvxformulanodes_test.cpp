@@ -16,7 +16,7 @@
 #include "calculation/formula/qvx_funcgenopexception.h"
 #include "calculation/formula/qvx_funcgenopexceptiondiv.h"
 #include "calculation/formula/qvx_funcgenopsignal.h"
-#include "calculation/formula/qvx_funcgentimes.h"
+#include "calculation/formula/formulasampleindextable.h"
 #include "tests/calculation/qvxformulatesttree.h"
 #include "tests/calculation/qvxjobfixture.h"
 #include "tests/guisupport/qvxoracle.h"
@@ -102,7 +102,7 @@ QString sEvaluate(const QString& sFormula, double dX, double& rdValue)
     try
     {
         poRoot->prepare();
-        QVX_FuncGenTimes::vSet(77, dX);
+        FormulaSampleIndexTable::vSet(77, dX);
         rdValue = dSample(poRoot.get());
         poRoot->finishRun();
     }
@@ -275,8 +275,8 @@ void QVX_FormulaNodesTest::sampleListAgainstTreeWalk()
         poWalk->prepare();
         for (const double dX : vdX)
         {
-            QVX_FuncGenTimes::vSet(78, dX);
-            QVX_FuncGenTimes::vSet(79, dX);
+            FormulaSampleIndexTable::vSet(78, dX);
+            FormulaSampleIndexTable::vSet(79, dX);
             const QString sList = sOneSample(poList.get(), true);
             QCOMPARE(sList, sOneSample(poWalk.get(), false));
         }
@@ -372,19 +372,19 @@ void QVX_FormulaNodesTest::timeEntriesPerJob()
 {
     NodePtr poA = poBuildTree(sFormulaToPostfix("x*10", true, false), 501);
     NodePtr poB = poBuildTree(sFormulaToPostfix("x+1000", true, false), 502);
-    QVX_FuncGenTimes::vSet(501, 99.0);
-    QVX_FuncGenTimes::vSet(502, 99.0);
+    FormulaSampleIndexTable::vSet(501, 99.0);
+    FormulaSampleIndexTable::vSet(502, 99.0);
     // prepare starts each job's x at 0.
     poA->prepare();
-    QCOMPARE(QVX_FuncGenTimes::dGet(501), 0.0);
-    QCOMPARE(QVX_FuncGenTimes::dGet(502), 99.0);
+    QCOMPARE(FormulaSampleIndexTable::dGet(501), 0.0);
+    QCOMPARE(FormulaSampleIndexTable::dGet(502), 99.0);
     poB->prepare();
     for (int i = 0; i < 5; ++i)
     {
         QCOMPARE(dSample(poA.get()), 10.0 * i);
         QCOMPARE(dSample(poB.get()), 1000.0 + 3 * i);
-        QVX_FuncGenTimes::vAdd(501, 1.0);
-        QVX_FuncGenTimes::vAdd(502, 3.0);
+        FormulaSampleIndexTable::vAdd(501, 1.0);
+        FormulaSampleIndexTable::vAdd(502, 3.0);
     }
     // A second run starts again at 0.
     poA->prepare();
@@ -542,7 +542,7 @@ void QVX_FormulaNodesTest::signalReadsBlockByBlock()
         poSignal->vSetOperand1(new QVX_FuncGenOpTime(600));
         NodePtr poRoot(poSignal);
         const auto dAt = [&](double dPos) {
-            QVX_FuncGenTimes::vSet(600, dPos);
+            FormulaSampleIndexTable::vSet(600, dPos);
             return dSample(poSignal);
         };
         poSignal->prepare();
@@ -603,7 +603,7 @@ void QVX_FormulaNodesTest::signalReadsBlockByBlock()
         const double dValue = dSample(poAnd.get());
         QCOMPARE(poAnd->getRawResult(), double(vnSamples[size_t(i)] & 255));
         QCOMPARE(dValue, double(vnSamples[size_t(i)] & 255) * 4.0 / 32767.0);
-        QVX_FuncGenTimes::vAdd(601, 1.0);
+        FormulaSampleIndexTable::vAdd(601, 1.0);
     }
     poAnd->finishRun();
     poAnd.reset();

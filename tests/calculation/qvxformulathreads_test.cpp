@@ -11,7 +11,7 @@
 
 #include "calculation/formula/qvx_funcgenopexception.h"
 #include "calculation/formula/qvx_funcgenopexceptiondiv.h"
-#include "calculation/formula/qvx_funcgentimes.h"
+#include "calculation/formula/formulasampleindextable.h"
 #include "tests/calculation/qvxformulatesttree.h"
 
 using namespace formulatest;
@@ -64,7 +64,7 @@ void vRunJob(Job& roJob, std::atomic<int>& riStarted)
                     roJob.sFailure = QString("round %1 sample %2: %3").arg(iRound).arg(i).arg(dValue);
                     break;
                 }
-                QVX_FuncGenTimes::vAdd(roJob.lId, 1.0);
+                FormulaSampleIndexTable::vAdd(roJob.lId, 1.0);
             }
             poRoot->finishRun();
         }
@@ -108,8 +108,8 @@ void QVX_FormulaThreadsTest::twoJobsParseAndEvaluateAtOnce()
     QVERIFY2(oB.sFailure.isEmpty(), qPrintable(oB.sFailure));
     QCOMPARE(sGetFuncGenError(), sOwn);
     // Each job's x counted only its own samples.
-    QCOMPARE(QVX_FuncGenTimes::dGet(11), 4.0);
-    QCOMPARE(QVX_FuncGenTimes::dGet(12), 4.0);
+    QCOMPARE(FormulaSampleIndexTable::dGet(11), 4.0);
+    QCOMPARE(FormulaSampleIndexTable::dGet(12), 4.0);
 }
 
 QTEST_GUILESS_MAIN(QVX_FormulaThreadsTest)

@@ -14,7 +14,7 @@
 #include "calculation/jobs/qvx_formulatreebuilder.h"
 #include "calculation/formula/qvx_funcgenopcalculationresult.h"
 #include "calculation/formula/qvx_funcgenopdisplayvalue.h"
-#include "calculation/formula/qvx_funcgentimes.h"
+#include "calculation/formula/formulasampleindextable.h"
 #include "calculation/jobs/qvx_jobfunctiongenerator.h"
 #include "calculation/jobs/qvx_jobfunctiongeneratorsingle.h"
 #include "tests/calculation/qvxformulatesttree.h"
@@ -157,19 +157,19 @@ void QvxFormulaTreeBuilderTest::buildResetsTheJobsX()
 {
     QVX_FormulaTreeBuilder oBuilder;
     oBuilder.lJobId = 4343;
-    QVX_FuncGenTimes::vSet(4343, 17.0);
+    FormulaSampleIndexTable::vSet(4343, 17.0);
     std::unique_ptr<QVX_FuncGenOpBase> poFailed(oBuilder.poBuild(" 1 +"));
     QVERIFY(!poFailed);
-    QCOMPARE(QVX_FuncGenTimes::dGet(4343), 17.0);
+    QCOMPARE(FormulaSampleIndexTable::dGet(4343), 17.0);
     std::unique_ptr<QVX_FuncGenOpBase> poRoot(oBuilder.poBuild(" x 1 +"));
     QVERIFY(poRoot);
-    QCOMPARE(QVX_FuncGenTimes::dGet(4343), 0.0);
-    QVX_FuncGenTimes::vSet(4343, 41.0);
+    QCOMPARE(FormulaSampleIndexTable::dGet(4343), 0.0);
+    FormulaSampleIndexTable::vSet(4343, 41.0);
     poRoot->prepare();
-    QCOMPARE(QVX_FuncGenTimes::dGet(4343), 0.0);
+    QCOMPARE(FormulaSampleIndexTable::dGet(4343), 0.0);
     QCOMPARE(dSample(poRoot.get()), 1.0);
     // Another job's "x" is another entry.
-    QVX_FuncGenTimes::vSet(4344, 9.0);
+    FormulaSampleIndexTable::vSet(4344, 9.0);
     QCOMPARE(dSample(poRoot.get()), 1.0);
 }
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "settings/qvx_file.h"
-#include "calculation/formula/qvx_funcgentimes.h"
+#include "calculation/formula/formulasampleindextable.h"
 #include "calculation/jobs/qvx_jobfunctiongenerator.h"
 #include "tests/calculation/qvxjobfixture.h"
 #include "tests/guisupport/qvxoracle.h"

@@ -12,7 +12,7 @@
 // that a reader elsewhere (a dialog, a test) sees a whole value.
 //
 // Any thread. The table's lock is held only while an entry is looked up.
-class QVX_FuncGenTimes
+class FormulaSampleIndexTable
 {
 public:
     // The entry of the job, made with 0.0 when missing. Never null.

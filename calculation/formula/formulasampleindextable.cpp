@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calculation/formula/qvx_funcgentimes.h"
+#include "calculation/formula/formulasampleindextable.h"
 
 #include <map>
 #include <memory>
@@ -23,7 +23,7 @@ std::map<int32_t, std::unique_ptr<std::atomic<double>>>& roTable()
 
 } // namespace
 
-std::atomic<double>* QVX_FuncGenTimes::padEntry(int32_t lJobId)
+std::atomic<double>* FormulaSampleIndexTable::padEntry(int32_t lJobId)
 {
     std::lock_guard<std::mutex> oLock(roTableMutex());
     std::unique_ptr<std::atomic<double>>& rpoEntry = roTable()[lJobId];
