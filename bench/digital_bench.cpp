@@ -345,7 +345,7 @@ void BM_Relayout(benchmark::State& state)
     bool bFlip = false;
     for (auto _ : state) {
         const auto t1 = Clock::now();
-        oScreen.setRowBorders((bFlip = !bFlip) ? vlA : vlB);
+        oScreen.setSplitLines((bFlip = !bFlip) ? vlA : vlB);
         oScreen.setVisibleRows(0, kLines - 1);
         dSeconds += std::chrono::duration<double>(Clock::now() - t1).count();
     }

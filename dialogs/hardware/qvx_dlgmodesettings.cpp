@@ -25,23 +25,26 @@
 
 namespace {
 
-// The record modes in list order, with their stacked page.
+// The record modes in list order, with their stacked page. The common-view and
+// per-card-view handlers named beside each mode are one each: vApplyMode writes
+// the page's boxes (oBoxesOf) and runs the rules, vSetupIndiv picks the table's
+// columns.
 constexpr QVX_DlgModeSettings::ModeEntry kModes[] = {
-    {0x1, "Standard Single (Record)", 0},
-    {0x2, "Standard Multi (Record)", 1},
-    {0x4, "Standard Gate (Record)", 2},
-    {0x8, "Standard ABA (Record)", 1},
-    {0x20000, "Standard Block Average (Record, 32bit)", 3},
-    {0x80000, "Standard Block Average (Record, 16bit)", 3},
-    {0x800000, "Standard Boxcar Average", 4},
-    {0x10, "FIFO Single (Record)", 5},
-    {0x2000000, "FIFO Single Monitor (Record)", 6},
-    {0x20, "FIFO Multi (Record)", 7},
-    {0x40, "FIFO Gate (Record)", 8},
-    {0x80, "FIFO ABA (Record)", 7},
-    {0x200000, "FIFO Block Average (Record, 32bit)", 9},
-    {0x400000, "FIFO Block Average (Record, 16bit)", 9},
-    {0x1000000, "FIFO Boxcar Average", 10},
+    {0x1, "Standard Single (Record)", 0},  // vSetupSingle / vSetupIndivSingle
+    {0x2, "Standard Multi (Record)", 1},  // vSetupMulti / vSetupIndivMulti
+    {0x4, "Standard Gate (Record)", 2},  // vSetupGate / vSetupIndivGate
+    {0x8, "Standard ABA (Record)", 1},  // vSetupABA / vSetupIndivABA
+    {0x20000, "Standard Block Average (Record, 32bit)", 3},  // vSetupAverage / vSetupIndivAverage
+    {0x80000, "Standard Block Average (Record, 16bit)", 3},  // vSetupAverage / vSetupIndivAverage
+    {0x800000, "Standard Boxcar Average", 4},  // vSetupBoxcar / vSetupIndivAverage
+    {0x10, "FIFO Single (Record)", 5},  // vSetupSingleFIFO / vSetupIndivSingleFIFO
+    {0x2000000, "FIFO Single Monitor (Record)", 6},  // no handler
+    {0x20, "FIFO Multi (Record)", 7},  // vSetupMultiFIFO / vSetupIndivMultiFIFO
+    {0x40, "FIFO Gate (Record)", 8},  // vSetupGateFIFO / vSetupIndivGateFIFO
+    {0x80, "FIFO ABA (Record)", 7},  // vSetupABAFIFO / vSetupIndivABAFIFO
+    {0x200000, "FIFO Block Average (Record, 32bit)", 9},  // vSetupAverageFIFO / vSetupIndivAverageFIFO
+    {0x400000, "FIFO Block Average (Record, 16bit)", 9},  // vSetupAverageFIFO / vSetupIndivAverageFIFO
+    {0x1000000, "FIFO Boxcar Average", 10},  // vSetupBoxcarFIFO / vSetupIndivAverageFIFO
 };
 
 constexpr uint32_t kFifoMonitor = 0x2000000;

@@ -136,7 +136,7 @@ void QVX_DigitalDisplayControl::slScaleData()
     if (!m_pvlSplitLines)
         return;
     if (auto* poDig = qobject_cast<QVX_DigitalDisplayScreen*>(poScreen)) {
-        poDig->setRowBorders(*m_pvlSplitLines);
+        poDig->setSplitLines(*m_pvlSplitLines);
         poDig->setVisibleRows(m_lFirstChannelRow,
                               m_lFirstChannelRow + static_cast<int>(m_pvlSplitLines->size()));
     }

@@ -173,7 +173,7 @@ void QVX_DigitalDisplayScreen::resizeEvent(QResizeEvent* poEvent)
         renderData();
 }
 
-void QVX_DigitalDisplayScreen::setRowBorders(const std::vector<int>& vlBorders)
+void QVX_DigitalDisplayScreen::setSplitLines(const std::vector<int>& vlBorders)
 {
     m_vlRowBorders = vlBorders;
 }

@@ -77,7 +77,7 @@ public:
     // Borders between the shown rows as the channel panel lays its labels
     // out (one fewer than the rows); empty: equal rows. Borders that do not
     // fit the plot or the row count are ignored.
-    void setRowBorders(const std::vector<int>& vlBorders);
+    void setSplitLines(const std::vector<int>& vlBorders);
     // Row borders in pixels (the bottom of each shown row), as laid out.
     const QVector<int>& vlGetSplitLines() const { return m_vlSplitLines; }
     // Every entry of that bus takes the bus's current number format.

@@ -463,18 +463,18 @@ uint32_t QVX_DigitalDisplayThread::readChannelData(int32_t* plDataIndex)
     return 0;
 }
 
-void QVX_DigitalDisplayThread::vAssignBits(std::vector<ReductionState>& voStates)
+void QVX_DigitalDisplayThread::vAssignBits(std::vector<DigChReductionState>& voStates)
 {
     // The engine packs the selected lines by ascending channel index.
-    std::vector<ReductionState*> vpo;
-    for (ReductionState& o : voStates)
+    std::vector<DigChReductionState*> vpo;
+    for (DigChReductionState& o : voStates)
         if (o.bVisible)
             vpo.push_back(&o);
-    std::stable_sort(vpo.begin(), vpo.end(), [](const ReductionState* a, const ReductionState* b) {
+    std::stable_sort(vpo.begin(), vpo.end(), [](const DigChReductionState* a, const DigChReductionState* b) {
         return a->poChannel->lGetIndexInFile() < b->poChannel->lGetIndexInFile();
     });
     int32_t k = 0;
-    for (ReductionState* po : vpo) {
+    for (DigChReductionState* po : vpo) {
         po->lWord = k / 32;
         po->dwMask = 1u << (k % 32);
         ++k;
@@ -485,7 +485,7 @@ uint32_t QVX_DigitalDisplayThread::computePoints(int32_t* plDataIndex, QVX_File*
 {
     m_bAbort = false;
     clearChannelSelection();
-    m_voStates.assign(m_voMinMaxChannels.size(), ReductionState());
+    m_voStates.assign(m_voMinMaxChannels.size(), DigChReductionState());
     const double dXMin = m_oCurrentArea.dXMin;
     const double w = m_lPlotWidth > 0 ? (m_oCurrentArea.dXMax - dXMin) / m_lPlotWidth : 0.0;
     const uint32_t dwColumns = static_cast<uint32_t>(std::max(m_lPlotWidth, 0));
@@ -507,12 +507,12 @@ uint32_t QVX_DigitalDisplayThread::computePoints(int32_t* plDataIndex, QVX_File*
                    llSegSize == o.llSegSize;
         }
     };
-    const ReductionState* poTimed = nullptr;
+    const DigChReductionState* poTimed = nullptr;
     Timing oTimed{};
 
     for (size_t j = 0; j < m_voMinMaxChannels.size(); ++j) {
         QVX_FileChannel* po = m_voMinMaxChannels[j];
-        ReductionState& o = m_voStates[j];
+        DigChReductionState& o = m_voStates[j];
         o.poChannel = po;
         o.poData = poEntryAt(*plDataIndex);
         ++*plDataIndex;
@@ -674,7 +674,7 @@ uint32_t QVX_DigitalDisplayThread::computePoints(int32_t* plDataIndex, QVX_File*
     return dwLevelPass(poStorage, m_voStates);
 }
 
-uint32_t QVX_DigitalDisplayThread::dwLevelPass(QVX_File* poStorage, std::vector<ReductionState>& voStates)
+uint32_t QVX_DigitalDisplayThread::dwLevelPass(QVX_File* poStorage, std::vector<DigChReductionState>& voStates)
 {
     // Lines of one word array with the same columns (the usual case: the
     // lines of a storage group share their timing) are walked together:
@@ -682,9 +682,9 @@ uint32_t QVX_DigitalDisplayThread::dwLevelPass(QVX_File* poStorage, std::vector<
     // the walk at once, so a block is scanned once for all of them.
     struct Walk
     {
-        ReductionState* poLead = nullptr;  // whose points give the columns
-        const ReductionState* poRoot = nullptr;  // the line that found them
-        std::vector<ReductionState*> vpoLines;
+        DigChReductionState* poLead = nullptr;  // whose points give the columns
+        const DigChReductionState* poRoot = nullptr;  // the line that found them
+        std::vector<DigChReductionState*> vpoLines;
         int64_t llScan = 0;                // next sample to examine
         int64_t llLastExamined = -1;
         uint32_t dwLastWord = 0;           // word of the last examined sample
@@ -694,7 +694,7 @@ uint32_t QVX_DigitalDisplayThread::dwLevelPass(QVX_File* poStorage, std::vector<
         uint32_t dwPoint = 0;
         bool bDone = false;
     };
-    auto bSameColumns = [](const ReductionState& a, const ReductionState& b) {
+    auto bSameColumns = [](const DigChReductionState& a, const DigChReductionState& b) {
         if (a.lWord != b.lWord || a.dwPoints != b.dwPoints || a.llScan != b.llScan)
             return false;
         const DispPointCoord* pa = a.poData->points().data();
@@ -705,10 +705,10 @@ uint32_t QVX_DigitalDisplayThread::dwLevelPass(QVX_File* poStorage, std::vector<
         return true;
     };
     std::vector<Walk> voWalks;
-    for (ReductionState& o : voStates) {
+    for (DigChReductionState& o : voStates) {
         if (!o.bVisible || o.bDone)
             continue;
-        const ReductionState* poRoot = o.poColumnsOf ? o.poColumnsOf : &o;
+        const DigChReductionState* poRoot = o.poColumnsOf ? o.poColumnsOf : &o;
         Walk* poWalk = nullptr;
         for (Walk& w : voWalks)
             if (w.poLead->lWord == o.lWord && (w.poRoot == poRoot || bSameColumns(*w.poLead, o))) {
@@ -751,7 +751,7 @@ uint32_t QVX_DigitalDisplayThread::dwLevelPass(QVX_File* poStorage, std::vector<
         for (Walk& w : voWalks) {
             if (w.bDone)
                 continue;
-            const ReductionState& oLead = *w.poLead;
+            const DigChReductionState& oLead = *w.poLead;
             const uint32_t* pdwWords = roGetResult().apdwDData[oLead.lWord];
             if (!pdwWords)
                 return kErrInvalidDataPointer;
@@ -791,7 +791,7 @@ uint32_t QVX_DigitalDisplayThread::dwLevelPass(QVX_File* poStorage, std::vector<
                         break;  // the column goes on in the next block
                 }
                 // The point is finished, for every line of the walk.
-                for (ReductionState* po : w.vpoLines) {
+                for (DigChReductionState* po : w.vpoLines) {
                     po->poData->points()[k].cLevel = cLevel(w.dwAnd, w.dwOr, po->dwMask);
                     po->dwPoint = k + 1;
                 }
@@ -808,7 +808,7 @@ uint32_t QVX_DigitalDisplayThread::dwLevelPass(QVX_File* poStorage, std::vector<
             }
             if (w.dwPoint >= oLead.dwPoints) {
                 w.bDone = true;
-                for (ReductionState* po : w.vpoLines)
+                for (DigChReductionState* po : w.vpoLines)
                     po->bDone = true;
             }
         }

@@ -63,7 +63,7 @@ protected:
 
 private:
     // Per column-mode line of the storage group being reduced.
-    struct ReductionState
+    struct DigChReductionState
     {
         QVX_FileChannel* poChannel = nullptr;
         QVX_DisplayData* poData = nullptr;
@@ -72,7 +72,7 @@ private:
         uint32_t dwPoint = 0;       // points with their level
         // The line whose columns these are a copy of (same timing); null
         // when the line found its own.
-        const ReductionState* poColumnsOf = nullptr;
+        const DigChReductionState* poColumnsOf = nullptr;
         uint32_t dwPoints = 0;
         int32_t lWord = 0;          // word array of the line's bit
         uint32_t dwMask = 0;
@@ -85,11 +85,11 @@ private:
     double dOrigin(QVX_FileChannel* poChannel) const;
     double dSampleTime(QVX_FileChannel* poChannel, uint32_t dwFlags, double dOrigin, int64_t i) const;
     // Masks of the lines in the selection order the engine packs them in.
-    static void vAssignBits(std::vector<ReductionState>& voStates);
-    uint32_t dwLevelPass(QVX_File* poStorage, std::vector<ReductionState>& voStates);
+    static void vAssignBits(std::vector<DigChReductionState>& voStates);
+    uint32_t dwLevelPass(QVX_File* poStorage, std::vector<DigChReductionState>& voStates);
     void vWriteTimestamp(QVX_DisplayData* poData, uint32_t k, QVX_FileChannel* poChannel, uint32_t dwFlags,
                          double dTime, uint32_t dwExtra);
     QVX_DisplayData* poEntryAt(int32_t lIndex);
 
-    std::vector<ReductionState> m_voStates;
+    std::vector<DigChReductionState> m_voStates;
 };
