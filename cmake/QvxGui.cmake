@@ -218,6 +218,12 @@ if(TARGET qvxgui)
   # of the CI's sanitizer stage, and the suite reports no leak without it.
   set(QVX_SAN_TEST_ENV)
   set(QVX_SAN_XVFB_ENV)
+  # QtTest ends a test function after 300 s. Under a sanitizer a long road
+  # (a loop of many runs) takes several times its plain time on a loaded
+  # machine; ctest's own time-out still ends a test that hangs.
+  if(QVX_TSAN OR QVX_SANITIZE)
+    list(APPEND QVX_SAN_TEST_ENV "QTEST_FUNCTION_TIMEOUT=1500000")
+  endif()
   if(QVX_TSAN)
     list(APPEND QVX_SAN_TEST_ENV
          "TSAN_OPTIONS=second_deadlock_stack=1 ignore_noninstrumented_modules=1 suppressions=${CMAKE_SOURCE_DIR}/tools/tsan.supp print_suppressions=0")
