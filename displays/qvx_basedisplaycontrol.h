@@ -165,6 +165,9 @@ public:
     // the analog or the spread display, whose records share those fields.
     template <typename Record>
     void vStoreViewSwitches(Record& o);
+    // The current zoom area into a setup record (nothing without one).
+    template <typename Record>
+    void vStoreZoomArea(Record& o);
     void redrawScreen();
     // --- navigation: scroll bars, modes, cursors, jumps, switches ---
     // A scroll-bar position of the Y bar (minimum, maximum and page step
@@ -452,15 +455,22 @@ public:
 };
 
 template <typename Record>
+void QVX_BaseDisplayControl::vStoreZoomArea(Record& o)
+{
+    if (const QVX_DisplaySettings* a = getCurrentZoomEntry()) {
+        o.dZoomMinX = a->dXMin;
+        o.dZoomMaxX = a->dXMax;
+        o.lZoomNumXTicks = a->lXDiv;
+        o.dZoomMinY = a->dYMin;
+        o.dZoomMaxY = a->dYMax;
+        o.lZoomNumYTicks = a->lYDiv;
+    }
+}
+
+template <typename Record>
 void QVX_BaseDisplayControl::vStoreViewSwitches(Record& o)
 {
-    const QVX_DisplaySettings a = *getCurrentZoomEntry();
-    o.dZoomMinX = a.dXMin;
-    o.dZoomMaxX = a.dXMax;
-    o.lZoomNumXTicks = a.lXDiv;
-    o.dZoomMinY = a.dYMin;
-    o.dZoomMaxY = a.dYMax;
-    o.lZoomNumYTicks = a.lYDiv;
+    vStoreZoomArea(o);
     o.bShowGrid = bShowGrid;
     o.bShowTrigLine = bShowTrigLine;
     o.bShowTrigLevels = bShowTrigLevels;

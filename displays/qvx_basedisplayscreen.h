@@ -235,6 +235,17 @@ public:
     // Value and raw position of a cursor (read access for the controller
     // and tests).
     QPointF oGetCursorValuePos(DISPLAY_CURSOR eCursor) const { return m_astCursor[eCursor & 1].oValuePos; }
+    // Both cursors' value positions into a setup record's cursor fields.
+    template <typename Record>
+    void vStoreCursorPositions(Record& o) const
+    {
+        const QPointF oA = oGetCursorValuePos(CURSOR_A);
+        const QPointF oB = oGetCursorValuePos(CURSOR_B);
+        o.dCursorAPosX = oA.x();
+        o.dCursorAPosY = oA.y();
+        o.dCursorBPosX = oB.x();
+        o.dCursorBPosY = oB.y();
+    }
     QPointF oGetCursorRawPos(DISPLAY_CURSOR eCursor) const { return m_astCursor[eCursor & 1].oRawPos; }
     QPoint oGetCursorPixel(DISPLAY_CURSOR eCursor) const
     {

@@ -29,12 +29,7 @@ QVX_AnalogDisplaySetup QVX_AnalogDisplay::getDisplaySetup()
     o.lZoomRectMode = c->lZoomRectMode;
     o.dwStreamModeSpan = static_cast<int32_t>(s->dwGetStreamSpan());
     o.dwStreamModeUpdate = static_cast<int32_t>(s->dwGetStreamUpdateInterval());
-    const QPointF oA = s->oGetCursorValuePos(CURSOR_A);
-    const QPointF oB = s->oGetCursorValuePos(CURSOR_B);
-    o.dCursorAPosX = oA.x();
-    o.dCursorAPosY = oA.y();
-    o.dCursorBPosX = oB.x();
-    o.dCursorBPosY = oB.y();
+    s->vStoreCursorPositions(o);
     o.oZoomBookmarks = s->abyGetZoomBookmarks();
     o.oDisplayComments = s->abyGetDisplayComments();
     o.oChannelComments = s->abyGetCommentBoxes();

@@ -18,13 +18,7 @@ QVX_FFTDisplaySetup QVX_FFTDisplay::getDisplaySetup()
     static_cast<QVX_DisplaySetup&>(o) = QVX_BaseDisplay::getDisplaySetup();
     QVX_FFTDisplayScreen* s = poGetScreen();
     QVX_FFTDisplayControl* c = poGetControl();
-    const QVX_DisplaySettings a = *c->getCurrentZoomEntry();
-    o.dZoomMinX = a.dXMin;
-    o.dZoomMaxX = a.dXMax;
-    o.lZoomNumXTicks = a.lXDiv;
-    o.dZoomMinY = a.dYMin;
-    o.dZoomMaxY = a.dYMax;
-    o.lZoomNumYTicks = a.lYDiv;
+    c->vStoreZoomArea(o);
     o.oChNamesList = poChannels->getChannelNames();
     o.bShowChannels = !poChannels->isHidden();
     o.bShowProgressBar = !poProgressBar->isHidden();
@@ -37,12 +31,7 @@ QVX_FFTDisplaySetup QVX_FFTDisplay::getDisplaySetup()
     o.bDimBackgroundChannels = s->bGetDimBackgroundChannels();
     o.bHideYScale = c->bYScaleHidden;
     o.lZoomRectMode = c->lZoomRectMode;
-    const QPointF oA = s->oGetCursorValuePos(CURSOR_A);
-    const QPointF oB = s->oGetCursorValuePos(CURSOR_B);
-    o.dCursorAPosX = oA.x();
-    o.dCursorAPosY = oA.y();
-    o.dCursorBPosX = oB.x();
-    o.dCursorBPosY = oB.y();
+    s->vStoreCursorPositions(o);
     o.oZoomBookmarks = s->abyGetZoomBookmarks();
     o.oDisplayComments = s->abyGetDisplayComments();
     o.oChannelComments = s->abyGetCommentBoxes();

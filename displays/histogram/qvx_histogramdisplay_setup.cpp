@@ -18,14 +18,7 @@ QVX_HistogramDisplaySetup QVX_HistogramDisplay::getDisplaySetup()
     static_cast<QVX_DisplaySetup&>(o) = QVX_BaseDisplay::getDisplaySetup();
     QVX_HistogramDisplayScreen* s = poGetScreen();
     QVX_HistogramDisplayControl* c = poGetControl();
-    if (const QVX_DisplaySettings* poArea = c->getCurrentZoomEntry()) {
-        o.dZoomMinX = poArea->dXMin;
-        o.dZoomMaxX = poArea->dXMax;
-        o.lZoomNumXTicks = poArea->lXDiv;
-        o.dZoomMinY = poArea->dYMin;
-        o.dZoomMaxY = poArea->dYMax;
-        o.lZoomNumYTicks = poArea->lYDiv;
-    }
+    c->vStoreZoomArea(o);
     o.oChNamesList = poChannels->getChannelNames();
     o.bShowChannels = !poChannels->isHidden();
     o.bShowProgressBar = !poProgressBar->isHidden();
@@ -39,12 +32,7 @@ QVX_HistogramDisplaySetup QVX_HistogramDisplay::getDisplaySetup()
     o.bDimBackgroundChannels = s->bGetDimBackgroundChannels();
     o.bHideYScale = c->bYScaleHidden;
     o.lZoomRectMode = c->lZoomRectMode;
-    const QPointF oA = s->oGetCursorValuePos(CURSOR_A);
-    const QPointF oB = s->oGetCursorValuePos(CURSOR_B);
-    o.dCursorAPosX = oA.x();
-    o.dCursorAPosY = oA.y();
-    o.dCursorBPosX = oB.x();
-    o.dCursorBPosY = oB.y();
+    s->vStoreCursorPositions(o);
     o.oZoomBookmarks = s->abyGetZoomBookmarks();
     o.oDisplayComments = s->abyGetDisplayComments();
     // The channel-comment boxes stay as a cleared record has them: this

@@ -67,12 +67,7 @@ QVX_SpreadDisplaySetup QVX_SpreadDisplay::getDisplaySetup()
     o.lNrOfChLabels = m_poBands->poGetLabelSplitter()->count();
     o.dwStreamModeSpan = s->dwGetStreamSpan();
     o.dwStreamModeUpdate = s->dwGetStreamUpdateInterval();
-    const QPointF oA = s->oGetCursorValuePos(CURSOR_A);
-    const QPointF oB = s->oGetCursorValuePos(CURSOR_B);
-    o.dCursorAPosX = oA.x();
-    o.dCursorAPosY = oA.y();
-    o.dCursorBPosX = oB.x();
-    o.dCursorBPosY = oB.y();
+    s->vStoreCursorPositions(o);
     o.oZoomBookmarks = s->abyGetZoomBookmarks();
     o.oDisplayComments = s->abyGetDisplayComments();
     o.oChAreaSplitterState = m_poBands->poGetOuterSplitter()->saveState();

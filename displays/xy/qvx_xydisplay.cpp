@@ -144,14 +144,7 @@ QVX_XYDisplaySetup QVX_XYDisplay::getDisplaySetup()
     static_cast<QVX_DisplaySetup&>(o) = QVX_BaseDisplay::getDisplaySetup();
     QVX_XYDisplayControl* c = poGetControl();
     QVX_XYDisplayScreen* s = poGetScreen();
-    if (const QVX_DisplaySettings* a = c->getCurrentZoomEntry()) {
-        o.dZoomMinX = a->dXMin;
-        o.dZoomMaxX = a->dXMax;
-        o.lZoomNumXTicks = a->lXDiv;
-        o.dZoomMinY = a->dYMin;
-        o.dZoomMaxY = a->dYMax;
-        o.lZoomNumYTicks = a->lYDiv;
-    }
+    c->vStoreZoomArea(o);
     o.oChNamesList = poChannels ? poChannels->getChannelNames() : lsRequestedChannelNames(poDataRequest);
     o.bShowChannels = poChannels && !poChannels->isHidden();
     o.bShowProgressBar = poProgressBar && !poProgressBar->isHidden();
@@ -161,12 +154,7 @@ QVX_XYDisplaySetup QVX_XYDisplay::getDisplaySetup()
     o.bShowComments = c->bShowComments;
     o.bHideYScale = c->bYScaleHidden;
     o.bDimBackgroundChannels = s->bGetDimBackgroundChannels();
-    const QPointF oA = s->oGetCursorValuePos(CURSOR_A);
-    const QPointF oB = s->oGetCursorValuePos(CURSOR_B);
-    o.dCursorAPosX = oA.x();
-    o.dCursorAPosY = oA.y();
-    o.dCursorBPosX = oB.x();
-    o.dCursorBPosY = oB.y();
+    s->vStoreCursorPositions(o);
     o.oDisplayComments = s->abyGetDisplayComments();
     return o;
 }
