@@ -38,3 +38,24 @@ void ProjectInfoElement::vShowLabel()
         poLabel->setText(sLabelMandatory);
     }
 }
+
+QString ProjectInfoElement::sFirstText(const ProjectInfoField& oField, QWidget* poWidget)
+{
+    const QString sShown = !oField.sValue.isEmpty() ? oField.sValue : oField.sDefaultText;
+    if (!oField.sDefaultText.isEmpty() && sShown == oField.sDefaultText) {
+        QFont oFont = poWidget->font();
+        oFont.setItalic(true);
+        poWidget->setFont(oFont);
+        bDefaultShown = true;
+    }
+    return sShown;
+}
+
+QFont ProjectInfoElement::oLeaveDefault(QWidget* poWidget)
+{
+    QFont oFont = poWidget->font();
+    oFont.setItalic(false);
+    poWidget->setFont(oFont);
+    bDefaultShown = false;
+    return oFont;
+}

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QFont>
+#include <QObject>
 #include <QString>
+#include <QWidget>
 
 #include <cstdint>
 
@@ -47,6 +50,28 @@ public:
 protected:
     // The label shows sLabel (plain text) while valid, else sLabelMandatory.
     void vShowLabel();
+
+    // What a text field shows first: its value, else its default text, which
+    // stands in italics until the user types over it.
+    QString sFirstText(const ProjectInfoField& oField, QWidget* poWidget);
+    // The user typed over the default text: the widget's font is upright
+    // again (returned for a document that keeps a font of its own).
+    QFont oLeaveDefault(QWidget* poWidget);
+    // A text field's change signal: a mandatory field checks itself on each
+    // change (and once now); a change that is not vSetText's is the user's.
+    template <typename Field, typename Signal>
+    static void vWatchText(Field* po, Signal sigChanged)
+    {
+        const ProjectInfoElement* poElement = po;
+        if (poElement->bMandatory) {
+            QObject::connect(po, sigChanged, po, &Field::slVerify);
+            po->slVerify();
+        }
+        QObject::connect(po, sigChanged, po, [po, poElement] {
+            if (!poElement->bSetting)
+                po->slTextChanged();
+        });
+    }
 
     bool bValid = true;
     bool bDefaultShown = false;

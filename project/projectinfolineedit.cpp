@@ -4,23 +4,9 @@
 ProjectInfoLineEdit::ProjectInfoLineEdit(const ProjectInfoField& oField, QLabel* poLabelWidget, QWidget* poParent)
     : QLineEdit(poParent), ProjectInfoElement(oField, poLabelWidget)
 {
-    const QString sShown = !oField.sValue.isEmpty() ? oField.sValue : oField.sDefaultText;
-    if (!oField.sDefaultText.isEmpty() && sShown == oField.sDefaultText) {
-        QFont oFont = font();
-        oFont.setItalic(true);
-        setFont(oFont);
-        bDefaultShown = true;
-    }
-    setText(sShown);
+    setText(sFirstText(oField, this));
     setToolTip(sPlainToolTip(oField.sToolTip));
-    if (bMandatory) {
-        connect(this, &QLineEdit::textChanged, this, &ProjectInfoLineEdit::slVerify);
-        slVerify();
-    }
-    connect(this, &QLineEdit::textChanged, this, [this] {
-        if (!bSetting)
-            slTextChanged();
-    });
+    vWatchText(this, &QLineEdit::textChanged);
 }
 
 void ProjectInfoLineEdit::vSetText(const QString& sText)
@@ -41,12 +27,8 @@ void ProjectInfoLineEdit::slVerify()
 
 void ProjectInfoLineEdit::slTextChanged()
 {
-    if (bDefaultShown) {
-        QFont oFont = font();
-        oFont.setItalic(false);
-        setFont(oFont);
-        bDefaultShown = false;
-    }
+    if (bDefaultShown)
+        oLeaveDefault(this);
     Q_EMIT sigUpdate();
 }
 

@@ -7,23 +7,9 @@ ProjectInfoTextEdit::ProjectInfoTextEdit(const ProjectInfoField& oField, QLabel*
     // Values are stored as plain text, and a text that looked like markup
     // could pull in local images: the area never takes rich text.
     setAcceptRichText(false);
-    const QString sShown = !oField.sValue.isEmpty() ? oField.sValue : oField.sDefaultText;
-    if (!oField.sDefaultText.isEmpty() && sShown == oField.sDefaultText) {
-        QFont oFont = font();
-        oFont.setItalic(true);
-        setFont(oFont);
-        bDefaultShown = true;
-    }
-    setPlainText(sShown);
+    setPlainText(sFirstText(oField, this));
     setToolTip(sPlainToolTip(oField.sToolTip));
-    if (bMandatory) {
-        connect(this, &QTextEdit::textChanged, this, &ProjectInfoTextEdit::slVerify);
-        slVerify();
-    }
-    connect(this, &QTextEdit::textChanged, this, [this] {
-        if (!bSetting)
-            slTextChanged();
-    });
+    vWatchText(this, &QTextEdit::textChanged);
 }
 
 void ProjectInfoTextEdit::vSetText(const QString& sText)
@@ -44,15 +30,10 @@ void ProjectInfoTextEdit::slVerify()
 
 void ProjectInfoTextEdit::slTextChanged()
 {
-    if (bDefaultShown) {
-        // The document keeps the font of its text; setting the widget's font
-        // alone would leave the typed text italic.
-        QFont oFont = font();
-        oFont.setItalic(false);
-        setFont(oFont);
-        document()->setDefaultFont(oFont);
-        bDefaultShown = false;
-    }
+    // The document keeps the font of its text; setting the widget's font
+    // alone would leave the typed text italic.
+    if (bDefaultShown)
+        document()->setDefaultFont(oLeaveDefault(this));
     Q_EMIT sigUpdate();
 }
 
