@@ -215,6 +215,7 @@
 #include "dialogs/panels/qvx_dlginfotree.h"
 #include "dialogs/panels/qvx_treeinfoitem.h"
 #include "widgets/qvx_mdiarea.h"
+#include "widgets/qvx_repaintpacer.h"
 #include "displays/qvx_syncdispcontrol.h"
 #include "dialogs/channels/qvx_dlgsetupaichannel.h"
 #include "dialogs/channels/qvx_dlgsetupaochannel.h"
@@ -620,6 +621,36 @@ QPixmap oScreenOr(QWidget *poWidget)
     return poWidget->grab();
 }
 
+// Brings the screen up to date before a picture of it: waits until the
+// window of poShown is on screen, runs what is pending (layouts, moves,
+// zero timers; each of them may post the next, hence a few rounds) and has
+// every shown top-level window draw itself anew: the main window's repaint
+// pacer may hold its drawing to the end of its interval, so that one is
+// waited for by its count of drawings. On a desktop the X server takes the
+// drawings before the picture's request, both going over the program's one
+// connection, so the picture shows them whole, wherever a window was moved a
+// moment ago; a widget's own picture is drawn anyway.
+void vDrawnOnScreen(QWidget *poShown)
+{
+    QWidget *poTop = poShown ? poShown->window() : nullptr;
+    if (poTop && !QTest::qWaitForWindowExposed(poTop, 10000))
+        g_lsFailures.append(QString("the window %1 did not come on screen").arg(poTop->objectName()));
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    for (QWidget *po : QApplication::topLevelWidgets()) {
+        if (!po->isVisible())
+            continue;
+        auto *poMain = qobject_cast<QVX_MainWindow *>(po);
+        QVX_RepaintPacer *poPacer = poMain ? poMain->poGetRepaintPacer() : nullptr;
+        const long lBefore = poPacer ? poPacer->lGetRepaints() : 0;
+        po->repaint();
+        if (poPacer && !QTest::qWaitFor([poPacer, lBefore] { return poPacer->lGetRepaints() > lBefore; }, 10000))
+            g_lsFailures.append("the main window was not drawn anew for a picture");
+    }
+}
+
 // Shrinks the window to 1280x900 and floats the dock beside it, so one
 // screen picture shows both.
 void vFloatBeside(QVX_MainWindow *poWindow, QDockWidget *poDock, int lHeight)
@@ -933,7 +964,7 @@ void vShowCommentSetup(QVX_MainWindow *poWindow, QVX_AnalogDisplayScreen *poScre
     const int lStyle = poScreen->lGetChannelCommentStyle();
     QVX_DialogAnswerer oShow("QVX_DlgCommentSetup", [poWindow, poScreen](QWidget *poDialog) {
         poDialog->move(poScreen->mapToGlobal(QPoint(40, 40)));
-        QTest::qWait(500);
+        vDrawnOnScreen(poDialog);
         vSavePicture(oScreenOr(poWindow), QStringLiteral("commentsetup"));
         vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("commentsetup_dialog"),
                     QStringLiteral("Setup Comments"));
@@ -1237,7 +1268,7 @@ void vShowDisplayColors(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
     const QString sTitle = "Display Colors [" + poDisplay->sGetTitle() + "]";
     QVX_DialogAnswerer oShow("QVX_DlgDisplayColors", [poWindow, poScreen, sTitle](QWidget *poDialog) {
         poDialog->move(poScreen->mapToGlobal(QPoint(40, 20)));
-        QTest::qWait(500);
+        vDrawnOnScreen(poDialog);
         vSavePicture(oScreenOr(poWindow), QStringLiteral("displaycolors"));
         vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("displaycolors_dialog"), sTitle);
         int lRows = 0;
@@ -1260,21 +1291,22 @@ void vShowPrintDialog(QVX_MainWindow *poWindow)
         if (auto *poBW = poDialog->findChild<QCheckBox *>("poCheckBoxBW"))
             poBW->click();
         auto *poPreview = poDialog->findChild<QLabel *>("poLabelPreview");
-        QElapsedTimer oClock;
-        oClock.start();
+        // Until the preview, drawn anew after the switch, shows the trace;
+        // each new picture of it is counted once.
         int lTrace = 0;
-        while (poPreview && oClock.elapsed() < 10000) {
-            QEventLoop oPaints;
-            QTimer::singleShot(200, &oPaints, &QEventLoop::quit);
-            oPaints.exec();
-            const QImage oShown = poPreview->pixmap(Qt::ReturnByValue).toImage();
+        qint64 llCounted = 0;
+        (void)QTest::qWaitFor([poPreview, oTrace, &lTrace, &llCounted] {
+            const QPixmap oPixmap = poPreview ? poPreview->pixmap(Qt::ReturnByValue) : QPixmap();
+            if (oPixmap.isNull() || oPixmap.cacheKey() == llCounted)
+                return false;
+            llCounted = oPixmap.cacheKey();
+            const QImage oShown = oPixmap.toImage();
             lTrace = 0;
             for (int y = 0; y < oShown.height(); y += 2)
                 for (int x = 0; x < oShown.width(); x += 2)
                     lTrace += oShown.pixelColor(x, y) == oTrace ? 1 : 0;
-            if (lTrace > 50 && oShown.size() == poPreview->size())
-                break;
-        }
+            return lTrace > 50 && oShown.size() == poPreview->size();
+        }, 10000);
         vCheck(poDialog->windowTitle() == "Print: Analog Display(0)", "the dialog is titled " + poDialog->windowTitle());
         vCheck(lTrace > 50, QString("the preview shows %1 points of the first input's trace").arg(lTrace));
         vSavePicture(oScreenOr(poDialog), "print");
@@ -2701,8 +2733,7 @@ void vShowFormulaEditor(QVX_MainWindow *poWindow)
         QTextCursor oCursor = poEditor->textCursor();
         oCursor.setPosition(poEditor->toPlainText().indexOf("sin(") + 3);
         poEditor->setTextCursor(oCursor);
-        for (int i = 0; i < 200 && !poOk->isEnabled(); ++i)
-            QTest::qWait(10);
+        (void)QTest::qWaitFor([poOk] { return poOk->isEnabled(); }, 10000);
         vCheck(poOk->isEnabled() && poLabel->text().isEmpty(), "the formula does not check out: " + poLabel->text());
         int lMarked = -1;
         for (const QTextEdit::ExtraSelection &ro : poEditor->extraSelections())
@@ -2781,7 +2812,7 @@ void vShowFFTDisplay(QVX_MainWindow *poWindow)
                 poGroup->setChecked(true);
                 poCount->setValue(3);
                 poDialog->move(s->mapToGlobal(QPoint(60, 60)));
-                QTest::qWait(500);
+                vDrawnOnScreen(poDialog);
                 vSavePicture(oScreenOr(poWindow), QStringLiteral("harmonics"));
                 vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("harmonics_dialog"),
                             QStringLiteral("Setup harmonics cursors"));
@@ -4310,7 +4341,7 @@ void vShowFileSettings(QVX_MainWindow *poWindow)
     QVX_DialogAnswerer oShow("QVX_DlgFileSettings", [poWindow](QWidget *poWidget) {
         auto *poDialog = qobject_cast<QVX_DlgFileSettings *>(poWidget);
         vCheck(poDialog->poTabWidget->currentIndex() == 2, "the dialog did not open on \"Location\"");
-        QTest::qWait(600);
+        vDrawnOnScreen(poDialog);
         vSavePicture(oScreenOr(poWindow), QStringLiteral("filesettings"));
         vSaveDialog(poDialog, QStringLiteral("filesettings_dialog"), QStringLiteral("File Settings"));
         vCheck(poDialog->poRadioButtonFile->isChecked() && poDialog->poGroupFileSettings->isEnabled(),
@@ -4336,15 +4367,12 @@ void vShowCalibration(QVX_MainWindow *poWindow)
         if (!poStart || !poText || !poBar)
             return false;
         poStart->click();
-        QElapsedTimer oClock;
-        oClock.start();
-        while (!poStart->isEnabled() && oClock.elapsed() < kAcquisitionBoundMs)
-            QTest::qWait(20);
+        (void)QTest::qWaitFor([poStart] { return poStart->isEnabled(); }, kAcquisitionBoundMs);
         vCheck(poText->toPlainText() == "Starting the automatic offset and gain calibration for Quaz.4440-x8 SN100000\n"
                                         "Calibrating demo card\nCalibration done",
                "the calibration shows: " + poText->toPlainText());
         vCheck(poBar->value() == 100, "the card's bar ends at " + QString::number(poBar->value()));
-        QTest::qWait(300);
+        vDrawnOnScreen(poDialog);
         vSavePicture(oScreenOr(poWindow), QStringLiteral("calibration"));
         vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("calibration_dialog"),
                     QStringLiteral("Select card for calibration"));
@@ -4383,7 +4411,7 @@ void vShowRemoteRequest(QVX_MainWindow *poWindow)
         auto *poBox = qobject_cast<QMessageBox *>(poDialog);
         vCheck(poBox && poBox->text() == "Allow Lab bench 3 (127.0.0.1) to control this Quvex6 session?",
                "the question reads: " + (poBox ? poBox->text() : QString()));
-        QTest::qWait(300);
+        vDrawnOnScreen(poDialog);
         vSavePicture(oScreenOr(poWindow), QStringLiteral("remoterequest"));
         return QVX_DialogAnswerer::actClick(QMessageBox::No)(poDialog);
     });
@@ -4433,15 +4461,12 @@ void vShowRemoteSettings(QVX_MainWindow *poWindow)
     QVX_DlgRemoteSettings oDialog(&oRemoteA, poWindow);
     QVX_DialogAnswerer oShow("QVX_DlgRemoteSettings", [&](QWidget *poDialog) {
         auto *poList = poDialog->findChild<QListWidget *>("poRemoteSessionsList");
-        QElapsedTimer oClock;
-        oClock.start();
-        while (poList && poList->count() == 0 && oClock.elapsed() < 10000)
-            QTest::qWait(20);
+        (void)QTest::qWaitFor([poList] { return !poList || poList->count() > 0; }, 10000);
         vCheck(poList && poList->count() == 1 && poList->item(0)->text().startsWith("Lab bench 3 (User: "),
                "the session list reads: " + (poList && poList->count() ? poList->item(0)->text() : QString()));
         if (poList && poList->count())
             poList->setCurrentRow(0);
-        QTest::qWait(300);
+        vDrawnOnScreen(poDialog);
         vSavePicture(oScreenOr(poWindow), QStringLiteral("remotesettings"));
         vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("remotesettings_dialog"),
                     QStringLiteral("Remote Settings"));
@@ -4471,7 +4496,7 @@ void vShowShortcuts(QVX_MainWindow *poWindow)
         vCheck(poTable && poTable->rowCount() == 14 && poTable->verticalHeaderItem(0)->text() == "Q",
                "the key table does not list the 14 default keys from \"Q\"");
         poDialog->move(poWindow->mapToGlobal(QPoint(300, 150)));
-        QTest::qWait(500);
+        vDrawnOnScreen(poDialog);
         vSavePicture(oScreenOr(poWindow), QStringLiteral("shortcuts"));
         vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("shortcuts_dialog"), QStringLiteral("Shortcuts"));
         return QVX_DialogAnswerer::bClickText(poDialog, QStringLiteral("Close"));
@@ -4493,7 +4518,7 @@ void vShowUserSettingsDialog(QVX_MainWindow *poWindow)
         if (poTabs)
             poTabs->setCurrentIndex(2);
         poDialog->move(poWindow->mapToGlobal(QPoint(250, 60)));
-        QTest::qWait(500);
+        vDrawnOnScreen(poDialog);
         vSavePicture(oScreenOr(poWindow), QStringLiteral("usersettingsdialog"));
         vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("usersettingsdialog_dialog"),
                     QStringLiteral("User settings"));
@@ -4528,7 +4553,7 @@ void vShowProgramDialogs(QVX_MainWindow *poWindow)
         QVX_DialogAnswerer oWarning("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok), 3000);
         QVX_DialogAnswerer oShow(ro.pszDialog, [poWindow, &ro](QWidget *poDialog) {
             poDialog->move(poWindow->mapToGlobal(QPoint(300, 120)));
-            QTest::qWait(500);
+            vDrawnOnScreen(poDialog);
             vSavePicture(oScreenOr(poWindow), QString::fromLatin1(ro.pszPicture));
             vSaveDialog(qobject_cast<QDialog *>(poDialog), QString::fromLatin1(ro.pszPicture) + "_dialog",
                         QString::fromLatin1(ro.pszTitle));
@@ -4560,10 +4585,7 @@ void vShowRemoteControl(QVX_MainWindow *poWindow)
         QVX_DialogAnswerer oYes(QStringLiteral("QVX_RemoteControlRequest"),
                                 QVX_DialogAnswerer::actClick(QMessageBox::Yes));
         oPair.poA->slSendNetworkMessage(QStringLiteral("connect"), oPair.poB->dwGetOwnId());
-        QElapsedTimer oWait;
-        oWait.start();
-        while (!oPair.poA->bGetConnected() && oWait.elapsed() < 10000)
-            QTest::qWait(20);
+        (void)QTest::qWaitFor([&oPair] { return oPair.poA->bGetConnected(); }, 10000);
         vCheck(oPair.poA->bGetConnected() && oPair.poB->bGetConnected(),
                "the instances did not connect: " + oYes.sGetFailure());
     }
@@ -4573,13 +4595,10 @@ void vShowRemoteControl(QVX_MainWindow *poWindow)
     auto *poInfo = poControl->findChild<QTextEdit *>("poInfo");
     if (auto *poButton = poControl->findChild<QPushButton *>("poButtonStartSingle"))
         poButton->click();
-    QElapsedTimer oClock;
-    oClock.start();
-    while (poInfo && poInfo->toPlainText().isEmpty() && oClock.elapsed() < 10000)
-        QTest::qWait(20);
+    (void)QTest::qWaitFor([poInfo] { return !poInfo || !poInfo->toPlainText().isEmpty(); }, 10000);
     vCheck(poInfo && poInfo->toPlainText() == "Lab bench 3: Start Single",
            "the log reads: " + (poInfo ? poInfo->toPlainText() : QString()));
-    QTest::qWait(300);
+    vDrawnOnScreen(poControl);
     vSavePicture(oScreenOr(poWindow), QStringLiteral("remotecontrol"));
     delete poControl;
     poWindow->close();
@@ -4626,13 +4645,10 @@ void vShowAutomation(QVX_MainWindow *poWindow)
     poDialog->move(poWindow->geometry().center() - QPoint(261, 197));
     oAutomation.slStartSequence();
     auto *poText = poDialog->findChild<QTextEdit *>("poTextEdit");
-    QElapsedTimer oClock;
-    oClock.start();
-    while (poText && !poText->toPlainText().contains(" 1 ...") && oClock.elapsed() < 10000)
-        QTest::qWait(20);
+    (void)QTest::qWaitFor([poText] { return !poText || poText->toPlainText().contains(" 1 ..."); }, 10000);
     vCheck(poText && poText->toPlainText().split('\n').size() == 4,
            "the automation window reads: " + (poText ? poText->toPlainText() : QString()));
-    QTest::qWait(300);
+    vDrawnOnScreen(poDialog);
     vSavePicture(oScreenOr(poWindow), QStringLiteral("automation"));
     oAutomation.slAbortSequence();
     // The aborted script's last messages may still be queued for the host.
@@ -4657,10 +4673,7 @@ void vShowSequence(QVX_MainWindow *poWindow)
     QVX_DlgAutomation *poDialog = poWindow->poGetDlgAutomation();
     poDialog->move(poWindow->geometry().center() - QPoint(261, 197));
     auto *poText = poDialog->findChild<QTextEdit *>("poTextEdit");
-    QElapsedTimer oClock;
-    oClock.start();
-    while (poText && !poText->toPlainText().contains(" 2 ...") && oClock.elapsed() < 10000)
-        QTest::qWait(20);
+    (void)QTest::qWaitFor([poText] { return !poText || poText->toPlainText().contains(" 2 ..."); }, 10000);
     vCheck(poDialog->isVisible() && poText && poText->toPlainText().contains(": Start Single ...")
                && poText->toPlainText().contains(": Wait 3 sec ..."),
            "the automation window reads: " + (poText ? poText->toPlainText() : QString()));
@@ -4668,17 +4681,16 @@ void vShowSequence(QVX_MainWindow *poWindow)
     // The "Settings" menu open beside it: every entry it shows is enabled.
     QMenu *poSettingsMenu = poWindow->poMenuSettings;
     poWindow->menuBar()->setActiveAction(poSettingsMenu->menuAction());
-    QTest::qWait(300);
+    (void)QTest::qWaitFor([poSettingsMenu] { return poSettingsMenu->isVisible(); }, 10000);
     vCheck(poSettingsMenu->isVisible(), "the menu \"&Settings\" did not open");
+    vDrawnOnScreen(poSettingsMenu);
     for (QAction *poEntry : poSettingsMenu->actions())
         if (!poEntry->isSeparator() && poEntry->isVisible())
             vCheck(poEntry->isEnabled(), "the settings entry " + poEntry->text() + " is disabled");
     vSavePicture(oScreenOr(poWindow), QStringLiteral("sequence"));
     poSettingsMenu->hide();
     poWindow->poActSequenceStart->setChecked(false);
-    oClock.restart();
-    while (poDialog->isVisible() && oClock.elapsed() < 10000)
-        QTest::qWait(20);
+    (void)QTest::qWaitFor([poDialog] { return !poDialog->isVisible(); }, 10000);
     vCheck(!poDialog->isVisible(), "the automation window stays after the abort");
     poWindow->close();
 }
@@ -4716,7 +4728,7 @@ void vShowAdvancedControl(QVX_MainWindow *poWindow)
         poDock->show();
         poDock->raise();
     }
-    QTest::qWait(300);
+    vDrawnOnScreen(poDock ? poDock : poPanel);
     vSavePicture((poDock ? poDock : poPanel)->grab(), QStringLiteral("advancedcontrol"));
     poWindow->close();
 }
@@ -4787,7 +4799,7 @@ void vShowProjectSettings(QVX_MainWindow *poWindow)
         auto *poDialog = qobject_cast<QDialog *>(poWidget);
         auto *poTabs = poWidget->findChild<QTabWidget *>(QStringLiteral("poTabWidget"));
         auto *poEditForm = poWidget->findChild<QPushButton *>(QStringLiteral("poButtonEditInfoForm"));
-        QTest::qWait(600);
+        vDrawnOnScreen(poWidget);
         vSavePicture(oScreenOr(poWindow), QStringLiteral("projectsettings"));
         vSaveDialog(poDialog, QStringLiteral("projectsettings_dialog"), QStringLiteral("Project Settings"));
         vCheck(poTabs && poTabs->currentIndex() == 4, "the dialog did not open on \"Project Properties Designer\"");
@@ -4917,7 +4929,7 @@ void vShowProjectZip(QVX_MainWindow *poWindow)
     {
         QVX_DialogAnswerer oChooser("QFileDialog", QVX_DialogAnswerer::actSelectFile(sArchive));
         QVX_DialogAnswerer oZip("QVX_DlgProjectZip", [poWindow](QWidget *poDialog) {
-            QTest::qWait(300);
+            vDrawnOnScreen(poDialog);
             vSavePicture(oScreenOr(poDialog), QStringLiteral("projectzip"));
             vCheck(poDialog->windowTitle() == QLatin1String("Zip Project"),
                    "the zip dialog is titled \"" + poDialog->windowTitle() + "\"");
@@ -4938,7 +4950,7 @@ void vShowProjectZip(QVX_MainWindow *poWindow)
            "the archive holds \"" + sNames + "\"");
     {
         QVX_DialogAnswerer oUnzip("QVX_DlgProjectZip", [](QWidget *poDialog) {
-            QTest::qWait(300);
+            vDrawnOnScreen(poDialog);
             vSavePicture(oScreenOr(poDialog), QStringLiteral("projectunzip"));
             return QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
         });
@@ -5186,7 +5198,7 @@ bool bShowWelcome(QWidget *poWidget)
     auto *poDescription = poDialog->findChild<QTextEdit *>("poTextEditDescription");
     vCheck(poDescription && poDescription->toPlainText() == "Create a new project from a template ...",
            "the description does not follow \"New Project from Template\"");
-    QTest::qWait(600);
+    vDrawnOnScreen(poDialog);
     vSavePicture(oScreenOr(poDialog), QStringLiteral("welcome"));
     vSaveDialog(poDialog, QStringLiteral("welcome_dialog"), QStringLiteral("Welcome"));
     return QVX_DialogAnswerer::bClickText(poDialog, QStringLiteral("Cancel"));
@@ -5287,7 +5299,7 @@ void vShowSyncDialog(QVX_MainWindow *poWindow)
         vCheck(po->windowTitle() == po->sGetTitle() + " - SyncGroup [0]", "a display is titled " + po->windowTitle());
     QVX_DialogAnswerer oShow("QVX_DlgSyncDisplays", [poWindow, poFirst](QWidget *poDialog) {
         poDialog->move(poWindow->geometry().center() - QPoint(155, 110));
-        QTest::qWait(500);
+        vDrawnOnScreen(poDialog);
         vSavePicture(oScreenOr(poWindow), QStringLiteral("syncdialog"));
         vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("syncdialog_dialog"),
                     poFirst->sGetTitle() + " is synced to group AD-0");
@@ -5314,7 +5326,7 @@ void vRearrangeOrCheckLayout(QVX_MainWindow *poWindow)
         poClock->hide();
         poWindow->addDockWidget(Qt::RightDockWidgetArea, poPreview);
         poPreview->show();
-        QTest::qWait(200);
+        vDrawnOnScreen(poWindow);
         vSavePicture(oScreenOr(poWindow), QStringLiteral("layoutrestore_before"));
         poWindow->close();
         return;
@@ -5344,7 +5356,7 @@ void vShowImportSetup(QVX_MainWindow *poWindow)
             !QVX_DialogAnswerer::bSetField(poDialog, "poComboBoxResolution", "16 Bit") ||
             !QVX_DialogAnswerer::bSetField(poDialog, "poComboBoxSorting", "Alternating (0, 2, 1, 3)"))
             return false;
-        QTest::qWait(500);
+        vDrawnOnScreen(poDialog);
         vSavePicture(oScreenOr(poWindow), QStringLiteral("importsetup"));
         vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("importsetup_dialog"),
                     QStringLiteral("Basic file setup"));
