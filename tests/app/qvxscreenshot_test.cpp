@@ -5407,6 +5407,212 @@ bool bShowStartManager(QWidget *poDialog)
     return QVX_DialogAnswerer::bClickText(poDialog, "Start Quvex 6");
 }
 
+// The driver set-ups of the modes that start on other demo cards than the one digitizer.
+// Two demo digitizers of one sync group, both opened.
+constexpr const char *kTwoDigitizers = "\n[Demo Card # 01]\nType = 476224\nMemory = 64\nFeatures = 41\nDemoSyncGroup = 1\n"
+                                       "\n[Demo Card # 02]\nType = 476224\nMemory = 64\nFeatures = 9\nDemoSyncGroup = 1\n";
+// The demo generator and the digital I/O card of one sync group.
+constexpr const char *kGeneratorAndDigitalCard =
+    "\n[Demo Card # 01]\nType = 484897\nMemory = 64\nFeatures = 41\nDemoSyncGroup = 1\n"
+    "\n[Demo Card # 02]\nType = 488720\nMemory = 64\nFeatures = 9\nDemoSyncGroup = 1\n";
+// A demo digitizer with the four pulse generators.
+constexpr const char *kPulseGenDigitizer = "\n[Demo Card # 01]\nType = 476224\nMemory = 64\nFeatures = 9\nExtFeatures = 8\n";
+
+// One mode of the check, named by the program's argument: the flags it
+// sets, what runs once the window is checked (none: the window closes, or a
+// start-up dialog's answer does the mode's work), the last digit of the
+// demo card's serial number the program starts on ('\0': none given, the
+// stored or the only devices are taken), the driver set-up it writes and
+// the line it passes with.
+struct Mode
+{
+    const char *pszName;
+    std::vector<bool *> vpbFlags;
+    void (*fnShow)(QVX_MainWindow *poWindow);
+    char cSerial;
+    const char *pszDriverConf;
+    const char *pszPass;
+};
+
+const std::vector<Mode> &voModes()
+{
+    static const std::vector<Mode> s_voModes = {
+        {"acquisition", {&g_bAcquisition}, &vRunAcquisition, '0', nullptr,
+         "PASS: one Singleshot run is drawn in the analog display"},
+        {"channelpanel", {&g_bAcquisition, &g_bChannelPanel}, &vRunAcquisition, '0', nullptr,
+         "PASS: one Singleshot run is drawn in the analog display"},
+        {"preview", {&g_bAcquisition, &g_bPreview}, &vRunAcquisition, '0', nullptr,
+         "PASS: one Singleshot run is drawn in the analog display"},
+        {"digitaldisplay", {&g_bDigitalDisplay}, &vShowDigitalDisplay, '2', nullptr,
+         "PASS: the demo digital card's lines and a hex bus are drawn"},
+        {"aichannel", {&g_bAIChannel}, [](QVX_MainWindow *p) { vShowAIChannelDialogs(p, true); }, '0', nullptr,
+         "PASS: the analog input setup dialog shows one and several channels"},
+        {"trigdialog", {&g_bTrigDialog}, &vShowTriggerDialog, '0', nullptr,
+         "PASS: the channel trigger dialog shows the positive edge over the window"},
+        {"trigpage", {&g_bTrigPage}, &vShowTriggerPage, '0', nullptr,
+         "PASS: the main window starts maximised, titled and ready"},
+        {"clock", {&g_bClock}, &vShowClockDock, '0', nullptr,
+         "PASS: the clock dock sets the card to 10 MHz"},
+        {"inputmode", {&g_bInputMode}, &vShowInputModeDock, '0', nullptr,
+         "PASS: the input mode dock shows FIFO Multi with its acquisition time"},
+        {"memrules", {&g_bMemRules}, &vShowMemRules, '0', nullptr,
+         "PASS: the main window starts maximised, titled and ready"},
+        {"percard", {&g_bPerCard}, &vShowPerCardTable, '\0', kTwoDigitizers,
+         "PASS: the input mode dock shows the per-card table of two cards"},
+        {"channelinfo", {&g_bChannelInfo}, &vShowChannelInfo, '0', nullptr,
+         "PASS: the channel information and the checked channel list are shown"},
+        {"dicalcchannel", {&g_bDICalcChannel}, &vShowDICalcChannelDialogs, '2', nullptr,
+         "PASS: the digital input and imported channel setup dialogs are shown"},
+        {"contextmenu", {&g_bAcquisition, &g_bContextMenu}, &vRunAcquisition, '0', nullptr,
+         "PASS: one Singleshot run is drawn in the analog display"},
+        {"comments", {&g_bAcquisition, &g_bComments}, &vRunAcquisition, '0', nullptr,
+         "PASS: one Singleshot run is drawn in the analog display"},
+        {"clocktable", {&g_bClockTable}, &vShowClockTable, '\0', kTwoDigitizers,
+         "PASS: the clock dock shows the slave table of two cards"},
+        {"newmenu", {&g_bNewMenu}, &vShowNewMenu, '0', nullptr,
+         "PASS: \"&New\" lists every calculation in its group, the built ones offered"},
+        {"outchannel", {&g_bOutChannel}, &vShowOutputChannelDialogs, '\0', kGeneratorAndDigitalCard,
+         "PASS: the analog and digital output setup dialogs are shown"},
+        {"outputmode", {&g_bOutputMode}, &vShowOutputModeDock, '1', nullptr,
+         "PASS: the output mode dock shows FIFO Single"},
+        {"trigpattern", {&g_bTrigPattern}, &vShowPatternTab, '2', nullptr,
+         "PASS: the trigger dock shows the digital card's pattern"},
+        {"pulsegen", {&g_bPulseGen}, &vShowPulseGenDock, '0', kPulseGenDigitizer,
+         "PASS: the pulse generator dock shows PG0 at 1 kHz"},
+        {"channeltree", {&g_bChannelTree}, &vShowChannelTree, '\0', nullptr,
+         "PASS: the input channel dock shows both cards and the imported file"},
+        {"channelvalid", {&g_bChannelValid}, &vShowChannelValid, '\0', nullptr,
+         "PASS: the input channel dock shows the four inputs valid after a Singleshot"},
+        {"pluginmenu", {&g_bPlugInMenu}, &vShowPlugInMenu, '0', nullptr,
+         "PASS: \"&New\" offers the test plug-in in its group"},
+        {"barchart", {&g_bBarChart}, &vShowBarChart, '0', nullptr,
+         "PASS: the channel input preview shows moving bars of every input"},
+        {"fftdialog", {&g_bFFTDialog}, &vShowFFTDialog, '0', nullptr,
+         "PASS: the FFT dialog from \"&New\" lists the inputs, reads Start and computes"},
+        {"cardcommands", {&g_bCardCommands}, &vShowCardCommands, '\0', nullptr,
+         "PASS: \"Set Device Name\" and the LED box open over the digitizer's row"},
+        {"digitalwindow", {&g_bDigitalWindow}, &vShowDigitalWindow, '2', nullptr,
+         "PASS: \"Digital Display(0)\" draws the run and jumps to the next rising edge"},
+        {"treemenu", {&g_bTreeMenu}, &vShowTreeMenu, '\0', nullptr,
+         "PASS: the right click on input 0 opens its channel menu with the ranges"},
+        {"treedrag", {&g_bTreeDrag}, &vShowTreeDrag, '\0', nullptr,
+         "PASS: inputs 0 and 1 dragged from the dock are drawn after a Singleshot"},
+        {"fftdisplay", {&g_bFFTDisplay}, &vShowFFTDialog, '0', nullptr,
+         "PASS: \"FFT Display(0)\" shows the spectra on a log axis with harmonic cursors"},
+        {"busdialog", {&g_bBusDialog}, &vShowBusDialog, '\0', nullptr,
+         "PASS: lines 0-3 combined in the bus dialog give the row \"Bus\""},
+        {"histogramdisplay", {&g_bHistogramDisplay}, &vShowHistogramDisplay, '0', nullptr,
+         "PASS: \"Histogram Display(0)\" shows the sine's counts as bars"},
+        {"singlevalue", {&g_bSingleValue}, &vShowSingleValueDialog, '0', nullptr,
+         "PASS: the single-value dialog opens its cross level setup; Effective is 0.8 of the range / sqrt 2"},
+        {"infodock", {&g_bInfoDock}, &vShowInfoDock, '0', nullptr,
+         "PASS: the Info dock lists the analog and the FFT display"},
+        {"calcvalues", {&g_bCalcValues}, [](QVX_MainWindow *p) { vShowCalcValues(p); }, '0', nullptr,
+         "PASS: the Info dock shows the effective values under the acquired inputs"},
+        {"xydisplay", {&g_bXYDisplay}, &vShowXYDisplay, '0', nullptr,
+         "PASS: \"X-Y Display(0)\" draws sine against cosine as a circle"},
+        {"cursors", {&g_bAcquisition, &g_bCursors}, &vRunAcquisition, '0', nullptr,
+         "PASS: one Singleshot run is drawn in the analog display"},
+        {"spreaddisplay", {&g_bSpreadDisplay}, &vShowSpreadDisplay, '0', nullptr,
+         "PASS: \"Spread Display(0)\" shows the four demo sines in four bands"},
+        {"project", {&g_bProjectRoad}, &vShowProjectRoad, '0', nullptr,
+         "PASS: P1 created, acquired into, saved, reopened and saved as P2"},
+        {"setup", {&g_bSetup}, &vShowSetup, '0', nullptr,
+         "PASS: a loaded setup brings both displays of sync group 1 back in place"},
+        {"filesettings", {&g_bFileSettings}, &vShowFileSettings, '0', nullptr,
+         "PASS: \"Store always to file\" shows the file select tool bar under the storage dialog"},
+        {"projectzip", {&g_bProjectZip}, &vShowProjectZip, '0', nullptr,
+         "PASS: Z zipped with its data through the zip dialog; the unzip dialog shown"},
+        {"firdialog", {&g_bFIRDialog}, &vShowFIRDialog, '0', nullptr,
+         "PASS: the FIR dialog from \"&New\" draws its response, which follows cut-off and order"},
+        {"outputtree", {&g_bOutputTree}, &vShowOutputTree, '1', nullptr,
+         "PASS: the output channel dock shows the dropped signal on output 0"},
+        {"print", {&g_bAcquisition, &g_bPrint}, &vRunAcquisition, '0', nullptr,
+         "PASS: the print dialog previews the run of \"Analog Display(0)\""},
+        {"welcome", {&g_bWelcome}, nullptr, '0', nullptr,
+         "PASS: the welcome dialog opens at start-up with the recent projects and the template"},
+        {"exportdialog", {&g_bExportDialog}, &vShowExportDialog, '0', nullptr,
+         "PASS: the ASCII export dialog lists the four inputs with their range"},
+        {"projectsettings", {&g_bProjectSettings}, &vShowProjectSettings, '0', nullptr,
+         "PASS: the project settings dialog shows the two project fields in edit mode"},
+        {"projectdocks", {&g_bProjectDocks}, &vShowProjectDocks, '0', nullptr,
+         "PASS: the project docks list three data files and the hovered file's values"},
+        {"outputmenu", {&g_bOutputMenu}, &vShowOutputMenu, '1', nullptr,
+         "PASS: the right click on output 0 opens its menu with the amplitudes"},
+        {"easygenerator", {&g_bEasyGenerator}, &vShowEasyGenerator, '1', nullptr,
+         "PASS: the easy generator shows output 1's rectangle and replays both outputs"},
+        {"report", {&g_bAcquisition, &g_bReport}, &vRunAcquisition, '0', nullptr,
+         "PASS: a three-page report of the run is generated, asked about and opened"},
+        {"calibration", {&g_bCalibration}, &vShowCalibration, '0', nullptr,
+         "PASS: the calibration dialog shows the demo digitizer's finished calibration"},
+        {"advancedcontrol", {&g_bAdvancedControl}, &vShowAdvancedControl, '0', nullptr,
+         "PASS: the Advanced Control dock shows a loaded register list with a read result"},
+        {"reporteditor", {&g_bAcquisition, &g_bReportEditor}, &vRunAcquisition, '0', nullptr,
+         "PASS: the report editor shows a template with the run's analog display"},
+        {"jumpdock", {&g_bJumpDock}, &vShowJumpDock, '2', nullptr,
+         "PASS: the \"Jump to location\" dock moves cursor A to line 0's next three rising edges"},
+        {"cardmonitor", {&g_bCardMonitor}, &vShowCardMonitor, '0', nullptr,
+         "PASS: the card monitor shows the demo digitizer's sensors"},
+        {"integrationdialog", {&g_bIntegrationDialog}, &vShowIntegrationDialog, '0', nullptr,
+         "PASS: the integration dialog from \"&New\" lists the inputs and fits the screen"},
+        {"convertdialog", {&g_bConvertDialog}, &vShowConvertDialog, '2', nullptr,
+         "PASS: \"Convert to analog\" from \"&New\" combines four ticked lines into 0 to 5000 mV"},
+        {"syncdialog", {&g_bSyncDialog}, &vShowSyncDialog, '0', nullptr,
+         "PASS: the sync dialog shows \"Analog Display(0)\" synced to group AD-0"},
+        {"commentsetup", {&g_bAcquisition, &g_bCommentSetup, &g_bComments}, &vRunAcquisition, '0', nullptr,
+         "PASS: \"Setup Comments\" opens over the commented display and Cancel keeps its styles"},
+        {"harmonics", {&g_bHarmonics}, &vShowFFTDialog, '0', nullptr,
+         "PASS: three harmonics set in the dialog stand at 2f, 3f and 4f of cursor A"},
+        {"timestamps", {&g_bTimestamps}, &vShowTimestamps, '0', nullptr,
+         "PASS: the Timestamps dock lists the 4 segments of a Multi run"},
+        {"macrotoolbox", {&g_bAcquisition, &g_bMacroToolbox}, &vRunAcquisition, '0', nullptr,
+         "PASS: the placeholder toolbox offers the digitizer's channel settings"},
+        {"timestampoutput", {&g_bTimestampOutput}, &vShowTimestampOutput, '0', nullptr,
+         "PASS: the Output dock follows a Loop run with timestamps in Standard mode"},
+        {"itemeditor", {&g_bAcquisition, &g_bItemEditor}, &vRunAcquisition, '0', nullptr,
+         "PASS: a double-click on a text element opens its properties and the toolbox"},
+        {"usersettings", {&g_bUserSettings}, nullptr, '0', nullptr,
+         "PASS: a user settings file on the command line gives tabs, a shorter control tool bar and no preview"},
+        {"layoutrestore", {&g_bLayoutRestore}, nullptr, '0', nullptr,
+         "PASS: docks rearranged before a close come back at the next start"},
+        {"remoterequest", {&g_bRemoteRequest}, &vShowRemoteRequest, '0', nullptr,
+         "PASS: the remote control request is asked over the window and refused"},
+        {"remotesettings", {&g_bRemoteSettings}, &vShowRemoteSettings, '0', nullptr,
+         "PASS: the remote settings dialog lists the loopback session"},
+        {"remotecontrol", {&g_bRemoteControl}, &vShowRemoteControl, '0', nullptr,
+         "PASS: the remote control window logs the controlled instance's answer"},
+        {"shortcuts", {&g_bShortcuts}, &vShowShortcuts, '0', nullptr,
+         "PASS: the shortcut editor lists the default keys and the \"Display\" commands"},
+        {"usersettingsdialog", {&g_bUserSettingsDialog}, &vShowUserSettingsDialog, '0', nullptr,
+         "PASS: the user settings dialog shows its \"Display Settings\" tab"},
+        {"defaulttemplate", {&g_bAcquisition, &g_bDefaultTemplate}, &vRunAcquisition, '0', nullptr,
+         "PASS: the default template dialog lists the open displays"},
+        {"importsetup", {&g_bImportSetup}, &vShowImportSetup, '0', nullptr,
+         "PASS: \"Basic file setup\" imports the header-less binary file's two channels"},
+        {"displaycolors", {&g_bAcquisition, &g_bDisplayColors}, &vRunAcquisition, '0', nullptr,
+         "PASS: \"Setup display colors...\" opens over the analog display with its eleven rows"},
+        {"automation", {&g_bAutomation}, &vShowAutomation, '0', nullptr,
+         "PASS: the automation window shows the lines of a running script"},
+        {"formulaeditor", {&g_bFormulaEditor}, &vShowFormulaEditor, '0', nullptr,
+         "PASS: the formula editor from \"&New\" colours the formula and marks the bracket partner"},
+        {"reportcheck", {&g_bAcquisition, &g_bReportCheck, &g_bReportEditor}, &vRunAcquisition, '0', nullptr,
+         "PASS: the report editor frames overlapping and outlying texts red and lists them"},
+        {"programdialogs", {&g_bProgramDialogs}, &vShowProgramDialogs, '0', nullptr,
+         "PASS: the internal settings, information and tool-bar setup dialogs open from their menus"},
+        {"calcmenu", {&g_bCalcMenu}, &vShowCalcMenu, '0', nullptr,
+         "PASS: the value row's menu: out of loop no run, in loop again a run, Delete"},
+        {"startmanager", {&g_bStartManager}, nullptr, '\0', nullptr,
+         "PASS: the start manager lists the three demo cards with the digitizer locked"},
+        {"nocard", {&g_bNoCard}, nullptr, '\0', nullptr,
+         "PASS: the start manager shows \"No Card Found\" with the control-centre button"},
+        {"sequence", {&g_bSequence}, &vShowSequence, '0', nullptr,
+         "PASS: \"Start Sequence\" shows the window's automation window with the script's steps"},
+    };
+    return s_voModes;
+}
+
+const Mode *g_poMode = nullptr;
+
 void vStartWatching()
 {
     if (g_bStartManager || g_bNoCard)
@@ -5435,134 +5641,8 @@ void vStartWatching()
                     return;
                 }
                 vCheckWindow(poWindow);
-                if (g_bAcquisition)
-                    vRunAcquisition(poWindow);
-                else if (g_bAIChannel)
-                    vShowAIChannelDialogs(poWindow, true);
-                else if (g_bTrigDialog)
-                    vShowTriggerDialog(poWindow);
-                else if (g_bTrigPage)
-                    vShowTriggerPage(poWindow);
-                else if (g_bTrigPattern)
-                    vShowPatternTab(poWindow);
-                else if (g_bClock)
-                    vShowClockDock(poWindow);
-                else if (g_bPlugInMenu)
-                    vShowPlugInMenu(poWindow);
-                else if (g_bNewMenu)
-                    vShowNewMenu(poWindow);
-                else if (g_bClockTable)
-                    vShowClockTable(poWindow);
-                else if (g_bInputMode)
-                    vShowInputModeDock(poWindow);
-                else if (g_bMemRules)
-                    vShowMemRules(poWindow);
-                else if (g_bDICalcChannel)
-                    vShowDICalcChannelDialogs(poWindow);
-                else if (g_bChannelInfo)
-                    vShowChannelInfo(poWindow);
-                else if (g_bOutChannel)
-                    vShowOutputChannelDialogs(poWindow);
-                else if (g_bPerCard)
-                    vShowPerCardTable(poWindow);
-                else if (g_bOutputMode)
-                    vShowOutputModeDock(poWindow);
-                else if (g_bOutputTree)
-                    vShowOutputTree(poWindow);
-                else if (g_bOutputMenu)
-                    vShowOutputMenu(poWindow);
-                else if (g_bPulseGen)
-                    vShowPulseGenDock(poWindow);
-                else if (g_bChannelTree)
-                    vShowChannelTree(poWindow);
-                else if (g_bChannelValid)
-                    vShowChannelValid(poWindow);
-                else if (g_bCardCommands)
-                    vShowCardCommands(poWindow);
-                else if (g_bTreeMenu)
-                    vShowTreeMenu(poWindow);
-                else if (g_bTreeDrag)
-                    vShowTreeDrag(poWindow);
-                else if (g_bBusDialog)
-                    vShowBusDialog(poWindow);
-                else if (g_bBarChart)
-                    vShowBarChart(poWindow);
-                else if (g_bCardMonitor)
-                    vShowCardMonitor(poWindow);
-                else if (g_bTimestamps)
-                    vShowTimestamps(poWindow);
-                else if (g_bTimestampOutput)
-                    vShowTimestampOutput(poWindow);
-                else if (g_bInfoDock)
-                    vShowInfoDock(poWindow);
-                else if (g_bCalcValues)
-                    vShowCalcValues(poWindow);
-                else if (g_bCalcMenu)
-                    vShowCalcMenu(poWindow);
-                else if (g_bDigitalDisplay)
-                    vShowDigitalDisplay(poWindow);
-                else if (g_bFFTDialog || g_bFFTDisplay || g_bHarmonics)
-                    vShowFFTDialog(poWindow);
-                else if (g_bFIRDialog)
-                    vShowFIRDialog(poWindow);
-                else if (g_bFormulaEditor)
-                    vShowFormulaEditor(poWindow);
-                else if (g_bIntegrationDialog)
-                    vShowIntegrationDialog(poWindow);
-                else if (g_bConvertDialog)
-                    vShowConvertDialog(poWindow);
-                else if (g_bHistogramDisplay)
-                    vShowHistogramDisplay(poWindow);
-                else if (g_bXYDisplay)
-                    vShowXYDisplay(poWindow);
-                else if (g_bSpreadDisplay)
-                    vShowSpreadDisplay(poWindow);
-                else if (g_bSetup)
-                    vShowSetup(poWindow);
-                else if (g_bSingleValue)
-                    vShowSingleValueDialog(poWindow);
-                else if (g_bDigitalWindow)
-                    vShowDigitalWindow(poWindow);
-                else if (g_bJumpDock)
-                    vShowJumpDock(poWindow);
-                else if (g_bProjectRoad)
-                    vShowProjectRoad(poWindow);
-                else if (g_bFileSettings)
-                    vShowFileSettings(poWindow);
-                else if (g_bExportDialog)
-                    vShowExportDialog(poWindow);
-                else if (g_bProjectSettings)
-                    vShowProjectSettings(poWindow);
-                else if (g_bProjectDocks)
-                    vShowProjectDocks(poWindow);
-                else if (g_bProjectZip)
-                    vShowProjectZip(poWindow);
-                else if (g_bCalibration)
-                    vShowCalibration(poWindow);
-                else if (g_bAdvancedControl)
-                    vShowAdvancedControl(poWindow);
-                else if (g_bRemoteRequest)
-                    vShowRemoteRequest(poWindow);
-                else if (g_bRemoteSettings)
-                    vShowRemoteSettings(poWindow);
-                else if (g_bShortcuts)
-                    vShowShortcuts(poWindow);
-                else if (g_bUserSettingsDialog)
-                    vShowUserSettingsDialog(poWindow);
-                else if (g_bRemoteControl)
-                    vShowRemoteControl(poWindow);
-                else if (g_bAutomation)
-                    vShowAutomation(poWindow);
-                else if (g_bSequence)
-                    vShowSequence(poWindow);
-                else if (g_bEasyGenerator)
-                    vShowEasyGenerator(poWindow);
-                else if (g_bSyncDialog)
-                    vShowSyncDialog(poWindow);
-                else if (g_bProgramDialogs)
-                    vShowProgramDialogs(poWindow);
-                else if (g_bImportSetup)
-                    vShowImportSetup(poWindow);
+                if (g_poMode && g_poMode->fnShow)
+                    g_poMode->fnShow(poWindow);
                 else
                     poWindow->close();
             });
@@ -5589,106 +5669,22 @@ Q_COREAPP_STARTUP_FUNCTION(vOnApplication)
 
 int main(int argc, char *argv[])
 {
-    g_bContextMenu = argc > 1 && QByteArray(argv[1]) == "contextmenu";
-    g_bComments = argc > 1 && (QByteArray(argv[1]) == "comments" || QByteArray(argv[1]) == "commentsetup");
-    g_bChannelPanel = argc > 1 && QByteArray(argv[1]) == "channelpanel";
-    g_bPreview = argc > 1 && QByteArray(argv[1]) == "preview";
-    g_bCursors = argc > 1 && QByteArray(argv[1]) == "cursors";
-    g_bPrint = argc > 1 && QByteArray(argv[1]) == "print";
-    g_bDisplayColors = argc > 1 && QByteArray(argv[1]) == "displaycolors";
-    g_bReportCheck = argc > 1 && QByteArray(argv[1]) == "reportcheck";
-    g_bStartManager = argc > 1 && QByteArray(argv[1]) == "startmanager";
-    g_bNoCard = argc > 1 && QByteArray(argv[1]) == "nocard";
-    g_bReportEditor = g_bReportCheck || (argc > 1 && QByteArray(argv[1]) == "reporteditor");
-    g_bMacroToolbox = argc > 1 && QByteArray(argv[1]) == "macrotoolbox";
-    g_bItemEditor = argc > 1 && QByteArray(argv[1]) == "itemeditor";
-    g_bDefaultTemplate = argc > 1 && QByteArray(argv[1]) == "defaulttemplate";
-    g_bReport = argc > 1 && QByteArray(argv[1]) == "report";
-    g_bAcquisition = g_bContextMenu || g_bComments || g_bChannelPanel || g_bPreview || g_bCursors || g_bPrint ||
-                     g_bDisplayColors ||
-                     g_bReport || g_bReportEditor || g_bMacroToolbox || g_bItemEditor || g_bDefaultTemplate ||
-                     (argc > 1 && QByteArray(argv[1]) == "acquisition");
-    g_bAIChannel = argc > 1 && QByteArray(argv[1]) == "aichannel";
-    g_bTrigDialog = argc > 1 && QByteArray(argv[1]) == "trigdialog";
-    g_bTrigPage = argc > 1 && QByteArray(argv[1]) == "trigpage";
-    g_bTrigPattern = argc > 1 && QByteArray(argv[1]) == "trigpattern";
-    g_bClock = argc > 1 && QByteArray(argv[1]) == "clock";
-    g_bClockTable = argc > 1 && QByteArray(argv[1]) == "clocktable";
-    g_bNewMenu = argc > 1 && QByteArray(argv[1]) == "newmenu";
-    g_bFFTDialog = argc > 1 && QByteArray(argv[1]) == "fftdialog";
-    g_bFIRDialog = argc > 1 && QByteArray(argv[1]) == "firdialog";
-    g_bFormulaEditor = argc > 1 && QByteArray(argv[1]) == "formulaeditor";
-    g_bIntegrationDialog = argc > 1 && QByteArray(argv[1]) == "integrationdialog";
-    g_bConvertDialog = argc > 1 && QByteArray(argv[1]) == "convertdialog";
-    g_bFFTDisplay = argc > 1 && QByteArray(argv[1]) == "fftdisplay";
-    g_bHistogramDisplay = argc > 1 && QByteArray(argv[1]) == "histogramdisplay";
-    g_bXYDisplay = argc > 1 && QByteArray(argv[1]) == "xydisplay";
-    g_bSpreadDisplay = argc > 1 && QByteArray(argv[1]) == "spreaddisplay";
-    g_bSetup = argc > 1 && QByteArray(argv[1]) == "setup";
-    g_bSingleValue = argc > 1 && QByteArray(argv[1]) == "singlevalue";
-    g_bCalcValues = argc > 1 && QByteArray(argv[1]) == "calcvalues";
-    g_bCalcMenu = argc > 1 && QByteArray(argv[1]) == "calcmenu";
-    g_bPlugInMenu = argc > 1 && QByteArray(argv[1]) == "pluginmenu";
-    g_bInputMode = argc > 1 && QByteArray(argv[1]) == "inputmode";
-    g_bMemRules = argc > 1 && QByteArray(argv[1]) == "memrules";
-    g_bDICalcChannel = argc > 1 && QByteArray(argv[1]) == "dicalcchannel";
-    g_bChannelInfo = argc > 1 && QByteArray(argv[1]) == "channelinfo";
-    g_bOutChannel = argc > 1 && QByteArray(argv[1]) == "outchannel";
-    g_bPerCard = argc > 1 && QByteArray(argv[1]) == "percard";
-    g_bOutputMode = argc > 1 && QByteArray(argv[1]) == "outputmode";
-    g_bOutputTree = argc > 1 && QByteArray(argv[1]) == "outputtree";
-    g_bOutputMenu = argc > 1 && QByteArray(argv[1]) == "outputmenu";
-    g_bPulseGen = argc > 1 && QByteArray(argv[1]) == "pulsegen";
-    g_bChannelTree = argc > 1 && QByteArray(argv[1]) == "channeltree";
-    g_bChannelValid = argc > 1 && QByteArray(argv[1]) == "channelvalid";
-    g_bTreeMenu = argc > 1 && QByteArray(argv[1]) == "treemenu";
-    g_bTreeDrag = argc > 1 && QByteArray(argv[1]) == "treedrag";
-    g_bCardCommands = argc > 1 && QByteArray(argv[1]) == "cardcommands";
-    g_bBusDialog = argc > 1 && QByteArray(argv[1]) == "busdialog";
-    g_bBarChart = argc > 1 && QByteArray(argv[1]) == "barchart";
-    g_bCardMonitor = argc > 1 && QByteArray(argv[1]) == "cardmonitor";
-    g_bTimestamps = argc > 1 && QByteArray(argv[1]) == "timestamps";
-    g_bTimestampOutput = argc > 1 && QByteArray(argv[1]) == "timestampoutput";
-    g_bInfoDock = argc > 1 && QByteArray(argv[1]) == "infodock";
-    g_bDigitalDisplay = argc > 1 && QByteArray(argv[1]) == "digitaldisplay";
-    g_bDigitalWindow = argc > 1 && QByteArray(argv[1]) == "digitalwindow";
-    g_bJumpDock = argc > 1 && QByteArray(argv[1]) == "jumpdock";
-    g_bUserSettings = argc > 1 && QByteArray(argv[1]) == "usersettings";
-    g_bLayoutRestore = argc > 1 && QByteArray(argv[1]) == "layoutrestore";
-    g_bProjectRoad = argc > 1 && QByteArray(argv[1]) == "project";
-    g_bFileSettings = argc > 1 && QByteArray(argv[1]) == "filesettings";
-    g_bExportDialog = argc > 1 && QByteArray(argv[1]) == "exportdialog";
-    g_bProjectSettings = argc > 1 && QByteArray(argv[1]) == "projectsettings";
-    g_bProjectDocks = argc > 1 && QByteArray(argv[1]) == "projectdocks";
-    g_bProjectZip = argc > 1 && QByteArray(argv[1]) == "projectzip";
-    g_bWelcome = argc > 1 && QByteArray(argv[1]) == "welcome";
-    g_bCalibration = argc > 1 && QByteArray(argv[1]) == "calibration";
-    g_bAdvancedControl = argc > 1 && QByteArray(argv[1]) == "advancedcontrol";
-    g_bEasyGenerator = argc > 1 && QByteArray(argv[1]) == "easygenerator";
-    g_bSyncDialog = argc > 1 && QByteArray(argv[1]) == "syncdialog";
-    g_bProgramDialogs = argc > 1 && QByteArray(argv[1]) == "programdialogs";
-    g_bCommentSetup = argc > 1 && QByteArray(argv[1]) == "commentsetup";
-    g_bHarmonics = argc > 1 && QByteArray(argv[1]) == "harmonics";
-    g_bImportSetup = argc > 1 && QByteArray(argv[1]) == "importsetup";
-    g_bRemoteRequest = argc > 1 && QByteArray(argv[1]) == "remoterequest";
-    g_bRemoteSettings = argc > 1 && QByteArray(argv[1]) == "remotesettings";
-    g_bShortcuts = argc > 1 && QByteArray(argv[1]) == "shortcuts";
-    g_bUserSettingsDialog = argc > 1 && QByteArray(argv[1]) == "usersettingsdialog";
-    g_bRemoteControl = argc > 1 && QByteArray(argv[1]) == "remotecontrol";
-    g_bAutomation = argc > 1 && QByteArray(argv[1]) == "automation";
-    g_bSequence = argc > 1 && QByteArray(argv[1]) == "sequence";
+    for (const Mode &ro : voModes())
+        if (argc > 1 && QByteArray(argv[1]) == ro.pszName)
+            g_poMode = &ro;
+    if (g_poMode)
+        for (bool *pb : g_poMode->vpbFlags)
+            *pb = true;
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
     QDir(sDir).removeRecursively();
     QDir().mkpath(sDir + "/.krvm_drv");
     qputenv("HOME", sDir.toLocal8Bit());
-    if (g_bPerCard) {
-        // Two demo digitizers of one sync group, both opened.
+    if (g_poMode && g_poMode->pszDriverConf) {
         QFile oConf(sDir + "/.krvm_drv/krvm_drv.conf");
         if (oConf.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            oConf.write("\n[Demo Card # 01]\nType = 476224\nMemory = 64\nFeatures = 41\nDemoSyncGroup = 1\n"
-                        "\n[Demo Card # 02]\nType = 476224\nMemory = 64\nFeatures = 9\nDemoSyncGroup = 1\n");
+            oConf.write(g_poMode->pszDriverConf);
     }
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, sDir + "/config");
     if (g_bPlugInMenu && !bInstallTestPlugIn("gain4", sDir + "/QVX_ApplicationData/plugins"))
@@ -5710,35 +5706,14 @@ int main(int argc, char *argv[])
     if (g_bWelcome)
         vPrepareWelcomeHome(sDir);
 
-    if (g_bClockTable) {
-        // Two demo digitizers of one sync group, both in use.
-        QFile oConf(sDir + "/.krvm_drv/krvm_drv.conf");
-        if (oConf.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            oConf.write("\n[Demo Card # 01]\nType = 476224\nMemory = 64\nFeatures = 41\nDemoSyncGroup = 1\n"
-                        "\n[Demo Card # 02]\nType = 476224\nMemory = 64\nFeatures = 9\nDemoSyncGroup = 1\n");
-    }
     if ((g_bChannelTree || g_bChannelValid || g_bCardCommands || g_bTreeMenu || g_bTreeDrag || g_bBusDialog) && !bPrepareDigitizerAndDigitalCards(sDir))
         g_lsFailures.append("the two-card driver setup could not be written");
-    if (g_bOutChannel) {
-        // The demo generator and the digital I/O card of one sync group.
-        QFile oConf(sDir + "/.krvm_drv/krvm_drv.conf");
-        if (oConf.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            oConf.write("\n[Demo Card # 01]\nType = 484897\nMemory = 64\nFeatures = 41\nDemoSyncGroup = 1\n"
-                        "\n[Demo Card # 02]\nType = 488720\nMemory = 64\nFeatures = 9\nDemoSyncGroup = 1\n");
-    }
-    if (g_bPulseGen) {
-        // A demo digitizer with the four pulse generators.
-        QFile oConf(sDir + "/.krvm_drv/krvm_drv.conf");
-        if (oConf.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            oConf.write("\n[Demo Card # 01]\nType = 476224\nMemory = 64\nFeatures = 9\nExtFeatures = 8\n");
-    }
     char szProgram[] = "Quvex6";
-    // The digital I/O demo card for the digital input dialog.
+    // The demo digitizer, the demo generator (1) or the digital I/O demo card (2).
+    const char cSerial = g_poMode ? g_poMode->cSerial : '0';
     char szSerial[] = "-sn100000";
-    if (g_bDICalcChannel || g_bTrigPattern || g_bDigitalDisplay || g_bDigitalWindow || g_bJumpDock || g_bConvertDialog)
-        szSerial[8] = '2';
-    else if (g_bOutputMode || g_bOutputTree || g_bOutputMenu || g_bEasyGenerator)
-        szSerial[8] = '1';  // the demo generator
+    if (cSerial)
+        szSerial[8] = cSerial;
     QByteArray abWave;
     if (g_bXYDisplay) {
         // Sine and cosine of one amplitude, written by Python's wave module;
@@ -5767,8 +5742,7 @@ int main(int argc, char *argv[])
                         g_bXYDisplay ? abWave.data() : g_bUserSettings ? g_abUserFile.data() : nullptr, nullptr};
     if (g_bNoCard)
         qputenv("QVX_KRVM_LIBRARY", "none");
-    int lArgs = g_bXYDisplay || g_bUserSettings ? 3 : g_bStartManager || g_bNoCard || g_bPerCard || g_bClockTable || g_bOutChannel || g_bChannelTree || g_bChannelValid || g_bCardCommands || g_bTreeMenu ||
-                g_bTreeDrag || g_bBusDialog ? 1 : 2;
+    int lArgs = g_bXYDisplay || g_bUserSettings ? 3 : cSerial ? 2 : 1;
     int lResult = runQuvex6(lArgs, apszArgs);
     if (g_bLayoutRestore && lResult == 0)
         lResult = runQuvex6(lArgs, apszArgs);
@@ -5782,86 +5756,7 @@ int main(int argc, char *argv[])
     for (const QString &sFailure : qAsConst(g_lsFailures))
         std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
     if (g_lsFailures.isEmpty())
-        std::printf(g_bPrint        ? "PASS: the print dialog previews the run of \"Analog Display(0)\"\n"
-                : g_bReport       ? "PASS: a three-page report of the run is generated, asked about and opened\n"
-                : g_bReportCheck  ? "PASS: the report editor frames overlapping and outlying texts red and lists them\n"
-                : g_bStartManager ? "PASS: the start manager lists the three demo cards with the digitizer locked\n"
-                : g_bNoCard       ? "PASS: the start manager shows \"No Card Found\" with the control-centre button\n"
-                : g_bReportEditor ? "PASS: the report editor shows a template with the run's analog display\n"
-                : g_bCommentSetup ? "PASS: \"Setup Comments\" opens over the commented display and Cancel keeps its styles\n"
-                : g_bDisplayColors ? "PASS: \"Setup display colors...\" opens over the analog display with its eleven rows\n"
-                : g_bMacroToolbox ? "PASS: the placeholder toolbox offers the digitizer's channel settings\n"
-                : g_bItemEditor   ? "PASS: a double-click on a text element opens its properties and the toolbox\n"
-                : g_bDefaultTemplate ? "PASS: the default template dialog lists the open displays\n"
-                : g_bAcquisition  ? "PASS: one Singleshot run is drawn in the analog display\n"
-                    : g_bAIChannel  ? "PASS: the analog input setup dialog shows one and several channels\n"
-                    : g_bTrigDialog ? "PASS: the channel trigger dialog shows the positive edge over the window\n"
-                    : g_bTrigPattern ? "PASS: the trigger dock shows the digital card's pattern\n"
-                    : g_bClock      ? "PASS: the clock dock sets the card to 10 MHz\n"
-                    : g_bNewMenu    ? "PASS: \"&New\" lists every calculation in its group, the built ones offered\n"
-                    : g_bNewMenu    ? "PASS: \"&New\" lists every calculation, disabled, in its group\n"
-                    : g_bPlugInMenu ? "PASS: \"&New\" offers the test plug-in in its group\n"
-                    : g_bClockTable ? "PASS: the clock dock shows the slave table of two cards\n"
-                    : g_bInputMode  ? "PASS: the input mode dock shows FIFO Multi with its acquisition time\n"
-                    : g_bDICalcChannel ? "PASS: the digital input and imported channel setup dialogs are shown\n"
-                    : g_bOutChannel ? "PASS: the analog and digital output setup dialogs are shown\n"
-                    : g_bChannelInfo ? "PASS: the channel information and the checked channel list are shown\n"
-                    : g_bPerCard    ? "PASS: the input mode dock shows the per-card table of two cards\n"
-                    : g_bOutputMode ? "PASS: the output mode dock shows FIFO Single\n"
-                    : g_bOutputTree ? "PASS: the output channel dock shows the dropped signal on output 0\n"
-                    : g_bOutputMenu ? "PASS: the right click on output 0 opens its menu with the amplitudes\n"
-                    : g_bPulseGen   ? "PASS: the pulse generator dock shows PG0 at 1 kHz\n"
-                    : g_bChannelTree ? "PASS: the input channel dock shows both cards and the imported file\n"
-                    : g_bChannelValid ? "PASS: the input channel dock shows the four inputs valid after a Singleshot\n"
-                    : g_bCardCommands ? "PASS: \"Set Device Name\" and the LED box open over the digitizer's row\n"
-                    : g_bTreeMenu ? "PASS: the right click on input 0 opens its channel menu with the ranges\n"
-                    : g_bTreeDrag ? "PASS: inputs 0 and 1 dragged from the dock are drawn after a Singleshot\n"
-                    : g_bBusDialog ? "PASS: lines 0-3 combined in the bus dialog give the row \"Bus\"\n"
-                    : g_bBarChart   ? "PASS: the channel input preview shows moving bars of every input\n"
-                    : g_bCardMonitor ? "PASS: the card monitor shows the demo digitizer's sensors\n"
-                    : g_bTimestamps ? "PASS: the Timestamps dock lists the 4 segments of a Multi run\n"
-                    : g_bTimestampOutput ? "PASS: the Output dock follows a Loop run with timestamps in Standard mode\n"
-                    : g_bInfoDock   ? "PASS: the Info dock lists the analog and the FFT display\n"
-                    : g_bCalcValues ? "PASS: the Info dock shows the effective values under the acquired inputs\n"
-                    : g_bCalcMenu ? "PASS: the value row's menu: out of loop no run, in loop again a run, Delete\n"
-                    : g_bDigitalDisplay ? "PASS: the demo digital card's lines and a hex bus are drawn\n"
-                    : g_bFFTDialog ? "PASS: the FFT dialog from \"&New\" lists the inputs, reads Start and computes\n"
-                    : g_bIntegrationDialog ? "PASS: the integration dialog from \"&New\" lists the inputs and fits the screen\n"
-                    : g_bConvertDialog ? "PASS: \"Convert to analog\" from \"&New\" combines four ticked lines into 0 to 5000 mV\n"
-                    : g_bFormulaEditor ? "PASS: the formula editor from \"&New\" colours the formula and marks the bracket partner\n"
-                    : g_bFIRDialog ? "PASS: the FIR dialog from \"&New\" draws its response, which follows cut-off and order\n"
-                    : g_bHarmonics ? "PASS: three harmonics set in the dialog stand at 2f, 3f and 4f of cursor A\n"
-                    : g_bFFTDisplay ? "PASS: \"FFT Display(0)\" shows the spectra on a log axis with harmonic cursors\n"
-                    : g_bHistogramDisplay ? "PASS: \"Histogram Display(0)\" shows the sine's counts as bars\n"
-                    : g_bXYDisplay        ? "PASS: \"X-Y Display(0)\" draws sine against cosine as a circle\n"
-                    : g_bSpreadDisplay    ? "PASS: \"Spread Display(0)\" shows the four demo sines in four bands\n"
-                    : g_bSetup            ? "PASS: a loaded setup brings both displays of sync group 1 back in place\n"
-                    : g_bSingleValue ? "PASS: the single-value dialog opens its cross level setup; Effective is 0.8 of the range / sqrt 2\n"
-                    : g_bDigitalWindow ? "PASS: \"Digital Display(0)\" draws the run and jumps to the next rising edge\n"
-                    : g_bJumpDock ? "PASS: the \"Jump to location\" dock moves cursor A to line 0's next three rising edges\n"
-                    : g_bProjectRoad ? "PASS: P1 created, acquired into, saved, reopened and saved as P2\n"
-                    : g_bFileSettings ? "PASS: \"Store always to file\" shows the file select tool bar under the storage dialog\n"
-                    : g_bExportDialog ? "PASS: the ASCII export dialog lists the four inputs with their range\n"
-                    : g_bProjectSettings ? "PASS: the project settings dialog shows the two project fields in edit mode\n"
-                    : g_bProjectDocks ? "PASS: the project docks list three data files and the hovered file's values\n"
-                    : g_bProjectZip ? "PASS: Z zipped with its data through the zip dialog; the unzip dialog shown\n"
-                    : g_bWelcome ? "PASS: the welcome dialog opens at start-up with the recent projects and the template\n"
-                    : g_bCalibration ? "PASS: the calibration dialog shows the demo digitizer's finished calibration\n"
-                    : g_bAdvancedControl ? "PASS: the Advanced Control dock shows a loaded register list with a read result\n"
-                    : g_bEasyGenerator ? "PASS: the easy generator shows output 1's rectangle and replays both outputs\n"
-                    : g_bLayoutRestore ? "PASS: docks rearranged before a close come back at the next start\n"
-                    : g_bUserSettings ? "PASS: a user settings file on the command line gives tabs, a shorter control tool bar and no preview\n"
-                    : g_bSyncDialog ? "PASS: the sync dialog shows \"Analog Display(0)\" synced to group AD-0\n"
-                    : g_bProgramDialogs ? "PASS: the internal settings, information and tool-bar setup dialogs open from their menus\n"
-                    : g_bImportSetup ? "PASS: \"Basic file setup\" imports the header-less binary file's two channels\n"
-                    : g_bRemoteRequest ? "PASS: the remote control request is asked over the window and refused\n"
-                    : g_bRemoteSettings ? "PASS: the remote settings dialog lists the loopback session\n"
-                    : g_bShortcuts ? "PASS: the shortcut editor lists the default keys and the \"Display\" commands\n"
-                    : g_bUserSettingsDialog ? "PASS: the user settings dialog shows its \"Display Settings\" tab\n"
-                    : g_bRemoteControl ? "PASS: the remote control window logs the controlled instance's answer\n"
-                    : g_bAutomation ? "PASS: the automation window shows the lines of a running script\n"
-                    : g_bSequence ? "PASS: \"Start Sequence\" shows the window's automation window with the script's steps\n"
-                                    : "PASS: the main window starts maximised, titled and ready\n");
+        std::printf("%s\n", g_poMode ? g_poMode->pszPass : "PASS: the main window starts maximised, titled and ready");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }
 
