@@ -651,6 +651,44 @@ void vDrawnOnScreen(QWidget *poShown)
     }
 }
 
+// Runs fnThen from the event loop once poShown's window is on screen and
+// drawn anew: for a step whose state is all set on the spot, so that only
+// the drawing is waited for.
+void vAfterDrawn(QWidget *poShown, const std::function<void()> &fnThen)
+{
+    QTimer::singleShot(0, poShown, [poShown, fnThen] {
+        vDrawnOnScreen(poShown);
+        fnThen();
+    });
+}
+
+// For a step whose state comes later (a card's setting, a thread's result):
+// fnChecks, which only checks and changes nothing, is tried on every poll
+// until its checks hold, the failures of a try taken back; once they hold,
+// or at the bound (when the last try's failures stand), the screen is drawn
+// anew and fnThen runs.
+void vOnceChecked(QWidget *poShown, const std::function<void()> &fnChecks, const std::function<void()> &fnThen,
+                  qint64 llBoundMs = 30000)
+{
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto *poTimer = new QTimer(poShown);
+    QObject::connect(poTimer, &QTimer::timeout, poShown, [poTimer, poClock, poShown, fnChecks, fnThen, llBoundMs] {
+        const int lBefore = g_lsFailures.size();
+        fnChecks();
+        const bool bHold = g_lsFailures.size() == lBefore;
+        if (!bHold && poClock->elapsed() <= llBoundMs) {
+            g_lsFailures.erase(g_lsFailures.begin() + lBefore, g_lsFailures.end());
+            return;
+        }
+        poTimer->stop();
+        poTimer->deleteLater();
+        vDrawnOnScreen(poShown);
+        fnThen();
+    });
+    poTimer->start(20);
+}
+
 // Shrinks the window to 1280x900 and floats the dock beside it, so one
 // screen picture shows both.
 void vFloatBeside(QVX_MainWindow *poWindow, QDockWidget *poDock, int lHeight)
@@ -719,12 +757,10 @@ void vCheckLabelsInOneRow(QVX_AnalogDisplay *poDisplay)
     }
 }
 
-// The window after the run: saved, and the plot of the display holds the
-// first input's colour in at least half of its columns.
-void vCheckAcquisition(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
+// The picture of the window after the run: the plot of the display holds
+// the first input's colour in at least half of its columns.
+void vCheckAcquisition(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay, const QPixmap &oPicture)
 {
-    const QPixmap oPicture = poWindow->grab();
-    vSavePicture(oPicture, QStringLiteral("acquisition"));
     QVX_DevAIChannel *poInput = QVX_Settings::poGetInstance()->poGetDevice(0)->poGetAIChannel(0);
     QVX_FileChannel *poFile = poInput ? poInput->poGetFileChannel() : nullptr;
     const QColor oColour = poFile && poFile->oGetColor().isValid() ? poFile->oGetColor()
@@ -776,7 +812,7 @@ void vShowChannelPanel(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
     QApplication::sendEvent(poThird, &oMark);
     QMouseEvent oMarkUp(QEvent::MouseButtonRelease, oIn, Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
     QApplication::sendEvent(poThird, &oMarkUp);
-    QTimer::singleShot(300, poWindow, [poWindow, poDisplay, poPanel, poFirst, poSecond, poThird]() {
+    vAfterDrawn(poWindow, [poWindow, poDisplay, poPanel, poFirst, poSecond, poThird]() {
         vSavePicture(poWindow->grab(), QStringLiteral("channelpanel"));
         vCheck(poPanel->getSelectedChannel() == poSecond->poGetChannel() && poSecond->bSelected,
                "the second label is not the selected one");
@@ -806,9 +842,7 @@ void vShowPreview(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
     oZoom.dXMin = oArea.dXMin + dSpan * 0.4;
     oZoom.dXMax = oArea.dXMin + dSpan * 0.6;
     poDisplay->applyDisplaySettings(oZoom);
-    QTimer::singleShot(1000, poWindow, [poWindow, poDisplay, poPreview, poDock, oArea, dSpan]() {
-        const QPixmap oPicture = poDock->grab();
-        vSavePicture(oPicture, QStringLiteral("preview"));
+    vOnceChecked(poWindow, [poDisplay, poPreview, poDock, oArea, dSpan]() {
         vCheck(poDock->windowTitle() == QLatin1String("Preview - ") + poDisplay->windowTitle(),
                "the dock is titled \"" + poDock->windowTitle() + "\"");
         QVX_PreviewDisplayScreen *poScreen = poPreview->poGetScreen();
@@ -841,6 +875,8 @@ void vShowPreview(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
         vCheck(oImage.valid(oMarker.left(), yMid) && bNear(oImage.pixelColor(oMarker.left(), yMid), Qt::lightGray) &&
                    bNear(oImage.pixelColor(oMarker.right(), yMid), Qt::lightGray),
                "the marker's brackets are not drawn");
+    }, [poWindow, poDock] {
+        vSavePicture(poDock->grab(), QStringLiteral("preview"));
         poWindow->close();
     });
 }
@@ -863,7 +899,7 @@ void vOpenContextMenu(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
             return;
         }
         poTimer->stop();
-        QTimer::singleShot(300, poMenu, [poMenu]() {
+        vAfterDrawn(poMenu, [poMenu]() {
             const QString sPath = g_sOutDir + "/quvex6_contextmenu_" + QGuiApplication::platformName() + ".png";
             QScreen *poScreenDev = QGuiApplication::primaryScreen();
             vCheck(poScreenDev && poScreenDev->grabWindow(0).save(sPath, "PNG"), "the menu picture was not saved");
@@ -900,13 +936,23 @@ QAction *poFindAction(QMenu *poMenu, const QString &sText)
     return nullptr;
 }
 
+// The channel and display comments the screen holds.
+int lCommentsOn(QVX_AnalogDisplayScreen *poScreen)
+{
+    int lComments = static_cast<int>(poScreen->voGetDisplayComments().size());
+    for (QVX_FileChannel *poCh : poScreen->vpoCommentChannels())
+        lComments += poCh->iGetNumComments();
+    return lComments;
+}
+
 void vAddCommentAt(QVX_AnalogDisplayScreen *poScreen, const QPoint &oAt, bool bDisplay, const QString &sText,
                    std::function<void()> fnNext)
 {
     auto poClock = std::make_shared<QElapsedTimer>();
     poClock->start();
     auto *poTimer = new QTimer(qApp);
-    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, bDisplay, sText, fnNext]() {
+    const int lBefore = lCommentsOn(poScreen);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poScreen, lBefore, bDisplay, sText, fnNext]() {
         if (auto *poMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
             QAction *poAdd = poFindAction(poMenu, "Add comment");
             poMenu->close();
@@ -930,7 +976,18 @@ void vAddCommentAt(QVX_AnalogDisplayScreen *poScreen, const QPoint &oAt, bool bD
             }
             poDialog->findChild<QTextEdit *>("poTextEdit")->setPlainText(sText);
             QTimer::singleShot(0, poDialog, [poDialog]() { static_cast<QDialog *>(poDialog)->accept(); });
-            QTimer::singleShot(200, qApp, fnNext);
+            // The next step once the accepted dialog's comment is on the screen
+            // (checked there when it never comes).
+            QPointer<QVX_AnalogDisplayScreen> poOn(poScreen);
+            auto *poAdded = new QTimer(qApp);
+            QObject::connect(poAdded, &QTimer::timeout, [poAdded, poOn, lBefore, fnNext, poClock]() {
+                if (poOn && lCommentsOn(poOn) <= lBefore && poClock->elapsed() <= 20000)
+                    return;
+                poAdded->stop();
+                poAdded->deleteLater();
+                fnNext();
+            });
+            poAdded->start(20);
             return;
         }
         if (poClock->elapsed() > 10000) {
@@ -1006,10 +1063,7 @@ void vShowComments(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
         }
         QVX_AnalogDisplayScreen *po = poShown->poGetScreen();
         po->refresh();
-        QTimer::singleShot(300, poWindow, [poWindow, po]() {
-            const QPixmap oPicture = poWindow->grab();
-            if (!g_bCommentSetup)
-                vSavePicture(oPicture, QStringLiteral("comments"));
+        vOnceChecked(poWindow, [po]() {
             int lChannelComments = 0;
             for (QVX_FileChannel *poCh : po->vpoCommentChannels())
                 lChannelComments += poCh->iGetNumComments();
@@ -1017,6 +1071,9 @@ void vShowComments(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
             vCheck(po->voGetDisplayComments().size() == 1 && !po->voGetDisplayComments()[0].oTextRect.isNull(),
                    "the display comment was not drawn");
             vCheck(po->voGetZoomBookmarks().size() == 1, "the bookmark is missing");
+        }, [poWindow, po]() {
+            if (!g_bCommentSetup)
+                vSavePicture(poWindow->grab(), QStringLiteral("comments"));
             if (g_bCommentSetup)
                 vShowCommentSetup(poWindow, po);
             else
@@ -1056,7 +1113,7 @@ void vShowCursors(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
     poScreen->slLockCursor(poDisplay->lDisplayId, poInput->lGetChID(), CURSOR_B);
     poScreen->setCursorValueX(CURSOR_A, dXMin + dSpan / 4);
     poScreen->setCursorValueX(CURSOR_B, dXMin + dSpan * 3 / 5);
-    QTimer::singleShot(600, poWindow, [poWindow, poTree]() {
+    vOnceChecked(poWindow, [poTree]() {
         const QList<QTreeWidgetItem *> lo = poTree->findItems(QStringLiteral("Analog Displays"), Qt::MatchExactly);
         QTreeWidgetItem *poRow = lo.isEmpty() ? nullptr : lo.first()->child(0);
         const QString sA = poRow && poRow->childCount() ? poRow->child(0)->text(0) : QString();
@@ -1066,6 +1123,7 @@ void vShowCursors(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
                "the \"Cursor A\" row reads \"" + sA + "\"");
         vCheck(sB.startsWith(QLatin1String("Cursor B  ")) && sB != QLatin1String("Cursor B  0.000 s  0.000 V"),
                "the \"Cursor B\" row reads \"" + sB + "\"");
+    }, [poWindow]() {
         vSavePicture(oScreenOr(poWindow), QStringLiteral("cursors"));
         poWindow->close();
     });
@@ -1077,7 +1135,8 @@ void vShowCursors(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
 // shown; saved once the pages are built, then closed.
 void vShowReportEditor(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
 {
-    const QString sDir = QDir::currentPath() + QStringLiteral("/reporteditor");
+    // In the mode's own home: the editor modes run at once and each writes its template.
+    const QString sDir = QDir::homePath() + QStringLiteral("/reporteditor");
     QDir().mkpath(sDir);
     QImage oPicture(600, 300, QImage::Format_RGB32);
     oPicture.fill(QColor(40, 96, 176));
@@ -1104,19 +1163,24 @@ void vShowReportEditor(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
         auto *poEditor = qobject_cast<QVX_DlgReportEditor *>(poDialog);
         poEditor->vOpenTemplate(sPath);
         poEditor->findChild<QCheckBox *>("poCheckBoxGridShow")->setChecked(true);
-        QEventLoop oRebuild;
-        QTimer::singleShot(800, &oRebuild, &QEventLoop::quit);
-        oRebuild.exec();
-        auto *poView = qobject_cast<QGraphicsView *>(poDialog->findChild<QStackedWidget *>("poStackPages")->currentWidget());
+        // Until the page, built anew for the template, shows the run in its
+        // display element.
+        QGraphicsView *poView = nullptr;
         int lTrace = 0, lDisplays = 0;
-        for (QGraphicsItem *poItem : poView->scene()->items())
-            if (poItem->type() == QVX_ReportDisplayItem::Type) {
-                ++lDisplays;
-                const QImage oShown = static_cast<QVX_ReportBaseItem *>(poItem)->oPixmap.toImage();
-                for (int y = 0; y < oShown.height(); y += 2)
-                    for (int x = 0; x < oShown.width(); x += 2)
-                        lTrace += oShown.pixelColor(x, y) == oTrace ? 1 : 0;
-            }
+        (void)QTest::qWaitFor([poDialog, oTrace, &poView, &lTrace, &lDisplays] {
+            poView = qobject_cast<QGraphicsView *>(poDialog->findChild<QStackedWidget *>("poStackPages")->currentWidget());
+            lTrace = 0;
+            lDisplays = 0;
+            for (QGraphicsItem *poItem : poView ? poView->scene()->items() : QList<QGraphicsItem *>())
+                if (poItem->type() == QVX_ReportDisplayItem::Type) {
+                    ++lDisplays;
+                    const QImage oShown = static_cast<QVX_ReportBaseItem *>(poItem)->oPixmap.toImage();
+                    for (int y = 0; y < oShown.height(); y += 2)
+                        for (int x = 0; x < oShown.width(); x += 2)
+                            lTrace += oShown.pixelColor(x, y) == oTrace ? 1 : 0;
+                }
+            return lDisplays == 1 && lTrace > 50;
+        }, 20000);
         vCheck(poDialog->windowTitle() == "Report Template Editor [lab.xml]", "the editor is titled " + poDialog->windowTitle());
         vCheck(lDisplays == 1 && lTrace > 50, QString("the display element shows %1 points of the trace").arg(lTrace));
         if (g_bItemEditor) {
@@ -1128,10 +1192,9 @@ void vShowReportEditor(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
                     poText = poItem;
             vCheck(poText != nullptr, "the header text is on the page");
             QVX_DialogAnswerer oItem("QVX_DlgReportItemEditor", [](QWidget *poItemDialog) {
-                QEventLoop oShown;
-                QTimer::singleShot(800, &oShown, &QEventLoop::quit);
-                oShown.exec();
                 auto *poToolbox = poItemDialog->findChild<QWidget *>("poMacroToolbox");
+                (void)QTest::qWaitFor([poToolbox] { return poToolbox && poToolbox->isVisible(); }, 20000);
+                vDrawnOnScreen(poItemDialog);
                 vCheck(poItemDialog->windowTitle() == "Edit Text Item", "the item dialog is titled " + poItemDialog->windowTitle());
                 vCheck(poToolbox && poToolbox->isVisible(), "the macro toolbox is shown");
                 vSavePicture(oScreenOr(poItemDialog), "itemeditor");
@@ -1145,9 +1208,8 @@ void vShowReportEditor(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
         } else if (g_bReportCheck) {
             auto *poCollisions = poDialog->findChild<QLabel *>("poLabelCollisions");
             auto *poBoundary = poDialog->findChild<QLabel *>("poLabelBoundaryViolations");
-            // The check runs after the page's rebuild, which a busy machine
-            // delays past the fixed pause above; the page's view may be new.
-            QTest::qWaitFor([poCollisions] { return poCollisions->text() == "Collisions on page 1"; }, 20000);
+            // The check runs after the page's rebuild; the page's view may be new.
+            (void)QTest::qWaitFor([poCollisions] { return poCollisions->text() == "Collisions on page 1"; }, 20000);
             poView = qobject_cast<QGraphicsView *>(poDialog->findChild<QStackedWidget *>("poStackPages")->currentWidget());
             int lMarked = 0;
             for (QGraphicsItem *poItem : poView->scene()->items())
@@ -1159,10 +1221,12 @@ void vShowReportEditor(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
             vCheck(poBoundary->text() == "Boundary violations on page 1", "the violations read " + poBoundary->text());
             vCheck(poCollisions->palette().color(QPalette::WindowText) == Qt::red, "the collisions are listed in red");
             vCheck(lMarked == 3, QString("%1 elements are framed red").arg(lMarked));
+            vDrawnOnScreen(poDialog);
             vSavePicture(oScreenOr(poDialog), "reportcheck");
             // The check results are the editor's own: saving again would ask.
             poEditor->roGetUndoStack().clear();
         } else {
+            vDrawnOnScreen(poDialog);
             vSavePicture(oScreenOr(poDialog), "reporteditor");
         }
         return poDialog->close();
@@ -1218,7 +1282,7 @@ void vShowMacroToolbox(QVX_MainWindow *poWindow)
     poToolbox->setGeometry(poWindow->geometry().center().x() - 200, 120, 400, 560);
     poToolbox->show();
     poToolbox->raise();
-    QTimer::singleShot(500, poWindow, [poWindow, poToolbox] {
+    vAfterDrawn(poToolbox, [poWindow, poToolbox] {
         vSavePicture(oScreenOr(poToolbox), "macrotoolbox");
         poWindow->close();
     });
@@ -1235,9 +1299,7 @@ void vShowDefaultTemplate(QVX_MainWindow *poWindow)
                QString("the dialog lists %1 displays").arg(poTree ? poTree->topLevelItemCount() : -1));
         if (poTree && poTree->topLevelItemCount() > 0)
             poTree->topLevelItem(0)->setCheckState(0, Qt::Checked);
-        QEventLoop oShown;
-        QTimer::singleShot(500, &oShown, &QEventLoop::quit);
-        oShown.exec();
+        vDrawnOnScreen(poDialog);
         vSavePicture(oScreenOr(poDialog), "defaulttemplate");
         return QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Cancel);
     });
@@ -1483,9 +1545,13 @@ void vRunAcquisition(QVX_MainWindow *poWindow)
                            !poWindow->poActStartSingle->isChecked();
         if (bDrawn && bDone) {
             poTimer->stop();
-            QTimer::singleShot(300, poWindow, [poWindow, poShown]() {
+            // Once the screen shows the run.
+            vOnceChecked(poWindow, [poWindow, poShown]() {
                 if (poShown)
-                    vCheckAcquisition(poWindow, poShown);
+                    vCheckAcquisition(poWindow, poShown, poWindow->grab());
+            }, [poWindow, poShown]() {
+                if (poShown)
+                    vSavePicture(poWindow->grab(), QStringLiteral("acquisition"));
                 if (poShown && g_bContextMenu)
                     vOpenContextMenu(poWindow, poShown);
                 else if (poShown && g_bChannelPanel)
@@ -1537,7 +1603,7 @@ void vShowAIChannelDialogs(QVX_MainWindow *poWindow, bool bSingle)
     }
     auto *poDialog = new QVX_DlgSetupAIChannel(poSettings, pvpoChannels, poWindow);
     poDialog->show();
-    QTimer::singleShot(400, poWindow, [poWindow, poDialog, pvpoChannels, bSingle]() {
+    vAfterDrawn(poDialog, [poWindow, poDialog, pvpoChannels, bSingle]() {
         const QPixmap oPicture = poDialog->grab();
         const QString sPath = g_sOutDir + "/quvex6_setupaichannel_" + (bSingle ? "single_" : "multi_") +
                               QGuiApplication::platformName() + ".png";
@@ -1574,7 +1640,17 @@ void vShowTriggerDialog(QVX_MainWindow *poWindow)
     poDialog->show();
     poDialog->poRadioButtonStdPos->click();
     poDialog->poSpinBoxLvl0->setValue(250.0);
-    QTimer::singleShot(500, poWindow, [poWindow, poDialog]() {
+    vOnceChecked(poDialog, [poDialog]() {
+        vCheck(poDialog->windowTitle().startsWith("Channel Trigger : "),
+               "the dialog is titled \"" + poDialog->windowTitle() + "\"");
+        const QImage oPictogram = poDialog->poAnalogCompTrigInfoDisplay->grab().toImage();
+        bool bSignal = false;
+        for (int y = 0; y < oPictogram.height() && !bSignal; ++y)
+            for (int x = 0; x < oPictogram.width() && !bSignal; ++x)
+                bSignal = oPictogram.pixel(x, y) == QColor(Qt::yellow).rgb();
+        vCheck(poDialog->isVisible() && bSignal, "the trigger pictogram shows no signal");
+        vCheck(poDialog->poRadioButtonStdPos->isChecked(), "\"Positive edge\" is not chosen");
+    }, [poWindow, poDialog]() {
         QPixmap oPicture;
         if (QGuiApplication::platformName() == QLatin1String("xcb") && QGuiApplication::primaryScreen()) {
             oPicture = QGuiApplication::primaryScreen()->grabWindow(0);
@@ -1585,15 +1661,6 @@ void vShowTriggerDialog(QVX_MainWindow *poWindow)
             oPainter.drawPixmap(oAt, poDialog->grab());
         }
         vSavePicture(oPicture, QStringLiteral("trigdialog"));
-        vCheck(poDialog->windowTitle().startsWith("Channel Trigger : "),
-               "the dialog is titled \"" + poDialog->windowTitle() + "\"");
-        const QImage oPictogram = poDialog->poAnalogCompTrigInfoDisplay->grab().toImage();
-        bool bSignal = false;
-        for (int y = 0; y < oPictogram.height() && !bSignal; ++y)
-            for (int x = 0; x < oPictogram.width() && !bSignal; ++x)
-                bSignal = oPictogram.pixel(x, y) == QColor(Qt::yellow).rgb();
-        vCheck(poDialog->isVisible() && bSignal, "the trigger pictogram shows no signal");
-        vCheck(poDialog->poRadioButtonStdPos->isChecked(), "\"Positive edge\" is not chosen");
         poDialog->reject();
         poWindow->close();
     });
@@ -1632,8 +1699,7 @@ void vShowTriggerPage(QVX_MainWindow *poWindow)
     auto oSave = [poWindow](const QString &sName) { vSavePicture(oScreenOr(poWindow), sName); };
     QVX_DevAIChannel *poChannel0 = poSettings->poGetDevice(0)->poGetAIChannel(0);
     const double dStep = poChannel0 ? poChannel0->dGetLsbValue(poChannel0->dwGetPath(), 0) : 0.0;
-    QTimer::singleShot(500, poWindow, [poWindow, poPage, oSave, dStep]() {
-        oSave(QStringLiteral("trigpage"));
+    vOnceChecked(poWindow, [poPage, dStep]() {
         vCheck(poPage->isVisible(), "the trigger page is not shown");
         vCheck(poPage->poTab->tabText(poPage->poTab->currentIndex()) == QLatin1String("Channels"),
                "the trigger page does not show its \"Channels\" tab");
@@ -1643,10 +1709,13 @@ void vShowTriggerPage(QVX_MainWindow *poWindow)
                           && poTable->item(1, 4)->text().endsWith(QLatin1String(" mV"))
                           && std::fabs(poTable->item(1, 4)->text().section(' ', 0, 0).toDouble() - 250.0) <= dStep;
         vCheck(bRow, "channel 0 is not shown as the source at 250 mV (one level step " + QString::number(dStep) + " mV)");
+    }, [poWindow, poPage, oSave]() {
+        oSave(QStringLiteral("trigpage"));
         poPage->poTab->setCurrentWidget(poPage->tabExtern);
-        QTimer::singleShot(300, poWindow, [poWindow, poPage, oSave]() {
-            oSave(QStringLiteral("trigpage_extern"));
+        vOnceChecked(poWindow, [poPage]() {
             vCheck(poPage->poTableExtern->rowCount() > 1, "the \"Extern\" tab lists no source");
+        }, [poWindow, oSave]() {
+            oSave(QStringLiteral("trigpage_extern"));
             poWindow->close();
         });
     });
@@ -1679,7 +1748,13 @@ void vShowPatternTab(QVX_MainWindow *poWindow)
         for (int i = 0; i < 2; ++i)
             if (QTableWidgetItem *poItem = poTable->item(lRow, 4))
                 Q_EMIT poTable->itemClicked(poItem);
-    QTimer::singleShot(500, poWindow, [poWindow, poPage, poTable]() {
+    vOnceChecked(poWindow, [poPage, poTable]() {
+        vCheck(poPage->isVisible() && poPage->poTab->currentWidget() == poPage->tabPattern,
+               "the trigger page does not show its \"Pattern\" tab");
+        vCheck(poTable->rowCount() == 17 && poTable->item(1, 4)->text() == QLatin1String("HIGH")
+                   && poTable->item(2, 4)->text() == QLatin1String("HIGH"),
+               "lines 0 and 1 are not shown HIGH in the pattern");
+    }, [poWindow]() {
         QPixmap oPicture;
         if (QGuiApplication::platformName() == QLatin1String("xcb") && QGuiApplication::primaryScreen())
             oPicture = QGuiApplication::primaryScreen()->grabWindow(0);
@@ -1688,11 +1763,6 @@ void vShowPatternTab(QVX_MainWindow *poWindow)
         const QString sPath = g_sOutDir + "/quvex6_trigpattern_" + QGuiApplication::platformName() + ".png";
         vCheck(oPicture.save(sPath, "PNG"), "the picture could not be saved as " + sPath);
         std::printf("screenshot: %s\n", qPrintable(sPath));
-        vCheck(poPage->isVisible() && poPage->poTab->currentWidget() == poPage->tabPattern,
-               "the trigger page does not show its \"Pattern\" tab");
-        vCheck(poTable->rowCount() == 17 && poTable->item(1, 4)->text() == QLatin1String("HIGH")
-                   && poTable->item(2, 4)->text() == QLatin1String("HIGH"),
-               "lines 0 and 1 are not shown HIGH in the pattern");
         poWindow->close();
     });
 }
@@ -1713,11 +1783,12 @@ void vShowClockDock(QVX_MainWindow *poWindow)
     }
     vFloatBeside(poWindow, poDock, 320);
     poBox->slSetClockValue(10e6);
-    QTimer::singleShot(800, poWindow, [poWindow, poDock, poMode]() {
+    vOnceChecked(poDock, [poWindow, poDock, poMode]() {
         const QVX_SettingClk *poClk = QVX_Settings::poGetInstance()->poGetClkSetting(0);
         vCheck(poClk && poClk->qwSetSampleRate == 10000000, "the card does not run at 10 MHz");
         vCheck(poMode->currentText() == "Internal Sampling Clock (PLL)",
                "the clock mode reads \"" + poMode->currentText() + "\"");
+    }, [poWindow, poDock, poMode]() {
         const QPixmap oPicture = oScreenOr(poDock);
         vSavePicture(oPicture, QStringLiteral("clock"));
         vCheck(!bOnePlainColour(oPicture.toImage()), "the clock picture is one plain colour");
@@ -1738,7 +1809,7 @@ void vShowClockTable(QVX_MainWindow *poWindow)
         return;
     }
     vFloatBeside(poWindow, poDock, 420);
-    QTimer::singleShot(800, poWindow, [poWindow, poDock, poTable]() {
+    vOnceChecked(poDock, [poWindow, poDock, poTable]() {
         QVX_Settings *poSettings = QVX_Settings::poGetInstance();
         vCheck(poSettings->dwGetDeviceCount() == 2,
                QString("the program uses %1 cards, not 2").arg(poSettings->dwGetDeviceCount()));
@@ -1747,6 +1818,7 @@ void vShowClockTable(QVX_MainWindow *poWindow)
         if (poTable->rowCount() == 1 && poTable->item(0, 2))
             vCheck(poTable->item(0, 2)->text() == "Disabled" || poTable->item(0, 2)->text() == "Enabled",
                    "the slave's output reads \"" + poTable->item(0, 2)->text() + "\"");
+    }, [poWindow, poDock, poTable]() {
         const QPixmap oPicture = oScreenOr(poDock);
         vSavePicture(oPicture, QStringLiteral("clocktable"));
         vCheck(!bOnePlainColour(oPicture.toImage()), "the clock table picture is one plain colour");
@@ -1774,12 +1846,13 @@ void vShowPulseGenDock(QVX_MainWindow *poWindow)
     poDock->raise();
     QAbstractItemModel *poModel = poTable->model();
     vCheck(poModel->setData(poModel->index(0, 2), 1000.0, Qt::EditRole), "PG0 does not take 1 kHz");
-    QTimer::singleShot(800, poWindow, [poWindow, poDock, poModel]() {
+    vOnceChecked(poDock, [poWindow, poDock, poModel]() {
         vCheck(poModel->index(0, 2).data().toString() == "1.000 kHz",
                "PG0 reads \"" + poModel->index(0, 2).data().toString() + "\"");
         vCheck(poModel->headerData(2, Qt::Horizontal).toString() == "Frequency", "the table is not in the signal view");
         const QVX_SettingPulseGenerator *poSetting = QVX_Settings::poGetInstance()->poGetPulseGenSetting(0);
         vCheck(poSetting && poSetting->aoGenerator.at(0).qwLen == 100000, "PG0's period is not 100000 clocks");
+    }, [poWindow, poDock, poModel]() {
         const QPixmap oPicture = oScreenOr(poDock);
         vSavePicture(oPicture, QStringLiteral("pulsegen"));
         vCheck(!bOnePlainColour(oPicture.toImage()), "the pulse generator picture is one plain colour");
@@ -2046,10 +2119,11 @@ void vShowOutputModeDock(QVX_MainWindow *poWindow)
     vFloatBeside(poWindow, poDock, 220);
     poMode->setCurrentIndex(lFifoSingle);
     Q_EMIT poMode->activated(lFifoSingle);
-    QTimer::singleShot(800, poWindow, [poWindow, poDock, poPage]() {
+    vOnceChecked(poDock, [poWindow, poDock, poPage]() {
         vCheck(QVX_Settings::poGetInstance()->poGetSettingMode()->dwMode == 0x800, "the mode is not FIFO Single");
         auto *poBox = poPage->findChild<QWidget *>(QStringLiteral("poComboSpinBoxMemFIFOSingle"));
         vCheck(poBox && poBox->isVisible() && poPage->isEnabled(), "the FIFO Single total is not shown");
+    }, [poWindow, poDock, poPage]() {
         vSavePicture(oScreenOr(poDock), QStringLiteral("outputmode"));
         poWindow->close();
     });
@@ -2074,11 +2148,12 @@ void vShowInputModeDock(QVX_MainWindow *poWindow)
     vFloatBeside(poWindow, poDock, 300);
     poMode->setCurrentIndex(lFifoMulti);
     Q_EMIT poMode->activated(lFifoMulti);
-    QTimer::singleShot(800, poWindow, [poWindow, poDock, poTime]() {
+    vOnceChecked(poDock, [poWindow, poDock, poTime]() {
         vCheck(QVX_Settings::poGetInstance()->poGetSettingMode()->dwMode == 0x20, "the mode is not FIFO Multi");
         vCheck(poTime->isVisible() && poTime->text().startsWith("Maximum Acquisition Time : ") &&
                    poTime->text().endsWith(" using the highest possible trigger rate"),
                "the time line reads \"" + poTime->text() + "\"");
+    }, [poWindow, poDock, poTime]() {
         const QPixmap oPicture = oScreenOr(poDock);
         vSavePicture(oPicture, QStringLiteral("inputmode"));
         poWindow->close();
@@ -2102,11 +2177,12 @@ void vShowMemRules(QVX_MainWindow *poWindow)
     vFloatBeside(poWindow, poDock, 300);
     poLock->click();
     poMem->slSetSampleValue(32768);
-    QTimer::singleShot(800, poWindow, [poWindow, poDock, poPost]() {
+    vOnceChecked(poDock, [poWindow, poDock, poPost]() {
         const QVX_SettingMem *poCard = QVX_Settings::poGetInstance()->poGetMemSetting(0);
         vCheck(poCard && poCard->llMemSize == 32768 && poCard->llPostTrigger == 24576,
                "the card does not hold memory 32768 and posttrigger 24576");
         vCheck(poPost->llGetValue() == 24576, "the posttrigger box does not show 24576");
+    }, [poWindow, poDock, poPost]() {
         const QPixmap oPicture = oScreenOr(poDock);
         vSavePicture(oPicture, QStringLiteral("memrules"));
         poWindow->close();
@@ -2272,10 +2348,11 @@ void vShowPerCardTable(QVX_MainWindow *poWindow)
         poEditor->slSetSampleValue(32768);
         Q_EMIT poTable->itemDelegate()->closeEditor(poEditor, QAbstractItemDelegate::NoHint);
     }
-    QTimer::singleShot(800, poWindow, [poWindow, poDock, poTable]() {
+    vOnceChecked(poDock, [poWindow, poDock, poTable]() {
         const QVX_SettingMem *poCard = QVX_Settings::poGetInstance()->poGetMemSetting(1);
         vCheck(poCard && poCard->llMemSize == 32768, "card 1 does not hold memory 32768");
         vCheck(poTable->isVisible() && poTable->rowCount() == 2, "the per-card table is not shown with two rows");
+    }, [poWindow, poDock, poTable]() {
         const QPixmap oPicture = oScreenOr(poDock);
         vSavePicture(oPicture, QStringLiteral("percard"));
         poWindow->close();
@@ -4220,7 +4297,7 @@ void vShowInfoDock(QVX_MainWindow *poWindow)
     poWindow->slNewFFTDisplay();
     vFloatBeside(poWindow, poDock, 420);
     poWindow->poGetMdiArea()->slTileSubWindows();
-    QTimer::singleShot(600, poWindow, [poWindow, poDock, poTree]() {
+    vOnceChecked(poWindow, [poWindow, poDock, poTree]() {
         auto sRow = [poTree](const QString &sHeader) {
             const QList<QTreeWidgetItem *> lo = poTree->findItems(sHeader, Qt::MatchExactly);
             return lo.isEmpty() || !lo.first()->childCount() ? QString() : lo.first()->child(0)->text(0);
@@ -4229,6 +4306,7 @@ void vShowInfoDock(QVX_MainWindow *poWindow)
                "the dock lists \"" + sRow("Analog Displays") + "\" under \"Analog Displays\"");
         vCheck(sRow("FFT Displays").startsWith(QLatin1String("FFT Display (")),
                "the dock lists \"" + sRow("FFT Displays") + "\" under \"FFT Displays\"");
+    }, [poWindow, poDock, poTree]() {
         vSavePicture(oScreenOr(poWindow), QStringLiteral("infodock"));
         vSavePicture(poDock->grab(), QStringLiteral("infodock_dock"));
         poWindow->close();
@@ -4881,9 +4959,10 @@ void vShowProjectDocks(QVX_MainWindow *poWindow)
         const QList<QListWidgetItem *> loRun = poList->findItems(QStringLiteral("run"), Qt::MatchExactly);
         if (!loRun.isEmpty())
             QTest::mouseMove(poList->viewport(), poList->visualItemRect(loRun.first()).center());
-        QTimer::singleShot(600, poWindow, [poWindow, poInfo, poNavigatorDock, poInfosDock]() {
+        vOnceChecked(poWindow, [poWindow, poInfo, poNavigatorDock, poInfosDock]() {
             vCheck(poInfo && poInfo->toPlainText().contains(QStringLiteral("Eve")),
                    "the hovered entry's information does not show its values");
+        }, [poWindow, poInfo, poNavigatorDock, poInfosDock]() {
             vSavePicture(oScreenOr(poWindow), QStringLiteral("projectdocks"));
             vSavePicture(poNavigatorDock->grab(), QStringLiteral("projectdocks_navigator"));
             vSavePicture(poInfosDock->grab(), QStringLiteral("projectdocks_infos"));
