@@ -2049,7 +2049,7 @@ void vShowTimestampOutput(QVX_MainWindow *poWindow)
         // The loop stops first, so the picture shows the figures it checked.
         if (poWindow->poActLoop->isChecked())
             poWindow->poActLoop->trigger();
-        QTimer::singleShot(500, poWindow, [poWindow, poOutDock] {
+        vAfterDrawn(poOutDock, [poWindow, poOutDock] {
             vSavePicture(oScreenOr(poOutDock), QStringLiteral("timestampoutput"));
             poWindow->close();
         });
@@ -2094,7 +2094,7 @@ void vShowEasyGenerator(QVX_MainWindow *poWindow)
                 return;
             poPoll->stop();
             vCheck(bRunning, "the easy generator did not start the card");
-            QTimer::singleShot(600, poWindow, [poWindow, poDlg]() {
+            vAfterDrawn(poDlg, [poWindow, poDlg]() {
                 vSavePicture(oScreenOr(poDlg), QStringLiteral("easygenerator"));
                 poDlg->close();
                 poWindow->close();
@@ -2213,7 +2213,7 @@ void vShowDICalcChannelDialogs(QVX_MainWindow *poWindow)
     auto *pvpoLines = new std::vector<QVX_DevDIChannel *>{poLine};
     auto *poDI = new QVX_DlgSetupDIChannel(poSettings, pvpoLines, poWindow);
     poDI->show();
-    QTimer::singleShot(400, poWindow, [poWindow, poDI, pvpoLines, poSettings]() {
+    vAfterDrawn(poDI, [poWindow, poDI, pvpoLines, poSettings]() {
         vSaveDialog(poDI, "setupdichannel", "Setup DI channel : " + pvpoLines->front()->sGetName());
         poDI->reject();
         delete poDI;
@@ -2228,7 +2228,7 @@ void vShowDICalcChannelDialogs(QVX_MainWindow *poWindow)
         auto *pvpoChannels = new std::vector<QVX_Channel *>{poImported};
         auto *poCalc = new QVX_DlgSetupCalcChannel(poSettings, pvpoChannels, poWindow);
         poCalc->show();
-        QTimer::singleShot(400, poWindow, [poWindow, poCalc, pvpoChannels, poImported]() {
+        vAfterDrawn(poCalc, [poWindow, poCalc, pvpoChannels, poImported]() {
             vSaveDialog(poCalc, "setupcalcchannel", "Setup imported channel");
             poCalc->reject();
             delete poCalc;
@@ -2261,7 +2261,7 @@ void vShowOutputChannelDialogs(QVX_MainWindow *poWindow)
     auto *pvpoAO = new std::vector<QVX_DevAOChannel *>{poAO};
     auto *poDlgAO = new QVX_DlgSetupAOChannel(true, poSettings, pvpoAO, poWindow);
     poDlgAO->show();
-    QTimer::singleShot(400, poWindow, [poWindow, poDlgAO, pvpoAO, poDO, poSettings]() {
+    vAfterDrawn(poDlgAO, [poWindow, poDlgAO, pvpoAO, poDO, poSettings]() {
         vSaveDialog(poDlgAO, "setupaochannel", "Setup AO channel : " + pvpoAO->front()->sGetName());
         poDlgAO->close();
         delete poDlgAO;
@@ -2269,7 +2269,7 @@ void vShowOutputChannelDialogs(QVX_MainWindow *poWindow)
         auto *pvpoDO = new std::vector<QVX_DevDOChannel *>{poDO};
         auto *poDlgDO = new QVX_DlgSetupDOChannel(true, poSettings, pvpoDO, poWindow);
         poDlgDO->show();
-        QTimer::singleShot(400, poWindow, [poWindow, poDlgDO, pvpoDO]() {
+        vAfterDrawn(poDlgDO, [poWindow, poDlgDO, pvpoDO]() {
             vSaveDialog(poDlgDO, "setupdochannel", "Setup DO channel : " + pvpoDO->front()->sGetName());
             poDlgDO->close();
             delete poDlgDO;
@@ -2299,7 +2299,7 @@ void vShowChannelInfo(QVX_MainWindow *poWindow)
         auto *poInfo = new QVX_DlgChannelInfo({poFirst, poSecond}, poWindow);
         poInfo->resize(520, 360);
         poInfo->show();
-        QTimer::singleShot(400, poWindow, [poWindow, poInfo, poCard, poFirst]() {
+        vAfterDrawn(poInfo, [poWindow, poInfo, poCard, poFirst]() {
             vSaveDialog(poInfo, "channelinfo", "Channel Information");
             auto *poTable = poInfo->findChild<QTableWidget *>("poInfoTableWidget");
             vCheck(poTable && poTable->item(3, 0) && poTable->item(3, 0)->text().startsWith("32768 ("),
@@ -2316,7 +2316,7 @@ void vShowChannelInfo(QVX_MainWindow *poWindow)
             poHost->resize(240, 280);
             poList->resize(240, 280);
             poHost->show();
-            QTimer::singleShot(400, poWindow, [poWindow, poHost, pvpoAvailable, pvpoSelected]() {
+            vAfterDrawn(poHost, [poWindow, poHost, pvpoAvailable, pvpoSelected]() {
                 vSaveDialog(poHost, "checkedchannellist", "Select Channels");
                 delete poHost;
                 delete pvpoAvailable;
@@ -2457,9 +2457,7 @@ void vShowSingleValueDialog(QVX_MainWindow *poWindow)
                 auto *poLine = poDialog->findChild<QLineEdit *>("poLineRelative");
                 vCheck(poRelative && poRelative->isChecked() && poLine && poLine->text() == "50",
                        "the zero level's setup does not show the relative 50 %");
-                QEventLoop oPaints;
-                QTimer::singleShot(500, &oPaints, &QEventLoop::quit);
-                oPaints.exec();
+                vDrawnOnScreen(poDialog);
                 vSavePicture(oScreenOr(poDialog), "singlevalue");
                 return QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
             });
@@ -2588,10 +2586,12 @@ void vShowIntegrationDialog(QVX_MainWindow *poWindow)
                            QString("the integration dialog lists %1 sources").arg(poSources ? poSources->count() : -1));
                     vCheck(poSumOnly && poSumOnly->isVisible() && !poSumOnly->isChecked(),
                            "the integration dialog shows no unchecked \"Sum only\"");
-                    // A few paints first, so the picture shows the fitted dialog.
-                    QEventLoop oPaints;
-                    QTimer::singleShot(500, &oPaints, &QEventLoop::quit);
-                    oPaints.exec();
+                    // Until the dialog is fitted to the screen, then drawn for the picture.
+                    (void)QTest::qWaitFor([poDialog] {
+                        const QRect o = poDialog->screen()->availableGeometry();
+                        return poDialog->width() <= int(0.9 * o.width()) && poDialog->height() <= int(0.9 * o.height());
+                    }, 20000);
+                    vDrawnOnScreen(poDialog);
                     const QRect oAvailable = poDialog->screen()->availableGeometry();
                     vCheck(poDialog->width() <= int(0.9 * oAvailable.width()) &&
                                poDialog->height() <= int(0.9 * oAvailable.height()),
@@ -2652,9 +2652,7 @@ void vShowConvertDialog(QVX_MainWindow *poWindow)
                        "the conversion dialog's Start is not enabled");
                 vCheck(poSingle && poSingle->isVisible() && !poSingle->isChecked(),
                        "the conversion dialog shows no unchecked \"Single Bit Mode\"");
-                QEventLoop oPaints;
-                QTimer::singleShot(500, &oPaints, &QEventLoop::quit);
-                oPaints.exec();
+                vDrawnOnScreen(poDialog);
                 vSavePicture(oScreenOr(poDialog), "convertdialog");
                 return QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
             });
@@ -2692,10 +2690,7 @@ void vShowFFTDialog(QVX_MainWindow *poWindow)
             vCheck(poSources && poSources->count() == 4,
                    QString("the FFT dialog lists %1 sources").arg(poSources ? poSources->count() : -1));
             vCheck(poProperties && !poProperties->isVisible(), "a new FFT shows result channel properties");
-            // A few paints first, so the picture shows the drawn dialog.
-            QEventLoop oPaints;
-            QTimer::singleShot(500, &oPaints, &QEventLoop::quit);
-            oPaints.exec();
+            vDrawnOnScreen(poDialog);
             if (!g_bFFTDisplay && !g_bHarmonics)
                 vSavePicture(oScreenOr(poDialog), "fftdialog");
             return QVX_DialogAnswerer::bClickText(poDialog, "Start");
@@ -2760,9 +2755,7 @@ void vShowFIRDialog(QVX_MainWindow *poWindow)
             Q_EMIT poOrder->editingFinished();
             vCheck(poPlot->pixmap(Qt::ReturnByValue).toImage() != oBefore, "the response did not follow the edits");
             vCheck(poDialog->findChild<QLabel *>("poHelpLabel")->text().isEmpty(), "the design failed");
-            QEventLoop oPaints;
-            QTimer::singleShot(500, &oPaints, &QEventLoop::quit);
-            oPaints.exec();
+            vDrawnOnScreen(poDialog);
             vSavePicture(oScreenOr(poDialog), "firdialog");
             return QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
         });
@@ -2817,9 +2810,7 @@ void vShowFormulaEditor(QVX_MainWindow *poWindow)
             if (ro.cursor.hasSelection())
                 lMarked = ro.cursor.selectionStart();
         vCheck(lMarked == poEditor->toPlainText().indexOf(") +"), QString("marked bracket at %1").arg(lMarked));
-        QEventLoop oPaints;
-        QTimer::singleShot(300, &oPaints, &QEventLoop::quit);
-        oPaints.exec();
+        vDrawnOnScreen(poDialog);
         vSavePicture(oScreenOr(poDialog), "formulaeditor");
         return QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
     });
@@ -3260,7 +3251,7 @@ void vShowChannelValid(QVX_MainWindow *poWindow)
         if (bDone && lValid() == 4) {
             poTimer->stop();
             vFloatBeside(poWindow, poDock, 520);
-            QTimer::singleShot(300, poWindow, [poWindow, poDock]() {
+            vAfterDrawn(poDock, [poWindow, poDock]() {
                 vSavePicture(oScreenOr(poWindow), "channelvalid");
                 vSavePicture(poDock->grab(), "channelvalid_dock");
                 poWindow->close();
@@ -3507,7 +3498,7 @@ void vShowBusDialog(QVX_MainWindow *poWindow)
                 poBusRow->setSelected(true);
                 poTree->scrollToItem(poBusRow);
             }
-            QTimer::singleShot(300, poWindow, [poWindow]() {
+            vAfterDrawn(poWindow, [poWindow]() {
                 vSavePicture(oScreenOr(poWindow), "busdialog_tree");
                 poWindow->close();
             });
@@ -4161,7 +4152,7 @@ void vShowOutputTree(QVX_MainWindow *poWindow)
         vCheck(poOut0->poGetAssignedChannel() == poSignal->poGetFileAIChannel(), "output 0 holds another signal");
         vCheck(poRow->bValid && poOut0->bIsEnabled(), "output 0 is not valid and on after the drop");
         vCheck(poOutput->vpoAOChannelItems[1]->text(1).isEmpty(), "output 1 shows a signal");
-        QTimer::singleShot(400, poWindow, [poWindow, poDock]() {
+        vAfterDrawn(poWindow, [poWindow, poDock]() {
             vSavePicture(oScreenOr(poWindow), QStringLiteral("outputtree"));
             vSavePicture(poDock->grab(), QStringLiteral("outputtree_dock"));
             poWindow->close();
@@ -4274,7 +4265,7 @@ void vShowChannelTree(QVX_MainWindow *poWindow)
         vCheck(poNode && poNode->text(0) == "bench run.qvxdat", "no file node \"bench run.qvxdat\"");
         vCheck(poNode && poNode->childCount() == 2, "the file node does not hold the file's two channels");
         poTree->scrollToItem(poNode);
-        QTimer::singleShot(300, poWindow, [poWindow, poDock]() {
+        vAfterDrawn(poWindow, [poWindow, poDock]() {
             vSavePicture(oScreenOr(poWindow), "channeltree");
             vSavePicture(poDock->grab(), "channeltree_dock");
             poWindow->close();
@@ -4385,7 +4376,7 @@ void vShowProjectRoad(QVX_MainWindow *poWindow)
     }
     const QString sTitle = QVX_Settings::poGetInstance()->sGetProgramTitle() + QStringLiteral("     [P2]");
     vCheck(poWindow->windowTitle().startsWith(sTitle), "the window is titled \"" + poWindow->windowTitle() + "\"");
-    QTimer::singleShot(600, poWindow, [poWindow]() {
+    vAfterDrawn(poWindow, [poWindow]() {
         vSavePicture(oScreenOr(poWindow), QStringLiteral("project"));
         poWindow->close();
     });
@@ -5134,7 +5125,7 @@ void vShowCalcValues(QVX_MainWindow *poWindow, const std::function<void(QTreeWid
             fnThen(poRow);
             return;
         }
-        QTimer::singleShot(600, poWindow, [poWindow, poDock]() {
+        vAfterDrawn(poDock, [poWindow, poDock]() {
             vSavePicture(oScreenOr(poWindow), QStringLiteral("calcvalues"));
             vSavePicture(poDock->grab(), QStringLiteral("calcvalues_dock"));
             poWindow->close();
@@ -5179,9 +5170,7 @@ void vShowCalcMenu(QVX_MainWindow *poWindow)
                     lsOff << poAction->text();
             vCheck(lsOff.isEmpty(), "disabled in the calculation menu: " + lsOff.join(", "));
             vCheck(poTree->poActKeepInLoop->isChecked(), "\"Keep in loop\" is not ticked for a looping job");
-            QEventLoop oPaints;
-            QTimer::singleShot(400, &oPaints, &QEventLoop::quit);
-            oPaints.exec();
+            vDrawnOnScreen(poMenu);
             vSavePicture(oScreenOr(poWindow), QStringLiteral("calcmenu"));
             poMenu->close();
         });
@@ -5458,11 +5447,17 @@ void vShowImportSetup(QVX_MainWindow *poWindow)
 // driver library and so no card ("No Card Found"; Cancel ends the start).
 bool bShowStartManager(QWidget *poDialog)
 {
-    QEventLoop oPaint;
-    QTimer::singleShot(500, &oPaint, &QEventLoop::quit);
-    oPaint.exec();
     auto *poTree = poDialog->findChild<QTreeWidget *>("poTreeDev");
     auto *poStart = poDialog->findChild<QPushButton *>("poButtonStart");
+    // Until the page shows what the card search found.
+    (void)QTest::qWaitFor([poDialog, poTree] {
+        if (g_bNoCard) {
+            auto *poFound = poDialog->findChild<QLabel *>("poLabelCardFound");
+            return poFound && poFound->isVisible() && poFound->text() == "No Card Found";
+        }
+        return poTree && poTree->topLevelItemCount() == 3 && QVX_Settings::poGetInstance()->dwGetLockMask(0) == 1;
+    }, 20000);
+    vDrawnOnScreen(poDialog);
     vCheck(poDialog->windowTitle().startsWith("Welcome to Quvex "), "the start manager is titled " + poDialog->windowTitle());
     if (g_bNoCard) {
         auto *poFound = poDialog->findChild<QLabel *>("poLabelCardFound");
@@ -5708,8 +5703,8 @@ void vStartWatching()
                             && poWindow->poGetProject() && poWindow->poGetProject()->bIsOpen();
         if (bReady) {
             poTimer->stop();
-            // A few more paints, so the picture shows the finished window.
-            QTimer::singleShot(300, poWindow, [poWindow]() {
+            // Once what the start-up left pending has run and the window is drawn.
+            vAfterDrawn(poWindow, [poWindow]() {
                 if (g_bLayoutRestore) {
                     vRearrangeOrCheckLayout(poWindow);
                     return;
