@@ -2900,7 +2900,7 @@ void vShowFFTDisplay(QVX_MainWindow *poWindow)
             s->setHarmonics(CURSOR_A, 3, false, 0.0);
         }
         s->setHarmonics(CURSOR_B, 2, false, 0.0);
-        QTimer::singleShot(800, poWindow, [poWindow, poDisplay, s] {
+        vOnceChecked(poWindow, [poDisplay, s] {
             const QVX_FFTDisplayScreen::HarmonicSet &oA = s->roGetHarmonics(CURSOR_A);
             vCheck(oA.voPoints.size() == 3, "cursor A has no three harmonics");
             const QImage oPlot = s->grab().toImage();
@@ -2915,6 +2915,7 @@ void vShowFFTDisplay(QVX_MainWindow *poWindow)
                 lDrawn += bLine ? 1 : 0;
             }
             vCheck(lDrawn == 3, QString("%1 of cursor A's three harmonic lines are drawn").arg(lDrawn));
+        }, [poWindow] {
             if (!g_bHarmonics)
                 vSavePicture(oScreenOr(poWindow), "fftdisplay");
             g_bChecked = true;
@@ -2993,7 +2994,7 @@ void vShowHistogramDisplay(QVX_MainWindow *poWindow)
             return;
         poTimer->stop();
         vCheck(c->bTabMode, "the tab-mode button left the display in curve mode");
-        QTimer::singleShot(800, poWindow, [poWindow, poDisplay] {
+        vOnceChecked(poWindow, [poDisplay] {
             QVX_HistogramDisplayScreen *s = poDisplay->poGetScreen();
             const QImage oPlot = s->grab().toImage();
             const QColor oColor = poDisplay->getDataRequest()->poGetAIChannel(0, true)->oGetColor();
@@ -3006,6 +3007,7 @@ void vShowHistogramDisplay(QVX_MainWindow *poWindow)
                 lFilled += lRun > 20 ? 1 : 0;
             }
             vCheck(lFilled > 20, QString("%1 columns of bars in the first input's colour").arg(lFilled));
+        }, [poWindow] {
             vSavePicture(oScreenOr(poWindow), "histogramdisplay");
             g_bChecked = true;
             poWindow->close();
@@ -3063,9 +3065,9 @@ void vShowSpreadDisplay(QVX_MainWindow *poWindow)
             return;
         }
         poTimer->stop();
-        QTimer::singleShot(300, poWindow, [poWindow, poShown, vpoInputs]() {
+        vOnceChecked(poWindow, [poShown, vpoInputs]() {
             if (!poShown) {
-                poWindow->close();
+                g_lsFailures.append("the spread display closed");
                 return;
             }
             const QImage oPlot = poShown->poGetScreen()->grab().toImage();
@@ -3077,6 +3079,7 @@ void vShowSpreadDisplay(QVX_MainWindow *poWindow)
                         lIn += QColor(oPlot.pixel(x, y)) == poCh->oGetColor() ? 1 : 0;
                 vCheck(e.bShown && lIn > 100, poCh->sGetName() + " is not drawn in its band");
             }
+        }, [poWindow]() {
             vSavePicture(oScreenOr(poWindow), QStringLiteral("spreaddisplay"));
             poWindow->close();
         });
@@ -3104,8 +3107,12 @@ void vShowSetup(QVX_MainWindow *poWindow)
     // back as the smaller rectangle kept inside it.
     poWindow->setWindowState(Qt::WindowNoState);
     poWindow->setGeometry(QRect(20, 40, 1500, 950));
-    // Tiled once the window has its final size.
-    QTimer::singleShot(1000, poWindow, [poWindow] { vSaveAndLoadSetup(poWindow); });
+    // Tiled once the window has its final size and the display area follows it.
+    vOnceChecked(poWindow, [poWindow] {
+        vCheck(poWindow->size() == QSize(1500, 950) && poWindow->windowHandle()->geometry().size() == QSize(1500, 950),
+               QString("the window is %1x%2, not 1500x950").arg(poWindow->width()).arg(poWindow->height()));
+        vCheck(poWindow->poGetMdiArea()->geometry().bottom() < 950, "the display area does not fit the window");
+    }, [poWindow] { vSaveAndLoadSetup(poWindow); });
 }
 
 void vSaveAndLoadSetup(QVX_MainWindow *poWindow)
@@ -3130,7 +3137,7 @@ void vSaveAndLoadSetup(QVX_MainWindow *poWindow)
     poInput->vSetName(QStringLiteral("Other"));
     QApplication::processEvents();
     poWindow->vLoadSetupFile(sSetup, false);
-    QTimer::singleShot(500, poWindow, [poWindow, poRegistry, poInput, loBefore] {
+    vOnceChecked(poWindow, [poWindow, poRegistry, poInput, loBefore] {
         vCheck(poRegistry->getNrOfDisplays(0) == 2,
                QString("%1 analog displays after the load").arg(poRegistry->getNrOfDisplays(0)));
         for (uint32_t i = 0; i < poRegistry->getNrOfDisplays(0) && i < 2; ++i) {
@@ -3152,6 +3159,7 @@ void vSaveAndLoadSetup(QVX_MainWindow *poWindow)
                        .arg(loBefore.value(int(i)).width()).arg(loBefore.value(int(i)).height()));
         }
         vCheck(poInput->sGetName() == QStringLiteral("Pressure"), "channel name after the load: " + poInput->sGetName());
+    }, [poWindow] {
         vSavePicture(oScreenOr(poWindow), QStringLiteral("setup"));
         poWindow->close();
     });
@@ -3200,7 +3208,7 @@ void vShowXYDisplay(QVX_MainWindow *poWindow)
             s->pvoGetShownData()->front().getNrOfPoints() == 0)
             return;
         poTimer->stop();
-        QTimer::singleShot(500, poWindow, [poWindow, s, vo]() {
+        vOnceChecked(poWindow, [poWindow, s, vo]() {
             const QImage oImage = s->grab().toImage();
             const QColor oColor = vo.value(1) ? vo[1]->oGetColor() : QColor();
             int lTrace = 0;
@@ -3211,6 +3219,7 @@ void vShowXYDisplay(QVX_MainWindow *poWindow)
             vCheck(poWindow->findChild<QVX_XYDisplay *>() && poWindow->findChild<QVX_XYDisplay *>()->sGetTitle() ==
                                                                  QLatin1String("X-Y Display(0)"),
                    "the display is not \"X-Y Display(0)\"");
+        }, [poWindow]() {
             vSavePicture(oScreenOr(poWindow), "xydisplay");
             g_bChecked = true;
             poWindow->close();
@@ -3279,19 +3288,29 @@ void vShowCardCommands(QVX_MainWindow *poWindow)
     }
     poTree->setCurrentItem(poCard);
     poTree->poCurrentItem = static_cast<QVX_TreeChannelItem *>(poCard);
+    // Once the window the command opens is the modal one: drawn, saved, closed.
     auto vSaveModal = [poWindow](const QString &sName, const QString &sTitle, bool bAccept) {
-        QTimer::singleShot(500, poWindow, [sName, sTitle, bAccept]() {
+        auto poClock = std::make_shared<QElapsedTimer>();
+        poClock->start();
+        auto *poPoll = new QTimer(poWindow);
+        QObject::connect(poPoll, &QTimer::timeout, poWindow, [poPoll, poClock, sName, sTitle, bAccept]() {
             auto *poDialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if ((!poDialog || poDialog->windowTitle() != sTitle) && poClock->elapsed() <= 30000)
+                return;
+            poPoll->stop();
+            poPoll->deleteLater();
             vCheck(poDialog && poDialog->windowTitle() == sTitle,
                    "no \"" + sTitle + "\" window is open" + (poDialog ? ": " + poDialog->windowTitle() : QString()));
             if (!poDialog)
                 return;
+            vDrawnOnScreen(poDialog);
             vSavePicture(oScreenOr(poDialog), sName);
             if (bAccept)
                 poDialog->accept();
             else
                 poDialog->reject();
         });
+        poPoll->start(20);
     };
     vSaveModal("cardname", "Set Device Name", false);
     poTree->slChangeDeviceName();
