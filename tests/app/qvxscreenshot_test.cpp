@@ -689,6 +689,25 @@ void vOnceChecked(QWidget *poShown, const std::function<void()> &fnChecks, const
     poTimer->start(20);
 }
 
+// Runs fnThen once fnReady holds (polled on the event loop, also inside a
+// menu's or a dialog's own loop), or at the bound, when fnThen's checks say
+// what did not come.
+void vWhenReady(QObject *poContext, const std::function<bool()> &fnReady, const std::function<void()> &fnThen,
+                qint64 llBoundMs = 30000)
+{
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto *poTimer = new QTimer(poContext);
+    QObject::connect(poTimer, &QTimer::timeout, poContext, [poTimer, poClock, fnReady, fnThen, llBoundMs] {
+        if (!fnReady() && poClock->elapsed() <= llBoundMs)
+            return;
+        poTimer->stop();
+        poTimer->deleteLater();
+        fnThen();
+    });
+    poTimer->start(20);
+}
+
 // Shrinks the window to 1280x900 and floats the dock beside it, so one
 // screen picture shows both.
 void vFloatBeside(QVX_MainWindow *poWindow, QDockWidget *poDock, int lHeight)
@@ -2365,7 +2384,7 @@ void vShowNewMenu(QVX_MainWindow *poWindow)
 {
     QMenu *poNew = poWindow->poMenuNew;
     poWindow->menuBar()->setActiveAction(poNew->menuAction());
-    QTimer::singleShot(300, poWindow, [poWindow, poNew]() {
+    vWhenReady(poWindow, [poNew] { return poNew->isVisible(); }, [poWindow, poNew]() {
         QStringList lsGroups;
         QMenu *poSignal = nullptr;
         for (QAction *poEntry : poNew->actions()) {
@@ -2388,8 +2407,9 @@ void vShowNewMenu(QVX_MainWindow *poWindow)
         vCheck(poNew->isVisible(), "the menu \"&New\" did not open");
         if (poSignal)
             poNew->setActiveAction(poSignal->menuAction());
-        QTimer::singleShot(600, poWindow, [poWindow, poNew, poSignal]() {
+        vWhenReady(poWindow, [poSignal] { return poSignal && poSignal->isVisible(); }, [poWindow, poNew, poSignal]() {
             vCheck(poSignal && poSignal->isVisible(), "the group \"Signal Calculations\" did not open");
+            vDrawnOnScreen(poSignal);
             const QString sScreen = g_sOutDir + "/quvex6_newmenu.png";
             if (QGuiApplication::primaryScreen())
                 vCheck(QGuiApplication::primaryScreen()->grabWindow(0).save(sScreen, "PNG"),
@@ -3383,9 +3403,8 @@ void vShowTreeDrag(QVX_MainWindow *poWindow)
             if (bDrawn && bDone) {
                 poTimer->stop();
                 poTimer->deleteLater();
-                QTimer::singleShot(300, poWindow, [poWindow, poDisplay, vpoInputs]() {
+                vOnceChecked(poWindow, [poWindow, poDisplay, vpoInputs]() {
                     const QPixmap oPicture = poWindow->grab();
-                    vSavePicture(oPicture, QStringLiteral("treedrag"));
                     const QImage oImage = oPicture.toImage();
                     const qreal dRatio = oPicture.devicePixelRatio();
                     QVX_AnalogDisplayScreen *poScreen = poDisplay ? poDisplay->poGetScreen() : nullptr;
@@ -3412,6 +3431,8 @@ void vShowTreeDrag(QVX_MainWindow *poWindow)
                                    .arg(lColumns)
                                    .arg(lWidth));
                     }
+                }, [poWindow]() {
+                    vSavePicture(poWindow->grab(), QStringLiteral("treedrag"));
                     poWindow->close();
                 });
                 return;
@@ -3440,7 +3461,7 @@ void vShowTreeMenu(QVX_MainWindow *poWindow)
     poTree->setCurrentItem(poInput);
     poTree->scrollToItem(poInput);
     const QPoint oAt = poTree->visualItemRect(poInput).center();
-    QTimer::singleShot(600, poWindow, [poTree]() {
+    vWhenReady(poWindow, [] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; }, [poTree]() {
         auto *poMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         vCheck(poMenu == poTree->poMenuAIChannel, "the right click opened no analog channel menu");
         if (!poMenu) {
@@ -3454,8 +3475,10 @@ void vShowTreeMenu(QVX_MainWindow *poWindow)
         vCheck(poRanges && poRanges->menu(), "the menu has no \"Input Range\"");
         if (poRanges)
             poMenu->setActiveAction(poRanges);
-        QTimer::singleShot(800, poMenu, [poMenu, poRanges]() {
+        vWhenReady(poMenu, [poRanges] { return poRanges && poRanges->menu() && poRanges->menu()->isVisible(); },
+                   [poMenu, poRanges]() {
             QMenu *poSub = poRanges ? poRanges->menu() : nullptr;
+            vDrawnOnScreen(poSub ? poSub : poMenu);
             QString sChecked;
             for (QAction *poAction : poSub ? poSub->actions() : QList<QAction *>())
                 if (poAction->isChecked())
@@ -3491,7 +3514,10 @@ void vShowBusDialog(QVX_MainWindow *poWindow)
     poTree->setCurrentItem(poCard->child(0));
     for (int i = 0; i < 4; ++i)
         poCard->child(i)->setSelected(true);
-    QTimer::singleShot(600, poWindow, [poWindow, poTree]() {
+    vWhenReady(poWindow, [] {
+        auto *poDialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        return poDialog && poDialog->windowTitle() == "Combine selected channels";
+    }, [poWindow, poTree]() {
         auto *poDialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         vCheck(poDialog && poDialog->windowTitle() == "Combine selected channels",
                "no \"Combine selected channels\" dialog is open");
@@ -3503,10 +3529,16 @@ void vShowBusDialog(QVX_MainWindow *poWindow)
             lsRows << poList->item(i)->text();
         vCheck(lsRows == QStringList({"DI-Ch00 (LSB)", "DI-Ch01", "DI-Ch02", "DI-Ch03 (MSB)"}),
                "the dialog lists " + lsRows.join(", "));
+        vDrawnOnScreen(poDialog);
         vSavePicture(oScreenOr(poDialog), "busdialog");
         if (auto *poOk = poDialog->findChild<QPushButton *>("poButtonOk"))
             poOk->click();
-        QTimer::singleShot(500, poWindow, [poWindow, poTree]() {
+        vWhenReady(poWindow, [poTree] {
+            for (int i = 0; poTree->poItemDIGroup && i < poTree->poItemDIGroup->childCount(); ++i)
+                if (poTree->poItemDIGroup->child(i)->text(0) == "Bus")
+                    return true;
+            return false;
+        }, [poWindow, poTree]() {
             QTreeWidgetItem *poBusRow = nullptr;
             for (int i = 0; poTree->poItemDIGroup && i < poTree->poItemDIGroup->childCount(); ++i)
                 if (poTree->poItemDIGroup->child(i)->text(0) == "Bus")
@@ -4047,7 +4079,7 @@ void vShowPlugInMenu(QVX_MainWindow *poWindow)
 {
     QMenu *poNew = poWindow->poMenuNew;
     poWindow->menuBar()->setActiveAction(poNew->menuAction());
-    QTimer::singleShot(300, poWindow, [poWindow, poNew]() {
+    vWhenReady(poWindow, [poNew] { return poNew->isVisible(); }, [poWindow, poNew]() {
         QMenu *poGroup = nullptr;
         for (QAction *poEntry : poNew->actions()) {
             if (poEntry->menu() && poEntry->menu()->title() == "Filters")
@@ -4059,8 +4091,9 @@ void vShowPlugInMenu(QVX_MainWindow *poWindow)
                "the group \"Filters\" does not offer the test plug-in, enabled, with its icon");
         if (poGroup)
             poNew->setActiveAction(poGroup->menuAction());
-        QTimer::singleShot(600, poWindow, [poWindow, poNew, poGroup]() {
+        vWhenReady(poWindow, [poGroup] { return poGroup && poGroup->isVisible(); }, [poWindow, poNew, poGroup]() {
             vCheck(poGroup && poGroup->isVisible(), "the group \"Filters\" did not open");
+            vDrawnOnScreen(poGroup);
             const QString sScreen = g_sOutDir + "/quvex6_pluginmenu.png";
             if (QGuiApplication::primaryScreen())
                 vCheck(QGuiApplication::primaryScreen()->grabWindow(0).save(sScreen, "PNG"),
@@ -4076,7 +4109,7 @@ void vShowPlugInMenu(QVX_MainWindow *poWindow)
                 QWidget *poDialog = QApplication::activeModalWidget();
                 if (poDialog && poDialog->objectName() == "QVX_DlgCalcPlugIn" && poDialog->isVisible()) {
                     poPoll->stop();
-                    QTimer::singleShot(300, poDialog, [poDialog]() {
+                    vAfterDrawn(poDialog, [poDialog]() {
                         const QString sDialog = g_sOutDir + "/quvex6_plugindialog.png";
                         if (QGuiApplication::primaryScreen())
                             vCheck(QGuiApplication::primaryScreen()->grabWindow(0).save(sDialog, "PNG"),
@@ -4197,7 +4230,7 @@ void vShowOutputMenu(QVX_MainWindow *poWindow)
     // The right press selects the row the menu is for.
     QTest::mousePress(poTree->viewport(), Qt::RightButton, Qt::NoModifier, oAt);
     QTest::mouseRelease(poTree->viewport(), Qt::RightButton, Qt::NoModifier, oAt);
-    QTimer::singleShot(600, poWindow, [poTree]() {
+    vWhenReady(poWindow, [] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; }, [poTree]() {
         auto *poMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         vCheck(poMenu == poTree->poMenuAO, "the right click opened no analog output menu");
         if (!poMenu) {
@@ -4219,8 +4252,10 @@ void vShowOutputMenu(QVX_MainWindow *poWindow)
         vCheck(poOutput != nullptr, "the menu has no \"Output\"");
         if (poOutput)
             poMenu->setActiveAction(poOutput);
-        QTimer::singleShot(800, poMenu, [poTree, poMenu, poOutput]() {
+        vWhenReady(poMenu, [poOutput] { return poOutput && poOutput->menu() && poOutput->menu()->isVisible(); },
+                   [poTree, poMenu, poOutput]() {
             QMenu *poSub = poOutput ? poOutput->menu() : nullptr;
+            vDrawnOnScreen(poSub ? poSub : poMenu);
             QString sChecked;
             for (QAction *poAction : poSub ? poSub->actions() : QList<QAction *>())
                 if (poAction->isChecked())
