@@ -654,10 +654,16 @@ void vDrawnOnScreen(QWidget *poShown)
 // Runs fnThen from the event loop once poShown's window is on screen and
 // drawn anew: for a step whose state is all set on the spot, so that only
 // the drawing is waited for.
+// The waiting helpers' timers belong to the application, not to the widget
+// waited for: a step's functions may hold the last reference to what owns
+// that widget, which goes with them.
 void vAfterDrawn(QWidget *poShown, const std::function<void()> &fnThen)
 {
-    QTimer::singleShot(0, poShown, [poShown, fnThen] {
-        vDrawnOnScreen(poShown);
+    QPointer<QWidget> poGuard(poShown);
+    QTimer::singleShot(0, qApp, [poGuard, fnThen] {
+        if (!poGuard)
+            return;
+        vDrawnOnScreen(poGuard);
         fnThen();
     });
 }
@@ -672,8 +678,14 @@ void vOnceChecked(QWidget *poShown, const std::function<void()> &fnChecks, const
 {
     auto poClock = std::make_shared<QElapsedTimer>();
     poClock->start();
-    auto *poTimer = new QTimer(poShown);
-    QObject::connect(poTimer, &QTimer::timeout, poShown, [poTimer, poClock, poShown, fnChecks, fnThen, llBoundMs] {
+    auto *poTimer = new QTimer(qApp);
+    QPointer<QWidget> poGuard(poShown);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poGuard, fnChecks, fnThen, llBoundMs] {
+        if (!poGuard) {
+            poTimer->stop();
+            poTimer->deleteLater();
+            return;
+        }
         const int lBefore = g_lsFailures.size();
         fnChecks();
         const bool bHold = g_lsFailures.size() == lBefore;
@@ -683,7 +695,7 @@ void vOnceChecked(QWidget *poShown, const std::function<void()> &fnChecks, const
         }
         poTimer->stop();
         poTimer->deleteLater();
-        vDrawnOnScreen(poShown);
+        vDrawnOnScreen(poGuard);
         fnThen();
     });
     poTimer->start(20);
@@ -697,8 +709,14 @@ void vWhenReady(QObject *poContext, const std::function<bool()> &fnReady, const 
 {
     auto poClock = std::make_shared<QElapsedTimer>();
     poClock->start();
-    auto *poTimer = new QTimer(poContext);
-    QObject::connect(poTimer, &QTimer::timeout, poContext, [poTimer, poClock, fnReady, fnThen, llBoundMs] {
+    auto *poTimer = new QTimer(qApp);
+    QPointer<QObject> poGuard(poContext);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poGuard, fnReady, fnThen, llBoundMs] {
+        if (!poGuard) {
+            poTimer->stop();
+            poTimer->deleteLater();
+            return;
+        }
         if (!fnReady() && poClock->elapsed() <= llBoundMs)
             return;
         poTimer->stop();
@@ -1919,11 +1937,15 @@ void vShowBarChart(QVX_MainWindow *poWindow)
         vCheck(!bOnePlainColour(poPage->poGetView()->viewport()->grab().toImage()),
                "the bar chart picture is one plain colour");
         poWindow->poActStopHardware->trigger();
-        QTimer::singleShot(500, poWindow, [poWindow, poPage, poModel]() {
-            vCheck(!poPage->poGetWorker()->bInPass(), "the worker still reads after the stop");
-            vCheck(poModel->stGetData(0).dUpperLimit != poModel->stGetData(0).dLowerLimit,
-                   "the stop cleared the bars");
-            poWindow->close();
+        // Once the worker's last pass is over and what it posted has run, the
+        // bars must still hold its data.
+        vWhenReady(poWindow, [poPage] { return !poPage->poGetWorker()->bInPass(); }, [poWindow, poPage, poModel]() {
+            vAfterDrawn(poWindow, [poWindow, poPage, poModel]() {
+                vCheck(!poPage->poGetWorker()->bInPass(), "the worker still reads after the stop");
+                vCheck(poModel->stGetData(0).dUpperLimit != poModel->stGetData(0).dLowerLimit,
+                       "the stop cleared the bars");
+                poWindow->close();
+            });
         });
     });
     poTimer->start(100);
@@ -2010,7 +2032,7 @@ void vShowTimestamps(QVX_MainWindow *poWindow)
         poTimer->stop();
         vCheck(bListed, "the \"Timestamps\" dock did not list the run's 4 segments within the bound");
         poView->expandAll();
-        QTimer::singleShot(300, poWindow, [=]() {
+        vAfterDrawn(poDock, [=]() {
             vCheck(M->index(0, 0).data().toString() == QLatin1String("Current Acquisition"),
                    "the group reads \"" + M->index(0, 0).data().toString() + "\"");
             vSavePicture(oScreenOr(poDock), QStringLiteral("timestamps"));
@@ -2095,11 +2117,12 @@ void vShowEasyGenerator(QVX_MainWindow *poWindow)
     }
     poDlg->move(1290, 40);
     poTabs->setCurrentIndex(1);
-    QTimer::singleShot(500, poWindow, [poWindow, poDlg]() {
+    vOnceChecked(poDlg, [poDlg]() {
         QVX_DlgSignalGeneratorWaveformSetup *poPage = poDlg->voGetPages().at(1);
         vCheck(poPage->lGetWaveform() == 1 && poPage->poGroupWaveformOptions->title() == "Rectangle options" &&
                    poPage->poSpinBoxHighLevelRatioRect->isVisible(),
                "output 1 does not show the rectangle with its options");
+    }, [poWindow, poDlg]() {
         vSavePicture(poDlg->grab(), QStringLiteral("easygenerator_rect"));
         QTest::mouseClick(poDlg->poGetStartButton(), Qt::LeftButton);
         auto poClock = std::make_shared<QElapsedTimer>();
@@ -3732,7 +3755,7 @@ void vShowDigitalDisplay(QVX_MainWindow *poWindow)
         poScratch->oWindow.setGeometry(40, 60, 1200, 620);
         poScratch->oWindow.show();
         // The whole run first (columns of many samples), then 16 samples.
-        QTimer::singleShot(300, poWindow, [poWindow, poScratch, vpoLines, poSettings]() {
+        vAfterDrawn(&poScratch->oWindow, [poWindow, poScratch, vpoLines, poSettings]() {
             QVX_DigitalDisplayScreen *poScreen = poScratch->poScreen;
             poScratch->poThread.reset(new QVX_DigitalDisplayThread(2000, poScreen->lGetPlotWidth(), poSettings,
                                                                    &poScratch->oRequest, 0, 0));
@@ -3764,10 +3787,11 @@ void vShowDigitalDisplay(QVX_MainWindow *poWindow)
                         poScratch->poThread->startWork();
                         return;
                     }
-                    QTimer::singleShot(300, poWindow, [poWindow, poScratch]() {
-                        const QPixmap oPicture = poScratch->oWindow.grab();
-                        vCheck(!bOnePlainColour(oPicture.toImage()), "the digital display is one plain colour");
-                        vSavePicture(oPicture, QStringLiteral("digitaldisplay"));
+                    vOnceChecked(&poScratch->oWindow, [poScratch]() {
+                        vCheck(!bOnePlainColour(poScratch->oWindow.grab().toImage()),
+                               "the digital display is one plain colour");
+                    }, [poWindow, poScratch]() {
+                        vSavePicture(poScratch->oWindow.grab(), QStringLiteral("digitaldisplay"));
                         poScratch->poThread.reset();
                         poScratch->oWindow.close();
                         poWindow->close();
@@ -3869,11 +3893,9 @@ void vShowDigitalWindow(QVX_MainWindow *poWindow)
             return;
         }
         poTimer->stop();
-        QTimer::singleShot(300, poWindow, [poWindow, poCard, poDisplay]() {
+        vOnceChecked(poWindow, [poCard, poDisplay]() {
             QVX_DigitalDisplayChannels *poPanel = poDisplay->poGetChannels();
-            const QPixmap oPicture = poDisplay->grab();
             vCheck(!bOnePlainColour(poDisplay->poGetScreen()->grab().toImage()), "the rows are one plain colour");
-            vSavePicture(oPicture, QStringLiteral("digitalwindow"));
             const QStringList lsNames = poPanel->getChannelNames();
             vCheck(lsNames.size() == poCard->m_voDIChannels.size() + 1 && lsNames.last() == "Bus 0-7",
                    "the labels are " + lsNames.join(", "));
@@ -3885,6 +3907,9 @@ void vShowDigitalWindow(QVX_MainWindow *poWindow)
             for (size_t i = 0; bAligned && i < vlLines.size(); ++i)
                 bAligned = vlRows[int(i)] == vlLines[i];
             vCheck(bAligned, "the rows do not follow the label borders");
+        }, [poWindow, poCard, poDisplay]() {
+            QVX_DigitalDisplayChannels *poPanel = poDisplay->poGetChannels();
+            vSavePicture(poDisplay->grab(), QStringLiteral("digitalwindow"));
 
             // Cursor A on line 3 from a third of the run: the next rising edge.
             QVX_FileDIChannel *poLine = poCard->poGetDIChannel(3)->poGetFileDIChannel();
@@ -4018,7 +4043,12 @@ void vShowJumpDock(QVX_MainWindow *poWindow)
         auto poWait = std::make_shared<QElapsedTimer>();
         poWait->start();
         auto *poPoll = new QTimer(qApp);
-        QTimer::singleShot(300, poWindow, [=]() {
+        // Once the display is idle, its dock shown where it was moved.
+        vWhenReady(poWindow, [poDisplay] {
+            QVX_DigitalDisplayControl *c = poDisplay->poGetControl();
+            return !c->bBusy && !c->bSearchRunning();
+        }, [=]() {
+            vDrawnOnScreen(poDock);
             // The first three rising edges of the run, from the recorded bits;
             // the first jump starts at the data start, the others at cursor A.
             for (size_t i = 1; i < vBits.size() && pvllEdges->size() < 3; ++i)
@@ -4058,7 +4088,7 @@ void vShowJumpDock(QVX_MainWindow *poWindow)
                 return;
             }
             poPoll->stop();
-            QTimer::singleShot(300, poWindow, [=]() {
+            vAfterDrawn(poWindow, [=]() {
                 vSavePicture(oScreenOr(poWindow), QStringLiteral("jumpdock"));
                 // From the data end there is no next edge: the display says so.
                 QVX_DialogAnswerer oBox(QStringLiteral("QMessageBox"), QVX_DialogAnswerer::actClick(QMessageBox::Ok));
@@ -4174,7 +4204,12 @@ void vShowOutputTree(QVX_MainWindow *poWindow)
     const QStringList lsPaths{sPath};
     const uint32_t dwResult = poWindow->openDataFiles(&lsPaths);
     vCheck(dwResult == 0, QString("the import gave 0x%1").arg(dwResult, 8, 16, QChar('0')));
-    QTimer::singleShot(500, poWindow, [poWindow]() {
+    // Once the opened file's channel has its row in the input tree.
+    vWhenReady(poWindow, [poWindow] {
+        auto *poInput = poWindow->findChild<QVX_DlgChannelList *>("poChannelList");
+        QVX_Channel *poSignal = QVX_Settings::poGetInstance()->poGetChannelByName("pressure");
+        return poInput && poSignal && poInput->poFindRow(poSignal);
+    }, [poWindow]() {
         auto *poInput = poWindow->findChild<QVX_DlgChannelList *>("poChannelList");
         auto *poOutput = poWindow->findChild<QVX_DlgChannelListOutput *>("poChannelListOutput");
         QDockWidget *poDock = poWindow->findChild<QDockWidget *>("Output Channels");
@@ -4287,7 +4322,11 @@ void vShowChannelTree(QVX_MainWindow *poWindow)
     const QStringList lsPaths{sPath};
     const uint32_t dwResult = poWindow->openDataFiles(&lsPaths);
     vCheck(dwResult == 0, QString("the import gave 0x%1").arg(dwResult, 8, 16, QChar('0')));
-    QTimer::singleShot(500, poWindow, [poWindow, sPath]() {
+    // Once the tree holds the opened file's node.
+    vWhenReady(poWindow, [poWindow, sPath] {
+        auto *poTree = poWindow->findChild<QVX_DlgChannelList *>("poChannelList");
+        return poTree && poTree->oFileNodes.value(sPath, nullptr);
+    }, [poWindow, sPath]() {
         QDockWidget *poDock = poWindow->findChild<QDockWidget *>("Input Channels");
         QVX_DlgChannelList *poTree = poWindow->findChild<QVX_DlgChannelList *>("poChannelList");
         vCheck(poDock && poTree, "the input channel tree is missing");
@@ -4883,9 +4922,7 @@ void vShowExportDialog(QVX_MainWindow *poWindow)
                                                   poWindow->findChild<QVX_CalculationData *>(), poWindow);
         poDialog->show();
         poDialog->poLengthComboBox->setCurrentIndex(poDialog->poLengthComboBox->findText("User defined"));
-        QTimer::singleShot(600, poWindow, [=]() {
-            vSavePicture(oScreenOr(poWindow), QStringLiteral("exportdialog"));
-            vSaveDialog(poDialog, QStringLiteral("exportdialog_dialog"), QStringLiteral("Export channels to ASCII"));
+        vOnceChecked(poDialog, [=]() {
             auto *poRows = poDialog->poChannelList->findChild<QListWidget *>("poListWidget");
             vCheck(poRows && poRows->count() == 4, "the dialog does not list the four inputs");
             const int64_t llLen = poCard->poGetAIChannel(0)->poGetFileAIChannel()->qwGetLen(true);
@@ -4893,6 +4930,9 @@ void vShowExportDialog(QVX_MainWindow *poWindow)
                    "\"User defined\" does not offer the range boxes");
             vCheck(poDialog->llGetLength() > 0 && poDialog->llGetLength() <= llLen,
                    QString("the range holds %1 of %2 samples").arg(poDialog->llGetLength()).arg(llLen));
+        }, [=]() {
+            vSavePicture(oScreenOr(poWindow), QStringLiteral("exportdialog"));
+            vSaveDialog(poDialog, QStringLiteral("exportdialog_dialog"), QStringLiteral("Export channels to ASCII"));
             delete poDialog;
             delete ploDisplays;
             delete pvpoChannels;
@@ -5000,7 +5040,7 @@ void vShowProjectDocks(QVX_MainWindow *poWindow)
     for (int i = 0; poList && i < poList->count(); ++i)
         lsEntries << poList->item(i)->text();
     vCheck(lsEntries == QStringList({"noise", "run", "shot"}), "the navigator lists " + lsEntries.join(", "));
-    QTimer::singleShot(600, poWindow, [poWindow, poList, poInfo, poNavigatorDock, poInfosDock]() {
+    vAfterDrawn(poNavigatorDock, [poWindow, poList, poInfo, poNavigatorDock, poInfosDock]() {
         const QList<QListWidgetItem *> loRun = poList->findItems(QStringLiteral("run"), Qt::MatchExactly);
         if (!loRun.isEmpty())
             QTest::mouseMove(poList->viewport(), poList->visualItemRect(loRun.first()).center());
