@@ -1933,6 +1933,7 @@ void vShowBarChart(QVX_MainWindow *poWindow)
             return;
         poTimer->stop();
         vCheck(bMoved, "the bars did not get data that changes within the bound");
+        vDrawnOnScreen(poDock);
         vSavePicture(oScreenOr(poDock), QStringLiteral("barchart"));
         vCheck(!bOnePlainColour(poPage->poGetView()->viewport()->grab().toImage()),
                "the bar chart picture is one plain colour");
@@ -1979,6 +1980,7 @@ void vShowCardMonitor(QVX_MainWindow *poWindow)
         poTimer->stop();
         vCheck(bFilled, "the card monitor did not show the demo card's sensors within the bound");
         vCheck(poButton->text() == QLatin1String("Stop monitoring"), "the button does not read \"Stop monitoring\"");
+        vDrawnOnScreen(poDock);
         vSavePicture(oScreenOr(poDock), QStringLiteral("cardmonitor"));
         poWindow->close();
     });
