@@ -104,6 +104,12 @@ void QVX_MainWindow::slCloseApplication()
 {
     bCloseApplication = true;
     close();
+    // Asked for from inside the window's own close (the run it stopped
+    // reported ready while the close waited for the cards), the nested close
+    // is dropped and the window, already closing, would refuse every later
+    // one: it is asked again once that close has returned.
+    if (isVisible())
+        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 // Back to the cards alone: everything derived from files and calculations goes,

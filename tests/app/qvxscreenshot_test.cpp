@@ -215,6 +215,7 @@
 #include "dialogs/panels/qvx_dlginfotree.h"
 #include "dialogs/panels/qvx_treeinfoitem.h"
 #include "widgets/qvx_mdiarea.h"
+#include "widgets/qvx_repaintpacer.h"
 #include "displays/qvx_syncdispcontrol.h"
 #include "dialogs/channels/qvx_dlgsetupaichannel.h"
 #include "dialogs/channels/qvx_dlgsetupaochannel.h"
@@ -620,6 +621,111 @@ QPixmap oScreenOr(QWidget *poWidget)
     return poWidget->grab();
 }
 
+// Brings the screen up to date before a picture of it: waits until the
+// window of poShown is on screen, runs what is pending (layouts, moves,
+// zero timers; each of them may post the next, hence a few rounds) and has
+// every shown top-level window draw itself anew: the main window's repaint
+// pacer may hold its drawing to the end of its interval, so that one is
+// waited for by its count of drawings. On a desktop the X server takes the
+// drawings before the picture's request, both going over the program's one
+// connection, so the picture shows them whole, wherever a window was moved a
+// moment ago; a widget's own picture is drawn anyway.
+void vDrawnOnScreen(QWidget *poShown)
+{
+    QWidget *poTop = poShown ? poShown->window() : nullptr;
+    if (poTop && !QTest::qWaitForWindowExposed(poTop, 10000))
+        g_lsFailures.append(QString("the window %1 did not come on screen").arg(poTop->objectName()));
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    for (QWidget *po : QApplication::topLevelWidgets()) {
+        if (!po->isVisible())
+            continue;
+        auto *poMain = qobject_cast<QVX_MainWindow *>(po);
+        QVX_RepaintPacer *poPacer = poMain ? poMain->poGetRepaintPacer() : nullptr;
+        const long lBefore = poPacer ? poPacer->lGetRepaints() : 0;
+        po->repaint();
+        if (poPacer && !QTest::qWaitFor([poPacer, lBefore] { return poPacer->lGetRepaints() > lBefore; }, 10000))
+            g_lsFailures.append("the main window was not drawn anew for a picture");
+    }
+}
+
+// Runs fnThen from the event loop once poShown's window is on screen and
+// drawn anew: for a step whose state is all set on the spot, so that only
+// the drawing is waited for.
+// The waiting helpers' timers belong to the application, not to the widget
+// waited for: a step's functions may hold the last reference to what owns
+// that widget, which goes with them.
+void vAfterDrawn(QWidget *poShown, const std::function<void()> &fnThen)
+{
+    QPointer<QWidget> poGuard(poShown);
+    QTimer::singleShot(0, qApp, [poGuard, fnThen] {
+        if (!poGuard)
+            return;
+        vDrawnOnScreen(poGuard);
+        fnThen();
+    });
+}
+
+// For a step whose state comes later (a card's setting, a thread's result):
+// fnChecks, which only checks and changes nothing, is tried on every poll
+// until its checks hold, the failures of a try taken back; once they hold,
+// or at the bound (when the last try's failures stand), the screen is drawn
+// anew and fnThen runs.
+void vOnceChecked(QWidget *poShown, const std::function<void()> &fnChecks, const std::function<void()> &fnThen,
+                  qint64 llBoundMs = 30000)
+{
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto *poTimer = new QTimer(qApp);
+    QPointer<QWidget> poGuard(poShown);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poGuard, fnChecks, fnThen, llBoundMs] {
+        if (!poGuard) {
+            poTimer->stop();
+            poTimer->deleteLater();
+            return;
+        }
+        const int lBefore = g_lsFailures.size();
+        fnChecks();
+        const bool bHold = g_lsFailures.size() == lBefore;
+        if (!bHold && poClock->elapsed() <= llBoundMs) {
+            g_lsFailures.erase(g_lsFailures.begin() + lBefore, g_lsFailures.end());
+            return;
+        }
+        poTimer->stop();
+        poTimer->deleteLater();
+        vDrawnOnScreen(poGuard);
+        fnThen();
+    });
+    poTimer->start(20);
+}
+
+// Runs fnThen once fnReady holds (polled on the event loop, also inside a
+// menu's or a dialog's own loop), or at the bound, when fnThen's checks say
+// what did not come.
+void vWhenReady(QObject *poContext, const std::function<bool()> &fnReady, const std::function<void()> &fnThen,
+                qint64 llBoundMs = 30000)
+{
+    auto poClock = std::make_shared<QElapsedTimer>();
+    poClock->start();
+    auto *poTimer = new QTimer(qApp);
+    QPointer<QObject> poGuard(poContext);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poGuard, fnReady, fnThen, llBoundMs] {
+        if (!poGuard) {
+            poTimer->stop();
+            poTimer->deleteLater();
+            return;
+        }
+        if (!fnReady() && poClock->elapsed() <= llBoundMs)
+            return;
+        poTimer->stop();
+        poTimer->deleteLater();
+        fnThen();
+    });
+    poTimer->start(20);
+}
+
 // Shrinks the window to 1280x900 and floats the dock beside it, so one
 // screen picture shows both.
 void vFloatBeside(QVX_MainWindow *poWindow, QDockWidget *poDock, int lHeight)
@@ -688,12 +794,10 @@ void vCheckLabelsInOneRow(QVX_AnalogDisplay *poDisplay)
     }
 }
 
-// The window after the run: saved, and the plot of the display holds the
-// first input's colour in at least half of its columns.
-void vCheckAcquisition(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
+// The picture of the window after the run: the plot of the display holds
+// the first input's colour in at least half of its columns.
+void vCheckAcquisition(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay, const QPixmap &oPicture)
 {
-    const QPixmap oPicture = poWindow->grab();
-    vSavePicture(oPicture, QStringLiteral("acquisition"));
     QVX_DevAIChannel *poInput = QVX_Settings::poGetInstance()->poGetDevice(0)->poGetAIChannel(0);
     QVX_FileChannel *poFile = poInput ? poInput->poGetFileChannel() : nullptr;
     const QColor oColour = poFile && poFile->oGetColor().isValid() ? poFile->oGetColor()
@@ -745,7 +849,7 @@ void vShowChannelPanel(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
     QApplication::sendEvent(poThird, &oMark);
     QMouseEvent oMarkUp(QEvent::MouseButtonRelease, oIn, Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
     QApplication::sendEvent(poThird, &oMarkUp);
-    QTimer::singleShot(300, poWindow, [poWindow, poDisplay, poPanel, poFirst, poSecond, poThird]() {
+    vAfterDrawn(poWindow, [poWindow, poDisplay, poPanel, poFirst, poSecond, poThird]() {
         vSavePicture(poWindow->grab(), QStringLiteral("channelpanel"));
         vCheck(poPanel->getSelectedChannel() == poSecond->poGetChannel() && poSecond->bSelected,
                "the second label is not the selected one");
@@ -775,9 +879,7 @@ void vShowPreview(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
     oZoom.dXMin = oArea.dXMin + dSpan * 0.4;
     oZoom.dXMax = oArea.dXMin + dSpan * 0.6;
     poDisplay->applyDisplaySettings(oZoom);
-    QTimer::singleShot(1000, poWindow, [poWindow, poDisplay, poPreview, poDock, oArea, dSpan]() {
-        const QPixmap oPicture = poDock->grab();
-        vSavePicture(oPicture, QStringLiteral("preview"));
+    vOnceChecked(poWindow, [poDisplay, poPreview, poDock, oArea, dSpan]() {
         vCheck(poDock->windowTitle() == QLatin1String("Preview - ") + poDisplay->windowTitle(),
                "the dock is titled \"" + poDock->windowTitle() + "\"");
         QVX_PreviewDisplayScreen *poScreen = poPreview->poGetScreen();
@@ -810,6 +912,8 @@ void vShowPreview(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
         vCheck(oImage.valid(oMarker.left(), yMid) && bNear(oImage.pixelColor(oMarker.left(), yMid), Qt::lightGray) &&
                    bNear(oImage.pixelColor(oMarker.right(), yMid), Qt::lightGray),
                "the marker's brackets are not drawn");
+    }, [poWindow, poDock] {
+        vSavePicture(poDock->grab(), QStringLiteral("preview"));
         poWindow->close();
     });
 }
@@ -832,7 +936,7 @@ void vOpenContextMenu(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
             return;
         }
         poTimer->stop();
-        QTimer::singleShot(300, poMenu, [poMenu]() {
+        vAfterDrawn(poMenu, [poMenu]() {
             const QString sPath = g_sOutDir + "/quvex6_contextmenu_" + QGuiApplication::platformName() + ".png";
             QScreen *poScreenDev = QGuiApplication::primaryScreen();
             vCheck(poScreenDev && poScreenDev->grabWindow(0).save(sPath, "PNG"), "the menu picture was not saved");
@@ -869,13 +973,23 @@ QAction *poFindAction(QMenu *poMenu, const QString &sText)
     return nullptr;
 }
 
+// The channel and display comments the screen holds.
+int lCommentsOn(QVX_AnalogDisplayScreen *poScreen)
+{
+    int lComments = static_cast<int>(poScreen->voGetDisplayComments().size());
+    for (QVX_FileChannel *poCh : poScreen->vpoCommentChannels())
+        lComments += poCh->iGetNumComments();
+    return lComments;
+}
+
 void vAddCommentAt(QVX_AnalogDisplayScreen *poScreen, const QPoint &oAt, bool bDisplay, const QString &sText,
                    std::function<void()> fnNext)
 {
     auto poClock = std::make_shared<QElapsedTimer>();
     poClock->start();
     auto *poTimer = new QTimer(qApp);
-    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, bDisplay, sText, fnNext]() {
+    const int lBefore = lCommentsOn(poScreen);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, poScreen, lBefore, bDisplay, sText, fnNext]() {
         if (auto *poMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
             QAction *poAdd = poFindAction(poMenu, "Add comment");
             poMenu->close();
@@ -899,7 +1013,18 @@ void vAddCommentAt(QVX_AnalogDisplayScreen *poScreen, const QPoint &oAt, bool bD
             }
             poDialog->findChild<QTextEdit *>("poTextEdit")->setPlainText(sText);
             QTimer::singleShot(0, poDialog, [poDialog]() { static_cast<QDialog *>(poDialog)->accept(); });
-            QTimer::singleShot(200, qApp, fnNext);
+            // The next step once the accepted dialog's comment is on the screen
+            // (checked there when it never comes).
+            QPointer<QVX_AnalogDisplayScreen> poOn(poScreen);
+            auto *poAdded = new QTimer(qApp);
+            QObject::connect(poAdded, &QTimer::timeout, [poAdded, poOn, lBefore, fnNext, poClock]() {
+                if (poOn && lCommentsOn(poOn) <= lBefore && poClock->elapsed() <= 20000)
+                    return;
+                poAdded->stop();
+                poAdded->deleteLater();
+                fnNext();
+            });
+            poAdded->start(20);
             return;
         }
         if (poClock->elapsed() > 10000) {
@@ -933,7 +1058,7 @@ void vShowCommentSetup(QVX_MainWindow *poWindow, QVX_AnalogDisplayScreen *poScre
     const int lStyle = poScreen->lGetChannelCommentStyle();
     QVX_DialogAnswerer oShow("QVX_DlgCommentSetup", [poWindow, poScreen](QWidget *poDialog) {
         poDialog->move(poScreen->mapToGlobal(QPoint(40, 40)));
-        QTest::qWait(500);
+        vDrawnOnScreen(poDialog);
         vSavePicture(oScreenOr(poWindow), QStringLiteral("commentsetup"));
         vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("commentsetup_dialog"),
                     QStringLiteral("Setup Comments"));
@@ -975,10 +1100,7 @@ void vShowComments(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
         }
         QVX_AnalogDisplayScreen *po = poShown->poGetScreen();
         po->refresh();
-        QTimer::singleShot(300, poWindow, [poWindow, po]() {
-            const QPixmap oPicture = poWindow->grab();
-            if (!g_bCommentSetup)
-                vSavePicture(oPicture, QStringLiteral("comments"));
+        vOnceChecked(poWindow, [po]() {
             int lChannelComments = 0;
             for (QVX_FileChannel *poCh : po->vpoCommentChannels())
                 lChannelComments += poCh->iGetNumComments();
@@ -986,6 +1108,9 @@ void vShowComments(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
             vCheck(po->voGetDisplayComments().size() == 1 && !po->voGetDisplayComments()[0].oTextRect.isNull(),
                    "the display comment was not drawn");
             vCheck(po->voGetZoomBookmarks().size() == 1, "the bookmark is missing");
+        }, [poWindow, po]() {
+            if (!g_bCommentSetup)
+                vSavePicture(poWindow->grab(), QStringLiteral("comments"));
             if (g_bCommentSetup)
                 vShowCommentSetup(poWindow, po);
             else
@@ -1025,7 +1150,7 @@ void vShowCursors(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
     poScreen->slLockCursor(poDisplay->lDisplayId, poInput->lGetChID(), CURSOR_B);
     poScreen->setCursorValueX(CURSOR_A, dXMin + dSpan / 4);
     poScreen->setCursorValueX(CURSOR_B, dXMin + dSpan * 3 / 5);
-    QTimer::singleShot(600, poWindow, [poWindow, poTree]() {
+    vOnceChecked(poWindow, [poTree]() {
         const QList<QTreeWidgetItem *> lo = poTree->findItems(QStringLiteral("Analog Displays"), Qt::MatchExactly);
         QTreeWidgetItem *poRow = lo.isEmpty() ? nullptr : lo.first()->child(0);
         const QString sA = poRow && poRow->childCount() ? poRow->child(0)->text(0) : QString();
@@ -1035,6 +1160,7 @@ void vShowCursors(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
                "the \"Cursor A\" row reads \"" + sA + "\"");
         vCheck(sB.startsWith(QLatin1String("Cursor B  ")) && sB != QLatin1String("Cursor B  0.000 s  0.000 V"),
                "the \"Cursor B\" row reads \"" + sB + "\"");
+    }, [poWindow]() {
         vSavePicture(oScreenOr(poWindow), QStringLiteral("cursors"));
         poWindow->close();
     });
@@ -1046,7 +1172,8 @@ void vShowCursors(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
 // shown; saved once the pages are built, then closed.
 void vShowReportEditor(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
 {
-    const QString sDir = QDir::currentPath() + QStringLiteral("/reporteditor");
+    // In the mode's own home: the editor modes run at once and each writes its template.
+    const QString sDir = QDir::homePath() + QStringLiteral("/reporteditor");
     QDir().mkpath(sDir);
     QImage oPicture(600, 300, QImage::Format_RGB32);
     oPicture.fill(QColor(40, 96, 176));
@@ -1073,19 +1200,24 @@ void vShowReportEditor(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
         auto *poEditor = qobject_cast<QVX_DlgReportEditor *>(poDialog);
         poEditor->vOpenTemplate(sPath);
         poEditor->findChild<QCheckBox *>("poCheckBoxGridShow")->setChecked(true);
-        QEventLoop oRebuild;
-        QTimer::singleShot(800, &oRebuild, &QEventLoop::quit);
-        oRebuild.exec();
-        auto *poView = qobject_cast<QGraphicsView *>(poDialog->findChild<QStackedWidget *>("poStackPages")->currentWidget());
+        // Until the page, built anew for the template, shows the run in its
+        // display element.
+        QGraphicsView *poView = nullptr;
         int lTrace = 0, lDisplays = 0;
-        for (QGraphicsItem *poItem : poView->scene()->items())
-            if (poItem->type() == QVX_ReportDisplayItem::Type) {
-                ++lDisplays;
-                const QImage oShown = static_cast<QVX_ReportBaseItem *>(poItem)->oPixmap.toImage();
-                for (int y = 0; y < oShown.height(); y += 2)
-                    for (int x = 0; x < oShown.width(); x += 2)
-                        lTrace += oShown.pixelColor(x, y) == oTrace ? 1 : 0;
-            }
+        (void)QTest::qWaitFor([poDialog, oTrace, &poView, &lTrace, &lDisplays] {
+            poView = qobject_cast<QGraphicsView *>(poDialog->findChild<QStackedWidget *>("poStackPages")->currentWidget());
+            lTrace = 0;
+            lDisplays = 0;
+            for (QGraphicsItem *poItem : poView ? poView->scene()->items() : QList<QGraphicsItem *>())
+                if (poItem->type() == QVX_ReportDisplayItem::Type) {
+                    ++lDisplays;
+                    const QImage oShown = static_cast<QVX_ReportBaseItem *>(poItem)->oPixmap.toImage();
+                    for (int y = 0; y < oShown.height(); y += 2)
+                        for (int x = 0; x < oShown.width(); x += 2)
+                            lTrace += oShown.pixelColor(x, y) == oTrace ? 1 : 0;
+                }
+            return lDisplays == 1 && lTrace > 50;
+        }, 20000);
         vCheck(poDialog->windowTitle() == "Report Template Editor [lab.xml]", "the editor is titled " + poDialog->windowTitle());
         vCheck(lDisplays == 1 && lTrace > 50, QString("the display element shows %1 points of the trace").arg(lTrace));
         if (g_bItemEditor) {
@@ -1097,10 +1229,9 @@ void vShowReportEditor(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
                     poText = poItem;
             vCheck(poText != nullptr, "the header text is on the page");
             QVX_DialogAnswerer oItem("QVX_DlgReportItemEditor", [](QWidget *poItemDialog) {
-                QEventLoop oShown;
-                QTimer::singleShot(800, &oShown, &QEventLoop::quit);
-                oShown.exec();
                 auto *poToolbox = poItemDialog->findChild<QWidget *>("poMacroToolbox");
+                (void)QTest::qWaitFor([poToolbox] { return poToolbox && poToolbox->isVisible(); }, 20000);
+                vDrawnOnScreen(poItemDialog);
                 vCheck(poItemDialog->windowTitle() == "Edit Text Item", "the item dialog is titled " + poItemDialog->windowTitle());
                 vCheck(poToolbox && poToolbox->isVisible(), "the macro toolbox is shown");
                 vSavePicture(oScreenOr(poItemDialog), "itemeditor");
@@ -1114,9 +1245,8 @@ void vShowReportEditor(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
         } else if (g_bReportCheck) {
             auto *poCollisions = poDialog->findChild<QLabel *>("poLabelCollisions");
             auto *poBoundary = poDialog->findChild<QLabel *>("poLabelBoundaryViolations");
-            // The check runs after the page's rebuild, which a busy machine
-            // delays past the fixed pause above; the page's view may be new.
-            QTest::qWaitFor([poCollisions] { return poCollisions->text() == "Collisions on page 1"; }, 20000);
+            // The check runs after the page's rebuild; the page's view may be new.
+            (void)QTest::qWaitFor([poCollisions] { return poCollisions->text() == "Collisions on page 1"; }, 20000);
             poView = qobject_cast<QGraphicsView *>(poDialog->findChild<QStackedWidget *>("poStackPages")->currentWidget());
             int lMarked = 0;
             for (QGraphicsItem *poItem : poView->scene()->items())
@@ -1128,10 +1258,12 @@ void vShowReportEditor(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
             vCheck(poBoundary->text() == "Boundary violations on page 1", "the violations read " + poBoundary->text());
             vCheck(poCollisions->palette().color(QPalette::WindowText) == Qt::red, "the collisions are listed in red");
             vCheck(lMarked == 3, QString("%1 elements are framed red").arg(lMarked));
+            vDrawnOnScreen(poDialog);
             vSavePicture(oScreenOr(poDialog), "reportcheck");
             // The check results are the editor's own: saving again would ask.
             poEditor->roGetUndoStack().clear();
         } else {
+            vDrawnOnScreen(poDialog);
             vSavePicture(oScreenOr(poDialog), "reporteditor");
         }
         return poDialog->close();
@@ -1187,7 +1319,7 @@ void vShowMacroToolbox(QVX_MainWindow *poWindow)
     poToolbox->setGeometry(poWindow->geometry().center().x() - 200, 120, 400, 560);
     poToolbox->show();
     poToolbox->raise();
-    QTimer::singleShot(500, poWindow, [poWindow, poToolbox] {
+    vAfterDrawn(poToolbox, [poWindow, poToolbox] {
         vSavePicture(oScreenOr(poToolbox), "macrotoolbox");
         poWindow->close();
     });
@@ -1204,9 +1336,7 @@ void vShowDefaultTemplate(QVX_MainWindow *poWindow)
                QString("the dialog lists %1 displays").arg(poTree ? poTree->topLevelItemCount() : -1));
         if (poTree && poTree->topLevelItemCount() > 0)
             poTree->topLevelItem(0)->setCheckState(0, Qt::Checked);
-        QEventLoop oShown;
-        QTimer::singleShot(500, &oShown, &QEventLoop::quit);
-        oShown.exec();
+        vDrawnOnScreen(poDialog);
         vSavePicture(oScreenOr(poDialog), "defaulttemplate");
         return QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Cancel);
     });
@@ -1237,7 +1367,7 @@ void vShowDisplayColors(QVX_MainWindow *poWindow, QVX_AnalogDisplay *poDisplay)
     const QString sTitle = "Display Colors [" + poDisplay->sGetTitle() + "]";
     QVX_DialogAnswerer oShow("QVX_DlgDisplayColors", [poWindow, poScreen, sTitle](QWidget *poDialog) {
         poDialog->move(poScreen->mapToGlobal(QPoint(40, 20)));
-        QTest::qWait(500);
+        vDrawnOnScreen(poDialog);
         vSavePicture(oScreenOr(poWindow), QStringLiteral("displaycolors"));
         vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("displaycolors_dialog"), sTitle);
         int lRows = 0;
@@ -1260,21 +1390,22 @@ void vShowPrintDialog(QVX_MainWindow *poWindow)
         if (auto *poBW = poDialog->findChild<QCheckBox *>("poCheckBoxBW"))
             poBW->click();
         auto *poPreview = poDialog->findChild<QLabel *>("poLabelPreview");
-        QElapsedTimer oClock;
-        oClock.start();
+        // Until the preview, drawn anew after the switch, shows the trace;
+        // each new picture of it is counted once.
         int lTrace = 0;
-        while (poPreview && oClock.elapsed() < 10000) {
-            QEventLoop oPaints;
-            QTimer::singleShot(200, &oPaints, &QEventLoop::quit);
-            oPaints.exec();
-            const QImage oShown = poPreview->pixmap(Qt::ReturnByValue).toImage();
+        qint64 llCounted = 0;
+        (void)QTest::qWaitFor([poPreview, oTrace, &lTrace, &llCounted] {
+            const QPixmap oPixmap = poPreview ? poPreview->pixmap(Qt::ReturnByValue) : QPixmap();
+            if (oPixmap.isNull() || oPixmap.cacheKey() == llCounted)
+                return false;
+            llCounted = oPixmap.cacheKey();
+            const QImage oShown = oPixmap.toImage();
             lTrace = 0;
             for (int y = 0; y < oShown.height(); y += 2)
                 for (int x = 0; x < oShown.width(); x += 2)
                     lTrace += oShown.pixelColor(x, y) == oTrace ? 1 : 0;
-            if (lTrace > 50 && oShown.size() == poPreview->size())
-                break;
-        }
+            return lTrace > 50 && oShown.size() == poPreview->size();
+        }, 10000);
         vCheck(poDialog->windowTitle() == "Print: Analog Display(0)", "the dialog is titled " + poDialog->windowTitle());
         vCheck(lTrace > 50, QString("the preview shows %1 points of the first input's trace").arg(lTrace));
         vSavePicture(oScreenOr(poDialog), "print");
@@ -1451,9 +1582,13 @@ void vRunAcquisition(QVX_MainWindow *poWindow)
                            !poWindow->poActStartSingle->isChecked();
         if (bDrawn && bDone) {
             poTimer->stop();
-            QTimer::singleShot(300, poWindow, [poWindow, poShown]() {
+            // Once the screen shows the run.
+            vOnceChecked(poWindow, [poWindow, poShown]() {
                 if (poShown)
-                    vCheckAcquisition(poWindow, poShown);
+                    vCheckAcquisition(poWindow, poShown, poWindow->grab());
+            }, [poWindow, poShown]() {
+                if (poShown)
+                    vSavePicture(poWindow->grab(), QStringLiteral("acquisition"));
                 if (poShown && g_bContextMenu)
                     vOpenContextMenu(poWindow, poShown);
                 else if (poShown && g_bChannelPanel)
@@ -1505,7 +1640,7 @@ void vShowAIChannelDialogs(QVX_MainWindow *poWindow, bool bSingle)
     }
     auto *poDialog = new QVX_DlgSetupAIChannel(poSettings, pvpoChannels, poWindow);
     poDialog->show();
-    QTimer::singleShot(400, poWindow, [poWindow, poDialog, pvpoChannels, bSingle]() {
+    vAfterDrawn(poDialog, [poWindow, poDialog, pvpoChannels, bSingle]() {
         const QPixmap oPicture = poDialog->grab();
         const QString sPath = g_sOutDir + "/quvex6_setupaichannel_" + (bSingle ? "single_" : "multi_") +
                               QGuiApplication::platformName() + ".png";
@@ -1542,7 +1677,17 @@ void vShowTriggerDialog(QVX_MainWindow *poWindow)
     poDialog->show();
     poDialog->poRadioButtonStdPos->click();
     poDialog->poSpinBoxLvl0->setValue(250.0);
-    QTimer::singleShot(500, poWindow, [poWindow, poDialog]() {
+    vOnceChecked(poDialog, [poDialog]() {
+        vCheck(poDialog->windowTitle().startsWith("Channel Trigger : "),
+               "the dialog is titled \"" + poDialog->windowTitle() + "\"");
+        const QImage oPictogram = poDialog->poAnalogCompTrigInfoDisplay->grab().toImage();
+        bool bSignal = false;
+        for (int y = 0; y < oPictogram.height() && !bSignal; ++y)
+            for (int x = 0; x < oPictogram.width() && !bSignal; ++x)
+                bSignal = oPictogram.pixel(x, y) == QColor(Qt::yellow).rgb();
+        vCheck(poDialog->isVisible() && bSignal, "the trigger pictogram shows no signal");
+        vCheck(poDialog->poRadioButtonStdPos->isChecked(), "\"Positive edge\" is not chosen");
+    }, [poWindow, poDialog]() {
         QPixmap oPicture;
         if (QGuiApplication::platformName() == QLatin1String("xcb") && QGuiApplication::primaryScreen()) {
             oPicture = QGuiApplication::primaryScreen()->grabWindow(0);
@@ -1553,15 +1698,6 @@ void vShowTriggerDialog(QVX_MainWindow *poWindow)
             oPainter.drawPixmap(oAt, poDialog->grab());
         }
         vSavePicture(oPicture, QStringLiteral("trigdialog"));
-        vCheck(poDialog->windowTitle().startsWith("Channel Trigger : "),
-               "the dialog is titled \"" + poDialog->windowTitle() + "\"");
-        const QImage oPictogram = poDialog->poAnalogCompTrigInfoDisplay->grab().toImage();
-        bool bSignal = false;
-        for (int y = 0; y < oPictogram.height() && !bSignal; ++y)
-            for (int x = 0; x < oPictogram.width() && !bSignal; ++x)
-                bSignal = oPictogram.pixel(x, y) == QColor(Qt::yellow).rgb();
-        vCheck(poDialog->isVisible() && bSignal, "the trigger pictogram shows no signal");
-        vCheck(poDialog->poRadioButtonStdPos->isChecked(), "\"Positive edge\" is not chosen");
         poDialog->reject();
         poWindow->close();
     });
@@ -1600,8 +1736,7 @@ void vShowTriggerPage(QVX_MainWindow *poWindow)
     auto oSave = [poWindow](const QString &sName) { vSavePicture(oScreenOr(poWindow), sName); };
     QVX_DevAIChannel *poChannel0 = poSettings->poGetDevice(0)->poGetAIChannel(0);
     const double dStep = poChannel0 ? poChannel0->dGetLsbValue(poChannel0->dwGetPath(), 0) : 0.0;
-    QTimer::singleShot(500, poWindow, [poWindow, poPage, oSave, dStep]() {
-        oSave(QStringLiteral("trigpage"));
+    vOnceChecked(poWindow, [poPage, dStep]() {
         vCheck(poPage->isVisible(), "the trigger page is not shown");
         vCheck(poPage->poTab->tabText(poPage->poTab->currentIndex()) == QLatin1String("Channels"),
                "the trigger page does not show its \"Channels\" tab");
@@ -1611,10 +1746,13 @@ void vShowTriggerPage(QVX_MainWindow *poWindow)
                           && poTable->item(1, 4)->text().endsWith(QLatin1String(" mV"))
                           && std::fabs(poTable->item(1, 4)->text().section(' ', 0, 0).toDouble() - 250.0) <= dStep;
         vCheck(bRow, "channel 0 is not shown as the source at 250 mV (one level step " + QString::number(dStep) + " mV)");
+    }, [poWindow, poPage, oSave]() {
+        oSave(QStringLiteral("trigpage"));
         poPage->poTab->setCurrentWidget(poPage->tabExtern);
-        QTimer::singleShot(300, poWindow, [poWindow, poPage, oSave]() {
-            oSave(QStringLiteral("trigpage_extern"));
+        vOnceChecked(poWindow, [poPage]() {
             vCheck(poPage->poTableExtern->rowCount() > 1, "the \"Extern\" tab lists no source");
+        }, [poWindow, oSave]() {
+            oSave(QStringLiteral("trigpage_extern"));
             poWindow->close();
         });
     });
@@ -1647,7 +1785,13 @@ void vShowPatternTab(QVX_MainWindow *poWindow)
         for (int i = 0; i < 2; ++i)
             if (QTableWidgetItem *poItem = poTable->item(lRow, 4))
                 Q_EMIT poTable->itemClicked(poItem);
-    QTimer::singleShot(500, poWindow, [poWindow, poPage, poTable]() {
+    vOnceChecked(poWindow, [poPage, poTable]() {
+        vCheck(poPage->isVisible() && poPage->poTab->currentWidget() == poPage->tabPattern,
+               "the trigger page does not show its \"Pattern\" tab");
+        vCheck(poTable->rowCount() == 17 && poTable->item(1, 4)->text() == QLatin1String("HIGH")
+                   && poTable->item(2, 4)->text() == QLatin1String("HIGH"),
+               "lines 0 and 1 are not shown HIGH in the pattern");
+    }, [poWindow]() {
         QPixmap oPicture;
         if (QGuiApplication::platformName() == QLatin1String("xcb") && QGuiApplication::primaryScreen())
             oPicture = QGuiApplication::primaryScreen()->grabWindow(0);
@@ -1656,11 +1800,6 @@ void vShowPatternTab(QVX_MainWindow *poWindow)
         const QString sPath = g_sOutDir + "/quvex6_trigpattern_" + QGuiApplication::platformName() + ".png";
         vCheck(oPicture.save(sPath, "PNG"), "the picture could not be saved as " + sPath);
         std::printf("screenshot: %s\n", qPrintable(sPath));
-        vCheck(poPage->isVisible() && poPage->poTab->currentWidget() == poPage->tabPattern,
-               "the trigger page does not show its \"Pattern\" tab");
-        vCheck(poTable->rowCount() == 17 && poTable->item(1, 4)->text() == QLatin1String("HIGH")
-                   && poTable->item(2, 4)->text() == QLatin1String("HIGH"),
-               "lines 0 and 1 are not shown HIGH in the pattern");
         poWindow->close();
     });
 }
@@ -1681,11 +1820,12 @@ void vShowClockDock(QVX_MainWindow *poWindow)
     }
     vFloatBeside(poWindow, poDock, 320);
     poBox->slSetClockValue(10e6);
-    QTimer::singleShot(800, poWindow, [poWindow, poDock, poMode]() {
+    vOnceChecked(poDock, [poWindow, poDock, poMode]() {
         const QVX_SettingClk *poClk = QVX_Settings::poGetInstance()->poGetClkSetting(0);
         vCheck(poClk && poClk->qwSetSampleRate == 10000000, "the card does not run at 10 MHz");
         vCheck(poMode->currentText() == "Internal Sampling Clock (PLL)",
                "the clock mode reads \"" + poMode->currentText() + "\"");
+    }, [poWindow, poDock, poMode]() {
         const QPixmap oPicture = oScreenOr(poDock);
         vSavePicture(oPicture, QStringLiteral("clock"));
         vCheck(!bOnePlainColour(oPicture.toImage()), "the clock picture is one plain colour");
@@ -1706,7 +1846,7 @@ void vShowClockTable(QVX_MainWindow *poWindow)
         return;
     }
     vFloatBeside(poWindow, poDock, 420);
-    QTimer::singleShot(800, poWindow, [poWindow, poDock, poTable]() {
+    vOnceChecked(poDock, [poWindow, poDock, poTable]() {
         QVX_Settings *poSettings = QVX_Settings::poGetInstance();
         vCheck(poSettings->dwGetDeviceCount() == 2,
                QString("the program uses %1 cards, not 2").arg(poSettings->dwGetDeviceCount()));
@@ -1715,6 +1855,7 @@ void vShowClockTable(QVX_MainWindow *poWindow)
         if (poTable->rowCount() == 1 && poTable->item(0, 2))
             vCheck(poTable->item(0, 2)->text() == "Disabled" || poTable->item(0, 2)->text() == "Enabled",
                    "the slave's output reads \"" + poTable->item(0, 2)->text() + "\"");
+    }, [poWindow, poDock, poTable]() {
         const QPixmap oPicture = oScreenOr(poDock);
         vSavePicture(oPicture, QStringLiteral("clocktable"));
         vCheck(!bOnePlainColour(oPicture.toImage()), "the clock table picture is one plain colour");
@@ -1742,12 +1883,13 @@ void vShowPulseGenDock(QVX_MainWindow *poWindow)
     poDock->raise();
     QAbstractItemModel *poModel = poTable->model();
     vCheck(poModel->setData(poModel->index(0, 2), 1000.0, Qt::EditRole), "PG0 does not take 1 kHz");
-    QTimer::singleShot(800, poWindow, [poWindow, poDock, poModel]() {
+    vOnceChecked(poDock, [poWindow, poDock, poModel]() {
         vCheck(poModel->index(0, 2).data().toString() == "1.000 kHz",
                "PG0 reads \"" + poModel->index(0, 2).data().toString() + "\"");
         vCheck(poModel->headerData(2, Qt::Horizontal).toString() == "Frequency", "the table is not in the signal view");
         const QVX_SettingPulseGenerator *poSetting = QVX_Settings::poGetInstance()->poGetPulseGenSetting(0);
         vCheck(poSetting && poSetting->aoGenerator.at(0).qwLen == 100000, "PG0's period is not 100000 clocks");
+    }, [poWindow, poDock, poModel]() {
         const QPixmap oPicture = oScreenOr(poDock);
         vSavePicture(oPicture, QStringLiteral("pulsegen"));
         vCheck(!bOnePlainColour(oPicture.toImage()), "the pulse generator picture is one plain colour");
@@ -1791,15 +1933,20 @@ void vShowBarChart(QVX_MainWindow *poWindow)
             return;
         poTimer->stop();
         vCheck(bMoved, "the bars did not get data that changes within the bound");
+        vDrawnOnScreen(poDock);
         vSavePicture(oScreenOr(poDock), QStringLiteral("barchart"));
         vCheck(!bOnePlainColour(poPage->poGetView()->viewport()->grab().toImage()),
                "the bar chart picture is one plain colour");
         poWindow->poActStopHardware->trigger();
-        QTimer::singleShot(500, poWindow, [poWindow, poPage, poModel]() {
-            vCheck(!poPage->poGetWorker()->bInPass(), "the worker still reads after the stop");
-            vCheck(poModel->stGetData(0).dUpperLimit != poModel->stGetData(0).dLowerLimit,
-                   "the stop cleared the bars");
-            poWindow->close();
+        // Once the worker's last pass is over and what it posted has run, the
+        // bars must still hold its data.
+        vWhenReady(poWindow, [poPage] { return !poPage->poGetWorker()->bInPass(); }, [poWindow, poPage, poModel]() {
+            vAfterDrawn(poWindow, [poWindow, poPage, poModel]() {
+                vCheck(!poPage->poGetWorker()->bInPass(), "the worker still reads after the stop");
+                vCheck(poModel->stGetData(0).dUpperLimit != poModel->stGetData(0).dLowerLimit,
+                       "the stop cleared the bars");
+                poWindow->close();
+            });
         });
     });
     poTimer->start(100);
@@ -1833,6 +1980,7 @@ void vShowCardMonitor(QVX_MainWindow *poWindow)
         poTimer->stop();
         vCheck(bFilled, "the card monitor did not show the demo card's sensors within the bound");
         vCheck(poButton->text() == QLatin1String("Stop monitoring"), "the button does not read \"Stop monitoring\"");
+        vDrawnOnScreen(poDock);
         vSavePicture(oScreenOr(poDock), QStringLiteral("cardmonitor"));
         poWindow->close();
     });
@@ -1886,7 +2034,7 @@ void vShowTimestamps(QVX_MainWindow *poWindow)
         poTimer->stop();
         vCheck(bListed, "the \"Timestamps\" dock did not list the run's 4 segments within the bound");
         poView->expandAll();
-        QTimer::singleShot(300, poWindow, [=]() {
+        vAfterDrawn(poDock, [=]() {
             vCheck(M->index(0, 0).data().toString() == QLatin1String("Current Acquisition"),
                    "the group reads \"" + M->index(0, 0).data().toString() + "\"");
             vSavePicture(oScreenOr(poDock), QStringLiteral("timestamps"));
@@ -1944,7 +2092,7 @@ void vShowTimestampOutput(QVX_MainWindow *poWindow)
         // The loop stops first, so the picture shows the figures it checked.
         if (poWindow->poActLoop->isChecked())
             poWindow->poActLoop->trigger();
-        QTimer::singleShot(500, poWindow, [poWindow, poOutDock] {
+        vAfterDrawn(poOutDock, [poWindow, poOutDock] {
             vSavePicture(oScreenOr(poOutDock), QStringLiteral("timestampoutput"));
             poWindow->close();
         });
@@ -1971,11 +2119,12 @@ void vShowEasyGenerator(QVX_MainWindow *poWindow)
     }
     poDlg->move(1290, 40);
     poTabs->setCurrentIndex(1);
-    QTimer::singleShot(500, poWindow, [poWindow, poDlg]() {
+    vOnceChecked(poDlg, [poDlg]() {
         QVX_DlgSignalGeneratorWaveformSetup *poPage = poDlg->voGetPages().at(1);
         vCheck(poPage->lGetWaveform() == 1 && poPage->poGroupWaveformOptions->title() == "Rectangle options" &&
                    poPage->poSpinBoxHighLevelRatioRect->isVisible(),
                "output 1 does not show the rectangle with its options");
+    }, [poWindow, poDlg]() {
         vSavePicture(poDlg->grab(), QStringLiteral("easygenerator_rect"));
         QTest::mouseClick(poDlg->poGetStartButton(), Qt::LeftButton);
         auto poClock = std::make_shared<QElapsedTimer>();
@@ -1989,7 +2138,7 @@ void vShowEasyGenerator(QVX_MainWindow *poWindow)
                 return;
             poPoll->stop();
             vCheck(bRunning, "the easy generator did not start the card");
-            QTimer::singleShot(600, poWindow, [poWindow, poDlg]() {
+            vAfterDrawn(poDlg, [poWindow, poDlg]() {
                 vSavePicture(oScreenOr(poDlg), QStringLiteral("easygenerator"));
                 poDlg->close();
                 poWindow->close();
@@ -2014,10 +2163,11 @@ void vShowOutputModeDock(QVX_MainWindow *poWindow)
     vFloatBeside(poWindow, poDock, 220);
     poMode->setCurrentIndex(lFifoSingle);
     Q_EMIT poMode->activated(lFifoSingle);
-    QTimer::singleShot(800, poWindow, [poWindow, poDock, poPage]() {
+    vOnceChecked(poDock, [poWindow, poDock, poPage]() {
         vCheck(QVX_Settings::poGetInstance()->poGetSettingMode()->dwMode == 0x800, "the mode is not FIFO Single");
         auto *poBox = poPage->findChild<QWidget *>(QStringLiteral("poComboSpinBoxMemFIFOSingle"));
         vCheck(poBox && poBox->isVisible() && poPage->isEnabled(), "the FIFO Single total is not shown");
+    }, [poWindow, poDock, poPage]() {
         vSavePicture(oScreenOr(poDock), QStringLiteral("outputmode"));
         poWindow->close();
     });
@@ -2042,11 +2192,12 @@ void vShowInputModeDock(QVX_MainWindow *poWindow)
     vFloatBeside(poWindow, poDock, 300);
     poMode->setCurrentIndex(lFifoMulti);
     Q_EMIT poMode->activated(lFifoMulti);
-    QTimer::singleShot(800, poWindow, [poWindow, poDock, poTime]() {
+    vOnceChecked(poDock, [poWindow, poDock, poTime]() {
         vCheck(QVX_Settings::poGetInstance()->poGetSettingMode()->dwMode == 0x20, "the mode is not FIFO Multi");
         vCheck(poTime->isVisible() && poTime->text().startsWith("Maximum Acquisition Time : ") &&
                    poTime->text().endsWith(" using the highest possible trigger rate"),
                "the time line reads \"" + poTime->text() + "\"");
+    }, [poWindow, poDock, poTime]() {
         const QPixmap oPicture = oScreenOr(poDock);
         vSavePicture(oPicture, QStringLiteral("inputmode"));
         poWindow->close();
@@ -2070,11 +2221,12 @@ void vShowMemRules(QVX_MainWindow *poWindow)
     vFloatBeside(poWindow, poDock, 300);
     poLock->click();
     poMem->slSetSampleValue(32768);
-    QTimer::singleShot(800, poWindow, [poWindow, poDock, poPost]() {
+    vOnceChecked(poDock, [poWindow, poDock, poPost]() {
         const QVX_SettingMem *poCard = QVX_Settings::poGetInstance()->poGetMemSetting(0);
         vCheck(poCard && poCard->llMemSize == 32768 && poCard->llPostTrigger == 24576,
                "the card does not hold memory 32768 and posttrigger 24576");
         vCheck(poPost->llGetValue() == 24576, "the posttrigger box does not show 24576");
+    }, [poWindow, poDock, poPost]() {
         const QPixmap oPicture = oScreenOr(poDock);
         vSavePicture(oPicture, QStringLiteral("memrules"));
         poWindow->close();
@@ -2105,7 +2257,7 @@ void vShowDICalcChannelDialogs(QVX_MainWindow *poWindow)
     auto *pvpoLines = new std::vector<QVX_DevDIChannel *>{poLine};
     auto *poDI = new QVX_DlgSetupDIChannel(poSettings, pvpoLines, poWindow);
     poDI->show();
-    QTimer::singleShot(400, poWindow, [poWindow, poDI, pvpoLines, poSettings]() {
+    vAfterDrawn(poDI, [poWindow, poDI, pvpoLines, poSettings]() {
         vSaveDialog(poDI, "setupdichannel", "Setup DI channel : " + pvpoLines->front()->sGetName());
         poDI->reject();
         delete poDI;
@@ -2120,7 +2272,7 @@ void vShowDICalcChannelDialogs(QVX_MainWindow *poWindow)
         auto *pvpoChannels = new std::vector<QVX_Channel *>{poImported};
         auto *poCalc = new QVX_DlgSetupCalcChannel(poSettings, pvpoChannels, poWindow);
         poCalc->show();
-        QTimer::singleShot(400, poWindow, [poWindow, poCalc, pvpoChannels, poImported]() {
+        vAfterDrawn(poCalc, [poWindow, poCalc, pvpoChannels, poImported]() {
             vSaveDialog(poCalc, "setupcalcchannel", "Setup imported channel");
             poCalc->reject();
             delete poCalc;
@@ -2153,7 +2305,7 @@ void vShowOutputChannelDialogs(QVX_MainWindow *poWindow)
     auto *pvpoAO = new std::vector<QVX_DevAOChannel *>{poAO};
     auto *poDlgAO = new QVX_DlgSetupAOChannel(true, poSettings, pvpoAO, poWindow);
     poDlgAO->show();
-    QTimer::singleShot(400, poWindow, [poWindow, poDlgAO, pvpoAO, poDO, poSettings]() {
+    vAfterDrawn(poDlgAO, [poWindow, poDlgAO, pvpoAO, poDO, poSettings]() {
         vSaveDialog(poDlgAO, "setupaochannel", "Setup AO channel : " + pvpoAO->front()->sGetName());
         poDlgAO->close();
         delete poDlgAO;
@@ -2161,7 +2313,7 @@ void vShowOutputChannelDialogs(QVX_MainWindow *poWindow)
         auto *pvpoDO = new std::vector<QVX_DevDOChannel *>{poDO};
         auto *poDlgDO = new QVX_DlgSetupDOChannel(true, poSettings, pvpoDO, poWindow);
         poDlgDO->show();
-        QTimer::singleShot(400, poWindow, [poWindow, poDlgDO, pvpoDO]() {
+        vAfterDrawn(poDlgDO, [poWindow, poDlgDO, pvpoDO]() {
             vSaveDialog(poDlgDO, "setupdochannel", "Setup DO channel : " + pvpoDO->front()->sGetName());
             poDlgDO->close();
             delete poDlgDO;
@@ -2191,7 +2343,7 @@ void vShowChannelInfo(QVX_MainWindow *poWindow)
         auto *poInfo = new QVX_DlgChannelInfo({poFirst, poSecond}, poWindow);
         poInfo->resize(520, 360);
         poInfo->show();
-        QTimer::singleShot(400, poWindow, [poWindow, poInfo, poCard, poFirst]() {
+        vAfterDrawn(poInfo, [poWindow, poInfo, poCard, poFirst]() {
             vSaveDialog(poInfo, "channelinfo", "Channel Information");
             auto *poTable = poInfo->findChild<QTableWidget *>("poInfoTableWidget");
             vCheck(poTable && poTable->item(3, 0) && poTable->item(3, 0)->text().startsWith("32768 ("),
@@ -2208,7 +2360,7 @@ void vShowChannelInfo(QVX_MainWindow *poWindow)
             poHost->resize(240, 280);
             poList->resize(240, 280);
             poHost->show();
-            QTimer::singleShot(400, poWindow, [poWindow, poHost, pvpoAvailable, pvpoSelected]() {
+            vAfterDrawn(poHost, [poWindow, poHost, pvpoAvailable, pvpoSelected]() {
                 vSaveDialog(poHost, "checkedchannellist", "Select Channels");
                 delete poHost;
                 delete pvpoAvailable;
@@ -2240,10 +2392,11 @@ void vShowPerCardTable(QVX_MainWindow *poWindow)
         poEditor->slSetSampleValue(32768);
         Q_EMIT poTable->itemDelegate()->closeEditor(poEditor, QAbstractItemDelegate::NoHint);
     }
-    QTimer::singleShot(800, poWindow, [poWindow, poDock, poTable]() {
+    vOnceChecked(poDock, [poWindow, poDock, poTable]() {
         const QVX_SettingMem *poCard = QVX_Settings::poGetInstance()->poGetMemSetting(1);
         vCheck(poCard && poCard->llMemSize == 32768, "card 1 does not hold memory 32768");
         vCheck(poTable->isVisible() && poTable->rowCount() == 2, "the per-card table is not shown with two rows");
+    }, [poWindow, poDock, poTable]() {
         const QPixmap oPicture = oScreenOr(poDock);
         vSavePicture(oPicture, QStringLiteral("percard"));
         poWindow->close();
@@ -2256,7 +2409,7 @@ void vShowNewMenu(QVX_MainWindow *poWindow)
 {
     QMenu *poNew = poWindow->poMenuNew;
     poWindow->menuBar()->setActiveAction(poNew->menuAction());
-    QTimer::singleShot(300, poWindow, [poWindow, poNew]() {
+    vWhenReady(poWindow, [poNew] { return poNew->isVisible(); }, [poWindow, poNew]() {
         QStringList lsGroups;
         QMenu *poSignal = nullptr;
         for (QAction *poEntry : poNew->actions()) {
@@ -2279,8 +2432,9 @@ void vShowNewMenu(QVX_MainWindow *poWindow)
         vCheck(poNew->isVisible(), "the menu \"&New\" did not open");
         if (poSignal)
             poNew->setActiveAction(poSignal->menuAction());
-        QTimer::singleShot(600, poWindow, [poWindow, poNew, poSignal]() {
+        vWhenReady(poWindow, [poSignal] { return poSignal && poSignal->isVisible(); }, [poWindow, poNew, poSignal]() {
             vCheck(poSignal && poSignal->isVisible(), "the group \"Signal Calculations\" did not open");
+            vDrawnOnScreen(poSignal);
             const QString sScreen = g_sOutDir + "/quvex6_newmenu.png";
             if (QGuiApplication::primaryScreen())
                 vCheck(QGuiApplication::primaryScreen()->grabWindow(0).save(sScreen, "PNG"),
@@ -2348,9 +2502,7 @@ void vShowSingleValueDialog(QVX_MainWindow *poWindow)
                 auto *poLine = poDialog->findChild<QLineEdit *>("poLineRelative");
                 vCheck(poRelative && poRelative->isChecked() && poLine && poLine->text() == "50",
                        "the zero level's setup does not show the relative 50 %");
-                QEventLoop oPaints;
-                QTimer::singleShot(500, &oPaints, &QEventLoop::quit);
-                oPaints.exec();
+                vDrawnOnScreen(poDialog);
                 vSavePicture(oScreenOr(poDialog), "singlevalue");
                 return QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
             });
@@ -2479,10 +2631,12 @@ void vShowIntegrationDialog(QVX_MainWindow *poWindow)
                            QString("the integration dialog lists %1 sources").arg(poSources ? poSources->count() : -1));
                     vCheck(poSumOnly && poSumOnly->isVisible() && !poSumOnly->isChecked(),
                            "the integration dialog shows no unchecked \"Sum only\"");
-                    // A few paints first, so the picture shows the fitted dialog.
-                    QEventLoop oPaints;
-                    QTimer::singleShot(500, &oPaints, &QEventLoop::quit);
-                    oPaints.exec();
+                    // Until the dialog is fitted to the screen, then drawn for the picture.
+                    (void)QTest::qWaitFor([poDialog] {
+                        const QRect o = poDialog->screen()->availableGeometry();
+                        return poDialog->width() <= int(0.9 * o.width()) && poDialog->height() <= int(0.9 * o.height());
+                    }, 20000);
+                    vDrawnOnScreen(poDialog);
                     const QRect oAvailable = poDialog->screen()->availableGeometry();
                     vCheck(poDialog->width() <= int(0.9 * oAvailable.width()) &&
                                poDialog->height() <= int(0.9 * oAvailable.height()),
@@ -2543,9 +2697,7 @@ void vShowConvertDialog(QVX_MainWindow *poWindow)
                        "the conversion dialog's Start is not enabled");
                 vCheck(poSingle && poSingle->isVisible() && !poSingle->isChecked(),
                        "the conversion dialog shows no unchecked \"Single Bit Mode\"");
-                QEventLoop oPaints;
-                QTimer::singleShot(500, &oPaints, &QEventLoop::quit);
-                oPaints.exec();
+                vDrawnOnScreen(poDialog);
                 vSavePicture(oScreenOr(poDialog), "convertdialog");
                 return QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
             });
@@ -2583,10 +2735,7 @@ void vShowFFTDialog(QVX_MainWindow *poWindow)
             vCheck(poSources && poSources->count() == 4,
                    QString("the FFT dialog lists %1 sources").arg(poSources ? poSources->count() : -1));
             vCheck(poProperties && !poProperties->isVisible(), "a new FFT shows result channel properties");
-            // A few paints first, so the picture shows the drawn dialog.
-            QEventLoop oPaints;
-            QTimer::singleShot(500, &oPaints, &QEventLoop::quit);
-            oPaints.exec();
+            vDrawnOnScreen(poDialog);
             if (!g_bFFTDisplay && !g_bHarmonics)
                 vSavePicture(oScreenOr(poDialog), "fftdialog");
             return QVX_DialogAnswerer::bClickText(poDialog, "Start");
@@ -2651,9 +2800,7 @@ void vShowFIRDialog(QVX_MainWindow *poWindow)
             Q_EMIT poOrder->editingFinished();
             vCheck(poPlot->pixmap(Qt::ReturnByValue).toImage() != oBefore, "the response did not follow the edits");
             vCheck(poDialog->findChild<QLabel *>("poHelpLabel")->text().isEmpty(), "the design failed");
-            QEventLoop oPaints;
-            QTimer::singleShot(500, &oPaints, &QEventLoop::quit);
-            oPaints.exec();
+            vDrawnOnScreen(poDialog);
             vSavePicture(oScreenOr(poDialog), "firdialog");
             return QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
         });
@@ -2701,17 +2848,14 @@ void vShowFormulaEditor(QVX_MainWindow *poWindow)
         QTextCursor oCursor = poEditor->textCursor();
         oCursor.setPosition(poEditor->toPlainText().indexOf("sin(") + 3);
         poEditor->setTextCursor(oCursor);
-        for (int i = 0; i < 200 && !poOk->isEnabled(); ++i)
-            QTest::qWait(10);
+        (void)QTest::qWaitFor([poOk] { return poOk->isEnabled(); }, 10000);
         vCheck(poOk->isEnabled() && poLabel->text().isEmpty(), "the formula does not check out: " + poLabel->text());
         int lMarked = -1;
         for (const QTextEdit::ExtraSelection &ro : poEditor->extraSelections())
             if (ro.cursor.hasSelection())
                 lMarked = ro.cursor.selectionStart();
         vCheck(lMarked == poEditor->toPlainText().indexOf(") +"), QString("marked bracket at %1").arg(lMarked));
-        QEventLoop oPaints;
-        QTimer::singleShot(300, &oPaints, &QEventLoop::quit);
-        oPaints.exec();
+        vDrawnOnScreen(poDialog);
         vSavePicture(oScreenOr(poDialog), "formulaeditor");
         return QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
     });
@@ -2781,7 +2925,7 @@ void vShowFFTDisplay(QVX_MainWindow *poWindow)
                 poGroup->setChecked(true);
                 poCount->setValue(3);
                 poDialog->move(s->mapToGlobal(QPoint(60, 60)));
-                QTest::qWait(500);
+                vDrawnOnScreen(poDialog);
                 vSavePicture(oScreenOr(poWindow), QStringLiteral("harmonics"));
                 vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("harmonics_dialog"),
                             QStringLiteral("Setup harmonics cursors"));
@@ -2801,7 +2945,7 @@ void vShowFFTDisplay(QVX_MainWindow *poWindow)
             s->setHarmonics(CURSOR_A, 3, false, 0.0);
         }
         s->setHarmonics(CURSOR_B, 2, false, 0.0);
-        QTimer::singleShot(800, poWindow, [poWindow, poDisplay, s] {
+        vOnceChecked(poWindow, [poDisplay, s] {
             const QVX_FFTDisplayScreen::HarmonicSet &oA = s->roGetHarmonics(CURSOR_A);
             vCheck(oA.voPoints.size() == 3, "cursor A has no three harmonics");
             const QImage oPlot = s->grab().toImage();
@@ -2816,6 +2960,7 @@ void vShowFFTDisplay(QVX_MainWindow *poWindow)
                 lDrawn += bLine ? 1 : 0;
             }
             vCheck(lDrawn == 3, QString("%1 of cursor A's three harmonic lines are drawn").arg(lDrawn));
+        }, [poWindow] {
             if (!g_bHarmonics)
                 vSavePicture(oScreenOr(poWindow), "fftdisplay");
             g_bChecked = true;
@@ -2894,7 +3039,7 @@ void vShowHistogramDisplay(QVX_MainWindow *poWindow)
             return;
         poTimer->stop();
         vCheck(c->bTabMode, "the tab-mode button left the display in curve mode");
-        QTimer::singleShot(800, poWindow, [poWindow, poDisplay] {
+        vOnceChecked(poWindow, [poDisplay] {
             QVX_HistogramDisplayScreen *s = poDisplay->poGetScreen();
             const QImage oPlot = s->grab().toImage();
             const QColor oColor = poDisplay->getDataRequest()->poGetAIChannel(0, true)->oGetColor();
@@ -2907,6 +3052,7 @@ void vShowHistogramDisplay(QVX_MainWindow *poWindow)
                 lFilled += lRun > 20 ? 1 : 0;
             }
             vCheck(lFilled > 20, QString("%1 columns of bars in the first input's colour").arg(lFilled));
+        }, [poWindow] {
             vSavePicture(oScreenOr(poWindow), "histogramdisplay");
             g_bChecked = true;
             poWindow->close();
@@ -2964,9 +3110,9 @@ void vShowSpreadDisplay(QVX_MainWindow *poWindow)
             return;
         }
         poTimer->stop();
-        QTimer::singleShot(300, poWindow, [poWindow, poShown, vpoInputs]() {
+        vOnceChecked(poWindow, [poShown, vpoInputs]() {
             if (!poShown) {
-                poWindow->close();
+                g_lsFailures.append("the spread display closed");
                 return;
             }
             const QImage oPlot = poShown->poGetScreen()->grab().toImage();
@@ -2978,6 +3124,7 @@ void vShowSpreadDisplay(QVX_MainWindow *poWindow)
                         lIn += QColor(oPlot.pixel(x, y)) == poCh->oGetColor() ? 1 : 0;
                 vCheck(e.bShown && lIn > 100, poCh->sGetName() + " is not drawn in its band");
             }
+        }, [poWindow]() {
             vSavePicture(oScreenOr(poWindow), QStringLiteral("spreaddisplay"));
             poWindow->close();
         });
@@ -3005,8 +3152,12 @@ void vShowSetup(QVX_MainWindow *poWindow)
     // back as the smaller rectangle kept inside it.
     poWindow->setWindowState(Qt::WindowNoState);
     poWindow->setGeometry(QRect(20, 40, 1500, 950));
-    // Tiled once the window has its final size.
-    QTimer::singleShot(1000, poWindow, [poWindow] { vSaveAndLoadSetup(poWindow); });
+    // Tiled once the window has its final size and the display area follows it.
+    vOnceChecked(poWindow, [poWindow] {
+        vCheck(poWindow->size() == QSize(1500, 950) && poWindow->windowHandle()->geometry().size() == QSize(1500, 950),
+               QString("the window is %1x%2, not 1500x950").arg(poWindow->width()).arg(poWindow->height()));
+        vCheck(poWindow->poGetMdiArea()->geometry().bottom() < 950, "the display area does not fit the window");
+    }, [poWindow] { vSaveAndLoadSetup(poWindow); });
 }
 
 void vSaveAndLoadSetup(QVX_MainWindow *poWindow)
@@ -3031,7 +3182,7 @@ void vSaveAndLoadSetup(QVX_MainWindow *poWindow)
     poInput->vSetName(QStringLiteral("Other"));
     QApplication::processEvents();
     poWindow->vLoadSetupFile(sSetup, false);
-    QTimer::singleShot(500, poWindow, [poWindow, poRegistry, poInput, loBefore] {
+    vOnceChecked(poWindow, [poWindow, poRegistry, poInput, loBefore] {
         vCheck(poRegistry->getNrOfDisplays(0) == 2,
                QString("%1 analog displays after the load").arg(poRegistry->getNrOfDisplays(0)));
         for (uint32_t i = 0; i < poRegistry->getNrOfDisplays(0) && i < 2; ++i) {
@@ -3053,6 +3204,7 @@ void vSaveAndLoadSetup(QVX_MainWindow *poWindow)
                        .arg(loBefore.value(int(i)).width()).arg(loBefore.value(int(i)).height()));
         }
         vCheck(poInput->sGetName() == QStringLiteral("Pressure"), "channel name after the load: " + poInput->sGetName());
+    }, [poWindow] {
         vSavePicture(oScreenOr(poWindow), QStringLiteral("setup"));
         poWindow->close();
     });
@@ -3101,7 +3253,7 @@ void vShowXYDisplay(QVX_MainWindow *poWindow)
             s->pvoGetShownData()->front().getNrOfPoints() == 0)
             return;
         poTimer->stop();
-        QTimer::singleShot(500, poWindow, [poWindow, s, vo]() {
+        vOnceChecked(poWindow, [poWindow, s, vo]() {
             const QImage oImage = s->grab().toImage();
             const QColor oColor = vo.value(1) ? vo[1]->oGetColor() : QColor();
             int lTrace = 0;
@@ -3112,6 +3264,7 @@ void vShowXYDisplay(QVX_MainWindow *poWindow)
             vCheck(poWindow->findChild<QVX_XYDisplay *>() && poWindow->findChild<QVX_XYDisplay *>()->sGetTitle() ==
                                                                  QLatin1String("X-Y Display(0)"),
                    "the display is not \"X-Y Display(0)\"");
+        }, [poWindow]() {
             vSavePicture(oScreenOr(poWindow), "xydisplay");
             g_bChecked = true;
             poWindow->close();
@@ -3152,7 +3305,7 @@ void vShowChannelValid(QVX_MainWindow *poWindow)
         if (bDone && lValid() == 4) {
             poTimer->stop();
             vFloatBeside(poWindow, poDock, 520);
-            QTimer::singleShot(300, poWindow, [poWindow, poDock]() {
+            vAfterDrawn(poDock, [poWindow, poDock]() {
                 vSavePicture(oScreenOr(poWindow), "channelvalid");
                 vSavePicture(poDock->grab(), "channelvalid_dock");
                 poWindow->close();
@@ -3180,19 +3333,29 @@ void vShowCardCommands(QVX_MainWindow *poWindow)
     }
     poTree->setCurrentItem(poCard);
     poTree->poCurrentItem = static_cast<QVX_TreeChannelItem *>(poCard);
+    // Once the window the command opens is the modal one: drawn, saved, closed.
     auto vSaveModal = [poWindow](const QString &sName, const QString &sTitle, bool bAccept) {
-        QTimer::singleShot(500, poWindow, [sName, sTitle, bAccept]() {
+        auto poClock = std::make_shared<QElapsedTimer>();
+        poClock->start();
+        auto *poPoll = new QTimer(poWindow);
+        QObject::connect(poPoll, &QTimer::timeout, poWindow, [poPoll, poClock, sName, sTitle, bAccept]() {
             auto *poDialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if ((!poDialog || poDialog->windowTitle() != sTitle) && poClock->elapsed() <= 30000)
+                return;
+            poPoll->stop();
+            poPoll->deleteLater();
             vCheck(poDialog && poDialog->windowTitle() == sTitle,
                    "no \"" + sTitle + "\" window is open" + (poDialog ? ": " + poDialog->windowTitle() : QString()));
             if (!poDialog)
                 return;
+            vDrawnOnScreen(poDialog);
             vSavePicture(oScreenOr(poDialog), sName);
             if (bAccept)
                 poDialog->accept();
             else
                 poDialog->reject();
         });
+        poPoll->start(20);
     };
     vSaveModal("cardname", "Set Device Name", false);
     poTree->slChangeDeviceName();
@@ -3265,9 +3428,8 @@ void vShowTreeDrag(QVX_MainWindow *poWindow)
             if (bDrawn && bDone) {
                 poTimer->stop();
                 poTimer->deleteLater();
-                QTimer::singleShot(300, poWindow, [poWindow, poDisplay, vpoInputs]() {
+                vOnceChecked(poWindow, [poWindow, poDisplay, vpoInputs]() {
                     const QPixmap oPicture = poWindow->grab();
-                    vSavePicture(oPicture, QStringLiteral("treedrag"));
                     const QImage oImage = oPicture.toImage();
                     const qreal dRatio = oPicture.devicePixelRatio();
                     QVX_AnalogDisplayScreen *poScreen = poDisplay ? poDisplay->poGetScreen() : nullptr;
@@ -3294,6 +3456,8 @@ void vShowTreeDrag(QVX_MainWindow *poWindow)
                                    .arg(lColumns)
                                    .arg(lWidth));
                     }
+                }, [poWindow]() {
+                    vSavePicture(poWindow->grab(), QStringLiteral("treedrag"));
                     poWindow->close();
                 });
                 return;
@@ -3322,7 +3486,7 @@ void vShowTreeMenu(QVX_MainWindow *poWindow)
     poTree->setCurrentItem(poInput);
     poTree->scrollToItem(poInput);
     const QPoint oAt = poTree->visualItemRect(poInput).center();
-    QTimer::singleShot(600, poWindow, [poTree]() {
+    vWhenReady(poWindow, [] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; }, [poTree]() {
         auto *poMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         vCheck(poMenu == poTree->poMenuAIChannel, "the right click opened no analog channel menu");
         if (!poMenu) {
@@ -3336,8 +3500,10 @@ void vShowTreeMenu(QVX_MainWindow *poWindow)
         vCheck(poRanges && poRanges->menu(), "the menu has no \"Input Range\"");
         if (poRanges)
             poMenu->setActiveAction(poRanges);
-        QTimer::singleShot(800, poMenu, [poMenu, poRanges]() {
+        vWhenReady(poMenu, [poRanges] { return poRanges && poRanges->menu() && poRanges->menu()->isVisible(); },
+                   [poMenu, poRanges]() {
             QMenu *poSub = poRanges ? poRanges->menu() : nullptr;
+            vDrawnOnScreen(poSub ? poSub : poMenu);
             QString sChecked;
             for (QAction *poAction : poSub ? poSub->actions() : QList<QAction *>())
                 if (poAction->isChecked())
@@ -3373,7 +3539,10 @@ void vShowBusDialog(QVX_MainWindow *poWindow)
     poTree->setCurrentItem(poCard->child(0));
     for (int i = 0; i < 4; ++i)
         poCard->child(i)->setSelected(true);
-    QTimer::singleShot(600, poWindow, [poWindow, poTree]() {
+    vWhenReady(poWindow, [] {
+        auto *poDialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        return poDialog && poDialog->windowTitle() == "Combine selected channels";
+    }, [poWindow, poTree]() {
         auto *poDialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         vCheck(poDialog && poDialog->windowTitle() == "Combine selected channels",
                "no \"Combine selected channels\" dialog is open");
@@ -3385,10 +3554,16 @@ void vShowBusDialog(QVX_MainWindow *poWindow)
             lsRows << poList->item(i)->text();
         vCheck(lsRows == QStringList({"DI-Ch00 (LSB)", "DI-Ch01", "DI-Ch02", "DI-Ch03 (MSB)"}),
                "the dialog lists " + lsRows.join(", "));
+        vDrawnOnScreen(poDialog);
         vSavePicture(oScreenOr(poDialog), "busdialog");
         if (auto *poOk = poDialog->findChild<QPushButton *>("poButtonOk"))
             poOk->click();
-        QTimer::singleShot(500, poWindow, [poWindow, poTree]() {
+        vWhenReady(poWindow, [poTree] {
+            for (int i = 0; poTree->poItemDIGroup && i < poTree->poItemDIGroup->childCount(); ++i)
+                if (poTree->poItemDIGroup->child(i)->text(0) == "Bus")
+                    return true;
+            return false;
+        }, [poWindow, poTree]() {
             QTreeWidgetItem *poBusRow = nullptr;
             for (int i = 0; poTree->poItemDIGroup && i < poTree->poItemDIGroup->childCount(); ++i)
                 if (poTree->poItemDIGroup->child(i)->text(0) == "Bus")
@@ -3399,7 +3574,7 @@ void vShowBusDialog(QVX_MainWindow *poWindow)
                 poBusRow->setSelected(true);
                 poTree->scrollToItem(poBusRow);
             }
-            QTimer::singleShot(300, poWindow, [poWindow]() {
+            vAfterDrawn(poWindow, [poWindow]() {
                 vSavePicture(oScreenOr(poWindow), "busdialog_tree");
                 poWindow->close();
             });
@@ -3582,7 +3757,7 @@ void vShowDigitalDisplay(QVX_MainWindow *poWindow)
         poScratch->oWindow.setGeometry(40, 60, 1200, 620);
         poScratch->oWindow.show();
         // The whole run first (columns of many samples), then 16 samples.
-        QTimer::singleShot(300, poWindow, [poWindow, poScratch, vpoLines, poSettings]() {
+        vAfterDrawn(&poScratch->oWindow, [poWindow, poScratch, vpoLines, poSettings]() {
             QVX_DigitalDisplayScreen *poScreen = poScratch->poScreen;
             poScratch->poThread.reset(new QVX_DigitalDisplayThread(2000, poScreen->lGetPlotWidth(), poSettings,
                                                                    &poScratch->oRequest, 0, 0));
@@ -3614,10 +3789,11 @@ void vShowDigitalDisplay(QVX_MainWindow *poWindow)
                         poScratch->poThread->startWork();
                         return;
                     }
-                    QTimer::singleShot(300, poWindow, [poWindow, poScratch]() {
-                        const QPixmap oPicture = poScratch->oWindow.grab();
-                        vCheck(!bOnePlainColour(oPicture.toImage()), "the digital display is one plain colour");
-                        vSavePicture(oPicture, QStringLiteral("digitaldisplay"));
+                    vOnceChecked(&poScratch->oWindow, [poScratch]() {
+                        vCheck(!bOnePlainColour(poScratch->oWindow.grab().toImage()),
+                               "the digital display is one plain colour");
+                    }, [poWindow, poScratch]() {
+                        vSavePicture(poScratch->oWindow.grab(), QStringLiteral("digitaldisplay"));
                         poScratch->poThread.reset();
                         poScratch->oWindow.close();
                         poWindow->close();
@@ -3719,11 +3895,9 @@ void vShowDigitalWindow(QVX_MainWindow *poWindow)
             return;
         }
         poTimer->stop();
-        QTimer::singleShot(300, poWindow, [poWindow, poCard, poDisplay]() {
+        vOnceChecked(poWindow, [poCard, poDisplay]() {
             QVX_DigitalDisplayChannels *poPanel = poDisplay->poGetChannels();
-            const QPixmap oPicture = poDisplay->grab();
             vCheck(!bOnePlainColour(poDisplay->poGetScreen()->grab().toImage()), "the rows are one plain colour");
-            vSavePicture(oPicture, QStringLiteral("digitalwindow"));
             const QStringList lsNames = poPanel->getChannelNames();
             vCheck(lsNames.size() == poCard->m_voDIChannels.size() + 1 && lsNames.last() == "Bus 0-7",
                    "the labels are " + lsNames.join(", "));
@@ -3735,6 +3909,9 @@ void vShowDigitalWindow(QVX_MainWindow *poWindow)
             for (size_t i = 0; bAligned && i < vlLines.size(); ++i)
                 bAligned = vlRows[int(i)] == vlLines[i];
             vCheck(bAligned, "the rows do not follow the label borders");
+        }, [poWindow, poCard, poDisplay]() {
+            QVX_DigitalDisplayChannels *poPanel = poDisplay->poGetChannels();
+            vSavePicture(poDisplay->grab(), QStringLiteral("digitalwindow"));
 
             // Cursor A on line 3 from a third of the run: the next rising edge.
             QVX_FileDIChannel *poLine = poCard->poGetDIChannel(3)->poGetFileDIChannel();
@@ -3868,7 +4045,12 @@ void vShowJumpDock(QVX_MainWindow *poWindow)
         auto poWait = std::make_shared<QElapsedTimer>();
         poWait->start();
         auto *poPoll = new QTimer(qApp);
-        QTimer::singleShot(300, poWindow, [=]() {
+        // Once the display is idle, its dock shown where it was moved.
+        vWhenReady(poWindow, [poDisplay] {
+            QVX_DigitalDisplayControl *c = poDisplay->poGetControl();
+            return !c->bBusy && !c->bSearchRunning();
+        }, [=]() {
+            vDrawnOnScreen(poDock);
             // The first three rising edges of the run, from the recorded bits;
             // the first jump starts at the data start, the others at cursor A.
             for (size_t i = 1; i < vBits.size() && pvllEdges->size() < 3; ++i)
@@ -3908,7 +4090,7 @@ void vShowJumpDock(QVX_MainWindow *poWindow)
                 return;
             }
             poPoll->stop();
-            QTimer::singleShot(300, poWindow, [=]() {
+            vAfterDrawn(poWindow, [=]() {
                 vSavePicture(oScreenOr(poWindow), QStringLiteral("jumpdock"));
                 // From the data end there is no next edge: the display says so.
                 QVX_DialogAnswerer oBox(QStringLiteral("QMessageBox"), QVX_DialogAnswerer::actClick(QMessageBox::Ok));
@@ -3929,7 +4111,7 @@ void vShowPlugInMenu(QVX_MainWindow *poWindow)
 {
     QMenu *poNew = poWindow->poMenuNew;
     poWindow->menuBar()->setActiveAction(poNew->menuAction());
-    QTimer::singleShot(300, poWindow, [poWindow, poNew]() {
+    vWhenReady(poWindow, [poNew] { return poNew->isVisible(); }, [poWindow, poNew]() {
         QMenu *poGroup = nullptr;
         for (QAction *poEntry : poNew->actions()) {
             if (poEntry->menu() && poEntry->menu()->title() == "Filters")
@@ -3941,8 +4123,9 @@ void vShowPlugInMenu(QVX_MainWindow *poWindow)
                "the group \"Filters\" does not offer the test plug-in, enabled, with its icon");
         if (poGroup)
             poNew->setActiveAction(poGroup->menuAction());
-        QTimer::singleShot(600, poWindow, [poWindow, poNew, poGroup]() {
+        vWhenReady(poWindow, [poGroup] { return poGroup && poGroup->isVisible(); }, [poWindow, poNew, poGroup]() {
             vCheck(poGroup && poGroup->isVisible(), "the group \"Filters\" did not open");
+            vDrawnOnScreen(poGroup);
             const QString sScreen = g_sOutDir + "/quvex6_pluginmenu.png";
             if (QGuiApplication::primaryScreen())
                 vCheck(QGuiApplication::primaryScreen()->grabWindow(0).save(sScreen, "PNG"),
@@ -3958,7 +4141,7 @@ void vShowPlugInMenu(QVX_MainWindow *poWindow)
                 QWidget *poDialog = QApplication::activeModalWidget();
                 if (poDialog && poDialog->objectName() == "QVX_DlgCalcPlugIn" && poDialog->isVisible()) {
                     poPoll->stop();
-                    QTimer::singleShot(300, poDialog, [poDialog]() {
+                    vAfterDrawn(poDialog, [poDialog]() {
                         const QString sDialog = g_sOutDir + "/quvex6_plugindialog.png";
                         if (QGuiApplication::primaryScreen())
                             vCheck(QGuiApplication::primaryScreen()->grabWindow(0).save(sDialog, "PNG"),
@@ -4023,7 +4206,12 @@ void vShowOutputTree(QVX_MainWindow *poWindow)
     const QStringList lsPaths{sPath};
     const uint32_t dwResult = poWindow->openDataFiles(&lsPaths);
     vCheck(dwResult == 0, QString("the import gave 0x%1").arg(dwResult, 8, 16, QChar('0')));
-    QTimer::singleShot(500, poWindow, [poWindow]() {
+    // Once the opened file's channel has its row in the input tree.
+    vWhenReady(poWindow, [poWindow] {
+        auto *poInput = poWindow->findChild<QVX_DlgChannelList *>("poChannelList");
+        QVX_Channel *poSignal = QVX_Settings::poGetInstance()->poGetChannelByName("pressure");
+        return poInput && poSignal && poInput->poFindRow(poSignal);
+    }, [poWindow]() {
         auto *poInput = poWindow->findChild<QVX_DlgChannelList *>("poChannelList");
         auto *poOutput = poWindow->findChild<QVX_DlgChannelListOutput *>("poChannelListOutput");
         QDockWidget *poDock = poWindow->findChild<QDockWidget *>("Output Channels");
@@ -4053,7 +4241,7 @@ void vShowOutputTree(QVX_MainWindow *poWindow)
         vCheck(poOut0->poGetAssignedChannel() == poSignal->poGetFileAIChannel(), "output 0 holds another signal");
         vCheck(poRow->bValid && poOut0->bIsEnabled(), "output 0 is not valid and on after the drop");
         vCheck(poOutput->vpoAOChannelItems[1]->text(1).isEmpty(), "output 1 shows a signal");
-        QTimer::singleShot(400, poWindow, [poWindow, poDock]() {
+        vAfterDrawn(poWindow, [poWindow, poDock]() {
             vSavePicture(oScreenOr(poWindow), QStringLiteral("outputtree"));
             vSavePicture(poDock->grab(), QStringLiteral("outputtree_dock"));
             poWindow->close();
@@ -4079,7 +4267,7 @@ void vShowOutputMenu(QVX_MainWindow *poWindow)
     // The right press selects the row the menu is for.
     QTest::mousePress(poTree->viewport(), Qt::RightButton, Qt::NoModifier, oAt);
     QTest::mouseRelease(poTree->viewport(), Qt::RightButton, Qt::NoModifier, oAt);
-    QTimer::singleShot(600, poWindow, [poTree]() {
+    vWhenReady(poWindow, [] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; }, [poTree]() {
         auto *poMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         vCheck(poMenu == poTree->poMenuAO, "the right click opened no analog output menu");
         if (!poMenu) {
@@ -4101,8 +4289,10 @@ void vShowOutputMenu(QVX_MainWindow *poWindow)
         vCheck(poOutput != nullptr, "the menu has no \"Output\"");
         if (poOutput)
             poMenu->setActiveAction(poOutput);
-        QTimer::singleShot(800, poMenu, [poTree, poMenu, poOutput]() {
+        vWhenReady(poMenu, [poOutput] { return poOutput && poOutput->menu() && poOutput->menu()->isVisible(); },
+                   [poTree, poMenu, poOutput]() {
             QMenu *poSub = poOutput ? poOutput->menu() : nullptr;
+            vDrawnOnScreen(poSub ? poSub : poMenu);
             QString sChecked;
             for (QAction *poAction : poSub ? poSub->actions() : QList<QAction *>())
                 if (poAction->isChecked())
@@ -4134,7 +4324,11 @@ void vShowChannelTree(QVX_MainWindow *poWindow)
     const QStringList lsPaths{sPath};
     const uint32_t dwResult = poWindow->openDataFiles(&lsPaths);
     vCheck(dwResult == 0, QString("the import gave 0x%1").arg(dwResult, 8, 16, QChar('0')));
-    QTimer::singleShot(500, poWindow, [poWindow, sPath]() {
+    // Once the tree holds the opened file's node.
+    vWhenReady(poWindow, [poWindow, sPath] {
+        auto *poTree = poWindow->findChild<QVX_DlgChannelList *>("poChannelList");
+        return poTree && poTree->oFileNodes.value(sPath, nullptr);
+    }, [poWindow, sPath]() {
         QDockWidget *poDock = poWindow->findChild<QDockWidget *>("Input Channels");
         QVX_DlgChannelList *poTree = poWindow->findChild<QVX_DlgChannelList *>("poChannelList");
         vCheck(poDock && poTree, "the input channel tree is missing");
@@ -4166,7 +4360,7 @@ void vShowChannelTree(QVX_MainWindow *poWindow)
         vCheck(poNode && poNode->text(0) == "bench run.qvxdat", "no file node \"bench run.qvxdat\"");
         vCheck(poNode && poNode->childCount() == 2, "the file node does not hold the file's two channels");
         poTree->scrollToItem(poNode);
-        QTimer::singleShot(300, poWindow, [poWindow, poDock]() {
+        vAfterDrawn(poWindow, [poWindow, poDock]() {
             vSavePicture(oScreenOr(poWindow), "channeltree");
             vSavePicture(poDock->grab(), "channeltree_dock");
             poWindow->close();
@@ -4189,7 +4383,7 @@ void vShowInfoDock(QVX_MainWindow *poWindow)
     poWindow->slNewFFTDisplay();
     vFloatBeside(poWindow, poDock, 420);
     poWindow->poGetMdiArea()->slTileSubWindows();
-    QTimer::singleShot(600, poWindow, [poWindow, poDock, poTree]() {
+    vOnceChecked(poWindow, [poWindow, poDock, poTree]() {
         auto sRow = [poTree](const QString &sHeader) {
             const QList<QTreeWidgetItem *> lo = poTree->findItems(sHeader, Qt::MatchExactly);
             return lo.isEmpty() || !lo.first()->childCount() ? QString() : lo.first()->child(0)->text(0);
@@ -4198,6 +4392,7 @@ void vShowInfoDock(QVX_MainWindow *poWindow)
                "the dock lists \"" + sRow("Analog Displays") + "\" under \"Analog Displays\"");
         vCheck(sRow("FFT Displays").startsWith(QLatin1String("FFT Display (")),
                "the dock lists \"" + sRow("FFT Displays") + "\" under \"FFT Displays\"");
+    }, [poWindow, poDock, poTree]() {
         vSavePicture(oScreenOr(poWindow), QStringLiteral("infodock"));
         vSavePicture(poDock->grab(), QStringLiteral("infodock_dock"));
         poWindow->close();
@@ -4276,7 +4471,7 @@ void vShowProjectRoad(QVX_MainWindow *poWindow)
     }
     const QString sTitle = QVX_Settings::poGetInstance()->sGetProgramTitle() + QStringLiteral("     [P2]");
     vCheck(poWindow->windowTitle().startsWith(sTitle), "the window is titled \"" + poWindow->windowTitle() + "\"");
-    QTimer::singleShot(600, poWindow, [poWindow]() {
+    vAfterDrawn(poWindow, [poWindow]() {
         vSavePicture(oScreenOr(poWindow), QStringLiteral("project"));
         poWindow->close();
     });
@@ -4310,7 +4505,7 @@ void vShowFileSettings(QVX_MainWindow *poWindow)
     QVX_DialogAnswerer oShow("QVX_DlgFileSettings", [poWindow](QWidget *poWidget) {
         auto *poDialog = qobject_cast<QVX_DlgFileSettings *>(poWidget);
         vCheck(poDialog->poTabWidget->currentIndex() == 2, "the dialog did not open on \"Location\"");
-        QTest::qWait(600);
+        vDrawnOnScreen(poDialog);
         vSavePicture(oScreenOr(poWindow), QStringLiteral("filesettings"));
         vSaveDialog(poDialog, QStringLiteral("filesettings_dialog"), QStringLiteral("File Settings"));
         vCheck(poDialog->poRadioButtonFile->isChecked() && poDialog->poGroupFileSettings->isEnabled(),
@@ -4336,15 +4531,12 @@ void vShowCalibration(QVX_MainWindow *poWindow)
         if (!poStart || !poText || !poBar)
             return false;
         poStart->click();
-        QElapsedTimer oClock;
-        oClock.start();
-        while (!poStart->isEnabled() && oClock.elapsed() < kAcquisitionBoundMs)
-            QTest::qWait(20);
+        (void)QTest::qWaitFor([poStart] { return poStart->isEnabled(); }, kAcquisitionBoundMs);
         vCheck(poText->toPlainText() == "Starting the automatic offset and gain calibration for Quaz.4440-x8 SN100000\n"
                                         "Calibrating demo card\nCalibration done",
                "the calibration shows: " + poText->toPlainText());
         vCheck(poBar->value() == 100, "the card's bar ends at " + QString::number(poBar->value()));
-        QTest::qWait(300);
+        vDrawnOnScreen(poDialog);
         vSavePicture(oScreenOr(poWindow), QStringLiteral("calibration"));
         vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("calibration_dialog"),
                     QStringLiteral("Select card for calibration"));
@@ -4383,7 +4575,7 @@ void vShowRemoteRequest(QVX_MainWindow *poWindow)
         auto *poBox = qobject_cast<QMessageBox *>(poDialog);
         vCheck(poBox && poBox->text() == "Allow Lab bench 3 (127.0.0.1) to control this Quvex6 session?",
                "the question reads: " + (poBox ? poBox->text() : QString()));
-        QTest::qWait(300);
+        vDrawnOnScreen(poDialog);
         vSavePicture(oScreenOr(poWindow), QStringLiteral("remoterequest"));
         return QVX_DialogAnswerer::actClick(QMessageBox::No)(poDialog);
     });
@@ -4433,15 +4625,12 @@ void vShowRemoteSettings(QVX_MainWindow *poWindow)
     QVX_DlgRemoteSettings oDialog(&oRemoteA, poWindow);
     QVX_DialogAnswerer oShow("QVX_DlgRemoteSettings", [&](QWidget *poDialog) {
         auto *poList = poDialog->findChild<QListWidget *>("poRemoteSessionsList");
-        QElapsedTimer oClock;
-        oClock.start();
-        while (poList && poList->count() == 0 && oClock.elapsed() < 10000)
-            QTest::qWait(20);
+        (void)QTest::qWaitFor([poList] { return !poList || poList->count() > 0; }, 10000);
         vCheck(poList && poList->count() == 1 && poList->item(0)->text().startsWith("Lab bench 3 (User: "),
                "the session list reads: " + (poList && poList->count() ? poList->item(0)->text() : QString()));
         if (poList && poList->count())
             poList->setCurrentRow(0);
-        QTest::qWait(300);
+        vDrawnOnScreen(poDialog);
         vSavePicture(oScreenOr(poWindow), QStringLiteral("remotesettings"));
         vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("remotesettings_dialog"),
                     QStringLiteral("Remote Settings"));
@@ -4471,7 +4660,7 @@ void vShowShortcuts(QVX_MainWindow *poWindow)
         vCheck(poTable && poTable->rowCount() == 14 && poTable->verticalHeaderItem(0)->text() == "Q",
                "the key table does not list the 14 default keys from \"Q\"");
         poDialog->move(poWindow->mapToGlobal(QPoint(300, 150)));
-        QTest::qWait(500);
+        vDrawnOnScreen(poDialog);
         vSavePicture(oScreenOr(poWindow), QStringLiteral("shortcuts"));
         vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("shortcuts_dialog"), QStringLiteral("Shortcuts"));
         return QVX_DialogAnswerer::bClickText(poDialog, QStringLiteral("Close"));
@@ -4493,7 +4682,7 @@ void vShowUserSettingsDialog(QVX_MainWindow *poWindow)
         if (poTabs)
             poTabs->setCurrentIndex(2);
         poDialog->move(poWindow->mapToGlobal(QPoint(250, 60)));
-        QTest::qWait(500);
+        vDrawnOnScreen(poDialog);
         vSavePicture(oScreenOr(poWindow), QStringLiteral("usersettingsdialog"));
         vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("usersettingsdialog_dialog"),
                     QStringLiteral("User settings"));
@@ -4528,7 +4717,7 @@ void vShowProgramDialogs(QVX_MainWindow *poWindow)
         QVX_DialogAnswerer oWarning("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok), 3000);
         QVX_DialogAnswerer oShow(ro.pszDialog, [poWindow, &ro](QWidget *poDialog) {
             poDialog->move(poWindow->mapToGlobal(QPoint(300, 120)));
-            QTest::qWait(500);
+            vDrawnOnScreen(poDialog);
             vSavePicture(oScreenOr(poWindow), QString::fromLatin1(ro.pszPicture));
             vSaveDialog(qobject_cast<QDialog *>(poDialog), QString::fromLatin1(ro.pszPicture) + "_dialog",
                         QString::fromLatin1(ro.pszTitle));
@@ -4560,10 +4749,7 @@ void vShowRemoteControl(QVX_MainWindow *poWindow)
         QVX_DialogAnswerer oYes(QStringLiteral("QVX_RemoteControlRequest"),
                                 QVX_DialogAnswerer::actClick(QMessageBox::Yes));
         oPair.poA->slSendNetworkMessage(QStringLiteral("connect"), oPair.poB->dwGetOwnId());
-        QElapsedTimer oWait;
-        oWait.start();
-        while (!oPair.poA->bGetConnected() && oWait.elapsed() < 10000)
-            QTest::qWait(20);
+        (void)QTest::qWaitFor([&oPair] { return oPair.poA->bGetConnected(); }, 10000);
         vCheck(oPair.poA->bGetConnected() && oPair.poB->bGetConnected(),
                "the instances did not connect: " + oYes.sGetFailure());
     }
@@ -4573,13 +4759,10 @@ void vShowRemoteControl(QVX_MainWindow *poWindow)
     auto *poInfo = poControl->findChild<QTextEdit *>("poInfo");
     if (auto *poButton = poControl->findChild<QPushButton *>("poButtonStartSingle"))
         poButton->click();
-    QElapsedTimer oClock;
-    oClock.start();
-    while (poInfo && poInfo->toPlainText().isEmpty() && oClock.elapsed() < 10000)
-        QTest::qWait(20);
+    (void)QTest::qWaitFor([poInfo] { return !poInfo || !poInfo->toPlainText().isEmpty(); }, 10000);
     vCheck(poInfo && poInfo->toPlainText() == "Lab bench 3: Start Single",
            "the log reads: " + (poInfo ? poInfo->toPlainText() : QString()));
-    QTest::qWait(300);
+    vDrawnOnScreen(poControl);
     vSavePicture(oScreenOr(poWindow), QStringLiteral("remotecontrol"));
     delete poControl;
     poWindow->close();
@@ -4626,13 +4809,10 @@ void vShowAutomation(QVX_MainWindow *poWindow)
     poDialog->move(poWindow->geometry().center() - QPoint(261, 197));
     oAutomation.slStartSequence();
     auto *poText = poDialog->findChild<QTextEdit *>("poTextEdit");
-    QElapsedTimer oClock;
-    oClock.start();
-    while (poText && !poText->toPlainText().contains(" 1 ...") && oClock.elapsed() < 10000)
-        QTest::qWait(20);
+    (void)QTest::qWaitFor([poText] { return !poText || poText->toPlainText().contains(" 1 ..."); }, 10000);
     vCheck(poText && poText->toPlainText().split('\n').size() == 4,
            "the automation window reads: " + (poText ? poText->toPlainText() : QString()));
-    QTest::qWait(300);
+    vDrawnOnScreen(poDialog);
     vSavePicture(oScreenOr(poWindow), QStringLiteral("automation"));
     oAutomation.slAbortSequence();
     // The aborted script's last messages may still be queued for the host.
@@ -4657,10 +4837,7 @@ void vShowSequence(QVX_MainWindow *poWindow)
     QVX_DlgAutomation *poDialog = poWindow->poGetDlgAutomation();
     poDialog->move(poWindow->geometry().center() - QPoint(261, 197));
     auto *poText = poDialog->findChild<QTextEdit *>("poTextEdit");
-    QElapsedTimer oClock;
-    oClock.start();
-    while (poText && !poText->toPlainText().contains(" 2 ...") && oClock.elapsed() < 10000)
-        QTest::qWait(20);
+    (void)QTest::qWaitFor([poText] { return !poText || poText->toPlainText().contains(" 2 ..."); }, 10000);
     vCheck(poDialog->isVisible() && poText && poText->toPlainText().contains(": Start Single ...")
                && poText->toPlainText().contains(": Wait 3 sec ..."),
            "the automation window reads: " + (poText ? poText->toPlainText() : QString()));
@@ -4668,17 +4845,16 @@ void vShowSequence(QVX_MainWindow *poWindow)
     // The "Settings" menu open beside it: every entry it shows is enabled.
     QMenu *poSettingsMenu = poWindow->poMenuSettings;
     poWindow->menuBar()->setActiveAction(poSettingsMenu->menuAction());
-    QTest::qWait(300);
+    (void)QTest::qWaitFor([poSettingsMenu] { return poSettingsMenu->isVisible(); }, 10000);
     vCheck(poSettingsMenu->isVisible(), "the menu \"&Settings\" did not open");
+    vDrawnOnScreen(poSettingsMenu);
     for (QAction *poEntry : poSettingsMenu->actions())
         if (!poEntry->isSeparator() && poEntry->isVisible())
             vCheck(poEntry->isEnabled(), "the settings entry " + poEntry->text() + " is disabled");
     vSavePicture(oScreenOr(poWindow), QStringLiteral("sequence"));
     poSettingsMenu->hide();
     poWindow->poActSequenceStart->setChecked(false);
-    oClock.restart();
-    while (poDialog->isVisible() && oClock.elapsed() < 10000)
-        QTest::qWait(20);
+    (void)QTest::qWaitFor([poDialog] { return !poDialog->isVisible(); }, 10000);
     vCheck(!poDialog->isVisible(), "the automation window stays after the abort");
     poWindow->close();
 }
@@ -4716,7 +4892,7 @@ void vShowAdvancedControl(QVX_MainWindow *poWindow)
         poDock->show();
         poDock->raise();
     }
-    QTest::qWait(300);
+    vDrawnOnScreen(poDock ? poDock : poPanel);
     vSavePicture((poDock ? poDock : poPanel)->grab(), QStringLiteral("advancedcontrol"));
     poWindow->close();
 }
@@ -4748,9 +4924,7 @@ void vShowExportDialog(QVX_MainWindow *poWindow)
                                                   poWindow->findChild<QVX_CalculationData *>(), poWindow);
         poDialog->show();
         poDialog->poLengthComboBox->setCurrentIndex(poDialog->poLengthComboBox->findText("User defined"));
-        QTimer::singleShot(600, poWindow, [=]() {
-            vSavePicture(oScreenOr(poWindow), QStringLiteral("exportdialog"));
-            vSaveDialog(poDialog, QStringLiteral("exportdialog_dialog"), QStringLiteral("Export channels to ASCII"));
+        vOnceChecked(poDialog, [=]() {
             auto *poRows = poDialog->poChannelList->findChild<QListWidget *>("poListWidget");
             vCheck(poRows && poRows->count() == 4, "the dialog does not list the four inputs");
             const int64_t llLen = poCard->poGetAIChannel(0)->poGetFileAIChannel()->qwGetLen(true);
@@ -4758,6 +4932,9 @@ void vShowExportDialog(QVX_MainWindow *poWindow)
                    "\"User defined\" does not offer the range boxes");
             vCheck(poDialog->llGetLength() > 0 && poDialog->llGetLength() <= llLen,
                    QString("the range holds %1 of %2 samples").arg(poDialog->llGetLength()).arg(llLen));
+        }, [=]() {
+            vSavePicture(oScreenOr(poWindow), QStringLiteral("exportdialog"));
+            vSaveDialog(poDialog, QStringLiteral("exportdialog_dialog"), QStringLiteral("Export channels to ASCII"));
             delete poDialog;
             delete ploDisplays;
             delete pvpoChannels;
@@ -4787,7 +4964,7 @@ void vShowProjectSettings(QVX_MainWindow *poWindow)
         auto *poDialog = qobject_cast<QDialog *>(poWidget);
         auto *poTabs = poWidget->findChild<QTabWidget *>(QStringLiteral("poTabWidget"));
         auto *poEditForm = poWidget->findChild<QPushButton *>(QStringLiteral("poButtonEditInfoForm"));
-        QTest::qWait(600);
+        vDrawnOnScreen(poWidget);
         vSavePicture(oScreenOr(poWindow), QStringLiteral("projectsettings"));
         vSaveDialog(poDialog, QStringLiteral("projectsettings_dialog"), QStringLiteral("Project Settings"));
         vCheck(poTabs && poTabs->currentIndex() == 4, "the dialog did not open on \"Project Properties Designer\"");
@@ -4865,13 +5042,14 @@ void vShowProjectDocks(QVX_MainWindow *poWindow)
     for (int i = 0; poList && i < poList->count(); ++i)
         lsEntries << poList->item(i)->text();
     vCheck(lsEntries == QStringList({"noise", "run", "shot"}), "the navigator lists " + lsEntries.join(", "));
-    QTimer::singleShot(600, poWindow, [poWindow, poList, poInfo, poNavigatorDock, poInfosDock]() {
+    vAfterDrawn(poNavigatorDock, [poWindow, poList, poInfo, poNavigatorDock, poInfosDock]() {
         const QList<QListWidgetItem *> loRun = poList->findItems(QStringLiteral("run"), Qt::MatchExactly);
         if (!loRun.isEmpty())
             QTest::mouseMove(poList->viewport(), poList->visualItemRect(loRun.first()).center());
-        QTimer::singleShot(600, poWindow, [poWindow, poInfo, poNavigatorDock, poInfosDock]() {
+        vOnceChecked(poWindow, [poWindow, poInfo, poNavigatorDock, poInfosDock]() {
             vCheck(poInfo && poInfo->toPlainText().contains(QStringLiteral("Eve")),
                    "the hovered entry's information does not show its values");
+        }, [poWindow, poInfo, poNavigatorDock, poInfosDock]() {
             vSavePicture(oScreenOr(poWindow), QStringLiteral("projectdocks"));
             vSavePicture(poNavigatorDock->grab(), QStringLiteral("projectdocks_navigator"));
             vSavePicture(poInfosDock->grab(), QStringLiteral("projectdocks_infos"));
@@ -4917,7 +5095,7 @@ void vShowProjectZip(QVX_MainWindow *poWindow)
     {
         QVX_DialogAnswerer oChooser("QFileDialog", QVX_DialogAnswerer::actSelectFile(sArchive));
         QVX_DialogAnswerer oZip("QVX_DlgProjectZip", [poWindow](QWidget *poDialog) {
-            QTest::qWait(300);
+            vDrawnOnScreen(poDialog);
             vSavePicture(oScreenOr(poDialog), QStringLiteral("projectzip"));
             vCheck(poDialog->windowTitle() == QLatin1String("Zip Project"),
                    "the zip dialog is titled \"" + poDialog->windowTitle() + "\"");
@@ -4938,7 +5116,7 @@ void vShowProjectZip(QVX_MainWindow *poWindow)
            "the archive holds \"" + sNames + "\"");
     {
         QVX_DialogAnswerer oUnzip("QVX_DlgProjectZip", [](QWidget *poDialog) {
-            QTest::qWait(300);
+            vDrawnOnScreen(poDialog);
             vSavePicture(oScreenOr(poDialog), QStringLiteral("projectunzip"));
             return QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
         });
@@ -5043,7 +5221,7 @@ void vShowCalcValues(QVX_MainWindow *poWindow, const std::function<void(QTreeWid
             fnThen(poRow);
             return;
         }
-        QTimer::singleShot(600, poWindow, [poWindow, poDock]() {
+        vAfterDrawn(poDock, [poWindow, poDock]() {
             vSavePicture(oScreenOr(poWindow), QStringLiteral("calcvalues"));
             vSavePicture(poDock->grab(), QStringLiteral("calcvalues_dock"));
             poWindow->close();
@@ -5088,9 +5266,7 @@ void vShowCalcMenu(QVX_MainWindow *poWindow)
                     lsOff << poAction->text();
             vCheck(lsOff.isEmpty(), "disabled in the calculation menu: " + lsOff.join(", "));
             vCheck(poTree->poActKeepInLoop->isChecked(), "\"Keep in loop\" is not ticked for a looping job");
-            QEventLoop oPaints;
-            QTimer::singleShot(400, &oPaints, &QEventLoop::quit);
-            oPaints.exec();
+            vDrawnOnScreen(poMenu);
             vSavePicture(oScreenOr(poWindow), QStringLiteral("calcmenu"));
             poMenu->close();
         });
@@ -5186,7 +5362,7 @@ bool bShowWelcome(QWidget *poWidget)
     auto *poDescription = poDialog->findChild<QTextEdit *>("poTextEditDescription");
     vCheck(poDescription && poDescription->toPlainText() == "Create a new project from a template ...",
            "the description does not follow \"New Project from Template\"");
-    QTest::qWait(600);
+    vDrawnOnScreen(poDialog);
     vSavePicture(oScreenOr(poDialog), QStringLiteral("welcome"));
     vSaveDialog(poDialog, QStringLiteral("welcome_dialog"), QStringLiteral("Welcome"));
     return QVX_DialogAnswerer::bClickText(poDialog, QStringLiteral("Cancel"));
@@ -5287,7 +5463,7 @@ void vShowSyncDialog(QVX_MainWindow *poWindow)
         vCheck(po->windowTitle() == po->sGetTitle() + " - SyncGroup [0]", "a display is titled " + po->windowTitle());
     QVX_DialogAnswerer oShow("QVX_DlgSyncDisplays", [poWindow, poFirst](QWidget *poDialog) {
         poDialog->move(poWindow->geometry().center() - QPoint(155, 110));
-        QTest::qWait(500);
+        vDrawnOnScreen(poDialog);
         vSavePicture(oScreenOr(poWindow), QStringLiteral("syncdialog"));
         vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("syncdialog_dialog"),
                     poFirst->sGetTitle() + " is synced to group AD-0");
@@ -5314,7 +5490,7 @@ void vRearrangeOrCheckLayout(QVX_MainWindow *poWindow)
         poClock->hide();
         poWindow->addDockWidget(Qt::RightDockWidgetArea, poPreview);
         poPreview->show();
-        QTest::qWait(200);
+        vDrawnOnScreen(poWindow);
         vSavePicture(oScreenOr(poWindow), QStringLiteral("layoutrestore_before"));
         poWindow->close();
         return;
@@ -5344,7 +5520,7 @@ void vShowImportSetup(QVX_MainWindow *poWindow)
             !QVX_DialogAnswerer::bSetField(poDialog, "poComboBoxResolution", "16 Bit") ||
             !QVX_DialogAnswerer::bSetField(poDialog, "poComboBoxSorting", "Alternating (0, 2, 1, 3)"))
             return false;
-        QTest::qWait(500);
+        vDrawnOnScreen(poDialog);
         vSavePicture(oScreenOr(poWindow), QStringLiteral("importsetup"));
         vSaveDialog(qobject_cast<QDialog *>(poDialog), QStringLiteral("importsetup_dialog"),
                     QStringLiteral("Basic file setup"));
@@ -5367,11 +5543,17 @@ void vShowImportSetup(QVX_MainWindow *poWindow)
 // driver library and so no card ("No Card Found"; Cancel ends the start).
 bool bShowStartManager(QWidget *poDialog)
 {
-    QEventLoop oPaint;
-    QTimer::singleShot(500, &oPaint, &QEventLoop::quit);
-    oPaint.exec();
     auto *poTree = poDialog->findChild<QTreeWidget *>("poTreeDev");
     auto *poStart = poDialog->findChild<QPushButton *>("poButtonStart");
+    // Until the page shows what the card search found.
+    (void)QTest::qWaitFor([poDialog, poTree] {
+        if (g_bNoCard) {
+            auto *poFound = poDialog->findChild<QLabel *>("poLabelCardFound");
+            return poFound && poFound->isVisible() && poFound->text() == "No Card Found";
+        }
+        return poTree && poTree->topLevelItemCount() == 3 && QVX_Settings::poGetInstance()->dwGetLockMask(0) == 1;
+    }, 20000);
+    vDrawnOnScreen(poDialog);
     vCheck(poDialog->windowTitle().startsWith("Welcome to Quvex "), "the start manager is titled " + poDialog->windowTitle());
     if (g_bNoCard) {
         auto *poFound = poDialog->findChild<QLabel *>("poLabelCardFound");
@@ -5395,6 +5577,212 @@ bool bShowStartManager(QWidget *poDialog)
     return QVX_DialogAnswerer::bClickText(poDialog, "Start Quvex 6");
 }
 
+// The driver set-ups of the modes that start on other demo cards than the one digitizer.
+// Two demo digitizers of one sync group, both opened.
+constexpr const char *kTwoDigitizers = "\n[Demo Card # 01]\nType = 476224\nMemory = 64\nFeatures = 41\nDemoSyncGroup = 1\n"
+                                       "\n[Demo Card # 02]\nType = 476224\nMemory = 64\nFeatures = 9\nDemoSyncGroup = 1\n";
+// The demo generator and the digital I/O card of one sync group.
+constexpr const char *kGeneratorAndDigitalCard =
+    "\n[Demo Card # 01]\nType = 484897\nMemory = 64\nFeatures = 41\nDemoSyncGroup = 1\n"
+    "\n[Demo Card # 02]\nType = 488720\nMemory = 64\nFeatures = 9\nDemoSyncGroup = 1\n";
+// A demo digitizer with the four pulse generators.
+constexpr const char *kPulseGenDigitizer = "\n[Demo Card # 01]\nType = 476224\nMemory = 64\nFeatures = 9\nExtFeatures = 8\n";
+
+// One mode of the check, named by the program's argument: the flags it
+// sets, what runs once the window is checked (none: the window closes, or a
+// start-up dialog's answer does the mode's work), the last digit of the
+// demo card's serial number the program starts on ('\0': none given, the
+// stored or the only devices are taken), the driver set-up it writes and
+// the line it passes with.
+struct Mode
+{
+    const char *pszName;
+    std::vector<bool *> vpbFlags;
+    void (*fnShow)(QVX_MainWindow *poWindow);
+    char cSerial;
+    const char *pszDriverConf;
+    const char *pszPass;
+};
+
+const std::vector<Mode> &voModes()
+{
+    static const std::vector<Mode> s_voModes = {
+        {"acquisition", {&g_bAcquisition}, &vRunAcquisition, '0', nullptr,
+         "PASS: one Singleshot run is drawn in the analog display"},
+        {"channelpanel", {&g_bAcquisition, &g_bChannelPanel}, &vRunAcquisition, '0', nullptr,
+         "PASS: one Singleshot run is drawn in the analog display"},
+        {"preview", {&g_bAcquisition, &g_bPreview}, &vRunAcquisition, '0', nullptr,
+         "PASS: one Singleshot run is drawn in the analog display"},
+        {"digitaldisplay", {&g_bDigitalDisplay}, &vShowDigitalDisplay, '2', nullptr,
+         "PASS: the demo digital card's lines and a hex bus are drawn"},
+        {"aichannel", {&g_bAIChannel}, [](QVX_MainWindow *p) { vShowAIChannelDialogs(p, true); }, '0', nullptr,
+         "PASS: the analog input setup dialog shows one and several channels"},
+        {"trigdialog", {&g_bTrigDialog}, &vShowTriggerDialog, '0', nullptr,
+         "PASS: the channel trigger dialog shows the positive edge over the window"},
+        {"trigpage", {&g_bTrigPage}, &vShowTriggerPage, '0', nullptr,
+         "PASS: the main window starts maximised, titled and ready"},
+        {"clock", {&g_bClock}, &vShowClockDock, '0', nullptr,
+         "PASS: the clock dock sets the card to 10 MHz"},
+        {"inputmode", {&g_bInputMode}, &vShowInputModeDock, '0', nullptr,
+         "PASS: the input mode dock shows FIFO Multi with its acquisition time"},
+        {"memrules", {&g_bMemRules}, &vShowMemRules, '0', nullptr,
+         "PASS: the main window starts maximised, titled and ready"},
+        {"percard", {&g_bPerCard}, &vShowPerCardTable, '\0', kTwoDigitizers,
+         "PASS: the input mode dock shows the per-card table of two cards"},
+        {"channelinfo", {&g_bChannelInfo}, &vShowChannelInfo, '0', nullptr,
+         "PASS: the channel information and the checked channel list are shown"},
+        {"dicalcchannel", {&g_bDICalcChannel}, &vShowDICalcChannelDialogs, '2', nullptr,
+         "PASS: the digital input and imported channel setup dialogs are shown"},
+        {"contextmenu", {&g_bAcquisition, &g_bContextMenu}, &vRunAcquisition, '0', nullptr,
+         "PASS: one Singleshot run is drawn in the analog display"},
+        {"comments", {&g_bAcquisition, &g_bComments}, &vRunAcquisition, '0', nullptr,
+         "PASS: one Singleshot run is drawn in the analog display"},
+        {"clocktable", {&g_bClockTable}, &vShowClockTable, '\0', kTwoDigitizers,
+         "PASS: the clock dock shows the slave table of two cards"},
+        {"newmenu", {&g_bNewMenu}, &vShowNewMenu, '0', nullptr,
+         "PASS: \"&New\" lists every calculation in its group, the built ones offered"},
+        {"outchannel", {&g_bOutChannel}, &vShowOutputChannelDialogs, '\0', kGeneratorAndDigitalCard,
+         "PASS: the analog and digital output setup dialogs are shown"},
+        {"outputmode", {&g_bOutputMode}, &vShowOutputModeDock, '1', nullptr,
+         "PASS: the output mode dock shows FIFO Single"},
+        {"trigpattern", {&g_bTrigPattern}, &vShowPatternTab, '2', nullptr,
+         "PASS: the trigger dock shows the digital card's pattern"},
+        {"pulsegen", {&g_bPulseGen}, &vShowPulseGenDock, '0', kPulseGenDigitizer,
+         "PASS: the pulse generator dock shows PG0 at 1 kHz"},
+        {"channeltree", {&g_bChannelTree}, &vShowChannelTree, '\0', nullptr,
+         "PASS: the input channel dock shows both cards and the imported file"},
+        {"channelvalid", {&g_bChannelValid}, &vShowChannelValid, '\0', nullptr,
+         "PASS: the input channel dock shows the four inputs valid after a Singleshot"},
+        {"pluginmenu", {&g_bPlugInMenu}, &vShowPlugInMenu, '0', nullptr,
+         "PASS: \"&New\" offers the test plug-in in its group"},
+        {"barchart", {&g_bBarChart}, &vShowBarChart, '0', nullptr,
+         "PASS: the channel input preview shows moving bars of every input"},
+        {"fftdialog", {&g_bFFTDialog}, &vShowFFTDialog, '0', nullptr,
+         "PASS: the FFT dialog from \"&New\" lists the inputs, reads Start and computes"},
+        {"cardcommands", {&g_bCardCommands}, &vShowCardCommands, '\0', nullptr,
+         "PASS: \"Set Device Name\" and the LED box open over the digitizer's row"},
+        {"digitalwindow", {&g_bDigitalWindow}, &vShowDigitalWindow, '2', nullptr,
+         "PASS: \"Digital Display(0)\" draws the run and jumps to the next rising edge"},
+        {"treemenu", {&g_bTreeMenu}, &vShowTreeMenu, '\0', nullptr,
+         "PASS: the right click on input 0 opens its channel menu with the ranges"},
+        {"treedrag", {&g_bTreeDrag}, &vShowTreeDrag, '\0', nullptr,
+         "PASS: inputs 0 and 1 dragged from the dock are drawn after a Singleshot"},
+        {"fftdisplay", {&g_bFFTDisplay}, &vShowFFTDialog, '0', nullptr,
+         "PASS: \"FFT Display(0)\" shows the spectra on a log axis with harmonic cursors"},
+        {"busdialog", {&g_bBusDialog}, &vShowBusDialog, '\0', nullptr,
+         "PASS: lines 0-3 combined in the bus dialog give the row \"Bus\""},
+        {"histogramdisplay", {&g_bHistogramDisplay}, &vShowHistogramDisplay, '0', nullptr,
+         "PASS: \"Histogram Display(0)\" shows the sine's counts as bars"},
+        {"singlevalue", {&g_bSingleValue}, &vShowSingleValueDialog, '0', nullptr,
+         "PASS: the single-value dialog opens its cross level setup; Effective is 0.8 of the range / sqrt 2"},
+        {"infodock", {&g_bInfoDock}, &vShowInfoDock, '0', nullptr,
+         "PASS: the Info dock lists the analog and the FFT display"},
+        {"calcvalues", {&g_bCalcValues}, [](QVX_MainWindow *p) { vShowCalcValues(p); }, '0', nullptr,
+         "PASS: the Info dock shows the effective values under the acquired inputs"},
+        {"xydisplay", {&g_bXYDisplay}, &vShowXYDisplay, '0', nullptr,
+         "PASS: \"X-Y Display(0)\" draws sine against cosine as a circle"},
+        {"cursors", {&g_bAcquisition, &g_bCursors}, &vRunAcquisition, '0', nullptr,
+         "PASS: one Singleshot run is drawn in the analog display"},
+        {"spreaddisplay", {&g_bSpreadDisplay}, &vShowSpreadDisplay, '0', nullptr,
+         "PASS: \"Spread Display(0)\" shows the four demo sines in four bands"},
+        {"project", {&g_bProjectRoad}, &vShowProjectRoad, '0', nullptr,
+         "PASS: P1 created, acquired into, saved, reopened and saved as P2"},
+        {"setup", {&g_bSetup}, &vShowSetup, '0', nullptr,
+         "PASS: a loaded setup brings both displays of sync group 1 back in place"},
+        {"filesettings", {&g_bFileSettings}, &vShowFileSettings, '0', nullptr,
+         "PASS: \"Store always to file\" shows the file select tool bar under the storage dialog"},
+        {"projectzip", {&g_bProjectZip}, &vShowProjectZip, '0', nullptr,
+         "PASS: Z zipped with its data through the zip dialog; the unzip dialog shown"},
+        {"firdialog", {&g_bFIRDialog}, &vShowFIRDialog, '0', nullptr,
+         "PASS: the FIR dialog from \"&New\" draws its response, which follows cut-off and order"},
+        {"outputtree", {&g_bOutputTree}, &vShowOutputTree, '1', nullptr,
+         "PASS: the output channel dock shows the dropped signal on output 0"},
+        {"print", {&g_bAcquisition, &g_bPrint}, &vRunAcquisition, '0', nullptr,
+         "PASS: the print dialog previews the run of \"Analog Display(0)\""},
+        {"welcome", {&g_bWelcome}, nullptr, '0', nullptr,
+         "PASS: the welcome dialog opens at start-up with the recent projects and the template"},
+        {"exportdialog", {&g_bExportDialog}, &vShowExportDialog, '0', nullptr,
+         "PASS: the ASCII export dialog lists the four inputs with their range"},
+        {"projectsettings", {&g_bProjectSettings}, &vShowProjectSettings, '0', nullptr,
+         "PASS: the project settings dialog shows the two project fields in edit mode"},
+        {"projectdocks", {&g_bProjectDocks}, &vShowProjectDocks, '0', nullptr,
+         "PASS: the project docks list three data files and the hovered file's values"},
+        {"outputmenu", {&g_bOutputMenu}, &vShowOutputMenu, '1', nullptr,
+         "PASS: the right click on output 0 opens its menu with the amplitudes"},
+        {"easygenerator", {&g_bEasyGenerator}, &vShowEasyGenerator, '1', nullptr,
+         "PASS: the easy generator shows output 1's rectangle and replays both outputs"},
+        {"report", {&g_bAcquisition, &g_bReport}, &vRunAcquisition, '0', nullptr,
+         "PASS: a three-page report of the run is generated, asked about and opened"},
+        {"calibration", {&g_bCalibration}, &vShowCalibration, '0', nullptr,
+         "PASS: the calibration dialog shows the demo digitizer's finished calibration"},
+        {"advancedcontrol", {&g_bAdvancedControl}, &vShowAdvancedControl, '0', nullptr,
+         "PASS: the Advanced Control dock shows a loaded register list with a read result"},
+        {"reporteditor", {&g_bAcquisition, &g_bReportEditor}, &vRunAcquisition, '0', nullptr,
+         "PASS: the report editor shows a template with the run's analog display"},
+        {"jumpdock", {&g_bJumpDock}, &vShowJumpDock, '2', nullptr,
+         "PASS: the \"Jump to location\" dock moves cursor A to line 0's next three rising edges"},
+        {"cardmonitor", {&g_bCardMonitor}, &vShowCardMonitor, '0', nullptr,
+         "PASS: the card monitor shows the demo digitizer's sensors"},
+        {"integrationdialog", {&g_bIntegrationDialog}, &vShowIntegrationDialog, '0', nullptr,
+         "PASS: the integration dialog from \"&New\" lists the inputs and fits the screen"},
+        {"convertdialog", {&g_bConvertDialog}, &vShowConvertDialog, '2', nullptr,
+         "PASS: \"Convert to analog\" from \"&New\" combines four ticked lines into 0 to 5000 mV"},
+        {"syncdialog", {&g_bSyncDialog}, &vShowSyncDialog, '0', nullptr,
+         "PASS: the sync dialog shows \"Analog Display(0)\" synced to group AD-0"},
+        {"commentsetup", {&g_bAcquisition, &g_bCommentSetup, &g_bComments}, &vRunAcquisition, '0', nullptr,
+         "PASS: \"Setup Comments\" opens over the commented display and Cancel keeps its styles"},
+        {"harmonics", {&g_bHarmonics}, &vShowFFTDialog, '0', nullptr,
+         "PASS: three harmonics set in the dialog stand at 2f, 3f and 4f of cursor A"},
+        {"timestamps", {&g_bTimestamps}, &vShowTimestamps, '0', nullptr,
+         "PASS: the Timestamps dock lists the 4 segments of a Multi run"},
+        {"macrotoolbox", {&g_bAcquisition, &g_bMacroToolbox}, &vRunAcquisition, '0', nullptr,
+         "PASS: the placeholder toolbox offers the digitizer's channel settings"},
+        {"timestampoutput", {&g_bTimestampOutput}, &vShowTimestampOutput, '0', nullptr,
+         "PASS: the Output dock follows a Loop run with timestamps in Standard mode"},
+        {"itemeditor", {&g_bAcquisition, &g_bItemEditor}, &vRunAcquisition, '0', nullptr,
+         "PASS: a double-click on a text element opens its properties and the toolbox"},
+        {"usersettings", {&g_bUserSettings}, nullptr, '0', nullptr,
+         "PASS: a user settings file on the command line gives tabs, a shorter control tool bar and no preview"},
+        {"layoutrestore", {&g_bLayoutRestore}, nullptr, '0', nullptr,
+         "PASS: docks rearranged before a close come back at the next start"},
+        {"remoterequest", {&g_bRemoteRequest}, &vShowRemoteRequest, '0', nullptr,
+         "PASS: the remote control request is asked over the window and refused"},
+        {"remotesettings", {&g_bRemoteSettings}, &vShowRemoteSettings, '0', nullptr,
+         "PASS: the remote settings dialog lists the loopback session"},
+        {"remotecontrol", {&g_bRemoteControl}, &vShowRemoteControl, '0', nullptr,
+         "PASS: the remote control window logs the controlled instance's answer"},
+        {"shortcuts", {&g_bShortcuts}, &vShowShortcuts, '0', nullptr,
+         "PASS: the shortcut editor lists the default keys and the \"Display\" commands"},
+        {"usersettingsdialog", {&g_bUserSettingsDialog}, &vShowUserSettingsDialog, '0', nullptr,
+         "PASS: the user settings dialog shows its \"Display Settings\" tab"},
+        {"defaulttemplate", {&g_bAcquisition, &g_bDefaultTemplate}, &vRunAcquisition, '0', nullptr,
+         "PASS: the default template dialog lists the open displays"},
+        {"importsetup", {&g_bImportSetup}, &vShowImportSetup, '0', nullptr,
+         "PASS: \"Basic file setup\" imports the header-less binary file's two channels"},
+        {"displaycolors", {&g_bAcquisition, &g_bDisplayColors}, &vRunAcquisition, '0', nullptr,
+         "PASS: \"Setup display colors...\" opens over the analog display with its eleven rows"},
+        {"automation", {&g_bAutomation}, &vShowAutomation, '0', nullptr,
+         "PASS: the automation window shows the lines of a running script"},
+        {"formulaeditor", {&g_bFormulaEditor}, &vShowFormulaEditor, '0', nullptr,
+         "PASS: the formula editor from \"&New\" colours the formula and marks the bracket partner"},
+        {"reportcheck", {&g_bAcquisition, &g_bReportCheck, &g_bReportEditor}, &vRunAcquisition, '0', nullptr,
+         "PASS: the report editor frames overlapping and outlying texts red and lists them"},
+        {"programdialogs", {&g_bProgramDialogs}, &vShowProgramDialogs, '0', nullptr,
+         "PASS: the internal settings, information and tool-bar setup dialogs open from their menus"},
+        {"calcmenu", {&g_bCalcMenu}, &vShowCalcMenu, '0', nullptr,
+         "PASS: the value row's menu: out of loop no run, in loop again a run, Delete"},
+        {"startmanager", {&g_bStartManager}, nullptr, '\0', nullptr,
+         "PASS: the start manager lists the three demo cards with the digitizer locked"},
+        {"nocard", {&g_bNoCard}, nullptr, '\0', nullptr,
+         "PASS: the start manager shows \"No Card Found\" with the control-centre button"},
+        {"sequence", {&g_bSequence}, &vShowSequence, '0', nullptr,
+         "PASS: \"Start Sequence\" shows the window's automation window with the script's steps"},
+    };
+    return s_voModes;
+}
+
+const Mode *g_poMode = nullptr;
+
 void vStartWatching()
 {
     if (g_bStartManager || g_bNoCard)
@@ -5411,8 +5799,8 @@ void vStartWatching()
                             && poWindow->poGetProject() && poWindow->poGetProject()->bIsOpen();
         if (bReady) {
             poTimer->stop();
-            // A few more paints, so the picture shows the finished window.
-            QTimer::singleShot(300, poWindow, [poWindow]() {
+            // Once what the start-up left pending has run and the window is drawn.
+            vAfterDrawn(poWindow, [poWindow]() {
                 if (g_bLayoutRestore) {
                     vRearrangeOrCheckLayout(poWindow);
                     return;
@@ -5423,134 +5811,8 @@ void vStartWatching()
                     return;
                 }
                 vCheckWindow(poWindow);
-                if (g_bAcquisition)
-                    vRunAcquisition(poWindow);
-                else if (g_bAIChannel)
-                    vShowAIChannelDialogs(poWindow, true);
-                else if (g_bTrigDialog)
-                    vShowTriggerDialog(poWindow);
-                else if (g_bTrigPage)
-                    vShowTriggerPage(poWindow);
-                else if (g_bTrigPattern)
-                    vShowPatternTab(poWindow);
-                else if (g_bClock)
-                    vShowClockDock(poWindow);
-                else if (g_bPlugInMenu)
-                    vShowPlugInMenu(poWindow);
-                else if (g_bNewMenu)
-                    vShowNewMenu(poWindow);
-                else if (g_bClockTable)
-                    vShowClockTable(poWindow);
-                else if (g_bInputMode)
-                    vShowInputModeDock(poWindow);
-                else if (g_bMemRules)
-                    vShowMemRules(poWindow);
-                else if (g_bDICalcChannel)
-                    vShowDICalcChannelDialogs(poWindow);
-                else if (g_bChannelInfo)
-                    vShowChannelInfo(poWindow);
-                else if (g_bOutChannel)
-                    vShowOutputChannelDialogs(poWindow);
-                else if (g_bPerCard)
-                    vShowPerCardTable(poWindow);
-                else if (g_bOutputMode)
-                    vShowOutputModeDock(poWindow);
-                else if (g_bOutputTree)
-                    vShowOutputTree(poWindow);
-                else if (g_bOutputMenu)
-                    vShowOutputMenu(poWindow);
-                else if (g_bPulseGen)
-                    vShowPulseGenDock(poWindow);
-                else if (g_bChannelTree)
-                    vShowChannelTree(poWindow);
-                else if (g_bChannelValid)
-                    vShowChannelValid(poWindow);
-                else if (g_bCardCommands)
-                    vShowCardCommands(poWindow);
-                else if (g_bTreeMenu)
-                    vShowTreeMenu(poWindow);
-                else if (g_bTreeDrag)
-                    vShowTreeDrag(poWindow);
-                else if (g_bBusDialog)
-                    vShowBusDialog(poWindow);
-                else if (g_bBarChart)
-                    vShowBarChart(poWindow);
-                else if (g_bCardMonitor)
-                    vShowCardMonitor(poWindow);
-                else if (g_bTimestamps)
-                    vShowTimestamps(poWindow);
-                else if (g_bTimestampOutput)
-                    vShowTimestampOutput(poWindow);
-                else if (g_bInfoDock)
-                    vShowInfoDock(poWindow);
-                else if (g_bCalcValues)
-                    vShowCalcValues(poWindow);
-                else if (g_bCalcMenu)
-                    vShowCalcMenu(poWindow);
-                else if (g_bDigitalDisplay)
-                    vShowDigitalDisplay(poWindow);
-                else if (g_bFFTDialog || g_bFFTDisplay || g_bHarmonics)
-                    vShowFFTDialog(poWindow);
-                else if (g_bFIRDialog)
-                    vShowFIRDialog(poWindow);
-                else if (g_bFormulaEditor)
-                    vShowFormulaEditor(poWindow);
-                else if (g_bIntegrationDialog)
-                    vShowIntegrationDialog(poWindow);
-                else if (g_bConvertDialog)
-                    vShowConvertDialog(poWindow);
-                else if (g_bHistogramDisplay)
-                    vShowHistogramDisplay(poWindow);
-                else if (g_bXYDisplay)
-                    vShowXYDisplay(poWindow);
-                else if (g_bSpreadDisplay)
-                    vShowSpreadDisplay(poWindow);
-                else if (g_bSetup)
-                    vShowSetup(poWindow);
-                else if (g_bSingleValue)
-                    vShowSingleValueDialog(poWindow);
-                else if (g_bDigitalWindow)
-                    vShowDigitalWindow(poWindow);
-                else if (g_bJumpDock)
-                    vShowJumpDock(poWindow);
-                else if (g_bProjectRoad)
-                    vShowProjectRoad(poWindow);
-                else if (g_bFileSettings)
-                    vShowFileSettings(poWindow);
-                else if (g_bExportDialog)
-                    vShowExportDialog(poWindow);
-                else if (g_bProjectSettings)
-                    vShowProjectSettings(poWindow);
-                else if (g_bProjectDocks)
-                    vShowProjectDocks(poWindow);
-                else if (g_bProjectZip)
-                    vShowProjectZip(poWindow);
-                else if (g_bCalibration)
-                    vShowCalibration(poWindow);
-                else if (g_bAdvancedControl)
-                    vShowAdvancedControl(poWindow);
-                else if (g_bRemoteRequest)
-                    vShowRemoteRequest(poWindow);
-                else if (g_bRemoteSettings)
-                    vShowRemoteSettings(poWindow);
-                else if (g_bShortcuts)
-                    vShowShortcuts(poWindow);
-                else if (g_bUserSettingsDialog)
-                    vShowUserSettingsDialog(poWindow);
-                else if (g_bRemoteControl)
-                    vShowRemoteControl(poWindow);
-                else if (g_bAutomation)
-                    vShowAutomation(poWindow);
-                else if (g_bSequence)
-                    vShowSequence(poWindow);
-                else if (g_bEasyGenerator)
-                    vShowEasyGenerator(poWindow);
-                else if (g_bSyncDialog)
-                    vShowSyncDialog(poWindow);
-                else if (g_bProgramDialogs)
-                    vShowProgramDialogs(poWindow);
-                else if (g_bImportSetup)
-                    vShowImportSetup(poWindow);
+                if (g_poMode && g_poMode->fnShow)
+                    g_poMode->fnShow(poWindow);
                 else
                     poWindow->close();
             });
@@ -5577,106 +5839,22 @@ Q_COREAPP_STARTUP_FUNCTION(vOnApplication)
 
 int main(int argc, char *argv[])
 {
-    g_bContextMenu = argc > 1 && QByteArray(argv[1]) == "contextmenu";
-    g_bComments = argc > 1 && (QByteArray(argv[1]) == "comments" || QByteArray(argv[1]) == "commentsetup");
-    g_bChannelPanel = argc > 1 && QByteArray(argv[1]) == "channelpanel";
-    g_bPreview = argc > 1 && QByteArray(argv[1]) == "preview";
-    g_bCursors = argc > 1 && QByteArray(argv[1]) == "cursors";
-    g_bPrint = argc > 1 && QByteArray(argv[1]) == "print";
-    g_bDisplayColors = argc > 1 && QByteArray(argv[1]) == "displaycolors";
-    g_bReportCheck = argc > 1 && QByteArray(argv[1]) == "reportcheck";
-    g_bStartManager = argc > 1 && QByteArray(argv[1]) == "startmanager";
-    g_bNoCard = argc > 1 && QByteArray(argv[1]) == "nocard";
-    g_bReportEditor = g_bReportCheck || (argc > 1 && QByteArray(argv[1]) == "reporteditor");
-    g_bMacroToolbox = argc > 1 && QByteArray(argv[1]) == "macrotoolbox";
-    g_bItemEditor = argc > 1 && QByteArray(argv[1]) == "itemeditor";
-    g_bDefaultTemplate = argc > 1 && QByteArray(argv[1]) == "defaulttemplate";
-    g_bReport = argc > 1 && QByteArray(argv[1]) == "report";
-    g_bAcquisition = g_bContextMenu || g_bComments || g_bChannelPanel || g_bPreview || g_bCursors || g_bPrint ||
-                     g_bDisplayColors ||
-                     g_bReport || g_bReportEditor || g_bMacroToolbox || g_bItemEditor || g_bDefaultTemplate ||
-                     (argc > 1 && QByteArray(argv[1]) == "acquisition");
-    g_bAIChannel = argc > 1 && QByteArray(argv[1]) == "aichannel";
-    g_bTrigDialog = argc > 1 && QByteArray(argv[1]) == "trigdialog";
-    g_bTrigPage = argc > 1 && QByteArray(argv[1]) == "trigpage";
-    g_bTrigPattern = argc > 1 && QByteArray(argv[1]) == "trigpattern";
-    g_bClock = argc > 1 && QByteArray(argv[1]) == "clock";
-    g_bClockTable = argc > 1 && QByteArray(argv[1]) == "clocktable";
-    g_bNewMenu = argc > 1 && QByteArray(argv[1]) == "newmenu";
-    g_bFFTDialog = argc > 1 && QByteArray(argv[1]) == "fftdialog";
-    g_bFIRDialog = argc > 1 && QByteArray(argv[1]) == "firdialog";
-    g_bFormulaEditor = argc > 1 && QByteArray(argv[1]) == "formulaeditor";
-    g_bIntegrationDialog = argc > 1 && QByteArray(argv[1]) == "integrationdialog";
-    g_bConvertDialog = argc > 1 && QByteArray(argv[1]) == "convertdialog";
-    g_bFFTDisplay = argc > 1 && QByteArray(argv[1]) == "fftdisplay";
-    g_bHistogramDisplay = argc > 1 && QByteArray(argv[1]) == "histogramdisplay";
-    g_bXYDisplay = argc > 1 && QByteArray(argv[1]) == "xydisplay";
-    g_bSpreadDisplay = argc > 1 && QByteArray(argv[1]) == "spreaddisplay";
-    g_bSetup = argc > 1 && QByteArray(argv[1]) == "setup";
-    g_bSingleValue = argc > 1 && QByteArray(argv[1]) == "singlevalue";
-    g_bCalcValues = argc > 1 && QByteArray(argv[1]) == "calcvalues";
-    g_bCalcMenu = argc > 1 && QByteArray(argv[1]) == "calcmenu";
-    g_bPlugInMenu = argc > 1 && QByteArray(argv[1]) == "pluginmenu";
-    g_bInputMode = argc > 1 && QByteArray(argv[1]) == "inputmode";
-    g_bMemRules = argc > 1 && QByteArray(argv[1]) == "memrules";
-    g_bDICalcChannel = argc > 1 && QByteArray(argv[1]) == "dicalcchannel";
-    g_bChannelInfo = argc > 1 && QByteArray(argv[1]) == "channelinfo";
-    g_bOutChannel = argc > 1 && QByteArray(argv[1]) == "outchannel";
-    g_bPerCard = argc > 1 && QByteArray(argv[1]) == "percard";
-    g_bOutputMode = argc > 1 && QByteArray(argv[1]) == "outputmode";
-    g_bOutputTree = argc > 1 && QByteArray(argv[1]) == "outputtree";
-    g_bOutputMenu = argc > 1 && QByteArray(argv[1]) == "outputmenu";
-    g_bPulseGen = argc > 1 && QByteArray(argv[1]) == "pulsegen";
-    g_bChannelTree = argc > 1 && QByteArray(argv[1]) == "channeltree";
-    g_bChannelValid = argc > 1 && QByteArray(argv[1]) == "channelvalid";
-    g_bTreeMenu = argc > 1 && QByteArray(argv[1]) == "treemenu";
-    g_bTreeDrag = argc > 1 && QByteArray(argv[1]) == "treedrag";
-    g_bCardCommands = argc > 1 && QByteArray(argv[1]) == "cardcommands";
-    g_bBusDialog = argc > 1 && QByteArray(argv[1]) == "busdialog";
-    g_bBarChart = argc > 1 && QByteArray(argv[1]) == "barchart";
-    g_bCardMonitor = argc > 1 && QByteArray(argv[1]) == "cardmonitor";
-    g_bTimestamps = argc > 1 && QByteArray(argv[1]) == "timestamps";
-    g_bTimestampOutput = argc > 1 && QByteArray(argv[1]) == "timestampoutput";
-    g_bInfoDock = argc > 1 && QByteArray(argv[1]) == "infodock";
-    g_bDigitalDisplay = argc > 1 && QByteArray(argv[1]) == "digitaldisplay";
-    g_bDigitalWindow = argc > 1 && QByteArray(argv[1]) == "digitalwindow";
-    g_bJumpDock = argc > 1 && QByteArray(argv[1]) == "jumpdock";
-    g_bUserSettings = argc > 1 && QByteArray(argv[1]) == "usersettings";
-    g_bLayoutRestore = argc > 1 && QByteArray(argv[1]) == "layoutrestore";
-    g_bProjectRoad = argc > 1 && QByteArray(argv[1]) == "project";
-    g_bFileSettings = argc > 1 && QByteArray(argv[1]) == "filesettings";
-    g_bExportDialog = argc > 1 && QByteArray(argv[1]) == "exportdialog";
-    g_bProjectSettings = argc > 1 && QByteArray(argv[1]) == "projectsettings";
-    g_bProjectDocks = argc > 1 && QByteArray(argv[1]) == "projectdocks";
-    g_bProjectZip = argc > 1 && QByteArray(argv[1]) == "projectzip";
-    g_bWelcome = argc > 1 && QByteArray(argv[1]) == "welcome";
-    g_bCalibration = argc > 1 && QByteArray(argv[1]) == "calibration";
-    g_bAdvancedControl = argc > 1 && QByteArray(argv[1]) == "advancedcontrol";
-    g_bEasyGenerator = argc > 1 && QByteArray(argv[1]) == "easygenerator";
-    g_bSyncDialog = argc > 1 && QByteArray(argv[1]) == "syncdialog";
-    g_bProgramDialogs = argc > 1 && QByteArray(argv[1]) == "programdialogs";
-    g_bCommentSetup = argc > 1 && QByteArray(argv[1]) == "commentsetup";
-    g_bHarmonics = argc > 1 && QByteArray(argv[1]) == "harmonics";
-    g_bImportSetup = argc > 1 && QByteArray(argv[1]) == "importsetup";
-    g_bRemoteRequest = argc > 1 && QByteArray(argv[1]) == "remoterequest";
-    g_bRemoteSettings = argc > 1 && QByteArray(argv[1]) == "remotesettings";
-    g_bShortcuts = argc > 1 && QByteArray(argv[1]) == "shortcuts";
-    g_bUserSettingsDialog = argc > 1 && QByteArray(argv[1]) == "usersettingsdialog";
-    g_bRemoteControl = argc > 1 && QByteArray(argv[1]) == "remotecontrol";
-    g_bAutomation = argc > 1 && QByteArray(argv[1]) == "automation";
-    g_bSequence = argc > 1 && QByteArray(argv[1]) == "sequence";
+    for (const Mode &ro : voModes())
+        if (argc > 1 && QByteArray(argv[1]) == ro.pszName)
+            g_poMode = &ro;
+    if (g_poMode)
+        for (bool *pb : g_poMode->vpbFlags)
+            *pb = true;
     // Each mode runs in a home of its own, named after it.
     const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxscreenshot_" + qEnvironmentVariable("QT_QPA_PLATFORM") +
                          (argc > 1 ? "_" + QString::fromLocal8Bit(argv[1]) : QString());
     QDir(sDir).removeRecursively();
     QDir().mkpath(sDir + "/.krvm_drv");
     qputenv("HOME", sDir.toLocal8Bit());
-    if (g_bPerCard) {
-        // Two demo digitizers of one sync group, both opened.
+    if (g_poMode && g_poMode->pszDriverConf) {
         QFile oConf(sDir + "/.krvm_drv/krvm_drv.conf");
         if (oConf.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            oConf.write("\n[Demo Card # 01]\nType = 476224\nMemory = 64\nFeatures = 41\nDemoSyncGroup = 1\n"
-                        "\n[Demo Card # 02]\nType = 476224\nMemory = 64\nFeatures = 9\nDemoSyncGroup = 1\n");
+            oConf.write(g_poMode->pszDriverConf);
     }
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, sDir + "/config");
     if (g_bPlugInMenu && !bInstallTestPlugIn("gain4", sDir + "/QVX_ApplicationData/plugins"))
@@ -5698,35 +5876,14 @@ int main(int argc, char *argv[])
     if (g_bWelcome)
         vPrepareWelcomeHome(sDir);
 
-    if (g_bClockTable) {
-        // Two demo digitizers of one sync group, both in use.
-        QFile oConf(sDir + "/.krvm_drv/krvm_drv.conf");
-        if (oConf.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            oConf.write("\n[Demo Card # 01]\nType = 476224\nMemory = 64\nFeatures = 41\nDemoSyncGroup = 1\n"
-                        "\n[Demo Card # 02]\nType = 476224\nMemory = 64\nFeatures = 9\nDemoSyncGroup = 1\n");
-    }
     if ((g_bChannelTree || g_bChannelValid || g_bCardCommands || g_bTreeMenu || g_bTreeDrag || g_bBusDialog) && !bPrepareDigitizerAndDigitalCards(sDir))
         g_lsFailures.append("the two-card driver setup could not be written");
-    if (g_bOutChannel) {
-        // The demo generator and the digital I/O card of one sync group.
-        QFile oConf(sDir + "/.krvm_drv/krvm_drv.conf");
-        if (oConf.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            oConf.write("\n[Demo Card # 01]\nType = 484897\nMemory = 64\nFeatures = 41\nDemoSyncGroup = 1\n"
-                        "\n[Demo Card # 02]\nType = 488720\nMemory = 64\nFeatures = 9\nDemoSyncGroup = 1\n");
-    }
-    if (g_bPulseGen) {
-        // A demo digitizer with the four pulse generators.
-        QFile oConf(sDir + "/.krvm_drv/krvm_drv.conf");
-        if (oConf.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            oConf.write("\n[Demo Card # 01]\nType = 476224\nMemory = 64\nFeatures = 9\nExtFeatures = 8\n");
-    }
     char szProgram[] = "Quvex6";
-    // The digital I/O demo card for the digital input dialog.
+    // The demo digitizer, the demo generator (1) or the digital I/O demo card (2).
+    const char cSerial = g_poMode ? g_poMode->cSerial : '0';
     char szSerial[] = "-sn100000";
-    if (g_bDICalcChannel || g_bTrigPattern || g_bDigitalDisplay || g_bDigitalWindow || g_bJumpDock || g_bConvertDialog)
-        szSerial[8] = '2';
-    else if (g_bOutputMode || g_bOutputTree || g_bOutputMenu || g_bEasyGenerator)
-        szSerial[8] = '1';  // the demo generator
+    if (cSerial)
+        szSerial[8] = cSerial;
     QByteArray abWave;
     if (g_bXYDisplay) {
         // Sine and cosine of one amplitude, written by Python's wave module;
@@ -5755,8 +5912,7 @@ int main(int argc, char *argv[])
                         g_bXYDisplay ? abWave.data() : g_bUserSettings ? g_abUserFile.data() : nullptr, nullptr};
     if (g_bNoCard)
         qputenv("QVX_KRVM_LIBRARY", "none");
-    int lArgs = g_bXYDisplay || g_bUserSettings ? 3 : g_bStartManager || g_bNoCard || g_bPerCard || g_bClockTable || g_bOutChannel || g_bChannelTree || g_bChannelValid || g_bCardCommands || g_bTreeMenu ||
-                g_bTreeDrag || g_bBusDialog ? 1 : 2;
+    int lArgs = g_bXYDisplay || g_bUserSettings ? 3 : cSerial ? 2 : 1;
     int lResult = runQuvex6(lArgs, apszArgs);
     if (g_bLayoutRestore && lResult == 0)
         lResult = runQuvex6(lArgs, apszArgs);
@@ -5770,86 +5926,7 @@ int main(int argc, char *argv[])
     for (const QString &sFailure : qAsConst(g_lsFailures))
         std::fprintf(stderr, "FAIL: %s\n", qPrintable(sFailure));
     if (g_lsFailures.isEmpty())
-        std::printf(g_bPrint        ? "PASS: the print dialog previews the run of \"Analog Display(0)\"\n"
-                : g_bReport       ? "PASS: a three-page report of the run is generated, asked about and opened\n"
-                : g_bReportCheck  ? "PASS: the report editor frames overlapping and outlying texts red and lists them\n"
-                : g_bStartManager ? "PASS: the start manager lists the three demo cards with the digitizer locked\n"
-                : g_bNoCard       ? "PASS: the start manager shows \"No Card Found\" with the control-centre button\n"
-                : g_bReportEditor ? "PASS: the report editor shows a template with the run's analog display\n"
-                : g_bCommentSetup ? "PASS: \"Setup Comments\" opens over the commented display and Cancel keeps its styles\n"
-                : g_bDisplayColors ? "PASS: \"Setup display colors...\" opens over the analog display with its eleven rows\n"
-                : g_bMacroToolbox ? "PASS: the placeholder toolbox offers the digitizer's channel settings\n"
-                : g_bItemEditor   ? "PASS: a double-click on a text element opens its properties and the toolbox\n"
-                : g_bDefaultTemplate ? "PASS: the default template dialog lists the open displays\n"
-                : g_bAcquisition  ? "PASS: one Singleshot run is drawn in the analog display\n"
-                    : g_bAIChannel  ? "PASS: the analog input setup dialog shows one and several channels\n"
-                    : g_bTrigDialog ? "PASS: the channel trigger dialog shows the positive edge over the window\n"
-                    : g_bTrigPattern ? "PASS: the trigger dock shows the digital card's pattern\n"
-                    : g_bClock      ? "PASS: the clock dock sets the card to 10 MHz\n"
-                    : g_bNewMenu    ? "PASS: \"&New\" lists every calculation in its group, the built ones offered\n"
-                    : g_bNewMenu    ? "PASS: \"&New\" lists every calculation, disabled, in its group\n"
-                    : g_bPlugInMenu ? "PASS: \"&New\" offers the test plug-in in its group\n"
-                    : g_bClockTable ? "PASS: the clock dock shows the slave table of two cards\n"
-                    : g_bInputMode  ? "PASS: the input mode dock shows FIFO Multi with its acquisition time\n"
-                    : g_bDICalcChannel ? "PASS: the digital input and imported channel setup dialogs are shown\n"
-                    : g_bOutChannel ? "PASS: the analog and digital output setup dialogs are shown\n"
-                    : g_bChannelInfo ? "PASS: the channel information and the checked channel list are shown\n"
-                    : g_bPerCard    ? "PASS: the input mode dock shows the per-card table of two cards\n"
-                    : g_bOutputMode ? "PASS: the output mode dock shows FIFO Single\n"
-                    : g_bOutputTree ? "PASS: the output channel dock shows the dropped signal on output 0\n"
-                    : g_bOutputMenu ? "PASS: the right click on output 0 opens its menu with the amplitudes\n"
-                    : g_bPulseGen   ? "PASS: the pulse generator dock shows PG0 at 1 kHz\n"
-                    : g_bChannelTree ? "PASS: the input channel dock shows both cards and the imported file\n"
-                    : g_bChannelValid ? "PASS: the input channel dock shows the four inputs valid after a Singleshot\n"
-                    : g_bCardCommands ? "PASS: \"Set Device Name\" and the LED box open over the digitizer's row\n"
-                    : g_bTreeMenu ? "PASS: the right click on input 0 opens its channel menu with the ranges\n"
-                    : g_bTreeDrag ? "PASS: inputs 0 and 1 dragged from the dock are drawn after a Singleshot\n"
-                    : g_bBusDialog ? "PASS: lines 0-3 combined in the bus dialog give the row \"Bus\"\n"
-                    : g_bBarChart   ? "PASS: the channel input preview shows moving bars of every input\n"
-                    : g_bCardMonitor ? "PASS: the card monitor shows the demo digitizer's sensors\n"
-                    : g_bTimestamps ? "PASS: the Timestamps dock lists the 4 segments of a Multi run\n"
-                    : g_bTimestampOutput ? "PASS: the Output dock follows a Loop run with timestamps in Standard mode\n"
-                    : g_bInfoDock   ? "PASS: the Info dock lists the analog and the FFT display\n"
-                    : g_bCalcValues ? "PASS: the Info dock shows the effective values under the acquired inputs\n"
-                    : g_bCalcMenu ? "PASS: the value row's menu: out of loop no run, in loop again a run, Delete\n"
-                    : g_bDigitalDisplay ? "PASS: the demo digital card's lines and a hex bus are drawn\n"
-                    : g_bFFTDialog ? "PASS: the FFT dialog from \"&New\" lists the inputs, reads Start and computes\n"
-                    : g_bIntegrationDialog ? "PASS: the integration dialog from \"&New\" lists the inputs and fits the screen\n"
-                    : g_bConvertDialog ? "PASS: \"Convert to analog\" from \"&New\" combines four ticked lines into 0 to 5000 mV\n"
-                    : g_bFormulaEditor ? "PASS: the formula editor from \"&New\" colours the formula and marks the bracket partner\n"
-                    : g_bFIRDialog ? "PASS: the FIR dialog from \"&New\" draws its response, which follows cut-off and order\n"
-                    : g_bHarmonics ? "PASS: three harmonics set in the dialog stand at 2f, 3f and 4f of cursor A\n"
-                    : g_bFFTDisplay ? "PASS: \"FFT Display(0)\" shows the spectra on a log axis with harmonic cursors\n"
-                    : g_bHistogramDisplay ? "PASS: \"Histogram Display(0)\" shows the sine's counts as bars\n"
-                    : g_bXYDisplay        ? "PASS: \"X-Y Display(0)\" draws sine against cosine as a circle\n"
-                    : g_bSpreadDisplay    ? "PASS: \"Spread Display(0)\" shows the four demo sines in four bands\n"
-                    : g_bSetup            ? "PASS: a loaded setup brings both displays of sync group 1 back in place\n"
-                    : g_bSingleValue ? "PASS: the single-value dialog opens its cross level setup; Effective is 0.8 of the range / sqrt 2\n"
-                    : g_bDigitalWindow ? "PASS: \"Digital Display(0)\" draws the run and jumps to the next rising edge\n"
-                    : g_bJumpDock ? "PASS: the \"Jump to location\" dock moves cursor A to line 0's next three rising edges\n"
-                    : g_bProjectRoad ? "PASS: P1 created, acquired into, saved, reopened and saved as P2\n"
-                    : g_bFileSettings ? "PASS: \"Store always to file\" shows the file select tool bar under the storage dialog\n"
-                    : g_bExportDialog ? "PASS: the ASCII export dialog lists the four inputs with their range\n"
-                    : g_bProjectSettings ? "PASS: the project settings dialog shows the two project fields in edit mode\n"
-                    : g_bProjectDocks ? "PASS: the project docks list three data files and the hovered file's values\n"
-                    : g_bProjectZip ? "PASS: Z zipped with its data through the zip dialog; the unzip dialog shown\n"
-                    : g_bWelcome ? "PASS: the welcome dialog opens at start-up with the recent projects and the template\n"
-                    : g_bCalibration ? "PASS: the calibration dialog shows the demo digitizer's finished calibration\n"
-                    : g_bAdvancedControl ? "PASS: the Advanced Control dock shows a loaded register list with a read result\n"
-                    : g_bEasyGenerator ? "PASS: the easy generator shows output 1's rectangle and replays both outputs\n"
-                    : g_bLayoutRestore ? "PASS: docks rearranged before a close come back at the next start\n"
-                    : g_bUserSettings ? "PASS: a user settings file on the command line gives tabs, a shorter control tool bar and no preview\n"
-                    : g_bSyncDialog ? "PASS: the sync dialog shows \"Analog Display(0)\" synced to group AD-0\n"
-                    : g_bProgramDialogs ? "PASS: the internal settings, information and tool-bar setup dialogs open from their menus\n"
-                    : g_bImportSetup ? "PASS: \"Basic file setup\" imports the header-less binary file's two channels\n"
-                    : g_bRemoteRequest ? "PASS: the remote control request is asked over the window and refused\n"
-                    : g_bRemoteSettings ? "PASS: the remote settings dialog lists the loopback session\n"
-                    : g_bShortcuts ? "PASS: the shortcut editor lists the default keys and the \"Display\" commands\n"
-                    : g_bUserSettingsDialog ? "PASS: the user settings dialog shows its \"Display Settings\" tab\n"
-                    : g_bRemoteControl ? "PASS: the remote control window logs the controlled instance's answer\n"
-                    : g_bAutomation ? "PASS: the automation window shows the lines of a running script\n"
-                    : g_bSequence ? "PASS: \"Start Sequence\" shows the window's automation window with the script's steps\n"
-                                    : "PASS: the main window starts maximised, titled and ready\n");
+        std::printf("%s\n", g_poMode ? g_poMode->pszPass : "PASS: the main window starts maximised, titled and ready");
     return g_lsFailures.isEmpty() ? 0 : 1;
 }
 

@@ -230,13 +230,20 @@ void QvxDlgRemoteTest::connectAnswered()
     QVERIFY(poList->item(0)->text().startsWith(QStringLiteral("Bench B (User: ")));
 
     // An acceptance from an id the list does not hold changes nothing.
-    RawPeer oStranger;
-    QVX_DialogAnswerer oNoBox(QStringLiteral("QMessageBox"), QVX_DialogAnswerer::actClick(QMessageBox::Ok), 300);
-    oStranger.vSend(oDatagram(0x77, 0xA, "X", "connection_ack"), wPortA);
-    QVERIFY(bReadUpTo(*oA.poNetwork, 2));
-    QTest::qWait(350);
-    QVERIFY(!oNoBox.poGetDialog() && oNoBox.sGetTitle().isEmpty());
-    QVERIFY(!oA.poNetwork->bGetConnected());
+    {
+        RawPeer oStranger;
+        QVX_DialogAnswerer oNoBox(QStringLiteral("QMessageBox"), QVX_DialogAnswerer::actClick(QMessageBox::Ok));
+        oStranger.vSend(oDatagram(0x77, 0xA, "X", "connection_ack"), wPortA);
+        QVERIFY(bReadUpTo(*oA.poNetwork, 2));
+        // A result box would be opened by a call the datagram's dispatch
+        // posted; once a call posted after that one has run, the box would
+        // have been open (and taken by the answerer).
+        bool bTurned = false;
+        QMetaObject::invokeMethod(&oDialog, [&bTurned] { bTurned = true; }, Qt::QueuedConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(bTurned, kWaitMs);
+        QVERIFY(!oNoBox.poGetDialog() && oNoBox.sGetTitle().isEmpty());
+        QVERIFY(!oA.poNetwork->bGetConnected());
+    }
 
     std::unique_ptr<QVX_DialogAnswerer> poResult;
     QVX_DialogAnswerer oQuestion(QStringLiteral("QVX_RemoteControlRequest"), [&](QWidget *poBox) {

@@ -19,6 +19,9 @@
 #include <utime.h>
 
 namespace {
+// What a racer tells the test on its error channel once it waits for the start file.
+constexpr const char* kRacerWaiting = "racer waiting";
+
 QString sReadAll(const QString& sPath)
 {
     QFile oFile(sPath);
@@ -254,8 +257,11 @@ void QvxFileLockTest::racersTakeOneFreeLockOnce()
             QVERIFY(poProcess->waitForStarted(10000));
             voRacers.push_back(std::move(poProcess));
         }
-        // Every racer waits for this file, then takes the lock at once.
-        QTest::qWait(300);
+        // Once every racer says it waits for this file, all take the lock at once.
+        for (auto& poProcess : voRacers) {
+            QByteArray oSaid;
+            QTRY_VERIFY_WITH_TIMEOUT((oSaid += poProcess->readAllStandardError()).contains(kRacerWaiting), 30000);
+        }
         vWrite(sGo, "");
         int lTaken = 0;
         QStringList lsWinners;
@@ -275,7 +281,7 @@ void QvxFileLockTest::racersTakeOneFreeLockOnce()
     }
 }
 
-// The racer: waits (at most 20 s) for the start file, takes the lock and
+// The racer: says that it waits, waits for the start file, takes the lock and
 // prints its identity; exit code 0 when it got the lock, 1 when refused.
 static int lRunRacer()
 {
@@ -286,10 +292,13 @@ static int lRunRacer()
     char* argv[] = {szName, nullptr};
     QCoreApplication oApp(argc, argv);
     QVX_FileLock* poLock = QVX_FileLock::poGetInstance();
+    std::fprintf(stderr, "%s\n", kRacerWaiting);
+    std::fflush(stderr);
     QElapsedTimer oWait;
     oWait.start();
     while (!QFile::exists(sGo)) {
-        if (oWait.elapsed() > 20000)
+        // A bound for a lost test only: the others may start slowly.
+        if (oWait.elapsed() > 60000)
             return 2;
         QThread::yieldCurrentThread();
     }

@@ -34,6 +34,8 @@ struct SeqRunCounts
     std::atomic<int> m_lOffGuiThread{0};
     std::atomic<bool> m_bBusy{false};
     std::atomic<bool> m_bJobsReady{true};
+    // How often the sequence asked whether the card is busy, the jobs ready.
+    std::atomic<int> m_lBusyAsked{0}, m_lJobsAsked{0};
     QStringList *m_plsEvents = nullptr;  // GUI thread only
 };
 
@@ -48,8 +50,16 @@ public:
     void vStopHardware() override { vCount(m_roCounts.m_lStop, "stop"); }
     void vAbortHardware() override { vCount(m_roCounts.m_lAbort, "abort"); }
     void vResetHardware() override { vCount(m_roCounts.m_lReset, "reset"); }
-    bool bIsHardwareBusy() const override { return m_roCounts.m_bBusy.load(); }
-    bool bAllJobsReady() const override { return m_roCounts.m_bJobsReady.load(); }
+    bool bIsHardwareBusy() const override
+    {
+        ++m_roCounts.m_lBusyAsked;
+        return m_roCounts.m_bBusy.load();
+    }
+    bool bAllJobsReady() const override
+    {
+        ++m_roCounts.m_lJobsAsked;
+        return m_roCounts.m_bJobsReady.load();
+    }
 
 private:
     void vCount(std::atomic<int> &rl, const char *pszEvent)
@@ -307,14 +317,13 @@ void QvxSequenceRunTest::waitsForIdle()
     oRig.oCounts.m_bJobsReady = false;
     QVERIFY(oRig.bLoad(m_oDir.path(), "QVX_WAIT_JOBS_DONE\nQVX_RESET\n"));
     oRig.poAutomation->slStartSequence();
-    QTimer::singleShot(200, this, [&]() {
-        QCOMPARE(oRig.oCounts.m_lReset.load(), 0);
-        oRig.oCounts.m_bBusy = false;
-        QTimer::singleShot(200, this, [&]() {
-            QCOMPARE(oRig.oCounts.m_lReset.load(), 0);
-            oRig.oCounts.m_bJobsReady = true;
-        });
-    });
+    // Asked again after a first "busy": the sequence is held there.
+    QTRY_VERIFY_WITH_TIMEOUT(oRig.oCounts.m_lBusyAsked.load() >= 2, 10000);
+    QCOMPARE(oRig.oCounts.m_lReset.load(), 0);
+    oRig.oCounts.m_bBusy = false;
+    QTRY_VERIFY_WITH_TIMEOUT(oRig.oCounts.m_lJobsAsked.load() >= 2, 10000);
+    QCOMPARE(oRig.oCounts.m_lReset.load(), 0);
+    oRig.oCounts.m_bJobsReady = true;
     QTRY_COMPARE_WITH_TIMEOUT(oRig.poFinished->count(), 1, 10000);
     QCOMPARE(oRig.oCounts.m_lReset.load(), 1);
     QVERIFY(!oRig.oCounts.m_bBusy);
@@ -348,6 +357,7 @@ void QvxSequenceRunTest::messageChangesNoRole()
         QVERIFY(oRig.bLoad(m_oDir.path(), "QVX_MESSAGE 0 \"hello there\"\n"));
         oRig.poAutomation->slStartSequence();
         QTRY_COMPARE_WITH_TIMEOUT(oRig.poFinished->count(), 1, 10000);
+        // Runs what the script's end posted, which would be a role change.
         QTest::qWait(0);
         QCOMPARE(poNetwork->lGetRole(), 0);
         QVERIFY(!poNetwork->bGetConnected());

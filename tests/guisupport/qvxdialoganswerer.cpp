@@ -57,8 +57,10 @@ QString QVX_DialogAnswerer::sGetFailure() const
 
 bool QVX_DialogAnswerer::bWaitAnswered()
 {
-    while (m_oTimer.isActive())
-        QTest::qWait(lPollIntervalMs);
+    // The poll stops by itself once the dialog is answered or a bound is
+    // over (one for the dialog to come, one for it to close after the
+    // action); the wait's own bound only guards against a hung event loop.
+    (void)QTest::qWaitFor([this] { return !m_oTimer.isActive(); }, 2 * m_lBoundMs + 5000);
     return bAnswered();
 }
 

@@ -151,7 +151,10 @@ void vRecordAnnounced(QVX_MainWindow* poWindow, QStringList& rlsNames)
 
 void vSaveAndClose(QVX_MainWindow* poWindow, const QString& sPicture)
 {
-    QTimer::singleShot(300, poWindow, [poWindow, sPicture]() {
+    // From the event loop, once what the step posted (layouts, updates) has
+    // run: the window's picture is drawn on the spot.
+    QTimer::singleShot(0, poWindow, [poWindow, sPicture]() {
+        QCoreApplication::sendPostedEvents();
         const QString sDir = QString(QVX_TEST_TMPDIR) + "/screenshots";
         QDir().mkpath(sDir);
         const QString sFile =

@@ -59,7 +59,7 @@ bool bTickOnly(QWidget* poDialog, const std::vector<QVX_Channel*>& vpoKeep);
 // control hands on to the displays from now on (nothing without a control).
 void vRecordAnnounced(QVX_MainWindow* poWindow, QStringList& rlsNames);
 
-// 300 ms later, once the last repaints are done, saves the window as
+// From the event loop, once what the step posted has run, saves the window as
 // quvex6_<sPicture>_<platform>.png under the build tree's screenshots,
 // prints its path and closes the window.
 void vSaveAndClose(QVX_MainWindow* poWindow, const QString& sPicture);

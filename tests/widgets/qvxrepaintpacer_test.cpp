@@ -45,11 +45,11 @@ void QVX_RepaintPacerTest::repaintsOfAnIntervalArriveTogether()
     oWindow.show();
     QVERIFY(QTest::qWaitForWindowExposed(&oWindow));
     QTRY_VERIFY(poFirst->lPaints > 0 && poSecond->lPaints > 0);
-    // Let the first interval pass, then one flush opens the next one.
-    QTest::qWait(1100);
+    // One flush (held until the first interval is over, or at once)
+    // opens the next interval.
     const long lBefore = poPacer->lGetRepaints();
     poFirst->update();
-    QTRY_VERIFY(poPacer->lGetRepaints() > lBefore);
+    QTRY_VERIFY_WITH_TIMEOUT(poPacer->lGetRepaints() > lBefore, 10000);
     const long lFlushes = poPacer->lGetRepaints();
     const int lFirst = poFirst->lPaints, lSecond = poSecond->lPaints;
 
@@ -63,8 +63,10 @@ void QVX_RepaintPacerTest::repaintsOfAnIntervalArriveTogether()
     QCoreApplication::processEvents();
     QCOMPARE(poFirst->lPaints, lFirst);
     // After it: everything in one flush, each widget painted once.
-    QTRY_VERIFY_WITH_TIMEOUT(poFirst->lPaints > lFirst && poSecond->lPaints > lSecond, 5000);
-    QTest::qWait(50);
+    QTRY_VERIFY_WITH_TIMEOUT(poFirst->lPaints > lFirst && poSecond->lPaints > lSecond, 10000);
+    // A second flush is held for the next interval; a paint of its own would
+    // come from what is queued now.
+    QCoreApplication::processEvents();
     QCOMPARE(poPacer->lGetRepaints(), lFlushes + 1);
     QCOMPARE(poFirst->lPaints, lFirst + 1);
     QCOMPARE(poSecond->lPaints, lSecond + 1);
