@@ -19,6 +19,7 @@
 #include "settings/directdriveraccesslist.h"
 #include "settings/qvx_device.h"
 #include "settings/qvx_settings.h"
+#include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxprogramrow.h"
 #include "tests/guisupport/qvxsimcardlog.h"

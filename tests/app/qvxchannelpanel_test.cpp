@@ -3,6 +3,7 @@
 // digitizer: a label dragged onto another display moves its channel there
 // (with Control it is copied), the chooser behind "Add channels ...", and
 // drops on a label that carry nothing the display can take.
+#include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxdisplaytestwindow.h"

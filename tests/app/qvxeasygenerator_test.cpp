@@ -41,6 +41,7 @@
 #include "settings/qvx_settingmem.h"
 #include "settings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
+#include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxfilesamples.h"

@@ -20,6 +20,7 @@
 #include "dialogs/calculation/qvx_dlgcalcbase.h"
 #include "qvx_mainwindow.h"
 #include "settings/qvx_settings.h"
+#include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxfilesamples.h"
 #include "tests/guisupport/qvxprogramrow.h"

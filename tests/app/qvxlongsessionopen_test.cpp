@@ -21,6 +21,7 @@
 #include "settings/qvx_file.h"
 #include "settings/qvx_fileaichannel.h"
 #include "settings/qvx_settings.h"
+#include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxprogramrow.h"
 

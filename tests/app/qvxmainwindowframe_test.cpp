@@ -36,6 +36,7 @@
 #include "settings/qvx_settings.h"
 #include "report/qvx_dlgreporteditor.h"
 #include "widgets/qvx_toolbutton.h"
+#include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/support/qvx_testpaths.h"
 #include "tests/guisupport/qvxapptesthome.h"

@@ -7,6 +7,7 @@
 #include "project/qvx_project.h"
 #include "qvx_mainwindow.h"
 #include "settings/qvx_settings.h"
+#include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/support/qvx_testpaths.h"

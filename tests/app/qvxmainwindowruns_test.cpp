@@ -17,6 +17,7 @@
 #include "settings/qvx_settingtrigger.h"
 #include "settings/qvx_settingmem.h"
 #include "settings/qvx_settingclk.h"
+#include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 
@@ -232,13 +233,15 @@ void QVX_MainWindowRunsTest::loopRunUntilUnchecked()
     QVERIFY(poWindow);
     vRecordStates();
 
+    QSignalSpy oCycles(poWindow->poGetControl(), &QVX_Control::sigUpdateRunIndicator);
     poWindow->poActLoop->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(m_llStates.contains(5), 10000);
     QVERIFY(poWindow->poActLoop->isChecked());
     QVERIFY(poWindow->poActStopHardware->isEnabled());
     QVERIFY(!poWindow->poActStartSingle->isEnabled());
-    // It keeps running cycle after cycle.
-    QTest::qWait(500);
+    // It keeps running cycle after cycle (each finished cycle turns the
+    // run indicator).
+    QTRY_VERIFY_WITH_TIMEOUT(oCycles.count() >= 3, 20000);
     QCOMPARE(m_llStates.last(), 5);
     QVERIFY(poWindow->poGetControl()->bIsHardwareBusy());
 
@@ -286,9 +289,16 @@ void QVX_MainWindowRunsTest::displayClosedDuringATriggerWait()
 
     auto *poSub = qobject_cast<QMdiSubWindow *>(poDisplay->parentWidget());
     QVERIFY(poSub);
+    // The job control's report that all is ready once the display's jobs
+    // went, taken here after the window took it.
+    QObject oHere;
+    int lAllReady = 0;
+    connect(QVX_JobControl::poGetInstance(), &QVX_JobControl::sigAllJobsReady, &oHere,
+            [&lAllReady](bool bReady) { lAllReady += bReady ? 1 : 0; }, Qt::QueuedConnection);
     poSub->close();
     QTRY_VERIFY_WITH_TIMEOUT(QVX_DisplayControl::poGetInstance()->getDisplayList(255).isEmpty(), 10000);
-    QTest::qWait(200);
+    QTRY_VERIFY_WITH_TIMEOUT(lAllReady > 0, 10000);
+    QVERIFY(qvxwait::bQueuedRoundTrip(poWindow));
     QCOMPARE(poSettings->lGetGUIState(), 3);
     QVERIFY(!poWindow->poActLoop->isEnabled());
     QVERIFY(!poWindow->poActStartBarChartMode->isEnabled());
@@ -554,7 +564,6 @@ void QVX_MainWindowRunsTest::statusAndRunIndicatorKeepTheLayout()
     poWindow->slShowStatusBarMessage("Continuous");
     poWindow->slTurnLoopButton();
     poWindow->slEnableHwActions(true, true, false);
-    QTest::qWait(50);
 
     struct LayoutCounter : QObject
     {
@@ -574,8 +583,14 @@ void QVX_MainWindowRunsTest::statusAndRunIndicatorKeepTheLayout()
     for (QWidget *poWidget : loWatched)
         poWidget->installEventFilter(&oCounter);
     // What the set-up above still has queued (a slow build takes longer to
-    // lay it out) is not the loop's doing.
-    QTest::qWait(300);
+    // lay it out) is not the loop's doing: taken until a round trip through
+    // the queue brings no new layout request.
+    for (int i = 0; i < 50; ++i) {
+        oCounter.lRequests = 0;
+        QVERIFY(qvxwait::bQueuedRoundTrip(poWindow));
+        if (oCounter.lRequests == 0)
+            break;
+    }
     oCounter.lRequests = 0;
 
     const QStringList lsTexts{"Wait for trigger ...", "Acquisition ..... 16.000 KiS",

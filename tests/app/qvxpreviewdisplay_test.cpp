@@ -28,6 +28,7 @@
 #include "displays/preview/qvx_previewdisplaythread.h"
 #include "project/qvx_project.h"
 #include "settings/qvx_settings.h"
+#include "tests/app/qvxappwait.h"
 #include "tests/support/qvx_testpaths.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"

@@ -8,6 +8,7 @@
 // clipboard picture, its failures, what it remembers, and the main window's
 // "Print", "Print Cursor Area" and "Screenshot" commands. The functions run
 // in this order in the one window.
+#include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxprogramrow.h"
 #include "dialogs/display/qvx_dlgprint.h"

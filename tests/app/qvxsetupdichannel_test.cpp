@@ -17,6 +17,7 @@
 #include "qvx_runquvex6.h"
 #include "settings/qvx_settingchmask.h"
 #include "settings/qvx_settings.h"
+#include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 

@@ -14,6 +14,7 @@
 #include "qvx_runquvex6.h"
 #include "settings/qvx_settings.h"
 #include "settings/setupfile/setuprecord.h"
+#include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 

@@ -14,6 +14,7 @@
 #include "qvx_mainwindow.h"
 #include "settings/qvx_settings.h"
 #include "settings/usersettings/shortcuttable.h"
+#include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "widgets/qvx_mdiarea.h"

@@ -25,6 +25,7 @@
 #include "project/qvx_project.h"
 #include "qvx_runquvex6.h"
 #include "settings/qvx_settings.h"
+#include "tests/app/qvxappwait.h"
 #include "tests/support/qvx_testpaths.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"

@@ -24,6 +24,7 @@
 #include "qvx_mainwindow.h"
 #include "project/qvx_project.h"
 #include "settings/qvx_settings.h"
+#include "tests/app/qvxappwait.h"
 #include "tests/support/qvx_testpaths.h"
 #include "displays/xy/qvx_xydisplay.h"
 #include "displays/xy/qvx_xydisplaycontrol.h"
