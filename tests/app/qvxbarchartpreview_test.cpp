@@ -28,7 +28,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QSettings>
 #include <QTest>

@@ -121,9 +121,7 @@ const CalcResultSet* QVX_CycleAcquisitionTest::poRequest(int32_t lType, const QS
     if (!poJob)
         return nullptr;
     // Read once the run is done (the done flag is set after its last write).
-    QDeadlineTimer oBound(20000);
-    while (!(poJob->bIsDone() && !poJob->bIsRunning()) && !oBound.hasExpired())
-        QTest::qWait(10);
+    qvxwait::bUntil([poJob] { return poJob->bIsDone() && !poJob->bIsRunning(); }, 20000);
     const QVX_CalcValueInfo* poInfo = m_poCard->poGetFileChannel()->poGetCalcValueInfo(poJob->lGetJobId());
     return poInfo && !poInfo->byGetPlaceholder() ? poInfo->poGetResults() : nullptr;
 }

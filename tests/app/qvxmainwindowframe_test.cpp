@@ -107,7 +107,9 @@ int lRunChild(int argc, char *argv[])
         return 0;
     }
     poWindow->show();
-    QTest::qWait(300);
+    // The docks' last state comes with the delayed start-up.
+    if (!bWaitForDelayedStartup(poWindow) || !qvxwait::bQueuedRoundTrip(poWindow))
+        std::printf("startup=late\n");
 
     QTextStream oOut(stdout);
     oOut << "cards=" << QVX_Settings::poGetInstance()->dwGetDeviceCount() << '\n';

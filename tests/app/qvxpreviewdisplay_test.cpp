@@ -37,7 +37,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QDockWidget>
-#include <QElapsedTimer>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -124,14 +123,7 @@ int lRun(const QString &sRow, const QStringList &lsArgs)
 
 bool bWaitFor(const std::function<bool()> &fnDone, int lBoundMs = 60000)
 {
-    QElapsedTimer oClock;
-    oClock.start();
-    while (oClock.elapsed() < lBoundMs) {
-        if (!QApplication::activeModalWidget() && fnDone())
-            return true;
-        QTest::qWait(20);
-    }
-    return false;
+    return qvxwait::bUntilNoModal(fnDone, lBoundMs);
 }
 
 // The "Basic file setup" of the WAVE import, taken as it is.
