@@ -54,6 +54,7 @@ private Q_SLOTS:
     void loopRunUntilUnchecked();
     void uncheckSingleAborts();
     void displayClosedDuringATriggerWait();
+    void previewStartWaitsForBusyJobs();
     void guiStateTable_data();
     void guiStateTable();
     void stateOneShowsMessage();
@@ -311,6 +312,52 @@ void QVX_MainWindowRunsTest::displayClosedDuringATriggerWait()
 
 // Enabled (1), disabled (0) or untouched (-) per action, for every state;
 // visibility where a row shows or hides (s shown, h hidden).
+// The end of a run offers its actions again while the passes its data set
+// off still run. A preview start in that gap is not lost: the status line
+// says it waits, and the preview starts once they are done; a Singleshot
+// given meanwhile takes its place.
+void QVX_MainWindowRunsTest::previewStartWaitsForBusyJobs()
+{
+    QVX_MainWindow *poWindow = poBuild();
+    QVERIFY(poWindow);
+    QVX_Control *poControl = poWindow->poGetControl();
+    QVX_JobControl *poJobs = QVX_JobControl::poGetInstance();
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    QTRY_VERIFY_WITH_TIMEOUT(poJobs->bAllJobsReady() && !poControl->bIsHardwareBusy(), 20000);
+    const QString sWaits = "Start waits for the calculations and displays ...";
+    vRecordStates();
+    for (bool bSingleMeanwhile : {true, false}) {
+        m_llStates = {poSettings->lGetGUIState()};
+        // A display's pass that has not ended, and the run's end that
+        // offers the run actions again.
+        const int32_t lPass = poJobs->lRegisterJob();
+        QVERIFY(!poJobs->bAllJobsReady());
+        poWindow->slGUIStateChanged();
+        QVERIFY(poWindow->poActStartBarChartMode->isEnabled());
+        poWindow->poActStartBarChartMode->trigger();
+        QCOMPARE(poWindow->poGetStatusLabel()->text(), sWaits);
+        QVERIFY(!poControl->bIsHardwareBusy());
+        QVERIFY(!poSettings->m_bBarChartMode);
+        if (bSingleMeanwhile) {
+            poControl->slStartSingle();
+            QVERIFY(poControl->bIsStartWaitingForJobs());
+        }
+        poJobs->vSetRegisteredJobReady(lPass, true);
+        poJobs->vDeRegisterJob(lPass, true);
+        if (bSingleMeanwhile) {
+            QTRY_VERIFY_WITH_TIMEOUT(m_llStates.contains(3) && m_llStates.last() == 2, 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(!poControl->bIsHardwareBusy(), 20000);
+            QVERIFY2(!m_llStates.contains(10), "the preview started after the Singleshot that replaced it");
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(poSettings->m_bBarChartMode && poControl->bIsHardwareBusy(), 20000);
+            QCOMPARE(poSettings->lGetGUIState(), 10);
+            poWindow->poActStopHardware->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(!poControl->bIsHardwareBusy() && !poSettings->m_bBarChartMode, 20000);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(poJobs->bAllJobsReady(), 20000);
+    }
+}
+
 void QVX_MainWindowRunsTest::guiStateTable_data()
 {
     QTest::addColumn<int>("lState");
