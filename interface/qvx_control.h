@@ -334,6 +334,8 @@ private:
     bool m_bAcquisitionRun = false;
     bool m_bRestartPending = false;
     bool m_bStartWaitsForJobs = false;
+    // The same for a channel input preview start.
+    bool m_bPreviewWaitsForJobs = false;
     bool m_bClosing = false;
     int32_t m_lRunKind = 0;
     // Start of the transfer-speed interval on the steady clock; -1 while

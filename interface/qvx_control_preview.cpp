@@ -188,10 +188,22 @@ void QVX_Control::vUndoPreviewStart()
 void QVX_Control::slStartBarChartMode()
 {
     QVX_Settings* const poSet = m_poSettings;
-    if (m_bHardwareBusy || (m_poJobControl && !m_poJobControl->bAllJobsReady()))
+    if (m_bHardwareBusy)
         return;
     if (bAnyDigitalCard(poSet))
         return;
+    if (m_poJobControl && !m_poJobControl->bAllJobsReady()) {
+        // The last run's calculations and displays are not done yet (the
+        // run actions are offered again at its end): the preview starts
+        // once they are (slStartWhenJobsReady), as a Singleshot does,
+        // instead of the click being lost; a stop or another start drops it.
+        if (!m_bStartWaitsForJobs && !m_bPreviewWaitsForJobs)
+            vShowStatus(tr("Start waits for the calculations and displays ..."));
+        m_bStartWaitsForJobs = false;
+        m_bPreviewWaitsForJobs = true;
+        return;
+    }
+    m_bPreviewWaitsForJobs = false;
 
     m_bSavedKeepInMemory = poSet->bGetUseTmpFile();
     m_bSavedRunStorage = poSet->bGetKeepInRAM();

@@ -107,12 +107,14 @@ void QVX_Control::slStartSingle()
         // lost, and a stop or an abort before that drops it. The
         // generator's button keeps "Stop" meanwhile.
         qInfo() << "Start waits: jobs" << m_poJobControl->vlGetPendingJobIds() << "are not ready yet";
-        if (!m_bStartWaitsForJobs)
+        if (!m_bStartWaitsForJobs && !m_bPreviewWaitsForJobs)
             vShowStatus(tr("Start waits for the calculations and displays ..."));
         m_bStartWaitsForJobs = true;
+        m_bPreviewWaitsForJobs = false;
         return;
     }
     m_bStartWaitsForJobs = false;
+    m_bPreviewWaitsForJobs = false;
     m_lRunKind = 1;
 
     const uint32_t dwAverages = poSet->dwGetMaxAveragingCount();
@@ -268,11 +270,16 @@ void QVX_Control::slStartSingle()
 
 void QVX_Control::slStartWhenJobsReady(bool bReady)
 {
-    if (!m_bStartWaitsForJobs || !bReady || m_bClosing)
+    if ((!m_bStartWaitsForJobs && !m_bPreviewWaitsForJobs) || !bReady || m_bClosing)
         return;
     // The report was queued: the state may have changed since.
     if (m_poJobControl && !m_poJobControl->bAllJobsReady())
         return;
+    if (m_bPreviewWaitsForJobs) {
+        m_bPreviewWaitsForJobs = false;
+        slStartBarChartMode();
+        return;
+    }
     m_bStartWaitsForJobs = false;
     slStartSingle();
 }
@@ -301,8 +308,10 @@ bool QVX_Control::startLoop(bool bRestart)
         }
         abortAndWaitForJobs();
     }
-    // A loop replaces a single start that still waited for the jobs.
+    // A loop replaces a single or preview start that still waited for the
+    // jobs.
     m_bStartWaitsForJobs = false;
+    m_bPreviewWaitsForJobs = false;
     m_lRunKind = 2;
     if (!bRestart)
         poSet->vResetAutoStoreCounter();

@@ -33,9 +33,10 @@ void QVX_Control::slSetHardwareBusy(bool bBusy)
 
 void QVX_Control::slAbortHardware()
 {
-    if (m_bStartWaitsForJobs) {
+    if (m_bStartWaitsForJobs || m_bPreviewWaitsForJobs) {
         // A start that waited for the jobs is given up.
         m_bStartWaitsForJobs = false;
+        m_bPreviewWaitsForJobs = false;
         vShowStatus(tr("Aborted"));
     }
     if (!m_bHardwareBusy)
@@ -88,6 +89,7 @@ void QVX_Control::slStopHardware()
 {
     QVX_Settings* const poSet = m_poSettings;
     m_bStartWaitsForJobs = false;
+    m_bPreviewWaitsForJobs = false;
     if (poSet->m_bBarChartMode) {
         slAbortHardware();
         return;

@@ -21,13 +21,13 @@
 #include "qvx_runquvex6.h"
 #include "settings/qvx_settings.h"
 #include "tests/support/qvx_testpaths.h"
+#include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxapptesthome.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QSettings>
 #include <QTest>
@@ -52,14 +52,20 @@ void vCheck(bool bOk, const QString &sWhat)
 
 bool bWaitFor(const std::function<bool()> &fnDone, int lBoundMs = 60000)
 {
-    QElapsedTimer oClock;
-    oClock.start();
-    while (oClock.elapsed() < lBoundMs) {
-        if (fnDone())
-            return true;
-        QTest::qWait(20);
-    }
-    return false;
+    return qvxwait::bUntil(fnDone, lBoundMs);
+}
+
+// Stops the preview's worker by fnStop and returns once the worker's
+// suspension has reached this thread: the last list it published, posted
+// to the model before it suspended, has been taken by then.
+bool bStopUntilSuspended(QVX_BarChartDisplayThread *poWorker, const std::function<void()> &fnStop)
+{
+    int lSuspends = 0;
+    QObject oHere;
+    QObject::connect(poWorker, &QVX_InterfaceDataThread::sigThreadSuspends, &oHere, [&lSuspends] { ++lSuspends; },
+                     Qt::QueuedConnection);
+    fnStop();
+    return bWaitFor([&lSuspends] { return lSuspends > 0; }, 30000);
 }
 
 void vPoll()
@@ -136,11 +142,16 @@ void vPreviewOnTheDemoCard()
 
         // The program's stop ends the worker and leaves the last bars.
         if (bStartAndSeeMoving(poWindow, poModel)) {
-            poWindow->poActStopHardware->trigger();
+            const bool bSuspended = bStopUntilSuspended(poPage->poGetWorker(), [poWindow] {
+                poWindow->poActStopHardware->trigger();
+            });
             vCheck(!poPage->poGetWorker()->bInPass(), "the worker still reads after the stop");
-            QTest::qWait(200);
+            vCheck(bSuspended, "the worker did not suspend after the stop");
             const ST_DATA stLast = poModel->stGetData(0);
-            QTest::qWait(300);
+            // The bars stay as they are through the end of the stopped run.
+            vCheck(bWaitFor([poWindow] { return poWindow->poActStartBarChartMode->isEnabled(); }),
+                   "the preview cannot be started again after the stop");
+            vCheck(qvxwait::bQueuedRoundTrip(poModel), "the model's thread did not come round");
             vCheck(bAllBarsHaveData(poModel), "the stop cleared the bars");
             vCheck(poModel->stGetData(0).dMean == stLast.dMean, "the bars still change after the stop");
         }
@@ -151,9 +162,9 @@ void vPreviewOnTheDemoCard()
         // signal stops it) while the run goes on, so that the stretch behind
         // the bars can be read back from the run's file.
         if (bStartAndSeeMoving(poWindow, poModel)) {
-            poPage->slStart(false);
+            const bool bSuspended = bStopUntilSuspended(poPage->poGetWorker(), [poPage] { poPage->slStart(false); });
             vCheck(!poPage->poGetWorker()->bInPass(), "the worker did not stop within its bound");
-            QTest::qWait(100);  // the last published list reaches the model
+            vCheck(bSuspended, "the worker did not suspend after its stop");
             const QPair<qint64, qint64> oStretch = poPage->poGetWorker()->oGetPublishedStretch();
             vCheck(oStretch.second >= QVX_BarChartDisplayThread::kMinStretch,
                    QString("the bars show a stretch of %1 samples").arg(oStretch.second));

@@ -20,6 +20,7 @@
 #include "qvx_mainwindow.h"
 #include "qvx_runquvex6.h"
 #include "settings/qvx_settings.h"
+#include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/support/qvx_testpaths.h"
@@ -158,6 +159,8 @@ void QVX_CardMonitorTest::stopStartAndClose()
     QPushButton *poStart = poButton();
     auto *poDock = m_poWindow->findChild<QDockWidget *>(QStringLiteral("Card Monitor"));
     const QVX_CardMonitorWorker *poWorker = m_poPanel->poGetWorker();
+    // The round trips through the worker's thread post to it.
+    QObject *poWorkerObject = const_cast<QVX_CardMonitorWorker *>(poWorker);
 
     // Closing the idle dock changes nothing.
     poDock->close();
@@ -173,9 +176,14 @@ void QVX_CardMonitorTest::stopStartAndClose()
     poStart->click();
     QCOMPARE(poStart->text(), QString("Start monitoring"));
     QTRY_VERIFY_WITH_TIMEOUT(!poWorker->bInRun(), 3000);
+    // What the run sent before it ended is taken here first.
+    QVERIFY(qvxwait::bQueuedRoundTrip(m_poPanel));
     QCOMPARE(poRow(0, 0)->text(1), QString("    52 \u00B0C"));
     poRow(0, 0)->setText(1, QString());
-    QTest::qWait(1500);
+    // Nothing waits in the worker's thread, and nothing more comes here.
+    QVERIFY(qvxwait::bQueuedRoundTrip(poWorkerObject, 1, 10000));
+    QVERIFY(!poWorker->bInRun());
+    QVERIFY(qvxwait::bQueuedRoundTrip(m_poPanel));
     QCOMPARE(poRow(0, 0)->text(1), QString());
 
     // Stop and start at once: the monitor goes on and writes again.
@@ -198,8 +206,10 @@ void QVX_CardMonitorTest::stopStartAndClose()
     QTRY_VERIFY_WITH_TIMEOUT(poWorker->bInRun(), 3000);
     poStart->click();
     QTRY_VERIFY_WITH_TIMEOUT(!poWorker->bInRun(), 3000);
-    QTest::qWait(300);
-    QVERIFY2(!poWorker->bInRun(), "a start queued before a stop began a run after it");
+    // A start still queued to the worker's thread runs before this call
+    // comes round, and a run it began goes on past it.
+    QVERIFY2(qvxwait::bQueuedRoundTrip(poWorkerObject, 1, 10000) && !poWorker->bInRun(),
+             "a start queued before a stop began a run after it");
 
     // Closing the dock while monitoring unchecks the button and stops.
     poStart->click();

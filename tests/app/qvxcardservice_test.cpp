@@ -19,6 +19,7 @@
 #include "settings/directdriveraccesslist.h"
 #include "settings/qvx_device.h"
 #include "settings/qvx_settings.h"
+#include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxprogramrow.h"
 #include "tests/guisupport/qvxsimcardlog.h"
@@ -30,7 +31,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProgressBar>
 #include <QPushButton>
@@ -251,10 +251,7 @@ bool bButtonsDisabled(QWidget *poTable)
 // closed before is gone.
 DACSpinBox *poOpenEditor(QTableWidget *poGrid, int lRow, int lColumn)
 {
-    QElapsedTimer oClock;
-    oClock.start();
-    while (poGrid->viewport()->findChild<DACSpinBox *>() && oClock.elapsed() < kBoundMs)
-        QTest::qWait(10);
+    qvxwait::bUntil([poGrid] { return !poGrid->viewport()->findChild<DACSpinBox *>(); }, kBoundMs);
     poGrid->editItem(poGrid->item(lRow, lColumn));
     return poGrid->viewport()->findChild<DACSpinBox *>();
 }

@@ -3,6 +3,7 @@
 // digitizer: a label dragged onto another display moves its channel there
 // (with Control it is copied), the chooser behind "Add channels ...", and
 // drops on a label that carry nothing the display can take.
+#include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxdisplaytestwindow.h"
@@ -117,7 +118,12 @@ void QvxChannelPanelTest::labelMovesAndCopiesToAnotherDisplay()
     m_poWindow->showMaximized();
     m_poWindow->poGetMdiArea()->tileSubWindows();
     QVERIFY(QTest::qWaitForWindowExposed(m_poWindow.get()));
-    QTest::qWait(100);
+    // The tiled sub-windows are laid out (their posted layout requests
+    // taken) before the drag aims at them.
+    QVERIFY(qvxwait::bQueuedRoundTrip(m_poWindow.get(), 2));
+    QTRY_VERIFY_WITH_TIMEOUT(poLabel(poFirst, 0) && poLabel(poFirst, 0)->isVisible() &&
+                                 poSecond->poGetScreen()->isVisible(),
+                             10000);
     const QList<int> llStart = llIds(poFirst);
     QVERIFY(llStart.size() >= 2);
     QCOMPARE(llIds(poSecond), QList<int>());

@@ -25,6 +25,7 @@
 #include "qvx_mainwindow.h"
 #include "qvx_runquvex6.h"
 #include "settings/qvx_settings.h"
+#include "tests/app/qvxappwait.h"
 #include "tests/support/qvx_testpaths.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
@@ -120,9 +121,7 @@ const CalcResultSet* QVX_CycleAcquisitionTest::poRequest(int32_t lType, const QS
     if (!poJob)
         return nullptr;
     // Read once the run is done (the done flag is set after its last write).
-    QDeadlineTimer oBound(20000);
-    while (!(poJob->bIsDone() && !poJob->bIsRunning()) && !oBound.hasExpired())
-        QTest::qWait(10);
+    qvxwait::bUntil([poJob] { return poJob->bIsDone() && !poJob->bIsRunning(); }, 20000);
     const QVX_CalcValueInfo* poInfo = m_poCard->poGetFileChannel()->poGetCalcValueInfo(poJob->lGetJobId());
     return poInfo && !poInfo->byGetPlaceholder() ? poInfo->poGetResults() : nullptr;
 }

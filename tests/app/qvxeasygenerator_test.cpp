@@ -41,6 +41,7 @@
 #include "settings/qvx_settingmem.h"
 #include "settings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
+#include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxfilesamples.h"
@@ -360,7 +361,8 @@ void QvxEasyGeneratorTest::mainRoad()
     QCOMPARE(poStart->text(), QString("Start"));
     QVERIFY(!m_poWindow->poGetControl()->bIsHardwareBusy());
     const int64_t llStopped = llCardRegister(KRVSIM_OUTPUT_FRAMES);
-    QTest::qWait(100);
+    // The card has left its run: it outputs nothing more.
+    QCOMPARE(llCardRegister(KRV_STATUS), int64_t(KRV_READY));
     QCOMPARE(llCardRegister(KRVSIM_OUTPUT_FRAMES), llStopped);
 
     // The main window's Singleshot while the generator is open: "Stop",
@@ -483,7 +485,17 @@ void QvxEasyGeneratorTest::setupAppliedInUse()
         QVERIFY2(oBox.bAnswered(), qPrintable(oBox.sGetFailure()));
         QCOMPARE(oBox.sGetTitle(), QString("Signal frequency too low"));
     }
-    QTest::qWait(200);
+    // A generation would have been handed to the thread at once: caught
+    // between passes, it would still be requested, or its end reported.
+    QVX_SignalGeneratorDataThread* poThread = poDlg->poGetDataThread();
+    poThread->vRequestPause();
+    const bool bBetweenPasses = poThread->bWaitForPause(kPassBoundMs);
+    // (A thread never started has had no work.)
+    const bool bRequested = poThread->isRunning() && poThread->bIsWorkRequested();
+    poThread->vResume();
+    QVERIFY(bBetweenPasses);
+    QVERIFY(!bRequested);
+    QVERIFY(qvxwait::bQueuedRoundTrip(poDlg));
     QCOMPARE(oSuspends.lSuspends, 0);
     QVERIFY(!poCard->poGetAOChannel(0)->poGetAssignedChannel());
 
@@ -504,7 +516,8 @@ void QvxEasyGeneratorTest::setupAppliedInUse()
     const std::vector<QVX_Channel*> vpo = poDlg->voGetGeneratedChannels();
     QCOMPARE(poCard->poGetAOChannel(1)->poGetAssignedChannel(), static_cast<QVX_Channel*>(vpo.at(1)));
     QVERIFY(vpo.at(1)->poGetFileChannel()->bIsDataValid());
-    QTest::qWait(200);
+    // A start the written generation set off would have been posted here.
+    QVERIFY(qvxwait::bQueuedRoundTrip(poDlg));
     QCOMPARE(oStarts.count(), 0);
     QVERIFY(!m_poWindow->poGetControl()->bIsHardwareBusy());
     QVERIFY(!poDlg->poGetStartButton()->isChecked());

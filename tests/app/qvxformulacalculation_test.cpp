@@ -20,6 +20,7 @@
 #include "dialogs/calculation/qvx_dlgcalcbase.h"
 #include "qvx_mainwindow.h"
 #include "settings/qvx_settings.h"
+#include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxfilesamples.h"
 #include "tests/guisupport/qvxprogramrow.h"
@@ -108,9 +109,8 @@ void vRequestFormula(QVX_MainWindow* poWindow)
                   A::actAll({A::actSetField("poTextEditFunction", "sig0(100)*2"),
                              [](QWidget* poDialog) {
                                  auto* poDlg = qobject_cast<QVX_DlgCalcBase*>(poDialog);
-                                 for (int i = 0; i < 1000 && poDlg && !poDlg->poGetOkButton()->isEnabled(); ++i)
-                                     QTest::qWait(10);
-                                 return poDlg && poDlg->poGetOkButton()->isEnabled();
+                                 return poDlg && qvxwait::bUntil([poDlg] { return poDlg->poGetOkButton()->isEnabled(); },
+                                                                 10000);
                              },
                              A::actClick(QDialogButtonBox::Ok)}));
         poControl->slDoCalculation(kFormulaType, {poInput});
@@ -197,9 +197,8 @@ void vGenerate(QVX_MainWindow* poWindow)
                              // Start is offered once the pause-in-typing check passed.
                              [](QWidget* poDialog) {
                                  auto* poDlg = qobject_cast<QVX_DlgCalcBase*>(poDialog);
-                                 for (int i = 0; i < 1000 && poDlg && !poDlg->poGetOkButton()->isEnabled(); ++i)
-                                     QTest::qWait(10);
-                                 return poDlg && poDlg->poGetOkButton()->isEnabled();
+                                 return poDlg && qvxwait::bUntil([poDlg] { return poDlg->poGetOkButton()->isEnabled(); },
+                                                                 10000);
                              },
                              A::actClickText("Start")}));
         poEntry->trigger();

@@ -21,6 +21,7 @@
 #include "settings/qvx_file.h"
 #include "settings/qvx_fileaichannel.h"
 #include "settings/qvx_settings.h"
+#include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxprogramrow.h"
 
@@ -128,7 +129,8 @@ void QVX_LongSessionOpenTest::vCalculate(int lType, const char* pszDialog, QVX_C
     m_poCalc->slDoCalculation(lType, {poSource});
     QVERIFY2(oAnswer.bAnswered(), qPrintable(QString(pszDialog) + ": " + oAnswer.sGetFailure()));
     QTRY_VERIFY_WITH_TIMEOUT(QVX_JobControl::poGetInstance()->voGetJobs().size() > lJobs, 10000);
-    QTest::qWait(200);
+    // What the new job posted here is taken before the next command.
+    QVERIFY(qvxwait::bQueuedRoundTrip(m_poWindow));
 }
 
 void QVX_LongSessionOpenTest::vSingleshot()
@@ -142,7 +144,7 @@ void QVX_LongSessionOpenTest::vSingleshot()
                                  m_poWindow->poActStartSingle->isEnabled() &&
                                  !m_poWindow->poActStartSingle->isChecked(),
                              120000);
-    QTest::qWait(300);
+    QVERIFY(qvxwait::bQueuedRoundTrip(m_poWindow));
 }
 
 void QVX_LongSessionOpenTest::openProjectWithoutItsData()
@@ -241,8 +243,12 @@ void QVX_LongSessionOpenTest::openProjectWithoutItsData()
                  qPrintable(oSave.sGetText() + " | " + oMissing.sGetText()));
     }
     QTRY_VERIFY_WITH_TIMEOUT(poProject->bIsOpen() && poProject->oGetData().sGetName() == "kept", 20000);
-    QTest::qWait(500);
+    // The displays and calculations of the opened project have had their
+    // passes, and what they posted here has been taken.
+    QTRY_VERIFY_WITH_TIMEOUT(QVX_JobControl::poGetInstance()->bAllJobsReady(), 60000);
+    QVERIFY(qvxwait::bQueuedRoundTrip(poWindow));
     QVERIFY(poWindow->isVisible());
+    QVERIFY(poProject->bIsOpen() && poProject->oGetData().sGetName() == "kept");
 }
 
 int main(int argc, char** argv)

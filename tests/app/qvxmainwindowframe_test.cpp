@@ -36,6 +36,7 @@
 #include "settings/qvx_settings.h"
 #include "report/qvx_dlgreporteditor.h"
 #include "widgets/qvx_toolbutton.h"
+#include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/support/qvx_testpaths.h"
 #include "tests/guisupport/qvxapptesthome.h"
@@ -106,7 +107,9 @@ int lRunChild(int argc, char *argv[])
         return 0;
     }
     poWindow->show();
-    QTest::qWait(300);
+    // The docks' last state comes with the delayed start-up.
+    if (!bWaitForDelayedStartup(poWindow) || !qvxwait::bQueuedRoundTrip(poWindow))
+        std::printf("startup=late\n");
 
     QTextStream oOut(stdout);
     oOut << "cards=" << QVX_Settings::poGetInstance()->dwGetDeviceCount() << '\n';

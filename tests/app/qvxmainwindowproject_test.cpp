@@ -7,6 +7,8 @@
 #include "project/qvx_project.h"
 #include "qvx_mainwindow.h"
 #include "settings/qvx_settings.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/support/qvx_testpaths.h"
@@ -241,7 +243,11 @@ void QVX_MainWindowProjectTest::savedStaysSaved()
     QVERIFY(!poWindow->bSetupUnchanged);
     poWindow->poActFileProjectSave->trigger();
     QVERIFY(poWindow->bSetupUnchanged);
-    QTest::qWait(1000);
+    // The displays' passes the open and the save set off are done, and
+    // what they posted has been taken.
+    QVERIFY(qvxwait::bQueuedRoundTrip(poWindow));
+    QTRY_VERIFY_WITH_TIMEOUT(QVX_JobControl::poGetInstance()->bAllJobsReady(), 30000);
+    QVERIFY(qvxwait::bQueuedRoundTrip(poWindow));
     QVERIFY(poWindow->bSetupUnchanged);
     QVERIFY2(!poWindow->windowTitle().contains('*'), qPrintable(poWindow->windowTitle()));
 }
@@ -255,8 +261,15 @@ void QVX_MainWindowProjectTest::zipProject()
     }
     QVERIFY(poWindow->poActFileProjectZip->isVisible() && poWindow->poActFileProjectZip->isEnabled());
     // Unsaved changes: Yes saves first (default Yes), then the archive.
-    const QDateTime oSavedBefore = QFileInfo(m_sFirst).lastModified();
-    QTest::qWait(1100);
+    // Dated back, so that the save's rewrite shows in the file's time
+    // whatever the file system's time resolution.
+    const QDateTime oSavedBefore = QFileInfo(m_sFirst).lastModified().addSecs(-10);
+    {
+        QFile oFirst(m_sFirst);
+        QVERIFY(oFirst.open(QIODevice::ReadWrite));
+        QVERIFY(oFirst.setFileTime(oSavedBefore, QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(QFileInfo(m_sFirst).lastModified(), oSavedBefore);
     poWindow->bSetupFileCurrent = true;
     poWindow->slAppSettingsChanged();
     QVERIFY(!poWindow->bSetupUnchanged);

@@ -17,6 +17,7 @@
 #include "settings/qvx_settingtrigger.h"
 #include "settings/qvx_settingmem.h"
 #include "settings/qvx_settingclk.h"
+#include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 
@@ -53,6 +54,7 @@ private Q_SLOTS:
     void loopRunUntilUnchecked();
     void uncheckSingleAborts();
     void displayClosedDuringATriggerWait();
+    void previewStartWaitsForBusyJobs();
     void guiStateTable_data();
     void guiStateTable();
     void stateOneShowsMessage();
@@ -232,13 +234,15 @@ void QVX_MainWindowRunsTest::loopRunUntilUnchecked()
     QVERIFY(poWindow);
     vRecordStates();
 
+    QSignalSpy oCycles(poWindow->poGetControl(), &QVX_Control::sigUpdateRunIndicator);
     poWindow->poActLoop->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(m_llStates.contains(5), 10000);
     QVERIFY(poWindow->poActLoop->isChecked());
     QVERIFY(poWindow->poActStopHardware->isEnabled());
     QVERIFY(!poWindow->poActStartSingle->isEnabled());
-    // It keeps running cycle after cycle.
-    QTest::qWait(500);
+    // It keeps running cycle after cycle (each finished cycle turns the
+    // run indicator).
+    QTRY_VERIFY_WITH_TIMEOUT(oCycles.count() >= 3, 20000);
     QCOMPARE(m_llStates.last(), 5);
     QVERIFY(poWindow->poGetControl()->bIsHardwareBusy());
 
@@ -286,9 +290,16 @@ void QVX_MainWindowRunsTest::displayClosedDuringATriggerWait()
 
     auto *poSub = qobject_cast<QMdiSubWindow *>(poDisplay->parentWidget());
     QVERIFY(poSub);
+    // The job control's report that all is ready once the display's jobs
+    // went, taken here after the window took it.
+    QObject oHere;
+    int lAllReady = 0;
+    connect(QVX_JobControl::poGetInstance(), &QVX_JobControl::sigAllJobsReady, &oHere,
+            [&lAllReady](bool bReady) { lAllReady += bReady ? 1 : 0; }, Qt::QueuedConnection);
     poSub->close();
     QTRY_VERIFY_WITH_TIMEOUT(QVX_DisplayControl::poGetInstance()->getDisplayList(255).isEmpty(), 10000);
-    QTest::qWait(200);
+    QTRY_VERIFY_WITH_TIMEOUT(lAllReady > 0, 10000);
+    QVERIFY(qvxwait::bQueuedRoundTrip(poWindow));
     QCOMPARE(poSettings->lGetGUIState(), 3);
     QVERIFY(!poWindow->poActLoop->isEnabled());
     QVERIFY(!poWindow->poActStartBarChartMode->isEnabled());
@@ -301,6 +312,52 @@ void QVX_MainWindowRunsTest::displayClosedDuringATriggerWait()
 
 // Enabled (1), disabled (0) or untouched (-) per action, for every state;
 // visibility where a row shows or hides (s shown, h hidden).
+// The end of a run offers its actions again while the passes its data set
+// off still run. A preview start in that gap is not lost: the status line
+// says it waits, and the preview starts once they are done; a Singleshot
+// given meanwhile takes its place.
+void QVX_MainWindowRunsTest::previewStartWaitsForBusyJobs()
+{
+    QVX_MainWindow *poWindow = poBuild();
+    QVERIFY(poWindow);
+    QVX_Control *poControl = poWindow->poGetControl();
+    QVX_JobControl *poJobs = QVX_JobControl::poGetInstance();
+    QVX_Settings *poSettings = QVX_Settings::poGetInstance();
+    QTRY_VERIFY_WITH_TIMEOUT(poJobs->bAllJobsReady() && !poControl->bIsHardwareBusy(), 20000);
+    const QString sWaits = "Start waits for the calculations and displays ...";
+    vRecordStates();
+    for (bool bSingleMeanwhile : {true, false}) {
+        m_llStates = {poSettings->lGetGUIState()};
+        // A display's pass that has not ended, and the run's end that
+        // offers the run actions again.
+        const int32_t lPass = poJobs->lRegisterJob();
+        QVERIFY(!poJobs->bAllJobsReady());
+        poWindow->slGUIStateChanged();
+        QVERIFY(poWindow->poActStartBarChartMode->isEnabled());
+        poWindow->poActStartBarChartMode->trigger();
+        QCOMPARE(poWindow->poGetStatusLabel()->text(), sWaits);
+        QVERIFY(!poControl->bIsHardwareBusy());
+        QVERIFY(!poSettings->m_bBarChartMode);
+        if (bSingleMeanwhile) {
+            poControl->slStartSingle();
+            QVERIFY(poControl->bIsStartWaitingForJobs());
+        }
+        poJobs->vSetRegisteredJobReady(lPass, true);
+        poJobs->vDeRegisterJob(lPass, true);
+        if (bSingleMeanwhile) {
+            QTRY_VERIFY_WITH_TIMEOUT(m_llStates.contains(3) && m_llStates.last() == 2, 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(!poControl->bIsHardwareBusy(), 20000);
+            QVERIFY2(!m_llStates.contains(10), "the preview started after the Singleshot that replaced it");
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(poSettings->m_bBarChartMode && poControl->bIsHardwareBusy(), 20000);
+            QCOMPARE(poSettings->lGetGUIState(), 10);
+            poWindow->poActStopHardware->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(!poControl->bIsHardwareBusy() && !poSettings->m_bBarChartMode, 20000);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(poJobs->bAllJobsReady(), 20000);
+    }
+}
+
 void QVX_MainWindowRunsTest::guiStateTable_data()
 {
     QTest::addColumn<int>("lState");
@@ -554,7 +611,6 @@ void QVX_MainWindowRunsTest::statusAndRunIndicatorKeepTheLayout()
     poWindow->slShowStatusBarMessage("Continuous");
     poWindow->slTurnLoopButton();
     poWindow->slEnableHwActions(true, true, false);
-    QTest::qWait(50);
 
     struct LayoutCounter : QObject
     {
@@ -574,8 +630,14 @@ void QVX_MainWindowRunsTest::statusAndRunIndicatorKeepTheLayout()
     for (QWidget *poWidget : loWatched)
         poWidget->installEventFilter(&oCounter);
     // What the set-up above still has queued (a slow build takes longer to
-    // lay it out) is not the loop's doing.
-    QTest::qWait(300);
+    // lay it out) is not the loop's doing: taken until a round trip through
+    // the queue brings no new layout request.
+    for (int i = 0; i < 50; ++i) {
+        oCounter.lRequests = 0;
+        QVERIFY(qvxwait::bQueuedRoundTrip(poWindow));
+        if (oCounter.lRequests == 0)
+            break;
+    }
     oCounter.lRequests = 0;
 
     const QStringList lsTexts{"Wait for trigger ...", "Acquisition ..... 16.000 KiS",

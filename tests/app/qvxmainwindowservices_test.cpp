@@ -4,6 +4,7 @@
 // and the reset of the work space.
 #include "widgets/qvx_action.h"
 #include "displays/qvx_basedisplay.h"
+#include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxtestcalcjob.h"
 #include "calculation/qvx_calculationcontrol.h"
 #include "interface/qvx_control.h"
@@ -402,7 +403,9 @@ void QVX_MainWindowServicesTest::rejectedFileInfoQueryUnchecks()
     poAction->setChecked(true);
     QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
     QVERIFY(!poAction->isChecked());
-    QTest::qWait(100);
+    // A run the cancel let through would have posted its start by now.
+    QVERIFY(qvxwait::bQueuedRoundTrip(poWindow));
+    QVERIFY(!poWindow->poGetControl()->bIsHardwareBusy());
     QCOMPARE(poSettings->lGetGUIState(), lState);
 }
 

@@ -28,6 +28,7 @@
 #include "displays/preview/qvx_previewdisplaythread.h"
 #include "project/qvx_project.h"
 #include "settings/qvx_settings.h"
+#include "tests/app/qvxappwait.h"
 #include "tests/support/qvx_testpaths.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
@@ -36,7 +37,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QDockWidget>
-#include <QElapsedTimer>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -123,14 +123,7 @@ int lRun(const QString &sRow, const QStringList &lsArgs)
 
 bool bWaitFor(const std::function<bool()> &fnDone, int lBoundMs = 60000)
 {
-    QElapsedTimer oClock;
-    oClock.start();
-    while (oClock.elapsed() < lBoundMs) {
-        if (!QApplication::activeModalWidget() && fnDone())
-            return true;
-        QTest::qWait(20);
-    }
-    return false;
+    return qvxwait::bUntilNoModal(fnDone, lBoundMs);
 }
 
 // The "Basic file setup" of the WAVE import, taken as it is.

@@ -8,6 +8,7 @@
 // clipboard picture, its failures, what it remembers, and the main window's
 // "Print", "Print Cursor Area" and "Screenshot" commands. The functions run
 // in this order in the one window.
+#include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxprogramrow.h"
 #include "dialogs/display/qvx_dlgprint.h"
@@ -30,7 +31,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -876,10 +876,7 @@ void QVX_PrintTest::cursorAreaCommandUndoesItsZoom()
     double dZoomedMin = 0, dZoomedMax = 0;
     QVX_DialogAnswerer oDlg("QVX_DlgPrint", [&](QWidget *po) {
         auto *poPrint = F<QPushButton>(po, "poButtonPrint");
-        QElapsedTimer oClock;
-        oClock.start();
-        while (!poPrint->isEnabled() && oClock.elapsed() < 20000)
-            QTest::qWait(20);
+        qvxwait::bUntil([poPrint] { return poPrint->isEnabled(); }, 20000);
         dZoomedMin = m_poDisplay->getCurrentDisplaySettings()->dXMin;
         dZoomedMax = m_poDisplay->getCurrentDisplaySettings()->dXMax;
         return poPrint->isEnabled() && QVX_DialogAnswerer::bClickText(po, "Cancel");

@@ -27,6 +27,7 @@
 #include "settings/qvx_fileaichannel.h"
 #include "settings/qvx_file.h"
 #include "settings/qvx_settings.h"
+#include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxprogramrow.h"
@@ -341,8 +342,11 @@ void QVX_ProjectRoadsTest::vCheckSeen(const QString &sName)
                              30000);
     Seen oExpected = m_oSaved;
     oExpected.sName = sName;
-    // The displays' own layout passes after the open mark nothing.
-    QTest::qWait(500);
+    // The displays' own layout passes after the open mark nothing: they
+    // are done, and what they posted has been taken.
+    QVERIFY(qvxwait::bQueuedRoundTrip(m_poWindow));
+    QTRY_VERIFY_WITH_TIMEOUT(QVX_JobControl::poGetInstance()->bAllJobsReady(), 30000);
+    QVERIFY(qvxwait::bQueuedRoundTrip(m_poWindow));
     QCOMPARE(sText(oSee(m_poWindow)), sText(oExpected));
 }
 

@@ -14,6 +14,7 @@
 #include "qvx_runquvex6.h"
 #include "settings/qvx_settingpulsegenerator.h"
 #include "settings/qvx_settings.h"
+#include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxsetuppagefixture.h"
@@ -160,7 +161,8 @@ void QVX_PulseGenDockTest::settingsReachTheCard()
     {
         QVX_DialogAnswerer oNoError("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok), 300);
         QTest::mouseClick(poStart, Qt::LeftButton);
-        QTest::qWait(400);
+        // An error box the click posted would have been shown by now.
+        QVERIFY(qvxwait::bQueuedRoundTrip(m_poWindow.get()));
         QVERIFY2(oNoError.sGetText().isEmpty(), qPrintable(oNoError.sGetText()));
     }
     QCOMPARE(poStart->text(), QStringLiteral("Stop Pulse Generators"));
@@ -171,7 +173,8 @@ void QVX_PulseGenDockTest::settingsReachTheCard()
     {
         QVX_DialogAnswerer oNoError("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok), 300);
         QTest::mouseClick(poStart, Qt::LeftButton);
-        QTest::qWait(400);
+        // An error box the click posted would have been shown by now.
+        QVERIFY(qvxwait::bQueuedRoundTrip(m_poWindow.get()));
         QVERIFY2(oNoError.sGetText().isEmpty(), qPrintable(oNoError.sGetText()));
     }
     QCOMPARE(poStart->text(), QStringLiteral("Start Pulse Generators"));

@@ -17,6 +17,7 @@
 #include "qvx_runquvex6.h"
 #include "settings/qvx_settingchmask.h"
 #include "settings/qvx_settings.h"
+#include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 
@@ -100,11 +101,9 @@ QString QvxSetupDIChannelAppTest::sSingleshot(QVX_Device* poCard)
     m_poWindow->poActStartSingle->trigger();
     if (!m_poWindow->poActStartSingle->isChecked())
         return "not started";
-    QElapsedTimer oClock;
-    oClock.start();
-    while ((m_poWindow->poActStartSingle->isChecked() || !m_poWindow->poActStartSingle->isEnabled())
-           && oClock.elapsed() < 20000)
-        QTest::qWait(20);
+    qvxwait::bUntil(
+        [this] { return !m_poWindow->poActStartSingle->isChecked() && m_poWindow->poActStartSingle->isEnabled(); },
+        20000);
     QString s;
     for (QVX_DevDIChannel* poLine : poCard->m_voDIChannels) {
         QVX_FileDIChannel* poFile = poLine->poGetFileDIChannel();

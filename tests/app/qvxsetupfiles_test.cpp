@@ -14,6 +14,7 @@
 #include "qvx_runquvex6.h"
 #include "settings/qvx_settings.h"
 #include "settings/setupfile/setuprecord.h"
+#include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 
@@ -332,13 +333,15 @@ void QVX_SetupFilesTest::handEditedFile()
 void QVX_SetupFilesTest::maximisedWindowShownNormal()
 {
     const QString sNormal = m_sDir + "/normal.qvxcfg";
+    // Each state change is taken (the window's resize and move events
+    // posted with it) before the next step.
     m_poWindow->showNormal();
-    QTest::qWait(50);
-    QVERIFY(!m_poWindow->isMaximized());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_poWindow->isMaximized(), 10000);
+    QVERIFY(qvxwait::bQueuedRoundTrip(m_poWindow));
     m_poWindow->vWriteSetupFile(sNormal, false);
     m_poWindow->showMaximized();
-    QTest::qWait(50);
-    QVERIFY(m_poWindow->isMaximized());
+    QTRY_VERIFY_WITH_TIMEOUT(m_poWindow->isMaximized(), 10000);
+    QVERIFY(qvxwait::bQueuedRoundTrip(m_poWindow));
     m_poWindow->vLoadSetupFile(sNormal, false);
     QVERIFY(!m_poWindow->isMaximized());
     QCOMPARE(m_poSettings->sGetSetupFilePath(), sNormal);

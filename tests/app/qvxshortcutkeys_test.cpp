@@ -14,6 +14,7 @@
 #include "qvx_mainwindow.h"
 #include "settings/qvx_settings.h"
 #include "settings/usersettings/shortcuttable.h"
+#include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "widgets/qvx_mdiarea.h"
@@ -213,7 +214,8 @@ void QVX_ShortcutKeysTest::runKeys()
     poWindow->poGetShortcutTable()->bindKey({keFree, 0, "K"}, 0x7000);
     lsStatus.clear();
     QTest::keyClick(poWindow, keFree);
-    QTest::qWait(200);
+    // A command the key set off would have posted its work by now.
+    QVERIFY(qvxwait::bQueuedRoundTrip(poWindow));
     QVERIFY(poControl->bIsHardwareBusy());
     QCOMPARE(poSettings->lGetGUIState(), 5);
 
@@ -221,7 +223,7 @@ void QVX_ShortcutKeysTest::runKeys()
     QVERIFY(poWindow->poActStopHardware->isVisible() && !poWindow->poActAbortHardware->isVisible());
     poWindow->poActStopHardware->setVisible(false);
     QTest::keyClick(poWindow, Qt::Key_F8);
-    QTest::qWait(200);
+    QVERIFY(qvxwait::bQueuedRoundTrip(poWindow));
     QCOMPARE(poSettings->lGetGUIState(), 5);
     poWindow->poActStopHardware->setVisible(true);
     QTest::keyClick(poWindow, Qt::Key_F8);
@@ -248,7 +250,9 @@ void QVX_ShortcutKeysTest::displayKeys()
     QVX_Settings *poSettings = QVX_Settings::poGetInstance();
     QTRY_VERIFY_WITH_TIMEOUT(poSettings->lGetGUIState() == 2 && poWindow->poActStartSingle->isEnabled(), 20000);
     poDisplay->processToolBarCommand(0x30);
-    QTest::qWait(300);
+    // The full area may take a pass of the display's thread.
+    QTRY_VERIFY_WITH_TIMEOUT(!poDisplay->poControl->bBusy, 10000);
+    QVERIFY(qvxwait::bQueuedRoundTrip(poWindow));
     const QVX_DisplaySettings oFull = *poDisplay->getCurrentDisplaySettings();
     poDisplay->processToolBarCommand(0x50);
     QTRY_VERIFY_WITH_TIMEOUT(*poDisplay->getCurrentDisplaySettings() != oFull, 10000);
@@ -318,7 +322,8 @@ void QVX_ShortcutKeysTest::keyWaitsForItsMenuEntry()
     {
         QVX_DialogAnswerer oNone("", QVX_DialogAnswerer::actReject(), 300);
         QTest::keyClick(poWindow, keFree);
-        QTest::qWait(400);
+        // A dialog posted by the key would be open (and answered) by now.
+        QVERIFY(qvxwait::bQueuedRoundTrip(poWindow));
         QVERIFY(!oNone.poGetDialog());
         QVERIFY(!oNone.bAnswered());
     }

@@ -25,6 +25,9 @@
 #include "project/qvx_project.h"
 #include "qvx_runquvex6.h"
 #include "settings/qvx_settings.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "displays/qvx_basedisplaycontrol.h"
+#include "tests/app/qvxappwait.h"
 #include "tests/support/qvx_testpaths.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
@@ -39,7 +42,6 @@
 #include <QSpinBox>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -156,14 +158,7 @@ int lRun(const QString &sRow, const QStringList &lsArgs)
 // the bound is over (a stuck import is then a failure, not a hang).
 bool bWaitFor(const std::function<bool()> &fnDone, int lBoundMs = 60000)
 {
-    QElapsedTimer oClock;
-    oClock.start();
-    while (oClock.elapsed() < lBoundMs) {
-        if (!QApplication::activeModalWidget() && fnDone())
-            return true;
-        QTest::qWait(20);
-    }
-    return false;
+    return qvxwait::bUntilNoModal(fnDone, lBoundMs);
 }
 
 // Answers the import-parameter dialog: checks its title, saves its picture,
@@ -276,7 +271,11 @@ void vShowAndShoot(QWidget *poWindow, const QVector<QVX_FileAIChannel *> &voChan
     poWindow->resize(1400, 900);
     if (QVX_BaseDisplay *poDisplay = QVX_DisplayControl::poGetInstance()->getAnalogDisplay(0)) {
         poDisplay->slAddChannels(&vo);
-        QTest::qWait(1500);
+        // The picture shows the curves once the display's pass is done.
+        vCheck(bWaitFor([poDisplay] {
+                   return !poDisplay->poControl->bBusy && QVX_JobControl::poGetInstance()->bAllJobsReady();
+               }) && qvxwait::bQueuedRoundTrip(poDisplay),
+               "the display's pass for " + sShot + " did not end");
     }
     poWindow->grab().save(g_sShots + "/quvex6_import_" + sShot + ".png");
 }

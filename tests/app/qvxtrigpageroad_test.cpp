@@ -17,6 +17,7 @@
 #include "qvx_mainwindow.h"
 #include "settings/qvx_settings.h"
 #include "settings/qvx_settingtrigger.h"
+#include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "qvxe_source/qvxe_interface.h"
@@ -148,9 +149,11 @@ void QVX_TrigPageRoadTest::softwareStyleReachesTheCard()
         QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
         QCOMPARE(oAnswer.sGetTitle(), QString("No Valid Trigger"));
     }
-    QTest::qWait(200);
+    // Nothing runs, so the button is not left down; what the refused start
+    // posted has been taken by then.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_poWindow->poActStartSingle->isChecked(), 10000);
+    QVERIFY(qvxwait::bQueuedRoundTrip(m_poWindow.get()));
     QVERIFY(!poControl->bIsHardwareBusy());
-    // Nothing runs, so the button is not left down.
     QVERIFY(!m_poWindow->poActStartSingle->isChecked());
     QCOMPARE(poSettings->lGetGUIState(), 2);
     poTrig->dwAvailOrMask |= KRV_TMASK_SOFTWARE;

@@ -24,6 +24,8 @@
 #include "qvx_mainwindow.h"
 #include "project/qvx_project.h"
 #include "settings/qvx_settings.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "tests/app/qvxappwait.h"
 #include "tests/support/qvx_testpaths.h"
 #include "displays/xy/qvx_xydisplay.h"
 #include "displays/xy/qvx_xydisplaycontrol.h"
@@ -35,7 +37,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPointer>
 #include <QProcess>
@@ -115,14 +116,7 @@ int lRun(const QString &sRow, const QStringList &lsArgs)
 
 bool bWaitFor(const std::function<bool()> &fnDone, int lBoundMs = 60000)
 {
-    QElapsedTimer oClock;
-    oClock.start();
-    while (oClock.elapsed() < lBoundMs) {
-        if (!QApplication::activeModalWidget() && fnDone())
-            return true;
-        QTest::qWait(20);
-    }
-    return false;
+    return qvxwait::bUntilNoModal(fnDone, lBoundMs);
 }
 
 // Every raw sample of the channel, as the program reads it.
@@ -183,7 +177,10 @@ QVX_XYDisplay *poOpenXY(QVX_MainWindow *poWindow, QVX_Channel *poX, QVX_Channel 
         return false;
     });
     vCheck(bDrawn, "no curve arrived on the X-Y display");
-    QTest::qWait(500);
+    // Every pass the new channels set off is done and shown.
+    vCheck(bWaitFor([] { return QVX_JobControl::poGetInstance()->bAllJobsReady(); }) &&
+               qvxwait::bQueuedRoundTrip(poDisplay),
+           "the X-Y display's passes did not end");
     return bDrawn ? poDisplay : nullptr;
 }
 
