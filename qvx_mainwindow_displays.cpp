@@ -235,6 +235,7 @@ void QVX_MainWindow::connectCommonDisplaySignals(QVX_BaseDisplay *poDisplay)
         connect(poDisplay, &QVX_BaseDisplay::sigErrorOccurred, poControl,
                 qOverload<uint, uint>(&QVX_Control::slErrorOccurred));
         connect(poControl, &QVX_Control::sigDataReady, poDisplay, &QVX_BaseDisplay::slDataReady);
+        connect(poControl, &QVX_Control::sigNextRunStarted, poDisplay, &QVX_BaseDisplay::slNextRunStarted);
         connect(poControl, &QVX_Control::sigUpdateDisplayScreens, poDisplay, &QVX_BaseDisplay::slUpdateScreen);
         connect(poControl, &QVX_Control::sigAddChToDisplays, poDisplay,
                 qOverload<std::vector<QVX_Channel *> *>(&QVX_BaseDisplay::slAddChannels));

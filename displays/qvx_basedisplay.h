@@ -250,6 +250,8 @@ public Q_SLOTS:
     void slMovePreviewArea(QVX_BaseDisplay *poDisplay, double dMin, double dMax);
     // New acquisition data exist (from the acquisition control).
     void slDataReady();
+    // The loop's next run is under way (from the acquisition control).
+    void slNextRunStarted();
     void slAddChannels(std::vector<QVX_Channel *> *pvpoChannels);
     void slAddChannels(std::vector<QVX_Channel *> *pvpoChannels, bool bUpdateData);
     void slRemoveChannels(std::vector<QVX_Channel *> *pvpoChannels);

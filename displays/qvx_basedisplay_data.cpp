@@ -58,6 +58,12 @@ void QVX_BaseDisplay::closeEvent(QCloseEvent *poEvent)
 
 // --- data ready and channel lists ---
 
+void QVX_BaseDisplay::slNextRunStarted()
+{
+    if (poControl)
+        poControl->vShowPendingPicture();
+}
+
 void QVX_BaseDisplay::slDataReady()
 {
     QVX_DataRequestSettings *R = poDataRequest;
@@ -156,6 +162,9 @@ void QVX_BaseDisplay::slAddChannel(int lChId)
 // slRemoveChannelsInternal.
 void QVX_BaseDisplay::slRemoveChannels(std::vector<QVX_Channel *> *pvpoChannels)
 {
+    // A waiting loop picture is drawn while its channels are all there.
+    if (poControl)
+        poControl->vShowPendingPicture();
     if (poChannels)
         poChannels->removeChannels(pvpoChannels);
     else
@@ -164,6 +173,8 @@ void QVX_BaseDisplay::slRemoveChannels(std::vector<QVX_Channel *> *pvpoChannels)
 
 void QVX_BaseDisplay::slRemoveChannelsInternal(std::vector<QVX_Channel *> *pvpoChannels)
 {
+    if (poControl)
+        poControl->vShowPendingPicture();
     QVX_DataRequestSettings *R = poDataRequest;
     if (!R || !poControl || !pvpoChannels)
         return;

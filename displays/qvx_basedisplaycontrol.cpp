@@ -23,6 +23,9 @@
 namespace {
 
 constexpr int kDebounceMs = 250;
+// How long a loop picture waits for the next run's start before it is
+// drawn anyway (no next run, or jobs that hold it back).
+constexpr int kPictureWaitMs = 10;
 
 }  // namespace
 
@@ -54,6 +57,9 @@ QVX_BaseDisplayControl::QVX_BaseDisplayControl(int lDisplayId, int lGridHeight, 
     poTimerScroll = new QTimer(this);
     poTimerScroll->setSingleShot(true);
     connect(poTimerScroll, &QTimer::timeout, this, &QVX_BaseDisplayControl::slTimeoutScroll);
+    poTimerPicture = new QTimer(this);
+    poTimerPicture->setSingleShot(true);
+    connect(poTimerPicture, &QTimer::timeout, this, [this] { vShowPendingPicture(); });
     poTimerResize = new QTimer(this);
     poTimerResize->setSingleShot(true);
     connect(poTimerResize, &QTimer::timeout, this, [this] { slTimeoutResize(); });
@@ -96,8 +102,24 @@ void QVX_BaseDisplayControl::connectScreenAndThread()
                 &QVX_BaseDisplayControl::slSetStreamModeSettings);
     }
     if (poThread) {
-        connect(poThread, &QVX_BaseDisplayThread::sigSetData, this, &QVX_BaseDisplayControl::slSetData,
-                Qt::QueuedConnection);
+        connect(
+            poThread, &QVX_BaseDisplayThread::sigSetData, this,
+            [this](int32_t lCount, const QVX_DisplayRecordCopy& oData) {
+                vShowPendingPicture();
+                if (bLoopRunning() && !bStreamMode && bScalesPointsOnThread() && poScreen) {
+                    // Held whole (the copy is this control's alone): nothing
+                    // the screen reads changes until it is drawn.
+                    poPendingPicture = std::make_unique<QVX_DisplayRecordCopy>(oData);
+                    // The next run's start marks the channels' data not
+                    // valid; the picture draws the channels of its own run.
+                    poScreen->vHoldDrawChannels();
+                    lPendingPictureCount = lCount;
+                    poTimerPicture->start(kPictureWaitMs);
+                    return;
+                }
+                vSetData(lCount, oData, oData.oScaledWith());
+            },
+            Qt::QueuedConnection);
         // The stream pass publishes immutable pictures and signals without
         // a list; slSetData takes the newest one, so neither side waits.
         connect(poThread, &QVX_BaseDisplayThread::sigSetStreamData, this, &QVX_BaseDisplayControl::slSetData,
@@ -126,11 +148,12 @@ bool QVX_BaseDisplayControl::bFifoOnlineDisplayOff() const
 
 void QVX_BaseDisplayControl::startUpdate(DISP_SETTING_TYPE eType)
 {
+    vShowPendingPicture();
     eDispSettingType = eType;
     if (bLoopRunning()) {
         // The loop's next data start the pass.
         if (poScreen)
-            poScreen->clearScreen();
+            vClearScreen();
         if (bHistoryMode)
             bHistoryRedraw = true;
         return;
@@ -144,7 +167,7 @@ void QVX_BaseDisplayControl::startUpdate(DISP_SETTING_TYPE eType)
         poThread->m_bRestart = true;
     bRestartRequested = true;
     if (poScreen)
-        poScreen->clearScreen();
+        vClearScreen();
     if (poThread)
         poThread->m_bAbort = true;
 }
@@ -169,6 +192,7 @@ void QVX_BaseDisplayControl::runUpdate(DISP_SETTING_TYPE eType)
         poThread->setDisplaySettings(oArea);
     }
     poThread->m_eDisplaySettingType = eType;
+    poThread->setHandOverScale(bScalesPointsOnThread() ? oPointScale() : QVX_PointScale());
     // An abort meant for a pass that ended before it looked must not end
     // this new pass at its start.
     poThread->m_bAbort = false;
@@ -186,6 +210,7 @@ void QVX_BaseDisplayControl::setBusy(bool b)
 
 void QVX_BaseDisplayControl::dataReady(bool bAbortIfBusy)
 {
+    vShowPendingPicture();
     if (bBusy && bAbortIfBusy) {
         bDataReadyPending = true;
         abortUpdate(false);
@@ -326,7 +351,32 @@ void QVX_BaseDisplayControl::vStoreStreamCopy(const std::vector<QVX_DisplayData*
     lCurCopy = i;
 }
 
+void QVX_BaseDisplayControl::vShowPendingPicture()
+{
+    if (!poPendingPicture)
+        return;
+    poTimerPicture->stop();
+    const std::unique_ptr<QVX_DisplayRecordCopy> poData = std::move(poPendingPicture);
+    vSetData(lPendingPictureCount, *poData, poData->oScaledWith());
+    if (poScreen)
+        poScreen->vReleaseDrawChannels();
+}
+
+void QVX_BaseDisplayControl::vClearScreen()
+{
+    vShowPendingPicture();
+    if (poScreen)
+        poScreen->clearScreen();
+}
+
 void QVX_BaseDisplayControl::slSetData(int lNrOfChannels, std::vector<QVX_DisplayData*>* pvpoData)
+{
+    vShowPendingPicture();
+    vSetData(lNrOfChannels, pvpoData, QVX_PointScale());
+}
+
+void QVX_BaseDisplayControl::vSetData(int lNrOfChannels, std::vector<QVX_DisplayData*>* pvpoData,
+                                      const QVX_PointScale& oScaled)
 {
     // The thread emitted this through vEmitQueued.
     QVX_HAPPENS_AFTER(poThread);
@@ -374,6 +424,9 @@ void QVX_BaseDisplayControl::slSetData(int lNrOfChannels, std::vector<QVX_Displa
         lCurCopy = lWriteCopy;
         lNextCopy = (lNextCopy + 1) % kDataCopies;
     }
+    // The stored points are the thread's scaled ones (taken or copied).
+    lThreadScaledCopy = pvpoData && oScaled.bValid() ? lCurCopy : -1;
+    oThreadScale = oScaled;
     slScaleData();
     Q_EMIT sigUpdateChannelTools();
     Q_EMIT sigDisplayUpdateDone();
@@ -384,28 +437,16 @@ void QVX_BaseDisplayControl::slScaleData()
     if (lCurCopy < 0 || lCurCopy >= kDataCopies)
         return;
     std::vector<QVX_DisplayData>& voCopy = vvoDataCopies[static_cast<size_t>(lCurCopy)];
-    if (lGridHeight > 0 && lGridWidth > 0) {
-        const double dYScale = static_cast<double>(lScreenHeight) / lGridHeight;
+    const QVX_PointScale oScale = oPointScale();
+    // Taken once: later scalings start again from the reference values.
+    const bool bScaled = lThreadScaledCopy == lCurCopy && oThreadScale == oScale;
+    lThreadScaledCopy = -1;
+    if (oScale.bValid()) {
         const double dXScale = static_cast<double>(lScreenWidth) / lGridWidth;
         auto lX = [&](int32_t g) { return lScreenStartPosX + static_cast<int32_t>(g * dXScale); };
-        auto lY = [&](int32_t g) { return lScreenStartPosY + static_cast<int32_t>(g * dYScale + 0.5); };
         for (QVX_DisplayData& oData : voCopy) {
-            // The valid points (never more than the list holds), walked
-            // directly: every picture of a live loop is scaled here.
-            const uint32_t n = oData.getNrOfPoints();
-            DispPointCoord* po = oData.points().data();
-            if (oData.hasSingleValues()) {
-                for (uint32_t j = 0; j < n; ++j) {
-                    po[j].lY = lY(po[j].lRefY);
-                    po[j].lX = lX(po[j].lRefX);
-                }
-            } else {
-                for (uint32_t j = 0; j < n; ++j) {
-                    po[j].lYMin = lY(po[j].lRefYMin);
-                    po[j].lYMax = lY(po[j].lRefYMax);
-                    po[j].lX = lX(po[j].lRefX);
-                }
-            }
+            if (!bScaled)
+                oScale.vScalePoints(oData);
             const uint32_t nTS = oData.getNrOfTSPoints();
             for (uint32_t j = 0; j < nTS; ++j)
                 oData.setTSPosX(j, lX(oData.getTSRefPosX(j)));
@@ -422,6 +463,11 @@ void QVX_BaseDisplayControl::slScaleData()
     }
     poScreen->setDisplayData(&voCopy);
     placePendingCursors();
+}
+
+QVX_PointScale QVX_BaseDisplayControl::oPointScale() const
+{
+    return QVX_PointScale{lGridWidth, lGridHeight, lScreenStartPosX, lScreenStartPosY, lScreenWidth, lScreenHeight};
 }
 
 void QVX_BaseDisplayControl::placePendingCursors()
@@ -450,7 +496,7 @@ void QVX_BaseDisplayControl::slScreenResized(int lStartX, int lStartY, int lWidt
     lScreenWidth = lWidth;
     lScreenHeight = lHeight;
     if (poScreen)
-        poScreen->clearScreen();
+        vClearScreen();
     poTimerResize->start(kDebounceMs);
 }
 
@@ -579,7 +625,7 @@ void QVX_BaseDisplayControl::setStreamMode(bool bOn)
     if (poThread)
         poThread->m_bAbort = true;
     if (poScreen)
-        poScreen->clearScreen();
+        vClearScreen();
     if (!bFifoOnlineDisplayOff())
         dataReady(false);
     eDispSettingType = DISP_SETTING_STREAM_END;

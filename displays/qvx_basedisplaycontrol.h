@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "displays/qvx_displaydata.h"
@@ -24,6 +25,7 @@ class QVX_BaseDisplayThread;
 class QVX_CalculationData;
 class QVX_Channel;
 class QVX_DataRequestSettings;
+class QVX_DisplayRecordCopy;
 class QVX_FileChannel;
 class QVX_JobControl;
 class QVX_Settings;
@@ -116,6 +118,22 @@ public Q_SLOTS:
     // Scales the current copy from the thread grid to the plot rectangle
     // and hands it to the screen; reads no samples.
     virtual void slScaleData();
+
+public:
+    // The mapping of the thread grid onto the screen's plot rectangle now.
+    QVX_PointScale oPointScale() const;
+    // True where slScaleData is the base's for every point: the thread then
+    // hands its points over already scaled to the screen of its pass's
+    // start, and the first scaling of that copy with the same screen is
+    // the thread's (the same pixels, off this thread).
+    virtual bool bScalesPointsOnThread() const { return false; }
+    // A loop's picture handed over by the thread waits until the next run
+    // has started (or briefly, when none starts), so that it is drawn while
+    // the cards acquire the next one; this draws it now. Anything that
+    // touches the screen or the copies draws a waiting picture first, so
+    // every acquisition is drawn, in order. Nothing when none waits.
+    void vShowPendingPicture();
+    bool bHasPendingPicture() const { return poPendingPicture != nullptr; }
 
 public:
     virtual void updateScrollBars();
@@ -285,6 +303,9 @@ private Q_SLOTS:
     // The thread's records; the list stays the thread's, copies are kept.
     // A null list (a published stream picture) is taken from the thread.
     void slSetData(int lNrOfChannels, std::vector<QVX_DisplayData*>* pvpoData);
+    // As slSetData for records whose points the thread scaled with oScaled
+    // (invalid: not scaled).
+    void vSetData(int lNrOfChannels, std::vector<QVX_DisplayData*>* pvpoData, const QVX_PointScale& oScaled);
     void slThreadSuspends();
     void slChannelCommentChanged(QVX_FileChannel* poFileChannel, qlonglong llSamplePos, QString rsText);
     void slChannelCommentMoved(QVX_FileChannel* poFileChannel, qlonglong llSamplePosOld,
@@ -294,6 +315,8 @@ protected:
     // The connections of the table every concrete constructor makes, for
     // the screen and thread it stored (either may be null).
     void connectScreenAndThread();
+    // Draws a waiting loop picture, then clears the screen.
+    void vClearScreen();
     // Copies the first lCount records into voTarget (emptied first); false
     // and voTarget empty when memory runs out.
     static bool bCopyRecords(const std::vector<QVX_DisplayData*>& vpoSource, int lCount,
@@ -446,6 +469,16 @@ public:
     QVX_DisplaySettings oPendingArea;
     QVX_DisplaySettings oScrollArea;
     std::vector<int32_t> vlCopyZoomIndex;
+    // The copy just stored from a hand-over the thread scaled, and the
+    // scale it used; the next slScaleData takes it (once) instead of
+    // scaling those points again. -1: none.
+    int32_t lThreadScaledCopy = -1;
+    QVX_PointScale oThreadScale;
+    // The loop picture that waits for vShowPendingPicture, its record
+    // count, and the time limit of its wait.
+    std::unique_ptr<QVX_DisplayRecordCopy> poPendingPicture;
+    int32_t lPendingPictureCount = 0;
+    QTimer* poTimerPicture = nullptr;
     std::vector<QVX_DisplaySettings> voZoomHistory;
     std::vector<QVX_Channel*> vpoQueuedChannels;
     std::vector<std::vector<QVX_DisplayData>> vvoDataCopies;

@@ -47,7 +47,7 @@ void QVX_BaseDisplayControl::vScrollBy(int lDx, int lDy)
         return;
     bUserNavigated = true;
     if (poScreen)
-        poScreen->clearScreen();
+        vClearScreen();
     QVX_DisplaySettings oArea;
     {
         QMutexLocker oLock(&oMutexZoom);
@@ -188,7 +188,7 @@ void QVX_BaseDisplayControl::setScrollPosX(int lValue, int lPageStep)
     if (bHistoryMode)
         bHistoryRedraw = true;
     if (poScreen)
-        poScreen->clearScreen();
+        vClearScreen();
     if (poThread)
         poThread->setDisplaySettings(oArea);
     if (poScreen)
@@ -218,7 +218,7 @@ void QVX_BaseDisplayControl::setScrollPosY(int lValue, int lMinimum, int lMaximu
     if (bHistoryMode)
         bHistoryRedraw = true;
     if (poScreen) {
-        poScreen->clearScreen();
+        vClearScreen();
         poScreen->setVisibleArea(oArea);
     }
     poTimerScroll->start(kScrollCommitMs);
@@ -239,7 +239,7 @@ void QVX_BaseDisplayControl::showPreviewAreaX(double dXMin, double dXMax)
 {
     if (!poScreen)
         return;
-    poScreen->clearScreen();
+    vClearScreen();
     QVX_DisplaySettings oArea;
     {
         QMutexLocker oLock(&oMutexZoom);

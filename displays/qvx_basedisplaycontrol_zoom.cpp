@@ -30,7 +30,7 @@ void QVX_BaseDisplayControl::applyDisplaySettings(QVX_DisplaySettings* poArea, b
         return;
     const bool bLimited = bValidate ? limitZoom(poArea) : false;
     if (poScreen)
-        poScreen->clearScreen();
+        vClearScreen();
     {
         QVX_MutexLocker oLock(&oMutexZoom);
         const int lNewest = (lZoomCur + 1) % kZoomEntries;
@@ -64,7 +64,7 @@ void QVX_BaseDisplayControl::applyDisplaySettings(QVX_DisplaySettings* poArea, b
             return;
         }
         if (poScreen)
-            poScreen->clearScreen();
+            vClearScreen();
         oPendingArea = *poArea;
         bPendingArea = true;
     } else if (!bLimited && poScreen) {
@@ -95,6 +95,7 @@ QVX_DisplaySettings* QVX_BaseDisplayControl::getCurrentZoomEntry()
 
 void QVX_BaseDisplayControl::resetZoomHistory()
 {
+    vShowPendingPicture();
     {
         QVX_MutexLocker oLock(&oMutexZoom);
         voZoomHistory.assign(kZoomEntries, QVX_DisplaySettings());
@@ -233,7 +234,7 @@ void QVX_BaseDisplayControl::vUndoRedo(bool bUndo)
     if (poScreen) {
         // The points shown belong to the area left: they are not drawn on
         // the new one (the kept copy or the pass brings its own).
-        poScreen->clearScreen();
+        vClearScreen();
         poScreen->setVisibleArea(oEntry);
     }
     areaChanged();
@@ -396,6 +397,7 @@ void QVX_BaseDisplayControl::slDisplaySettingsFromThread(const QVX_DisplaySettin
 {
     // The thread emitted this through vEmitQueued.
     QVX_HAPPENS_AFTER(poThread);
+    vShowPendingPicture();
     // The queued event's own copy, made when the pass emitted it.
     QVX_DisplaySettings oArea(oThreadArea);
     {

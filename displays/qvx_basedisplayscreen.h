@@ -75,6 +75,13 @@ public:
     // The controller's records, not owned; they must live until the next
     // call. Rebuilds the data picture.
     virtual void setDisplayData(std::vector<QVX_DisplayData>* pvoData);
+    // Keeps the channels to draw as they are now until the release, for a
+    // picture drawn later than its data arrived: a screen that honours the
+    // hold (the analog one) draws those channels whatever their data's
+    // state has become since (a loop's next run marks it not valid at its
+    // start). The channels are the controller's and outlive the hold.
+    void vHoldDrawChannels();
+    void vReleaseDrawChannels();
     virtual void setCursorValueX(DISPLAY_CURSOR eCursor, double dX);
     virtual void setCursorValueY(DISPLAY_CURSOR eCursor, double dY);
     virtual void setCursorValue(DISPLAY_CURSOR eCursor, double dX, double dY);
@@ -853,6 +860,9 @@ protected:
     QVX_DisplaySettings m_oArea;
     QVX_DataRequestSettings* m_poRequest;
     std::vector<QVX_DisplayData>* m_pvoData = nullptr;
+    // Set by vHoldDrawChannels: the held channels, in drawing order.
+    bool m_bDrawChannelsHeld = false;
+    QVector<QVX_Channel*> m_vpoHeldDrawChannels;
     QDateTime m_oXStartDateTime;
 
     QVector<ChannelUnitScaling*> m_vpoXScalings;

@@ -197,6 +197,21 @@ void QVX_BaseDisplayScreen::setDisplayData(std::vector<QVX_DisplayData>* pvoData
     renderData();
 }
 
+void QVX_BaseDisplayScreen::vHoldDrawChannels()
+{
+    m_bDrawChannelsHeld = false;
+    QVector<QVX_Channel*> vpoChannels;
+    getDrawChannels(vpoChannels);
+    m_vpoHeldDrawChannels = vpoChannels;
+    m_bDrawChannelsHeld = true;
+}
+
+void QVX_BaseDisplayScreen::vReleaseDrawChannels()
+{
+    m_bDrawChannelsHeld = false;
+    m_vpoHeldDrawChannels.clear();
+}
+
 void QVX_BaseDisplayScreen::setVisibleArea(const QVX_DisplaySettings& oArea)
 {
     if (oArea == m_oArea)

@@ -71,9 +71,16 @@ struct QVX_DisplayRecordCopy::Records
 {
     std::vector<QVX_DisplayData> voData;
     std::vector<QVX_DisplayData*> vpoData;
+    QVX_PointScale oScale;
 };
 
 QVX_DisplayRecordCopy::QVX_DisplayRecordCopy(const std::vector<QVX_DisplayData*>* pvpoSource)
+    : QVX_DisplayRecordCopy(pvpoSource, QVX_PointScale())
+{
+}
+
+QVX_DisplayRecordCopy::QVX_DisplayRecordCopy(const std::vector<QVX_DisplayData*>* pvpoSource,
+                                             const QVX_PointScale& oScale)
     : m_poRecords(std::make_shared<Records>())
 {
     if (!pvpoSource)
@@ -88,8 +95,17 @@ QVX_DisplayRecordCopy::QVX_DisplayRecordCopy(const std::vector<QVX_DisplayData*>
             continue;
         }
         m_poRecords->voData[i].assignValid(*po);
+        // Scaled while the copy is still in this core's cache: the
+        // receiver's thread then only reads what it draws.
+        oScale.vScalePoints(m_poRecords->voData[i]);
         m_poRecords->vpoData.push_back(&m_poRecords->voData[i]);
     }
+    m_poRecords->oScale = oScale;
+}
+
+QVX_PointScale QVX_DisplayRecordCopy::oScaledWith() const
+{
+    return m_poRecords ? m_poRecords->oScale : QVX_PointScale();
 }
 
 QVX_DisplayRecordCopy::operator std::vector<QVX_DisplayData*>*() const
@@ -191,6 +207,12 @@ void QVX_BaseDisplayThread::vDeleteSignalInfos()
     for (QVX_BaseSignalInfo* po : m_voSignalInfos)
         delete po;
     m_voSignalInfos.clear();
+}
+
+void QVX_BaseDisplayThread::setHandOverScale(const QVX_PointScale& oScale)
+{
+    QVX_MutexLocker oLock(&m_oAreaMutex);
+    m_oHandOverScale = oScale;
 }
 
 void QVX_BaseDisplayThread::setDisplaySettings(const QVX_DisplaySettings& oArea)
@@ -627,7 +649,12 @@ uint32_t QVX_BaseDisplayThread::doWork()
     Q_EMIT sigResetProgressBar();
     if (!dwResult && !m_bAbort && !bIsExitRequested()) {
         vEmitQueued(this, [&] { Q_EMIT sigSetDisplaySettings(m_oCurrentArea, eType); });
-        vEmitQueued(this, [&] { Q_EMIT sigSetData(m_lChannelCount, &m_voData); });
+        QVX_PointScale oScale;
+        {
+            QVX_MutexLocker oLock(&m_oAreaMutex);
+            oScale = m_oHandOverScale;
+        }
+        vEmitQueued(this, [&] { Q_EMIT sigSetData(m_lChannelCount, QVX_DisplayRecordCopy(&m_voData, oScale)); });
     }
     Q_EMIT sigSetProgress(100.0);
     const uint32_t dwFree = dwFreeHeldBlocks();

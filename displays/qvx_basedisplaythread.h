@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "displays/qvx_displaydata.h"
 #include "displays/qvx_displaysettings.h"
 #include "displays/qvx_minmaxreducer.h"
 #include "displays/qvx_rawrangerecord.h"
@@ -35,8 +36,13 @@ public:
     // Null or an empty list gives an empty copy. Implicit: the emission
     // passes the worker's list and gets the copy.
     QVX_DisplayRecordCopy(const std::vector<QVX_DisplayData*>* pvpoSource);  // NOLINT(google-explicit-constructor)
+    // The same copy with its points scaled to a screen by oScale (an
+    // invalid scale leaves them as the source has them).
+    QVX_DisplayRecordCopy(const std::vector<QVX_DisplayData*>* pvpoSource, const QVX_PointScale& oScale);
     // The copied list (null for a default-made copy); valid while a copy lives.
     operator std::vector<QVX_DisplayData*>*() const;  // NOLINT(google-explicit-constructor)
+    // The scale the points were scaled with; invalid when they were not.
+    QVX_PointScale oScaledWith() const;
 
 private:
     struct Records;
@@ -80,6 +86,10 @@ public:
     // GUI thread. While a live-data pass runs the area waits as the
     // pending area; otherwise it becomes the current area at once.
     void setDisplaySettings(const QVX_DisplaySettings& oArea);
+    // GUI thread: the screen mapping the next passes scale their hand-over
+    // copies with (invalid: they leave the points unscaled). The receiver
+    // scales again whatever its screen has become since.
+    void setHandOverScale(const QVX_PointScale& oScale);
     void setPendingComment(QVX_FileChannel* poChannel, int64_t llPos, const QString& sText);
     void setPendingCommentMove(QVX_FileChannel* poChannel, int64_t llOldPos, int64_t llNewPos,
                                const QString& sText);
@@ -251,5 +261,7 @@ private:
     // An area handed in between passes; the next pass starts with it.
     QVX_DisplaySettings m_oRequestedArea;
     bool m_bAreaRequested = false;
+    // Under m_oAreaMutex.
+    QVX_PointScale m_oHandOverScale;
     QVX_File* m_poHeldFile = nullptr;
 };

@@ -250,3 +250,29 @@ bool copyDisplayData(const QVX_DisplayData& oSource, QVX_DisplayData* poTarget)
     *poTarget = oSource;
     return true;
 }
+
+void QVX_PointScale::vScalePoints(QVX_DisplayData& roData) const
+{
+    if (!bValid())
+        return;
+    const double dYScale = static_cast<double>(lHeight) / lGridHeight;
+    const double dXScale = static_cast<double>(lWidth) / lGridWidth;
+    auto lX = [&](int32_t g) { return lStartX + static_cast<int32_t>(g * dXScale); };
+    auto lY = [&](int32_t g) { return lStartY + static_cast<int32_t>(g * dYScale + 0.5); };
+    // The valid points (never more than the list holds), walked directly:
+    // every picture of a live loop is scaled.
+    const uint32_t n = roData.getNrOfPoints();
+    DispPointCoord* po = roData.points().data();
+    if (roData.hasSingleValues()) {
+        for (uint32_t j = 0; j < n; ++j) {
+            po[j].lY = lY(po[j].lRefY);
+            po[j].lX = lX(po[j].lRefX);
+        }
+    } else {
+        for (uint32_t j = 0; j < n; ++j) {
+            po[j].lYMin = lY(po[j].lRefYMin);
+            po[j].lYMax = lY(po[j].lRefYMax);
+            po[j].lX = lX(po[j].lRefX);
+        }
+    }
+}

@@ -11,6 +11,35 @@
 #include <cstdint>
 #include <vector>
 
+class QVX_DisplayData;
+
+// The mapping of a display thread's reference grid onto the plot rectangle
+// of a screen: the screen x and y of every point from its reference values.
+// The controller's rescaling and the thread's hand-over copy use this one
+// mapping, so a point scaled on either side lands on the same pixel. Plain
+// value; a grid of no width or height maps nothing.
+struct QVX_PointScale
+{
+    int32_t lGridWidth = 0;
+    int32_t lGridHeight = 0;
+    int32_t lStartX = 0;
+    int32_t lStartY = 0;
+    int32_t lWidth = 0;
+    int32_t lHeight = 0;
+
+    bool bValid() const { return lGridWidth > 0 && lGridHeight > 0; }
+    bool operator==(const QVX_PointScale& o) const
+    {
+        return lGridWidth == o.lGridWidth && lGridHeight == o.lGridHeight && lStartX == o.lStartX &&
+               lStartY == o.lStartY && lWidth == o.lWidth && lHeight == o.lHeight;
+    }
+    bool operator!=(const QVX_PointScale& o) const { return !(*this == o); }
+    // The screen values (x, y or the y extremes) of the valid points of
+    // roData from their reference values; its timestamps and comments stay.
+    // Nothing for an invalid scale.
+    void vScalePoints(QVX_DisplayData& roData) const;
+};
+
 // The points of one displayed channel as a display thread reduced them:
 // the header (channel id, stacking offset, digital band and bus format),
 // one point per pixel column (or per sample), the timestamp markers and

@@ -53,6 +53,7 @@ QVX_Control::QVX_Control(QVX_Settings* poSettings, QVX_Interface* poInterface)
             qOverload<uint, uint>(&QVX_Control::slErrorOccurred));
     connect(m_poInterface, &QVX_Interface::sigSetHardwareBusy, this, &QVX_Control::slSetHardwareBusy);
     connect(m_poInterface, &QVX_Interface::sigLoopNextCycle, this, &QVX_Control::slLoopNextCycle);
+    connect(m_poInterface, &QVX_Interface::sigNextRunStarted, this, &QVX_Control::sigNextRunStarted);
     connect(m_poInterface, &QVX_Interface::sigAdvQVXControlSettingsChanged, this,
             &QVX_Control::sigAdvQVXControlSettingsChanged);
     connect(m_poInterface, &QVX_Interface::sigUpdateGuiState, this, &QVX_Control::sigGUIStateChanged);

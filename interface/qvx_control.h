@@ -185,6 +185,9 @@ public:
 
 Q_SIGNALS:
     void sigDataReady();
+    // A loop's next run is under way: the displays may draw the last one's
+    // picture now, while the cards acquire.
+    void sigNextRunStarted();
     void sigCursorChanged(int lDispId, int lDispType);
     void sigCursorUpdated(int lDispId, int lDispType);
     void sigCutOffUpdated(int lDispId, int lDispType);

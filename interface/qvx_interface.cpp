@@ -24,6 +24,7 @@ QVX_Interface::QVX_Interface(QVX_Settings* poSettings) : QObject(nullptr)
     connect(c, &QVX_InterfaceControl::sigSetHardwareBusy, this, &QVX_Interface::sigSetHardwareBusy);
     connect(c, &QVX_InterfaceControl::sigUpdateGuiState, this, &QVX_Interface::sigUpdateGuiState);
     connect(c, &QVX_InterfaceControl::sigLoopNextCycle, this, &QVX_Interface::sigLoopNextCycle);
+    connect(c, &QVX_InterfaceControl::sigNextRunStarted, this, &QVX_Interface::sigNextRunStarted);
     connect(c, &QVX_InterfaceControl::sigAddChToDisplays, this, &QVX_Interface::sigAddChToDisplays);
     connect(c, &QVX_InterfaceControl::sigUpdateFileToolBar, this, &QVX_Interface::sigUpdateFileToolBar);
     connect(c, &QVX_InterfaceControl::sigStartBarChartMode, this, &QVX_Interface::sigStartBarChartMode);

@@ -140,6 +140,7 @@ Q_SIGNALS:
     void sigSetHardwareBusy(bool bBusy);
     void sigUpdateGuiState();
     void sigLoopNextCycle();
+    void sigNextRunStarted();
     void sigAddChToDisplays(QVector<QVX_Channel*>* pvoChannels);
     void sigUpdateFileToolBar();
     void sigStartBarChartMode();

@@ -209,6 +209,8 @@ Q_SIGNALS:
     void sigSetHardwareBusy(bool bBusy);
     void sigUpdateGuiState();
     void sigLoopNextCycle();
+    // A loop's next run was started (its start command went to the cards).
+    void sigNextRunStarted();
     void sigAddChToDisplays(QVector<QVX_Channel*>* pvoChannels);
     void sigUpdateFileToolBar();
     // Relayed from the status thread: start the channel input preview.

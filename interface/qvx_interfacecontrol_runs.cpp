@@ -374,6 +374,7 @@ void QVX_InterfaceControl::slStartNextRun()
         oNextCycleTime = QDateTime::currentDateTime();
         Q_EMIT sigLoopNextCycle();
     }
+    Q_EMIT sigNextRunStarted();
 }
 
 uint32_t QVX_InterfaceControl::dwPrepareNextInputRun()

@@ -25,6 +25,8 @@ public:
 
     void areaChanged() override;
     void collectFileChannels(std::vector<QVX_FileChannel*>* pvpoChannels) override;
+    // The base's scaling is this display's.
+    bool bScalesPointsOnThread() const override { return true; }
 
 protected Q_SLOTS:
     void slSetCursor(DISPLAY_CURSOR eCursor, QPointF* poCurA, QPointF* poCurA_raw = nullptr) override;

@@ -49,6 +49,10 @@ bool QVX_AnalogDisplayScreen::hasSampleDrawModes() { return true; }
 
 void QVX_AnalogDisplayScreen::getDrawChannels(QVector<QVX_Channel*>& vpoChannels)
 {
+    if (m_bDrawChannelsHeld) {
+        vpoChannels = m_vpoHeldDrawChannels;
+        return;
+    }
     vCollectAnalogDrawChannels(m_poSettings && m_poSettings->m_bFifoMode, vpoChannels);
 }
 
