@@ -135,7 +135,13 @@ private:
         bool bDone = false;
         uint32_t dwResult = 0;
         int64_t llDone = 0;
-        uint8_t* pbBounce = nullptr;          // owned page-aligned copy area, or null
+        // Owned copy area, or null. It and the caller areas are block memory
+        // (huge pages from 2 MiB on): a direct transfer from 4 KiB pages
+        // reaches the disk as many small requests (a device takes a bounded
+        // number of memory pieces each), which holds the writes to a
+        // fraction of what the disk takes from the page cache; from huge
+        // pages a transfer goes out whole.
+        uint8_t* pbBounce = nullptr;
         uint64_t qwBounceCap = 0;
     };
     struct Queue {

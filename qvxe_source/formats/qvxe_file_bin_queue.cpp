@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "qvxe_block_mem.h"
 #include "qvxe_errortext.h"
 #include "qvxe_file_bin.h"
 #include "qvxe_log.h"
@@ -45,9 +46,9 @@ QVXEFilePureBinary::CallerSlot* QVXEFilePureBinary::poFreeCallerSlot(uint64_t qw
         return nullptr;
     }
     if (poSlot->qwCap < qwLen) {
-        vFreeMem(poSlot->pbData, poSlot->qwCap);
+        vUnmapBlockMemory(poSlot->pbData, poSlot->qwCap, true);
         const uint64_t qwCap = (qwLen + kPage - 1) / kPage * kPage;
-        poSlot->pbData = static_cast<uint8_t*>(pvAllocMem(qwCap));
+        poSlot->pbData = static_cast<uint8_t*>(pvMapBlockMemory(qwCap, true));
         poSlot->qwCap = poSlot->pbData ? qwCap : 0;
         if (!poSlot->pbData) {
             *pdwErr = QVXE_ERR_OUT_OF_MEMORY;
