@@ -16,9 +16,10 @@
 // does not suit direct I/O is written through a plain handle instead;
 // nothing but samples ever goes into the stream.
 // Caller samples (save-as, conversion) are multiplexed into a ring of
-// reused page-aligned areas and go out through the kernel's write queue,
-// several at once; disk space is reserved ahead of them and every data
-// file is cut back to the bytes written before it closes or is flushed.
+// reused areas (huge pages from 2 MiB on) and go out through the kernel's
+// write queue, several at once; disk space is reserved ahead of them and
+// every data file is cut back to the bytes written before it closes or is
+// flushed.
 //
 // Reading finds the set from card 0's path: header files (or, when there
 // is none, the caller's import callback), the other cards' files
