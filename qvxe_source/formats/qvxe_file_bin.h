@@ -10,14 +10,14 @@
 //
 // Writing runs at acquisition speed: data files are opened for direct I/O
 // and pushed blocks are written from their cache (or DMA) memory through
-// up to 8 writes per card in flight on the kernel's write queue, finished
+// up to 8 writes per card in flight on the write queue, finished
 // in the order they were queued, so that DMA memory goes back to the card in ring order and the
 // stored sample count never covers a hole. A block whose size or place
 // does not suit direct I/O is written through a plain handle instead;
 // nothing but samples ever goes into the stream.
 // Caller samples (save-as, conversion) are multiplexed into a ring of
-// reused areas (huge pages from 2 MiB on) and go out through the kernel's
-// write queue, several at once; disk space is reserved ahead of them and
+// reused areas (huge pages from 2 MiB on) and go out through the write
+// queue, several at once; disk space is reserved ahead of them and
 // every data file is cut back to the bytes written before it closes or is
 // flushed.
 //

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// QVXEFilePureBinary: caller samples through the kernel's write queue.
+// QVXEFilePureBinary: caller samples through the write queue.
 // A save-as or a conversion hands over one block after another; each is
 // multiplexed into one of a few reused areas and written while the next
 // one is read and multiplexed, so the disk always has work queued. Space
@@ -165,7 +165,7 @@ uint32_t QVXEFilePureBinary::dwTrimCard(uint32_t dwCard)
 void QVXEFilePureBinary::vSettleCallerFailure()
 {
     // The failure may be the first completion taken while earlier writes
-    // are still in the kernel's hands (one at the size limit fails at
+    // are still in the writers' hands (one at the size limit fails at
     // once), and the space reserved ahead reads as zeros until they land:
     // the caller hears of it only once the file holds what was written and
     // nothing else, as after a flush.
