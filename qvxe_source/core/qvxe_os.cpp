@@ -26,7 +26,7 @@
 #include <deque>
 #include <mutex>
 #include <new>
-#include <system_error>
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -781,7 +781,7 @@ uint32_t dwWriteQueueSubmit(QVXEWriteQueue* poQueue, uint64_t qwHandle, const vo
         {
             poQueue->oWriters.emplace_back(vRunQueueWriter, poQueue);
         }
-        catch (const std::system_error&)
+        catch (const std::exception&)
         {
             // The writers there are take the jobs; with none, the writes
             // are made at submission.
