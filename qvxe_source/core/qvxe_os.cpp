@@ -6,13 +6,11 @@
 #include <aio.h>
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/aio_abi.h>
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/sysinfo.h>
 #include <time.h>
 #include <unistd.h>
@@ -20,12 +18,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <deque>
+#include <mutex>
 #include <new>
+#include <exception>
+#include <thread>
 #include <vector>
 
 #include "qvxe_errortext.h"
@@ -645,68 +647,67 @@ struct QVXEWriteQueue {
         uint32_t dwError;
         int64_t llDone;
     };
-    aio_context_t hContext = 0;  // 0: no native asynchronous I/O
+    struct Job {
+        int lFd;  // the queue's own duplicate, closed once written
+        const void* pvData;
+        uint64_t qwCount;
+        uint64_t qwOffset;
+        uint64_t qwTag;
+    };
     uint32_t dwDepth = 0;
-    std::vector<iocb> aoControl;       // one per slot; aio_data is the slot
-    std::vector<uint64_t> aqwTag;      // the caller's tag of each slot
-    std::vector<uint32_t> adwFree;     // free slots
-    uint32_t dwInFlight = 0;           // submitted to the kernel, not reaped
-    std::deque<Done> oReady;           // completions made at submission
+    mutable std::mutex oMutex;
+    std::condition_variable oWork;  // a job or the end for the writers
+    std::condition_variable oDone;  // a completion for the caller
+    std::deque<Job> oJobs;          // submitted, not yet taken by a writer
+    std::deque<Done> oReady;        // completed, not yet taken by a wait
+    uint32_t dwOutstanding = 0;     // submitted, not yet taken by a wait
+    uint32_t dwIdle = 0;            // writers waiting for a job
+    bool bStop = false;
+    bool bThreadsFailed = false;    // no writer could be started: write at submission
+    std::vector<std::thread> oWriters;
 };
 
 namespace
 {
-long lIoSetup(unsigned uEvents, aio_context_t* phContext)
+// Writers of a queue at most: a disk gains nothing from more transfers
+// side by side, and each writer is a thread.
+constexpr uint32_t kMaxQueueWriters = 8;
+
+QVXEWriteQueue::Done oWriteNow(int lFd, const void* pvData, uint64_t qwCount, uint64_t qwOffset, uint64_t qwTag)
 {
-    return syscall(SYS_io_setup, uEvents, phContext);
+    ssize_t lDone;
+    do
+        lDone = pwrite(lFd, pvData, static_cast<size_t>(qwCount), static_cast<off_t>(qwOffset));
+    while (lDone < 0 && errno == EINTR);
+    QVXEWriteQueue::Done oDone{qwTag, QVXE_ERR_NONE, lDone};
+    if (lDone < 0)
+    {
+        oDone.dwError = dwTransferError(errno);
+        oDone.llDone = -1;
+    }
+    return oDone;
 }
 
-long lIoDestroy(aio_context_t hContext)
+void vRunQueueWriter(QVXEWriteQueue* poQueue)
 {
-    return syscall(SYS_io_destroy, hContext);
-}
-
-long lIoSubmit(aio_context_t hContext, long lCount, iocb** ppoControl)
-{
-    return syscall(SYS_io_submit, hContext, lCount, ppoControl);
-}
-
-long lIoGetEvents(aio_context_t hContext, long lMin, long lMax, io_event* poEvents)
-{
-    return syscall(SYS_io_getevents, hContext, lMin, lMax, poEvents, nullptr);
-}
-
-// One completion from the kernel (waiting for it); false when the wait
-// itself failed.
-bool bReapOne(QVXEWriteQueue* poQueue, QVXEWriteQueue::Done* poOut)
-{
-    io_event oEvent{};
+    pthread_setname_np(pthread_self(), "qvxe-writequeue");
+    std::unique_lock<std::mutex> oLock(poQueue->oMutex);
     for (;;)
     {
-        long lGot = lIoGetEvents(poQueue->hContext, 1, 1, &oEvent);
-        if (lGot == 1)
-            break;
-        if (lGot < 0 && errno == EINTR)
-            continue;
-        return false;
+        ++poQueue->dwIdle;
+        poQueue->oWork.wait(oLock, [poQueue] { return !poQueue->oJobs.empty() || poQueue->bStop; });
+        --poQueue->dwIdle;
+        if (poQueue->oJobs.empty())
+            return;
+        const QVXEWriteQueue::Job oJob = poQueue->oJobs.front();
+        poQueue->oJobs.pop_front();
+        oLock.unlock();
+        const QVXEWriteQueue::Done oDone = oWriteNow(oJob.lFd, oJob.pvData, oJob.qwCount, oJob.qwOffset, oJob.qwTag);
+        close(oJob.lFd);
+        oLock.lock();
+        poQueue->oReady.push_back(oDone);
+        poQueue->oDone.notify_one();
     }
-    const uint32_t dwSlot = static_cast<uint32_t>(oEvent.data);
-    if (dwSlot >= poQueue->dwDepth)
-        return false;
-    --poQueue->dwInFlight;
-    poQueue->adwFree.push_back(dwSlot);
-    poOut->qwTag = poQueue->aqwTag[dwSlot];
-    if (oEvent.res < 0)
-    {
-        poOut->dwError = dwTransferError(static_cast<int>(-oEvent.res));
-        poOut->llDone = -1;
-    }
-    else
-    {
-        poOut->dwError = QVXE_ERR_NONE;
-        poOut->llDone = static_cast<int64_t>(oEvent.res);
-    }
-    return true;
 }
 } // namespace
 
@@ -721,15 +722,7 @@ uint32_t dwWriteQueueOpen(uint32_t dwDepth, QVXEWriteQueue** ppoQueue)
     if (!poQueue)
         return QVXE_ERR_OUT_OF_MEMORY;
     poQueue->dwDepth = dwDepth;
-    poQueue->aoControl.assign(dwDepth, iocb{});
-    poQueue->aqwTag.assign(dwDepth, 0);
-    for (uint32_t s = dwDepth; s > 0; --s)
-        poQueue->adwFree.push_back(s - 1);
-    // No native asynchronous I/O (ENOSYS, or the system's limit of
-    // contexts reached: EAGAIN) leaves the queue writing at submission.
-    aio_context_t hContext = 0;
-    if (lIoSetup(dwDepth, &hContext) == 0)
-        poQueue->hContext = hContext;
+    // The writers start with the writes that need them.
     *ppoQueue = poQueue;
     return QVXE_ERR_NONE;
 }
@@ -738,25 +731,32 @@ void vWriteQueueClose(QVXEWriteQueue* poQueue)
 {
     if (!poQueue)
         return;
-    QVXEWriteQueue::Done oDone{};
-    // The memory of a write in flight belongs to the kernel until it is
-    // reaped: the caller may free it right after this call.
-    while (poQueue->dwInFlight > 0 && bReapOne(poQueue, &oDone))
+    // The memory of a write in flight is the writer's until it is written:
+    // every job ends before the caller may free it.
     {
+        std::lock_guard<std::mutex> oLock(poQueue->oMutex);
+        poQueue->bStop = true;
     }
-    if (poQueue->hContext)
-        lIoDestroy(poQueue->hContext);
+    poQueue->oWork.notify_all();
+    for (std::thread& roWriter : poQueue->oWriters)
+        roWriter.join();
     delete poQueue;
 }
 
 bool bWriteQueueNative(const QVXEWriteQueue* poQueue)
 {
-    return poQueue && poQueue->hContext != 0;
+    if (!poQueue)
+        return false;
+    std::lock_guard<std::mutex> oLock(poQueue->oMutex);
+    return !poQueue->bThreadsFailed;
 }
 
 uint32_t dwWriteQueueOutstanding(const QVXEWriteQueue* poQueue)
 {
-    return poQueue ? poQueue->dwInFlight + static_cast<uint32_t>(poQueue->oReady.size()) : 0;
+    if (!poQueue)
+        return 0;
+    std::lock_guard<std::mutex> oLock(poQueue->oMutex);
+    return poQueue->dwOutstanding;
 }
 
 uint32_t dwWriteQueueSubmit(QVXEWriteQueue* poQueue, uint64_t qwHandle, const void* pvData,
@@ -768,45 +768,41 @@ uint32_t dwWriteQueueSubmit(QVXEWriteQueue* poQueue, uint64_t qwHandle, const vo
     if (!poQueue || !pvData || qwOffset > static_cast<uint64_t>(INT64_MAX) ||
         qwCount > MAX_SINGLE_TRANSFER || dwWriteQueueOutstanding(poQueue) >= poQueue->dwDepth)
         return QVXE_ERR_FILE_GENERAL;
-    if (poQueue->hContext)
+    // The writer takes a descriptor of its own: the caller's handle may be
+    // closed (and its number reused) before the write's completion is taken.
+    const int lOwn = fcntl(lFd, F_DUPFD_CLOEXEC, 0);
+    if (lOwn < 0 && errno == EBADF)
+        return QVXE_ERR_INVALID_FILE_HANDLE;
+    std::unique_lock<std::mutex> oLock(poQueue->oMutex);
+    if (lOwn >= 0 && !poQueue->bThreadsFailed && poQueue->dwIdle <= poQueue->oJobs.size() &&
+        poQueue->oWriters.size() < std::min(poQueue->dwDepth, kMaxQueueWriters))
     {
-        const uint32_t dwSlot = poQueue->adwFree.back();
-        iocb& roControl = poQueue->aoControl[dwSlot];
-        roControl = iocb{};
-        roControl.aio_data = dwSlot;
-        roControl.aio_lio_opcode = IOCB_CMD_PWRITE;
-        roControl.aio_fildes = static_cast<uint32_t>(lFd);
-        roControl.aio_buf = reinterpret_cast<uint64_t>(pvData);
-        roControl.aio_nbytes = qwCount;
-        roControl.aio_offset = static_cast<int64_t>(qwOffset);
-        iocb* poControl = &roControl;
-        long lRes;
-        do
-            lRes = lIoSubmit(poQueue->hContext, 1, &poControl);
-        while (lRes < 0 && errno == EINTR);
-        if (lRes == 1)
+        try
         {
-            poQueue->adwFree.pop_back();
-            poQueue->aqwTag[dwSlot] = qwTag;
-            ++poQueue->dwInFlight;
-            return QVXE_ERR_NONE;
+            poQueue->oWriters.emplace_back(vRunQueueWriter, poQueue);
         }
-        // A file that refuses the kernel's asynchronous writes (EINVAL,
-        // EOPNOTSUPP) or a kernel short of resources (EAGAIN) gets the
-        // write made here; a bad descriptor is the caller's fault.
-        if (lRes < 0 && errno == EBADF)
-            return QVXE_ERR_INVALID_FILE_HANDLE;
+        catch (const std::exception&)
+        {
+            // The writers there are take the jobs; with none, the writes
+            // are made at submission.
+            poQueue->bThreadsFailed = poQueue->oWriters.empty();
+        }
     }
-    ssize_t lDone;
-    do
-        lDone = pwrite(lFd, pvData, static_cast<size_t>(qwCount), static_cast<off_t>(qwOffset));
-    while (lDone < 0 && errno == EINTR);
-    QVXEWriteQueue::Done oDone{qwTag, QVXE_ERR_NONE, lDone};
-    if (lDone < 0)
+    ++poQueue->dwOutstanding;
+    if (lOwn >= 0 && !poQueue->oWriters.empty())
     {
-        oDone.dwError = dwTransferError(errno);
-        oDone.llDone = -1;
+        poQueue->oJobs.push_back(QVXEWriteQueue::Job{lOwn, pvData, qwCount, qwOffset, qwTag});
+        oLock.unlock();
+        poQueue->oWork.notify_one();
+        return QVXE_ERR_NONE;
     }
+    // No writer (or no descriptor to give one): the write is made here and
+    // its completion kept for the next wait.
+    oLock.unlock();
+    const QVXEWriteQueue::Done oDone = oWriteNow(lFd, pvData, qwCount, qwOffset, qwTag);
+    if (lOwn >= 0)
+        close(lOwn);
+    oLock.lock();
     poQueue->oReady.push_back(oDone);
     return QVXE_ERR_NONE;
 }
@@ -815,16 +811,13 @@ uint32_t dwWriteQueueWait(QVXEWriteQueue* poQueue, uint64_t* pqwTag, int64_t* pl
 {
     if (!poQueue)
         return QVXE_ERR_FILE_GENERAL;
-    QVXEWriteQueue::Done oDone{};
-    if (!poQueue->oReady.empty())
-    {
-        oDone = poQueue->oReady.front();
-        poQueue->oReady.pop_front();
-    }
-    else if (poQueue->dwInFlight == 0 || !bReapOne(poQueue, &oDone))
-    {
+    std::unique_lock<std::mutex> oLock(poQueue->oMutex);
+    if (poQueue->dwOutstanding == 0)
         return QVXE_ERR_FILE_GENERAL;
-    }
+    poQueue->oDone.wait(oLock, [poQueue] { return !poQueue->oReady.empty(); });
+    const QVXEWriteQueue::Done oDone = poQueue->oReady.front();
+    poQueue->oReady.pop_front();
+    --poQueue->dwOutstanding;
     if (pqwTag)
         *pqwTag = oDone.qwTag;
     if (pllDone)

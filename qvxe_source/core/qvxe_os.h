@@ -171,29 +171,35 @@ uint32_t dwFileWaitAnyAsync(aiocb* const apoList[QVXE_OS_ASYNC_SLOTS], aiocb** p
 // ---- queued writes ----
 //
 // A queue of positioned writes that run side by side on the device, for
-// one writer at a time (the caller serialises its calls): the kernel's own
-// asynchronous I/O, which keeps up to the queue's depth of transfers in
+// one writer at a time (the caller serialises its calls): each write goes
+// to one of the queue's own writer threads (up to eight, started as the
+// writes need them), which keeps up to the queue's depth of transfers in
 // flight even on a single file (the C library's requests above run one
-// after another per file). Writes the kernel cannot take asynchronously
-// (no native asynchronous I/O, a file that refuses it) are made at once
-// and their completion is kept for the next wait, so a caller never needs a
-// second path. Each write carries a caller's tag that its completion gives
-// back; completions come in any order. Memory and file ranges follow the
-// rules of the file's open flags (direct I/O: 512-byte steps; writes whose
-// offset, length and address are multiples of the file system block run
-// in parallel, others may be serialised by the file system).
+// after another per file). The kernel's own asynchronous I/O would do the
+// same, but the end of its context waits for the system's grace periods,
+// tens of milliseconds at every file's close or the process's end, which
+// a short conversion would spend more on than on its writing. When no
+// writer can be started, writes are made at once and their completion is
+// kept for the next wait, so a caller never needs a second path. Each
+// write carries a caller's tag that its completion gives back; completions
+// come in any order. A write holds a descriptor of its own until it is
+// written, so the caller's handle may close before the completion is
+// taken. Memory and file ranges follow the rules of the file's open flags
+// (direct I/O: 512-byte steps; writes whose offset, length and address are
+// multiples of the file system block run in parallel, others may be
+// serialised by the file system).
 struct QVXEWriteQueue;
 
 // A queue for up to dwDepth (1 to 64) writes in flight. 0x3000d for a bad
-// depth, 0x30008 without memory; a system without native asynchronous I/O
-// still gets a queue (writes then complete at submission).
+// depth, 0x30008 without memory.
 uint32_t dwWriteQueueOpen(uint32_t dwDepth, QVXEWriteQueue** ppoQueue);
 
 // Waits for every write still in flight, then frees the queue; null is
 // ignored. Completions nobody waited for are dropped.
 void vWriteQueueClose(QVXEWriteQueue* poQueue);
 
-// Whether writes of this queue go through the kernel's asynchronous I/O.
+// Whether writes of this queue run on its writer threads (false once none
+// could be started: they are then made at submission).
 bool bWriteQueueNative(const QVXEWriteQueue* poQueue);
 
 // Writes qwCount bytes at qwOffset. The memory must stay untouched until

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 
+#include "qvxe_block_mem.h"
 #include "qvxe_block_raw.h"
 #include "qvxe_errortext.h"
 #include "qvxe_fileset_header.h"
@@ -63,10 +64,10 @@ QVXEFilePureBinary::~QVXEFilePureBinary()
     for (Queue& roQueue : m_aoQueues) {
         vWriteQueueClose(roQueue.poNative);
         for (Request& roReq : roQueue.aoReq)
-            vFreeMem(roReq.pbBounce, roReq.qwBounceCap);
+            vUnmapBlockMemory(roReq.pbBounce, roReq.qwBounceCap, true);
     }
     for (CallerSlot& roSlot : m_aoCaller)
-        vFreeMem(roSlot.pbData, roSlot.qwCap);
+        vUnmapBlockMemory(roSlot.pbData, roSlot.qwCap, true);
 }
 
 const uint8_t* QVXEFilePureBinary::pbWriteSource(Request& roReq, const uint8_t* pbData, uint64_t qwLen)
@@ -77,9 +78,9 @@ const uint8_t* QVXEFilePureBinary::pbWriteSource(Request& roReq, const uint8_t* 
     if (reinterpret_cast<uintptr_t>(pbData) % kPage == 0)
         return pbData;
     if (roReq.qwBounceCap < qwLen) {
-        vFreeMem(roReq.pbBounce, roReq.qwBounceCap);
+        vUnmapBlockMemory(roReq.pbBounce, roReq.qwBounceCap, true);
         roReq.qwBounceCap = (qwLen + kPage - 1) / kPage * kPage;
-        roReq.pbBounce = static_cast<uint8_t*>(pvAllocMem(roReq.qwBounceCap));
+        roReq.pbBounce = static_cast<uint8_t*>(pvMapBlockMemory(roReq.qwBounceCap, true));
         if (!roReq.pbBounce) {
             roReq.qwBounceCap = 0;
             return pbData;  // slower, but written all the same

@@ -10,15 +10,16 @@
 //
 // Writing runs at acquisition speed: data files are opened for direct I/O
 // and pushed blocks are written from their cache (or DMA) memory through
-// up to 8 writes per card in flight on the kernel's write queue, finished
+// up to 8 writes per card in flight on the write queue, finished
 // in the order they were queued, so that DMA memory goes back to the card in ring order and the
 // stored sample count never covers a hole. A block whose size or place
 // does not suit direct I/O is written through a plain handle instead;
 // nothing but samples ever goes into the stream.
 // Caller samples (save-as, conversion) are multiplexed into a ring of
-// reused page-aligned areas and go out through the kernel's write queue,
-// several at once; disk space is reserved ahead of them and every data
-// file is cut back to the bytes written before it closes or is flushed.
+// reused areas (huge pages from 2 MiB on) and go out through the write
+// queue, several at once; disk space is reserved ahead of them and
+// every data file is cut back to the bytes written before it closes or is
+// flushed.
 //
 // Reading finds the set from card 0's path: header files (or, when there
 // is none, the caller's import callback), the other cards' files
@@ -135,7 +136,13 @@ private:
         bool bDone = false;
         uint32_t dwResult = 0;
         int64_t llDone = 0;
-        uint8_t* pbBounce = nullptr;          // owned page-aligned copy area, or null
+        // Owned copy area, or null. It and the caller areas are block memory
+        // (huge pages from 2 MiB on): a direct transfer from 4 KiB pages
+        // reaches the disk as many small requests (a device takes a bounded
+        // number of memory pieces each), which holds the writes to a
+        // fraction of what the disk takes from the page cache; from huge
+        // pages a transfer goes out whole.
+        uint8_t* pbBounce = nullptr;
         uint64_t qwBounceCap = 0;
     };
     struct Queue {

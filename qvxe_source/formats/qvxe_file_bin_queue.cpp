@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// QVXEFilePureBinary: caller samples through the kernel's write queue.
+// QVXEFilePureBinary: caller samples through the write queue.
 // A save-as or a conversion hands over one block after another; each is
 // multiplexed into one of a few reused areas and written while the next
 // one is read and multiplexed, so the disk always has work queued. Space
@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "qvxe_block_mem.h"
 #include "qvxe_errortext.h"
 #include "qvxe_file_bin.h"
 #include "qvxe_log.h"
@@ -45,9 +46,9 @@ QVXEFilePureBinary::CallerSlot* QVXEFilePureBinary::poFreeCallerSlot(uint64_t qw
         return nullptr;
     }
     if (poSlot->qwCap < qwLen) {
-        vFreeMem(poSlot->pbData, poSlot->qwCap);
+        vUnmapBlockMemory(poSlot->pbData, poSlot->qwCap, true);
         const uint64_t qwCap = (qwLen + kPage - 1) / kPage * kPage;
-        poSlot->pbData = static_cast<uint8_t*>(pvAllocMem(qwCap));
+        poSlot->pbData = static_cast<uint8_t*>(pvMapBlockMemory(qwCap, true));
         poSlot->qwCap = poSlot->pbData ? qwCap : 0;
         if (!poSlot->pbData) {
             *pdwErr = QVXE_ERR_OUT_OF_MEMORY;
@@ -164,7 +165,7 @@ uint32_t QVXEFilePureBinary::dwTrimCard(uint32_t dwCard)
 void QVXEFilePureBinary::vSettleCallerFailure()
 {
     // The failure may be the first completion taken while earlier writes
-    // are still in the kernel's hands (one at the size limit fails at
+    // are still in the writers' hands (one at the size limit fails at
     // once), and the space reserved ahead reads as zeros until they land:
     // the caller hears of it only once the file holds what was written and
     // nothing else, as after a flush.

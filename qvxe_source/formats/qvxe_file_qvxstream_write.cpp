@@ -423,7 +423,7 @@ uint32_t QVXEFileQVXStream::dwWaitOneLocked()
     uint32_t dwErr = dwWriteQueueWait(m_poQueue, &qwTag, &llDone);
     if (qwTag >= kMaxQueues || !m_abActive[qwTag]) {
         // The wait itself failed, so which request ended is not known. The
-        // queue's close waits for what the kernel still holds; every slot
+        // queue's close waits for every write still running; every slot
         // then ends as failed, and nothing more goes into the file.
         const uint32_t dwWaitErr = dwErr ? dwErr : QVXE_ERR_FILE_GENERAL;
         if (bLog())

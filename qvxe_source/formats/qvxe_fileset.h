@@ -444,7 +444,7 @@ protected:
     // fnHandle(slot) names, so that the device says why it stopped. Returns
     // the slot that ended well; null when its write failed (logged, the
     // first failure kept in rdwFailure) or when the wait itself failed,
-    // which closes the queue (it waits for what the kernel still holds) and
+    // which closes the queue (it waits for every write still running) and
     // counts every write in flight as failed. File mutex held.
     template <class Slot, size_t N, class Handle>
     static Slot* poTakeCallerWrite(QVXEWriteQueue*& rpoQueue, std::array<Slot, N>& raoSlots,

@@ -628,6 +628,51 @@ const SRoundTripRow kRoundTripRows[] = {
 INSTANTIATE_TEST_SUITE_P(Formats, ConvRoundTrip, ::testing::ValuesIn(kRoundTripRows),
                          [](const ::testing::TestParamInfo<SRoundTripRow>& o) { return std::string(o.param.pszName); });
 
+// ---- large pure binary copies ----
+
+// A pure binary set of 2 channels of random 16-bit samples converted to
+// pure binary is the same bytes again. The sizes put the writer's
+// transfers below and above the size from which its memory is taken in
+// huge pages, whole and cut short, with a tail that is no whole sector:
+// every byte and no padding must reach the file.
+TEST_F(ConvFiles, LargeBinaryCopyIsTheSourceByteForByte) {
+  constexpr uint32_t kCh = 2;
+  const uint64_t aqwSamples[] = {
+      2001,                      // one small transfer, 8004 bytes
+      (2u << 20) / 4 + 37,       // just over 2 MiB
+      3 * (1u << 20) + 12345,    // several large transfers and a short last one
+  };
+  std::mt19937_64 oGen(20261230);
+  for (const uint64_t qwLen : aqwSamples) {
+    SCOPED_TRACE(std::to_string(qwLen) + " samples");
+    const std::string sSource = sPath("big_in.bin");
+    std::string sData(qwLen * kCh * 2, '\0');
+    for (size_t i = 0; i + 8 <= sData.size(); i += 8) {
+      const uint64_t q = oGen();
+      std::memcpy(&sData[i], &q, 8);
+    }
+    std::ofstream(sSource, std::ios::binary | std::ios::trunc) << sData;
+    {
+      std::ofstream oHeader(sPath("big_in_binheader.txt"), std::ios::trunc);
+      oHeader << "FileType = 16\nHeaderFileVersion = 2\nNumAChannels = " << kCh << "\nNumDChannels = 0\n"
+              << "FileFlags = 0\nDataEncoding = 0\nChannelSorting = 0\nTSSize = 8\n"
+              << "RawDataFormat = " << (0x10000000 | 0x10000 | kCh << 8 | 0x14) << "\n\n";
+      for (uint32_t c = 0; c < kCh; ++c)
+        oHeader << "[Ch" << c << "]\nName = Ch " << c << "\nXUnit = s\nYUnit = V\n"
+                << "MaxRange = 1.000000\nMinRange = -1.000000\nOrigMaxRange = 1000\nOrigMinRange = -1000\n\n";
+      oHeader << "LenH = " << (qwLen >> 32) << "\nLenL = " << (qwLen & 0xFFFFFFFF) << "\nPostH = 0\nPostL = "
+              << (qwLen & 0xFFFFFFFF) << "\nSegmentH = 0\nSegmentL = 0\nResolution = 16\n"
+              << "Samplerate = 10000000\nMaxADCValue = 32767\n";
+    }
+    const std::string sOutput = sPath("big_out.bin");
+    const SRunResult oRun = oRunConverter({"-q", "-w", "-i", sSource, "-f", "bin", "-o", sOutput});
+    ASSERT_EQ(oRun.nExit, 0) << oRun.sErr;
+    const std::string sGot = sReadFile(sOutput);
+    EXPECT_EQ(sGot.size(), sData.size());
+    EXPECT_TRUE(sGot == sData) << "the copy differs from the source";
+  }
+}
+
 // ---- a conversion that cannot be completed ----
 
 struct SFailRow {

@@ -652,6 +652,42 @@ TEST_F(OsLayer, WriteQueueCompletesEveryWriteByItsTag)
     vFreeMem(pbOut, N * LEN);
 }
 
+// Writes still in flight when their file's handle closes (its number
+// taken at once by another file) and when the queue closes: every byte
+// lands at its place in its own file and nothing in the other; once the
+// queue is closed its memory may be reused.
+TEST_F(OsLayer, WriteQueueCloseFinishesWritesOfAClosedHandle)
+{
+    constexpr uint32_t N = 8;
+    constexpr uint64_t LEN = 256 * 1024;
+    uint64_t h = 0;
+    ASSERT_EQ(dwFileOpen(W(P("inflight.dat")).c_str(), 0x113, &h), 0u);
+    auto* pbOut = static_cast<unsigned char*>(pvAllocMem(N * LEN));
+    ASSERT_NE(pbOut, nullptr);
+    std::mt19937 oRng(20261230);
+    for (uint64_t b = 0; b < N * LEN; ++b)
+        pbOut[b] = static_cast<unsigned char>(oRng());
+    const std::vector<char> oExpected(reinterpret_cast<const char*>(pbOut),
+                                      reinterpret_cast<const char*>(pbOut) + N * LEN);
+    QVXEWriteQueue* poQueue = nullptr;
+    ASSERT_EQ(dwWriteQueueOpen(N, &poQueue), 0u);
+    for (uint32_t i = 0; i < N; ++i)
+        ASSERT_EQ(dwWriteQueueSubmit(poQueue, h, pbOut + i * LEN, LEN, i * LEN, i), 0u);
+    EXPECT_EQ(dwFileClose(h), 0u);
+    uint64_t hOther = 0;
+    ASSERT_EQ(dwFileOpen(W(P("other.dat")).c_str(), 0x13, &hOther), 0u);
+    vWriteQueueClose(poQueue);
+    std::memset(pbOut, 0, N * LEN);
+    EXPECT_EQ(dwFileClose(hOther), 0u);
+
+    std::ifstream oIn(P("inflight.dat"), std::ios::binary);
+    std::vector<char> oBack((std::istreambuf_iterator<char>(oIn)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(oBack.size(), N * LEN);
+    EXPECT_TRUE(oBack == oExpected);
+    EXPECT_EQ(std::filesystem::file_size(P("other.dat")), 0u);
+    vFreeMem(pbOut, N * LEN);
+}
+
 // A failed transfer comes back with its tag and its kind (a full device:
 // 0x30012), the writes beside it are unharmed; bad arguments are refused
 // at submission.

@@ -231,5 +231,55 @@ const WriterRow kWriters[] = {
 INSTANTIATE_TEST_SUITE_P(Writers, WriterFullDisk, ::testing::ValuesIn(kWriters),
                          [](const ::testing::TestParamInfo<WriterRow>& o) { return std::string(o.param.pszName); });
 
+// The disk fills up while the writer has several writes in flight, for
+// the writers that overlap their writes with the making of the next data:
+// a source far larger than the tmpfs, so that the writes before the limit
+// land, one meets it and those queued behind it fail as well. The failure
+// must reach the caller as the full disk's code, from the save-as or at
+// the latest from the close.
+class OverlappedWriterFullDisk : public WriterFullDisk {};
+
+TEST_P(OverlappedWriterFullDisk, WriteFailingAmongOthersInFlightIsReported)
+{
+    if (!m_strNoMount.empty())
+        GTEST_SKIP() << m_strNoMount;
+    const WriterRow& roRow = GetParam();
+    const fs::path oFull = m_oBase / "full";
+    ASSERT_EQ(::umount2(oFull.c_str(), MNT_DETACH), 0);
+    ASSERT_EQ(::mount("tmpfs", oFull.c_str(), "tmpfs", 0, "size=10m"), 0) << std::strerror(errno);
+    // 2 x 6 Mi 16-bit samples: 24 MiB of sample data.
+    constexpr uint32_t kBig = 6u << 20;
+    SourceData oSrc;
+    for (uint32_t c = 0; c < 2; ++c) {
+        oSrc.oA.push_back(oAnalogRecord(c ? L"B" : L"A", 16, kBig, 100000));
+        std::vector<int16_t> o(kBig);
+        for (uint32_t i = 0; i < kBig; ++i)
+            o[i] = static_cast<int16_t>(i * 7 + c);
+        oSrc.oAValues.push_back(o);
+    }
+    const QVXE_FILE_HANDLE hSource = hMakeSource(oSrc, 1u << 20);
+    ASSERT_NE(hSource, nullptr);
+    const std::string s = (oFull / (std::string("out.") + roRow.pszExt)).string();
+    const std::wstring ws(s.begin(), s.end());
+    QVXE_FILE_HANDLE hDest = nullptr;
+    ASSERT_EQ(dwOpenDisk(roRow.dwType, ws, roRow.dwParam, QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE, &hDest),
+              0u);
+    const uint32_t dwSave = QVXFile_dwSaveAs(m_hEngine, hSource, hDest, 0, nullptr);
+    const uint32_t dwClose = QVXFile_dwCloseFile(m_hEngine, hDest);
+    EXPECT_EQ(dwSave ? dwSave : dwClose, QVXE_ERR_DISK_FULL) << std::hex << "save 0x" << dwSave << ", close 0x"
+                                                             << dwClose;
+    QVXFile_dwCloseFile(m_hEngine, hSource);
+}
+
+const WriterRow kOverlappedWriters[] = {
+    {"binary", QVXE_FILETYPE_BINARY, 0, "bin", false},
+    {"stream", QVXE_FILETYPE_NATIVE, 0, "qvxdat", true},
+    {"wave", QVXE_FILETYPE_WAVE, 0, "wav", false},
+    {"mat", QVXE_FILETYPE_MAT, 0, "mat", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Writers, OverlappedWriterFullDisk, ::testing::ValuesIn(kOverlappedWriters),
+                         [](const ::testing::TestParamInfo<WriterRow>& o) { return std::string(o.param.pszName); });
+
 }  // namespace
 }  // namespace qvxexport
