@@ -18,6 +18,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -64,6 +65,19 @@ void PrintTo(const WriterRow& o, std::ostream* po)
 }
 
 // Name -> bytes of every regular file in the folder.
+// A VCD header carries the second it was written in: two writes of the same
+// data compare equal with that line's text blanked.
+std::vector<uint8_t> oWithoutVcdDate(std::vector<uint8_t> o)
+{
+    static const std::string kDate = "$date ", kEnd = "$end";
+    const auto itDate = std::search(o.begin(), o.end(), kDate.begin(), kDate.end());
+    if (itDate == o.end())
+        return o;
+    const auto itEnd = std::search(itDate, o.end(), kEnd.begin(), kEnd.end());
+    std::fill(itDate + static_cast<long>(kDate.size()), itEnd, uint8_t('x'));
+    return o;
+}
+
 std::map<std::string, std::vector<uint8_t>> oFolder(const fs::path& roDir)
 {
     std::map<std::string, std::vector<uint8_t>> o;
@@ -176,7 +190,11 @@ TEST_P(WriterFullDisk, CloseReportsTheFailureOrLeavesTheWholeFile)
         // Success: nothing may be missing or short.
         for (const auto& [strName, oBytes] : oRef) {
             ASSERT_TRUE(oLeft.count(strName)) << strName << " is missing after a good close";
-            if (strName == strFile && !roRow.bReadBack)
+            if (strName == strFile && !roRow.bReadBack && roRow.dwType == QVXE_FILETYPE_VCD)
+                EXPECT_EQ(lFirstDifference(oWithoutVcdDate(oLeft.at(strName)), oWithoutVcdDate(oBytes)), -1)
+                    << strName << " differs from the reference (" << oLeft.at(strName).size() << " bytes, "
+                    << oBytes.size() << " in the reference)";
+            else if (strName == strFile && !roRow.bReadBack)
                 EXPECT_EQ(lFirstDifference(oLeft.at(strName), oBytes), -1)
                     << strName << " differs from the reference (" << oLeft.at(strName).size() << " bytes, "
                     << oBytes.size() << " in the reference)";
