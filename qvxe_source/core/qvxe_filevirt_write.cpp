@@ -144,10 +144,13 @@ uint32_t QVXEFileVirt::dwWriteBlock(const ST_QVXE_BLOCKREQUEST* poRequest,
           dwKind == QVXE_REQ_DATA))
         vSetPreviewFeed(false);
 
+    m_apoFreshRaw.fill(nullptr);
     if (!m_bInMemory) {
         dwErr = dwWriteFile(poRequest, poData, dwSamples);
-        if (dwErr)
+        if (dwErr) {
+            m_apoFreshRaw.fill(nullptr);
             return dwErr;
+        }
     }
     if (dwSamples == 0)
         return 0;
@@ -167,8 +170,11 @@ uint32_t QVXEFileVirt::dwWriteBlock(const ST_QVXE_BLOCKREQUEST* poRequest,
             continue;
         dwErr = dwWriteCard(dwCard, roRequest, *poData, dwSamples, bCacheNew);
         if (dwErr)
-            return dwErr;
+            break;
     }
+    m_apoFreshRaw.fill(nullptr);
+    if (dwErr)
+        return dwErr;
     // Complete once every card, not only the ones just written, has all
     // its data.
     vSetComplete(bAllCardsAtLength());
@@ -312,10 +318,17 @@ uint32_t QVXEFileVirt::dwWriteCard(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST& 
         if (!poRaw)
             break;
         uint64_t qwCovered = 0;
-        uint32_t dwErr;
+        uint32_t dwErr = 0;
         {
             std::lock_guard<std::mutex> oGuard(poRaw->oMutex());
-            dwErr = dwUpdateRawBlock(poRaw, &roRequest, &roData, dwSamples, &qwCovered);
+            // The block the format has just multiplexed these samples into.
+            const ST_QVXE_RAWBLOCKHEADER& roHeader = *poRaw->poHeader();
+            if (qwDone == 0 && dwCard < kMaxCards && poRaw == m_apoFreshRaw[dwCard] && poRaw->bIsValid() &&
+                roHeader.dwCardIdx == dwCard && roHeader.qwPosition == qwStart &&
+                poRaw->qwGetSamples() == dwSamples)
+                qwCovered = dwSamples;
+            else
+                dwErr = dwUpdateRawBlock(poRaw, &roRequest, &roData, dwSamples, &qwCovered);
         }
         poRaw->vUnlock();
         if (dwErr) {
