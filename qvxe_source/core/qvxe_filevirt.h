@@ -328,6 +328,11 @@ public:
     // Multiplexes card dwCard's channels of the request into pbDest
     // (dwTotalBytes, zeroed first) in the layout of dwType. The data's
     // arrays follow the whole request (as a read result does). 0 or 0x3000F.
+    // Within dwWriteBlock, after the format's write: the raw cache's block
+    // that the format filled with exactly this write of the card (samples
+    // from qwPosition, type dwType), locked once for the caller; else null.
+    QVXEBlockRawBase* poTakeFreshRaw(uint32_t dwCard, uint64_t qwPosition, uint32_t dwSamples,
+                                     uint32_t dwType);
     uint32_t dwReMuxDataBlock(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
                               const ST_QVXE_BLOCKRESULT* poData, uint32_t dwSamples,
                               uint8_t* pbDest, uint32_t dwType, uint32_t dwTotalBytes);

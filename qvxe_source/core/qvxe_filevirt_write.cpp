@@ -172,9 +172,10 @@ uint32_t QVXEFileVirt::dwWriteBlock(const ST_QVXE_BLOCKREQUEST* poRequest,
         if (dwErr)
             break;
     }
-    m_apoFreshRaw.fill(nullptr);
-    if (dwErr)
+    if (dwErr) {
+        m_apoFreshRaw.fill(nullptr);
         return dwErr;
+    }
     // Complete once every card, not only the ones just written, has all
     // its data.
     vSetComplete(bAllCardsAtLength());
@@ -183,7 +184,34 @@ uint32_t QVXEFileVirt::dwWriteBlock(const ST_QVXE_BLOCKREQUEST* poRequest,
     if (A > 0 && poData->lSampleType == QVXE_SAMPLES_INT16 && bFeedPreview &&
         dwKind == QVXE_REQ_DATA)
         m_poPreviews->vFeedWrite(roRequest, *poData, dwSamples);
+    m_apoFreshRaw.fill(nullptr);
     return 0;
+}
+
+QVXEBlockRawBase* QVXEFileVirt::poTakeFreshRaw(uint32_t dwCard, uint64_t qwPosition, uint32_t dwSamples,
+                                               uint32_t dwType)
+{
+    if (dwCard >= kMaxCards || !m_apoFreshRaw[dwCard])
+        return nullptr;
+    // Found again through the cache, which locks it: the pointer alone may
+    // meanwhile stand for a block that was given to other data.
+    QVXEBlockRawBase* poRaw =
+        m_poRawCache->poFindBlockByPosition(static_cast<uint32_t>(m_lFileId), dwCard, qwPosition);
+    if (!poRaw)
+        return nullptr;
+    bool bSame = false;
+    {
+        std::lock_guard<std::mutex> oGuard(poRaw->oMutex());
+        const ST_QVXE_RAWBLOCKHEADER& roHeader = *poRaw->poHeader();
+        bSame = poRaw == m_apoFreshRaw[dwCard] && poRaw->bIsValid() && roHeader.dwCardIdx == dwCard &&
+                roHeader.qwPosition == qwPosition && roHeader.dwType == dwType &&
+                poRaw->qwGetSamples() == dwSamples;
+    }
+    if (!bSame) {
+        poRaw->vUnlock();
+        return nullptr;
+    }
+    return poRaw;
 }
 
 void QVXEFileVirt::vUpdateSortedBlocks(const ST_QVXE_BLOCKREQUEST& roRequest,
