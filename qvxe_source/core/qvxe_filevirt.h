@@ -328,6 +328,11 @@ public:
     // Multiplexes card dwCard's channels of the request into pbDest
     // (dwTotalBytes, zeroed first) in the layout of dwType. The data's
     // arrays follow the whole request (as a read result does). 0 or 0x3000F.
+    // Within dwWriteBlock, after the format's write: the raw cache's block
+    // that the format filled with exactly this write of the card (samples
+    // from qwPosition, type dwType), locked once for the caller; else null.
+    QVXEBlockRawBase* poTakeFreshRaw(uint32_t dwCard, uint64_t qwPosition, uint32_t dwSamples,
+                                     uint32_t dwType);
     uint32_t dwReMuxDataBlock(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
                               const ST_QVXE_BLOCKRESULT* poData, uint32_t dwSamples,
                               uint8_t* pbDest, uint32_t dwType, uint32_t dwTotalBytes);
@@ -440,6 +445,14 @@ protected:
     // True on the copying thread while dwWriteCut fills this file: a writer
     // may leave its index until the copy ends with dwRewriteFileHeader.
     bool bIsCutCopying() const { return m_bCutCopying; }
+    // Inside dwWriteFile: the format filled poRaw, a block of its raw cache
+    // at the request's position, with every sample of the write for the
+    // card, so dwWriteCard finds it up to date and leaves it as it is.
+    void vNoteFreshRaw(uint32_t dwCard, const QVXEBlockRawBase* poRaw)
+    {
+        if (dwCard < kMaxCards)
+            m_apoFreshRaw[dwCard] = poRaw;
+    }
     QVXEFileSettings oSettings() const { return m_poHost->oGetFileSettings(); }
 
     // Stops the file worker (state 4, joined) and then every preview worker
@@ -567,6 +580,8 @@ private:
     bool m_bInMemory = false;
     // Set on the copying thread while dwWriteCut fills this file.
     bool m_bCutCopying = false;
+    // Per card, the block vNoteFreshRaw named for the write in progress.
+    std::array<const QVXEBlockRawBase*, kMaxCards> m_apoFreshRaw{};
     std::atomic<bool> m_bAbort{false};
     std::atomic<bool> m_bClosing{false};
     std::atomic<uint32_t> m_dwAcqStatus{0};

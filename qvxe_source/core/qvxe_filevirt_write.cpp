@@ -144,10 +144,13 @@ uint32_t QVXEFileVirt::dwWriteBlock(const ST_QVXE_BLOCKREQUEST* poRequest,
           dwKind == QVXE_REQ_DATA))
         vSetPreviewFeed(false);
 
+    m_apoFreshRaw.fill(nullptr);
     if (!m_bInMemory) {
         dwErr = dwWriteFile(poRequest, poData, dwSamples);
-        if (dwErr)
+        if (dwErr) {
+            m_apoFreshRaw.fill(nullptr);
             return dwErr;
+        }
     }
     if (dwSamples == 0)
         return 0;
@@ -167,7 +170,11 @@ uint32_t QVXEFileVirt::dwWriteBlock(const ST_QVXE_BLOCKREQUEST* poRequest,
             continue;
         dwErr = dwWriteCard(dwCard, roRequest, *poData, dwSamples, bCacheNew);
         if (dwErr)
-            return dwErr;
+            break;
+    }
+    if (dwErr) {
+        m_apoFreshRaw.fill(nullptr);
+        return dwErr;
     }
     // Complete once every card, not only the ones just written, has all
     // its data.
@@ -177,7 +184,34 @@ uint32_t QVXEFileVirt::dwWriteBlock(const ST_QVXE_BLOCKREQUEST* poRequest,
     if (A > 0 && poData->lSampleType == QVXE_SAMPLES_INT16 && bFeedPreview &&
         dwKind == QVXE_REQ_DATA)
         m_poPreviews->vFeedWrite(roRequest, *poData, dwSamples);
+    m_apoFreshRaw.fill(nullptr);
     return 0;
+}
+
+QVXEBlockRawBase* QVXEFileVirt::poTakeFreshRaw(uint32_t dwCard, uint64_t qwPosition, uint32_t dwSamples,
+                                               uint32_t dwType)
+{
+    if (dwCard >= kMaxCards || !m_apoFreshRaw[dwCard])
+        return nullptr;
+    // Found again through the cache, which locks it: the pointer alone may
+    // meanwhile stand for a block that was given to other data.
+    QVXEBlockRawBase* poRaw =
+        m_poRawCache->poFindBlockByPosition(static_cast<uint32_t>(m_lFileId), dwCard, qwPosition);
+    if (!poRaw)
+        return nullptr;
+    bool bSame = false;
+    {
+        std::lock_guard<std::mutex> oGuard(poRaw->oMutex());
+        const ST_QVXE_RAWBLOCKHEADER& roHeader = *poRaw->poHeader();
+        bSame = poRaw == m_apoFreshRaw[dwCard] && poRaw->bIsValid() && roHeader.dwCardIdx == dwCard &&
+                roHeader.qwPosition == qwPosition && roHeader.dwType == dwType &&
+                poRaw->qwGetSamples() == dwSamples;
+    }
+    if (!bSame) {
+        poRaw->vUnlock();
+        return nullptr;
+    }
+    return poRaw;
 }
 
 void QVXEFileVirt::vUpdateSortedBlocks(const ST_QVXE_BLOCKREQUEST& roRequest,
@@ -312,10 +346,17 @@ uint32_t QVXEFileVirt::dwWriteCard(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST& 
         if (!poRaw)
             break;
         uint64_t qwCovered = 0;
-        uint32_t dwErr;
+        uint32_t dwErr = 0;
         {
             std::lock_guard<std::mutex> oGuard(poRaw->oMutex());
-            dwErr = dwUpdateRawBlock(poRaw, &roRequest, &roData, dwSamples, &qwCovered);
+            // The block the format has just multiplexed these samples into.
+            const ST_QVXE_RAWBLOCKHEADER& roHeader = *poRaw->poHeader();
+            if (qwDone == 0 && dwCard < kMaxCards && poRaw == m_apoFreshRaw[dwCard] && poRaw->bIsValid() &&
+                roHeader.dwCardIdx == dwCard && roHeader.qwPosition == qwStart &&
+                poRaw->qwGetSamples() == dwSamples)
+                qwCovered = dwSamples;
+            else
+                dwErr = dwUpdateRawBlock(poRaw, &roRequest, &roData, dwSamples, &qwCovered);
         }
         poRaw->vUnlock();
         if (dwErr) {

@@ -87,6 +87,14 @@ void vScatterFixed(const S* ps, D* pd, uint64_t qwCount, uint64_t qwStride)
 template <typename S, typename D>
 void vScatter(const S* ps, D* pd, uint64_t qwCount, uint64_t qwStride)
 {
+    // A single channel's samples of the same width are a plain copy (the
+    // element loop runs one sample at a time here).
+    if constexpr (sizeof(S) == sizeof(D) && std::is_integral<S>::value == std::is_integral<D>::value) {
+        if (qwStride == 1) {
+            std::memcpy(pd, ps, size_t(qwCount) * sizeof(D));
+            return;
+        }
+    }
     switch (qwStride) {
     case 1: vScatterFixed<1>(ps, pd, qwCount, qwStride); break;
     case 2: vScatterFixed<2>(ps, pd, qwCount, qwStride); break;

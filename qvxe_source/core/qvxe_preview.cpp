@@ -187,9 +187,15 @@ uint64_t QVXEPreviewDistribution::qwTake(const int16_t* const* ppnMinIn,
             const int16_t* pnHi = ppnMaxIn[c] + i;
             int16_t nLo = ppnMin[c][p];
             int16_t nHi = ppnMax[c][p];
-            for (uint64_t j = 0; j < qwRun; ++j) {
-                nLo = std::min(nLo, pnLo[j]);
-                nHi = std::max(nHi, pnHi[j]);
+            if (pnLo == pnHi) {
+                // The samples themselves (a block's channel): one pass of
+                // vector minimum and maximum.
+                vMinMaxInterleaved(pnLo, qwRun, 1, 0, &nLo, &nHi);
+            } else {
+                int16_t nUnused = nLo;
+                vMinMaxInterleaved(pnLo, qwRun, 1, 0, &nLo, &nUnused);
+                nUnused = nHi;
+                vMinMaxInterleaved(pnHi, qwRun, 1, 0, &nUnused, &nHi);
             }
             ppnMin[c][p] = nLo;
             ppnMax[c][p] = nHi;

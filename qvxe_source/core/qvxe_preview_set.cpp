@@ -276,6 +276,16 @@ void QVXEFilePreviews::vFeedWrite(const ST_QVXE_BLOCKREQUEST& roRequest,
                                         &dwTotal) != 0 ||
             dwTotal == 0)
             continue;
+        // The block the format has just written these samples into, when
+        // it is of this layout, is previewed itself.
+        if (QVXEBlockRawBase* poFresh = m_poFile->poTakeFreshRaw(c, qwPos, dwSamples, dwType)) {
+            if (qwPos == 0) {
+                poWorker->dwSetRawDataType(dwType);
+                m_poOwner->vSetPreviewFileFlags(QVXE_FILEFLAG_PREVIEW);
+            }
+            poWorker->bQueueBlock(poFresh, false);
+            continue;
+        }
         QVXEBlockRaw* poBlock = nullptr;
         try {
             poBlock = new QVXEBlockRaw(nullptr, dwTotal, dwLine, m_poFile->lGetFileId());

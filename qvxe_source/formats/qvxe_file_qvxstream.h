@@ -63,6 +63,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -86,6 +87,11 @@ public:
     static constexpr int32_t kStageBuffers = kMaxQueues + 1;
     static constexpr uint64_t kStageBytes = 2u << 20;
     static constexpr uint64_t kFsBlock = 4096;
+    // The data a saved file's blocks may stream before their tables are
+    // written again, and how long they may wait at most (what a file cut
+    // off meanwhile lacks of its newest blocks).
+    static constexpr uint64_t kTablesAhead = 32u << 20;
+    static constexpr int64_t kTablesEveryMs = 250;
 
     // Factory for file type 1 (the raw data cache is set up from its
     // setting when it is not configured). Create modes (bit 1 or 2) make
@@ -264,6 +270,9 @@ private:
         // it is closed.
         uint64_t qwWrittenEnd = 0;
         uint64_t qwReservedEnd = 0;
+        // The end of tables written ahead of the blocks (0: none since the
+        // last cut): the file is cut back to its written end as well.
+        uint64_t qwAheadEnd = 0;
     };
     // What a read needs of a block: its entry, and where the card's
     // positions begin in the set.
@@ -407,6 +416,15 @@ private:
     // newest blocks given up while they find no room). *pbWritten tells
     // whether the tables are in the file.
     uint32_t dwStoreTablesLocked(bool* pbWritten = nullptr);
+    // Flush, then tables ahead of the blocks (at least kTablesAhead behind
+    // the append position and behind qwBeyond), the header pointing at
+    // them: the blocks that follow stream into the gap without touching
+    // the tables the file on disk names. Falls back to
+    // dwStoreTablesLocked when a write failed or the tables find no room.
+    uint32_t dwStoreTablesAheadLocked(uint64_t qwBeyond);
+    // A written block's tables may wait: tables ahead of the blocks are
+    // on disk and were written less than kTablesEveryMs ago.
+    bool bTablesMayWait() const;
     uint32_t dwFinishLocked();
     bool bDropNewestBlock(uint64_t* pqwOffset, uint64_t* pqwBytes);
     uint32_t dwWriteCardBlock(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST& roRequest,
@@ -432,6 +450,12 @@ private:
     std::map<uint32_t, CommentList> m_oComments;
     std::map<uint32_t, uint64_t> m_oCommentTablePos;
     uint64_t m_qwTablesAt = 0;   // where the tables were last written (0 never)
+    // Tables ahead of the blocks (0: none): where they begin and where they
+    // end, the DataSize of the header on disk while DataSize in memory is
+    // the end of the blocks; when they were written.
+    uint64_t m_qwAheadAt = 0;
+    uint64_t m_qwAheadEnd = 0;
+    std::chrono::steady_clock::time_point m_tAhead{};
     bool m_bTablesAtEnd = false; // nothing was written behind them since
     bool m_bDirty = false;       // blocks or comments stored since the last finish
 

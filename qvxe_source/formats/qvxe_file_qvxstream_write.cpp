@@ -193,7 +193,8 @@ uint32_t QVXEFileQVXStream::dwWriteFileHeader()
     poHeader->NumAChannels = m_poFileInfo->NumAChannels;
     poHeader->NumDChannels = m_poFileInfo->NumDChannels;
     poHeader->FileVersion = m_poFileInfo->FileVersion;
-    poHeader->DataSize = m_poFileInfo->DataSize;
+    // Tables ahead of the blocks end the file for its readers.
+    poHeader->DataSize = m_qwAheadAt ? m_qwAheadEnd : uint64_t(m_poFileInfo->DataSize);
     poHeader->StoreDate = m_poFileInfo->StoreDate;
     poHeader->StoreTime = m_poFileInfo->StoreTime;
     poHeader->FileFlags = dwGetFileFlags() & ~QVXE_FILEFLAG_READONLY;
@@ -490,12 +491,18 @@ void QVXEFileQVXStream::vReserveAhead(uint64_t qwEnd)
 
 uint32_t QVXEFileQVXStream::dwTrimReserve(SplitEntry& roEntry)
 {
-    if (!roEntry.qwHandle || roEntry.qwReservedEnd == 0)
+    if (!roEntry.qwHandle || (roEntry.qwReservedEnd == 0 && roEntry.qwAheadEnd == 0))
         return 0;
-    const uint32_t dwErr = dwFileTruncate(roEntry.qwHandle, roEntry.qwWrittenEnd);
+    // Tables ahead of the blocks that the header names stay.
+    const bool bAheadLive =
+        m_qwAheadAt && m_dwCurrentSplit < m_oSplits.size() && &roEntry == &m_oSplits[m_dwCurrentSplit];
+    const uint64_t qwKeep = bAheadLive ? std::max(roEntry.qwWrittenEnd, m_qwAheadEnd) : roEntry.qwWrittenEnd;
+    const uint32_t dwErr = dwFileTruncate(roEntry.qwHandle, qwKeep);
     if (dwErr && bLog())
         vLogMessage(0, "%s - error 0x%x\n", "dwTrimReserve", dwErr);
     roEntry.qwReservedEnd = 0;
+    if (!bAheadLive)
+        roEntry.qwAheadEnd = 0;
     return dwErr;
 }
 
@@ -603,6 +610,17 @@ uint32_t QVXEFileQVXStream::dwQueueBlockWrite(QVXEBlockRawBase* poBlock)
             vLogMessage(0, "%s - block of card %u, file has %u cards\n", "dwQueueBlockWrite", dwCard,
                         dwGetNumCards());
         return QVXE_ERR_INVALID_REQUEST;
+    }
+    if (m_qwAheadAt && uint64_t(m_poFileInfo->DataSize) + poBlock->dwGetMapSize() > m_qwAheadAt) {
+        // The block would overwrite the tables the header names: they
+        // move further ahead first.
+        const uint32_t dwErr =
+            dwStoreTablesAheadLocked(uint64_t(m_poFileInfo->DataSize) + poBlock->dwGetMapSize());
+        if (dwErr) {
+            vReleaseWrittenBlock(poBlock);
+            return dwErr;
+        }
+        m_poFileInfo->DataSize = qwAppendPosition();
     }
     const uint64_t qwOffset = m_poFileInfo->DataSize;
     if (!m_bSimulated && m_qwStreamEnd != qwOffset) {
@@ -767,6 +785,9 @@ uint32_t QVXEFileQVXStream::dwWriteTables(uint64_t qwOffset)
     const uint64_t qwBuffer =
         std::min<uint64_t>(kTableBuffer, std::max<uint64_t>(kPage, (qwTablesBytes() + kPage - 1) / kPage * kPage));
     const auto nRecords = static_cast<uint32_t>(qwBuffer / sizeof(ST_QVXE_STREAMTABLERECORD));
+    // The header written behind these tables points at them.
+    m_qwAheadAt = 0;
+    m_qwAheadEnd = 0;
     auto* poBuf = static_cast<ST_QVXE_STREAMTABLERECORD*>(pvAllocMem(qwBuffer));
     if (!poBuf)
         return QVXE_ERR_OUT_OF_MEMORY;
@@ -877,6 +898,43 @@ uint32_t QVXEFileQVXStream::dwStoreTablesLocked(bool* pbWritten)
     if (dwRoom)
         vRecordFailure(dwRoom, m_qwTablesAt);
     return dwFirst ? dwFirst : dwRoom;
+}
+
+uint32_t QVXEFileQVXStream::dwStoreTablesAheadLocked(uint64_t qwBeyond)
+{
+    // The tables name only blocks whose writes have ended.
+    const uint32_t dwFirst = dwFlushLocked();
+    if (dwFirst || m_dwWriteError || m_bSimulated)
+        return dwStoreTablesLocked();
+    uint32_t dwErr = dwSelectSplitFile(static_cast<uint32_t>(m_oSplits.size() - 1));
+    if (dwErr)
+        return dwErr;
+    const uint64_t qwEnd = qwAppendPosition();
+    const uint64_t qwAt = (std::max(qwEnd, qwBeyond) + kTablesAhead + kFsBlock - 1) / kFsBlock * kFsBlock;
+    SplitEntry& roEntry = m_oSplits[m_dwCurrentSplit];
+    // The gap is not data: a finished file ends behind its last tables
+    // written where the blocks end, and is cut back there.
+    const uint64_t qwWrittenEnd = roEntry.qwWrittenEnd;
+    dwErr = dwWriteTables(qwAt);
+    roEntry.qwWrittenEnd = qwWrittenEnd;
+    if (dwErr) {
+        m_poFileInfo->DataSize = qwEnd;
+        m_bTablesAtEnd = false;
+        return dwStoreTablesLocked();
+    }
+    m_qwAheadAt = qwAt;
+    m_qwAheadEnd = m_poFileInfo->DataSize;
+    roEntry.qwAheadEnd = std::max(roEntry.qwAheadEnd, m_qwAheadEnd);
+    m_poFileInfo->DataSize = qwEnd;
+    m_bTablesAtEnd = false;
+    m_tAhead = std::chrono::steady_clock::now();
+    return 0;
+}
+
+bool QVXEFileQVXStream::bTablesMayWait() const
+{
+    return m_qwAheadAt != 0 && !m_bSimulated &&
+           std::chrono::steady_clock::now() - m_tAhead < std::chrono::milliseconds(kTablesEveryMs);
 }
 
 uint32_t QVXEFileQVXStream::dwFinishLocked()
@@ -1009,10 +1067,13 @@ uint32_t QVXEFileQVXStream::dwWriteCardBlock(uint32_t dwCard, const ST_QVXE_BLOC
     poRaw->vLock();
     // The queue copies the block; the tables that follow wait for its write.
     dwErr = dwQueueBlockWrite(poRaw);
-    if (bPrivate)
+    if (bPrivate) {
         delete poRaw;
-    else
+    } else {
+        if (!dwErr)
+            vNoteFreshRaw(dwCard, poRaw);
         poRaw->vUnlock();
+    }
     return dwErr;
 }
 
@@ -1076,8 +1137,21 @@ uint32_t QVXEFileQVXStream::dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest,
     // copy's end (dwRewriteFileHeader) writes them where they would stand.
     if (!dwErr && bIsCutCopying())
         return 0;
-    // Also after a failure: the old tables may be overwritten already.
-    const uint32_t dwTables = dwStoreTablesLocked();
+    // Between a saved file's table updates its blocks stream out with
+    // several writes in flight, ahead of tables that name only blocks on
+    // disk (a file cut off meanwhile opens with those); a file written to
+    // its length gets them where the blocks end. Also after a failure:
+    // the old tables may be overwritten already.
+    // With the blocks still on their way counted: the tables' flush
+    // accounts them, and then the file is complete.
+    bool bAtLength = true;
+    for (uint32_t c = 0; c < dwGetNumCards() && bAtLength; ++c)
+        bAtLength = c < kMaxCards &&
+                    qwGetWritePosition(c, 0) + qwQueuedSamples(c, kKindData) == qwGetCardLength(c);
+    if (!dwErr && !bAtLength && bTablesMayWait())
+        return 0;
+    const uint32_t dwTables =
+        !dwErr && !bAtLength && !m_bSimulated ? dwStoreTablesAheadLocked(0) : dwStoreTablesLocked();
     // Written to its length (a calculation's result, which stays open for
     // its next run), the file on disk ends where its tables end.
     if (!dwErr && !dwTables && bAllCardsAtLength() && m_dwCurrentSplit < m_oSplits.size())

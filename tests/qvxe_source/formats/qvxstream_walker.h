@@ -41,9 +41,14 @@ struct Bytes {
 
 inline Bytes oLoad(const std::string& sPath)
 {
-    std::ifstream oIn(sPath, std::ios::binary);
+    // In one read: files of tens of MiB are walked too.
+    std::ifstream oIn(sPath, std::ios::binary | std::ios::ate);
     Bytes o;
-    o.v.assign(std::istreambuf_iterator<char>(oIn), std::istreambuf_iterator<char>());
+    const std::streamoff llSize = oIn ? static_cast<std::streamoff>(oIn.tellg()) : 0;
+    o.v.resize(llSize > 0 ? static_cast<size_t>(llSize) : 0);
+    oIn.seekg(0);
+    if (!o.v.empty() && !oIn.read(reinterpret_cast<char*>(o.v.data()), llSize))
+        o.v.resize(static_cast<size_t>(oIn.gcount()));
     return o;
 }
 

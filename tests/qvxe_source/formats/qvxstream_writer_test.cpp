@@ -509,6 +509,101 @@ TEST_F(StreamWriterTest, WritesOutsideARunAreChecked)
         EXPECT_EQ(qwLen(b, qwChannel(i)), 3000u) << i;
 }
 
+// Whether a walked file is laid out as if the tables had followed every
+// block: every block behind the one before, the tables right behind the
+// last, the file ending with them, every pushed sample stored.
+std::string sFinished(const Bytes& b, const Walked& w, const std::vector<uint8_t>& roPushed)
+{
+    const std::string s = sCompareBlocks(b, w.aoBlocks[0][0], roPushed, 0, 2);
+    if (!s.empty())
+        return s;
+    uint64_t qwBytes = 0, qwEnd = w.qwDataStart;
+    for (const Block& o : w.aoBlocks[0][0]) {
+        if (o.qwOff != qwEnd)
+            return "block at " + std::to_string(o.qwOff) + ", expected " + std::to_string(qwEnd);
+        qwEnd = o.qwOff + qwRound512(512 + o.dwSize);
+        qwBytes += o.dwSize;
+    }
+    if (qwBytes != roPushed.size())
+        return std::to_string(qwBytes) + " bytes stored of " + std::to_string(roPushed.size());
+    if (w.qwFirstTable != qwEnd)
+        return "tables at " + std::to_string(w.qwFirstTable) + ", blocks end at " + std::to_string(qwEnd);
+    if (w.qwDataSize != b.v.size())
+        return "DataSize " + std::to_string(w.qwDataSize) + ", file size " + std::to_string(b.v.size());
+    return "";
+}
+
+// A saved file read from disk while it is written, at any moment: it opens
+// (walked here, and by the engine's reader when its length is not claimed
+// ahead) and its tables name only blocks
+// that hold their samples, also once the data has outgrown the room left
+// ahead of the tables (48 MiB of one 16-bit channel). Finished, it is laid
+// out as if the tables had followed every block: when its length is known,
+// with its last write (a calculation's result stays open for its next
+// run), else with its close.
+TEST_F(StreamWriterTest, SavedFileOpensWhileItIsWritten)
+{
+    constexpr uint64_t kSamples = 24ull << 20;
+    std::vector<std::vector<int16_t>> oCh(1, std::vector<int16_t>(kSamples));
+    std::mt19937 oRandom(99);
+    for (int16_t& rn : oCh[0])
+        rn = static_cast<int16_t>(oRandom());
+    const std::vector<uint8_t> oPushed(reinterpret_cast<const uint8_t*>(oCh[0].data()),
+                                       reinterpret_cast<const uint8_t*>(oCh[0].data() + kSamples));
+    for (const bool bKnownLength : {false, true}) {
+        SCOPED_TRACE(bKnownLength ? "length known" : "length unknown");
+        const std::string s = sPath("growing.qvxdat");
+        QVXE_FILE_HANDLE h = hCreate(s);
+        ASSERT_NE(h, nullptr);
+        ST_QVXE_CHINFO oRec = qvxdata::oChannel(0, bKnownLength ? kSamples : 0);
+        ASSERT_EQ(QVXFile_dwSetChannelInfo(m_hEngine, h, 0, 0, &oRec), 0u);
+        const uint32_t dwPiece = dwBlockLen(h);
+        ASSERT_GT(dwPiece, 0u);
+        // 40 MiB at once (more than the room ahead of the tables, so the
+        // blocks reach them unless a pause moved them on), then in steps.
+        const uint64_t qwFirst = (20ull << 20) / dwPiece * dwPiece;
+        const uint64_t qwStep = kSamples / 16 / dwPiece * dwPiece;
+        size_t nMost = 0;
+        for (uint64_t p = 0; p < kSamples;) {
+            const uint64_t qwTo = std::min(kSamples, p + (p == 0 ? qwFirst : qwStep));
+            ASSERT_EQ(dwWrite(h, oCh, p, qwTo, dwPiece), 0u);
+            p = qwTo;
+            SCOPED_TRACE("after sample " + std::to_string(qwTo));
+            const Bytes b = oLoad(s);
+            Walked w;
+            ASSERT_EQ(sWalk(b, w), "");
+            EXPECT_EQ(sCompareBlocks(b, w.aoBlocks[0][0], oPushed, 0, 2), "");
+            EXPECT_GE(w.aoBlocks[0][0].size(), nMost);
+            nMost = w.aoBlocks[0][0].size();
+            // A channel that claims its whole length is refused until the
+            // file holds it; one of unknown length opens.
+            if (bKnownLength)
+                continue;
+            std::wstring wsPath(s.begin(), s.end());
+            ST_QVXE_OPENPARAM oParam;
+            std::memset(&oParam, 0, sizeof(oParam));
+            oParam.pwszPath = wsPath.c_str();
+            QVXE_FILE_HANDLE hRead = nullptr;
+            EXPECT_EQ(QVXFile_dwOpenFile(m_hEngine, QVXE_FILETYPE_NATIVE, &oParam, 1, &hRead), 0u);
+            if (hRead)
+                QVXFile_dwCloseFile(m_hEngine, hRead);
+        }
+        EXPECT_GT(nMost, 0u);
+        if (bKnownLength) {
+            const Bytes b = oLoad(s);
+            Walked w;
+            ASSERT_EQ(sWalk(b, w), "");
+            EXPECT_EQ(sFinished(b, w, oPushed), "");
+        }
+        EXPECT_EQ(QVXFile_dwCloseFile(m_hEngine, h), 0u);
+        const Bytes b = oLoad(s);
+        Walked w;
+        ASSERT_EQ(sWalk(b, w), "");
+        EXPECT_EQ(sFinished(b, w, oPushed), "");
+        EXPECT_EQ(qwLen(b, qwChannel(0)), kSamples);
+    }
+}
+
 // A comment on a finished file lands where the tables were, the new tables
 // follow it, and the channel header gains the comment flag once.
 TEST_F(StreamWriterTest, CommentOnAFinishedFileReplacesTheTables)
