@@ -13,6 +13,7 @@
 #include "settings/qvx_fileaichannel.h"
 #include "displays/preview/qvx_previewdisplaythread.h"
 #include "tests/support/qvx_testpaths.h"
+#include "tests/qvxe_source/wait_until.h"
 #include "qvxe_interface.h"
 #include "tests/guisupport/qvxoracle.h"
 
@@ -151,13 +152,16 @@ void QVX_PreviewDisplayThreadTest::requestTakenAwayDuringAPass()
         QMutexLocker oHold(&poRequest->roGetMutex());
         oThread.startWork();
         // Time for the pass to reach the request; were it late, the detach
-        // below would simply come first and the row would prove nothing.
-        QThread::msleep(200);
+        // below would simply come first and the row would prove nothing. A
+        // pass blocked on the request's lock shows nothing to wait for.
+        qvxQuietSpan(std::chrono::milliseconds(200));
         oDetach = std::thread([&] {
             oThread.setRequest(nullptr);
             bDetached = true;
         });
-        QThread::msleep(100);
+        // The detach blocked on the pass shows nothing either: give a
+        // detach that does not wait the time to return.
+        qvxQuietSpan(std::chrono::milliseconds(100));
         const bool bEarly = bDetached;
         if (bEarly) {
             oHold.unlock();
