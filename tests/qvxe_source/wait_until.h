@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The engine tests' one way to wait for a state another thread brings:
-// poll the condition with a short sleep until it holds or the bound has
-// passed. The bound only costs time when the state never comes, so give it
-// room for a loaded machine and a sanitizer build.
+// Bounded waits for the tests without Qt's event loop (the engine's and the
+// driver's tests; a GUI test's thread that must not run events): poll the
+// condition with a short sleep until it holds or the bound has passed. The
+// bound only costs time when the state never comes, so give it room for a
+// loaded machine and a sanitizer build.
 #pragma once
 
 #include <chrono>
