@@ -52,8 +52,8 @@ public:
 // the worker's end, or half an hour, far beyond any healthy pass.
 bool bPassEnded(const PassLog& roLog, const QThread& roThread)
 {
-    QTest::qWaitFor([&] { return roLog.lSuspends >= 1 || roThread.isFinished(); }, 30 * 60 * 1000);
-    return roLog.lSuspends >= 1;
+    return QTest::qWaitFor([&] { return roLog.lSuspends >= 1 || roThread.isFinished(); }, 30 * 60 * 1000) &&
+           roLog.lSuspends >= 1;
 }
 
 void vPrepare(QVX_FileAIChannel& roChannel, const QString& sName)
