@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <atomic>
+
 #include <cmath>
 #include <memory>
 
@@ -670,12 +672,17 @@ void QvxAnalogDisplayTest::fifoRunMovesAndCloses()
     // frame waits for its thread's end and the display goes.
     QVX_DialogAnswerer oAnswerAgain("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Yes), 2000);
     QSignalSpy oErrors(m_poControl, &QVX_Control::sigShowErrorMessage);
+    // The live pass announces the stream's rate as it begins (on its own
+    // thread; a pass that ends at once, as a run overrun on a loaded
+    // machine does, still counts).
+    std::atomic<bool> bLivePassBegun{false};
+    connect(po->poGetThread(), &QVX_AnalogDisplayThread::sigStreamSamplerate, po->poGetThread(),
+            [&bLivePassBegun](uint64_t) { bLivePassBegun = true; }, Qt::DirectConnection);
     m_poControl->slStartSingle();
     QVERIFY2(oErrors.isEmpty(), qPrintable(oErrors.isEmpty() ? QString() : oErrors.first().value(0).toString()));
     QTRY_VERIFY_WITH_TIMEOUT(po->getDataRequest()->bIsDeviceChannelView(), kBoundMs);
     QTRY_VERIFY_WITH_TIMEOUT(po->poGetControl()->bBusy, kBoundMs);
-    // The thread is inside its live pass.
-    QTRY_VERIFY_WITH_TIMEOUT(po->poGetThread()->m_bBusy, kBoundMs);
+    QTRY_VERIFY_WITH_TIMEOUT(bLivePassBegun.load(), kBoundMs);
     QPointer<QVX_AnalogDisplayThread> poThread = po->poGetThread();
     po->close();
     QTRY_VERIFY_WITH_TIMEOUT(po.isNull(), 3000);
