@@ -309,7 +309,7 @@ private Q_SLOTS:
         s.refresh();
         QVERIFY(scratch::bNear(f.oGrab().pixelColor(300, 30), Qt::red));
         // ... and is dropped by the first data rendering after the timer ran.
-        QTest::qWait(350);
+        QTRY_VERIFY_WITH_TIMEOUT(s.bHistoryResetAllowed(), 10000);
         s.refresh();
         s.setDisplayData(&vo2);
         QVERIFY(!scratch::bNear(f.oGrab().pixelColor(300, 30), Qt::red));

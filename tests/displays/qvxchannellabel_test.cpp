@@ -351,7 +351,8 @@ void QvxChannelLabelTest::finishedDrags()
     vRunMouseDrag(poA, nullptr, QPoint());
     QCOMPARE(oRemoves.count(), 2);
     QCOMPARE(oMoves.count(), 1);
-    QTest::qWait(20);
+    // A click would come from a release still queued after the drag.
+    QCoreApplication::processEvents();
     QCOMPARE(oClicks.count(), 0);
 }
 

@@ -3,10 +3,12 @@
 // passes, reports the area it was given (or a computed one) and sends
 // small records; a held stub's pass waits until the test releases it.
 // ctest-labels: threads
+#include <QDeadlineTimer>
 #include <QInputDialog>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTimer>
 #include <QtTest>
 
 #include <atomic>
@@ -157,18 +159,26 @@ struct Fixture
         delete poThread;
     }
     // Waits until no pass runs and every queued answer is handled.
+    // Sleeps in the event loop: every answer the worker posts wakes it, and
+    // a short tick bounds each sleep for the worker's flag, which changes
+    // without an event. Hundreds of steps settle here, so it returns as
+    // soon as the state is there.
     bool bSettle()
     {
-        for (int i = 0; i < 2000; ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QTimer oTick;
+        oTick.start(2);
+        QDeadlineTimer oBound(20000);
+        for (;;) {
+            QCoreApplication::processEvents();
             if (!poControl->bBusy && !poThread->bIsWorkRequested()) {
                 QCoreApplication::processEvents();
                 if (!poControl->bBusy)
                     return true;
             }
-            QThread::usleep(200);
+            if (oBound.hasExpired())
+                return false;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
-        return false;
     }
     QVX_DisplaySettings oEntry() const { return *poControl->getCurrentZoomEntry(); }
 
@@ -602,8 +612,11 @@ void QvxDisplayControlTest::heldButtonKeepsTheScrollOpen()
     QVERIFY(QTest::qWaitForWindowExposed(&oWindow));
     QTest::mousePress(oWindow.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
     QVERIFY(QGuiApplication::mouseButtons() & Qt::LeftButton);
+    // The commit timer's own slot runs before the spy's: once it has fired
+    // with the button held, nothing was committed.
+    QSignalSpy oCommitTimer(c.poTimerScroll, &QTimer::timeout);
     c.scrollRight();
-    QTest::qWait(400);
+    QTRY_COMPARE_WITH_TIMEOUT(oCommitTimer.count(), 1, 10000);
     QVERIFY(c.oScrollArea.bXSet);
     QCOMPARE(f.oEntry().dXMin, 0.0);
     QCOMPARE(int(f.poThread->lPasses), lPasses);

@@ -147,10 +147,14 @@ void QvxDisplayControlDemoRunTest::initTestCase()
     ST_QVXE_CMDSET oCmd{QVXE_CMD_START | QVXE_CMD_ENABLETRIG, 0};
     QCOMPARE(QVXHW_Setup(m_h, 0, QVXE_SID_CMDSET, 0, &oCmd, sizeof(oCmd)), 0u);
     ST_QVXE_STATUS oStatus{};
-    for (int i = 0; i < 12000 && !(oStatus.dwStatus & QVXE_STATUS_FINISHED); ++i) {
-        QCOMPARE(QVXHW_GetInfo(m_h, 0, QVXE_SID_STATUS, 0, &oStatus, sizeof(oStatus)), 0u);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    uint32_t dwInfo = 0;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            dwInfo = QVXHW_GetInfo(m_h, 0, QVXE_SID_STATUS, 0, &oStatus, sizeof(oStatus));
+            return dwInfo != 0 || (oStatus.dwStatus & QVXE_STATUS_FINISHED) != 0;
+        },
+        60000));
+    QCOMPARE(dwInfo, 0u);
     QVERIFY(oStatus.dwStatus & QVXE_STATUS_FINISHED);
     QCOMPARE(QVXFile_dwCloseFile(m_h, hFile), 0u);
 }
@@ -212,7 +216,9 @@ void QvxDisplayControlDemoRunTest::fullAreaZoomUndo()
 
         // Undo: the first pass's points come back without a third pass.
         oControl.slZoomRectOut();
-        QTest::qWait(200);
+        // A pass would be asked for at once (the control turns busy as it
+        // asks); what the undo posted is delivered here.
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(oDone.count(), 2);
         QVERIFY(!oControl.bBusy);
         QCOMPARE(*oControl.getCurrentZoomEntry(), oFull);

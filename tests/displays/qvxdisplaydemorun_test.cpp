@@ -196,10 +196,14 @@ void QvxDisplayDemoRunTest::standardSingleRun()
     QVXEng_GetErrorText(m_h, dwStart, acText, sizeof(acText));
     QVERIFY2(dwStart == 0, acText);
     ST_QVXE_STATUS oStatus{};
-    for (int i = 0; i < 12000 && !(oStatus.dwStatus & QVXE_STATUS_FINISHED); ++i) {
-        QCOMPARE(QVXHW_GetInfo(m_h, 0, QVXE_SID_STATUS, 0, &oStatus, sizeof(oStatus)), 0u);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    uint32_t dwInfo = 0;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            dwInfo = QVXHW_GetInfo(m_h, 0, QVXE_SID_STATUS, 0, &oStatus, sizeof(oStatus));
+            return dwInfo != 0 || (oStatus.dwStatus & QVXE_STATUS_FINISHED) != 0;
+        },
+        60000));
+    QCOMPARE(dwInfo, 0u);
     QVERIFY(oStatus.dwStatus & QVXE_STATUS_FINISHED);
     QCOMPARE(QVXFile_dwCloseFile(m_h, hFile), 0u);
 

@@ -84,8 +84,9 @@ QPoint oParsePoint(const QString& s)
 // Runs a script: "Lp:x,y" / "Lr:x,y" left press / release, "Rp" / "Rr" the
 // same with the right button, "M:x,y" a move with the buttons held, "D:x,y"
 // a left double click, "E" Escape, "W+" / "W-" a wheel step up / down with
-// "c" (Ctrl) or "s" (Shift) after it, "Q" 400 ms of event processing.
-void vRun(QWidget* w, const QString& sScript, QPoint& roLast)
+// "c" (Ctrl) or "s" (Shift) after it, "Q" the screen's pending update let
+// come (its one-shot timer has fired, or none was started).
+void vRun(ScratchScreen* w, const QString& sScript, QPoint& roLast)
 {
     Qt::MouseButtons eHeld;
     for (const QString& sTok : sScript.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -122,12 +123,13 @@ void vRun(QWidget* w, const QString& sScript, QPoint& roLast)
                           Qt::NoButton, m, Qt::NoScrollPhase, false);
             QApplication::sendEvent(w, &o);
         } else if (sCmd == QLatin1String("Q")) {
-            QTest::qWait(400);
+            QTRY_VERIFY_WITH_TIMEOUT(!w->poUpdateTimer()->isActive(), 10000);
         }
         QCoreApplication::processEvents();
     }
-    // Let the closer see a menu or dialog opened by the last event.
-    QTest::qWait(30);
+    // Let the closer take a menu or dialog the last event opened (it looks
+    // every 10 ms); with none open there is nothing to wait for.
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activePopupWidget() && !QApplication::activeModalWidget(), 10000);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // stacking, and the two reductions checked point by point against a
 // brute-force min/max over each point's own sample range.
 #include <QDir>
+#include <QSemaphore>
 #include <QtTest>
 
 #include <algorithm>
@@ -32,6 +33,7 @@
 #include "settings/qvx_settings.h"
 #include "displays/spread/qvx_spreadchannelscaletable.h"
 #include "displays/spread/qvx_spreaddisplaythread.h"
+#include "tests/qvxe_source/wait_until.h"
 #include "tests/support/qvx_testpaths.h"
 
 namespace {
@@ -386,8 +388,15 @@ void QvxDisplayThreadTest::abortWhileWaitingForData()
     oRequest.lAddChannel(po, true, true);
     TestThread oThread(&oRequest, m_hEngine);
     SignalLog oLog(&oThread);
-    std::thread oAborter([&oThread]() {
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    // The pass runs on this thread: its announcement that it waits for the
+    // data lets the aborter go.
+    QSemaphore oWaiting;
+    QObject::connect(&oThread, &QVX_BaseDisplayThread::sigWaitingForChannels, [&oWaiting](bool b) {
+        if (b)
+            oWaiting.release();
+    });
+    std::thread oAborter([&oThread, &oWaiting]() {
+        oWaiting.tryAcquire(1, 20000);
         oThread.m_bAbort = true;
     });
     const uint32_t dwResult = oThread.dwPass();
@@ -859,7 +868,9 @@ void QvxDisplayThreadTest::streamSendsWithoutWaitingAndQuits()
             [&lSends](int32_t, std::vector<QVX_DisplayData*>*) { ++lSends; }, Qt::DirectConnection);
     poThread->startWork();
     QTRY_VERIFY_WITH_TIMEOUT(lSends.load() >= 80, 10000);
-    QTest::qWait(50);
+    // The pass then waits for data that never come and shows nothing of
+    // it: give a wrong extra send the time to come.
+    qvxQuietSpan(std::chrono::milliseconds(50));
     QCOMPARE(lSends.load(), 80);  // 800 columns, one send per 10
     std::shared_ptr<const QVX_AnalogDisplayThread::StreamFrame> poFrame = poThread->takeStreamData();
     QVERIFY(poFrame);
@@ -981,10 +992,12 @@ void QvxDisplayThreadTest::streamPicturesReachTheController()
     poThread->vTakeStreamSources();
     poThread->m_dwStreamSpan = 1000000;
     std::atomic<int> lSends{0};
-    connect(poThread.get(), &QVX_BaseDisplayThread::sigSetStreamData, poThread.get(),
-            [&lSends](int32_t, std::vector<QVX_DisplayData*>*) { ++lSends; }, Qt::DirectConnection);
     {
         StreamControl oControl(poThread.get(), &oRequest);
+        // Counted after the control's queued post of the same send: a count
+        // reached means that many announcements are queued.
+        connect(poThread.get(), &QVX_BaseDisplayThread::sigSetStreamData, poThread.get(),
+                [&lSends](int32_t, std::vector<QVX_DisplayData*>*) { ++lSends; }, Qt::DirectConnection);
         QSignalSpy oDone(&oControl, &QVX_BaseDisplayControl::sigDisplayUpdateDone);
         // The GUI thread is away: the worker publishes all its pictures
         // without waiting for it.
@@ -994,7 +1007,8 @@ void QvxDisplayThreadTest::streamPicturesReachTheController()
         // Back on the GUI thread each announcement takes the newest picture
         // waiting, if any; one that finds none changes nothing.
         QTRY_VERIFY_WITH_TIMEOUT(oDone.count() >= 1, 5000);
-        QTest::qWait(50);
+        // Every announcement is queued by now: delivered here.
+        QCoreApplication::sendPostedEvents();
         QVERIFY(oDone.count() <= lSends.load());
         const std::vector<QVX_DisplayData>& voShown =
             oControl.vvoDataCopies[static_cast<size_t>(oControl.lCurCopy)];

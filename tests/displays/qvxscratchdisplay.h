@@ -65,6 +65,8 @@ public:
     int lCommentFontSize() const { return m_lCommentFontSize; }
     int lCommentBoxMaxWidth() const { return m_lCommentBoxMaxWidth; }
     bool bDim() const { return m_bDimBackgroundChannels; }
+    bool bHistoryResetAllowed() const { return m_bHistoryResetAllowed; }
+    QTimer* poUpdateTimer() const { return m_poUpdateTimer; }
     int lChannelCommentStyle() const { return m_lChannelCommentStyle; }
     int lDisplayCommentStyle() const { return m_lDisplayCommentStyle; }
     int lSelectedYScale() const { return m_lSelectedYScale; }

@@ -201,7 +201,10 @@ void QVX_ControlPreviewTest::previewOnDemoDigitizer()
     m_poControl->slRestartBarChartMode();
     m_poControl->slRestartBarChartMode();
     QTRY_COMPARE_WITH_TIMEOUT(oPreview.count(), 2, kRunBoundMs);
-    QTest::qWait(600);
+    // The restart goes through the one single-shot timer: stopped once it
+    // has fired, no second restart can follow.
+    QVERIFY(!m_poControl->poGetBarChartRestartTimer()->isActive());
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(oPreview.count(), 2);
     QCOMPARE(oPreview.at(0).at(0).toBool(), false);
     QCOMPARE(oPreview.at(1).at(0).toBool(), true);
@@ -220,8 +223,10 @@ void QVX_ControlPreviewTest::previewOnDemoDigitizer()
 
     // A restart request after the stop starts nothing.
     oPreview.clear();
+    QSignalSpy oRestartFired(m_poControl->poGetBarChartRestartTimer(), &QTimer::timeout);
     m_poControl->slRestartBarChartMode();
-    QTest::qWait(600);
+    // The control's own slot on the timer runs before the spy's.
+    QTRY_COMPARE_WITH_TIMEOUT(oRestartFired.count(), 1, kRunBoundMs);
     QVERIFY(oPreview.isEmpty());
     QVERIFY(!m_poControl->bIsHardwareBusy());
 }

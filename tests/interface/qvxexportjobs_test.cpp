@@ -204,10 +204,7 @@ bool QvxExportJobsTest::bWaitFor(QVX_Job* poJob, uint32_t* pdwError, int iBoundM
         *pdwError = dwCode;
     });
     QVX_JobControl::poGetInstance()->vStartJobs();
-    QDeadlineTimer oBound(iBoundMs);
-    while (iDone == 0 && !oBound.hasExpired())
-        QTest::qWait(5);
-    return iDone > 0;
+    return QTest::qWaitFor([&iDone] { return iDone > 0; }, iBoundMs);
 }
 
 void QvxExportJobsTest::cutRequest_data()

@@ -143,8 +143,10 @@ void QVX_InterfaceTest::vRunAndCheck(QVX_Interface& roFacade, QVX_File* poTarget
     QVERIFY(!oStatus.isEmpty());
     QCOMPARE(oStatus.last().at(0).toInt(), 128);
     // Nothing more follows the end of the run, which comes after the
-    // report of status 128.
-    QTest::qWait(100);
+    // report of status 128: once the status thread waits for the next
+    // phase it emits nothing, and what it emitted before is delivered here.
+    QTRY_VERIFY_WITH_TIMEOUT(roFacade.poGetControl()->poGetStatusThread()->bIsWaitingForPolling(), 20000);
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(oReady.count(), 1);
     QCOMPARE(lsEvents.count(QStringLiteral("ready")), 1);
     QCOMPARE(lsEvents.last(), QStringLiteral("ready"));

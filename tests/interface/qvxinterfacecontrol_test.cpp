@@ -400,7 +400,8 @@ void QVX_InterfaceControlTest::closeWhilePolling()
     QCOMPARE(m_poControl->closeHardware(), 0u);
     QVERIFY(!poThread->hGetEngineHandle());
     QVERIFY(!poThread->bIsPolling());
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    // The pass in progress ends, and then the thread waits for a next phase.
+    QTRY_VERIFY_WITH_TIMEOUT(poThread->bIsWaitingForPolling(), 20000);
     QCOMPARE(iFailedReads.load(), 0);
 }
 

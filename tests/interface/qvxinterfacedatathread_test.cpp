@@ -15,6 +15,7 @@
 
 #include "interface/qvx_interfacedatathread.h"
 #include "tests/support/qvx_testpaths.h"
+#include "tests/qvxe_source/wait_until.h"
 
 namespace {
 
@@ -270,7 +271,9 @@ void QVX_InterfaceDataThreadTest::pauseHoldsTheWorkerBetweenPasses()
     // the pause's abort request.
     oThread.startWork();
     QVERIFY(oThread.bWaitForPause(kWaitMs));
-    QTest::qWait(100);
+    // The worker woken by the request goes back to its wait and shows
+    // nothing of it: give a wrongly started pass the time to run.
+    qvxQuietSpan(std::chrono::milliseconds(100));
     QCOMPARE(oThread.m_iPasses.load(), 1);
     oThread.vResume();
     QTRY_COMPARE_WITH_TIMEOUT(oThread.m_iPasses.load(), 2, kWaitMs);

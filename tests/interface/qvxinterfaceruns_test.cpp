@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 #include <cstring>
@@ -565,7 +566,10 @@ void QVX_InterfaceRunsTest::autoTriggerSingleShot()
     QCOMPARE(oStatus.at(0).at(1).value<int64_t>(), int64_t(123));
     QTRY_COMPARE(g_oEngine.lsLog, QStringList{"cmd 0x10"});
     m_poControl->slHwStatusChanged(4, 0, 0, 0, adwFill, adwFill);
-    QTest::qWait(20);
+    // The timer is the only way to a forced trigger: left stopped, none comes.
+    QTimer* poTimer = m_poControl->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(poTimer);
+    QVERIFY(!poTimer->isActive());
     QCOMPARE(g_oEngine.lsLog, QStringList{"cmd 0x10"});
     // The end of the run stops the timer and is relayed once.
     QSignalSpy oReady(m_poControl, &QVX_InterfaceControl::sigHardwareReady);
@@ -593,10 +597,14 @@ void QVX_InterfaceRunsTest::autoTriggerMultiTrigger()
     m_poControl->slHwStatusChanged(8, 0, 0, 0, adwFill, adwFill);
     const int iBefore = g_oEngine.lsLog.size();
     QTRY_VERIFY(g_oEngine.lsLog.size() >= iBefore + 2);
+    QTimer* poTimer = m_poControl->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(poTimer);
+    QSignalSpy oTimeouts(poTimer, &QTimer::timeout);
     m_poControl->slHwStatusChanged(2, 0, 0, 0, adwFill, adwFill);
-    QTest::qWait(5);
     const int iAtPretrigger = g_oEngine.lsLog.size();
-    QTest::qWait(20);
+    // Timeouts after the change see the new state (the spy's slot runs after
+    // the control's): two of them, or a stopped timer, and nothing was forced.
+    QTRY_VERIFY_WITH_TIMEOUT(!poTimer->isActive() || oTimeouts.count() >= 2, 10000);
     QCOMPARE(g_oEngine.lsLog.size(), iAtPretrigger);
     QCOMPARE(g_oEngine.lsLog.count(QStringLiteral("cmd 0x10")), g_oEngine.lsLog.size());
     m_poControl->slHardwareReady();

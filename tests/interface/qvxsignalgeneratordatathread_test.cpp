@@ -3,7 +3,6 @@
 // two jobs into their memory files, a channel behind a null position, the
 // samples against the engine's own waveform rule, and a failing pass.
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
@@ -53,11 +52,8 @@ public:
 // the worker's end, or half an hour, far beyond any healthy pass.
 bool bPassEnded(const PassLog& roLog, const QThread& roThread)
 {
-    QElapsedTimer oClock;
-    oClock.start();
-    while (roLog.lSuspends < 1 && !roThread.isFinished() && oClock.elapsed() < 30 * 60 * 1000)
-        QTest::qWait(20);
-    return roLog.lSuspends >= 1;
+    return QTest::qWaitFor([&] { return roLog.lSuspends >= 1 || roThread.isFinished(); }, 30 * 60 * 1000) &&
+           roLog.lSuspends >= 1;
 }
 
 void vPrepare(QVX_FileAIChannel& roChannel, const QString& sName)

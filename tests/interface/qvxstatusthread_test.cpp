@@ -6,6 +6,7 @@
 // the GUI thread changing the run flags while the thread polls.
 // ctest-labels: threads
 #include <QEvent>
+#include <QSemaphore>
 #include <QtTest>
 
 #include <atomic>
@@ -386,11 +387,11 @@ void QvxStatusThreadTest::statusSequences()
 void QvxStatusThreadTest::deletingTheOwnerDuringABlockingEmission()
 {
     Owner::s_nSlotCalls = 0;
-    std::atomic<bool> bEmitting{false};
+    QSemaphore oEmitting;
     // Called on the emitting thread as the emission begins.
     auto* poOwner = new Owner([&](QVX_StatusThread* poThread) {
         connect(poThread, &QVX_StatusThread::sigStatusChanged, poThread,
-                [&](int, qint64, uint32_t, uint32_t, const uint32_t*, const uint32_t*) { bEmitting = true; },
+                [&](int, qint64, uint32_t, uint32_t, const uint32_t*, const uint32_t*) { oEmitting.release(); },
                 Qt::DirectConnection);
     });
     poOwner->m_poThread->vSetPassInterval(std::chrono::milliseconds(0));
@@ -400,9 +401,7 @@ void QvxStatusThreadTest::deletingTheOwnerDuringABlockingEmission()
     });
     poOwner->m_poThread->vStartPolling();
     // Without processing events: the first report cannot be delivered.
-    for (int i = 0; i < 20000 && !bEmitting; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    QVERIFY(bEmitting);
+    QVERIFY(oEmitting.tryAcquire(1, 20000));
     delete poOwner;
     QCoreApplication::sendPostedEvents();
     QCOMPARE(Owner::s_nSlotCalls.load(), 0);

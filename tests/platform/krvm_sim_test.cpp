@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../qvxe_source/wait_until.h"
 #include "qvxe_krvm_regs.h"
 #include "krvm_demo_signal.h"
 #include "qvx_testpaths.h"
@@ -674,10 +675,12 @@ TEST_F(KrvmSim, FifoOverrunWhenTheReaderFallsBehind)
     ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_DATA_STARTDMA), 0u);
     ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_START | DRVCMD_CARD_ENABLETRIGGER), 0u);
     uint32_t dwWait = 0;
-    for (int i = 0; i < 200 && dwWait != KRVERR_FIFOHWOVERRUN; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        dwWait = g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_DATA_WAITDMA);
-    }
+    qvxWaitUntil(
+        [&] {
+            dwWait = g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_DATA_WAITDMA);
+            return dwWait == KRVERR_FIFOHWOVERRUN;
+        },
+        std::chrono::seconds(20));
     ASSERT_EQ(dwWait, KRVERR_FIFOHWOVERRUN);
     EXPECT_EQ(dwError(h), KRVERR_FIFOHWOVERRUN);
     EXPECT_TRUE(llGet(h, KRV_DRVSTATUS) & DRVSTAT_DATA_OVERRUN);
@@ -792,10 +795,12 @@ TEST_F(KrvmSim, FifoReplayUnderrunsWhenTheSupplyStops)
     ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_DATA_STARTDMA | DRVCMD_DATA_WAITDMA), 0u);
     ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_START | DRVCMD_CARD_ENABLETRIGGER), 0u);
     uint32_t dwWait = 0;
-    for (int i = 0; i < 200 && dwWait != KRVERR_FIFOHWOVERRUN; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        dwWait = g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_WAITREADY);
-    }
+    qvxWaitUntil(
+        [&] {
+            dwWait = g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_WAITREADY);
+            return dwWait == KRVERR_FIFOHWOVERRUN;
+        },
+        std::chrono::seconds(20));
     EXPECT_EQ(dwWait, KRVERR_FIFOHWOVERRUN);
     EXPECT_TRUE(llGet(h, KRV_DRVSTATUS) & DRVSTAT_DATA_OVERRUN);
     EXPECT_EQ(llGet(h, KRVSIM_OUTPUT_FRAMES), 65536 / 2);
@@ -818,8 +823,7 @@ TEST_F(KrvmSim, WaitsEndOnStopOrTimeout)
     vSet(h, KRV_TIMEOUT, 0);  // no time-out: only the stop ends the wait
     std::atomic<uint32_t> dwResult{0xFFFFFFFF};
     std::thread oWaiter([&] { dwResult = g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_WAITREADY); });
-    for (int i = 0; i < 10000 && llGet(h, KRVSIM_WAITERS) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(qvxWaitUntil([&] { return llGet(h, KRVSIM_WAITERS) != 0; }, std::chrono::seconds(20)));
     g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_STOP);
     oWaiter.join();
     EXPECT_EQ(dwResult, KRVERR_ABORT);

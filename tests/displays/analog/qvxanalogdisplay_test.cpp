@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <atomic>
+
 #include <cmath>
 #include <memory>
 
@@ -242,9 +244,12 @@ void QvxAnalogDisplayTest::progressDelay()
     oDisplay.metaObject()->invokeMethod(&oDisplay, "slSetProgress", Q_ARG(double, 0.0));
     oDisplay.metaObject()->invokeMethod(&oDisplay, "slSetProgress", Q_ARG(double, 0.5));
     QCOMPARE(poBar->value(), lBefore);
-    QTest::qWait(1100);
-    oDisplay.metaObject()->invokeMethod(&oDisplay, "slSetProgress", Q_ARG(double, 0.5));
-    QCOMPARE(poBar->format(), QString("0.500%"));
+    // Shown by a report once the delay since the start has passed.
+    auto sAfterReport = [&] {
+        oDisplay.metaObject()->invokeMethod(&oDisplay, "slSetProgress", Q_ARG(double, 0.5));
+        return poBar->format();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(sAfterReport(), QString("0.500%"), 10000);
 }
 
 void QvxAnalogDisplayTest::acceptRules_data()
@@ -652,10 +657,9 @@ void QvxAnalogDisplayTest::fifoRunMovesAndCloses()
     QVERIFY(qwCardRate > 0);
     QCOMPARE(po->poGetThread()->qwGetStreamSampleRate(), qwCardRate);
     const QImage a = po->poGetScreen()->grab().toImage();
-    QTest::qWait(500);
-    const QImage b = po->poGetScreen()->grab().toImage();
+    QImage b;
+    QTRY_VERIFY_WITH_TIMEOUT((b = po->poGetScreen()->grab().toImage()) != a, kBoundMs);
     QVERIFY(bHasTrace(b));
-    QVERIFY(a != b);
 
     // Stopping ends the live pass: the request shows file data again.
     m_poControl->slStopHardware();
@@ -668,11 +672,17 @@ void QvxAnalogDisplayTest::fifoRunMovesAndCloses()
     // frame waits for its thread's end and the display goes.
     QVX_DialogAnswerer oAnswerAgain("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Yes), 2000);
     QSignalSpy oErrors(m_poControl, &QVX_Control::sigShowErrorMessage);
+    // The live pass announces the stream's rate as it begins (on its own
+    // thread; a pass that ends at once, as a run overrun on a loaded
+    // machine does, still counts).
+    std::atomic<bool> bLivePassBegun{false};
+    connect(po->poGetThread(), &QVX_AnalogDisplayThread::sigStreamSamplerate, po->poGetThread(),
+            [&bLivePassBegun](uint64_t) { bLivePassBegun = true; }, Qt::DirectConnection);
     m_poControl->slStartSingle();
     QVERIFY2(oErrors.isEmpty(), qPrintable(oErrors.isEmpty() ? QString() : oErrors.first().value(0).toString()));
     QTRY_VERIFY_WITH_TIMEOUT(po->getDataRequest()->bIsDeviceChannelView(), kBoundMs);
     QTRY_VERIFY_WITH_TIMEOUT(po->poGetControl()->bBusy, kBoundMs);
-    QTest::qWait(200);
+    QTRY_VERIFY_WITH_TIMEOUT(bLivePassBegun.load(), kBoundMs);
     QPointer<QVX_AnalogDisplayThread> poThread = po->poGetThread();
     po->close();
     QTRY_VERIFY_WITH_TIMEOUT(po.isNull(), 3000);

@@ -13,12 +13,14 @@
 #include "settings/qvx_fileaichannel.h"
 #include "displays/preview/qvx_previewdisplaythread.h"
 #include "tests/support/qvx_testpaths.h"
+#include "tests/qvxe_source/wait_until.h"
 #include "qvxe_interface.h"
 #include "tests/guisupport/qvxoracle.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QSemaphore>
 #include <QTest>
 #include <QThread>
 
@@ -127,14 +129,33 @@ void QVX_PreviewDisplayThreadTest::hiddenChannelsSendNothing()
     QVERIFY(lData == 0 && lArea == 0 && lAsk == 0 && lError == 0);
 }
 
+// A file channel whose look-up inside a pass's snapshot of the request, once
+// armed, tells that the pass is there and holds it until released.
+class GatedChannel : public QVX_FileAIChannel
+{
+public:
+    using QVX_FileAIChannel::QVX_FileAIChannel;
+    QVX_FileAIChannel* poGetFileAIChannel() override
+    {
+        if (bArmed.exchange(false)) {
+            oInside.release();
+            oGate.tryAcquire(1, 20000);
+        }
+        return this;
+    }
+    std::atomic<bool> bArmed{false};
+    QSemaphore oInside;
+    QSemaphore oGate;
+};
+
 // The source display detaches the preview and then deletes its request:
 // the detach must wait for a pass that is reading the request, or the pass
-// reads freed memory. Here the pass is held inside the request (its lock is
-// taken on this thread) while another thread detaches.
+// reads freed memory. Here the pass is held inside the request (in its
+// walk over the channels) while another thread detaches.
 void QVX_PreviewDisplayThreadTest::requestTakenAwayDuringAPass()
 {
     // Hidden, so that the pass ends at the snapshot and publishes nothing.
-    QVX_FileAIChannel oA(1);
+    GatedChannel oA(1);
     oA.vSetLen(1000);
     oA.vSetShownInPreview(false);
     auto poRequest = std::make_unique<QVX_DataRequestSettings>();
@@ -148,21 +169,20 @@ void QVX_PreviewDisplayThreadTest::requestTakenAwayDuringAPass()
     std::atomic<bool> bDetached{false};
     std::thread oDetach;
     {
-        QMutexLocker oHold(&poRequest->roGetMutex());
+        oA.bArmed = true;
         oThread.startWork();
-        // Time for the pass to reach the request; were it late, the detach
-        // below would simply come first and the row would prove nothing.
-        QThread::msleep(200);
+        QVERIFY(oA.oInside.tryAcquire(1, 20000));
         oDetach = std::thread([&] {
             oThread.setRequest(nullptr);
             bDetached = true;
         });
-        QThread::msleep(100);
+        // The detach blocked on the pass shows nothing: give a detach that
+        // does not wait the time to return.
+        qvxQuietSpan(std::chrono::milliseconds(100));
         const bool bEarly = bDetached;
-        if (bEarly) {
-            oHold.unlock();
+        oA.oGate.release();
+        if (bEarly)
             oDetach.join();
-        }
         QVERIFY2(!bEarly, "the detach returned while a pass was reading the request");
     }
     oDetach.join();

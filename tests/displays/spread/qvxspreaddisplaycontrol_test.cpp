@@ -5,6 +5,7 @@
 // and the scale table read by a pass while the GUI thread writes it.
 // ctest-labels: threads
 #include <QtTest>
+#include <QTimer>
 
 #include <atomic>
 #include <cmath>
@@ -327,12 +328,23 @@ void QvxSpreadDisplayControlTest::updateDebounce()
     // Every update start announces itself to the preview.
     QSignalSpy oUpdates(&c, &QVX_BaseDisplayControl::sigGetPreviewData);
     c.slUpdateSpreadData(500);
+    // The one timer the request armed (the control's own slot on it runs
+    // before the spy's).
+    QTimer* poTimer = nullptr;
+    for (QTimer* po : c.findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
+        if (po->isActive() && po->isSingleShot() && po->interval() == 500)
+            poTimer = po;
+    QVERIFY(poTimer);
+    QSignalSpy oFired(poTimer, &QTimer::timeout);
     QTest::qWait(100);
     c.slUpdateSpreadData(500);
     QCOMPARE(oUpdates.count(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(oUpdates.count(), 1, 10000);
-    // The first timer was restarted, not left to fire on its own.
-    QTest::qWait(700);
+    // The first timer was restarted, not left to fire on its own: it fired
+    // once and nothing is armed any more.
+    QCOMPARE(oFired.count(), 1);
+    QVERIFY(!poTimer->isActive());
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(oUpdates.count(), 1);
     QVERIFY(c.bHistoryRedraw);
     c.slUpdateSpreadData(0);

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "../wait_until.h"
 #include "qvxe_errortext.h"
 #include "qvxe_hwbase.h"
 #include "qvxe_hwthread_base.h"
@@ -33,11 +34,8 @@ public:
     {
         if (!bSetStateUnless(STOP, TRANSFER))
             return 0;
-        for (int i = 0; i < 20000 && !m_bRelease; ++i) {
-            if (!m_bIgnoreStop && !bIsState(TRANSFER))
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        qvxWaitUntil([&] { return m_bRelease || (!m_bIgnoreStop && !bIsState(TRANSFER)); },
+                     std::chrono::seconds(20));
         return m_dwResult;
     }
 };
@@ -269,12 +267,7 @@ public:
 
 bool bWaitForState(QVXEHwThreadBase* poThread, int32_t lState)
 {
-    for (int i = 0; i < 10000; ++i) {
-        if (poThread->bIsState(lState))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return qvxWaitUntil([&] { return poThread->bIsState(lState); }, std::chrono::seconds(20));
 }
 
 void vEnableAI(CHWBase& oCard, uint32_t dwMask)

@@ -11,6 +11,7 @@
 #include <functional>
 #include <thread>
 
+#include "../wait_until.h"
 #include "qvxe_errortext.h"
 #include "qvxe_hwthread_base.h"
 
@@ -37,8 +38,7 @@ public:
     {
         ++m_nPrepares;
         m_bInPrepare = true;
-        for (int i = 0; i < 20000 && m_bHoldPrepare && !m_bRelease; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        qvxWaitUntil([&] { return !m_bHoldPrepare || m_bRelease; }, std::chrono::seconds(20));
         return m_dwPrepareResult;
     }
 
@@ -51,23 +51,15 @@ public:
             vRequestState(FINISHED);
             return m_dwLoopResult;
         }
-        for (int i = 0; i < 20000 && !m_bRelease; ++i) {
-            if (!m_bIgnoreStop && !bIsState(TRANSFER))
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        qvxWaitUntil([&] { return m_bRelease || (!m_bIgnoreStop && !bIsState(TRANSFER)); },
+                     std::chrono::seconds(20));
         return m_dwLoopResult;
     }
 };
 
 bool bEventually(const std::function<bool()>& fnCondition)
 {
-    for (int i = 0; i < 10000; ++i) {
-        if (fnCondition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return qvxWaitUntil(fnCondition, std::chrono::seconds(20));
 }
 
 // A thread object running on its own system thread; the fixture destroys

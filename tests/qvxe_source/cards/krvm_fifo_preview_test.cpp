@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../wait_until.h"
 #include "krvm_demo_home.h"
 #include "krvm_test_card.h"
 #include "qvxe_data.h"
@@ -115,16 +116,12 @@ TEST_F(KrvmFifoPreview, PacedRunIntoMemoryKeepsEverySampleAndCompletesThePreview
     ST_QVXE_CMDSET oCmd{QVXE_CMD_START | QVXE_CMD_ENABLETRIG, 0};
     ASSERT_EQ(m_poCard->dwCommand(&oCmd), 0u);
     QVXEHwThreadBase* poThread = m_poCard->poGetThread();
-    for (int i = 0; i < 12000 && !QVXEHwThreadBase::bIsIdleState(poThread->lGetState()); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    qvxWaitUntil([&] { return QVXEHwThreadBase::bIsIdleState(poThread->lGetState()); }, std::chrono::seconds(60));
     ASSERT_EQ(poThread->lGetState(), QVXEHwThreadBase::FINISHED) << "result 0x" << std::hex
                                                                   << poThread->dwGetLastResult();
     EXPECT_EQ(poThread->dwGetLastResult(), 0u);
     EXPECT_EQ(poThread->qwGetSamplesTransferred(), kFrames);
-    bool bComplete = false;
-    for (int i = 0; i < 12000 && !(bComplete = m_poData->poGetInputHwFile()->bIsComplete()); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(bComplete);
+    ASSERT_TRUE(qvxWaitUntil([&] { return m_poData->poGetInputHwFile()->bIsComplete(); }, std::chrono::seconds(60)));
     ST_QVXE_CHINFO oRec;
     ASSERT_EQ(QVXFile_dwGetChannelInfo(m_hEngine, m_hFile, 0, 0, 0, &oRec), 0u);
     EXPECT_EQ(qwJoinHL(oRec.LenH, oRec.LenL), kFrames) << "samples lost";
@@ -148,11 +145,12 @@ TEST_F(KrvmFifoPreview, PacedRunIntoMemoryKeepsEverySampleAndCompletesThePreview
     ST_QVXE_BLOCKRESULT oRes;
     std::memset(&oRes, 0, sizeof(oRes));
     uint32_t dwErr = QVXE_ERR_INVALID_CUT;
-    for (int i = 0; i < 2000 && dwErr == QVXE_ERR_INVALID_CUT; ++i) {
-        dwErr = QVXFile_dwReadPreviewData(m_hEngine, m_hFile, &oReq, &oRes);
-        if (dwErr == QVXE_ERR_INVALID_CUT)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    qvxWaitUntil(
+        [&] {
+            dwErr = QVXFile_dwReadPreviewData(m_hEngine, m_hFile, &oReq, &oRes);
+            return dwErr != QVXE_ERR_INVALID_CUT;
+        },
+        std::chrono::seconds(30));
     ASSERT_EQ(dwErr, 0u);
     for (uint32_t c = 0; c < kChannels; ++c) {
         const auto nPeak = static_cast<int16_t>(std::lround(krvmdemo::dAmplitudeMv(c) / 1000.0 * 32767));

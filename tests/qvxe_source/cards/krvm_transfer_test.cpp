@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../wait_until.h"
 #include "krvm_demo_home.h"
 #include "krvm_test_card.h"
 #include "qvxe_card_factory.h"
@@ -141,23 +142,22 @@ protected:
     // Waits (bounded) until the card's thread is idle; its state then.
     static int32_t lWaitIdle(KrvmTestCard* po)
     {
-        for (int i = 0; i < 4000; ++i) {
-            const int32_t lState = po->poGetThread()->lGetState();
-            if (QVXEHwThreadBase::bIsIdleState(lState))
-                return lState;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        int32_t lState = -1;
+        if (qvxWaitUntil(
+                [&] {
+                    lState = po->poGetThread()->lGetState();
+                    return QVXEHwThreadBase::bIsIdleState(lState);
+                },
+                std::chrono::seconds(30)))
+            return lState;
         return -1;
     }
 
     bool bWaitComplete()
     {
-        for (int i = 0; i < 4000; ++i) {
-            if (m_poData->poGetInputHwFile() && m_poData->poGetInputHwFile()->bIsComplete())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+        return qvxWaitUntil(
+            [&] { return m_poData->poGetInputHwFile() && m_poData->poGetInputHwFile()->bIsComplete(); },
+            std::chrono::seconds(30));
     }
 
     // Starts the card, waits for its transfer thread to finish the run and
@@ -401,10 +401,12 @@ TEST_F(KrvmTransfer, StopDrainsTheRingAbortDoesNot)
         ASSERT_EQ(dwStart(po), 0u);
         // Whole blocks went to this run's file and a part of one lies in the ring.
         int64_t llAvail = 0;
-        for (int i = 0; i < 2000 && !(qwPosition(0) > 0 && llAvail > 0); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            krvm_dwGetParam_i64(po->hGetCardHandle(), KRV_DATA_AVAIL_USER_LEN, &llAvail);
-        }
+        qvxWaitUntil(
+            [&] {
+                krvm_dwGetParam_i64(po->hGetCardHandle(), KRV_DATA_AVAIL_USER_LEN, &llAvail);
+                return qwPosition(0) > 0 && llAvail > 0;
+            },
+            std::chrono::seconds(30));
         if (bAbort) {
             ASSERT_EQ(po->dwCmdAbort(nullptr), 0u);
             EXPECT_EQ(lWaitIdle(po), QVXEHwThreadBase::STOPPED);
@@ -450,12 +452,7 @@ TEST_F(KrvmTransfer, RunCommandsAsTheCardSeesThem)
     };
     auto bRecords = [po]() {
         const uint64_t qwFirst = qwSimRecorded(po);
-        for (int i = 0; i < 500; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            if (qwSimRecorded(po) > qwFirst)
-                return true;
-        }
-        return false;
+        return qvxWaitUntil([&] { return qwSimRecorded(po) > qwFirst; }, std::chrono::seconds(10));
     };
 
     struct Step {
@@ -585,12 +582,12 @@ TEST_F(KrvmTransfer, CalibrationReportsTheDriverOutcome)
         ST_QVXE_CALIBRATIONCMDSET oCmd{QVXE_CALCMD_RUN, 1, 0, 0};
         ASSERT_EQ(po->dwCalibrationCommand(&oCmd), 0u);
         ST_QVXE_CALIBRATIONINFO oInfo{};
-        for (int i = 0; i < 2000; ++i) {
-            ASSERT_EQ(po->dwGetInfo(QVXE_SID_CALIBRATIONINFO, 0, &oInfo), 0u);
-            if (oInfo.dwCalState == 3 || oInfo.dwCalState == 4)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        qvxWaitUntil(
+            [&] {
+                EXPECT_EQ(po->dwGetInfo(QVXE_SID_CALIBRATIONINFO, 0, &oInfo), 0u);
+                return oInfo.dwCalState == 3 || oInfo.dwCalState == 4;
+            },
+            std::chrono::seconds(30));
         EXPECT_EQ(oInfo.dwCalState, ro.dwState);
         ASSERT_NE(oInfo.pszCalMessage, nullptr);
         EXPECT_STREQ(oInfo.pszCalMessage, ro.pszMessage);
@@ -614,10 +611,12 @@ TEST_F(KrvmTransfer, CalibrationWaitsForTheRun)
     oCmd = ST_QVXE_CALIBRATIONCMDSET{QVXE_CALCMD_RUN, 1, 0, 0};
     ASSERT_EQ(po->dwCalibrationCommand(&oCmd), 0u);
     ST_QVXE_CALIBRATIONINFO oInfo{};
-    for (int i = 0; i < 2000 && oInfo.dwCalState != 3 && oInfo.dwCalState != 4; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_EQ(po->dwGetInfo(QVXE_SID_CALIBRATIONINFO, 0, &oInfo), 0u);
-    }
+    qvxWaitUntil(
+        [&] {
+            EXPECT_EQ(po->dwGetInfo(QVXE_SID_CALIBRATIONINFO, 0, &oInfo), 0u);
+            return oInfo.dwCalState == 3 || oInfo.dwCalState == 4;
+        },
+        std::chrono::seconds(30));
     EXPECT_EQ(oInfo.dwCalState, 3u);
 }
 
@@ -1090,12 +1089,12 @@ TEST(KrvmFlat, AcquisitionThroughTheCallInterface)
     ST_QVXE_CMDSET oCmd{QVXE_CMD_START | QVXE_CMD_ENABLETRIG, 0};
     ASSERT_EQ(QVXHW_Setup(h, 0, QVXE_SID_CMDSET, 0, &oCmd, sizeof(oCmd)), 0u);
     ST_QVXE_STATUS oStatus{};
-    for (int i = 0; i < 4000; ++i) {
-        ASSERT_EQ(QVXHW_GetInfo(h, 0, QVXE_SID_STATUS, 0, &oStatus, sizeof(oStatus)), 0u);
-        if (oStatus.dwStatus & (QVXE_STATUS_FINISHED | QVXE_STATUS_DRIVERERROR | QVXE_STATUS_OVERRUN))
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    qvxWaitUntil(
+        [&] {
+            EXPECT_EQ(QVXHW_GetInfo(h, 0, QVXE_SID_STATUS, 0, &oStatus, sizeof(oStatus)), 0u);
+            return (oStatus.dwStatus & (QVXE_STATUS_FINISHED | QVXE_STATUS_DRIVERERROR | QVXE_STATUS_OVERRUN)) != 0;
+        },
+        std::chrono::seconds(30));
     EXPECT_EQ(oStatus.dwStatus, QVXE_STATUS_FINISHED);
 
     ST_QVXE_FILEINFO oInfo;
@@ -1176,22 +1175,28 @@ TEST(KrvmFlat, StoredCountGrowsDuringAPacedFifoRun)
     // Three different counts, each larger than the one before, while the
     // card still runs (neither ready nor finished).
     std::vector<uint64_t> vqwSeen;
-    for (int i = 0; i < 4000 && vqwSeen.size() < 3; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        uint32_t adw[QVXE_FILESTATUS_MAXWORDS] = {};
-        if (QVXFile_dwReadFileStatus(h, hFile, QVXE_FILESTATUS_POSITIONS, adw) != 0)
-            continue;
-        const uint64_t qwStored = qwJoinHL(adw[0], adw[1]);
-        if (qwStored == 0 || (!vqwSeen.empty() && qwStored == vqwSeen.back()))
-            continue;
-        ST_QVXE_STATUS oStatus{};
-        ASSERT_EQ(QVXHW_GetInfo(h, QVXE_DEVICE_ALL, QVXE_SID_STATUS, 0, &oStatus, sizeof(oStatus)), 0u);
-        ASSERT_EQ(oStatus.dwStatus & (QVXE_STATUS_READY | QVXE_STATUS_FINISHED), 0u) << "the run ended early";
-        if (!vqwSeen.empty()) {
-            EXPECT_GT(qwStored, vqwSeen.back());
-        }
-        vqwSeen.push_back(qwStored);
-    }
+    uint32_t dwEndedEarly = 0;
+    qvxWaitUntil(
+        [&] {
+            uint32_t adw[QVXE_FILESTATUS_MAXWORDS] = {};
+            if (QVXFile_dwReadFileStatus(h, hFile, QVXE_FILESTATUS_POSITIONS, adw) != 0)
+                return false;
+            const uint64_t qwStored = qwJoinHL(adw[0], adw[1]);
+            if (qwStored == 0 || (!vqwSeen.empty() && qwStored == vqwSeen.back()))
+                return false;
+            ST_QVXE_STATUS oStatus{};
+            EXPECT_EQ(QVXHW_GetInfo(h, QVXE_DEVICE_ALL, QVXE_SID_STATUS, 0, &oStatus, sizeof(oStatus)), 0u);
+            dwEndedEarly = oStatus.dwStatus & (QVXE_STATUS_READY | QVXE_STATUS_FINISHED);
+            if (dwEndedEarly)
+                return true;
+            if (!vqwSeen.empty()) {
+                EXPECT_GT(qwStored, vqwSeen.back());
+            }
+            vqwSeen.push_back(qwStored);
+            return vqwSeen.size() == 3;
+        },
+        std::chrono::seconds(60));
+    ASSERT_EQ(dwEndedEarly, 0u) << "the run ended early";
     EXPECT_EQ(vqwSeen.size(), 3u);
 
     ST_QVXE_CMDSET oStop{QVXE_CMD_STOP, 0};

@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "../wait_until.h"
 #include "qvxe_card_factory.h"
 #include "qvxe_engine.h"
 #include "qvxe_errortext.h"
@@ -434,13 +435,8 @@ std::vector<uint8_t> vConcat(const std::vector<FakePort::Push>& vPushes)
 // Waits (bounded) until the card's transfer thread is in an idle state.
 bool bWaitIdle(CHWBase& oCard)
 {
-    for (int i = 0; i < 5000; ++i) {
-        const int32_t lState = oCard.poGetThread()->lGetState();
-        if (QVXEHwThreadBase::bIsIdleState(lState))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
+    return qvxWaitUntil([&] { return QVXEHwThreadBase::bIsIdleState(oCard.poGetThread()->lGetState()); },
+                        std::chrono::seconds(30));
 }
 
 class LogCapture {
@@ -925,21 +921,24 @@ protected:
     {
         ASSERT_EQ(dwCommand(QVXE_CMD_START), 0u);
         ST_QVXE_STATUS stStatus{};
-        for (int i = 0; i < 2000 && stStatus.dwStatus != QVXE_STATUS_FINISHED; ++i) {
-            ASSERT_EQ(QVXHW_GetInfo(m_hEngine, QVXE_DEVICE_ALL, QVXE_SID_STATUS, 0, &stStatus, sizeof(stStatus)), 0u);
-            if (stStatus.dwStatus != QVXE_STATUS_FINISHED)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        qvxWaitUntil(
+            [&] {
+                EXPECT_EQ(QVXHW_GetInfo(m_hEngine, QVXE_DEVICE_ALL, QVXE_SID_STATUS, 0, &stStatus, sizeof(stStatus)),
+                          0u);
+                return stStatus.dwStatus == QVXE_STATUS_FINISHED;
+            },
+            std::chrono::seconds(30));
         ASSERT_EQ(stStatus.dwStatus, QVXE_STATUS_FINISHED);
         ASSERT_EQ(dwCommand(QVXE_CMD_WAITREADY, 1000), 0u);
         if (!bFile)
             return;
         uint32_t dwProgress = 0;
-        for (int i = 0; i < 2000 && dwProgress != 100000; ++i) {
-            ASSERT_EQ(QVXFile_dwReadFileStatus(m_hEngine, m_hFile, QVXE_FILESTATUS_PROGRESS, &dwProgress), 0u);
-            if (dwProgress != 100000)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        qvxWaitUntil(
+            [&] {
+                EXPECT_EQ(QVXFile_dwReadFileStatus(m_hEngine, m_hFile, QVXE_FILESTATUS_PROGRESS, &dwProgress), 0u);
+                return dwProgress == 100000;
+            },
+            std::chrono::seconds(30));
         ASSERT_EQ(dwProgress, 100000u) << "the file is complete";
     }
     uint64_t qwChannelLength()
@@ -1029,12 +1028,12 @@ TEST_F(OdlxEngineRunTest, FailedFileWorkerIsTheRunsStatus)
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &oSmall), 0);
     const uint32_t dwStart = dwCommand(QVXE_CMD_START);
     ST_QVXE_STATUS stStatus{};
-    for (int i = 0; i < 2000; ++i) {
-        ASSERT_EQ(QVXHW_GetInfo(m_hEngine, QVXE_DEVICE_ALL, QVXE_SID_STATUS, 0, &stStatus, sizeof(stStatus)), 0u);
-        if (stStatus.dwStatus & (QVXE_STATUS_FINISHED | QVXE_STATUS_DISKFULL))
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    qvxWaitUntil(
+        [&] {
+            EXPECT_EQ(QVXHW_GetInfo(m_hEngine, QVXE_DEVICE_ALL, QVXE_SID_STATUS, 0, &stStatus, sizeof(stStatus)), 0u);
+            return (stStatus.dwStatus & (QVXE_STATUS_FINISHED | QVXE_STATUS_DISKFULL)) != 0;
+        },
+        std::chrono::seconds(30));
     const uint32_t dwClose = QVXFile_dwCloseFile(m_hEngine, m_hFile);
     m_hFile = nullptr;
     setrlimit(RLIMIT_FSIZE, &oOld);
@@ -1619,14 +1618,16 @@ TEST_F(OdlxGroupTest, StopEndsTheWaitAtTheStartBarrier)
     // Card 0 has its data; card 1 never gets ready, so card 0 waits for it.
     m_oDriver.vLocked([&] { m_oDriver.oCard(0).mRegs[KRV_STATUS] = ODLX_STATUS_READY; });
     ASSERT_EQ(dwCommand(*m_po0, QVXE_CMD_START), 0u);
-    bool bPolled = false;
-    for (int i = 0; i < 5000 && !bPolled; ++i) {
-        m_oDriver.vLocked([&] {
-            for (uint32_t dwRegister : m_oDriver.oCard(0).vdwReads)
-                bPolled = bPolled || dwRegister == KRV_STATUS;
-        });
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    qvxWaitUntil(
+        [&] {
+            bool bPolled = false;
+            m_oDriver.vLocked([&] {
+                for (uint32_t dwRegister : m_oDriver.oCard(0).vdwReads)
+                    bPolled = bPolled || dwRegister == KRV_STATUS;
+            });
+            return bPolled;
+        },
+        std::chrono::seconds(10));
     EXPECT_EQ(dwCommand(*m_po0, QVXE_CMD_STOP), 0u);
     EXPECT_TRUE(bWaitIdle(*m_po0) && bWaitIdle(*m_po1));
     EXPECT_TRUE(m_oPort.vPushes().empty()) << "no card reads out before all are ready";
@@ -1729,12 +1730,12 @@ TEST_F(OdlxCardTest, CalibrationReportsItsOutcome)
         ST_QVXE_CALIBRATIONCMDSET stCmd{QVXE_CALCMD_RUN, 1, ~0ull, 0};
         ASSERT_EQ(o.dwSetup(QVXE_SID_CALIBRATIONCMDSET, 0, &stCmd), 0u);
         ST_QVXE_CALIBRATIONINFO st{};
-        for (int i = 0; i < 5000; ++i) {
-            o.dwGetInfo(QVXE_SID_CALIBRATIONINFO, 0, &st);
-            if (st.dwCalState == 3 || st.dwCalState == 4)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        qvxWaitUntil(
+            [&] {
+                o.dwGetInfo(QVXE_SID_CALIBRATIONINFO, 0, &st);
+                return st.dwCalState == 3 || st.dwCalState == 4;
+            },
+            std::chrono::seconds(30));
         ASSERT_NE(st.pszCalMessage, nullptr);
         if (n == 0) {
             EXPECT_EQ(st.dwCalState, 4u) << "failed";

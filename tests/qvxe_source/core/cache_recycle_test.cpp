@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "../wait_until.h"
 #include "file_fixture.h"
 #include "qvxe_block_sort.h"
 #include "qvxe_cache.h"
@@ -392,8 +393,7 @@ TEST(CacheFreeList, LargeRawBlocksAreMadeAheadWithinTheBudget)
     };
     ASSERT_TRUE(bTake());
     // The next one is made ahead by the cache's helper (bounded wait).
-    for (int i = 0; i < 5000 && oCache.dwGetFreeCount() == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    qvxWaitUntil([&] { return oCache.dwGetFreeCount() != 0; }, std::chrono::seconds(20));
     EXPECT_EQ(oCache.dwGetFreeCount(), 1u);
     EXPECT_LE(oCache.qwGetUsedBytes() + oCache.qwGetFreeBytes(), kBlocks * kSize);
     for (uint64_t n = 1; n < kBlocks; ++n) {

@@ -45,10 +45,16 @@ public:
         m_oSettings = roSettings;
     }
     // The run's cards, as far as a file worker asks: all done unless a test
-    // runs an acquisition.
-    bool bAllCardsDone() override { return m_bCardsDone.load(); }
+    // runs an acquisition. A worker asks only while it is finishing, so the
+    // count of questions shows its passes.
+    bool bAllCardsDone() override
+    {
+        ++m_nCardsDoneAsked;
+        return m_bCardsDone.load();
+    }
 
     std::atomic<bool> m_bCardsDone{true};
+    std::atomic<int> m_nCardsDoneAsked{0};
 
 private:
     std::atomic<int32_t> m_lNextId{1};

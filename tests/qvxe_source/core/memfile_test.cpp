@@ -8,6 +8,7 @@
 #include <shared_mutex>
 #include <thread>
 
+#include "../wait_until.h"
 #include "data_fixture.h"
 #include "qvxe_block_rawbase.h"
 #include "qvxe_cache.h"
@@ -71,14 +72,13 @@ protected:
     }
     bool bWaitComplete(QVXE_FILE_HANDLE hFile)
     {
-        for (int i = 0; i < 2000; ++i) {
-            uint32_t dwProgress = 0;
-            if (QVXFile_dwReadFileStatus(m_hEngine, hFile, QVXE_FILESTATUS_PROGRESS, &dwProgress) == 0 &&
-                dwProgress == 100000)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+        return qvxWaitUntil(
+            [&] {
+                uint32_t dwProgress = 0;
+                return QVXFile_dwReadFileStatus(m_hEngine, hFile, QVXE_FILESTATUS_PROGRESS, &dwProgress) == 0 &&
+                       dwProgress == 100000;
+            },
+            std::chrono::seconds(30));
     }
     uint64_t qwChannelLength(QVXE_FILE_HANDLE hFile)
     {
@@ -182,12 +182,15 @@ TEST_F(MemFileTest, LastBlockHeldByAnotherThreadIsAwaitedBeforeTheFileIsFinished
                        kPart);
     poLast->vSetSamples(kPart);
     std::memcpy(poLast->pbData(), oData.data(), oData.size() * 2);
+    const uint32_t dwLocks = poLast->dwGetLockCount();
     poLast->vSetValid(true);
     poLast->vMarkInUse();
     m_poData->poGetInputHwFile()->vWakeWorker();
     m_poData->vSetCardDone(0, true);
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The worker's look-up of the last block adds a lock; it then waits for
+    // the block mutex, so it has had every chance to finish before it.
+    EXPECT_TRUE(qvxWaitUntil([&] { return poLast->dwGetLockCount() > dwLocks; }, std::chrono::seconds(20)));
     // Asked of the file itself: this thread holds a block mutex, and the
     // interface's engine check takes a lock an engine start holds while it
     // builds caches.
@@ -236,12 +239,13 @@ TEST_F(MemFileTest, EvictableBlocksMakeRoomKeptBlocksStayUntilTheClose)
     for (uint64_t p = 0; p < 32 * kPart; p += kPart) {
         uint32_t dwErr = QVXE_ERR_CACHE_FULL;
         // A push may arrive before the worker handed the previous block on.
-        for (int i = 0; i < 1000 && dwErr == QVXE_ERR_CACHE_FULL; ++i) {
-            m_poData->vClearAcqError();
-            dwErr = dwPush(oCh, p, kPart);
-            if (dwErr == QVXE_ERR_CACHE_FULL)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        qvxWaitUntil(
+            [&] {
+                m_poData->vClearAcqError();
+                dwErr = dwPush(oCh, p, kPart);
+                return dwErr != QVXE_ERR_CACHE_FULL;
+            },
+            std::chrono::seconds(20));
         ASSERT_EQ(dwErr, 0u) << "push at " << p;
     }
     m_poData->vSetCardDone(0, true);
@@ -292,12 +296,13 @@ TEST_F(MemFileTest, ReadersAndAWriterWorkOnOneFileAtOnce)
         oReaders.emplace_back([&, r] {
             std::mt19937 oGen(100 + r);
             uint32_t dwReads = 0;
+            if (!qvxWaitUntil([&] { return qwWritten >= dwLen || bFailed; }, std::chrono::seconds(60))) {
+                oErrors[r] = "no whole block written";
+                bFailed = true;
+                return;
+            }
             while (dwReads < 200 && !bFailed) {
                 const uint64_t qwDone = qwWritten;
-                if (qwDone < dwLen) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                    continue;
-                }
                 // Whole blocks already written, half of them at block
                 // boundaries so that readers share sorted blocks.
                 uint64_t qwPos = std::uniform_int_distribution<uint64_t>(0, qwDone - dwLen)(oGen);

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "../wait_until.h"
 #include "file_fixture.h"
 #include "qvxe_block_raw.h"
 #include "qvxe_file_ondisk.h"
@@ -737,7 +738,9 @@ TEST_F(OnDisk, OnlyTheRequestBeingReadAheadWaitsForIt)
         dwWaited = poFile->dwWaitPrefetch(0, &oNext);
         bReturned = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The waiter blocked on the read in progress shows nothing: give a
+    // wrongly returning wait the time to return.
+    qvxQuietSpan(std::chrono::milliseconds(50));
     EXPECT_FALSE(bReturned);
     m_poLog->vRelease();
     oWaiter.join();
@@ -762,7 +765,9 @@ TEST_F(OnDisk, DestroyingTheFileWaitsForTheReadAheadInProgress)
         poFile.reset();
         qwDestroyed = ++m_poLog->qwSeq;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The destructor blocked on the read in progress shows nothing: give a
+    // destruction that does not wait the time to end.
+    qvxQuietSpan(std::chrono::milliseconds(50));
     EXPECT_EQ(qwDestroyed.load(), 0u);
     m_poLog->vRelease();
     oDestroyer.join();
@@ -957,8 +962,12 @@ TEST_F(OnDisk, PushedBlocksReachTheFormatInOrderThroughItsWorkerFinishOnceAndAre
             vPushBlock(m_oHost, oFile, kCards[c], c, p, kPiece);
         ASSERT_TRUE(oFile.bWaitTaken(oBlocks.size()));
         // A card still running: nothing is finished, whatever the worker was told.
+        const int nAsked = m_oHost.m_nCardsDoneAsked;
         EXPECT_EQ(oFile.poGetWorker()->dwSetState(QVXEFileThreadVirt::kFinish), 0u);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Two questions of the finishing worker after the request: a whole
+        // pass of it has seen the running card.
+        EXPECT_TRUE(qvxWaitUntil([&] { return m_oHost.m_nCardsDoneAsked >= nAsked + 2; },
+                                 std::chrono::seconds(20)));
         EXPECT_EQ(oFile.m_nFinished.load(), 0);
 
         vPushBlock(m_oHost, oFile, kCards[1], 1, oLast.second, kPiece);
@@ -986,11 +995,12 @@ TEST_F(OnDisk, PushedBlocksReachTheFormatInOrderThroughItsWorkerFinishOnceAndAre
 
         // The previews of both cards, point by point against the generator.
         uint32_t dwBusy = 1;
-        for (int i = 0; i < 4000 && dwBusy; ++i) {
-            ASSERT_EQ(oFile.dwGetPreviewBusy(&dwBusy), 0u);
-            if (dwBusy)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        qvxWaitUntil(
+            [&] {
+                EXPECT_EQ(oFile.dwGetPreviewBusy(&dwBusy), 0u);
+                return dwBusy == 0;
+            },
+            std::chrono::seconds(60));
         ASSERT_EQ(dwBusy, 0u);
         const ST_QVXE_BLOCKREQUEST oReq = oRequest(0, {0, 1, 2}, {});
         ST_QVXE_BLOCKRESULT oPreview;

@@ -6,6 +6,7 @@
 // of the source with and without wrap-around, a card without mapping.
 #include <memory>
 
+#include "../wait_until.h"
 #include "data_fixture.h"
 #include "qvxe_block_raw.h"
 #include "qvxe_replayconv.h"
@@ -393,9 +394,7 @@ TEST_F(ReplayPull, TwoCardsPushAndTheSecondCardDoneFinishesTheFile)
     EXPECT_FALSE(m_poData->bAllCardsDone());
     m_poData->vSetCardDone(11, true);
     EXPECT_TRUE(m_poData->bAllCardsDone());
-    for (int i = 0; i < 2000 && !poFile->bIsComplete(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(poFile->bIsComplete());
+    ASSERT_TRUE(qvxWaitUntil([&] { return poFile->bIsComplete(); }, std::chrono::seconds(30)));
     for (uint32_t c = 0; c < 2; ++c) {
         std::vector<std::vector<int16_t>> oWant(1, std::vector<int16_t>(dwLen));
         for (uint32_t i = 0; i < dwLen; ++i)

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "../wait_until.h"
 #include "file_fixture.h"
 #include "qvxe_data.h"
 #include "qvxe_engine.h"
@@ -151,14 +152,13 @@ protected:
     // Waits (bounded) until no data preview of the file is being built.
     bool bWaitPreviewIdle(QVXE_FILE_HANDLE hFile)
     {
-        for (int i = 0; i < 2000; ++i) {
-            uint32_t dwBusy = 1;
-            if (QVXFile_dwReadFileStatus(m_hEngine, hFile, QVXE_FILESTATUS_PREVIEWBUSY, &dwBusy) == 0 &&
-                dwBusy == 0)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+        return qvxWaitUntil(
+            [&] {
+                uint32_t dwBusy = 1;
+                return QVXFile_dwReadFileStatus(m_hEngine, hFile, QVXE_FILESTATUS_PREVIEWBUSY, &dwBusy) == 0 &&
+                       dwBusy == 0;
+            },
+            std::chrono::seconds(30));
     }
 
     QVXE_HANDLE m_hEngine = nullptr;

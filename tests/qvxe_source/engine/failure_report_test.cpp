@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../wait_until.h"
 #include "krvm_flat_fixture.h"
 #include "qvxe_interface.h"
 #include "qvxe_krvm_regs.h"
@@ -149,12 +150,13 @@ public:
             dwRun = dwRun_();
             // The worker ends once every card is done; its lengths are then
             // what it wrote.
-            for (int i = 0; i < 2000; ++i) {
-                dwProgressErr = QVXFile_dwReadFileStatus(m_h, m_hFile, QVXE_FILESTATUS_PROGRESS, &dwProgress);
-                if (dwProgressErr != 0 || dwProgress == 100000)
-                    break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
+            qvxWaitUntil(
+                [&] {
+                    dwProgressErr =
+                        QVXFile_dwReadFileStatus(m_h, m_hFile, QVXE_FILESTATUS_PROGRESS, &dwProgress);
+                    return dwProgressErr != 0 || dwProgress == 100000;
+                },
+                std::chrono::seconds(30));
             // What the worker wrote stays readable; what it did not, fails.
             EXPECT_EQ(dwReadAt(m_hFile, 0), 0u);
             dwReadEnd = dwReadAt(m_hFile, kLen - 4096);

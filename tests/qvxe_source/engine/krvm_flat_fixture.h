@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../wait_until.h"
 #include "krvm_demo_home.h"
 #include "qvxe_interface.h"
 #include "qvxe_krvm_regs.h"
@@ -169,12 +170,12 @@ protected:
     uint32_t dwPollEnd(uint32_t dwDevice = 0)
     {
         ST_QVXE_STATUS oStatus{};
-        for (int i = 0; i < 12000; ++i) {
-            EXPECT_EQ(QVXHW_GetInfo(m_h, dwDevice, QVXE_SID_STATUS, 0, &oStatus, sizeof(oStatus)), 0u);
-            if (oStatus.dwStatus & kRunEndBits)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        qvxWaitUntil(
+            [&] {
+                EXPECT_EQ(QVXHW_GetInfo(m_h, dwDevice, QVXE_SID_STATUS, 0, &oStatus, sizeof(oStatus)), 0u);
+                return (oStatus.dwStatus & kRunEndBits) != 0;
+            },
+            std::chrono::seconds(60));
         return oStatus.dwStatus;
     }
 

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../wait_until.h"
 #include "krvm_flat_fixture.h"
 #include "qvxe_interface.h"
 #include "qvxe_krvm_regs.h"
@@ -256,12 +257,12 @@ TEST_F(KrvmSyncEndToEnd, StopEndsAnEndlessGroupRun)
 
     // Running: every card has recorded more than a buffer's worth (bounded).
     std::vector<int64_t> vll;
-    for (int i = 0; i < 12000; ++i) {
-        vll = vllRecorded();
-        if (*std::min_element(vll.begin(), vll.end()) > 65536)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    qvxWaitUntil(
+        [&] {
+            vll = vllRecorded();
+            return *std::min_element(vll.begin(), vll.end()) > 65536;
+        },
+        std::chrono::seconds(60));
     ASSERT_GT(*std::min_element(vll.begin(), vll.end()), 65536);
     ST_QVXE_STATUS oAll{};
     ASSERT_EQ(QVXHW_GetInfo(m_h, QVXE_DEVICE_ALL, QVXE_SID_STATUS, 0, &oAll, sizeof(oAll)), 0u);

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "../wait_until.h"
 #include "data_fixture.h"
 #include "qvxe_filevirt.h"
 #include "qvxe_settings.h"
@@ -136,9 +137,7 @@ protected:
     void vAwaitComplete(QVXE_FILE_HANDLE h)
     {
         QVXEFileVirt* po = static_cast<QVXEFileVirt*>(h);
-        for (int i = 0; i < 2000 && !po->bIsComplete(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_TRUE(po->bIsComplete());
+        ASSERT_TRUE(qvxWaitUntil([&] { return po->bIsComplete(); }, std::chrono::seconds(30)));
         ASSERT_EQ(po->dwGetAcqStatus(), 0u);
     }
 

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "../wait_until.h"
 #include "data_fixture.h"
 #include "qvxe_file_qvxstream.h"
 #include "qvxe_file_worker.h"
@@ -168,10 +169,12 @@ protected:
             m_poData->vSetCardDone(100 + k, true);
         // The worker finishes the file once every card is done.
         QVXEFileQVXStream* poFile = poStream(h);
-        for (int i = 0; i < 4000 && !poFile->bIsComplete() &&
-                        poFile->poGetWorker()->dwGetState() != QVXEFileThreadVirt::kFailed;
-             ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        qvxWaitUntil(
+            [&] {
+                return poFile->bIsComplete() ||
+                       poFile->poGetWorker()->dwGetState() == QVXEFileThreadVirt::kFailed;
+            },
+            std::chrono::seconds(60));
         return dwErr;
     }
 

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "../wait_until.h"
 #include "qvxe_block_raw.h"
 #include "qvxstream_fixture.h"
 
@@ -643,12 +644,13 @@ TEST_P(StreamReaderSplitTest, Command64LoadsTheFollowingFiles)
         // A split set keeps no preview: it is computed over the whole set.
         ASSERT_EQ(QVXFile_dwSetFileCommand(m_hEngine, h, QVXE_FILECMD_STARTPREVIEW), 0u);
         uint32_t adwStatus[QVXE_FILESTATUS_MAXWORDS] = {};
-        for (int i = 0; i < 2000 && adwStatus[0] != 100000; ++i) {
-            ASSERT_EQ(QVXFile_dwReadFileStatus(m_hEngine, h, QVXE_FILESTATUS_PREVIEW, adwStatus), 0u);
-            if (adwStatus[0] != 100000)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ASSERT_EQ(adwStatus[0], 100000u) << "the preview of the set did not complete within 10 s";
+        qvxWaitUntil(
+            [&] {
+                EXPECT_EQ(QVXFile_dwReadFileStatus(m_hEngine, h, QVXE_FILESTATUS_PREVIEW, adwStatus), 0u);
+                return adwStatus[0] == 100000;
+            },
+            std::chrono::seconds(30));
+        ASSERT_EQ(adwStatus[0], 100000u) << "the preview of the set did not complete within 30 s";
         EXPECT_EQ(sComparePreview(h, oCards, oPushed), "");
     }
     ST_QVXE_BLOCKREQUEST oEnd = qvxdata::oRequest(kSamples - o.qwFirst, {0, 1});

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "../wait_until.h"
 #include "data_fixture.h"
 #include "file_fixture.h"
 #include "qvxe_block_raw.h"
@@ -922,8 +923,7 @@ std::string sDiskFullRun(const std::string& sDir)
     }
     poData->vSetCardDone(0, true);
     // The worker finishes the file and then stores its failure.
-    for (int i = 0; i < 4000 && poFile->dwGetAcqStatus() == 0; ++i)
-        usleep(5000);
+    qvxWaitUntil([&] { return poFile->dwGetAcqStatus() != 0; }, std::chrono::seconds(60));
     const uint32_t dwStatus = poFile->dwGetAcqStatus();
     const uint32_t dwClose = QVXFile_dwCloseFile(hEngine, h);
     QVXEng_Stop(hEngine);

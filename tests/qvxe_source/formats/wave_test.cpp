@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "../wait_until.h"
 #include "fileset_fixture.h"
 #include "qvxe_block_rawbase.h"
 #include "qvxe_block_rawdma.h"
@@ -325,9 +326,7 @@ TEST_F(WaveTest, DigitalCardHeader)
         strBytes.push_back(static_cast<char>(i * 37));
     ASSERT_EQ(m_poData->dwPushRawData(strBytes.data(), 0x10010804, 10, 0, 1000, 1, nullptr, 0, nullptr), 0u);
     m_poData->vSetCardDone(10, true);
-    for (int i = 0; i < 2000 && !po->bIsComplete(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(po->bIsComplete());
+    ASSERT_TRUE(qvxWaitUntil([&] { return po->bIsComplete(); }, std::chrono::seconds(30)));
     ASSERT_EQ(QVXFile_dwCloseFile(m_hEngine, h), 0u);
     const std::string s = strFile(strPath("dig.wav"));
     ASSERT_EQ(s.size(), 1044u);
