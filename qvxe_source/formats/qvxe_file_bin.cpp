@@ -244,7 +244,14 @@ uint32_t QVXEFilePureBinary::dwWriteHeaderFile(uint32_t dwCard)
     std::memset(&oCommon, 0, sizeof(oCommon));
     if (const ST_QVXE_CHINFO* poFirst = poCardFirstRecord(dwCard))
         oCommon = *poFirst;
-    const ST_QVXE_FILEINFO& roInfo = *m_poFileInfo;
+    // The preview thread may mark the record while the header is written:
+    // the header takes one consistent copy.
+    ST_QVXE_FILEINFO oInfoCopy;
+    {
+        std::lock_guard<std::mutex> oGuard(oRecordMutex());
+        oInfoCopy = *m_poFileInfo;
+    }
+    const ST_QVXE_FILEINFO& roInfo = oInfoCopy;
 
     QVXEHeaderWriter oOut;
     oOut.dwOpen(sGetHeaderFileName(m_oCards[dwCard].wsName));
