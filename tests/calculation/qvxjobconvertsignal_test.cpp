@@ -962,8 +962,22 @@ void QvxJobConvertSignalTest::recordingSourceIsWaitedFor()
     poControl->vAddJob(poJob);
     poJob->vSetStartRequest(true);
     poControl->vStartJobs();
-    // The recording goes on for a while; the job reports nothing meanwhile.
-    QTest::qWait(300);
+    // The run comes to its wait for the rest of the recording, where it
+    // holds its job's lock while it reads the file's status (it takes that
+    // lock for nothing else before the recording ends). Seen without
+    // serving events; the job reports nothing meanwhile.
+    QDeadlineTimer oBound(10000);
+    for (;;)
+    {
+        if (poJob->bIsComputing())
+        {
+            if (!poJob->roGetJobMutex().tryLock())
+                break;
+            poJob->roGetJobMutex().unlock();
+        }
+        QVERIFY(!oBound.hasExpired());
+        QThread::yieldCurrentThread();
+    }
     QCOMPARE(iDone, 0);
     switch (iEnd)
     {

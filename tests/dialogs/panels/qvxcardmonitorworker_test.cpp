@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 #include "dialogs/panels/qvx_cardmonitorworker.h"
@@ -189,7 +190,14 @@ void QVX_CardMonitorWorkerTest::noEngineEndsTheRun()
         auto *poButton = oPanel->findChild<QPushButton *>(QStringLiteral("poPushButtonStartStop"));
         QSignalSpy oUpdates(oPanel->poGetWorker(), &QVX_CardMonitorWorker::sigUpdate);
         poButton->click();
-        QTest::qWait(300);
+        // A call queued to the worker behind the start runs once that run
+        // has returned (and queued whatever it had to show).
+        const auto pbBehind = std::make_shared<std::atomic<bool>>(false);
+        // (The worker is only the context that names its thread.)
+        QMetaObject::invokeMethod(const_cast<QVX_CardMonitorWorker *>(oPanel->poGetWorker()),
+                                  [pbBehind] { *pbBehind = true; }, Qt::QueuedConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(pbBehind->load(), 10000);
+        QCoreApplication::sendPostedEvents();
         QVERIFY(!oPanel->poGetWorker()->bInRun());
         QCOMPARE(oUpdates.count(), 0);
         QCOMPARE(poButton->text(), QString("Stop monitoring"));
