@@ -962,18 +962,29 @@ void QvxJobConvertSignalTest::recordingSourceIsWaitedFor()
     poControl->vAddJob(poJob);
     poJob->vSetStartRequest(true);
     poControl->vStartJobs();
-    // The run comes to its wait for the rest of the recording, where it
-    // holds its job's lock while it reads the file's status (it takes that
-    // lock for nothing else before the recording ends). Seen without
-    // serving events; the job reports nothing meanwhile.
+    // The run comes to its wait for the rest of the recording. It holds its
+    // job's lock once while it prepares its sources, then again for each
+    // look at the file's status, and lets it go between the looks: the
+    // second time the lock is seen given up, the run waits in that loop.
+    // Seen without serving events; the job reports nothing meanwhile.
     QDeadlineTimer oBound(10000);
-    for (;;)
+    int lReleases = 0;
+    bool bHeld = false;
+    while (lReleases < 2)
     {
         if (poJob->bIsComputing())
         {
             if (!poJob->roGetJobMutex().tryLock())
-                break;
-            poJob->roGetJobMutex().unlock();
+            {
+                bHeld = true;
+            }
+            else
+            {
+                poJob->roGetJobMutex().unlock();
+                if (bHeld)
+                    ++lReleases;
+                bHeld = false;
+            }
         }
         QVERIFY(!oBound.hasExpired());
         QThread::yieldCurrentThread();

@@ -49,6 +49,7 @@ void vServePosted()
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
 }
+
 const QString kAsterisk = QStringLiteral("<span style=\"color:red;\">*</span>");
 
 bool bWrite(const QString& sPath, const QByteArray& oBytes)
