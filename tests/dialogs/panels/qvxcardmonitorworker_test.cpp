@@ -15,6 +15,7 @@
 #include "qvxe_source/qvxe_krvm_regs.h"
 #include "settings/qvx_device.h"
 #include "settings/qvx_settings.h"
+#include "settings/qvx_tsanannotate.h"
 
 using W = QVX_CardMonitorWorker;
 
@@ -192,10 +193,10 @@ void QVX_CardMonitorWorkerTest::noEngineEndsTheRun()
         poButton->click();
         // A call queued to the worker behind the start runs once that run
         // has returned (and queued whatever it had to show).
-        const auto pbBehind = std::make_shared<std::atomic<bool>>(false);
         // (The worker is only the context that names its thread.)
-        QMetaObject::invokeMethod(const_cast<QVX_CardMonitorWorker *>(oPanel->poGetWorker()),
-                                  [pbBehind] { *pbBehind = true; }, Qt::QueuedConnection);
+        const auto pbBehind = std::make_shared<std::atomic<bool>>(false);
+        vPostQueued(const_cast<QVX_CardMonitorWorker *>(oPanel->poGetWorker()), pbBehind.get(),
+                    [pbBehind] { *pbBehind = true; });
         QTRY_VERIFY_WITH_TIMEOUT(pbBehind->load(), 10000);
         QCoreApplication::sendPostedEvents();
         QVERIFY(!oPanel->poGetWorker()->bInRun());
