@@ -234,8 +234,7 @@ void QVX_DlgSelectFileTest::typedPathAsksForFolder()
     QSignalSpy oChanged(poChooser, &QVX_DlgSelectFile::sigFilePathChanged);
     const QString sTarget = sDir + QStringLiteral("/new/dir/x.qvxdat");
 
-    // No: nothing stored, the field selected for another try. A second
-    // question within the same pause would be answered by the watcher.
+    // No: nothing stored, the field selected for another try.
     {
         QVX_DialogAnswerer oAsk(QStringLiteral("QMessageBox"), QVX_DialogAnswerer::actClick(QMessageBox::No));
         vType(poChooser->poLineEditPath, sTarget);
