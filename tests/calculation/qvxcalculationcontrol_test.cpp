@@ -643,8 +643,12 @@ void QVX_CalculationControlTest::relaysByJobKind()
 
     // A continuous run drops the value jobs' progress.
     QVX_Settings::poGetInstance()->m_bLoopMode = true;
-    vOnOtherThread([&] { Q_EMIT poValue->sigSetCalcProgress(poValue->lGetJobId(), 60); });
-    QTest::qWait(20);
+    // The message after it, from the same thread, arrives after it would have.
+    vOnOtherThread([&] {
+        Q_EMIT poValue->sigSetCalcProgress(poValue->lGetJobId(), 60);
+        Q_EMIT poValue->sigMessage("later");
+    });
+    QTRY_COMPARE(oMessage.count(), 2);
     QCOMPARE(oProgress.count(), 1);
 }
 

@@ -69,9 +69,7 @@ private:
         poJob->vSetSourceChannels({poSpectrum});
         if (!m_oStage.bRun(poJob))
             return oValues;
-        QDeadlineTimer oBound(5000);
-        while (poJob->bIsRunning() && !oBound.hasExpired())
-            QTest::qWait(5);
+        (void)QTest::qWaitFor([&] { return !poJob->bIsRunning(); }, 5000);
         const QVX_CalcValueInfo* poInfo = poSpectrum->poGetCalcValueInfo(poJob->lGetJobId());
         const CalcResultSet* poSet = poInfo ? poInfo->poGetResults() : nullptr;
         auto dValue = [poSet](const char* pszName) {

@@ -169,9 +169,7 @@ const CalcResultSet* QVX_JobCalcCycledTest::poRun(QVX_CalcJob* poJob, QVX_FileAI
     poJob->vSetSourceChannels({poChannel});
     if (!m_oFixture.bRun(poJob))
         return nullptr;
-    QDeadlineTimer oBound(5000);
-    while (poJob->bIsRunning() && !oBound.hasExpired())
-        QTest::qWait(5);
+    (void)QTest::qWaitFor([&] { return !poJob->bIsRunning(); }, 5000);
     const QVX_CalcValueInfo* poInfo = poChannel->poGetCalcValueInfo(poJob->lGetJobId());
     return poInfo ? poInfo->poGetResults() : nullptr;
 }
@@ -805,9 +803,7 @@ void QVX_JobCalcCycledTest::digitalLineThroughAFile()
     QVERIFY(!std::unique_ptr<QVX_CalcJob>(poNewJob(16))->bIsChannelSupported(&oLine));
     poDuty->vSetSourceChannels({&oLine, &oOther});
     QVERIFY(m_oFixture.bRun(poDuty));
-    QDeadlineTimer oBound(5000);
-    while (poDuty->bIsRunning() && !oBound.hasExpired())
-        QTest::qWait(5);
+    QTRY_VERIFY_WITH_TIMEOUT(!poDuty->bIsRunning(), 5000);
     const QVX_CalcValueInfo* poInfo = oLine.poGetCalcValueInfo(poDuty->lGetJobId());
     QVERIFY(poInfo && poInfo->poGetResults());
     const CalcResultEntry& roDuty = roEntry(poInfo->poGetResults());

@@ -143,14 +143,11 @@ private:
         // loop jobs are re-armed and woken.
         poJob->slWakeUpCalcJob();
         QVX_JobControl::poGetInstance()->vRearmLoopJobs();
+        if (!fnPoll)
+            (void)QTest::qWaitFor([&iDone] { return iDone > 0; }, 10000);
         QDeadlineTimer oBound(10000);
-        while (iDone == 0 && !oBound.hasExpired())
+        while (fnPoll && iDone == 0 && !oBound.hasExpired())
         {
-            if (!fnPoll)
-            {
-                QTest::qWait(5);
-                continue;
-            }
             // Many reads between two event rounds, as a busy GUI makes them.
             for (int i = 0; i < 200; ++i)
                 fnPoll();
@@ -369,9 +366,10 @@ void QvxJobCalcFFTTest::announcedChannels()
             QCOMPARE(poChannel->lGetIndexInFile(), iIndex++);
             QCOMPARE(vdReadResult(m_oStage.hGetEngine(), poChannel).size(), 1024);
         }
-    // Announced once: a second run of the same job adds nothing.
+    // Announced once: a second run of the same job adds nothing. Its end
+    // reached this thread after anything the run announced (both queued from
+    // the job's thread, in order).
     QCOMPARE(dwRun(poJob), 0u);
-    QTest::qWait(50);
     QCOMPARE(oSeen.iCount, 1);
 }
 

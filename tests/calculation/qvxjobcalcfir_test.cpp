@@ -167,9 +167,7 @@ private:
         QObject::connect(poJob, &QVX_Job::sigJobDone, &oReceiver, [&iDone](int) { ++iDone; });
         poJob->slWakeUpCalcJob();
         QVX_JobControl::poGetInstance()->vRearmLoopJobs();
-        QDeadlineTimer oBound(10000);
-        while (iDone == 0 && !oBound.hasExpired())
-            QTest::qWait(5);
+        (void)QTest::qWaitFor([&] { return iDone > 0; }, 10000);
         return iDone > 0 ? dwResult : 0xFFFFFFFE;
     }
     QVector<double> vdSource(int i) const

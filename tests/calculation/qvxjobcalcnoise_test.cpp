@@ -83,9 +83,7 @@ bool QVX_JobCalcNoiseTest::bRunAgain(QVX_CalcJob* poJob, bool bFirst)
     {
         if (!m_oFixture.bRun(poJob))
             return false;
-        QDeadlineTimer oBound(5000);
-        while (poJob->bIsRunning() && !oBound.hasExpired())
-            QTest::qWait(5);
+        (void)QTest::qWaitFor([&] { return !poJob->bIsRunning(); }, 5000);
         return !poJob->bIsRunning();
     }
     poJob->slWakeUpCalcJob();

@@ -114,9 +114,7 @@ const CalcResultSet* QVX_JobCalcSignalInfoTest::poRun(QVX_CalcJob* poJob, QVX_Fi
     poJob->vSetSourceChannels({poChannel});
     if (!m_oFixture.bRun(poJob))
         return nullptr;
-    QDeadlineTimer oBound(5000);
-    while (poJob->bIsRunning() && !oBound.hasExpired())
-        QTest::qWait(5);
+    (void)QTest::qWaitFor([&] { return !poJob->bIsRunning(); }, 5000);
     const QVX_CalcValueInfo* poInfo = poChannel->poGetCalcValueInfo(poJob->lGetJobId());
     return poInfo ? poInfo->poGetResults() : nullptr;
 }

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <future>
 #include <thread>
 
 #include "settings/calcresultset.h"
@@ -95,9 +96,7 @@ const CalcResultSet* QVX_JobCalcSinusInfoTest::poRun(QVX_CalcJob* poJob, QVX_Fil
         poJob->vSetSourceChannels({poChannel});
         if (!m_oFixture.bRun(poJob))
             return nullptr;
-        QDeadlineTimer oBound(5000);
-        while (poJob->bIsRunning() && !oBound.hasExpired())
-            QTest::qWait(5);
+        (void)QTest::qWaitFor([&] { return !poJob->bIsRunning(); }, 5000);
     }
     else
     {
@@ -190,23 +189,21 @@ void QVX_JobCalcSinusInfoTest::referencesChangedWhileTheJobIsHeld()
 
     // A stand-in for a run in progress: another thread holds the job lock
     // until the GUI side has asked twice.
-    std::atomic<bool> bHeld{false};
-    std::atomic<bool> bRelease{false};
+    std::promise<void> oHeld;
+    std::promise<void> oRelease;
+    std::future<void> oReleased = oRelease.get_future();
     std::thread oRun([&] {
         poJob->roGetJobMutex().lock();
-        bHeld = true;
-        QDeadlineTimer oBound(10000);
-        while (!bRelease && !oBound.hasExpired())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        oHeld.set_value();
+        oReleased.wait_for(std::chrono::seconds(10));
         poJob->roGetJobMutex().unlock();
     });
-    while (!bHeld)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    oHeld.get_future().wait();
     bool bNestedAsked = false;
     QTimer::singleShot(0, [&] {
         poJob->vResetCalc();
         bNestedAsked = true;
-        bRelease = true;
+        oRelease.set_value();
     });
     poJob->vSetReferenceForSources(1000.0);
     oRun.join();

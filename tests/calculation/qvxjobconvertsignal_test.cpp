@@ -962,8 +962,33 @@ void QvxJobConvertSignalTest::recordingSourceIsWaitedFor()
     poControl->vAddJob(poJob);
     poJob->vSetStartRequest(true);
     poControl->vStartJobs();
-    // The recording goes on for a while; the job reports nothing meanwhile.
-    QTest::qWait(300);
+    // The run comes to its wait for the rest of the recording. It holds its
+    // job's lock once while it prepares its sources, then again for each
+    // look at the file's status, and lets it go between the looks: the
+    // second time the lock is seen given up, the run waits in that loop.
+    // Seen without serving events; the job reports nothing meanwhile.
+    QDeadlineTimer oBound(10000);
+    int lReleases = 0;
+    bool bHeld = false;
+    while (lReleases < 2)
+    {
+        if (poJob->bIsComputing())
+        {
+            if (!poJob->roGetJobMutex().tryLock())
+            {
+                bHeld = true;
+            }
+            else
+            {
+                poJob->roGetJobMutex().unlock();
+                if (bHeld)
+                    ++lReleases;
+                bHeld = false;
+            }
+        }
+        QVERIFY(!oBound.hasExpired());
+        QThread::yieldCurrentThread();
+    }
     QCOMPARE(iDone, 0);
     switch (iEnd)
     {

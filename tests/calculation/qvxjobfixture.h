@@ -142,9 +142,7 @@ public:
         }
         poJob->vSetStartRequest(true);
         poControl->vStartJobs();
-        QDeadlineTimer oBound(iBoundMs);
-        while (iDone == 0 && !oBound.hasExpired())
-            QTest::qWait(5);
+        (void)QTest::qWaitFor([&iDone] { return iDone > 0; }, iBoundMs);
         vTakeOverRun(poJob);
         return iDone > 0;
     }

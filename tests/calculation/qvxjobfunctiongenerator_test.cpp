@@ -118,9 +118,7 @@ private:
         poJob->vSetRecalculate(true);
         poJob->slWakeUpCalcJob();
         QVX_JobControl::poGetInstance()->vRearmLoopJobs();
-        QDeadlineTimer oBound(10000);
-        while (iDone == 0 && !oBound.hasExpired())
-            QTest::qWait(5);
+        (void)QTest::qWaitFor([&] { return iDone > 0; }, 10000);
         return iDone > 0 ? dwResult : 0xFFFFFFFE;
     }
     QVX_FileAIChannel* poResult(QVX_JobFunctionGenerator* poJob) const

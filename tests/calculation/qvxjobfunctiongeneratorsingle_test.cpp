@@ -91,9 +91,7 @@ private:
         poJob->vSetRecalculate(true);
         poJob->slWakeUpCalcJob();
         QVX_JobControl::poGetInstance()->vRearmLoopJobs();
-        QDeadlineTimer oBound(10000);
-        while (iDone == 0 && !oBound.hasExpired())
-            QTest::qWait(5);
+        (void)QTest::qWaitFor([&] { return iDone > 0; }, 10000);
         return iDone > 0 ? dwResult : 0xFFFFFFFE;
     }
     CalcResultSet* poResults(QVX_CalcJob* poJob) const

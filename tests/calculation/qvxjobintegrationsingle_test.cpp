@@ -69,9 +69,7 @@ private:
         }
         if (!m_oStage.bRun(poJob))
             return false;
-        QDeadlineTimer oBound(5000);
-        while (poJob->bIsRunning() && !oBound.hasExpired())
-            QTest::qWait(5);
+        (void)QTest::qWaitFor([&] { return !poJob->bIsRunning(); }, 5000);
         return !poJob->bIsRunning();
     }
     QVX_JobFixture m_oStage;

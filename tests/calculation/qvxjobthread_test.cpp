@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QWaitCondition>
 #include <QtTest>
 
@@ -30,7 +33,9 @@ enum Action
     kPreJobLate
 };
 
-// Spins the event loop until the condition holds; false after 10 s.
+// Spins the event loop until the condition holds; false after 10 s. Polls
+// finer than QTest's waits: the stress round below calls it thousands of
+// times.
 template <class TCondition> bool bSpinUntil(TCondition fnCondition)
 {
     QElapsedTimer oTimer;
@@ -55,6 +60,111 @@ void vReArm(QVX_Job* poJob)
 {
     poJob->vSetDone(false);
     poJob->vSetCalculated(false);
+}
+
+// Polls the condition without serving events (a late event would change
+// what is being waited for); false after 10 s.
+template <class TCondition> bool bPollWithoutEvents(TCondition fnCondition)
+{
+    QElapsedTimer oTimer;
+    oTimer.start();
+    while (!fnCondition())
+    {
+        if (oTimer.elapsed() > 10000)
+            return false;
+        QThread::yieldCurrentThread();
+    }
+    return true;
+}
+
+// A test job that knows the job thread running it, so that the test can ask
+// what the job control asks before it wakes the threads: whether the
+// thread's mutex is free, which it is only while the thread waits.
+class ThreadJob : public QVX_TestCalcJob
+{
+public:
+    using QVX_TestCalcJob::QVX_TestCalcJob;
+    uint32_t dwExecute() override
+    {
+        m_poThread = qobject_cast<QVX_JobThread*>(QThread::currentThread());
+        return QVX_TestCalcJob::dwExecute();
+    }
+    // Whether the thread sits in its wait. Only while the thread exists.
+    bool bWaits()
+    {
+        QVX_JobThread* poThread = m_poThread.load();
+        if (!poThread || !poThread->poGetMutex()->tryLock())
+            return false;
+        poThread->poGetMutex()->unlock();
+        return true;
+    }
+    std::atomic<QVX_JobThread*> m_poThread{nullptr};
+};
+
+// The job threads' own log lines, read as they come: a thread writes
+// "awake." after each wake-up, before it looks at its job. A thread that
+// wrote one since a mark and waits again has looked at a wake-up given
+// after that mark.
+class ThreadLog
+{
+public:
+    // The log the job control hands to the threads it starts from now on;
+    // it must outlive the job control (vStop after its end).
+    void vStart(const QString& sName)
+    {
+        m_sDir = QString(QVX_TEST_TMPDIR) + "/qvxjobthread_" + sName + "_"
+                 + QString::number(QCoreApplication::applicationPid());
+        QDir(m_sDir).removeRecursively();
+        QDir().mkpath(m_sDir);
+        QVX_DebugLog::vSetLogDirectory(m_sDir);
+        m_poLog = std::make_unique<QVX_DebugLog>(QVX_DebugLog::QVX_DEBUG_JOB_THREADS);
+        QVX_JobControl::poGetInstance()->vSetDebugLog(m_poLog.get());
+        m_llRead = 0;
+        m_oAwake.clear();
+    }
+    void vStop()
+    {
+        m_poLog.reset();
+        if (!m_sDir.isEmpty())
+            QVX_DebugLog::vSetLogDirectory(QString());
+        m_sDir.clear();
+    }
+    int lAwake(int32_t lId)
+    {
+        QFile oFile(QDir(m_sDir).filePath(QStringLiteral("qvx_debug.txt")));
+        if (oFile.open(QIODevice::ReadOnly) && oFile.seek(m_llRead))
+        {
+            const QByteArray oNew = oFile.readAll();
+            const int iEnd = oNew.lastIndexOf('\n') + 1;  // whole lines only
+            m_llRead += iEnd;
+            static const QRegularExpression oAwake(QStringLiteral("Job Thread \\((-?\\d+)\\) awake\\.$"));
+            for (const QString& sLine : QString::fromUtf8(oNew.left(iEnd)).split(QLatin1Char('\n')))
+            {
+                const QRegularExpressionMatch oMatch = oAwake.match(sLine);
+                if (oMatch.hasMatch())
+                    ++m_oAwake[oMatch.captured(1).toInt()];
+            }
+        }
+        return m_oAwake.value(lId);
+    }
+
+private:
+    QString m_sDir;
+    std::unique_ptr<QVX_DebugLog> m_poLog;
+    qint64 m_llRead = 0;
+    QHash<int32_t, int> m_oAwake;
+};
+
+// A wake-up is on its way to a thread for a while: woken, the thread has
+// not taken its mutex back yet, and nothing shows that from outside (the
+// mutex is free then as while it waits, and the thread has written
+// nothing). The job control's handling of a run's end wakes every thread
+// without asking anybody, so such wake-ups may be under way at any time.
+// Where a job must not be re-armed before every wake-up sent has reached its
+// thread, this gives them that while; no event marks its end.
+void vLetWakeUpsInFlightLand()
+{
+    QTest::qWait(100);
 }
 
 // A job whose body asks the GUI thread a question and waits for the answer.
@@ -108,11 +218,34 @@ private Q_SLOTS:
     void logLines();
     void threadWithoutJob();
     void endWhileAJobWaitsForTheGuiThread();
+
+private:
+    // Whether the job's thread has looked at a wake-up since the mark (its
+    // count of wake-ups then) and waits again.
+    bool bBackInWait(ThreadJob* poJob, int lMark)
+    {
+        return m_oLog.lAwake(poJob->lGetJobId()) > lMark && poJob->bWaits();
+    }
+    // Serves what is posted (the job control's handling of the runs' ends,
+    // which wakes the threads) and waits until the jobs' threads wait.
+    bool bThreadsWait(const QVector<ThreadJob*>& vpoJobs)
+    {
+        QCoreApplication::sendPostedEvents();
+        return bPollWithoutEvents([&] {
+            for (ThreadJob* poJob : vpoJobs)
+                if (!poJob->bWaits())
+                    return false;
+            return true;
+        });
+    }
+
+    ThreadLog m_oLog;
 };
 
 void QVX_JobThreadTest::cleanup()
 {
     QVX_JobControl::vDeleteInstance();
+    m_oLog.vStop();
 }
 
 void QVX_JobThreadTest::runLoop_data()
@@ -153,7 +286,8 @@ void QVX_JobThreadTest::runLoop()
     QFETCH(bool, bJobLeft);
 
     QVX_JobControl* poControl = QVX_JobControl::poGetInstance();
-    auto* poJob = new QVX_TestCalcJob(QStringLiteral("Job"), QString(), QString(), poControl->lNewJobId());
+    m_oLog.vStart(QStringLiteral("runloop"));
+    auto* poJob = new ThreadJob(QStringLiteral("Job"), QString(), QString(), poControl->lNewJobId());
     poJob->vSetLoopMode(bLoop);
     poJob->m_bReportComplete = bComplete;
     poJob->m_dwResult = dwResult;
@@ -183,11 +317,13 @@ void QVX_JobThreadTest::runLoop()
         oPre.vSetDone(true);
         poControl->vStartJobs();
         QVERIFY(bSpinUntil([&] { return poJob->bIsCalculated(); }));
+        QVERIFY(bThreadsWait({poJob}));
+        const int lMark = m_oLog.lAwake(lId);
         oPre.vSetDone(false);
         vReArm(poJob);
         for (int i = 0; i < 5; ++i)
             vWakeUp(poControl);
-        QTest::qWait(100);
+        QVERIFY(bSpinUntil([&] { return bBackInWait(poJob, lMark); }));
         QCOMPARE(poJob->m_iRuns.load(), 1);
         oPre.vSetDone(true);
         vWakeUp(poControl);
@@ -199,13 +335,11 @@ void QVX_JobThreadTest::runLoop()
         poControl->vStartJobs();
         QVERIFY(poJob->bIsRunning());
         // This thread serves no events until the job thread has run the
-        // job and gone back to its wait (its pause after a run is 10 ms).
-        QElapsedTimer oTimer;
-        oTimer.start();
-        while (poJob->m_iRuns < 1 && oTimer.elapsed() < 10000)
-            QThread::usleep(200);
-        QThread::msleep(100);
-        QTest::qWait(100);
+        // job and gone back to its wait; then the report of the run's end
+        // wakes it, and it looks at that wake-up and waits again.
+        QVERIFY(bPollWithoutEvents([&] { return poJob->m_iRuns >= 1 && poJob->bWaits(); }));
+        const int lMark = m_oLog.lAwake(lId);
+        QVERIFY(bSpinUntil([&] { return bBackInWait(poJob, lMark); }));
     }
     else
     {
@@ -225,7 +359,7 @@ void QVX_JobThreadTest::runLoop()
     {
         // Wait for the thread to sit in its wait.
         QVERIFY(bSpinUntil([&] { return poJob->bIsCalculated() || !poJob->bIsLoopMode(); }));
-        QTest::qWait(30);
+        QVERIFY(bThreadsWait({poJob}));
     }
     if (eAction == kReArm)
     {
@@ -239,7 +373,7 @@ void QVX_JobThreadTest::runLoop()
     if (!bThreadLeft)
         QVERIFY(bSpinUntil([&] { return !poControl->poGetJob(lId) || !poJob->bIsRunning(); }));
     else
-        QTest::qWait(50);
+        QVERIFY(bThreadsWait({poJob}));
     if (bJobLeft)
     {
         QCOMPARE(poJob->m_iRuns.load(), lRuns);
@@ -290,11 +424,15 @@ void QVX_JobThreadTest::busyThreadHoldsBackTheWakeUp()
     vWakeUp(poControl);
     QVERIFY(bSpinUntil([&] { return poBusy->bIsInside(); }));
     // That wake-up reached the other two as well; let them wait again.
-    QTest::qWait(50);
+    vLetWakeUpsInFlightLand();
     vReArm(vpoJobs.at(0));
     vReArm(vpoJobs.at(1));
+    // Three retries of the wake-up find the busy thread's mutex taken.
+    QTimer* poRetry = poControl->findChild<QTimer*>();
+    QVERIFY(poRetry);
+    QSignalSpy oRetries(poRetry, &QTimer::timeout);
     vWakeUp(poControl);
-    QTest::qWait(300);  // three retries of the wake-up
+    QVERIFY(bSpinUntil([&] { return oRetries.count() >= 3; }));
     QCOMPARE(vpoJobs.at(0)->m_iRuns.load(), 1);
     QCOMPARE(vpoJobs.at(1)->m_iRuns.load(), 1);
     poBusy->vRelease();
@@ -309,17 +447,17 @@ void QVX_JobThreadTest::busyThreadHoldsBackTheWakeUp()
 void QVX_JobThreadTest::noWakeUpIsLost()
 {
     QVX_JobControl* poControl = QVX_JobControl::poGetInstance();
-    QVector<QVX_TestCalcJob*> vpoJobs;
+    QVector<ThreadJob*> vpoJobs;
     for (int i = 0; i < 3; ++i)
     {
-        auto* poJob = new QVX_TestCalcJob(QStringLiteral("J%1").arg(i), QString(), QString(), poControl->lNewJobId());
+        auto* poJob = new ThreadJob(QStringLiteral("J%1").arg(i), QString(), QString(), poControl->lNewJobId());
         vpoJobs << poJob;
         poControl->vAddJob(poJob);
         poJob->vSetStartRequest(true);
     }
-    QVX_TestCalcJob* poA = vpoJobs.at(0);
-    QVX_TestCalcJob* poB = vpoJobs.at(1);
-    QVX_TestCalcJob* poBusy = vpoJobs.at(2);
+    ThreadJob* poA = vpoJobs.at(0);
+    ThreadJob* poB = vpoJobs.at(1);
+    ThreadJob* poBusy = vpoJobs.at(2);
     const auto bSettled = [](QVX_TestCalcJob* poJob, int lRuns) {
         return poJob->m_iRuns == lRuns && poJob->bIsCalculated();
     };
@@ -341,8 +479,8 @@ void QVX_JobThreadTest::noWakeUpIsLost()
             // That wake-up reached the other two as well; let them wait
             // again. A thread that is late to look (a loaded machine) would
             // see the re-arm below and run on that old wake-up, which is
-            // right, but not what this round checks: give them time.
-            QTest::qWait(100);
+            // right, but not what this round checks.
+            vLetWakeUpsInFlightLand();
         }
         vReArm(poA);
         vReArm(poB);
@@ -364,7 +502,7 @@ void QVX_JobThreadTest::noWakeUpIsLost()
                                 .arg(poB->m_iRuns.load())));
         QVERIFY(bSpinUntil([&] { return bSettled(poBusy, lBusyRuns); }));
     }
-    QTest::qWait(50);
+    QVERIFY(bThreadsWait(vpoJobs));
     QCOMPARE(poA->m_iRuns.load(), 1001);
     QCOMPARE(poB->m_iRuns.load(), 1001);
     QCOMPARE(poBusy->m_iRuns.load(), lBusyRuns);
@@ -376,7 +514,8 @@ void QVX_JobThreadTest::noWakeUpIsLost()
 void QVX_JobThreadTest::loopTakenAwayDuringARun()
 {
     QVX_JobControl* poControl = QVX_JobControl::poGetInstance();
-    auto* poJob = new QVX_TestCalcJob(QStringLiteral("Looping"), QString(), QString(), poControl->lNewJobId());
+    m_oLog.vStart(QStringLiteral("loopaway"));
+    auto* poJob = new ThreadJob(QStringLiteral("Looping"), QString(), QString(), poControl->lNewJobId());
     const int32_t lId = poJob->lGetJobId();
     poJob->vHold();
     poControl->vAddJob(poJob);
@@ -388,11 +527,12 @@ void QVX_JobThreadTest::loopTakenAwayDuringARun()
     poControl->vStopJob(lId);
     poJob->vRelease();
     QVERIFY(bSpinUntil([&] { return !poJob->bIsInside() && poJob->bIsCalculated(); }));
-    QTest::qWait(30);
+    QVERIFY(bThreadsWait({poJob}));
     QVERIFY(poJob->bGetStopRequest());
+    const int lMark = m_oLog.lAwake(lId);
     vReArm(poJob);
     vWakeUp(poControl);
-    QTest::qWait(100);
+    QVERIFY(bSpinUntil([&] { return bBackInWait(poJob, lMark); }));
     QCOMPARE(poJob->m_iRuns.load(), 1);
 }
 
@@ -513,12 +653,10 @@ void QVX_JobThreadTest::endWhileAJobWaitsForTheGuiThread()
     poControl->vAddJob(poJob);
     poJob->vSetStartRequest(true);
     poControl->vStartJobs();
-    QElapsedTimer oTimer;
-    oTimer.start();
-    while (!poJob->m_bAsking && oTimer.elapsed() < 10000)
-        QThread::msleep(1);
-    QVERIFY(poJob->m_bAsking);
-    QThread::msleep(20);  // into the blocking emission, with no event loop here
+    // Not serving events: the question would be answered here.
+    QVERIFY(bPollWithoutEvents([&] { return poJob->m_bAsking.load(); }));
+    // Already inside its blocking emission or about to enter it: either
+    // way the end serves it.
     QVX_JobControl::vDeleteInstance();
     QVERIFY(bAnswered);
 }

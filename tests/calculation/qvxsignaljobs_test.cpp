@@ -162,9 +162,7 @@ private:
         QObject::connect(poJob, &QVX_Job::sigJobDone, &oReceiver, [&iDone](int) { ++iDone; });
         poJob->slWakeUpCalcJob();
         QVX_JobControl::poGetInstance()->vRearmLoopJobs();
-        QDeadlineTimer oBound(10000);
-        while (iDone == 0 && !oBound.hasExpired())
-            QTest::qWait(5);
+        (void)QTest::qWaitFor([&] { return iDone > 0; }, 10000);
         QVX_JobFixture::vTakeOverRun(poJob);
         return iDone > 0 ? dwResult : 0xFFFFFFFE;
     }
@@ -388,7 +386,9 @@ void QvxSignalJobsTest::resultDeletedWhileTheRunAsks()
     std::vector<QVX_Channel*> vpoNew{poA};
     oCalc.slRestartJobsWithChannel(&vpoNew);
     // Without serving events: the run takes its lock and comes to its
-    // question, which waits for this thread.
+    // question, which waits for this thread. Whether the question is posted
+    // already or comes while this thread waits for the lock, that wait
+    // serves it.
     QDeadlineTimer oBound(10000);
     while (poJob->roGetJobMutex().tryLock())
     {
@@ -396,7 +396,6 @@ void QvxSignalJobsTest::resultDeletedWhileTheRunAsks()
         QVERIFY(!oBound.hasExpired());
         QThread::yieldCurrentThread();
     }
-    QThread::msleep(50);
     {
         QVX_DialogAnswerer oAnswer("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Yes));
         poJob->vRemoveResultChannel(poResultA->sGetName());

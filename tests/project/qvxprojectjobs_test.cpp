@@ -634,7 +634,7 @@ void QvxProjectJobsTest::projectFileHelpers()
     QVERIFY(m_poProject->bCopyDataFiles(m_sWork + "/none/", sData, {}));
     QVERIFY(m_poProject->bCopyDataFiles(m_sWork + "/to/", sData, {"a.qvxdat", "a_binheader.txt", "b.wav", "c.bin"},
                                         new QVX_ProjectJobs(m_poWindow->poGetControl())));
-    QTest::qWait(400);
+    // A copy job runs, and shows its dialog, inside the call.
     QVERIFY(!oNoDialog.bAnswered());
     QCOMPARE(QVX_JobControl::poGetInstance()->voGetJobs().size(), lJobs);
 

@@ -233,17 +233,20 @@ void QvxProjectRunsTest::calculationsRestartOncePerOpen()
     Q_EMIT poControl->sigDataReady();
     Q_EMIT poControl->sigDataReady();
     QTRY_COMPARE(oRestart.count(), 1);
+    // The notice reaches the project at once (same thread): a restart it
+    // caused would have the single-shot timer running now.
     Q_EMIT poControl->sigDataReady();
-    QTest::qWait(500);
-    QCOMPARE(oRestart.count(), 1);
     QVERIFY(!poTimer->isActive());
+    QCOMPARE(oRestart.count(), 1);
 
     // Two opens before any data: still one restart.
     m_poProject->vConnectDataReady();
     m_poProject->vConnectDataReady();
     Q_EMIT poControl->sigDataReady();
     QTRY_COMPARE(oRestart.count(), 2);
-    QTest::qWait(500);
+    // A connection left over from the first open would restart them again.
+    Q_EMIT poControl->sigDataReady();
+    QVERIFY(!poTimer->isActive());
     QCOMPARE(oRestart.count(), 2);
 }
 

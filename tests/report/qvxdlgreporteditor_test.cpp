@@ -35,6 +35,15 @@
 
 namespace {
 
+// The editor rebuilds its pages on private single-shot timers of 250 ms (a
+// zoom change chains two of them) and tells nobody when none is pending, so
+// a rebuild that must not come has no later event to wait for: this waits
+// the two timers out.
+void vWaitOutRebuildTimers()
+{
+    QTest::qWait(600);
+}
+
 template <typename T>
 T* po(QWidget* poEditor, const char* pszName)
 {
@@ -273,7 +282,7 @@ void QVX_DlgReportEditorTest::zoom()
     // A burst of slider moves is one rebuild; so is a grid change, and a
     // cancelled colour dialog is none.
     auto* poStack = po<QStackedWidget>(e, "poStackPages");
-    QTest::qWait(600);  // the fits' own rebuilds are done
+    vWaitOutRebuildTimers();  // the fits' own rebuilds (one or two) are done
     int lRebuilds = 0;
     connect(poStack, &QStackedWidget::widgetRemoved, [&lRebuilds] { ++lRebuilds; });
     auto* poSlider = e->findChild<QSlider*>("poZoomSlider");
@@ -281,14 +290,13 @@ void QVX_DlgReportEditorTest::zoom()
         poSlider->setValue(lPercent);
     QTRY_COMPARE(p->dGetZoomFactor(), 4.5);
     QTRY_COMPARE(lRebuilds, 1);
-    QTest::qWait(600);
-    QCOMPARE(lRebuilds, 1);
     {
         QVX_DialogAnswerer oAnswer("QColorDialog", QVX_DialogAnswerer::actReject());
         po<QPushButton>(e, "poPushButtonGridColor")->click();
         QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
     }
-    QTest::qWait(600);
+    // Neither the burst nor the cancelled dialog has a rebuild still to come.
+    vWaitOutRebuildTimers();
     QCOMPARE(lRebuilds, 1);
     po<QCheckBox>(e, "poCheckBoxGridShow")->toggle();
     QTRY_COMPARE(lRebuilds, 2);

@@ -96,9 +96,7 @@ bool bRebuildNow(QWidget* poEditor)
     QGraphicsView* poOld = poView(poEditor);
     auto* poGrid = po<QCheckBox>(poEditor, "poCheckBoxGridShow");
     poGrid->setChecked(!poGrid->isChecked());
-    for (int i = 0; i < 1000 && poView(poEditor) == poOld; ++i)
-        QTest::qWait(10);
-    return poView(poEditor) != poOld;
+    return QTest::qWaitFor([&] { return poView(poEditor) != poOld; }, 10000);
 }
 
 // Answers the context menu: records its entries, lets fnBefore run while
@@ -442,8 +440,10 @@ void QVX_ReportEditorItemsTest::contextMenuEntries()
 
     // On the paper, the page area or a grid line no menu opens.
     const auto p = poEditor(oThreePages());
+    // The grid lines come with the rebuild that replaces the page's view.
+    QGraphicsView* poGridless = poView(p.get());
     po<QCheckBox>(p.get(), "poCheckBoxGridShow")->setChecked(true);
-    QTest::qWait(400);
+    QTRY_VERIFY(poView(p.get()) != poGridless);
     QStringList ls;
     QVX_DialogAnswerer oNone("QMenu", actMenu(&ls, QString()), 1000);
     // The margin, the page's area, one of its grid lines.

@@ -30,6 +30,18 @@ namespace {
 
 constexpr uint32_t kSamples = 70000;
 
+// Two waits here are for something NOT to happen, and the program gives no
+// event after which it would have happened: a run that waits for its
+// plug-in's completion report only shows that it waits by not ending (for
+// up to a minute), and a job thread's look at a wake-up that brings it no
+// news leaves no trace. Those waits give the fault a bounded stretch of
+// time to show, through this one helper.
+constexpr int kOwnWakeUpMs = 100;  // the thread's pause after a run is 10 ms
+void vQuietPeriod(int iMs)
+{
+    QTest::qWait(iMs);
+}
+
 // Values that reach both ends of the 16-bit range once doubled.
 int16_t nSample(uint32_t c, uint32_t i)
 {
@@ -358,7 +370,7 @@ void QVX_JobPlugInRunTest::runWithoutCompletion()
             return sRecord.section('+', 0, 0).toLongLong() + sRecord.section('+', 1, 1).toLongLong() >= kSamples;
         };
         QTRY_VERIFY_WITH_TIMEOUT(bLastPassed(), 10000);
-        QTest::qWait(200);
+        vQuietPeriod(200);
         QCOMPARE(lDone, 0);
         QVERIFY(poJob->bIsRunning());
         // A run after this one reports its completion.
@@ -587,7 +599,7 @@ void QVX_JobPlugInRunTest::noResultChannels()
     QVERIFY(poJob->bIsRunComplete());
     QVERIFY(poJob->vpoGetResultChannels().empty());
     QCOMPARE(poJob->dGetProgress(), 100.0);
-    QTest::qWait(50);
+    // A run's error comes before its end, from the same thread.
     QVERIFY(vdwErrors.isEmpty());
 }
 
@@ -625,7 +637,17 @@ void QVX_JobPlugInRunTest::runFaults()
             [&vdwErrors](unsigned int dwError, unsigned int) { vdwErrors << dwError; });
     m_oFixture.bRun(poJob, 30000);
     pfnFault(0);
-    QTest::qWait(50);
+    if (dwCode)
+    {
+        // The failed run ends the job's thread: nothing can run it again.
+        QTRY_VERIFY_WITH_TIMEOUT(!poJob->bIsRunning(), 10000);
+    }
+    else
+    {
+        // The refused run leaves its thread waiting; the wake-up of its own
+        // end must not run it again.
+        vQuietPeriod(kOwnWakeUpMs);
+    }
     QCOMPARE(lCountInTrace("processDataBlocks"), 1);
     if (dwCode)
         QVERIFY2(vdwErrors.contains(dwCode), qPrintable(QString::number(vdwErrors.value(0), 16)));

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <memory>
+#include <future>
 #include <thread>
 
 #include "calculation/calcgroupentry.h"
@@ -262,18 +263,16 @@ void QVX_DlgCalcDynamicParametersTest::numbersWaitForARunningJob()
     QVX_JobCalcDynamicParameters oJob("All Dynamic parameters", nullptr, 1, 0);
     oJob.vSetChannelsFromSettings(false);
     oJob.vSetSourceChannels({&oSpectrum});
-    std::atomic<bool> bHeld{false};
-    std::atomic<bool> bRelease{false};
+    std::promise<void> oHeld;
+    std::promise<void> oRelease;
+    std::future<void> oReleased = oRelease.get_future();
     std::thread oRun([&] {
         oJob.roGetJobMutex().lock();
-        bHeld = true;
-        QDeadlineTimer oBound(10000);
-        while (!bRelease && !oBound.hasExpired())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        oHeld.set_value();
+        oReleased.wait_for(std::chrono::seconds(10));
         oJob.roGetJobMutex().unlock();
     });
-    while (!bHeld)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    oHeld.get_future().wait();
     bool bAccepted = false;
     QString sFailure;
     QTimer::singleShot(0, [&] {
@@ -284,7 +283,7 @@ void QVX_DlgCalcDynamicParametersTest::numbersWaitForARunningJob()
         bAccepted = oJob.bExecSettingsDialog(nullptr);
         if (!oAnswer.bAnswered())
             sFailure = oAnswer.sGetFailure();
-        bRelease = true;
+        oRelease.set_value();
     });
     {
         QVX_CalcJob::GuiJobLocker oOuter(&oJob);

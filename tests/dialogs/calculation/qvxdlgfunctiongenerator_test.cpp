@@ -52,13 +52,15 @@ A::Action actChecked(const QString& sError)
         auto* poLabel = poDialog->findChild<QLabel*>("poLabelSyntaxError");
         auto* poDlg = qobject_cast<QVX_DlgCalcBase*>(poDialog);
         auto* poStore = poDialog->findChild<QPushButton*>("poPushButtonStoreCustomFunction");
-        for (int i = 0; i < 500 && poLabel && poDlg && poStore; ++i) {
-            const bool bOk = sError.isEmpty();
-            if (poLabel->text() == sError && poDlg->poGetOkButton()->isEnabled() == bOk && poStore->isEnabled() == bOk)
-                return true;
-            QTest::qWait(10);
-        }
-        return false;
+        if (!poLabel || !poDlg || !poStore)
+            return false;
+        const bool bOk = sError.isEmpty();
+        return QTest::qWaitFor(
+            [&] {
+                return poLabel->text() == sError && poDlg->poGetOkButton()->isEnabled() == bOk
+                       && poStore->isEnabled() == bOk;
+            },
+            5000);
     };
 }
 

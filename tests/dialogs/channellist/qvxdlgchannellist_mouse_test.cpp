@@ -602,7 +602,9 @@ void QvxDlgChannelListMouseTest::dragSignalsAndForgottenRows()
     });
     // Ends the drag's loop should it wait for the mouse.
     QPointer<QWidget> poViewport(m_poTree->viewport());
-    QTimer::singleShot(50, this, [poViewport]() {
+    const auto poFired = std::make_shared<bool>(false);
+    QTimer::singleShot(50, this, [poViewport, poFired]() {
+        *poFired = true;
         if (poViewport && poViewport->window()->windowHandle())
             QTest::mouseRelease(poViewport->window()->windowHandle(), Qt::LeftButton);
     });
@@ -620,7 +622,8 @@ void QvxDlgChannelListMouseTest::dragSignalsAndForgottenRows()
     vSelect({"ai0"});
     QTest::mouseRelease(m_poTree->viewport(), Qt::LeftButton, Qt::NoModifier, o + QPoint(0, 40));
     QCOMPARE(lsSelected(), QStringList{"ai0"});
-    QTest::qWait(100);
+    // Its release comes within this row, not in the next one's.
+    QTRY_VERIFY(*poFired);
 }
 
 void QvxDlgChannelListMouseTest::dropOnTree_data()

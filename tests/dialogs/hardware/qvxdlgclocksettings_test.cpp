@@ -569,7 +569,8 @@ void QVX_DlgClockSettingsTest::interpolationFactor()
     QCOMPARE(oSpy.count(), 0);
     QTRY_COMPARE(oSpy.count(), 1);
     QCOMPARE(oSpy.at(0).at(0).toInt(), 5);
-    QTest::qWait(400);
+    // Nothing more to come: the settling timer is idle.
+    QVERIFY(!poTimer->isActive());
     QCOMPARE(oSpy.count(), 1);
 
     // A reload is no change of the user's.

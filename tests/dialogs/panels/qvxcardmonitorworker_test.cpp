@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 #include "dialogs/panels/qvx_cardmonitorworker.h"
@@ -14,6 +15,7 @@
 #include "qvxe_source/qvxe_krvm_regs.h"
 #include "settings/qvx_device.h"
 #include "settings/qvx_settings.h"
+#include "settings/qvx_tsanannotate.h"
 
 using W = QVX_CardMonitorWorker;
 
@@ -189,7 +191,14 @@ void QVX_CardMonitorWorkerTest::noEngineEndsTheRun()
         auto *poButton = oPanel->findChild<QPushButton *>(QStringLiteral("poPushButtonStartStop"));
         QSignalSpy oUpdates(oPanel->poGetWorker(), &QVX_CardMonitorWorker::sigUpdate);
         poButton->click();
-        QTest::qWait(300);
+        // A call queued to the worker behind the start runs once that run
+        // has returned (and queued whatever it had to show).
+        // (The worker is only the context that names its thread.)
+        const auto pbBehind = std::make_shared<std::atomic<bool>>(false);
+        vPostQueued(const_cast<QVX_CardMonitorWorker *>(oPanel->poGetWorker()), pbBehind.get(),
+                    [pbBehind] { *pbBehind = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(pbBehind->load(), 10000);
+        QCoreApplication::sendPostedEvents();
         QVERIFY(!oPanel->poGetWorker()->bInRun());
         QCOMPARE(oUpdates.count(), 0);
         QCOMPARE(poButton->text(), QString("Stop monitoring"));

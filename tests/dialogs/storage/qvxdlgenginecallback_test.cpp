@@ -389,10 +389,7 @@ void QVX_DlgEngineCallbackTest::askFromWorkerThread()
         bDone = true;
     });
     // Waited for by hand: a failing QTRY would return with the worker unjoined.
-    QElapsedTimer oWait;
-    oWait.start();
-    while (!bDone.load() && oWait.elapsed() < 20000)
-        QTest::qWait(10);
+    (void)QTest::qWaitFor([&bDone] { return bDone.load(); }, 20000);
     // A worker still waiting can neither be joined nor left behind.
     if (!bDone.load())
         qFatal("the worker's import question was never answered: %s", qPrintable(oAnswer.sGetFailure()));

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolBar>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -212,7 +213,8 @@ void QVX_DlgSelectFileTest::projectFileName()
     QCOMPARE(oChanged.count(), 1);
     QCOMPARE(oChanged.at(0).at(0).toString(), sDir + QStringLiteral("/p/data/run1"));
     QCOMPARE(poSettings->sGetDataFilePath(), sDir + QStringLiteral("/p/data/run1.qvxdat"));
-    QTest::qWait(500);
+    // Nothing more to come: the typing pause's timer is idle.
+    QVERIFY(!poChooser->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly)->isActive());
     QCOMPARE(oChanged.count(), 1);
 
     // An emptied name names no file: nothing is stored.
@@ -232,8 +234,7 @@ void QVX_DlgSelectFileTest::typedPathAsksForFolder()
     QSignalSpy oChanged(poChooser, &QVX_DlgSelectFile::sigFilePathChanged);
     const QString sTarget = sDir + QStringLiteral("/new/dir/x.qvxdat");
 
-    // No: nothing stored, the field selected for another try. A second
-    // question within the same pause would be answered by the watcher.
+    // No: nothing stored, the field selected for another try.
     {
         QVX_DialogAnswerer oAsk(QStringLiteral("QMessageBox"), QVX_DialogAnswerer::actClick(QMessageBox::No));
         vType(poChooser->poLineEditPath, sTarget);
@@ -243,9 +244,9 @@ void QVX_DlgSelectFileTest::typedPathAsksForFolder()
         QCOMPARE(oAsk.sGetText(), QStringLiteral("The selected destination path does not exist:\n") + sDir
                                       + QStringLiteral("/new/dir\nCreate destination path?"));
     }
-    QVX_DialogAnswerer oWatch(QStringLiteral("QMessageBox"), QVX_DialogAnswerer::actClick(QMessageBox::No), 1000);
-    QTest::qWait(1000);
-    QVERIFY(!oWatch.bAnswered());
+    // No second question can come: the question comes at the end of the
+    // typing pause, whose timer is idle now.
+    QVERIFY(!poChooser->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly)->isActive());
     QCOMPARE(oChanged.count(), 0);
     QCOMPARE(poSettings->sGetDataFilePath(), sDir + QStringLiteral("/old.qvxdat"));
     QVERIFY(!QFileInfo::exists(sDir + QStringLiteral("/new")));

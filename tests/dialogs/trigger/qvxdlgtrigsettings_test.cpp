@@ -398,8 +398,8 @@ void QVX_DlgTrigSettingsTest::singleStyleLeavesThePatternTabAndAsksOnce()
         QVX_DialogAnswerer oAnswer("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::No), 300);
         oPage.poTab->setCurrentIndex(0);
         oPage.poTab->setCurrentIndex(lPattern);
-        QTest::qWait(400);
-        QVERIFY(!oAnswer.bAnswered());
+        // The page asks inside the change itself, as above.
+        QVERIFY(!oAnswer.bAnswered() && !oAnswer.poGetDialog());
     }
 
     // Choosing the style again asks again; Yes switches to the masks.
@@ -462,8 +462,8 @@ void QVX_DlgTrigSettingsTest::noMasterWarnsOnceUntilOneIsFound()
             QVX_DialogAnswerer oAnswer("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok), 300);
             oPage.slUpdate(false);
             oPage.slUpdate(false);
-            QTest::qWait(400);
-            QVERIFY(!oAnswer.bAnswered());
+            // The refresh warns inside the call itself, as above.
+            QVERIFY(!oAnswer.bAnswered() && !oAnswer.poGetDialog());
         }
         // A master found again re-arms the warning.
         vSetAllEnabled(oCards.poCard(1), true);

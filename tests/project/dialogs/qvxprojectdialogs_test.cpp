@@ -39,6 +39,17 @@
 namespace {
 
 constexpr int kNoBoxMs = 300;  // how long a box that must not come is awaited
+
+// These dialogs ask their questions inside the click's handler, modally: a
+// box that must not come would have come (and been answered) before the
+// click returned. What the handler may have posted or put on a zero timer is
+// served here, once.
+void vServePosted()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
 const QString kAsterisk = QStringLiteral("<span style=\"color:red;\">*</span>");
 
 bool bWrite(const QString& sPath, const QByteArray& oBytes)
@@ -403,7 +414,7 @@ void QvxProjectDialogsTest::saveAccept()
         QCOMPARE(oQuestion.sGetText(), bTemplate ? QStringLiteral("Overwrite existing template ?")
                                                  : QStringLiteral("Overwrite existing project ?"));
     } else {
-        QTest::qWait(kNoBoxMs + 100);
+        vServePosted();
         QVERIFY2(!oQuestion.poGetDialog() && oQuestion.sGetTitle().isEmpty(), qPrintable(oQuestion.sGetText()));
     }
 
@@ -577,8 +588,8 @@ void QvxProjectDialogsTest::unzipMode()
         QCOMPARE(oQuestion.sGetTitle(), QStringLiteral("Overwrite"));
         QCOMPARE(oQuestion.sGetText(), QStringLiteral("Project folder already exists. Overwrite existing project ?"));
     } else {
-        QTest::qWait(kNoBoxMs + 100);
-        QVERIFY(!oQuestion.poGetDialog());
+        vServePosted();
+        QVERIFY(!oQuestion.poGetDialog() && !oQuestion.bAnswered());
     }
     QCOMPARE(oDialog.isVisible(), !bAccepted);
     if (bAccepted)
@@ -834,8 +845,8 @@ void QvxProjectDialogsTest::getDelete()
     {
         QVX_DialogAnswerer oNoBox("QMessageBox", QVX_DialogAnswerer::actReject(), kNoBoxMs);
         poDelete->trigger();
-        QTest::qWait(kNoBoxMs + 100);
-        QVERIFY(!oNoBox.poGetDialog());
+        vServePosted();
+        QVERIFY(!oNoBox.poGetDialog() && !oNoBox.bAnswered());
     }
     auto* poOk = poChild<QPushButton>(&oDialog, "poButtonOk");
     QVERIFY(poOk->isEnabled());

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -593,9 +594,13 @@ void QVX_ProjectStartExitTest::openProjectLocation()
         QTRY_VERIFY_WITH_TIMEOUT(!sLog().isEmpty(), 10000);
         QCOMPARE(sLog(), "file:///" + QFileInfo(sFiles + "/real/P").canonicalFilePath() + "\n");
     } else {
-        // Long enough for the opener to have run had it been asked.
-        QTest::qWait(500);
-        QVERIFY(sLog().isEmpty());
+        // The menu's handler would have started the opener before it
+        // returned; a request made after it, its line awaited, shows that
+        // the opener had time to write the earlier one.
+        const QUrl oMarker = QUrl::fromLocalFile(sFiles + "/marker");
+        QVERIFY(QDesktopServices::openUrl(oMarker));
+        QTRY_VERIFY_WITH_TIMEOUT(sLog().contains(oMarker.toString()), 10000);
+        QCOMPARE(sLog(), oMarker.toString() + "\n");
     }
 }
 
