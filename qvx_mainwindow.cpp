@@ -106,8 +106,9 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
     // 5. Splash screen. The picture is kept as a plain pixel map (the
     // resource compiler compresses it smaller than its PNG was): decoding the
     // PNG filters cost about a twentieth of the start.
-    const QPixmap oSplashPicture(QStringLiteral(":/resources/images/splashscreen.ppm"));
-    poSplashScreen = new QVX_SplashScreen(poSettings->bGetShowStartDlg(), oSplashPicture);
+    // Handed over whole, so the hints are drawn into it without a copy.
+    poSplashScreen = new QVX_SplashScreen(poSettings->bGetShowStartDlg(),
+                                          QPixmap(QStringLiteral(":/resources/images/splashscreen.ppm")));
     vSetCurrentSplashScreen(poSplashScreen);
     if (!poStartFlags->bRestarted) {
         if (!poSettings->bGetShowStartDlg())
