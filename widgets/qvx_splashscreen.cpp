@@ -6,8 +6,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-#include <utility>
-
 #include "settings/qvx_settings.h"
 
 namespace {
@@ -34,11 +32,13 @@ QFont oHintFont()
 }
 
 QVX_SplashScreen::QVX_SplashScreen(bool bShowStartDlg, QPixmap oPicture, Qt::WindowFlags oFlags)
-    : QSplashScreen(QPixmap(), oFlags), m_oBasePicture(std::move(oPicture)), m_bShowStartDlg(bShowStartDlg)
+    : QSplashScreen(QPixmap(), oFlags), m_bShowStartDlg(bShowStartDlg)
 {
     // The base class gets the picture only once it carries the hint, so the
     // painter below writes into pixels nothing else shares (no copy of the
-    // whole picture at start).
+    // whole picture at start). A pixmap has no move constructor: the
+    // argument is swapped in, not copied.
+    m_oBasePicture.swap(oPicture);
     vDrawText(m_oBasePicture, oViewerHintBaseline, sViewerHint());
     setPixmap(m_oBasePicture);
     m_oHeldMessage.setSingleShot(true);
