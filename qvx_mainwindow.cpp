@@ -57,6 +57,14 @@
 #include "calculation/qvx_jobcontrol.h"
 
 namespace {
+// A picture file's pixels in a pixmap that nothing else shares: one loaded
+// as a QPixmap stays shared with the pixmap cache, and one taken over from
+// an image shares it while the image lives (here only until the return).
+QPixmap oLoadUnsharedPicture(const QString &sPath)
+{
+    return QPixmap::fromImage(QImage(sPath));
+}
+
 
 // The program code by which the card start-up asks to end silently.
 constexpr uint32_t kdwQuitApplication = 0x11000002;
@@ -106,8 +114,10 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
     // 5. Splash screen. The picture is kept as a plain pixel map (the
     // resource compiler compresses it smaller than its PNG was): decoding the
     // PNG filters cost about a twentieth of the start.
-    const QPixmap oSplashPicture(QStringLiteral(":/resources/images/splashscreen.ppm"));
-    poSplashScreen = new QVX_SplashScreen(poSettings->bGetShowStartDlg(), oSplashPicture);
+    // Handed over as the only reference to its pixels, so the hints are
+    // drawn into them without a copy of the whole picture.
+    poSplashScreen = new QVX_SplashScreen(poSettings->bGetShowStartDlg(), oLoadUnsharedPicture(
+                                              QStringLiteral(":/resources/images/splashscreen.ppm")));
     vSetCurrentSplashScreen(poSplashScreen);
     if (!poStartFlags->bRestarted) {
         if (!poSettings->bGetShowStartDlg())

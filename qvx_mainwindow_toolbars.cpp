@@ -207,6 +207,11 @@ void QVX_MainWindow::createToolBars()
     for (const ST_DisplayToolBar &roBar : voDisplayToolBars) {
         QVX_ToolBar *poBar = poCreateToolBar(roBar.pszTitle, roBar.pszHelpPage, roBar.pszObjectName);
         this->*roBar.ppoToolBar = poBar;
+        // Into the side area while still empty: turning a bar upright lays it out
+        // at once, which for a filled bar measured every button (start-up time)
+        // and did it again when the bar was shown.
+        poBar->hide();
+        addToolBar(Qt::RightToolBarArea, poBar);
         for (QVX_Action *W::*ppoItem : roBar.vppoItems) {
             if (!ppoItem) {
                 QVX_ToolButton *poButton = new QVX_ToolButton(poBar);
@@ -222,8 +227,6 @@ void QVX_MainWindow::createToolBars()
             poBar->aItems.append(this->*ppoItem);
         }
         poBar->rebuild();
-        poBar->hide();
-        addToolBar(Qt::RightToolBarArea, poBar);
         connect(poBar, &QVX_ToolBar::sigSetupToolbar, this, &QVX_MainWindow::slSetupToolbar);
         connect(poBar, &QToolBar::actionTriggered, this, &QVX_MainWindow::slAppActionChanged);
     }

@@ -31,11 +31,15 @@ QFont oHintFont()
 }
 }
 
-QVX_SplashScreen::QVX_SplashScreen(bool bShowStartDlg, const QPixmap &oPicture,
-                                   Qt::WindowFlags oFlags)
-    : QSplashScreen(oPicture, oFlags), m_bShowStartDlg(bShowStartDlg)
+QVX_SplashScreen::QVX_SplashScreen(bool bShowStartDlg, QPixmap oPicture, Qt::WindowFlags oFlags)
+    : QSplashScreen(QPixmap(), oFlags), m_bShowStartDlg(bShowStartDlg)
 {
-    m_oBasePicture = oPictureWithText(oPicture, oViewerHintBaseline, sViewerHint());
+    // The base class gets the picture only once it carries the hint, so the
+    // painter below writes into pixels nothing else shares (no copy of the
+    // whole picture at start). A pixmap has no move constructor: the
+    // argument is swapped in, not copied.
+    m_oBasePicture.swap(oPicture);
+    vDrawText(m_oBasePicture, oViewerHintBaseline, sViewerHint());
     setPixmap(m_oBasePicture);
     m_oHeldMessage.setSingleShot(true);
     connect(&m_oHeldMessage, &QTimer::timeout, this, &QVX_SplashScreen::vFlushMessage);
@@ -67,16 +71,21 @@ void QVX_SplashScreen::vFlushMessage()
     m_oSinceMessagePaint.start();
 }
 
+void QVX_SplashScreen::vDrawText(QPixmap &roPicture, const QPoint &oBaseline, const QString &sText) const
+{
+    if (roPicture.isNull())
+        return;
+    QPainter oPainter(&roPicture);
+    oPainter.setFont(oHintFont());
+    oPainter.setPen(QColor(Qt::darkCyan));
+    oPainter.drawText(oBaseline, sText);
+}
+
 QPixmap QVX_SplashScreen::oPictureWithText(const QPixmap &oPicture, const QPoint &oBaseline,
                                            const QString &sText) const
 {
     QPixmap oResult = oPicture.copy();
-    if (oResult.isNull())
-        return oResult;
-    QPainter oPainter(&oResult);
-    oPainter.setFont(oHintFont());
-    oPainter.setPen(QColor(Qt::darkCyan));
-    oPainter.drawText(oBaseline, sText);
+    vDrawText(oResult, oBaseline, sText);
     return oResult;
 }
 

@@ -17,9 +17,10 @@ class QVX_SplashScreen : public QSplashScreen
 
 public:
     /// bShowStartDlg: the settings' show-start-dialog flag at start (the
-    /// start manager is already due at this start). oPicture is copied.
-    QVX_SplashScreen(bool bShowStartDlg, const QPixmap &oPicture,
-                     Qt::WindowFlags oFlags = Qt::WindowFlags());
+    /// start manager is already due at this start). The F1 hint is drawn
+    /// into oPicture itself: a picture handed over as the only reference to
+    /// its pixels is not copied first.
+    QVX_SplashScreen(bool bShowStartDlg, QPixmap oPicture, Qt::WindowFlags oFlags = Qt::WindowFlags());
 
     /// false shows the base picture (with the F1 hint); true adds the F5
     /// hint: "Start Manager selected" when the show-start-dialog flag is set,
@@ -58,6 +59,8 @@ protected:
 private:
     void vWriteViewerModeToSettings();
     void vWriteShowStartDlgToSettings();
+    // Draws a hint into the picture; null draws nothing.
+    void vDrawText(QPixmap &roPicture, const QPoint &oBaseline, const QString &sText) const;
     QPixmap oPictureWithText(const QPixmap &oPicture, const QPoint &oBaseline,
                              const QString &sText) const;
 

@@ -113,17 +113,24 @@ void QVX_SplashScreenTest::hintsOnThePicture_data()
 {
     QTest::addColumn<bool>("bShowStartDlg");
     QTest::addColumn<QString>("sStartManagerHint");
-    QTest::newRow("start manager not due") << false << "F5 = Show Start Manager";
-    QTest::newRow("start manager due") << true << "Start Manager selected";
+    // Handed over: the splash gets the only reference to the pixels, as at
+    // the program's start; otherwise the test keeps sharing them.
+    QTest::addColumn<bool>("bHandedOver");
+    QTest::newRow("start manager not due") << false << "F5 = Show Start Manager" << false;
+    QTest::newRow("start manager due") << true << "Start Manager selected" << false;
+    QTest::newRow("picture handed over") << false << "F5 = Show Start Manager" << true;
 }
 
 void QVX_SplashScreenTest::hintsOnThePicture()
 {
     QFETCH(bool, bShowStartDlg);
     QFETCH(QString, sStartManagerHint);
+    QFETCH(bool, bHandedOver);
 
     const QImage oPlain = m_oPicture.toImage().convertToFormat(QImage::Format_RGB32);
-    QVX_SplashScreen oSplash(bShowStartDlg, m_oPicture);
+    QVX_SplashScreen oSplash(bShowStartDlg, bHandedOver ? QPixmap::fromImage(oPlain) : m_oPicture);
+    // The hints never reach a picture the caller still holds.
+    QCOMPARE(m_oPicture.toImage().convertToFormat(QImage::Format_RGB32), oPlain);
     oSplash.show();
     QVERIFY(QTest::qWaitForWindowExposed(&oSplash));
 
