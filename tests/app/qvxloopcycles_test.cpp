@@ -10,7 +10,6 @@
 #include "interface/qvx_control.h"
 #include "qvx_mainwindow.h"
 #include "project/qvx_project.h"
-#include "qvx_runquvex6.h"
 #include "tests/support/qvx_testpaths.h"
 #include "tests/guisupport/qvxapptesthome.h"
 
@@ -140,14 +139,9 @@ Q_COREAPP_STARTUP_FUNCTION(vOnApplication)
 
 int main(int, char *[])
 {
-    const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxloopcycles";
-    if (!bPrepareAppTestHome(sDir))
+    const int lResult = lRunOnDemoDigitizer(QString(QVX_TEST_TMPDIR) + "/qvxloopcycles");
+    if (lResult < 0)
         return 2;
-    vResetAppProgramSettings();
-    char szProgram[] = "Quvex6";
-    char szCard[] = "-sn100000";
-    char *apszArgs[] = {szProgram, szCard, nullptr};
-    const int lResult = runQuvex6(2, apszArgs);
 
     QStringList lsFailures;
     if (!g_oRun.sFailure.isEmpty())

@@ -16,7 +16,6 @@
 #include "settings/qvx_datarequestsettings.h"
 #include "qvx_mainwindow.h"
 #include "project/qvx_project.h"
-#include "qvx_runquvex6.h"
 #include "tests/support/qvx_testpaths.h"
 #include "tests/guisupport/qvxapptesthome.h"
 
@@ -226,14 +225,9 @@ Q_COREAPP_STARTUP_FUNCTION(vOnApplication)
 
 int main(int, char *[])
 {
-    const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxlooppictures";
-    if (!bPrepareAppTestHome(sDir))
+    const int lResult = lRunOnDemoDigitizer(QString(QVX_TEST_TMPDIR) + "/qvxlooppictures");
+    if (lResult < 0)
         return 2;
-    vResetAppProgramSettings();
-    char szProgram[] = "Quvex6";
-    char szCard[] = "-sn100000";
-    char *apszArgs[] = {szProgram, szCard, nullptr};
-    const int lResult = runQuvex6(2, apszArgs);
     if (lResult != 0)
         vFail(QString("exit code %1").arg(lResult));
     if (g_oRun.lAcquired < kAcquisitions)

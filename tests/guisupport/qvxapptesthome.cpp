@@ -134,3 +134,14 @@ int lRunQuvex6(const QStringList& lsArgs)
     int lArgs = aoArgs.size();
     return runQuvex6(lArgs, vpszArgs.data());
 }
+
+int lRunOnDemoDigitizer(const QString& sDir)
+{
+    if (!bPrepareAppTestHome(sDir))
+        return -1;
+    vResetAppProgramSettings();
+    char szProgram[] = "Quvex6";
+    char szCard[] = "-sn100000";
+    char* apszArgs[] = {szProgram, szCard, nullptr};
+    return runQuvex6(2, apszArgs);
+}

@@ -23,6 +23,12 @@ bool bPrepareAppTestHome(const QString& sDir);
 // False when the file cannot be written.
 bool bPrepareDigitizerAndDigitalCards(const QString& sDir);
 
+// Runs the program as a user starts it on the demo digitizer, "Quvex6
+// -sn100000", from its own start-up (runQuvex6) in a fresh test home sDir
+// with the stored settings reset: the program's exit code, or -1 when the
+// home could not be made.
+int lRunOnDemoDigitizer(const QString& sDir);
+
 // Deletes the singletons a main window leaves behind, in the order the
 // program's own end deletes them, so that the next case starts afresh.
 void vDeleteAppSingletons();
