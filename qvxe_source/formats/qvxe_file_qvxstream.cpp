@@ -696,7 +696,7 @@ uint32_t QVXEFileQVXStream::dwSplitFile(double, double)
 uint32_t QVXEFileQVXStream::dwSplitFileLocked()
 {
     vOrFileFlags(QVXE_FILEFLAG_SPLIT);
-    uint32_t dwErr = dwFinishLocked();
+    uint32_t dwErr = dwFinishLocked(false);
     if (dwErr)
         return dwErr;
     vSetComplete(false);

@@ -425,7 +425,10 @@ private:
     // A written block's tables may wait: tables ahead of the blocks are
     // on disk and were written less than kTablesEveryMs ago.
     bool bTablesMayWait() const;
-    uint32_t dwFinishLocked();
+    // Tables, lengths and channel headers of the current file. bEnds: the
+    // recording ends with it, so the file is complete; a part finished at
+    // a split is not, for the recording goes on in the next part.
+    uint32_t dwFinishLocked(bool bEnds = true);
     bool bDropNewestBlock(uint64_t* pqwOffset, uint64_t* pqwBytes);
     uint32_t dwWriteCardBlock(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST& roRequest,
                               const ST_QVXE_BLOCKRESULT& roData, uint32_t dwSamples);

@@ -937,7 +937,7 @@ bool QVXEFileQVXStream::bTablesMayWait() const
            std::chrono::steady_clock::now() - m_tAhead < std::chrono::milliseconds(kTablesEveryMs);
 }
 
-uint32_t QVXEFileQVXStream::dwFinishLocked()
+uint32_t QVXEFileQVXStream::dwFinishLocked(bool bEnds)
 {
     if (!m_bLayoutDone)
         return dwFlushLocked();
@@ -949,7 +949,11 @@ uint32_t QVXEFileQVXStream::dwFinishLocked()
         return dwStored ? dwStored : QVXE_ERR_FILE_GENERAL;
     const uint32_t dwHeaders = dwWriteAllChannelHeaders();
     m_bDirty = false;
-    vSetComplete(true);
+    // Complete is read without the file's lock (a card's run takes it for
+    // its recording being stored, the progress for 100 %, a record's
+    // reader for final lengths): a split never shows it between parts.
+    if (bEnds)
+        vSetComplete(true);
     // A finished file may stay open a long while (a calculation's result
     // waits for its next run): on disk it is no larger than what it holds,
     // so that a copy taken meanwhile is the file itself. The next block

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -117,10 +118,12 @@ protected:
 
     // A run of the cards into the file through the hardware data path:
     // dwBlocks blocks of dwBlockLen samples per card, card 0 also pushing
-    // 8 timestamps with every second block; then every card is done.
+    // 8 timestamps with every second block; then fnBeforeDone runs (when
+    // given) and every card is done.
     // Returns the first failed push (the pushes stop there).
     uint32_t dwRecord(QVXE_FILE_HANDLE h, const std::vector<Card>& roCards, uint32_t dwBlockLen,
-                      uint32_t dwBlocks, Pushed& roOut, bool bStamps = true)
+                      uint32_t dwBlocks, Pushed& roOut, bool bStamps = true,
+                      const std::function<void()>& fnBeforeDone = {})
     {
         // Noise eight bytes at a time: a byte per draw of a Mersenne
         // twister cost seconds in the unoptimised test code.
@@ -165,6 +168,8 @@ protected:
                 }
             }
         }
+        if (fnBeforeDone)
+            fnBeforeDone();
         for (uint32_t k = 0; k < roCards.size(); ++k)
             m_poData->vSetCardDone(100 + k, true);
         // The worker finishes the file once every card is done.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include <fcntl.h>
 #include <sched.h>
@@ -23,6 +24,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../wait_until.h"
@@ -308,10 +310,8 @@ TEST_P(StreamSplitTest, RecordingSplitsIntoCompleteFiles)
     ASSERT_EQ(dwRecord(h, oCards, 65536, 10, oPushed, false), 0u);
     ASSERT_TRUE(poStream(h)->bIsComplete());
     const uint32_t dwFiles = (10 + c.dwPerFile - 1) / c.dwPerFile;
-    // The files themselves are counted after the close: "complete" means
-    // every block was taken, and the writer may still be starting the last
-    // part then (seen on a loaded machine), so a count before the close
-    // would race with it.
+    // Complete means the last part is finished too; the files are looked
+    // at after the close, as a user finds them.
     EXPECT_EQ(QVXFile_dwCloseFile(m_hEngine, h), 0u);
 
     uint64_t qwStart = 0;
@@ -346,6 +346,64 @@ INSTANTIATE_TEST_SUITE_P(Limits, StreamSplitTest,
                          ::testing::Values(SplitCase{"megabytes", 20009, 1.0, 4},
                                            SplitCase{"samples", 20011, 3.0 * 65536, 3}),
                          [](const ::testing::TestParamInfo<SplitCase>& o) { return o.param.pszName; });
+
+// A part per block, and a thread looking at the file all the while: the
+// file is never complete while its cards still deliver (a card's run reads
+// that as its recording being stored), and at the end every part is
+// complete with its own block.
+TEST_F(StreamWriterTest, RecordingIsNotCompleteBetweenItsParts)
+{
+    vSet(20011, 65536.0);
+    const std::vector<Card> oCards = {{2, 0}};
+    constexpr uint32_t kBlocks = 24;
+    auto sPart = [this](uint32_t f) {
+        char acName[32];
+        std::snprintf(acName, sizeof(acName), f ? "each_%05u.qvxdat" : "each.qvxdat", f);
+        return sPath(acName);
+    };
+    for (uint32_t f = 1; f <= kBlocks; ++f)
+        std::remove(sPart(f).c_str());
+    QVXE_FILE_HANDLE h = hCreate(sPart(0));
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(dwPrepare(h, oCards, 65536, 0), 0u);
+    QVXEFileQVXStream* poFile = poStream(h);
+    std::atomic<bool> bWatch{true};
+    std::atomic<uint32_t> dwSeen{0};
+    std::thread oWatcher([&] {
+        while (bWatch.load(std::memory_order_relaxed))
+            if (poFile->bIsComplete())
+                dwSeen.fetch_add(1, std::memory_order_relaxed);
+    });
+    Pushed oPushed;
+    const uint32_t dwErr = dwRecord(h, oCards, 65536, kBlocks, oPushed, false, [&] {
+        // The last part is opened once the one before it is finished.
+        struct stat oStat;
+        EXPECT_TRUE(qvxWaitUntil(
+            [&] {
+                return stat(sPart(kBlocks - 1).c_str(), &oStat) == 0 ||
+                       poFile->poGetWorker()->dwGetState() == QVXEFileThreadVirt::kFailed;
+            },
+            std::chrono::seconds(60)));
+        bWatch.store(false);
+        oWatcher.join();
+    });
+    EXPECT_EQ(dwSeen.load(), 0u) << "complete while the cards still delivered";
+    ASSERT_EQ(dwErr, 0u);
+    EXPECT_EQ(poFile->poGetWorker()->dwGetResult(), 0u);
+    ASSERT_TRUE(poFile->bIsComplete());
+    EXPECT_EQ(QVXFile_dwCloseFile(m_hEngine, h), 0u);
+    for (uint32_t f = 0; f < kBlocks; ++f) {
+        SCOPED_TRACE("part " + std::to_string(f));
+        const Bytes b = oLoad(sPart(f));
+        Walked w;
+        ASSERT_EQ(sWalk(b, w), "");
+        ASSERT_EQ(w.aoBlocks[0][0].size(), 1u);
+        EXPECT_EQ(qwOffsetOf(b, qwChannel(0)), uint64_t(f) * 65536);
+        EXPECT_EQ(sCompareBlocks(b, w.aoBlocks[0][0], oPushed.aoData[0], uint64_t(f) * 65536 * 4, 4), "");
+    }
+    struct stat oStat;
+    EXPECT_NE(stat(sPart(kBlocks).c_str(), &oStat), 0) << "a part too many";
+}
 
 // ---- queue count ----
 
