@@ -60,6 +60,16 @@ void vTrace(const char *pszWhat)
     }
 }
 
+// A crash as the probe sees one: the process ends on SIGSEGV. The default
+// action is restored first, so that a sanitizer's handler in the probing
+// process does not spend seconds writing its report of the crash (under
+// load, past the probe's limit of 5 s) before the process ends.
+[[maybe_unused]] void vCrash()
+{
+    std::signal(SIGSEGV, SIG_DFL);
+    std::raise(SIGSEGV);
+}
+
 __attribute__((constructor)) void vInit()
 {
     vTrace("init");
@@ -73,7 +83,7 @@ __attribute__((constructor)) void vInit()
         vTrace(("forked " + std::to_string(lChild)).c_str());
 #endif
 #ifdef QVX_TP_CRASH_INIT
-    std::raise(SIGSEGV);
+    vCrash();
 #endif
 #ifdef QVX_TP_CRASH_ON_ENV
     if (std::getenv("QVX_TESTPLUGIN_CRASH"))
@@ -173,7 +183,7 @@ QVX_TP_EXPORT int32_t getPlugInVersion(void)
 {
     vTrace("getPlugInVersion");
 #ifdef QVX_TP_CRASH_VERSION
-    std::raise(SIGSEGV);
+    vCrash();
 #endif
 #ifdef QVX_TP_HANG_VERSION
     std::this_thread::sleep_for(std::chrono::minutes(4));
