@@ -193,7 +193,7 @@ void QVX_StatusThread::run()
         const bool bPollAtStart = m_bPoll;
         // A run begun while this phase polls ends the phase: the next one
         // reads the new run's limit and reports its status from scratch.
-        const quint64 qwPhaseRun = m_qwRun;
+        m_qwPhaseRun = m_qwRun;
         m_lLastStatus = -1;
         m_llLoopCounter = 0;
         PhaseState oPhase;
@@ -203,7 +203,7 @@ void QVX_StatusThread::run()
                 vPass(oPhase);
                 if (m_poRunSource->bFifoMode())
                     vSleep(m_poRunSource->dwStreamModeStatusUpdateMs());
-            } while (m_bPoll && m_qwRun == qwPhaseRun);
+            } while (m_bPoll && m_qwRun == m_qwPhaseRun);
             if (m_bQuit)
                 break;
         }
@@ -448,8 +448,11 @@ void QVX_StatusThread::vSleep(int64_t llMs)
 {
     if (llMs <= 0)
         return;
+    // A new run's polling (vStartPolling wakes) ends the sleep: its first
+    // status is not held back by the last run's report interval.
     std::unique_lock<std::mutex> oLock(m_oMutex);
-    m_oWake.wait_for(oLock, std::chrono::milliseconds(llMs), [this] { return m_bQuit.load(); });
+    m_oWake.wait_for(oLock, std::chrono::milliseconds(llMs),
+                     [this] { return m_bQuit.load() || m_qwRun != m_qwPhaseRun; });
 }
 
 void QVX_StatusThread::vSleepForJobs(int64_t llMs)

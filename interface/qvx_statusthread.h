@@ -226,6 +226,8 @@ private:
     // The run number taken with the status record m_stStatus, under the
     // engine-call lock.
     std::atomic<quint64> m_qwReadRun{0};
+    // The run the current polling phase began with (status thread only).
+    quint64 m_qwPhaseRun = 0;
     int32_t m_lLastStatus = 1;
     std::atomic<int64_t> m_llLoopCounter{0};
     std::atomic<int64_t> m_llPassIntervalMs{kPassInterval.count()};
