@@ -4,6 +4,7 @@
 // restarts in a row, each of which must leave the new run going whatever
 // the aborted one still reports, and a start that the card refuses, both
 // of which must give the user's engine settings and storage flags back.
+// ctest-labels: threads
 #include <QDir>
 #include <QMessageBox>
 #include <QSignalSpy>
