@@ -15,11 +15,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "settings/qvx_devaichannel.h"
 #include "settings/qvx_device.h"
 #include "settings/qvx_file.h"
 #include "interface/qvx_interface.h"
+#include "interface/qvx_interfacecontrol.h"
 #include "interface/qvx_interfacewrite.h"
 #include "settings/qvx_internalsettingbase.h"
 #include "settings/qvx_internalsettingbool.h"
@@ -96,6 +98,18 @@ uint32_t QVX_Control::dwWritePreviewSetup()
     QVX_InterfaceWrite* poWriter = m_poInterface->poGetWriter();
     if (!poWriter)
         return 0x1100000E;
+    // The status thread may still be reading the last run's status while
+    // this setup is written: each engine call holds the engine-call lock,
+    // as every other call on the engine does.
+    QVX_InterfaceControl* poCtrl = m_poInterface->poGetControl();
+    std::mutex* poEngineLock = poCtrl ? poCtrl->poGetEngineCallLock() : nullptr;
+    auto dwWrite = [poWriter, poEngineLock](uint32_t dwDevice, uint32_t dwStructId, uint32_t dwIndex,
+                                            void* pBuffer, uint32_t dwSize) {
+        std::unique_lock<std::mutex> oLock;
+        if (poEngineLock)
+            oLock = std::unique_lock<std::mutex>(*poEngineLock);
+        return poWriter->dwWriteSetup(dwDevice, dwStructId, dwIndex, pBuffer, dwSize);
+    };
 
     ST_QVXE_MODESET stMode;
     std::memset(&stMode, 0, sizeof(stMode));
@@ -104,7 +118,7 @@ uint32_t QVX_Control::dwWritePreviewSetup()
     const uint32_t dwMasters = poMode && !poMode->adwTrigMasterMask.isEmpty() ? poMode->adwTrigMasterMask.at(0) : 0;
     stMode.dwClkMaster = dwMasters & (~dwMasters + 1);
     stMode.adwTrigMasterMask[0] = 1;
-    const uint32_t dwModeResult = poWriter->dwWriteSetup(0, QVXE_SID_MODESET, 0, &stMode, sizeof(stMode));
+    const uint32_t dwModeResult = dwWrite(0, QVXE_SID_MODESET, 0, &stMode, sizeof(stMode));
     const uint32_t dwCards = poSet->dwGetDeviceCount();
     if (dwCards == 0)
         return 0;
@@ -126,14 +140,14 @@ uint32_t QVX_Control::dwWritePreviewSetup()
         std::memset(&stMask, 0, sizeof(stMask));
         // 64-bit so that a card with 32 inputs gets every bit.
         stMask.adwAIMask[0] = static_cast<uint32_t>((uint64_t{1} << poDevice->m_wAIChannels) - 1);
-        uint32_t dwResult = poWriter->dwWriteSetup(j, QVXE_SID_CHMASKSET, 0, &stMask, sizeof(stMask));
+        uint32_t dwResult = dwWrite(j, QVXE_SID_CHMASKSET, 0, &stMask, sizeof(stMask));
         if (dwResult != 0)
             return dwResult;
 
         ST_QVXE_TRIGSET stTrig;
         std::memset(&stTrig, 0, sizeof(stTrig));
         stTrig.dwTrigOR = KRV_TMASK_SOFTWARE;
-        if ((dwResult = poWriter->dwWriteSetup(j, QVXE_SID_TRIGSET, 0, &stTrig, sizeof(stTrig))) != 0)
+        if ((dwResult = dwWrite(j, QVXE_SID_TRIGSET, 0, &stTrig, sizeof(stTrig))) != 0)
             return dwResult;
 
         ST_QVXE_MEMSET stMem;
@@ -143,7 +157,7 @@ uint32_t QVX_Control::dwWritePreviewSetup()
         stMem.dwMemL = kPreviewSegment;
         stMem.dwSegmentL = kPreviewSegment;
         stMem.dwPretrigger = kPreviewPretrigger;
-        if ((dwResult = poWriter->dwWriteSetup(j, QVXE_SID_MEMSET, 0, &stMem, sizeof(stMem))) != 0)
+        if ((dwResult = dwWrite(j, QVXE_SID_MEMSET, 0, &stMem, sizeof(stMem))) != 0)
             return dwResult;
 
         bool bReplaced = false;
@@ -155,7 +169,7 @@ uint32_t QVX_Control::dwWritePreviewSetup()
         std::memset(&stClk, 0, sizeof(stClk));
         stClk.dwClockMode = KRV_CM_INTPLL;
         stClk.qwSampleRate = qwRate;
-        if ((dwResult = poWriter->dwWriteSetup(j, QVXE_SID_CLKSET, 0, &stClk, sizeof(stClk))) != 0)
+        if ((dwResult = dwWrite(j, QVXE_SID_CLKSET, 0, &stClk, sizeof(stClk))) != 0)
             return dwResult;
 
         ST_QVXE_AISET stAI;
@@ -165,7 +179,7 @@ uint32_t QVX_Control::dwWritePreviewSetup()
             if (!poChannel)
                 continue;
             poChannel->vGetSettings(stAI);
-            if ((dwResult = poWriter->dwWriteSetup(j, QVXE_SID_AISET, k, &stAI, sizeof(stAI))) != 0)
+            if ((dwResult = dwWrite(j, QVXE_SID_AISET, k, &stAI, sizeof(stAI))) != 0)
                 return dwResult;
         }
     }

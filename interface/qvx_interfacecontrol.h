@@ -425,7 +425,15 @@ private:
     void vConnectRunSignals();
     void vStartRunPolling();
     uint32_t dwRunCommand(uint32_t dwCmd);
-    uint32_t dwStartCommand();
+    // The start command; bNewRun for a start of its own (not a loop's next
+    // cycle): the status thread then counts a new run (see slRunReady).
+    uint32_t dwStartCommand(bool bNewRun);
+    // The status thread's reports as connected: those of the run begun
+    // last go on to slHwStatusChanged and slHardwareReady, those of an
+    // earlier run are dropped.
+    void slRunStatusChanged(int lStatus, qint64 llTransfBytes, uint32_t dwHWFillSize, uint32_t dwSWFillSize,
+                            const uint32_t* adwHWFillSizes, const uint32_t* adwSWFillSizes);
+    void slRunReady(quint64 qwRun);
     // Write-setup and the direct driver access list at a start, when the
     // debug flag is on and the list asks for it.
     uint32_t dwDirectAccessAtStart();

@@ -61,10 +61,10 @@ void QVX_InterfaceControl::vConnectRunSignals()
     const auto eBlocking =
         static_cast<Qt::ConnectionType>(Qt::BlockingQueuedConnection | Qt::UniqueConnection);
     connect(poStatusThread, &QVX_StatusThread::sigStatusChanged, this,
-            &QVX_InterfaceControl::slHwStatusChanged, eBlocking);
+            &QVX_InterfaceControl::slRunStatusChanged, eBlocking);
     connect(poStatusThread, &QVX_StatusThread::sigReadyForNextRun, this,
             &QVX_InterfaceControl::slStartNextRun, eBlocking);
-    connect(poStatusThread, &QVX_StatusThread::sigHardwareReady, this, &QVX_InterfaceControl::slHardwareReady,
+    connect(poStatusThread, &QVX_StatusThread::sigHardwareReady, this, &QVX_InterfaceControl::slRunReady,
             Qt::UniqueConnection);
 }
 
@@ -81,10 +81,18 @@ uint32_t QVX_InterfaceControl::dwRunCommand(uint32_t dwCmd)
     return oLocked([&]() { return QVXHW_Setup(poEngine, 0, QVXE_SID_CMDSET, 0, &stCmd, sizeof(stCmd)); });
 }
 
-uint32_t QVX_InterfaceControl::dwStartCommand()
+uint32_t QVX_InterfaceControl::dwStartCommand(bool bNewRun)
 {
     const bool bTrigger = poSettings && poSettings->m_bTriggerEnabled;
-    return dwRunCommand(bTrigger ? (QVXE_CMD_START | QVXE_CMD_ENABLETRIG) : QVXE_CMD_START);
+    stCmd.dwCmd = bTrigger ? (QVXE_CMD_START | QVXE_CMD_ENABLETRIG) : QVXE_CMD_START;
+    return oLocked([&]() {
+        // Inside the lock the status thread reads in: a status it reads
+        // after this start carries the new run's number, one read before
+        // it the number of the run that was aborted or ended.
+        if (bNewRun && poStatusThread)
+            poStatusThread->vBeginRun();
+        return QVXHW_Setup(poEngine, 0, QVXE_SID_CMDSET, 0, &stCmd, sizeof(stCmd));
+    });
 }
 
 uint32_t QVX_InterfaceControl::resetHardware() { return dwRunCommand(QVXE_CMD_RESET); }
@@ -197,7 +205,7 @@ uint32_t QVX_InterfaceControl::startInput(QVX_File* poStorage, bool bStartPollin
     }
     if (const uint32_t dwResult = dwDirectAccessAtStart())
         return dwResult;
-    if (const uint32_t dwResult = dwStartCommand())
+    if (const uint32_t dwResult = dwStartCommand(true))
         return dwResult;
     if (bMeasureTimes)
         oStartTime = QDateTime::currentDateTime();
@@ -214,7 +222,7 @@ uint32_t QVX_InterfaceControl::startOutput(bool bStartPolling)
         return dwResult;
     if (const uint32_t dwResult = dwDirectAccessAtStart())
         return dwResult;
-    const uint32_t dwResult = dwStartCommand();
+    const uint32_t dwResult = dwStartCommand(true);
     // Polling starts whatever the start answered, so that the status of a
     // refused start reaches the acquisition control like any other.
     if (bMeasureTimes)
@@ -368,7 +376,7 @@ void QVX_InterfaceControl::slStartNextRun()
     if (const uint32_t dwResult = dwDirectAccessAtStart())
         return vFailNextRun(dwResult);
     Q_EMIT sigSetHardwareBusy(true);
-    if (const uint32_t dwResult = dwStartCommand())
+    if (const uint32_t dwResult = dwStartCommand(false))
         return vFailNextRun(dwResult);
     if (bMeasureTimes) {
         oNextCycleTime = QDateTime::currentDateTime();
@@ -450,6 +458,27 @@ void QVX_InterfaceControl::slHwStatusChanged(int lStatus, qint64 llTransfBytes, 
     }
     Q_EMIT sigStatusChanged(lStatus, llTransfBytes, dwHWFillSize, dwSWFillSize, adwHWFillSizes,
                             adwSWFillSizes);
+}
+
+void QVX_InterfaceControl::slRunStatusChanged(int lStatus, qint64 llTransfBytes, uint32_t dwHWFillSize,
+                                              uint32_t dwSWFillSize, const uint32_t* adwHWFillSizes,
+                                              const uint32_t* adwSWFillSizes)
+{
+    // A report read before the current run began describes a run whose end
+    // the start of this one has already dealt with (it aborted it): its
+    // "aborted" or "wait for trigger" must not act on the new run.
+    if (poStatusThread && poStatusThread->qwGetReportRun() != poStatusThread->qwGetRun())
+        return;
+    slHwStatusChanged(lStatus, llTransfBytes, dwHWFillSize, dwSWFillSize, adwHWFillSizes, adwSWFillSizes);
+}
+
+void QVX_InterfaceControl::slRunReady(quint64 qwRun)
+{
+    // The ready of a run aborted for a new start arrives after that start:
+    // it must not end the run now going.
+    if (poStatusThread && qwRun != poStatusThread->qwGetRun())
+        return;
+    slHardwareReady();
 }
 
 void QVX_InterfaceControl::slAutoTrigTimeout()

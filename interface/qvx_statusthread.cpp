@@ -191,6 +191,9 @@ void QVX_StatusThread::run()
         if (m_bQuit)
             break;
         const bool bPollAtStart = m_bPoll;
+        // A run begun while this phase polls ends the phase: the next one
+        // reads the new run's limit and reports its status from scratch.
+        m_qwPhaseRun = m_qwRun;
         m_lLastStatus = -1;
         m_llLoopCounter = 0;
         PhaseState oPhase;
@@ -200,7 +203,7 @@ void QVX_StatusThread::run()
                 vPass(oPhase);
                 if (m_poRunSource->bFifoMode())
                     vSleep(m_poRunSource->dwStreamModeStatusUpdateMs());
-            } while (m_bPoll);
+            } while (m_bPoll && m_qwRun == m_qwPhaseRun);
             if (m_bQuit)
                 break;
         }
@@ -221,8 +224,22 @@ void QVX_StatusThread::vReadStatus()
     std::unique_lock<std::mutex> oLock;
     if (m_poEngineLock != nullptr)
         oLock = std::unique_lock<std::mutex>(*m_poEngineLock);
-    if (m_fnReadStatus(m_hEngine, &m_stRead) == 0)
+    // The run number is taken inside the lock the start command is given
+    // in, so that it names the run the record describes.
+    const quint64 qwRun = m_qwRun;
+    if (m_fnReadStatus(m_hEngine, &m_stRead) == 0) {
         m_stStatus = m_stRead;
+        m_qwReadRun = qwRun;
+    }
+}
+
+void QVX_StatusThread::vEndPolling(quint64 qwRun)
+{
+    // Under the mutex that vStartPolling takes: a run begun after the check
+    // sets the flag again after this clears it.
+    std::lock_guard<std::mutex> oLock(m_oMutex);
+    if (m_qwRun == qwRun)
+        m_bPoll = false;
 }
 
 void QVX_StatusThread::vPass(PhaseState& oPhase)
@@ -265,7 +282,7 @@ void QVX_StatusThread::vPass(PhaseState& oPhase)
     switch (lStatus) {
     case static_cast<int32_t>(QVXE_STATUS_DISKFULL):
         vReport(lStatus);
-        Q_EMIT sigHardwareReady();
+        Q_EMIT sigHardwareReady(m_qwReadRun);
         oPhase.llLastBytes = llBytes;
         return;
     case static_cast<int32_t>(QVXE_STATUS_ABORTED):
@@ -285,9 +302,9 @@ void QVX_StatusThread::vPass(PhaseState& oPhase)
         }
         [[fallthrough]];
     case static_cast<int32_t>(QVXE_STATUS_ENGINEERROR):
-        vStopPolling();
+        vEndPolling(m_qwReadRun);
         vReport(lStatus);
-        Q_EMIT sigHardwareReady();
+        Q_EMIT sigHardwareReady(m_qwReadRun);
         oPhase.llLastBytes = llBytes;
         return;
     case static_cast<int32_t>(QVXE_STATUS_OVERRUN):
@@ -296,9 +313,9 @@ void QVX_StatusThread::vPass(PhaseState& oPhase)
             vReport(lStatus);
             vSleep(llInterval);
         } else if (m_poRunSource->bOutputActive()) {
-            vStopPolling();
+            vEndPolling(m_qwReadRun);
             vReport(lStatus);
-            Q_EMIT sigHardwareReady();
+            Q_EMIT sigHardwareReady(m_qwReadRun);
         }
         oPhase.llLastBytes = llBytes;
         return;
@@ -336,9 +353,9 @@ void QVX_StatusThread::vFinished(PhaseState& oPhase, int64_t llBytes)
     vReport(static_cast<int32_t>(QVXE_STATUS_FINISHED));
     const bool bAborted = bWaitForJobs();
     if (bAborted || !m_bPoll) {
-        vStopPolling();
+        vEndPolling(m_qwReadRun);
         vReport(m_lLastStatus);
-        Q_EMIT sigHardwareReady();
+        Q_EMIT sigHardwareReady(m_qwReadRun);
         oPhase.llLastBytes = llBytes;
         m_bAbortWait = false;
         return;
@@ -360,15 +377,15 @@ void QVX_StatusThread::vFinished(PhaseState& oPhase, int64_t llBytes)
 void QVX_StatusThread::vEndOfRun(PhaseState& oPhase, int64_t llBytes)
 {
     if (m_poRunSource->bBarChartMode()) {
-        vStopPolling();
-        Q_EMIT sigHardwareReady();
+        vEndPolling(m_qwReadRun);
+        Q_EMIT sigHardwareReady(m_qwReadRun);
         oPhase.llLastBytes = llBytes;
         return;
     }
     if (!m_poRunSource->bAutoStartBarChartAfterAcq()) {
-        vStopPolling();
+        vEndPolling(m_qwReadRun);
         vReport(static_cast<int32_t>(QVXE_STATUS_FINISHED));
-        Q_EMIT sigHardwareReady();
+        Q_EMIT sigHardwareReady(m_qwReadRun);
         oPhase.llLastBytes = llBytes;
         return;
     }
@@ -378,7 +395,7 @@ void QVX_StatusThread::vEndOfRun(PhaseState& oPhase, int64_t llBytes)
         return;
     }
     if (m_bPoll) {
-        Q_EMIT sigHardwareReady();
+        Q_EMIT sigHardwareReady(m_qwReadRun);
         if (!m_bQuit) {
             Q_EMIT sigStartBarChartMode();
             vBlockingEmitted();
@@ -431,8 +448,11 @@ void QVX_StatusThread::vSleep(int64_t llMs)
 {
     if (llMs <= 0)
         return;
+    // A new run's polling (vStartPolling wakes) ends the sleep: its first
+    // status is not held back by the last run's report interval.
     std::unique_lock<std::mutex> oLock(m_oMutex);
-    m_oWake.wait_for(oLock, std::chrono::milliseconds(llMs), [this] { return m_bQuit.load(); });
+    m_oWake.wait_for(oLock, std::chrono::milliseconds(llMs),
+                     [this] { return m_bQuit.load() || m_qwRun != m_qwPhaseRun; });
 }
 
 void QVX_StatusThread::vSleepForJobs(int64_t llMs)

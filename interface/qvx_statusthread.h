@@ -28,7 +28,7 @@ Q_DECLARE_METATYPE(const uint32_t*)
 //
 // Owner (the engine control object, GUI thread): construct it (not
 // started), give it the engine-call lock and the engine handle, call
-// vStartPolling after each start command, vStopPolling / vSetAbortWait on
+// vBeginRun with each start command and vStartPolling after it, vStopPolling / vSetAbortWait on
 // stop requests, vResetLoopCounter on hardware setting changes, and end it
 // with vQuitAndWait before deleting it.
 //
@@ -102,6 +102,20 @@ public:
     // Clears the polling flag: the current pass finishes, then the thread
     // waits. Any thread.
     void vStopPolling() { m_bPoll = false; }
+    // A new run is being started: its number is the next one. Call it
+    // inside the engine-call lock section that gives the start command, so
+    // that every status read comes either before both (and belongs to the
+    // run before) or after both. A polling phase in progress ends, and the
+    // next one starts afresh for the new run. A loop's next cycle is part
+    // of its run and takes no new number.
+    void vBeginRun() { ++m_qwRun; }
+    // The number of the run begun last (0 before the first).
+    quint64 qwGetRun() const { return m_qwRun; }
+    // The number of the run whose status the thread reports: valid in the
+    // slots of its blocking emissions, while the thread waits. A report of
+    // an earlier run than qwGetRun() is stale: that run's end has already
+    // been dealt with by whoever started the next one.
+    quint64 qwGetReportRun() const { return m_qwReadRun; }
     // Clears polling, sets quit and wakes the thread; run() returns after
     // the current pass.
     void vQuit();
@@ -172,8 +186,10 @@ Q_SIGNALS:
     void sigStatusChanged(int lStatus, qint64 llTransfBytes, uint32_t dwHWFillSize,
                           uint32_t dwSWFillSize, const uint32_t* adwHWFillSizes = nullptr,
                           const uint32_t* adwSWFillSizes = nullptr);
-    // The run is over and the hardware takes new commands. Queued.
-    void sigHardwareReady();
+    // The run numbered qwRun (see vBeginRun) is over and the hardware takes
+    // new commands. Queued: by the time it arrives a later run may have
+    // begun, which this report does not concern.
+    void sigHardwareReady(quint64 qwRun);
     // Loop mode: a cycle ended, its calculations are done, start the next
     // run. Blocking queued.
     void sigReadyForNextRun();
@@ -196,6 +212,9 @@ private:
     void vSleepForJobs(int64_t llMs);
     void vReadStatus();
     void vBlockingEmitted();
+    // Clears the polling flag unless a run after qwRun has begun: the end
+    // of a run must not end the polling for the next one.
+    void vEndPolling(quint64 qwRun);
 
     std::atomic<bool> m_bPoll{true};
     std::atomic<bool> m_bQuit{false};
@@ -203,6 +222,12 @@ private:
     std::atomic<bool> m_bAbortWait{false};
     std::atomic<bool> m_bWaiting{false};
     std::atomic<QVXE_HANDLE> m_hEngine{nullptr};
+    std::atomic<quint64> m_qwRun{0};
+    // The run number taken with the status record m_stStatus, under the
+    // engine-call lock.
+    std::atomic<quint64> m_qwReadRun{0};
+    // The run the current polling phase began with (status thread only).
+    quint64 m_qwPhaseRun = 0;
     int32_t m_lLastStatus = 1;
     std::atomic<int64_t> m_llLoopCounter{0};
     std::atomic<int64_t> m_llPassIntervalMs{kPassInterval.count()};

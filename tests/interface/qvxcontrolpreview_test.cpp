@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The channel input preview: its rate rule, and on the simulated demo
-// digitizer the run itself (start, status text, restart debounce, stop) and
-// a start that the card refuses, both of which must give the user's engine
-// settings and storage flags back.
+// digitizer the run itself (start, status text, restart debounce, stop),
+// restarts in a row, each of which must leave the new run going whatever
+// the aborted one still reports, and a start that the card refuses, both
+// of which must give the user's engine settings and storage flags back.
+// ctest-labels: threads
 #include <QDir>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
+
+#include <algorithm>
 
 #include "interface/qvx_control.h"
 #include "calculation/qvx_jobcontrol.h"
@@ -45,6 +49,7 @@ private Q_SLOTS:
     void previewRate();
     void refusedWhileBusyOrDigital();
     void previewOnDemoDigitizer();
+    void restartsLeaveTheNewRunGoing();
     void refusedSetupRestoresSettings();
 
 private:
@@ -229,6 +234,48 @@ void QVX_ControlPreviewTest::previewOnDemoDigitizer()
     QTRY_COMPARE_WITH_TIMEOUT(oRestartFired.count(), 1, kRunBoundMs);
     QVERIFY(oPreview.isEmpty());
     QVERIFY(!m_poControl->bIsHardwareBusy());
+}
+
+void QVX_ControlPreviewTest::restartsLeaveTheNewRunGoing()
+{
+    // The aborted run's last status and its ready may still be on their way
+    // when the restart has started the next run: they must not end it.
+    constexpr int kRestarts = 20;
+    QCOMPARE(dwSelectDigitizer(), 0u);
+    QSignalSpy oBar(m_poControl, &QVX_Control::sigSetStatusBar);
+    QSignalSpy oPreview(m_poControl, &QVX_Control::sigSetBarChartMode);
+    QSignalSpy oErrors(m_poControl, &QVX_Control::sigShowErrorMessage);
+    m_poControl->slStartBarChartMode();
+    QVERIFY(m_poControl->bIsHardwareBusy());
+    // A status of the run started last has been shown (with the simulated
+    // card unpaced that may be its overrun already); an "Aborted" can only
+    // be the aborted run's.
+    auto bNewRunReported = [&oBar] {
+        const QStringList ls = lsTexts(oBar);
+        const QStringList lsSince = ls.mid(ls.lastIndexOf("Channel Input Preview mode start ...") + 1);
+        return std::any_of(lsSince.begin(), lsSince.end(), [](const QString& s) { return s != "Aborted"; });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(bNewRunReported(), kRunBoundMs);
+
+    for (int i = 0; i < kRestarts; ++i) {
+        oPreview.clear();
+        m_poControl->slRestartBarChartMode();
+        QTRY_COMPARE_WITH_TIMEOUT(oPreview.count(), 2, kRunBoundMs);
+        QCOMPARE(oPreview.at(1).at(0).toBool(), true);
+        // The status thread reports in order: once the new run's first
+        // status has arrived, whatever the aborted run sent has been taken.
+        QTRY_VERIFY2_WITH_TIMEOUT(bNewRunReported(), qPrintable(QString("restart %1: %2").arg(i).arg(
+                                                         lsTexts(oBar).mid(lsTexts(oBar).size() - 4).join(" | "))),
+                                  kRunBoundMs);
+        QVERIFY2(m_poControl->bIsHardwareBusy(), qPrintable(QString("restart %1").arg(i)));
+        QCOMPARE(m_poSettings->lGetGUIState(), 10);
+        QVERIFY(m_poSettings->m_bBarChartMode);
+    }
+    QVERIFY2(oErrors.isEmpty(), qPrintable(lsTexts(oErrors).join(" | ")));
+
+    m_poControl->slStopHardware();
+    QVERIFY(!m_poControl->bIsHardwareBusy());
+    QVERIFY(!m_poSettings->m_bBarChartMode);
 }
 
 void QVX_ControlPreviewTest::refusedSetupRestoresSettings()

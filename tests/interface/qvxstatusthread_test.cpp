@@ -141,12 +141,16 @@ public:
     // it calls vStartPolling again; 0 for none.
     int m_lRestartOn = 0;
     int m_lStartOn = 0;
+    // Status on whose report a new run is begun and polled (once).
+    int m_lNewRunOn = 0;
 
 public Q_SLOTS:
     void slStatus(int lStatus, qint64 llBytes, uint32_t dwHW, uint32_t dwSW, const uint32_t* adwHW,
                   const uint32_t* adwSW)
     {
         m_ls << (llBytes == 0 ? QString("S%1").arg(lStatus) : QString("S%1@%2").arg(lStatus).arg(llBytes));
+        if (const quint64 qwRun = m_poThread->qwGetReportRun())
+            m_ls.last() += QString("#%1").arg(qwRun);
         {
             // The arrays are the thread's record: copied while it waits.
             std::unique_lock<std::mutex> oLock;
@@ -159,10 +163,22 @@ public Q_SLOTS:
             m_poThread->slRestartLoop(true);
         if (lStatus == m_lStartOn)
             m_poThread->vStartPolling();
+        if (lStatus == m_lNewRunOn) {
+            // A new start while this report waits, as the engine control
+            // gives it: the number inside the engine lock, then polling.
+            {
+                std::unique_lock<std::mutex> oLock;
+                if (m_poEngineLock != nullptr)
+                    oLock = std::unique_lock<std::mutex>(*m_poEngineLock);
+                m_poThread->vBeginRun();
+            }
+            m_poThread->vStartPolling();
+            m_lNewRunOn = 0;
+        }
     }
     void slNextRun() { m_ls << "N"; }
     void slBarChart() { m_ls << "B"; }
-    void slHardwareReady() { m_ls << "H"; }
+    void slHardwareReady(quint64 qwRun) { m_ls << (qwRun == 0 ? QString("H") : QString("H%1").arg(qwRun)); }
 
 protected:
     // The thread's receiver side, as the engine control object has it.
@@ -243,7 +259,10 @@ void QvxStatusThreadTest::statusSequences_data()
     QTest::addColumn<QString>("sScript");
     QTest::addColumn<int>("nJobsBusy");      // bAllJobsReady false this often; -1 never ready
     QTest::addColumn<QString>("sPreset");    // R restart loop, W abort wait set before the start
-    QTest::addColumn<QString>("sAction");    // "R128": the slot restarts the loop on 128; "P8": vStartPolling on 8
+    // "R128": the slot restarts the loop on 128; "P8": vStartPolling on 8;
+    // "B2048": a new run begins during the report of 2048, "Q2048" as soon
+    // as 2048 has been read (reports and ready of run n: "#n", "Hn")
+    QTest::addColumn<QString>("sAction");
     QTest::addColumn<QString>("sExpected");
     QTest::addColumn<bool>("bPollsOn");
     QTest::addColumn<qint64>("llRunCountAfter");
@@ -305,6 +324,18 @@ void QvxStatusThreadTest::statusSequences_data()
                               << "S8@100 S8@200 S128@300 H" << false << qint64(0) << 0;
     QTest::newRow("second start while polling keeps the last status")
         << "I" << qint64(0) << "8 8 16" << 0 << "" << "P8" << "S8 S16" << true << qint64(0) << 0;
+    // The aborted run's report and ready keep its number, and its end does
+    // not stop the polling the new start asked for.
+    QTest::newRow("new run begun during the aborted report: polled to its own end")
+        << "I" << qint64(0) << "8 2048 8 128" << 0 << "" << "B2048" << "S8 S2048 H S8#1 S128#1 H1" << false
+        << qint64(0) << 0;
+    // A run begun during a phase starts a new one: its status is reported
+    // afresh, though unchanged.
+    QTest::newRow("new run begun right after the aborted status was read")
+        << "I" << qint64(0) << "8 2048 8 128" << 0 << "" << "Q2048" << "S8 S2048 H S8#1 S128#1 H1" << false
+        << qint64(0) << 0;
+    QTest::newRow("new run begun while polling: its status reported again")
+        << "I" << qint64(0) << "8 8 8" << 0 << "" << "B8" << "S8 S8#1" << true << qint64(0) << 0;
 }
 
 void QvxStatusThreadTest::statusSequences()
@@ -339,8 +370,17 @@ void QvxStatusThreadTest::statusSequences()
     oThread.vSetEngineHandle(reinterpret_cast<QVXE_HANDLE>(0x1));
     oThread.vSetPassInterval(std::chrono::milliseconds(0));
     oThread.vSetRunSource(std::move(poRun));
+    // "Q": the start comes in the same engine lock section, just after the
+    // read, before the thread has acted on what it read.
+    uint32_t dwQuickOn = sAction.startsWith('Q') ? sAction.mid(1).toUInt() : 0;
     oThread.vSetStatusReader([&](QVXE_HANDLE h, ST_QVXE_STATUS* pst) {
-        return h != nullptr ? oEngine.dwRead(pst) : 1u;
+        const uint32_t dwResult = h != nullptr ? oEngine.dwRead(pst) : 1u;
+        if (dwResult == 0 && dwQuickOn != 0 && pst->dwStatus == dwQuickOn) {
+            dwQuickOn = 0;
+            oThread.vBeginRun();
+            oThread.vStartPolling();
+        }
+        return dwResult;
     });
     oThread.vSetJobHooks(
         [&] { return nJobsBusy >= 0 && nBusy-- <= 0; },
@@ -355,6 +395,8 @@ void QvxStatusThreadTest::statusSequences()
         oReceiver.m_lRestartOn = sAction.mid(1).toInt();
     if (sAction.startsWith('P'))
         oReceiver.m_lStartOn = sAction.mid(1).toInt();
+    if (sAction.startsWith('B'))
+        oReceiver.m_lNewRunOn = sAction.mid(1).toInt();
 
     oThread.vStartPolling();
     // Done when the thread asks for a record past the script (it polls on)
