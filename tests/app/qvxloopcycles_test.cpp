@@ -15,11 +15,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <set>
 
 // The address sanitizer's run-time, asked for at run time: the test's own
@@ -32,9 +34,11 @@ namespace {
 constexpr long kWarmup = 200;
 constexpr long kCycles = 2000;
 constexpr long kMaxGrowthKiB = 1024;
-// A loop that stops acquiring is a failure, not a hang (about 20 s of
-// cycles on the demo card, allowing for a slow, shared machine).
-constexpr int kGiveUpMs = 300000;
+// A loop that stops acquiring is a failure, not a hang: two minutes
+// without a new acquisition (or without the first) end the test. Only
+// progress counts: the cycles take about 20 s on the demo card, several
+// minutes under a sanitizer on a loaded machine.
+constexpr qint64 kStallMs = 120000;
 
 long lResidentKiB()
 {
@@ -127,10 +131,21 @@ void vOnApplication()
     auto *poTimer = new QTimer(qApp);
     QObject::connect(poTimer, &QTimer::timeout, &vPoll);
     poTimer->start(20);
-    QTimer::singleShot(kGiveUpMs, qApp, [] {
-        if (!g_oRun.bDone)
-            vFinish(QString("only %1 acquisitions in the time allowed").arg(g_oRun.lAcquired));
+    auto poSinceLast = std::make_shared<QElapsedTimer>();
+    poSinceLast->start();
+    auto plLast = std::make_shared<long>(0);
+    auto *poStall = new QTimer(qApp);
+    QObject::connect(poStall, &QTimer::timeout, [poStall, poSinceLast, plLast] {
+        if (g_oRun.bDone) {
+            poStall->stop();
+        } else if (g_oRun.lAcquired != *plLast) {
+            *plLast = g_oRun.lAcquired;
+            poSinceLast->restart();
+        } else if (poSinceLast->elapsed() > kStallMs) {
+            vFinish(QString("no acquisition for %1 s after %2 of them").arg(kStallMs / 1000).arg(g_oRun.lAcquired));
+        }
     });
+    poStall->start(1000);
 }
 
 } // namespace
