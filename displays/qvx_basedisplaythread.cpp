@@ -94,10 +94,9 @@ QVX_DisplayRecordCopy::QVX_DisplayRecordCopy(const std::vector<QVX_DisplayData*>
             m_poRecords->vpoData.push_back(nullptr);
             continue;
         }
-        m_poRecords->voData[i].assignValid(*po);
-        // Scaled while the copy is still in this core's cache: the
-        // receiver's thread then only reads what it draws.
-        oScale.vScalePoints(m_poRecords->voData[i]);
+        // Scaled as it is copied, each point written once: the receiver's
+        // thread then only reads what it draws.
+        m_poRecords->voData[i].assignValidScaled(*po, oScale);
         m_poRecords->vpoData.push_back(&m_poRecords->voData[i]);
     }
     m_poRecords->oScale = oScale;

@@ -66,6 +66,71 @@ void QVX_DisplayData::assignValid(const QVX_DisplayData& o)
     assignAllButPoints(o);
 }
 
+namespace {
+
+// A valid scale's mapping of one point's reference values onto the screen;
+// the one mapping of the in-place scaling and of the scaled copy.
+class PointMap
+{
+public:
+    explicit PointMap(const QVX_PointScale& o)
+        : m_dX(static_cast<double>(o.lWidth) / o.lGridWidth),
+          m_dY(static_cast<double>(o.lHeight) / o.lGridHeight),
+          m_lStartX(o.lStartX),
+          m_lStartY(o.lStartY)
+    {
+    }
+    void vSingle(DispPointCoord& ro) const
+    {
+        ro.lY = lY(ro.lRefY);
+        ro.lX = lX(ro.lRefX);
+    }
+    void vMinMax(DispPointCoord& ro) const
+    {
+        ro.lYMin = lY(ro.lRefYMin);
+        ro.lYMax = lY(ro.lRefYMax);
+        ro.lX = lX(ro.lRefX);
+    }
+
+private:
+    int32_t lX(int32_t g) const { return m_lStartX + static_cast<int32_t>(g * m_dX); }
+    int32_t lY(int32_t g) const { return m_lStartY + static_cast<int32_t>(g * m_dY + 0.5); }
+
+    double m_dX;
+    double m_dY;
+    int32_t m_lStartX;
+    int32_t m_lStartY;
+};
+
+}  // namespace
+
+void QVX_DisplayData::assignValidScaled(const QVX_DisplayData& o, const QVX_PointScale& oScale)
+{
+    if (!oScale.bValid() || &o == this) {
+        assignValid(o);
+        return;
+    }
+    // Appended one by one: the list is not first filled with default
+    // points that the copy then overwrites.
+    const uint32_t n = o.getNrOfPoints();
+    m_voPoints.clear();
+    m_voPoints.reserve(n);
+    const PointMap oMap(oScale);
+    const DispPointCoord* poFrom = o.m_voPoints.data();
+    if (o.hasSingleValues()) {
+        for (uint32_t j = 0; j < n; ++j) {
+            m_voPoints.push_back(poFrom[j]);
+            oMap.vSingle(m_voPoints.back());
+        }
+    } else {
+        for (uint32_t j = 0; j < n; ++j) {
+            m_voPoints.push_back(poFrom[j]);
+            oMap.vMinMax(m_voPoints.back());
+        }
+    }
+    assignAllButPoints(o);
+}
+
 void QVX_DisplayData::takeValid(QVX_DisplayData& o)
 {
     if (&o == this)
@@ -255,24 +320,16 @@ void QVX_PointScale::vScalePoints(QVX_DisplayData& roData) const
 {
     if (!bValid())
         return;
-    const double dYScale = static_cast<double>(lHeight) / lGridHeight;
-    const double dXScale = static_cast<double>(lWidth) / lGridWidth;
-    auto lX = [&](int32_t g) { return lStartX + static_cast<int32_t>(g * dXScale); };
-    auto lY = [&](int32_t g) { return lStartY + static_cast<int32_t>(g * dYScale + 0.5); };
+    const PointMap oMap(*this);
     // The valid points (never more than the list holds), walked directly:
     // every picture of a live loop is scaled.
     const uint32_t n = roData.getNrOfPoints();
     DispPointCoord* po = roData.points().data();
     if (roData.hasSingleValues()) {
-        for (uint32_t j = 0; j < n; ++j) {
-            po[j].lY = lY(po[j].lRefY);
-            po[j].lX = lX(po[j].lRefX);
-        }
+        for (uint32_t j = 0; j < n; ++j)
+            oMap.vSingle(po[j]);
     } else {
-        for (uint32_t j = 0; j < n; ++j) {
-            po[j].lYMin = lY(po[j].lRefYMin);
-            po[j].lYMax = lY(po[j].lRefYMax);
-            po[j].lX = lX(po[j].lRefX);
-        }
+        for (uint32_t j = 0; j < n; ++j)
+            oMap.vMinMax(po[j]);
     }
 }

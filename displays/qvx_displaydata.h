@@ -78,6 +78,10 @@ public:
     // earlier picture, so it must be a record its writer refills before it
     // is read again.
     void takeValid(QVX_DisplayData& oSource);
+    // The record assignValid gives, with its points scaled to a screen by
+    // oScale as they are copied (each point written once); an invalid
+    // scale gives assignValid's copy.
+    void assignValidScaled(const QVX_DisplayData& oSource, const QVX_PointScale& oScale);
 
     // Restores the header (offset, bands, bus format 1, width 1, flags off,
     // counts = list sizes); the lists and their contents stay.

@@ -21,6 +21,8 @@ private Q_SLOTS:
     void copyIsDeep();
     void assignValidTakesWhatIsShown_data();
     void assignValidTakesWhatIsShown();
+    void scaledCopyMapsTheValidPoints_data();
+    void scaledCopyMapsTheValidPoints();
     void palettesBuiltIn();
     void palettesResize();
 };
@@ -309,6 +311,70 @@ void QvxDisplayDataTest::assignValidTakesWhatIsShown()
     QCOMPARE(oTarget.hasSingleValues(), oFull.hasSingleValues());
     QCOMPARE(oTarget.hasExtraInputs(), oFull.hasExtraInputs());
     QCOMPARE(oTarget.getColor(), oFull.getColor());
+}
+
+void QvxDisplayDataTest::scaledCopyMapsTheValidPoints_data()
+{
+    // A grid of 1000 x 500 onto a plot of 801 x 299 at (40, 10): x truncates
+    // and y rounds, so a point a pixel off shows. An invalid scale copies.
+    QTest::addColumn<bool>("single");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("min/max points") << false << true;
+    QTest::newRow("single values") << true << true;
+    QTest::newRow("no scale") << false << false;
+}
+
+void QvxDisplayDataTest::scaledCopyMapsTheValidPoints()
+{
+    QFETCH(bool, single);
+    QFETCH(bool, valid);
+    QVX_PointScale oScale;
+    if (valid)
+        oScale = QVX_PointScale{1000, 500, 40, 10, 801, 299};
+    QVX_DisplayData oSource(8, 11);
+    for (uint32_t i = 0; i < 8; ++i) {
+        oSource.setPosXYMinMax(i, -1, -2, -3);
+        oSource.setPosXY(i, -1, -4);
+        oSource.setRefPosX(i, int32_t(137 * i));
+        oSource.setRefPosY(i, int32_t(61 * i + 1));
+        oSource.setRefPosYMin(i, int32_t(59 * i + 3));
+        oSource.setRefPosYMax(i, int32_t(67 * i + 5));
+        oSource.setValueMax(i, 0.5 * i);
+    }
+    oSource.setNrOfPoints(5);
+    oSource.setSingleValues(single);
+    oSource.setColor(Qt::green);
+
+    // Over a kept copy of a longer picture.
+    QVX_DisplayData oTarget(20, 2);
+    oTarget.assignValidScaled(oSource, oScale);
+
+    QCOMPARE(oTarget.getNrOfPoints(), 5u);
+    QCOMPARE(uint(oTarget.points().size()), 5u);
+    QCOMPARE(oTarget.getChannelId(), 11u);
+    QCOMPARE(oTarget.hasSingleValues(), single);
+    QCOMPARE(oTarget.getColor(), QColor(Qt::green));
+    // The mapping worked by hand, and the in-place scaling of the same
+    // source gives the same pixels.
+    QVX_DisplayData oInPlace(0, -1);
+    oInPlace.assignValid(oSource);
+    oScale.vScalePoints(oInPlace);
+    auto lX = [](int32_t g) { return 40 + int32_t(g * (801.0 / 1000.0)); };
+    auto lY = [](int32_t g) { return 10 + int32_t(g * (299.0 / 500.0) + 0.5); };
+    for (uint32_t i = 0; i < 5; ++i) {
+        QCOMPARE(oTarget.getPosX(i), valid ? lX(oSource.getRefPosX(i)) : -1);
+        QCOMPARE(oTarget.getPosY(i), valid && single ? lY(oSource.getRefPosY(i)) : -4);
+        QCOMPARE(oTarget.getPosYMin(i), valid && !single ? lY(oSource.getRefPosYMin(i)) : -2);
+        QCOMPARE(oTarget.getPosYMax(i), valid && !single ? lY(oSource.getRefPosYMax(i)) : -3);
+        QCOMPARE(oTarget.getRefPosX(i), oSource.getRefPosX(i));
+        QCOMPARE(oTarget.getValueMax(i), oSource.getValueMax(i));
+        QCOMPARE(oTarget.getPosX(i), oInPlace.getPosX(i));
+        QCOMPARE(oTarget.getPosY(i), oInPlace.getPosY(i));
+        QCOMPARE(oTarget.getPosYMin(i), oInPlace.getPosYMin(i));
+        QCOMPARE(oTarget.getPosYMax(i), oInPlace.getPosYMax(i));
+    }
+    // The source is read, never scaled.
+    QCOMPARE(oSource.getPosX(1), -1);
 }
 
 void QvxDisplayDataTest::palettesBuiltIn()
