@@ -284,6 +284,7 @@ void BM_Copy(benchmark::State& state)
     const uint64_t qwBlock = o.poFile->dwGetMaxBlockSize();
     std::vector<int16_t> vnOut;
     double dSeconds = 0.0;
+    const double dRssBefore = dRssMiB();
     const CpuTimes oCpuBefore = oCpuNow();
     for (auto _ : state)
     {
@@ -343,6 +344,8 @@ void BM_Copy(benchmark::State& state)
         dSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
     }
     vCpuCounters(state, oCpuBefore);
+    // The copy's own resident growth (the source's blocks are cached before).
+    state.counters["rss_growth_MiB"] = dRssMiB() - dRssBefore;
     oAccess.closeFile(&oResult);
     g_mapCopySeconds[state.range(0)] = dSeconds / double(state.iterations());
     vNumpyCounters(state, "copy", 0, o.qwSamples, g_mapCopySeconds[state.range(0)]);

@@ -325,14 +325,22 @@ public:
     uint32_t dwCalcRawDataType(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
                                const ST_QVXE_BLOCKRESULT* poData, uint32_t dwSamples,
                                uint32_t* pdwType, uint32_t* pdwLineBytes, uint32_t* pdwTotalBytes);
-    // Multiplexes card dwCard's channels of the request into pbDest
-    // (dwTotalBytes, zeroed first) in the layout of dwType. The data's
-    // arrays follow the whole request (as a read result does). 0 or 0x3000F.
     // Within dwWriteBlock, after the format's write: the raw cache's block
     // that the format filled with exactly this write of the card (samples
     // from qwPosition, type dwType), locked once for the caller; else null.
     QVXEBlockRawBase* poTakeFreshRaw(uint32_t dwCard, uint64_t qwPosition, uint32_t dwSamples,
                                      uint32_t dwType);
+    // Within dwWriteBlock: the format has just written every card of the
+    // request into a block of its raw cache (vNoteFreshRaw).
+    bool bAllFreshRaw(const ST_QVXE_BLOCKREQUEST& roRequest) const;
+    // After such a write that nobody reads yet: those blocks are marked to
+    // leave the cache for its free list when their last holder (the
+    // preview worker, or this call) lets them go, for the next write to
+    // take instead of fresh memory.
+    void vLetGoFreshRaw(const ST_QVXE_BLOCKREQUEST& roRequest);
+    // Multiplexes card dwCard's channels of the request into pbDest
+    // (dwTotalBytes, zeroed first) in the layout of dwType. The data's
+    // arrays follow the whole request (as a read result does). 0 or 0x3000F.
     uint32_t dwReMuxDataBlock(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST* poRequest,
                               const ST_QVXE_BLOCKRESULT* poData, uint32_t dwSamples,
                               uint8_t* pbDest, uint32_t dwType, uint32_t dwTotalBytes);
@@ -582,6 +590,11 @@ private:
     bool m_bCutCopying = false;
     // Per card, the block vNoteFreshRaw named for the write in progress.
     std::array<const QVXEBlockRawBase*, kMaxCards> m_apoFreshRaw{};
+    // Set by the first sorted read of the file. Until then nobody has shown
+    // an interest in what is written, and a disk file whose format keeps
+    // the block it writes in its raw cache gets no sorted copy of it; the
+    // raw block goes back to the cache's free list once written.
+    std::atomic<bool> m_bReadSeen{false};
     std::atomic<bool> m_bAbort{false};
     std::atomic<bool> m_bClosing{false};
     std::atomic<uint32_t> m_dwAcqStatus{0};

@@ -124,6 +124,9 @@ uint32_t QVXEFileVirt::dwReadBlock(const ST_QVXE_BLOCKREQUEST* poRequest, ST_QVX
     if (!poRequest || !poResult)
         return QVXE_ERR_INVALID_REQUEST;
     std::memset(poResult, 0, sizeof(*poResult));
+    // From now on written blocks are cached for readers like this one.
+    if (!m_bReadSeen.load(std::memory_order_relaxed))
+        m_bReadSeen.store(true, std::memory_order_release);
     const ST_QVXE_BLOCKREQUEST& roRequest = *poRequest;
     if (roRequest.dwType & QVXE_REQ_INTERPOLATED)
         return dwReadInterpolated(roRequest, poResult, bReadOnce);

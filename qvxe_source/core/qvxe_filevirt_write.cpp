@@ -161,8 +161,15 @@ uint32_t QVXEFileVirt::dwWriteBlock(const ST_QVXE_BLOCKREQUEST* poRequest,
     // copy of every sample, and push the source's blocks out of the cache.
     // Blocks already cached are still brought up to date.
     const bool bCacheNew = m_bInMemory || !m_bCutCopying;
+    // A disk file nobody has read since it was opened (a job's result, a
+    // copy) whose format has the written blocks in its raw cache and reads
+    // them back from the file: a sorted copy of each block would commit as
+    // much memory again as the result for a reader that may never come,
+    // who then sorts the raw block or reads the file instead.
+    const bool bWriteBehind =
+        !m_bInMemory && !m_bReadSeen.load(std::memory_order_acquire) && bAllFreshRaw(roRequest);
     vUpdateSortedBlocks(roRequest, *poData, dwSamples);
-    if (bCacheNew)
+    if (bCacheNew && !bWriteBehind)
         vCacheWrittenBlock(roRequest, *poData, dwSamples, A, D);
 
     for (uint32_t dwCard = 0; dwCard < dwGetNumCards(); ++dwCard) {
@@ -184,8 +191,43 @@ uint32_t QVXEFileVirt::dwWriteBlock(const ST_QVXE_BLOCKREQUEST* poRequest,
     if (A > 0 && poData->lSampleType == QVXE_SAMPLES_INT16 && bFeedPreview &&
         dwKind == QVXE_REQ_DATA)
         m_poPreviews->vFeedWrite(roRequest, *poData, dwSamples);
+    if (bWriteBehind)
+        vLetGoFreshRaw(roRequest);
     m_apoFreshRaw.fill(nullptr);
     return 0;
+}
+
+bool QVXEFileVirt::bAllFreshRaw(const ST_QVXE_BLOCKREQUEST& roRequest) const
+{
+    bool bAny = false;
+    for (uint32_t dwCard = 0; dwCard < dwGetNumCards(); ++dwCard) {
+        if (!bCardMeets(dwCard, roRequest))
+            continue;
+        if (dwCard >= kMaxCards || !m_apoFreshRaw[dwCard])
+            return false;
+        bAny = true;
+    }
+    return bAny;
+}
+
+void QVXEFileVirt::vLetGoFreshRaw(const ST_QVXE_BLOCKREQUEST& roRequest)
+{
+    QVXECache* poCache =
+        (roRequest.dwType & QVXE_REQ_KIND_MASK) == QVXE_REQ_SLOW ? m_poSlowCache : m_poRawCache;
+    for (uint32_t dwCard = 0; dwCard < std::min<uint32_t>(dwGetNumCards(), kMaxCards); ++dwCard) {
+        if (!m_apoFreshRaw[dwCard])
+            continue;
+        // Found again through the cache, which locks it: the pointer alone
+        // may meanwhile stand for a block given to other data. A reader
+        // that finds the block before its last lock goes keeps it listed.
+        QVXEBlockRawBase* poRaw =
+            poCache->poFindBlockByPosition(static_cast<uint32_t>(m_lFileId), dwCard, qwPos(roRequest));
+        if (!poRaw)
+            continue;
+        if (poRaw == m_apoFreshRaw[dwCard])
+            poCache->vMarkReadOnce(poRaw);
+        poCache->vUnlockBlock(poRaw, 1, false);
+    }
 }
 
 QVXEBlockRawBase* QVXEFileVirt::poTakeFreshRaw(uint32_t dwCard, uint64_t qwPosition, uint32_t dwSamples,

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "qvxe_block_rawbase.h"
+#include "qvxe_cache.h"
 #include "qvxe_errortext.h"
 #include "qvxe_filevirt.h"
 #include "qvxe_log.h"
@@ -492,6 +493,10 @@ void QVXEFileThreadPreviewData::vRelease(Item& roItem)
         return;
     if (roItem.bOwned)
         delete roItem.poBlock;
+    else if (QVXECache* poCache = roItem.poBlock->poGetCache())
+        // Through the cache: a written block nobody reads leaves it for
+        // the free list when this was its last lock.
+        poCache->vUnlockBlock(roItem.poBlock, 1, false);
     else
         roItem.poBlock->vUnlock();
     roItem.poBlock = nullptr;

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cfloat>
 #include <climits>
+#include <cstdio>
 
 #include "data_fixture.h"
 #include "qvxe_block_sort.h"
 #include "qvxe_cache.h"
 #include "qvxe_settings.h"
 #include "qvxe_setup_entry.h"
+#include "qvx_testpaths.h"
 
 using namespace qvxdata;
 
@@ -578,6 +580,76 @@ TEST_F(EngineTest, StartPreviewBuildsThePreviewOfDataAlreadyInTheFile)
     EXPECT_EQ(QVXFile_dwFreePreviewBlock(m_hEngine, hFile, static_cast<int32_t>(oRes.dwBlockId)), 0u);
     EXPECT_EQ(QVXFile_dwCloseFile(m_hEngine, hFile), 0u);
 }
+
+// ---- a result written while nobody reads it ----
+
+// A disk file written block after block while nobody reads it (a job's
+// result, a copy) keeps no sorted copies of its blocks and takes its raw
+// blocks back from the cache's free list, so the caches stay as small as
+// one block whatever the length. A reader while the file is still open,
+// and after it is closed, gets every sample; blocks written after that
+// first read are kept for such a reader again. With a known length the
+// preview worker holds each raw block last.
+class UnreadResult : public EngineTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(UnreadResult, CachesStayFlatAndEverySampleReadsBack)
+{
+    const bool bPreview = GetParam();
+    const std::string sPath =
+        std::string(QVX_TEST_TMPDIR) + (bPreview ? "/unread_preview.qvxdat" : "/unread_plain.qvxdat");
+    std::remove(sPath.c_str());
+    const std::wstring wsPath(sPath.begin(), sPath.end());
+    ST_QVXE_OPENPARAM oParam;
+    std::memset(&oParam, 0, sizeof(oParam));
+    oParam.pwszPath = wsPath.c_str();
+    QVXE_FILE_HANDLE hFile = nullptr;
+    ASSERT_EQ(QVXFile_dwOpenFile(m_hEngine, QVXE_FILETYPE_NATIVE, &oParam,
+                                 QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE, &hFile),
+              0u);
+    constexpr uint64_t kHalf = 24;
+    vAddChannels(hFile, 2, 0);
+    const uint64_t B = dwBlockLen(hFile);
+    ASSERT_GT(B, 0u);
+    const uint64_t L = 2 * kHalf * B;
+    vAddChannels(hFile, 2, bPreview ? L : 0);
+    ASSERT_EQ(dwBlockLen(hFile), B);
+    // Values that tell every block and channel apart.
+    std::vector<std::vector<int16_t>> oCh(2, std::vector<int16_t>(L));
+    for (uint64_t i = 0; i < L; ++i) {
+        oCh[0][i] = static_cast<int16_t>(i % 30011 - 15000);
+        oCh[1][i] = static_cast<int16_t>(15000 - (i * 7) % 29989);
+    }
+    QVXECache* poRaw = m_poData->poGetCache(QVXECacheId::Raw);
+    QVXECache* poSort = m_poData->poGetCache(QVXECacheId::Sort);
+    const uint64_t qwBlockBytes = 2 * B * sizeof(int16_t);
+    for (uint64_t n = 0; n < kHalf; ++n) {
+        ASSERT_EQ(dwWrite(hFile, oCh, n * B, (n + 1) * B, static_cast<uint32_t>(B)), 0u);
+        // The preview worker lets the block go when it has taken it in.
+        ASSERT_TRUE(qvxWaitUntil([&] { return poRaw->qwGetLockedBytes() == 0; }, std::chrono::seconds(30)));
+        EXPECT_LE(poRaw->qwGetUsedBytes() + poRaw->qwGetFreeBytes(), 2 * qwBlockBytes + 4096) << "block " << n;
+    }
+    EXPECT_EQ(poSort->dwGetBlockCount(), 0u);
+    for (uint64_t n = 0; n < kHalf; ++n)
+        ASSERT_EQ(strCompareBlock(hFile, oCh, n * B, L), "") << "open, unread block " << n;
+    const uint32_t dwRead = poSort->dwGetBlockCount();
+    ASSERT_EQ(dwWrite(hFile, oCh, kHalf * B, L, static_cast<uint32_t>(B)), 0u);
+    EXPECT_EQ(poSort->dwGetBlockCount(), dwRead + kHalf) << "written after a read: kept for the reader";
+    for (uint64_t n = 0; n < 2 * kHalf; ++n)
+        ASSERT_EQ(strCompareBlock(hFile, oCh, n * B, L), "") << "open, block " << n;
+    ASSERT_EQ(QVXFile_dwCloseFile(m_hEngine, hFile), 0u);
+
+    QVXE_FILE_HANDLE hRead = nullptr;
+    ASSERT_EQ(QVXFile_dwOpenFile(m_hEngine, QVXE_FILETYPE_NATIVE, &oParam, QVXE_OPENMODE_READ, &hRead), 0u);
+    for (uint64_t n = 0; n < 2 * kHalf; ++n)
+        ASSERT_EQ(strCompareBlock(hRead, oCh, n * B, L), "") << "closed, block " << n;
+    EXPECT_EQ(QVXFile_dwCloseFile(m_hEngine, hRead), 0u);
+    std::remove(sPath.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, UnreadResult, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& ro) {
+                             return std::string(ro.param ? "WithPreview" : "WithoutPreview");
+                         });
 
 // ---- comments ----
 
