@@ -41,26 +41,6 @@ Row g_oRow;
 // process starts (a script run, say) is left alone.
 bool g_bRowRunning = false;
 
-// The program is at rest as a user finds it between two commands: no box
-// or menu waits for an answer, the card is
-// idle with Singleshot offered, and every registered job (each calculation
-// and each display's pass) is ready. What the program posted meanwhile is
-// delivered and the state looked at again, so that a queued hand-over that
-// starts a new pass is not missed.
-bool bAtRest(QVX_MainWindow* poWindow)
-{
-    const auto fnHolds = [poWindow] {
-        return !QApplication::activeModalWidget() &&
-               !QApplication::activePopupWidget() && !poWindow->poGetControl()->bIsHardwareBusy() &&
-               poWindow->poActStartSingle->isEnabled() && !poWindow->poActStartSingle->isChecked() &&
-               QVX_JobControl::poGetInstance()->bAllJobsReady();
-    };
-    if (!fnHolds())
-        return false;
-    QCoreApplication::sendPostedEvents();
-    return fnHolds();
-}
-
 void vStartWatching()
 {
     auto poClock = std::make_shared<QElapsedTimer>();
@@ -112,6 +92,22 @@ QStringList& rlsFailures()
 {
     static QStringList s_lsFailures;
     return s_lsFailures;
+}
+
+bool bAtRest(QVX_MainWindow* poWindow)
+{
+    // Looked at again once what was posted meanwhile is delivered: a queued
+    // hand-over may start a new pass.
+    const auto fnHolds = [poWindow] {
+        return !QApplication::activeModalWidget() &&
+               !QApplication::activePopupWidget() && !poWindow->poGetControl()->bIsHardwareBusy() &&
+               poWindow->poActStartSingle->isEnabled() && !poWindow->poActStartSingle->isChecked() &&
+               QVX_JobControl::poGetInstance()->bAllJobsReady();
+    };
+    if (!fnHolds())
+        return false;
+    QCoreApplication::sendPostedEvents();
+    return fnHolds();
 }
 
 void vCheck(bool bOk, const QString& sWhat)

@@ -33,6 +33,12 @@ QVX_MainWindow* poFindWindow();
 // The first card's first analog input, or null.
 QVX_DevAIChannel* poFirstInput();
 
+// Whether the program is at rest as a user finds it between two commands:
+// no box or menu waits for an answer, the card is idle with Singleshot
+// offered and unchecked, and every registered job (each calculation and
+// each display's pass) is ready, also once what was posted is delivered.
+bool bAtRest(QVX_MainWindow* poWindow);
+
 // Polls fnDone every 20 ms; then runs fnNext, or after the row's bound
 // records sWhat (with the other windows still open) and closes the window.
 void vPoll(QVX_MainWindow* poWindow, std::function<bool()> fnDone, std::function<void()> fnNext, const QString& sWhat);
