@@ -9,6 +9,8 @@
 #include <QDeadlineTimer>
 #include <QMetaObject>
 #include <QObject>
+#include <QTimer>
+#include <QWidget>
 #include <QtTest>
 
 #include <atomic>
@@ -55,6 +57,30 @@ inline bool bQueuedRoundTrip(QObject* poReceiver, int lHops = 1, int lBoundMs = 
             return false;
     }
     return true;
+}
+
+// True once the window's delayed start-up (the slot of its "poStartupTimer",
+// which serves events while it opens the project, imports the command
+// line's files or loads a setup) has returned. Call it from the first look
+// at the window on, before that timer fires: the first call connects a
+// probe after the window's own slot. A window first looked at after the
+// timer fired, shown already, counts as started.
+inline bool bStartupReturned(QObject* poWindow)
+{
+    if (!poWindow)
+        return false;
+    if (!poWindow->property("qvxStartupProbe").toBool()) {
+        auto* poStartup = poWindow->findChild<QTimer*>(QStringLiteral("poStartupTimer"));
+        if (!poStartup)
+            return false;
+        poWindow->setProperty("qvxStartupProbe", true);
+        QObject::connect(poStartup, &QTimer::timeout, poWindow,
+                         [poWindow] { poWindow->setProperty("qvxStartupDone", true); });
+        auto* poWidget = qobject_cast<QWidget*>(poWindow);
+        if (!poStartup->isActive() && poWidget && poWidget->isVisible())
+            poWindow->setProperty("qvxStartupDone", true);
+    }
+    return poWindow->property("qvxStartupDone").toBool();
 }
 
 }  // namespace qvxwait

@@ -23,6 +23,7 @@
 #include "settings/qvx_settings.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxfilesamples.h"
+#include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxprogramrow.h"
 #include "tests/guisupport/qvxoracle.h"
 
@@ -155,9 +156,16 @@ void vAcquire(QVX_MainWindow* poWindow, const QString& sResult)
         poWindow,
         [poWindow, sResult] {
             return !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
-                   poValidResult(sResult) && g_lsAnnounced.contains(sResult);
+                   poValidResult(sResult) && g_lsAnnounced.contains(sResult) &&
+                   QVX_JobControl::poGetInstance()->bAllJobsReady();
         },
-        [poWindow, sResult] { QTimer::singleShot(300, poWindow, [poWindow, sResult] { vFinish(poWindow, sResult); }); },
+        [poWindow, sResult] {
+            // The displays' question whether to compute the result file's
+            // preview data may be open by now, so the program is not waited
+            // for at rest: what the run's end posted is delivered first.
+            vCheck(qvxwait::bQueuedRoundTrip(poWindow, 2), "the event queue did not come round");
+            vFinish(poWindow, sResult);
+        },
         "the average was not written within the bound");
 }
 }  // namespace

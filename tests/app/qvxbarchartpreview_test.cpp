@@ -72,9 +72,9 @@ void vPoll()
 {
     for (QWidget *poWidget : QApplication::topLevelWidgets()) {
         auto *po = qobject_cast<QVX_MainWindow *>(poWidget);
-        if (po && po->isVisible() && po->poGetProject()->bIsOpen() && !g_poReady) {
+        if (po && qvxwait::bStartupReturned(po) && po->isVisible() && po->poGetProject()->bIsOpen() && !g_poReady) {
             g_poReady = po;
-            QTimer::singleShot(50, po, [po]() { g_fnOnReady(po); });
+            QTimer::singleShot(0, po, [po]() { g_fnOnReady(po); });
         }
     }
 }

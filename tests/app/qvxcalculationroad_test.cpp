@@ -22,6 +22,7 @@
 #include "qvx_mainwindow.h"
 #include "settings/qvx_settings.h"
 #include "dialogs/panels/qvx_treeinfoitem.h"
+#include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxprogramrow.h"
 
@@ -175,12 +176,14 @@ void vLoopBeforeRun(QVX_MainWindow* poWindow)
     vPoll(
         poWindow, [poJob] { return poJob->bIsRunning() && !poJob->bGetStartRequest(); },
         [poWindow, sBefore] {
-            QTimer::singleShot(300, poWindow, [poWindow, sBefore] {
-                const QString sAfter = sRunCommands(poWindow);
-                vCheck(sAfter == sBefore, "the run commands changed from " + sBefore + " to " + sAfter);
-                g_bBeforeRunChecked = true;
-                poWindow->close();
-            });
+            // What the job's start posted to this thread (its ready state
+            // and what that posts on in turn) has been delivered after two
+            // round trips through the event queue.
+            vCheck(qvxwait::bQueuedRoundTrip(poWindow, 2), "the event queue did not come round");
+            const QString sAfter = sRunCommands(poWindow);
+            vCheck(sAfter == sBefore, "the run commands changed from " + sBefore + " to " + sAfter);
+            g_bBeforeRunChecked = true;
+            poWindow->close();
         },
         "the job in the loop never got its thread");
 }

@@ -32,6 +32,8 @@
 #include "dialogs/channellist/qvx_dlgchannels.h"
 #include "qvx_mainwindow.h"
 #include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxprogramrow.h"
+#include "tests/app/qvxappwait.h"
 #include "tests/support/qvx_testpaths.h"
 #include "dialogs/channellist/qvx_treechannelitem.h"
 #include "tests/guisupport/qvxapptesthome.h"
@@ -245,10 +247,13 @@ void vPoll()
     static QPointer<QVX_MainWindow> s_poSeen;
     for (QWidget *poWidget : QApplication::topLevelWidgets()) {
         auto *poWindow = qobject_cast<QVX_MainWindow *>(poWidget);
-        if (!poWindow || !poWindow->isVisible() || s_poSeen)
+        // Looked at once the delayed start-up has returned and the program
+        // is at rest, as a user finds it.
+        if (!poWindow || !qvxwait::bStartupReturned(poWindow) || !poWindow->isVisible() || s_poSeen ||
+            !qvxrow::bAtRest(poWindow))
             continue;
         s_poSeen = poWindow;
-        QTimer::singleShot(300, poWindow, [poWindow]() {
+        QTimer::singleShot(0, poWindow, [poWindow]() {
             if (vCheckDock(poWindow))
                 vSingleshot(poWindow, poWindow->findChild<QVX_DlgChannelList *>("poChannelList"));
             else

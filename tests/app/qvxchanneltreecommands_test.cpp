@@ -44,6 +44,8 @@
 #include "settings/qvx_fileaichannel.h"
 #include "qvx_mainwindow.h"
 #include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxprogramrow.h"
+#include "tests/app/qvxappwait.h"
 #include "tests/support/qvx_testpaths.h"
 #include "dialogs/channellist/qvx_treechannelitem.h"
 #include "tests/guisupport/qvxapptesthome.h"
@@ -296,10 +298,13 @@ void vPoll()
     static QPointer<QVX_MainWindow> s_poSeen;
     for (QWidget *poWidget : QApplication::topLevelWidgets()) {
         auto *poWindow = qobject_cast<QVX_MainWindow *>(poWidget);
-        if (!poWindow || !poWindow->isVisible() || s_poSeen)
+        // Looked at once the delayed start-up has returned and the program
+        // is at rest, as a user finds it.
+        if (!poWindow || !qvxwait::bStartupReturned(poWindow) || !poWindow->isVisible() || s_poSeen ||
+            !qvxrow::bAtRest(poWindow))
             continue;
         s_poSeen = poWindow;
-        QTimer::singleShot(300, poWindow, [poWindow]() { vCheckAll(poWindow); });
+        QTimer::singleShot(0, poWindow, [poWindow]() { vCheckAll(poWindow); });
     }
 }
 

@@ -35,8 +35,10 @@
 #include "settings/qvx_settings.h"
 #include "tests/support/qvx_testpaths.h"
 #include "dialogs/channellist/qvx_treechannelitem.h"
+#include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/guisupport/qvxprogramrow.h"
 
 namespace {
 
@@ -163,25 +165,24 @@ void vRunSingle(QVX_MainWindow *poWindow, QPointer<QVX_AnalogDisplay> poDisplay,
             const bool bDrawn = poControl && !poControl->bBusy && poControl->lCurCopy >= 0 &&
                                 !poControl->vvoDataCopies[static_cast<size_t>(poControl->lCurCopy)].empty();
             return !poDisplay || (bDrawn && !poWindow->poGetControl()->bIsHardwareBusy() &&
-                                  poWindow->poActStartSingle->isEnabled() && !poWindow->poActStartSingle->isChecked());
+                                  poWindow->poActStartSingle->isEnabled() && !poWindow->poActStartSingle->isChecked() &&
+                                  qvxrow::bAtRest(poWindow));
         },
         [poWindow, poDisplay, poIn0, poIn1]() {
-            QTimer::singleShot(300, poWindow, [poWindow, poDisplay, poIn0, poIn1]() {
-                vCheck(poDisplay, "the analog display closed during the run");
-                if (poDisplay) {
-                    for (QVX_DevAIChannel *poInput : {poIn0, poIn1}) {
-                        int lWidth = 0;
-                        const QColor oColour = oTraceColour(poInput);
-                        const int lColumns = lColumnsWith(poWindow, poDisplay, oColour, lWidth);
-                        vCheck(lWidth > 100 && lColumns * 2 >= lWidth,
-                               QString("the trace of %1 (%2) is in %3 of %4 plot columns")
-                                   .arg(poInput->sGetName(), oColour.name())
-                                   .arg(lColumns)
-                                   .arg(lWidth));
-                    }
+            vCheck(poDisplay, "the analog display closed during the run");
+            if (poDisplay) {
+                for (QVX_DevAIChannel *poInput : {poIn0, poIn1}) {
+                    int lWidth = 0;
+                    const QColor oColour = oTraceColour(poInput);
+                    const int lColumns = lColumnsWith(poWindow, poDisplay, oColour, lWidth);
+                    vCheck(lWidth > 100 && lColumns * 2 >= lWidth,
+                           QString("the trace of %1 (%2) is in %3 of %4 plot columns")
+                               .arg(poInput->sGetName(), oColour.name())
+                               .arg(lColumns)
+                               .arg(lWidth));
                 }
-                poWindow->close();
-            });
+            }
+            poWindow->close();
         },
         "the Singleshot was not drawn within the bound");
 }
@@ -261,8 +262,12 @@ void vPoll()
         s_poSeen = poWindow;
         // The start display comes with the delayed start-up.
         vWaitFor(
-            poWindow, []() { return QVX_DisplayControl::poGetInstance()->getAnalogDisplay(0) != nullptr; },
-            [poWindow]() { QTimer::singleShot(300, poWindow, [poWindow]() { vCheckTree(poWindow); }); },
+            poWindow,
+            [poWindow]() {
+                return QVX_DisplayControl::poGetInstance()->getAnalogDisplay(0) != nullptr &&
+                       qvxwait::bStartupReturned(poWindow) && qvxrow::bAtRest(poWindow);
+            },
+            [poWindow]() { vCheckTree(poWindow); },
             "no analog display came up");
     }
 }

@@ -149,8 +149,8 @@ void vRun(QVX_MainWindow* poWindow)
                     vCheck(oAnswer.bAnswered(), "the conversion dialog: " + oAnswer.sGetFailure());
                 }
                 vPoll(
-                    poWindow, [] { return poValidBus() != nullptr; },
-                    [poWindow] { QTimer::singleShot(300, poWindow, [poWindow] { vCheckLines(poWindow); }); },
+                    poWindow, [poWindow] { return poValidBus() != nullptr && qvxrow::bAtRest(poWindow); },
+                    [poWindow] { vCheckLines(poWindow); },
                     "no converted bus within the bound");
             });
         },
@@ -270,8 +270,8 @@ void vRunFromNewMenu(QVX_MainWindow* poWindow)
             vCheck(oAnswer.bAnswered(), "the conversion dialog from New: " + oAnswer.sGetFailure());
         }
         vPoll(
-            poWindow, [] { return poValidBus() != nullptr; },
-            [poWindow] { QTimer::singleShot(300, poWindow, [poWindow] { vCheckBits(poWindow); }); },
+            poWindow, [poWindow] { return poValidBus() != nullptr && qvxrow::bAtRest(poWindow); },
+            [poWindow] { vCheckBits(poWindow); },
             "no converted bus within the bound");
     });
 }

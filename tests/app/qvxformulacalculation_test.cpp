@@ -161,7 +161,7 @@ void vCheckGenerated(QVX_MainWindow* poWindow)
                     return false;
             return true;
         },
-        [poWindow] { QTimer::singleShot(300, poWindow, [poWindow] { vAcquire(poWindow); }); },
+        [poWindow] { qvxrow::vPoll(poWindow, [poWindow] { return qvxrow::bAtRest(poWindow); }, [poWindow] { vAcquire(poWindow); }, "the program did not come to rest after the generator job"); },
         "the generator job did not end within the bound");
 }
 

@@ -12,9 +12,11 @@
 #include "project/qvx_project.h"
 #include "tests/support/qvx_testpaths.h"
 #include "tests/guisupport/qvxapptesthome.h"
+#include "tests/guisupport/qvxprogramrow.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -87,7 +89,20 @@ void vFinish(const QString &sFailure)
     // The user's way out: "Loop" again stops, then the window closes.
     if (poWindow->poActLoop->isChecked())
         poWindow->poActLoop->trigger();
-    QTimer::singleShot(500, poWindow, [poWindow] { poWindow->close(); });
+    // It closes once the stopped loop is at rest (the card idle, every job
+    // and display pass ready).
+    auto *poTimer = new QTimer(poWindow);
+    const QDeadlineTimer oBound(30000);
+    QObject::connect(poTimer, &QTimer::timeout, poWindow, [poWindow, poTimer, oBound] {
+        const bool bRest = qvxrow::bAtRest(poWindow);
+        if (!bRest && !oBound.hasExpired())
+            return;
+        if (!bRest && g_oRun.sFailure.isEmpty())
+            g_oRun.sFailure = "the loop did not come to rest after Stop";
+        poTimer->stop();
+        poWindow->close();
+    });
+    poTimer->start(20);
 }
 
 void vAcquired()

@@ -187,9 +187,9 @@ void vStop(QVX_MainWindow* poWindow)
         poWindow,
         [poWindow] {
             return !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
-                   QVX_JobControl::poGetInstance()->bAllJobsReady();
+                   QVX_JobControl::poGetInstance()->bAllJobsReady() && qvxrow::bAtRest(poWindow);
         },
-        [poWindow] { QTimer::singleShot(1000, poWindow, [poWindow] { vFinish(poWindow); }); },
+        [poWindow] { vFinish(poWindow); },
         "the loop did not come to rest after Stop");
 }
 

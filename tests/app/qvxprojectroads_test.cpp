@@ -562,10 +562,10 @@ int lCommandLineRow(const QString &sProject, const QString &sName)
             [poWindow, sName] {
                 return poWindow->poGetProject()->oGetData().sGetName() == sName && bSpectrumValid()
                        && qvxrow::poFirstInput()->poGetFileAIChannel()
-                       && qvxrow::poFirstInput()->poGetFileAIChannel()->bIsDataValid();
+                       && qvxrow::poFirstInput()->poGetFileAIChannel()->bIsDataValid() && qvxrow::bAtRest(poWindow);
             },
             [poWindow, pbChecked, sName] {
-                QTimer::singleShot(500, poWindow, [poWindow, pbChecked, sName] {
+                QTimer::singleShot(0, poWindow, [poWindow, pbChecked, sName] {
                     const Seen o = oSee(poWindow);
                     qvxrow::vCheck(!o.bChanged && o.lsSpectra == QStringList{"FFT_AI-Ch0 dBFS dBFS"} && o.lsJobs.size() == 2
                                        && o.lsReadout == QStringList({"Cursor A y(dBFS)", "Cursor B y(dBFS)"}),

@@ -19,6 +19,7 @@
 #include "qvx_runquvex6.h"
 #include "qvxe_interface.h"
 #include "settings/qvx_settings.h"
+#include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 
@@ -95,12 +96,12 @@ void vPoll()
         auto *poWindow = qobject_cast<QVX_MainWindow *>(poWidget);
         // A window of a later pass may get the address of an earlier one, so
         // the window itself carries the mark.
-        if (poWindow && poWindow->isVisible() && !poWindow->property("qvxSeen").toBool()
+        if (poWindow && qvxwait::bStartupReturned(poWindow) && poWindow->isVisible() && !poWindow->property("qvxSeen").toBool()
             && poWindow->poGetProject()->bIsOpen()) {
             poWindow->setProperty("qvxSeen", true);
             ++g_oWatch.lWindowsShown;
             if (g_fnOnReady)
-                QTimer::singleShot(50, poWindow, [poWindow]() { g_fnOnReady(poWindow); });
+                QTimer::singleShot(0, poWindow, [poWindow]() { g_fnOnReady(poWindow); });
         }
     }
     QVX_Settings *poSettings = QVX_Settings::poGetExistingInstance();

@@ -96,14 +96,15 @@ Extent oExtent(const QImage& o, const QColor& c, int lSkipRow)
 
 void vFinish(QVX_MainWindow* poWindow)
 {
-    QTimer::singleShot(300, poWindow, [poWindow] {
+    // The picture once every display pass has ended and its drawing posted.
+    qvxrow::vPoll(poWindow, [poWindow] { return qvxrow::bAtRest(poWindow); }, [poWindow] {
         const QString sDir = QString(QVX_TEST_TMPDIR) + "/screenshots";
         QDir().mkpath(sDir);
         const QString sFile = sDir + "/spread_display_run_" + qEnvironmentVariable("QT_QPA_PLATFORM") + ".png";
         vCheck(poWindow->grab().save(sFile), "the window could not be saved");
         std::printf("window: %s\n", qPrintable(sFile));
         poWindow->close();
-    });
+    }, "the program did not come to rest for the picture");
 }
 
 // A new spread display from the record, as the setup loader makes one:
@@ -284,13 +285,11 @@ void vRun(QVX_MainWindow* poWindow)
                 [poWindow, poShown] {
                     return poShown && !poWindow->poGetControl()->bIsHardwareBusy() &&
                            poWindow->poActStartSingle->isEnabled() && !poWindow->poActStartSingle->isChecked() &&
-                           bDrawn(poShown);
+                           bDrawn(poShown) && qvxrow::bAtRest(poWindow);
                 },
                 [poWindow, poShown] {
-                    QTimer::singleShot(300, poWindow, [poWindow, poShown] {
-                        if (poShown)
-                            vCheckBands(poWindow, poShown);
-                    });
+                    if (poShown)
+                        vCheckBands(poWindow, poShown);
                 },
                 "the acquisition was not drawn within the bound");
         },

@@ -107,9 +107,9 @@ void vPoll()
         if (auto *po = qobject_cast<QVX_MainWindow *>(poWidget))
             poWindow = po;
     }
-    if (poWindow && poWindow->isVisible() && poWindow->poGetProject()->bIsOpen() && !g_poReady) {
+    if (poWindow && qvxwait::bStartupReturned(poWindow) && poWindow->isVisible() && poWindow->poGetProject()->bIsOpen() && !g_poReady) {
         g_poReady = poWindow;
-        QTimer::singleShot(50, poWindow, [poWindow]() { g_fnOnReady(poWindow); });
+        QTimer::singleShot(0, poWindow, [poWindow]() { g_fnOnReady(poWindow); });
     }
 }
 

@@ -177,26 +177,32 @@ void QVX_TimestampTableTest::ctrlCCopiesTheSelectedRows()
 bool QVX_TimestampTableTest::bJumpThroughMenu(const QString &sDisplay)
 {
     bool bTriggered = false;
-    QTimer::singleShot(50, this, [&] {
+    // Acts inside the menu's own loop, once the menu is up.
+    QTimer oWatch;
+    oWatch.setInterval(5);
+    QObject::connect(&oWatch, &QTimer::timeout, this, [&] {
         QMenu *poMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!poMenu)
+            return;
+        oWatch.stop();
         QMenu *poJump = nullptr;
-        if (poMenu)
-            for (QAction *poAction : poMenu->actions())
-                if (poAction->menu() && poAction->text() == QLatin1String("Jump to position in..."))
-                    poJump = poAction->menu();
+        for (QAction *poAction : poMenu->actions())
+            if (poAction->menu() && poAction->text() == QLatin1String("Jump to position in..."))
+                poJump = poAction->menu();
         if (poJump && poJump->isEnabled())
             for (QAction *poAction : poJump->actions())
                 if (poAction->text() == sDisplay) {
                     poAction->trigger();
                     bTriggered = true;
                 }
-        if (poMenu)
-            poMenu->close();
+        poMenu->close();
     });
+    oWatch.start();
     QWidget *poViewport = poView()->viewport();
     const QPoint oAt(20, 20);
     QContextMenuEvent oEvent(QContextMenuEvent::Mouse, oAt, poViewport->mapToGlobal(oAt));
     QApplication::sendEvent(poViewport, &oEvent);
+    oWatch.stop();
     return bTriggered;
 }
 

@@ -71,10 +71,10 @@ void vPoll()
     for (QWidget *poWidget : QApplication::topLevelWidgets())
         if (auto *po = qobject_cast<QVX_MainWindow *>(poWidget))
             poWindow = po;
-    if (poWindow && poWindow->isVisible() && poWindow->poGetProject()->bIsOpen() &&
+    if (poWindow && qvxwait::bStartupReturned(poWindow) && poWindow->isVisible() && poWindow->poGetProject()->bIsOpen() &&
         poWindow->poActStartSingle->isEnabled() && !g_poReady) {
         g_poReady = poWindow;
-        QTimer::singleShot(50, poWindow, [poWindow]() { g_fnOnReady(poWindow); });
+        QTimer::singleShot(0, poWindow, [poWindow]() { g_fnOnReady(poWindow); });
     }
 }
 

@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "calculation/qvx_calculationcontrol.h"
+#include "calculation/qvx_jobcontrol.h"
 #include "interface/qvx_control.h"
 #include "settings/qvx_devaichannel.h"
 #include "settings/qvx_device.h"
@@ -36,20 +37,38 @@ namespace qvxrow {
 namespace {
 // The row being run: the program's start-up hook takes no arguments.
 Row g_oRow;
+// Only the program a row starts is watched; another one the same test
+// process starts (a script run, say) is left alone.
+bool g_bRowRunning = false;
 
 void vStartWatching()
 {
     auto poClock = std::make_shared<QElapsedTimer>();
     poClock->start();
     auto* poTimer = new QTimer(qApp);
-    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock]() {
+    // The delayed start-up (the project, a setup of the command line) runs
+    // in the slot of the window's start-up timer and serves events while it
+    // waits for jobs: the timer stops as it fires, so only a probe connected
+    // after the window's own slot tells that the slot has returned.
+    auto pbStartupDone = std::make_shared<bool>(false);
+    auto pbProbed = std::make_shared<bool>(false);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer, poClock, pbStartupDone, pbProbed]() {
         QVX_MainWindow* poWindow = poFindWindow();
-        const bool bReady = poWindow && poWindow->windowHandle() && poWindow->windowHandle()->isExposed() &&
-                            poWindow->poGetProject() && poWindow->poGetProject()->bIsOpen() &&
-                            poWindow->poActStartSingle->isEnabled();
-        if (bReady) {
+        auto* poStartup = poWindow ? poWindow->findChild<QTimer*>(QStringLiteral("poStartupTimer")) : nullptr;
+        if (poStartup && !*pbProbed) {
+            *pbProbed = true;
+            QObject::connect(poStartup, &QTimer::timeout, poTimer, [pbStartupDone] { *pbStartupDone = true; });
+            // Found only after it fired (the window shown already): it ran
+            // before this first look, outside any slot of ours.
+            if (!poStartup->isActive() && poWindow->isVisible())
+                *pbStartupDone = true;
+        }
+        const bool bReady = poWindow && *pbStartupDone && poWindow->windowHandle() &&
+                            poWindow->windowHandle()->isExposed() && poWindow->poGetProject() &&
+                            poWindow->poGetProject()->bIsOpen() && poWindow->poActStartSingle->isEnabled();
+        if (bReady && bAtRest(poWindow)) {
             poTimer->stop();
-            QTimer::singleShot(300, poWindow, [poWindow] { g_oRow.fnRun(poWindow); });
+            g_oRow.fnRun(poWindow);
         } else if (poClock->elapsed() > g_oRow.llBoundMs) {
             poTimer->stop();
             rlsFailures().append("the main window did not come up within the bound");
@@ -64,7 +83,8 @@ void vStartWatching()
 
 void vOnApplication()
 {
-    QTimer::singleShot(0, &vStartWatching);
+    if (g_bRowRunning)
+        QTimer::singleShot(0, &vStartWatching);
 }
 }  // namespace
 
@@ -72,6 +92,22 @@ QStringList& rlsFailures()
 {
     static QStringList s_lsFailures;
     return s_lsFailures;
+}
+
+bool bAtRest(QVX_MainWindow* poWindow)
+{
+    // Looked at again once what was posted meanwhile is delivered: a queued
+    // hand-over may start a new pass.
+    const auto fnHolds = [poWindow] {
+        return !QApplication::activeModalWidget() &&
+               !QApplication::activePopupWidget() && !poWindow->poGetControl()->bIsHardwareBusy() &&
+               poWindow->poActStartSingle->isEnabled() && !poWindow->poActStartSingle->isChecked() &&
+               QVX_JobControl::poGetInstance()->bAllJobsReady();
+    };
+    if (!fnHolds())
+        return false;
+    QCoreApplication::sendPostedEvents();
+    return fnHolds();
 }
 
 void vCheck(bool bOk, const QString& sWhat)
@@ -128,11 +164,10 @@ void vSingleshot(QVX_MainWindow* poWindow, std::function<void()> fnNext)
         poWindow,
         [poWindow] {
             QVX_DevAIChannel* poInput = poFirstInput();
-            return !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
-                   !poWindow->poActStartSingle->isChecked() && poInput && poInput->poGetFileAIChannel() &&
-                   poInput->poGetFileAIChannel()->bIsDataValid();
+            return poInput && poInput->poGetFileAIChannel() && poInput->poGetFileAIChannel()->bIsDataValid() &&
+                   bAtRest(poWindow);
         },
-        [poWindow, fnNext] { QTimer::singleShot(300, poWindow, fnNext); },
+        fnNext,
         "the acquisition did not end within the bound");
 }
 
@@ -197,7 +232,9 @@ int lRun(const Row& oRow)
         if (!s_bWatching)
             qAddPreRoutine(&vOnApplication);
         s_bWatching = true;
+        g_bRowRunning = true;
         const int lResult = lRunQuvex6(oRow.lsArgs);
+        g_bRowRunning = false;
         if (lResult != 0)
             rlsAll.append(QString("the program ended with %1").arg(lResult));
         if (!oRow.fnChecked() && rlsAll.isEmpty())

@@ -33,15 +33,22 @@ QVX_MainWindow* poFindWindow();
 // The first card's first analog input, or null.
 QVX_DevAIChannel* poFirstInput();
 
+// Whether the program is at rest as a user finds it between two commands:
+// no box or menu waits for an answer, the card is idle with Singleshot
+// offered and unchecked, and every registered job (each calculation and
+// each display's pass) is ready, also once what was posted is delivered.
+bool bAtRest(QVX_MainWindow* poWindow);
+
 // Polls fnDone every 20 ms; then runs fnNext, or after the row's bound
 // records sWhat (with the other windows still open) and closes the window.
 void vPoll(QVX_MainWindow* poWindow, std::function<bool()> fnDone, std::function<void()> fnNext, const QString& sWhat);
 
 // Singleshot as the user starts it, the trigger enabled first (the demo
-// card triggers only then); 300 ms after the run has ended (the hardware
-// idle, Singleshot enabled and unchecked again, the first card's first
-// analog input holding valid data) runs fnNext. Past the row's bound it
-// fails as vPoll does.
+// card triggers only then); once the run has ended and the program is at
+// rest again (the first card's first analog input holding valid data, the
+// hardware idle, Singleshot enabled and unchecked, every calculation and
+// display pass ready, no box open, what was posted delivered) runs fnNext.
+// Past the row's bound it fails as vPoll does.
 void vSingleshot(QVX_MainWindow* poWindow, std::function<void()> fnNext);
 
 // The "New" menu's entry of the calculation with that short name (its
@@ -79,8 +86,8 @@ struct Row {
     // program's folders as a user's earlier work left them). A failure
     // recorded here ends the row without starting the program.
     std::function<void(const QString& sHome)> fnPrepare;
-    // Runs once the window is exposed with its project open and Singleshot
-    // can start.
+    // Runs once the window is exposed with its project open, its delayed
+    // start-up has run and the program is at rest as after a Singleshot.
     std::function<void(QVX_MainWindow*)> fnRun;
     // Whether the row reached its checks; when not, sNotChecked is recorded.
     std::function<bool()> fnChecked;

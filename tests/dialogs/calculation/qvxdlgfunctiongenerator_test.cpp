@@ -412,8 +412,14 @@ void QvxDlgFunctionGeneratorTest::contextMenuInsertsAtClick()
     const QPoint oClick = poEditor->cursorRect(oAt).center() + QPoint(1, 0);
     for (bool bChoose : {true, false}) {
         bool bSeen = false;
-        QTimer::singleShot(50, [&] {
+        // Acts inside the menu's own loop, once the menu is up.
+        QTimer oWatch;
+        oWatch.setInterval(5);
+        QObject::connect(&oWatch, &QTimer::timeout, [&] {
             auto* poPopup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!poPopup)
+                return;
+            oWatch.stop();
             QAction* poSub = nullptr;
             for (QAction* po : poPopup ? poPopup->actions() : QList<QAction*>())
                 if (po->menu() == oDialog.poGetFunctionMenu())
@@ -431,8 +437,10 @@ void QvxDlgFunctionGeneratorTest::contextMenuInsertsAtClick()
                     poFunctions->setActiveAction(po);
             QTest::keyClick(poFunctions, Qt::Key_Return);
         });
+        oWatch.start();
         QContextMenuEvent oEvent(QContextMenuEvent::Mouse, oClick, poEditor->viewport()->mapToGlobal(oClick));
         QApplication::sendEvent(poEditor->viewport(), &oEvent);
+        oWatch.stop();
         QVERIFY(bSeen);
         QCOMPARE(poEditor->toPlainText(), QStringLiteral("1 cos(+ x"));
         QCOMPARE(poEditor->textCursor().position(), bChoose ? 6 : 9);

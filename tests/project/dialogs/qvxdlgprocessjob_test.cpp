@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -71,6 +72,19 @@ void vCheckJobGone(QPointer<QVX_Job>& rpoGuard, bool bKept)
         QVERIFY(QVX_JobControl::poGetInstance()->bDeleteJob(poLive->lGetJobId()));
     }
     QTRY_VERIFY(!rpoGuard);
+}
+// Runs fnAct inside the dialog's own loop once the dialog is shown.
+void vWhenShown(QWidget* poDialog, std::function<void()> fnAct)
+{
+    auto* poWatch = new QTimer(poDialog);
+    QObject::connect(poWatch, &QTimer::timeout, poDialog, [poDialog, poWatch, fnAct] {
+        if (!poDialog->isVisible())
+            return;
+        poWatch->stop();
+        poWatch->deleteLater();
+        fnAct();
+    });
+    poWatch->start(5);
 }
 }  // namespace
 
@@ -220,7 +234,7 @@ void QvxDlgProcessJobTest::rememberedAnswer()
     {
         QVX_DlgProcessJob oDialog(poJob, "Export", nullptr, 2);
         A oQuestion("QMessageBox", actRemember(QMessageBox::No));
-        QTimer::singleShot(300, &oDialog, [&]() {
+        vWhenShown(&oDialog, [&]() {
             oDialog.findChild<QPushButton*>("poButtonAbort")->click();
             QVERIFY(oDialog.isVisible());
             // The question is off now: the next click aborts at once.
@@ -238,7 +252,7 @@ void QvxDlgProcessJobTest::rememberedAnswer()
     QPointer<QVX_Job> poSecondGuard(poSecond);
     QVX_DlgProcessJob oDialog(poSecond, "Export", nullptr, 0);
     A oNoQuestion("QMessageBox", A::actClick(QMessageBox::Yes), 300);
-    QTimer::singleShot(300, &oDialog, [&]() { QTest::keyClick(&oDialog, Qt::Key_Escape); });
+    vWhenShown(&oDialog, [&]() { QTest::keyClick(&oDialog, Qt::Key_Escape); });
     QCOMPARE(oDialog.exec(), 0);
     QVERIFY(oDialog.bAborted());
     QVERIFY(!oNoQuestion.bAnswered());

@@ -925,11 +925,17 @@ void QvxProjectDocksTest::infoPageForms()
         m_poInfos->vSetProjectInfoFields(&roData.oProjectInfoFields);
         auto* poMenu = qobject_cast<QMenu*>(poWidget);
         // Chosen once the old label is deleted.
-        QTimer::singleShot(200, poMenu, [poMenu] {
+        QPointer<QLabel> poOld(poLabel);
+        auto* poWatch = new QTimer(poMenu);
+        QObject::connect(poWatch, &QTimer::timeout, poMenu, [poMenu, poWatch, poOld] {
+            if (poOld)
+                return;
+            poWatch->stop();
             for (QAction* po : poMenu->actions())
                 if (po->text() == "Show Report Template Name")
                     QTest::mouseClick(poMenu, Qt::LeftButton, Qt::NoModifier, poMenu->actionGeometry(po).center());
         });
+        poWatch->start(5);
         return true;
     });
     QPointer<QLabel> poWatch(poLabel);
