@@ -504,14 +504,31 @@ void QVX_BaseDisplayControl::slTimeoutResize()
 {
     slScaleData();
     Q_EMIT sigScreenResized();
-    // Only a size the screen had before and lost is a change to the project:
-    // the first layout of a display (a new one, or one a project just
-    // restored) marks nothing changed.
-    const QSize oSize(lScreenWidth, lScreenHeight);
-    const bool bChanged = oAnnouncedScreenSize.isValid() && oSize != oAnnouncedScreenSize;
-    oAnnouncedScreenSize = oSize;
+    // Only a size the display's window had before and lost is a change to
+    // the project: the first layout of a display (a new one, or one a
+    // project just restored) marks nothing changed, and neither does the
+    // screen's share of an unchanged window (a channel row or scroll bar
+    // that comes with the data after the open).
+    const QSize oSize = oWindowSize();
+    const bool bChanged = oAnnouncedWindowSize.isValid() && oSize != oAnnouncedWindowSize;
+    oAnnouncedWindowSize = oSize;
     if (bChanged)
         Q_EMIT sigNotifySettingsChanged();
+}
+
+QSize QVX_BaseDisplayControl::oWindowSize() const
+{
+    // The display frame owns its controller; the window that holds the
+    // frame is what the setup stores (as the frame's setup record reads it).
+    const auto *poFrame = qobject_cast<const QWidget *>(parent());
+    if (!poFrame)
+        return QSize(lScreenWidth, lScreenHeight);
+    const QWidget *poHolder = poFrame->parentWidget() ? poFrame->parentWidget() : poFrame;
+    // A maximised window takes the size of the place it fills: only the
+    // state is the user's.
+    if (poHolder->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return QSize(0, 0);
+    return poHolder->size();
 }
 
 // --- channels and copies ---

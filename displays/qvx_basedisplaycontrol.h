@@ -122,6 +122,10 @@ public Q_SLOTS:
 public:
     // The mapping of the thread grid onto the screen's plot rectangle now.
     QVX_PointScale oPointScale() const;
+    // The size of the window that holds the display, which the setup
+    // stores; 0 x 0 while it is maximised; the screen's size for a
+    // controller without a display frame.
+    QSize oWindowSize() const;
     // True where slScaleData is the base's for every point: the thread then
     // hands its points over already scaled to the screen of its pass's
     // start, and the first scaling of that copy with the same screen is
@@ -361,9 +365,10 @@ public:
     int32_t lJobId = -1;
     int32_t lScreenWidth = 0;
     int32_t lScreenHeight = 0;
-    // The screen size the last resize pass announced as a settings change;
-    // empty until the screen's first layout, which changes nothing the user set.
-    QSize oAnnouncedScreenSize;
+    // The size of the display's window the last resize pass announced as a
+    // settings change (0 x 0 while maximised); empty until the screen's first
+    // layout, which changes nothing the user set.
+    QSize oAnnouncedWindowSize;
     int32_t lScreenStartPosX = 0;
     int32_t lScreenStartPosY = 0;
     int32_t lZoomRectMode = 0;

@@ -180,7 +180,11 @@ void QVX_MainWindowEventsTest::resizeMarksSettings()
     poWindow->bSetupFileCurrent = true;
     poWindow->bSetupUnchanged = true;
     poWindow->showNormal();
-    poWindow->resize(poWindow->width() - 40, poWindow->height() - 30);
+    // Larger: the window starts at its minimum size, which a smaller size
+    // would leave as it is.
+    const QSize oBefore = poWindow->size();
+    poWindow->resize(oBefore + QSize(40, 30));
+    QTRY_VERIFY(poWindow->size() != oBefore);
     QTRY_VERIFY(!poWindow->bSetupUnchanged);
 }
 

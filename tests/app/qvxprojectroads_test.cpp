@@ -255,6 +255,7 @@ private Q_SLOTS:
     void saveRoads();
     void openRoads_data();
     void openRoads();
+    void userResizeAfterOpen();
     void notAProject_data();
     void notAProject();
     void dataFileDeleted();
@@ -459,6 +460,25 @@ void QVX_ProjectRoadsTest::openRoads()
     // Saved again and zipped, the project keeps its recording and results.
     m_poWindow->poActFileProjectSave->trigger();
     QCOMPARE(sCheckFolder(sFolder, sWork() + "/recording.qvxdat"), QString());
+    QVERIFY2(!oSee(m_poWindow).bChanged, qPrintable(sText(oSee(m_poWindow))));
+}
+
+void QVX_ProjectRoadsTest::userResizeAfterOpen()
+{
+    // The project the last road opened, left alone, is unchanged; the user
+    // resizing a display's window changes it, until it is saved.
+    QVERIFY2(!oSee(m_poWindow).bChanged, qPrintable(sText(oSee(m_poWindow))));
+    QVX_BaseDisplay *poDisplay = QVX_DisplayControl::poGetInstance()->getFFTDisplay(0);
+    QVERIFY(poDisplay && poDisplay->parentWidget());
+    QWidget *poWindow = poDisplay->parentWidget();
+    QVERIFY(!poWindow->isMaximized());
+    const QSize oBefore = poWindow->size();
+    poWindow->resize(oBefore + QSize(30, 20));
+    QTRY_VERIFY_WITH_TIMEOUT(oSee(m_poWindow).bChanged, 10000);
+    QVERIFY2(m_poWindow->windowTitle().endsWith("[labA*]"), qPrintable(m_poWindow->windowTitle()));
+    BoxRecorder oBoxes;
+    m_poWindow->poActFileProjectSave->trigger();
+    QVERIFY2(oBoxes.m_lsBoxes.isEmpty(), qPrintable(oBoxes.m_lsBoxes.join("; ")));
     QVERIFY2(!oSee(m_poWindow).bChanged, qPrintable(sText(oSee(m_poWindow))));
 }
 

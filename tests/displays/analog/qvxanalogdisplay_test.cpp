@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <atomic>
@@ -77,6 +78,7 @@ private Q_SLOTS:
     void frameTitleAndRelay_data();
     void frameTitleAndRelay();
     void progressDelay();
+    void resizeMarksOnlyTheWindow();
     void acceptRules_data();
     void acceptRules();
     void mimeAndIcon();
@@ -233,6 +235,50 @@ void QvxAnalogDisplayTest::frameTitleAndRelay()
     QCOMPARE(s->lGetColorPaletteIndex(), 1);
     QCOMPARE(oDisplay.getDisplayIcon(), QString(":/resources/images/analogdisplay.png"));
     QVERIFY(c->bAvailStepDrawModes && c->bAvailTrigPosInterpolation && c->bAnnounceScrollArea);
+}
+
+// The setup keeps the size of the window that holds a display, not its
+// screen's share of it: the display's own layout (a channel row or scroll bar
+// that comes with the data, after a project's open) marks nothing changed,
+// whenever its resize pass runs; the user resizing or maximising the window
+// does.
+void QvxAnalogDisplayTest::resizeMarksOnlyTheWindow()
+{
+    QWidget oHolder;
+    auto* poLayout = new QVBoxLayout(&oHolder);
+    poLayout->setContentsMargins(0, 0, 0, 0);
+    auto* poDisplay = new QVX_AnalogDisplay(0, nullptr, nullptr);
+    poDisplay->setAttribute(Qt::WA_DeleteOnClose, false);
+    poLayout->addWidget(poDisplay);
+    QVX_BaseDisplayControl* c = poDisplay->poGetControl();
+    QSignalSpy oPasses(c, &QVX_BaseDisplayControl::sigScreenResized);
+    QSignalSpy oChanged(poDisplay, &QVX_BaseDisplay::sigNotifySettingsChanged);
+    oHolder.resize(400, 300);
+    oHolder.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oHolder));
+    // The first layout's pass.
+    QTRY_VERIFY_WITH_TIMEOUT(oPasses.count() >= 1, kBoundMs);
+    QCOMPARE(oChanged.count(), 0);
+
+    // The screen loses room to a panel of the display: a pass of its own.
+    const int lScreenHeight = c->lScreenHeight;
+    oPasses.clear();
+    poDisplay->poGetProgressBar()->setMinimumHeight(poDisplay->poGetProgressBar()->height() + 40);
+    QTRY_VERIFY_WITH_TIMEOUT(oPasses.count() >= 1, kBoundMs);
+    QVERIFY2(c->lScreenHeight < lScreenHeight, qPrintable(QString::number(c->lScreenHeight)));
+    QCOMPARE(oChanged.count(), 0);
+
+    // The user's resize of the window.
+    oPasses.clear();
+    oHolder.resize(500, 360);
+    QTRY_VERIFY_WITH_TIMEOUT(oPasses.count() >= 1, kBoundMs);
+    QCOMPARE(oChanged.count(), 1);
+
+    // Maximised, the window is the place it fills.
+    oPasses.clear();
+    oHolder.showMaximized();
+    QTRY_VERIFY_WITH_TIMEOUT(oPasses.count() >= 1, kBoundMs);
+    QCOMPARE(oChanged.count(), 2);
 }
 
 void QvxAnalogDisplayTest::progressDelay()
