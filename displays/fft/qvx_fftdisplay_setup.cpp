@@ -11,6 +11,7 @@
 #include "displays/fft/qvx_fftdisplaycontrol.h"
 #include "displays/fft/qvx_fftdisplayscreen.h"
 #include "displays/fft/qvx_fftdisplaythread.h"
+#include "displays/qvx_displaysetupfill.h"
 
 QVX_FFTDisplaySetup QVX_FFTDisplay::getDisplaySetup()
 {
@@ -18,22 +19,7 @@ QVX_FFTDisplaySetup QVX_FFTDisplay::getDisplaySetup()
     static_cast<QVX_DisplaySetup&>(o) = QVX_BaseDisplay::getDisplaySetup();
     QVX_FFTDisplayScreen* s = poGetScreen();
     QVX_FFTDisplayControl* c = poGetControl();
-    c->vStoreZoomArea(o);
-    o.oChNamesList = poChannels->getChannelNames();
-    o.bShowChannels = !poChannels->isHidden();
-    o.bShowProgressBar = !poProgressBar->isHidden();
-    o.bShowGrid = c->bShowGrid;
-    o.bCursorMode = c->bCursorMode;
-    o.bHistoryMode = c->bHistoryMode;
-    o.bZoomScaleMode = c->bZoomScaleMode;
-    o.bShowZoomBookmarks = c->bShowZoomBookmarks;
-    o.bShowComments = c->bShowComments;
-    o.bDimBackgroundChannels = s->bGetDimBackgroundChannels();
-    o.bHideYScale = c->bYScaleHidden;
-    o.lZoomRectMode = c->lZoomRectMode;
-    s->vStoreCursorPositions(o);
-    o.oZoomBookmarks = s->abyGetZoomBookmarks();
-    o.oDisplayComments = s->abyGetDisplayComments();
+    vStoreSpectrumLikeLayout(o, c, s, poChannels, poProgressBar);
     o.oChannelComments = s->abyGetCommentBoxes();
     o.bLogXAxis = c->bGetLogXAxis();
     return o;

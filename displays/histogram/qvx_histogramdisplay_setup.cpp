@@ -11,6 +11,7 @@
 #include "displays/histogram/qvx_histogramdisplaycontrol.h"
 #include "displays/histogram/qvx_histogramdisplayscreen.h"
 #include "displays/histogram/qvx_histogramdisplaythread.h"
+#include "displays/qvx_displaysetupfill.h"
 
 QVX_HistogramDisplaySetup QVX_HistogramDisplay::getDisplaySetup()
 {
@@ -18,23 +19,8 @@ QVX_HistogramDisplaySetup QVX_HistogramDisplay::getDisplaySetup()
     static_cast<QVX_DisplaySetup&>(o) = QVX_BaseDisplay::getDisplaySetup();
     QVX_HistogramDisplayScreen* s = poGetScreen();
     QVX_HistogramDisplayControl* c = poGetControl();
-    c->vStoreZoomArea(o);
-    o.oChNamesList = poChannels->getChannelNames();
-    o.bShowChannels = !poChannels->isHidden();
-    o.bShowProgressBar = !poProgressBar->isHidden();
-    o.bShowGrid = c->bShowGrid;
-    o.bCursorMode = c->bCursorMode;
-    o.bHistoryMode = c->bHistoryMode;
-    o.bZoomScaleMode = c->bZoomScaleMode;
+    vStoreSpectrumLikeLayout(o, c, s, poChannels, poProgressBar);
     o.bTabMode = c->bTabMode;
-    o.bShowZoomBookmarks = c->bShowZoomBookmarks;
-    o.bShowComments = c->bShowComments;
-    o.bDimBackgroundChannels = s->bGetDimBackgroundChannels();
-    o.bHideYScale = c->bYScaleHidden;
-    o.lZoomRectMode = c->lZoomRectMode;
-    s->vStoreCursorPositions(o);
-    o.oZoomBookmarks = s->abyGetZoomBookmarks();
-    o.oDisplayComments = s->abyGetDisplayComments();
     // The channel-comment boxes stay as a cleared record has them: this
     // display draws no channel comments.
     return o;
