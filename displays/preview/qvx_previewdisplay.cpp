@@ -7,6 +7,8 @@
 #include "displays/qvx_displaycontrol.h"
 #include "widgets/qvx_dlgdonotaskagainmessagebox.h"
 #include "settings/qvx_file.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_tsanannotate.h"
 #include "displays/preview/qvx_previewdisplaycontrol.h"
 #include "displays/preview/qvx_previewdisplayscreen.h"
 #include "displays/preview/qvx_previewdisplaythread.h"
@@ -331,6 +333,25 @@ void QVX_PreviewDisplay::slMovePreviewArea(double dMinX, double dMaxX)
     Q_EMIT sigMovePreviewArea(m_poSource.data(), dMinX, dMaxX);
 }
 
+namespace {
+// True when a channel the request shows from the file is produced by a
+// calculation job.
+bool bIsJobResultFile(QVX_DataRequestSettings *poRequest, const QVX_File *poFileObj)
+{
+    if (!poRequest)
+        return false;
+    QVX_MutexLocker oLock(&poRequest->roGetMutex());
+    const int n = static_cast<int>(poRequest->dwGetNumAIChannels());
+    for (int i = 0; i < n; ++i) {
+        QVX_Channel *poChannel = poRequest->poGetAIChannel(i, false);
+        const QVX_FileChannel *poFileChannel = poChannel ? poChannel->poGetFileAIChannel() : nullptr;
+        if (poFileChannel && poFileChannel->poGetFile() == poFileObj && poFileChannel->poGetProducingJob())
+            return true;
+    }
+    return false;
+}
+}  // namespace
+
 void QVX_PreviewDisplay::slNoPreviewDataAvailable(QVX_File *poFileObj, bool bSlowABA)
 {
     if (!poFileObj)
@@ -362,6 +383,15 @@ void QVX_PreviewDisplay::slNoPreviewDataAvailable(QVX_File *poFileObj, bool bSlo
     if (dwOption == 3) {
         poFileObj->vSetPreviewState(bSlowABA, QVX_File::kPreviewToCompute);
         m_poControl->restartWhenIdle();
+        return;
+    }
+    // A calculation's own result file (the averaging job's working file,
+    // rewritten at every run) was never opened by the user: asking about it
+    // would put a question about an unknown file in front of every run. Its
+    // preview is left out, as "never" would; a file the user opens is asked
+    // about as before.
+    if (bIsJobResultFile(m_poRequest, poFileObj)) {
+        poFileObj->vSetPreviewState(bSlowABA, QVX_File::kPreviewDeclined);
         return;
     }
     const QVX_UnitValue oSize(QVX_UnitValue::UNIT_CUSTOM, QStringLiteral("Byte"), 3,

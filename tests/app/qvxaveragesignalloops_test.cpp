@@ -12,6 +12,9 @@
 // is the same sine), so the noise cut cannot be seen here: the oracle
 // reports the records' noise, and the mean is what is checked. The window
 // is saved as quvex6_averagesignal_<platform>.png under the build tree.
+// The result lives in the job's own working file, which the user never
+// opened: no question whether to compute its preview data may come (one
+// that does is answered No, so that the window closes over no open box).
 // Exit code 0 when every check holds.
 #include "settings/qvx_avfileaichannel.h"
 #include "calculation/qvx_calculationcontrol.h"
@@ -28,6 +31,8 @@
 #include "tests/guisupport/qvxoracle.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <cmath>
@@ -50,6 +55,20 @@ constexpr qint64 kBoundMs = 120000;
 constexpr int kLoops = 16;
 // The job type of "Average Signal".
 constexpr int kAverageSignalType = 36;
+const QLatin1String kPreviewQuestion("No preview data available");
+// Answers (and so records) a preview question that opens during the run.
+QVX_DialogAnswerer* g_poPreviewAnswer = nullptr;
+
+// The preview question of the run: one the watcher answered, or one open now.
+QString sPreviewQuestionSeen()
+{
+    if (g_poPreviewAnswer && g_poPreviewAnswer->sGetTitle() == kPreviewQuestion)
+        return g_poPreviewAnswer->sGetText();
+    for (QWidget* po : QApplication::topLevelWidgets())
+        if (po->isVisible() && po->windowTitle() == kPreviewQuestion)
+            return po->windowTitle();
+    return QString();
+}
 
 // Raw values in millivolts through the channel's own range, maximum raw
 // value and offset, as the displays show them.
@@ -101,6 +120,8 @@ void vFinish(QVX_MainWindow* poWindow, const QString& sResult)
         std::printf("%s\n", qPrintable(oVolts.sGetReport()));
     }
     vCheck(g_lsAnnounced.contains(sResult), "announced: " + g_lsAnnounced.join(", "));
+    const QString sAsked = sPreviewQuestionSeen();
+    vCheck(sAsked.isEmpty(), "asked about the result's preview data: " + sAsked);
     qvxrow::vSaveAndClose(poWindow, "averagesignal");
 }
 
@@ -148,6 +169,9 @@ void vRun(QVX_MainWindow* poWindow)
 void vAcquire(QVX_MainWindow* poWindow, const QString& sResult)
 {
     // The demo card triggers once the trigger is enabled, as the user does.
+    g_poPreviewAnswer = new QVX_DialogAnswerer(QStringLiteral("QVX_DlgDoNotAskAgainMessageBox"),
+                                               QVX_DialogAnswerer::actClick(QMessageBox::No), int(kBoundMs));
+    g_poPreviewAnswer->setParent(qApp);
     poWindow->poActToggleTriggerEnable->setChecked(true);
     poWindow->poActStartSingle->trigger();
     vPoll(
@@ -160,9 +184,8 @@ void vAcquire(QVX_MainWindow* poWindow, const QString& sResult)
                    QVX_JobControl::poGetInstance()->bAllJobsReady();
         },
         [poWindow, sResult] {
-            // The displays' question whether to compute the result file's
-            // preview data may be open by now, so the program is not waited
-            // for at rest: what the run's end posted is delivered first.
+            // What the run's end posted (the preview's pass over the new
+            // result among it) is delivered first.
             vCheck(qvxwait::bQueuedRoundTrip(poWindow, 2), "the event queue did not come round");
             vFinish(poWindow, sResult);
         },
