@@ -1181,6 +1181,9 @@ private:
     void vApplyGUIState(int32_t lState);
     // True when no file information is asked or the query was accepted.
     bool bFileInfoQueryPassed();
+    // True (with a word in the status line) while a setup is being loaded:
+    // no run may start before the load has returned.
+    bool bRefuseStartWhileLoading();
     // The generator this window wired last; a new one (or none) needs wiring.
     QPointer<QDialog> poEasyGeneratorWired;
     // ---- end of the runs block ----

@@ -8,6 +8,8 @@
 #include <QIcon>
 #include <QMenu>
 #include <QPixmap>
+#include <QDebug>
+#include <QStatusBar>
 
 #include <memory>
 
@@ -64,6 +66,19 @@ bool QVX_MainWindow::bIsRunActive() const
     return poControl && poControl->bIsHardwareBusy();
 }
 
+bool QVX_MainWindow::bRefuseStartWhileLoading()
+{
+    // A setup load lets events through while it waits for the preview and
+    // the jobs to stop (the start-up's load too, run from the delayed
+    // start-up): a run started then would meet cards, channels and jobs
+    // half torn down and set anew under it.
+    if (!bLoadingSetup)
+        return false;
+    qInfo().noquote() << "Start refused: the setup" << sLoadingSetupFile << "is being loaded";
+    statusBar()->showMessage(tr("A setup is being loaded"), 5000);
+    return true;
+}
+
 void QVX_MainWindow::slStartSinglePressed(bool bState)
 {
     if (!bState) {
@@ -71,7 +86,7 @@ void QVX_MainWindow::slStartSinglePressed(bool bState)
         poControl->slAbortHardware();
         return;
     }
-    if (!bFileInfoQueryPassed()) {
+    if (bRefuseStartWhileLoading() || !bFileInfoQueryPassed()) {
         // Nothing runs, so the action must not stay checked: the next click
         // would otherwise "abort" a run that does not exist.
         vSetRunCheckedSilently(poActStartSingle, &QVX_MainWindow::slStartSinglePressed, false);
@@ -91,7 +106,7 @@ void QVX_MainWindow::slLoopButtonPressed(bool bState)
         poControl->slStopHardware();
         return;
     }
-    if (!bFileInfoQueryPassed()) {
+    if (bRefuseStartWhileLoading() || !bFileInfoQueryPassed()) {
         vSetRunCheckedSilently(poActLoop, &QVX_MainWindow::slLoopButtonPressed, false);
         return;
     }
@@ -172,6 +187,8 @@ void QVX_MainWindow::slStartEasyGenerator()
 
 void QVX_MainWindow::slStartBarChartMode()
 {
+    if (bRefuseStartWhileLoading())
+        return;
     slShowWinBarChart(true);
     poControl->slStartBarChartMode();
 }

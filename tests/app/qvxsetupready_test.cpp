@@ -8,6 +8,10 @@
 //    that loads it while it runs (the load of the menu, a drop and the
 //    recent list): Singleshot and Loop are enabled again, a Singleshot
 //    acquires 8192 samples and both calculations take the new data;
+//  - Singleshot clicked while the setup of the command line is still being
+//    loaded at start-up (its wait for the jobs lets the click through) is
+//    refused with a word in the status line and leaves nothing running;
+//    after the start-up the program is ready, acquires and closes;
 //  - "Quvex6 -sn100000 t.qvxseq" with QVX_LOAD_CONFIG, QVX_START_SINGLE,
 //    QVX_WAIT_JOBS_DONE, QVX_EXPORT_DATA ASCII and QVX_APP_QUIT ends by
 //    itself with 0 within a minute, and Python counts 8192 rows of numbers
@@ -17,6 +21,7 @@
 #include "settings/qvx_calcvalueinfo.h"
 #include "calculation/qvx_calculationcontrol.h"
 #include "calculation/qvx_jobcontrol.h"
+#include "interface/qvx_control.h"
 #include "qvx_mainwindow.h"
 #include "settings/qvx_devaichannel.h"
 #include "settings/qvx_fileaichannel.h"
@@ -31,6 +36,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <cstdio>
@@ -170,6 +176,39 @@ void vLoadWhileRunning(QVX_MainWindow *poWindow)
     vCheckReadyAndAcquire(poWindow);
 }
 
+// --- a click on Singleshot while the start-up still loads the setup ---
+
+bool g_bClickDuringLoad = false;
+bool g_bClicked = false;
+
+void vClickWhenLoading()
+{
+    auto *poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer] {
+        QVX_MainWindow *poWindow = qvxrow::poFindWindow();
+        if (!poWindow || !poWindow->bIsLoadingSetup() || !poWindow->poActStartSingle->isEnabled())
+            return;
+        poTimer->stop();
+        poTimer->deleteLater();
+        g_bClicked = true;
+        // As a user's click on the button that looks enabled.
+        poWindow->poActToggleTriggerEnable->setChecked(true);
+        poWindow->poActStartSingle->trigger();
+        vCheck(!poWindow->poGetControl()->bIsHardwareBusy() && !poWindow->poActStartSingle->isChecked(),
+               "a Singleshot started while the setup was being loaded");
+        vCheck(poWindow->statusBar()->currentMessage().contains("setup is being loaded"),
+               "the refused start said nothing in the status line: '" + poWindow->statusBar()->currentMessage() + "'");
+    });
+    poTimer->start(0);
+}
+
+void vAfterLoadClick(QVX_MainWindow *poWindow)
+{
+    vCheck(g_bClicked, "the start-up's load was never seen waiting with Singleshot enabled");
+    vCheck(poWindow->windowTitle().contains("[calc]"), "the title does not name the loaded setup: " + poWindow->windowTitle());
+    vCheckReadyAndAcquire(poWindow);
+}
+
 // --- the script ---
 
 bool g_bScriptPass = false;
@@ -177,6 +216,8 @@ bool g_bTimedOut = false;
 
 void vOnApplication()
 {
+    if (g_bClickDuringLoad)
+        QTimer::singleShot(0, &vClickWhenLoading);
     if (!g_bScriptPass)
         return;
     // The script quits the program; a hang is ended here.
@@ -278,6 +319,18 @@ int main()
     oRunning.sNotChecked = "the setup loaded while the program runs was not checked";
     oRunning.sPass = "a setup loaded while the program runs leaves Singleshot ready and feeds its calculations";
     lResult |= qvxrow::lRun(oRunning);
+
+    g_bDone = false;
+    g_bClickDuringLoad = true;
+    qvxrow::Row oClick;
+    oClick.sName = "qvxsetupready_clickduringload";
+    oClick.lsArgs = QStringList{"-sn100000", sSetupPath()};
+    oClick.fnRun = &vAfterLoadClick;
+    oClick.fnChecked = [] { return g_bDone; };
+    oClick.sNotChecked = "the program after a click during the start-up's load was not checked";
+    oClick.sPass = "Singleshot clicked while the start-up loads the setup is refused; the program is ready after";
+    lResult |= qvxrow::lRun(oClick);
+    g_bClickDuringLoad = false;
 
     lResult |= lRunScript();
     return lResult;
