@@ -351,7 +351,15 @@ bool QVX_BaseDisplayThread::bIsDataFinal(const QVX_FileChannel*)
 
 bool QVX_BaseDisplayThread::bIsGivenUpResult(const QVX_FileChannel* poChannel)
 {
-    return poChannel->bIsResult() && poChannel->poGetProducingJob() && !poChannel->bIsDataExpected();
+    if (!poChannel->bIsResult() || !poChannel->poGetProducingJob())
+        return false;
+    if (!poChannel->bIsDataExpected())
+        return true;
+    // An average that is collecting its records again (a new start reset
+    // it) is written only after runs still to come, and each of those runs
+    // waits for this display: waiting for it here would hold them for good.
+    const auto* poAv = dynamic_cast<const QVX_AvFileAIChannel*>(poChannel);
+    return poAv && poAv->dwGetAveragesDone() < poAv->dwGetNumAverages();
 }
 
 QVX_FileChannel* QVX_BaseDisplayThread::poFirstAverage(QVX_FileChannel* poChannel)

@@ -201,7 +201,8 @@ protected:
     // False while a run or a calculation still adds to the channel's data.
     static bool bIsDataFinal(const QVX_FileChannel* poChannel);
     // A calculation's result that its producing job no longer means to
-    // fill (no data for its last pass). Any thread.
+    // fill (no data for its last pass), or an average whose records are
+    // still being collected by later runs. Any thread.
     static bool bIsGivenUpResult(const QVX_FileChannel* poChannel);
     // An averaged channel that has its first average written.
     static QVX_FileChannel* poFirstAverage(QVX_FileChannel* poChannel);

@@ -12,6 +12,10 @@
 // is the same sine), so the noise cut cannot be seen here: the oracle
 // reports the records' noise, and the mean is what is checked. The window
 // is saved as quvex6_averagesignal_<platform>.png under the build tree.
+// A second Singleshot follows the first and must again run all 16
+// acquisitions and write their mean: the analog display then shows the
+// average of the first, which must not hold the second's runs back while
+// its new average is being collected.
 // The result lives in the job's own working file, which the user never
 // opened: no question whether to compute its preview data may come (one
 // that does is answered No, so that the window closes over no open box).
@@ -96,11 +100,17 @@ QVector<double> vdJoined(const QVector<QVector<double>>& vvd)
     return vd;
 }
 
-void vFinish(QVX_MainWindow* poWindow, const QString& sResult)
+void vAcquire(QVX_MainWindow* poWindow, const QString& sResult, int iShot);
+
+// Checks one Singleshot's average; the first is followed by a second,
+// which must again run all 16 acquisitions and average them anew.
+void vFinish(QVX_MainWindow* poWindow, const QString& sResult, int iShot)
 {
-    g_bChecked = true;
     QVX_AvFileAIChannel* poResult = poValidResult(sResult);
-    vCheck(g_vvdRecordsRaw.size() == kLoops, QString("%1 records acquired, not %2").arg(g_vvdRecordsRaw.size()).arg(kLoops));
+    vCheck(g_vvdRecordsRaw.size() == kLoops, QString("Singleshot %1: %2 records acquired, not %3")
+                                                 .arg(iShot)
+                                                 .arg(g_vvdRecordsRaw.size())
+                                                 .arg(kLoops));
     vCheck(poResult && poResult->dwGetAveragesDone() == uint32_t(kLoops),
            QString("the average holds %1 records").arg(poResult ? poResult->dwGetAveragesDone() : 0));
     const QVector<double> vdRaw = poResult ? vdReadFileSamples(poResult) : QVector<double>();
@@ -122,10 +132,15 @@ void vFinish(QVX_MainWindow* poWindow, const QString& sResult)
     vCheck(g_lsAnnounced.contains(sResult), "announced: " + g_lsAnnounced.join(", "));
     const QString sAsked = sPreviewQuestionSeen();
     vCheck(sAsked.isEmpty(), "asked about the result's preview data: " + sAsked);
+    if (iShot == 1) {
+        g_vvdRecordsRaw.clear();
+        g_vvdRecordsMv.clear();
+        vAcquire(poWindow, sResult, 2);
+        return;
+    }
+    g_bChecked = true;
     qvxrow::vSaveAndClose(poWindow, "averagesignal");
 }
-
-void vAcquire(QVX_MainWindow* poWindow, const QString& sResult);
 
 void vRun(QVX_MainWindow* poWindow)
 {
@@ -163,15 +178,17 @@ void vRun(QVX_MainWindow* poWindow)
     // first runs once on the input without data.
     vPoll(
         poWindow, [] { return QVX_JobControl::poGetInstance() && QVX_JobControl::poGetInstance()->bAllJobsReady(); },
-        [poWindow, sResult] { vAcquire(poWindow, sResult); }, "the new job never became ready");
+        [poWindow, sResult] { vAcquire(poWindow, sResult, 1); }, "the new job never became ready");
 }
 
-void vAcquire(QVX_MainWindow* poWindow, const QString& sResult)
+void vAcquire(QVX_MainWindow* poWindow, const QString& sResult, int iShot)
 {
     // The demo card triggers once the trigger is enabled, as the user does.
-    g_poPreviewAnswer = new QVX_DialogAnswerer(QStringLiteral("QVX_DlgDoNotAskAgainMessageBox"),
-                                               QVX_DialogAnswerer::actClick(QMessageBox::No), int(kBoundMs));
-    g_poPreviewAnswer->setParent(qApp);
+    if (!g_poPreviewAnswer) {
+        g_poPreviewAnswer = new QVX_DialogAnswerer(QStringLiteral("QVX_DlgDoNotAskAgainMessageBox"),
+                                                   QVX_DialogAnswerer::actClick(QMessageBox::No), int(kBoundMs));
+        g_poPreviewAnswer->setParent(qApp);
+    }
     poWindow->poActToggleTriggerEnable->setChecked(true);
     poWindow->poActStartSingle->trigger();
     vPoll(
@@ -180,16 +197,17 @@ void vAcquire(QVX_MainWindow* poWindow, const QString& sResult)
         poWindow,
         [poWindow, sResult] {
             return !poWindow->poGetControl()->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
-                   poValidResult(sResult) && g_lsAnnounced.contains(sResult) &&
+                   g_vvdRecordsRaw.size() >= kLoops && poValidResult(sResult) && g_lsAnnounced.contains(sResult) &&
                    QVX_JobControl::poGetInstance()->bAllJobsReady();
         },
-        [poWindow, sResult] {
+        [poWindow, sResult, iShot] {
             // What the run's end posted (the preview's pass over the new
             // result among it) is delivered first.
             vCheck(qvxwait::bQueuedRoundTrip(poWindow, 2), "the event queue did not come round");
-            vFinish(poWindow, sResult);
+            vFinish(poWindow, sResult, iShot);
         },
-        "the average was not written within the bound");
+        iShot == 1 ? "the average was not written within the bound"
+                   : "the second Singleshot's average was not written within the bound");
 }
 }  // namespace
 
