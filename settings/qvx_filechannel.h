@@ -434,7 +434,8 @@ protected:
 
     static uint64_t qwNextIdentity();
 
-    bool m_bResult = false;
+    // Set by the producing job's thread at each run, read by display threads.
+    std::atomic<bool> m_bResult{false};
     std::atomic<uint64_t> m_qwEngineId{0};
     uint64_t m_qwIdentity = qwNextIdentity();
     // The description of the samples below is rewritten when a record is
@@ -500,7 +501,7 @@ protected:
     QMap<int32_t, bool> m_mapJobRangeValid;
     std::atomic<int> m_lXAxisType{kXAxisTime};
     QVX_File* m_poFile = nullptr;
-    QVX_CalcJob* m_poProducingJob = nullptr;
+    std::atomic<QVX_CalcJob*> m_poProducingJob{nullptr};
     QMap<int32_t, QVX_CalcValueInfo*> m_oCalcValues;
     QVX_FileChannel* m_poSlowPart = nullptr;
     // The published segment list (null: none) and its length, which lets
