@@ -627,7 +627,15 @@ uint32_t QVXEData::dwReadFileStatus(QVXE_FILE_HANDLE hFile, uint32_t dwType, uin
     // card yet) is refused rather than left to whatever the caller's word
     // held.
     switch (dwType) {
-    case QVXE_FILESTATUS_PROGRESS: return poFile->dwGetProgress(pdwOut);
+    case QVXE_FILESTATUS_PROGRESS: {
+        const uint32_t dwErr = poFile->dwGetProgress(pdwOut);
+        // The finishing makes the lengths final (complete) before it knows
+        // whether the last writes failed: all of it only once the worker is
+        // through, so that a failure found there never shows as 100 %.
+        if (dwErr == 0 && *pdwOut >= 100000 && poFile->poGetWorker()->bIsFinishing())
+            *pdwOut = 99999;
+        return dwErr;
+    }
     case QVXE_FILESTATUS_PREVIEW:
     case QVXE_FILESTATUS_SLOWPREVIEW: {
         uint32_t dwValue = ~0u;

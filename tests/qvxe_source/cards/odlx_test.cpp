@@ -10,13 +10,11 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "../truncate_hold.h"
 #include "../wait_until.h"
 #include "qvxe_card_factory.h"
 #include "qvxe_engine.h"
@@ -48,61 +47,11 @@
 #include "qvxe_setup_entry.h"
 #include "qvx_testpaths.h"
 
-namespace {
-
-// A file's space is cut with ftruncate (the engine's dwFileTruncate): a
-// test may hold the next such call until it releases it, to look at the
-// engine while the caller waits there.
-struct TruncateHold {
-    std::mutex oMutex;
-    std::condition_variable oChanged;
-    bool bArmed = false;
-    bool bHeld = false;
-    bool bReleased = false;
-};
-TruncateHold g_oTruncateHold;
-
-void vHoldNextTruncate()
-{
-    std::lock_guard<std::mutex> oGuard(g_oTruncateHold.oMutex);
-    g_oTruncateHold.bArmed = true;
-    g_oTruncateHold.bHeld = false;
-    g_oTruncateHold.bReleased = false;
-}
-
-bool bWaitTruncateHeld(std::chrono::milliseconds oBound)
-{
-    std::unique_lock<std::mutex> oLock(g_oTruncateHold.oMutex);
-    return g_oTruncateHold.oChanged.wait_for(oLock, oBound, [] { return g_oTruncateHold.bHeld; });
-}
-
-void vReleaseTruncate()
-{
-    {
-        std::lock_guard<std::mutex> oGuard(g_oTruncateHold.oMutex);
-        g_oTruncateHold.bArmed = false;
-        g_oTruncateHold.bReleased = true;
-    }
-    g_oTruncateHold.oChanged.notify_all();
-}
-
-}  // namespace
-
 // The C library's ftruncate, held once when a test asks for it (C linkage
 // from the declaration in unistd.h).
 int ftruncate(int lFd, off_t llLength) noexcept
 {
-    {
-        std::unique_lock<std::mutex> oLock(g_oTruncateHold.oMutex);
-        if (g_oTruncateHold.bArmed && !g_oTruncateHold.bHeld) {
-            g_oTruncateHold.bHeld = true;
-            g_oTruncateHold.oChanged.notify_all();
-            // Bounded: a test that fails before its release ends all the same.
-            g_oTruncateHold.oChanged.wait_for(oLock, std::chrono::seconds(60),
-                                              [] { return g_oTruncateHold.bReleased; });
-        }
-    }
-    return static_cast<int>(::syscall(SYS_ftruncate, lFd, llLength));
+    return iHeldTruncate(lFd, llLength);
 }
 
 namespace {
@@ -1066,7 +1015,6 @@ TEST_F(OdlxEngineRunTest, StandardRecordingFillsTheFileUpToTheMemorySize)
 class OdlxFailingFileRunTest : public OdlxEngineRunTest {
 protected:
     static constexpr uint32_t kSamples = 1u << 20;  // 2 MiB of samples
-    static constexpr const char* kStem = "odlx_worker_fails";
 
     virtual uint32_t dwFileType() const { return QVXE_FILETYPE_NATIVE; }
     virtual const char* pszExtension() const { return "qvxdat"; }
@@ -1081,7 +1029,10 @@ protected:
         vPrepare(KRV_REC_STD_SINGLE, kSamples, 0, 64, 256);
         ASSERT_EQ(QVXFile_dwCloseFile(m_hEngine, m_hFile), 0u);
         m_hFile = nullptr;
-        m_sPath = std::string(QVX_TEST_TMPDIR) + "/" + kStem + "." + pszExtension();
+        // One name per test: the rows run side by side in the suite.
+        m_sStem = std::string("odlx_worker_fails_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(m_sStem.begin(), m_sStem.end(), '/', '_');
+        m_sPath = std::string(QVX_TEST_TMPDIR) + "/" + m_sStem + "." + pszExtension();
         const std::wstring wsPath(m_sPath.begin(), m_sPath.end());
         ST_QVXE_OPENPARAM stParam{};
         stParam.pwszPath = wsPath.c_str();
@@ -1108,7 +1059,7 @@ protected:
         }
         // The file and the side files of a set (their names begin alike).
         for (const auto& roEntry : std::filesystem::directory_iterator(QVX_TEST_TMPDIR))
-            if (roEntry.path().filename().string().rfind(kStem, 0) == 0)
+            if (!m_sStem.empty() && roEntry.path().filename().string().rfind(m_sStem, 0) == 0)
                 std::filesystem::remove(roEntry.path());
         OdlxEngineRunTest::TearDown();
     }
@@ -1160,6 +1111,7 @@ protected:
         return sCompareWithPattern(*pqwLen);
     }
 
+    std::string m_sStem;
     std::string m_sPath;
     rlimit m_oOldLimit{};
     void (*m_pfnOldSignal)(int) = SIG_DFL;
@@ -1176,6 +1128,11 @@ struct RecordingFileRow {
     // its first write error); the others reported it with the take.
     bool bCloseRepeatsTheFailure;
 };
+
+void PrintTo(const RecordingFileRow& o, std::ostream* po)
+{
+    *po << o.pszName;
+}
 
 class OdlxFailingFileRunTable : public OdlxFailingFileRunTest,
                                 public ::testing::WithParamInterface<RecordingFileRow> {
@@ -1217,13 +1174,17 @@ INSTANTIATE_TEST_SUITE_P(Writers, OdlxFailingFileRunTable, ::testing::ValuesIn(k
 // The finishing of a native file meets the failed writes and cuts the file at
 // the first of them: the lengths are final then, but the failure is the
 // worker's to report. Held in the cut (the file's space is trimmed after
-// its tables), the status must not call the run finished meanwhile.
+// its tables), neither the status nor the file's progress may call the run
+// finished meanwhile.
 TEST_F(OdlxFailingFileRunTest, FinishingOfAFailedFileIsNeverFinished)
 {
     vHoldNextTruncate();
     ASSERT_EQ(dwCommand(QVXE_CMD_START), 0u);
     ASSERT_TRUE(bWaitTruncateHeld(std::chrono::seconds(30))) << "the file was never cut";
     EXPECT_NE(dwRunStatus(), QVXE_STATUS_FINISHED) << "finished while the failed file was still being cut";
+    uint32_t dwProgress = 0;
+    const uint32_t dwProgressErr = QVXFile_dwReadFileStatus(m_hEngine, m_hFile, QVXE_FILESTATUS_PROGRESS, &dwProgress);
+    EXPECT_FALSE(dwProgressErr == 0 && dwProgress == 100000) << "the file read as complete and whole meanwhile";
     vReleaseTruncate();
     EXPECT_EQ(dwEndStatus(), QVXE_STATUS_DISKFULL);
     EXPECT_NE(dwCloseAndLift(), 0u) << "the write beyond the limit did not fail";
