@@ -631,9 +631,14 @@ uint32_t QVXEData::dwReadFileStatus(QVXE_FILE_HANDLE hFile, uint32_t dwType, uin
         const uint32_t dwErr = poFile->dwGetProgress(pdwOut);
         // The finishing makes the lengths final (complete) before it knows
         // whether the last writes failed: all of it only once the worker is
-        // through, so that a failure found there never shows as 100 %.
-        if (dwErr == 0 && *pdwOut >= 100000 && poFile->poGetWorker()->bIsFinishing())
-            *pdwOut = 99999;
+        // through, so that a failure found there never shows as 100 %. (A
+        // worker that stops finishing on a failure has set it before.)
+        if (dwErr == 0 && *pdwOut >= 100000) {
+            if (poFile->poGetWorker()->bIsFinishing())
+                *pdwOut = 99999;
+            else if (const uint32_t dwFailed = poFile->poGetWorker()->dwGetResult())
+                return dwFailed;
+        }
         return dwErr;
     }
     case QVXE_FILESTATUS_PREVIEW:
