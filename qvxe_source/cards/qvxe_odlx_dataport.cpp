@@ -72,7 +72,18 @@ void QVXEOdlxEnginePort::vSetHwFileStartTime(uint32_t dwDate, uint32_t dwTime)
 bool QVXEOdlxEnginePort::bHwFileComplete()
 {
     QVXEFileVirt* poFile = m_poData->poGetInputHwFile();
-    return poFile == nullptr || poFile->bIsComplete();
+    if (poFile == nullptr)
+        return true;
+    // A file's finishing makes its lengths final (complete) before the
+    // worker has told whether the last writes, which the finishing waits
+    // for, failed: a failure found there comes after "complete". So the
+    // file counts only once every card is done and the worker is through
+    // (finished or failed), and then only without a failure. The worker
+    // sets its failure before it stops finishing, so reading these in this
+    // order never misses one.
+    if (!m_poData->bAllCardsDone() || poFile->poGetWorker()->bIsFinishing())
+        return false;
+    return poFile->bIsComplete() && dwHwFileFailure() == QVXE_ERR_NONE;
 }
 
 uint32_t QVXEOdlxEnginePort::dwHwFileFailure()

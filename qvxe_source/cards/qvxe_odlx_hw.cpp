@@ -524,7 +524,11 @@ uint32_t CODLXHardware::dwStatusWord()
         const uint32_t dwError = poThread->dwGetLastResult();
         if (dwError == QVXE_ERR_DRIVER)
             return QVXE_STATUS_DRIVERERROR;
-        return dwError == QVXE_ERR_DISK_FULL ? QVXE_STATUS_DISKFULL : QVXE_STATUS_OVERRUNNODATA;
+        // A push refused because the file failed behind it carries the
+        // file's error; a file that may not grow is as full as a full disk.
+        if (dwError == QVXE_ERR_DISK_FULL || (m_dwRecording && dwError == QVXE_ERR_END_OF_FILE))
+            return QVXE_STATUS_DISKFULL;
+        return QVXE_STATUS_OVERRUNNODATA;
     }
     if (lRun == ODLX_STATUS_RUN) {
         if (bStopped)

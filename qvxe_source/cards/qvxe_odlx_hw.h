@@ -66,7 +66,9 @@ public:
     // Start date (year << 16 | month << 8 | day) and time (hour << 16 |
     // minute << 8 | second) of the hardware file.
     virtual void vSetHwFileStartTime(uint32_t dwDate, uint32_t dwTime) = 0;
-    // True when there is no hardware file or it is complete.
+    // True when there is no hardware file, or when it is complete and
+    // its worker has finished it without a failure: a recording ends as
+    // finished only on this.
     virtual bool bHwFileComplete() = 0;
     // The error that made the hardware file of a recording fail behind the
     // card (its worker could not write it, or the cache had no room), once

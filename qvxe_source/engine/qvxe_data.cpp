@@ -627,7 +627,20 @@ uint32_t QVXEData::dwReadFileStatus(QVXE_FILE_HANDLE hFile, uint32_t dwType, uin
     // card yet) is refused rather than left to whatever the caller's word
     // held.
     switch (dwType) {
-    case QVXE_FILESTATUS_PROGRESS: return poFile->dwGetProgress(pdwOut);
+    case QVXE_FILESTATUS_PROGRESS: {
+        const uint32_t dwErr = poFile->dwGetProgress(pdwOut);
+        // The finishing makes the lengths final (complete) before it knows
+        // whether the last writes failed: all of it only once the worker is
+        // through, so that a failure found there never shows as 100 %. (A
+        // worker that stops finishing on a failure has set it before.)
+        if (dwErr == 0 && *pdwOut >= 100000) {
+            if (poFile->poGetWorker()->bIsFinishing())
+                *pdwOut = 99999;
+            else if (const uint32_t dwFailed = poFile->poGetWorker()->dwGetResult())
+                return dwFailed;
+        }
+        return dwErr;
+    }
     case QVXE_FILESTATUS_PREVIEW:
     case QVXE_FILESTATUS_SLOWPREVIEW: {
         uint32_t dwValue = ~0u;

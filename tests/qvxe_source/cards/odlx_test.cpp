@@ -5,6 +5,8 @@
 // against a fake kernel driver that plays the cards and records every
 // register write. The data manager side is a fake port that keeps what is
 // pushed and serves a replay source.
+//
+// Defines ftruncate (to hold a file's cut), so it is a program of its own.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -27,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "../truncate_hold.h"
 #include "../wait_until.h"
 #include "qvxe_card_factory.h"
 #include "qvxe_engine.h"
@@ -42,6 +46,13 @@
 #include "qvxe_settings.h"
 #include "qvxe_setup_entry.h"
 #include "qvx_testpaths.h"
+
+// The C library's ftruncate, held once when a test asks for it (C linkage
+// from the declaration in unistd.h).
+int ftruncate(int lFd, off_t llLength) noexcept
+{
+    return iHeldTruncate(lFd, llLength);
+}
 
 namespace {
 
@@ -998,50 +1009,185 @@ TEST_F(OdlxEngineRunTest, StandardRecordingFillsTheFileUpToTheMemorySize)
     EXPECT_EQ(sCompareWithPattern(10000), "");
 }
 
+// A recording into a file on disk (native unless a row says otherwise)
+// that may not grow beyond 256 KiB (the process's file size limit, as good
+// as a full disk): 2 MiB of samples, so the writes fail behind the card.
+class OdlxFailingFileRunTest : public OdlxEngineRunTest {
+protected:
+    static constexpr uint32_t kSamples = 1u << 20;  // 2 MiB of samples
+
+    virtual uint32_t dwFileType() const { return QVXE_FILETYPE_NATIVE; }
+    virtual const char* pszExtension() const { return "qvxdat"; }
+
+    void SetUp() override
+    {
+        OdlxEngineRunTest::SetUp();
+        FakeCard& oFake = m_oDriver.oAdd();
+        vFillCard(oFake, CardSpec{});
+        oFake.mMemory[0] = vPattern(0, kSamples);
+        vReadyAfterAWhile(oFake);
+        vPrepare(KRV_REC_STD_SINGLE, kSamples, 0, 64, 256);
+        ASSERT_EQ(QVXFile_dwCloseFile(m_hEngine, m_hFile), 0u);
+        m_hFile = nullptr;
+        // One name per test: the rows run side by side in the suite.
+        m_sStem = std::string("odlx_worker_fails_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(m_sStem.begin(), m_sStem.end(), '/', '_');
+        m_sPath = std::string(QVX_TEST_TMPDIR) + "/" + m_sStem + "." + pszExtension();
+        const std::wstring wsPath(m_sPath.begin(), m_sPath.end());
+        ST_QVXE_OPENPARAM stParam{};
+        stParam.pwszPath = wsPath.c_str();
+        ASSERT_EQ(QVXFile_dwOpenFile(m_hEngine, dwFileType(), &stParam,
+                                     QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE, &m_hFile), 0u);
+        ASSERT_EQ(QVXFile_dwSetHwFile(m_hEngine, m_hFile, 1), 0u);
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &m_oOldLimit), 0);
+        m_pfnOldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit oSmall = m_oOldLimit;
+        oSmall.rlim_cur = 256 * 1024;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &oSmall), 0);
+        m_bLimited = true;
+    }
+
+    void TearDown() override
+    {
+        vReleaseTruncate();
+        if (m_hFile != nullptr)
+            QVXFile_dwCloseFile(m_hEngine, m_hFile);
+        m_hFile = nullptr;
+        if (m_bLimited) {
+            setrlimit(RLIMIT_FSIZE, &m_oOldLimit);
+            std::signal(SIGXFSZ, m_pfnOldSignal);
+        }
+        // The file and the side files of a set (their names begin alike).
+        for (const auto& roEntry : std::filesystem::directory_iterator(QVX_TEST_TMPDIR))
+            if (!m_sStem.empty() && roEntry.path().filename().string().rfind(m_sStem, 0) == 0)
+                std::filesystem::remove(roEntry.path());
+        OdlxEngineRunTest::TearDown();
+    }
+
+    uint32_t dwRunStatus()
+    {
+        ST_QVXE_STATUS stStatus{};
+        EXPECT_EQ(QVXHW_GetInfo(m_hEngine, QVXE_DEVICE_ALL, QVXE_SID_STATUS, 0, &stStatus, sizeof(stStatus)), 0u);
+        return stStatus.dwStatus;
+    }
+
+    // The first status that says the run ended, one way or the other.
+    uint32_t dwEndStatus()
+    {
+        uint32_t dwStatus = 0;
+        qvxWaitUntil(
+            [&] {
+                dwStatus = dwRunStatus();
+                return (dwStatus & (QVXE_STATUS_FINISHED | QVXE_STATUS_DISKFULL)) != 0;
+            },
+            std::chrono::seconds(30));
+        return dwStatus;
+    }
+
+    // The close reports what the file's writes met; the limit goes back
+    // before anything else touches the disk.
+    uint32_t dwCloseAndLift()
+    {
+        const uint32_t dwClose = QVXFile_dwCloseFile(m_hEngine, m_hFile);
+        m_hFile = nullptr;
+        setrlimit(RLIMIT_FSIZE, &m_oOldLimit);
+        std::signal(SIGXFSZ, m_pfnOldSignal);
+        m_bLimited = false;
+        return dwClose;
+    }
+
+    // Opens the closed file again to read it: the length its channel 0
+    // claims, and whether those samples are the card's; "" when they are.
+    std::string sReadBack(uint64_t* pqwLen)
+    {
+        *pqwLen = 0;
+        const std::wstring wsPath(m_sPath.begin(), m_sPath.end());
+        ST_QVXE_OPENPARAM stParam{};
+        stParam.pwszPath = wsPath.c_str();
+        const uint32_t dwOpen = QVXFile_dwOpenFile(m_hEngine, dwFileType(), &stParam, QVXE_OPENMODE_READ, &m_hFile);
+        if (dwOpen != 0)
+            return "the file cannot be opened again: " + std::to_string(dwOpen);
+        *pqwLen = qwChannelLength();
+        return sCompareWithPattern(*pqwLen);
+    }
+
+    std::string m_sStem;
+    std::string m_sPath;
+    rlimit m_oOldLimit{};
+    void (*m_pfnOldSignal)(int) = SIG_DFL;
+    bool m_bLimited = false;
+};
+
+// The writers a recording may go into; each writes behind the card, the
+// native and the pure binary ones through the write queue.
+struct RecordingFileRow {
+    const char* pszName;
+    uint32_t dwType;
+    const char* pszExtension;
+    // The close reports the failed writes once more (the native file keeps
+    // its first write error); the others reported it with the take.
+    bool bCloseRepeatsTheFailure;
+};
+
+void PrintTo(const RecordingFileRow& o, std::ostream* po)
+{
+    *po << o.pszName;
+}
+
+class OdlxFailingFileRunTable : public OdlxFailingFileRunTest,
+                                public ::testing::WithParamInterface<RecordingFileRow> {
+protected:
+    uint32_t dwFileType() const override { return GetParam().dwType; }
+    const char* pszExtension() const override { return GetParam().pszExtension; }
+};
+
 // The file's worker fails behind the card (the disk fills up, here the
 // process's file size limit): the run status says so, as a current card's
-// does, instead of reading as finished.
-TEST_F(OdlxEngineRunTest, FailedFileWorkerIsTheRunsStatus)
+// does, instead of reading as finished. What the file keeps is what its
+// lengths say: the card's samples up to where the writes failed.
+TEST_P(OdlxFailingFileRunTable, FailedFileWorkerIsTheRunsStatus)
 {
-    constexpr uint32_t kSamples = 1u << 20;  // 2 MiB of samples
-    FakeCard& oFake = m_oDriver.oAdd();
-    vFillCard(oFake, CardSpec{});
-    oFake.mMemory[0] = vPattern(0, kSamples);
-    vReadyAfterAWhile(oFake);
-    vPrepare(KRV_REC_STD_SINGLE, kSamples, 0, 64, 256);
-    // The run records into a native file on disk instead.
-    ASSERT_EQ(QVXFile_dwCloseFile(m_hEngine, m_hFile), 0u);
-    m_hFile = nullptr;
-    const std::string sPath = std::string(QVX_TEST_TMPDIR) + "/odlx_worker_fails.qvxdat";
-    const std::wstring wsPath(sPath.begin(), sPath.end());
-    ST_QVXE_OPENPARAM stParam{};
-    stParam.pwszPath = wsPath.c_str();
-    ASSERT_EQ(QVXFile_dwOpenFile(m_hEngine, QVXE_FILETYPE_NATIVE, &stParam,
-                                 QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE, &m_hFile), 0u);
-    ASSERT_EQ(QVXFile_dwSetHwFile(m_hEngine, m_hFile, 1), 0u);
-
-    rlimit oOld{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &oOld), 0);
-    void (*pfnOld)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit oSmall = oOld;
-    oSmall.rlim_cur = 256 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &oSmall), 0);
     const uint32_t dwStart = dwCommand(QVXE_CMD_START);
-    ST_QVXE_STATUS stStatus{};
-    qvxWaitUntil(
-        [&] {
-            EXPECT_EQ(QVXHW_GetInfo(m_hEngine, QVXE_DEVICE_ALL, QVXE_SID_STATUS, 0, &stStatus, sizeof(stStatus)), 0u);
-            return (stStatus.dwStatus & (QVXE_STATUS_FINISHED | QVXE_STATUS_DISKFULL)) != 0;
-        },
-        std::chrono::seconds(30));
-    const uint32_t dwClose = QVXFile_dwCloseFile(m_hEngine, m_hFile);
-    m_hFile = nullptr;
-    setrlimit(RLIMIT_FSIZE, &oOld);
-    std::signal(SIGXFSZ, pfnOld);
-    std::remove(sPath.c_str());
+    const uint32_t dwStatus = dwEndStatus();
+    const uint32_t dwClose = dwCloseAndLift();
     ASSERT_EQ(dwStart, 0u);
-    EXPECT_EQ(stStatus.dwStatus, QVXE_STATUS_DISKFULL);
-    EXPECT_NE(dwClose, 0u) << "the write beyond the limit did not fail";
+    EXPECT_EQ(dwStatus, QVXE_STATUS_DISKFULL);
+    if (GetParam().bCloseRepeatsTheFailure) {
+        EXPECT_NE(dwClose, 0u) << "the write beyond the limit did not fail";
+    }
+    uint64_t qwLen = 0;
+    EXPECT_EQ(sReadBack(&qwLen), "");
+    EXPECT_LT(qwLen, kSamples) << "more samples than fit below the limit";
+}
+
+const RecordingFileRow kRecordingFiles[] = {
+    {"native", QVXE_FILETYPE_NATIVE, "qvxdat", true},
+    {"binary", QVXE_FILETYPE_BINARY, "bin", false},
+    {"wave", QVXE_FILETYPE_WAVE, "wav", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Writers, OdlxFailingFileRunTable, ::testing::ValuesIn(kRecordingFiles),
+                         [](const ::testing::TestParamInfo<RecordingFileRow>& o) {
+                             return std::string(o.param.pszName);
+                         });
+
+// The finishing of a native file meets the failed writes and cuts the file at
+// the first of them: the lengths are final then, but the failure is the
+// worker's to report. Held in the cut (the file's space is trimmed after
+// its tables), neither the status nor the file's progress may call the run
+// finished meanwhile.
+TEST_F(OdlxFailingFileRunTest, FinishingOfAFailedFileIsNeverFinished)
+{
+    vHoldNextTruncate();
+    ASSERT_EQ(dwCommand(QVXE_CMD_START), 0u);
+    ASSERT_TRUE(bWaitTruncateHeld(std::chrono::seconds(30))) << "the file was never cut";
+    EXPECT_NE(dwRunStatus(), QVXE_STATUS_FINISHED) << "finished while the failed file was still being cut";
+    uint32_t dwProgress = 0;
+    const uint32_t dwProgressErr = QVXFile_dwReadFileStatus(m_hEngine, m_hFile, QVXE_FILESTATUS_PROGRESS, &dwProgress);
+    EXPECT_FALSE(dwProgressErr == 0 && dwProgress == 100000) << "the file read as complete and whole meanwhile";
+    vReleaseTruncate();
+    EXPECT_EQ(dwEndStatus(), QVXE_STATUS_DISKFULL);
+    EXPECT_NE(dwCloseAndLift(), 0u) << "the write beyond the limit did not fail";
 }
 
 TEST_F(OdlxEngineRunTest, ReferenceClockStartDatesTheFile)
