@@ -217,6 +217,10 @@ void QVX_BaseDisplayControl::dataReady(bool bAbortIfBusy)
         return;
     }
     if (bBusy) {
+        // The running pass may have read what this request changed (a scale,
+        // a colour, the data) before the change: one more pass follows it,
+        // so that the last request always ends in a picture of the last state.
+        bDataReadyPending = true;
         if (poDataRequest)
             poDataRequest->lRefreshChannels();
         Q_EMIT sigGetPreviewData();
@@ -271,7 +275,15 @@ void QVX_BaseDisplayControl::slThreadSuspends()
     }
     if (bDataReadyPending) {
         bDataReadyPending = false;
-        dataReady(false);
+        if (bBusy) {
+            // The restart above began after the request that waited: its
+            // pass already reads the new state, and no further one is due.
+            if (poDataRequest)
+                poDataRequest->lRefreshChannels();
+            Q_EMIT sigGetPreviewData();
+        } else {
+            dataReady(false);
+        }
     }
     if (poDataRequest)
         poDataRequest->vClearNewData();

@@ -586,6 +586,19 @@ bool QVX_ChannelLabel::bSameDisplay(const QVX_ChannelLabel *poOther) const
            poOther->parentWidget() == parentWidget();
 }
 
+bool QVX_ChannelLabel::bComesBefore(const QWidget *poOther) const
+{
+    // A narrow panel wraps its labels into rows: one from a row above comes
+    // before this label wherever it stands in its row, and one of this row
+    // by its x. Labels of another panel have no common rows; their x decides.
+    if (poOther->parentWidget() != parentWidget())
+        return poOther->x() < x();
+    const int lOtherMiddle = poOther->y() + poOther->height() / 2;
+    if (lOtherMiddle < y())
+        return true;
+    return lOtherMiddle < y() + height() && poOther->x() < x();
+}
+
 void QVX_ChannelLabel::dragEnterEvent(QDragEnterEvent *poEvent)
 {
     int lId = 0;
@@ -611,7 +624,7 @@ void QVX_ChannelLabel::dragMoveEvent(QDragMoveEvent *poEvent)
         if (poSource == this) {
             bDropLeft = false;
             bDropRight = false;
-        } else if (poSource->x() < x()) {
+        } else if (bComesBefore(poSource)) {
             bDropRight = true;
             bDropLeft = false;
         } else {

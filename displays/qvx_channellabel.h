@@ -144,6 +144,10 @@ private:
     // anything else (several ids, a truncated id, another format).
     bool bReadSingleId(const QMimeData *poMime, int &rlId) const;
     bool bSameDisplay(const QVX_ChannelLabel *poOther) const;
+    // poOther stands before this label in reading order (rows top to
+    // bottom, each left to right): a label dropped here from there goes
+    // after this one.
+    bool bComesBefore(const QWidget *poOther) const;
     void vStepDown();
     void vStepUp();
     void vFinishScale();

@@ -145,8 +145,22 @@ void QvxChannelPanelTest::labelMovesAndCopiesToAnotherDisplay()
     // nothing changes.
     vRunMouseDrag(poLabel(poFirst, 0), poFirst->poGetScreen(), poFirst->poGetScreen()->rect().center());
     QCOMPARE(llIds(poFirst), llStart.mid(1));
-    // Within the panel: the first label onto the right half of the last.
-    QVX_ChannelLabel *poLast = poLabel(poFirst, poFirst->poChannels->lGetLabelsInUse() - 1);
+    // Within the panel: the first label onto the right half of the last,
+    // with the panel so narrow that the last label begins a row of its own.
+    QWidget *poFrame = poFirst->parentWidget();
+    QVX_BaseDisplayChannels *poPanel = poFirst->poChannels;
+    const int lLabels = poPanel->lGetLabelsInUse();
+    QVERIFY(lLabels >= 2);
+    QVX_ChannelLabel *poLast = poLabel(poFirst, lLabels - 1);
+    // A wide screen shows them in one row: the panel loses half the last
+    // label's width.
+    if (poLast->y() == poLabel(poFirst, 0)->y()) {
+        const int lPanelWidth = poLast->x() + poLast->width() / 2;
+        poFrame->resize(poFrame->width() - (poPanel->width() - lPanelWidth), poFrame->height());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(poLast->isVisible() && poLast->y() > poLabel(poFirst, 0)->y() &&
+                                 poLast->x() <= poLabel(poFirst, 0)->x(),
+                             10000);
     vRunMouseDrag(poLabel(poFirst, 0), poLast, QPoint(poLast->width() - 3, poLast->height() / 2));
     QList<int> llExpected = llStart.mid(2);
     llExpected << llStart[1];

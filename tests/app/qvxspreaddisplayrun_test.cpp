@@ -5,7 +5,8 @@
 // and acquires once with Singleshot. In the grabbed picture every trace
 // lies inside its own band, as high as its sine and its scale make it; a
 // zero line dragged one division up with the mouse lifts that band's trace
-// by one division; Ch- and Ch+ take a band away and bring it back; the
+// by one division, also when the drag ends as a pass that read the old line
+// ends; Ch- and Ch+ take a band away and bring it back; the
 // display's setup record, applied to a new spread display with the same
 // channels, restores every band. The window is saved as
 // spread_display_run_<platform>.png under the build tree's screenshots.
@@ -21,15 +22,18 @@
 #include "displays/spread/qvx_spreaddisplaychannels.h"
 #include "displays/spread/qvx_spreaddisplaycontrol.h"
 #include "displays/spread/qvx_spreaddisplayscreen.h"
+#include "displays/spread/qvx_spreaddisplaythread.h"
 #include "interface/qvx_control.h"
 #include "tests/support/qvx_testpaths.h"
 #include "tests/guisupport/qvxprogramrow.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -179,6 +183,30 @@ void vCheckChButtons(QVX_MainWindow* poWindow, QPointer<QVX_SpreadDisplay> poSho
 void vFollow(QVX_MainWindow* poWindow, QPointer<QVX_SpreadDisplay> poShown, QVX_Channel* poCh, double dMeanBefore,
              int lDiv);
 
+// No debounced band or scale update of the display waits to start a pass
+// of its own.
+bool bNoUpdateArmed(QVX_SpreadDisplay* po)
+{
+    for (QObject* poOwner : {static_cast<QObject*>(po->poGetBands()), static_cast<QObject*>(po->poGetControl())})
+        for (QTimer* poTimer : poOwner->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
+            if (poTimer->isActive())
+                return false;
+    return true;
+}
+
+// Waits, without handling events, until the pass just asked of the thread
+// has ended there and the thread sleeps: the end it posts is not delivered.
+bool bPassEndedOnItsThread(QVX_SpreadDisplayThread* poThread)
+{
+    if (!poThread)
+        return false;
+    const QDeadlineTimer oBound(60000);
+    // The thread withdraws the request as it begins the pass.
+    while (poThread->bIsWorkRequested() && !oBound.hasExpired())
+        QThread::yieldCurrentThread();
+    return !poThread->bIsWorkRequested() && poThread->bWaitForPause(int(std::max<qint64>(oBound.remainingTime(), 0)));
+}
+
 // Band 2's zero line one division up with the mouse: its trace follows.
 void vDragZeroLine(QVX_MainWindow* poWindow, QPointer<QVX_SpreadDisplay> poShown, double dMeanBefore)
 {
@@ -193,8 +221,19 @@ void vDragZeroLine(QVX_MainWindow* poWindow, QPointer<QVX_SpreadDisplay> poShown
     QApplication::sendEvent(s, &oMove);
     vPoll(
         poWindow,
-        [s, poCh] { return s->poGetHoveredChannel() && s->poGetHoveredChannel()->lGetChID() == poCh->lGetChID(); },
+        [poWindow, poShown, s, poCh] {
+            return qvxrow::bAtRest(poWindow) && bNoUpdateArmed(poShown) && s->poGetHoveredChannel() &&
+                   s->poGetHoveredChannel()->lGetChID() == poCh->lGetChID();
+        },
         [poWindow, poShown, s, poCh, e, oGrip, lDiv, dMeanBefore] {
+            // The drag ends while the display still counts a pass as running
+            // that read the old zero line: its thread is done, and this
+            // thread has not yet taken the pass's end, as on a loaded machine
+            // when a pass the display started on its own ends.
+            QVX_SpreadDisplayControl* c = poShown->poGetControl();
+            c->slUpdateData();
+            vCheck(bPassEndedOnItsThread(poShown->poGetThread()), "the display's pass did not end");
+            vCheck(c->bBusy, "the display took the end of its pass before the drag");
             QTest::mousePress(s, Qt::LeftButton, Qt::NoModifier, oGrip);
             QTest::mouseRelease(s, Qt::LeftButton, Qt::NoModifier, QPoint(oGrip.x(), s->lBandCentre(e) - lDiv));
             const double dOffset = poShown->poGetChannelScales()->value(poCh->lGetChID()).dZeroLineOffset;

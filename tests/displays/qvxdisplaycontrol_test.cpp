@@ -212,6 +212,8 @@ private Q_SLOTS:
     void oneAxisRequests_data();
     void oneAxisRequests();
     void staleAreaAndRestart();
+    void requestDuringAPass_data();
+    void requestDuringAPass();
     void recordCountLargerThanList();
     void loopParksTheArea();
     void zoomLimit_data();
@@ -457,6 +459,45 @@ void QvxDisplayControlTest::staleAreaAndRestart()
     QVERIFY(!c.bZoomPending);
     QVERIFY(!c.bRestartRequested);
     QVERIFY(!f.oRequest.bHasNewData());
+    QVERIFY(QVX_JobControl::poGetInstance()->bAllJobsReady());
+}
+
+void QvxDisplayControlTest::requestDuringAPass_data()
+{
+    QTest::addColumn<bool>("bAbortIfBusy");
+    QTest::addColumn<bool>("bZoomToo");
+    QTest::addColumn<double>("dLastXMax");
+    // A redraw (a scale, a colour) asked for while a pass runs that may
+    // have read the old state: one more pass follows.
+    QTest::newRow("redraw") << false << false << 100.0;
+    // New data abort the pass and start one more.
+    QTest::newRow("new data") << true << false << 100.0;
+    // A restart already due begins after the redraw: it is the one more
+    // pass, not a second one.
+    QTest::newRow("redraw and a zoom") << false << true << 50.0;
+}
+
+void QvxDisplayControlTest::requestDuringAPass()
+{
+    QFETCH(bool, bAbortIfBusy);
+    QFETCH(bool, bZoomToo);
+    QFETCH(double, dLastXMax);
+    Fixture f;
+    TestControl& c = *f.poControl;
+    f.poThread->bHold = true;
+    f.poThread->bIgnoreAbort = true;
+    c.vZoomTo(oArea(0, 100));
+    QVERIFY(f.poThread->oStarted.tryAcquire(1, 5000));
+    QVERIFY(c.bBusy);
+    if (bZoomToo)
+        c.vZoomTo(oArea(0, 50));
+    c.dataReady(bAbortIfBusy);
+    f.poThread->bHold = false;
+    f.poThread->oGate.release();
+    QVERIFY(f.bSettle());
+    QCOMPARE(int(f.poThread->lPasses), 2);
+    QCOMPARE(f.poThread->voAreas.back().dXMax, dLastXMax);
+    QVERIFY(!c.bDataReadyPending);
     QVERIFY(QVX_JobControl::poGetInstance()->bAllJobsReady());
 }
 
