@@ -111,9 +111,16 @@ void QVX_MainWindow::createDockWindows()
         addDockWidget(Qt::LeftDockWidgetArea, poDockInputMode);
         poDockInputMode->setVisible(bInputs);
 
+        // Without an output channel the dock starts hidden and the page's
+        // updates change nothing: it is built when first needed.
         poDockOutputMode = poCreateDock(QT_TR_NOOP("Output Mode"), "modedialog.html", nullptr, eSides);
-        poDlgModeOutputSettings = new QVX_DlgModeOutputSettings(poSettings, poDockOutputMode);
-        poDockOutputMode->setWidget(poDlgModeOutputSettings);
+        if (bOutputs || QVX_DlgModeOutputSettings::bUpdateWrites(*poSettings, true)) {
+            poDlgModeOutputSettings = new QVX_DlgModeOutputSettings(poSettings, poDockOutputMode);
+            poDockOutputMode->setWidget(poDlgModeOutputSettings);
+        } else {
+            poModeOutputSource = std::make_shared<ModeOutputInitSource>();
+            poDockOutputMode->installEventFilter(this);
+        }
         vConnectDockSignals(poDockOutputMode, true, true);
         addDockWidget(Qt::LeftDockWidgetArea, poDockOutputMode);
         poDockOutputMode->setVisible(bOutputs);
@@ -264,6 +271,33 @@ void QVX_MainWindow::createDockWindows()
         addDockWidget(Qt::LeftDockWidgetArea, poDockPulseGenerator);
         poDockPulseGenerator->show();
     }
+}
+
+QVX_DlgModeOutputSettings *QVX_MainWindow::poModeOutputPage()
+{
+    if (poDlgModeOutputSettings || !poModeOutputSource || !poDockOutputMode)
+        return poDlgModeOutputSettings;
+    const std::shared_ptr<ModeOutputInitSource> poSource = std::move(poModeOutputSource);
+    poDockOutputMode->removeEventFilter(this);
+    poDlgModeOutputSettings = new QVX_DlgModeOutputSettings(poSettings, poDockOutputMode);
+    // The updates it missed, as one: they wrote nothing.
+    if (poSource->bInitSeen)
+        poDlgModeOutputSettings->vUpdateFrom(*poSource);
+    poDockOutputMode->setWidget(poDlgModeOutputSettings);
+    if (poDockOutputMode->isVisible())
+        poDlgModeOutputSettings->show();
+    vConnectModeOutputPage();
+    return poDlgModeOutputSettings;
+}
+
+void QVX_MainWindow::vUpdateModeOutputPage(bool bInitSettings)
+{
+    if (poModeOutputSource && !QVX_DlgModeOutputSettings::bUpdateWrites(*poSettings, bInitSettings)) {
+        QVX_DlgModeOutputSettings::vKeepInitSource(*poSettings, bInitSettings, *poModeOutputSource);
+        return;
+    }
+    if (QVX_DlgModeOutputSettings *poPage = poModeOutputPage())
+        poPage->slUpdate(bInitSettings);
 }
 
 void QVX_MainWindow::createPreviewDock()
