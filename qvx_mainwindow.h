@@ -1141,7 +1141,9 @@ public:
     QVX_DlgOutputText *poDlgOutputText = nullptr;
     QVX_DlgAdvancedQVXControl *poDlgAdvancedControl = nullptr;
     QVX_BarChartDisplay *poBarChartDisplay = nullptr;
+    // Null until the Card Monitor dock first shows (poCardMonitorPage).
     QVX_DlgCardMonitor *poDlgCardMonitor = nullptr;
+    QVX_DlgCardMonitor *poCardMonitorPage();
     QVX_DlgInfo *poDlgInfo = nullptr;
     QVX_DlgChannels *poDlgChannels = nullptr;
     QVX_DlgChannelsOutput *poDlgChannelsOutput = nullptr;
@@ -1199,6 +1201,9 @@ private:
     // Wires every existing dock panel; called once the docks and the preview
     // dock are built.
     void vConnectDockPanels();
+    // The relay of the keys a floating dock's page does not use (on
+    // bFloating) or none.
+    void vRelayDockKeys(QVX_DockWidget *poDock, bool bFloating);
     // The Output Mode page's own connections, once it is built.
     void vConnectModeOutputPage();
     // Every update the control sends the Output Mode page: to the page, or,

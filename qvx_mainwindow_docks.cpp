@@ -175,14 +175,9 @@ void QVX_MainWindow::createDockWindows()
         // 11: card monitor for the series that report temperatures and supplies
         const QVX_Device *poFirst = poSettings->poGetDevice(0);
         if (!poFirst || poFirst->bIsQuazQuixSeries() || poFirst->bIsQuopSeries() || poFirst->bIsQuevSeries()) {
+            // Its page (and the page's worker thread) waits for the dock's first show.
             poDockCardMonitor = poCreateDock(QT_TR_NOOP("Card Monitor"), "cardmonitor.html", nullptr, eSides);
-            QVX_InterfaceControl *poEngineSide = poInterface ? poInterface->poGetControl() : nullptr;
-            poDlgCardMonitor = new QVX_DlgCardMonitor(poDockCardMonitor,
-                                                      poEngineSide ? poEngineSide->poGetEngineCallLock() : nullptr);
-            // The run works on copies of the cards, but a reset stops it first all the same.
-            if (poActResetHardware)
-                        connect(poActResetHardware, &QAction::triggered, poDlgCardMonitor, &QVX_DlgCardMonitor::slStopMonitoring);
-            poDockCardMonitor->setWidget(poDlgCardMonitor);
+            poDockCardMonitor->installEventFilter(this);
             vConnectDockSignals(poDockCardMonitor, true, true);
             addDockWidget(Qt::LeftDockWidgetArea, poDockCardMonitor);
             poDockCardMonitor->hide();
@@ -287,7 +282,28 @@ QVX_DlgModeOutputSettings *QVX_MainWindow::poModeOutputPage()
     if (poDockOutputMode->isVisible())
         poDlgModeOutputSettings->show();
     vConnectModeOutputPage();
+    if (poDockOutputMode->isFloating())
+        vRelayDockKeys(poDockOutputMode, true);
     return poDlgModeOutputSettings;
+}
+
+QVX_DlgCardMonitor *QVX_MainWindow::poCardMonitorPage()
+{
+    if (poDlgCardMonitor || !poDockCardMonitor)
+        return poDlgCardMonitor;
+    poDockCardMonitor->removeEventFilter(this);
+    QVX_InterfaceControl *poEngineSide = poInterface ? poInterface->poGetControl() : nullptr;
+    poDlgCardMonitor =
+        new QVX_DlgCardMonitor(poDockCardMonitor, poEngineSide ? poEngineSide->poGetEngineCallLock() : nullptr);
+    // The run works on copies of the cards, but a reset stops it first all the same.
+    if (poActResetHardware)
+        connect(poActResetHardware, &QAction::triggered, poDlgCardMonitor, &QVX_DlgCardMonitor::slStopMonitoring);
+    poDockCardMonitor->setWidget(poDlgCardMonitor);
+    if (poDockCardMonitor->isVisible())
+        poDlgCardMonitor->show();
+    if (poDockCardMonitor->isFloating())
+        vRelayDockKeys(poDockCardMonitor, true);
+    return poDlgCardMonitor;
 }
 
 void QVX_MainWindow::vUpdateModeOutputPage(bool bInitSettings)
@@ -492,9 +508,12 @@ void QVX_MainWindow::slToggleSetupInfoPreview()
 
 void QVX_MainWindow::slDockWindowFloatingChanged(bool bFloating)
 {
-    QVX_DockWidget *poDock = qobject_cast<QVX_DockWidget *>(sender());
-    if (!poDock)
-        return;
+    if (QVX_DockWidget *poDock = qobject_cast<QVX_DockWidget *>(sender()))
+        vRelayDockKeys(poDock, bFloating);
+}
+
+void QVX_MainWindow::vRelayDockKeys(QVX_DockWidget *poDock, bool bFloating)
+{
     QWidget *poPage = poDock->widget();
     if (QVX_SetupDialog *poSetup = qobject_cast<QVX_SetupDialog *>(poPage)) {
         if (bFloating)

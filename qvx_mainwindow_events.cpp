@@ -50,6 +50,9 @@ bool QVX_MainWindow::eventFilter(QObject *poWatched, QEvent *poEvent)
     // The Output Mode page left unbuilt at start is built when its dock shows.
     if (poEvent->type() == QEvent::Show && poWatched == poDockOutputMode && poModeOutputSource)
         poModeOutputPage();
+    // So is the card monitor's page.
+    if (poEvent->type() == QEvent::Show && poWatched == poDockCardMonitor && !poDlgCardMonitor)
+        poCardMonitorPage();
     // A floating window closes the display it carries.
     if (poEvent->type() == QEvent::Close) {
         if (QVX_BaseDisplay *poDisplay = poWatched->findChild<QVX_BaseDisplay *>())
