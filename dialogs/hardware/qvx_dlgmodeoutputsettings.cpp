@@ -176,6 +176,8 @@ void QVX_DlgModeOutputSettings::vUpdateFrom(const ModeOutputInitSource &oSource)
     }
     m_poSource = nullptr;
     m_poMode = poMode;
+    // The mode list follows the busy state, as it would have since the start.
+    m_poUi->poComboBoxMode->setDisabled(m_poSettings->bGUIBusy());
 }
 
 void QVX_DlgModeOutputSettings::vConnectValueSignals(bool bConnect)
