@@ -334,6 +334,12 @@ void QVX_MainWindow::vSetDockVisible(QDockWidget *poDock, bool bState)
 {
     if (!poDock)
         return;
+    // A page left unbuilt at start goes in before its dock shows, so that
+    // the dock is laid out and drawn once, with its page.
+    if (bState && poDock == poDockOutputMode && poModeOutputSource)
+        poModeOutputPage();
+    if (bState && poDock == poDockCardMonitor && !poDlgCardMonitor)
+        poCardMonitorPage();
     poDock->setVisible(bState);
     slAppSettingsChanged();
 }
