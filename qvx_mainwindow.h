@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "widgets/qvx_action.h"
@@ -59,6 +60,7 @@ class QVX_DlgClockSettings;
 class QVX_DlgDigitalJumpToLocation;
 class QVX_DlgInfo;
 class QVX_DlgModeOutputSettings;
+struct ModeOutputInitSource;
 class QVX_DlgModeSettings;
 class QVX_DlgOutputText;
 class QVX_DlgProjectInfos;
@@ -1129,13 +1131,19 @@ public:
     QVX_DlgProjectInfos *poDlgProjectInfos = nullptr;
     QVX_DlgClockSettings *poDlgClockSettings = nullptr;
     QVX_DlgModeSettings *poDlgModeSettings = nullptr;
+    // Null also while the Output Mode page is not built: on cards with no
+    // output channel on, the page is built only when its dock is shown or
+    // something needs the page (poModeOutputPage).
     QVX_DlgModeOutputSettings *poDlgModeOutputSettings = nullptr;
+    QVX_DlgModeOutputSettings *poModeOutputPage();
     QVX_DlgTrigSettings *poDlgTrigSettings = nullptr;
     QVX_DlgTimestampSettings *poDlgTimestampSettings = nullptr;
     QVX_DlgOutputText *poDlgOutputText = nullptr;
     QVX_DlgAdvancedQVXControl *poDlgAdvancedControl = nullptr;
     QVX_BarChartDisplay *poBarChartDisplay = nullptr;
+    // Null until the Card Monitor dock first shows (poCardMonitorPage).
     QVX_DlgCardMonitor *poDlgCardMonitor = nullptr;
+    QVX_DlgCardMonitor *poCardMonitorPage();
     QVX_DlgInfo *poDlgInfo = nullptr;
     QVX_DlgChannels *poDlgChannels = nullptr;
     QVX_DlgChannelsOutput *poDlgChannelsOutput = nullptr;
@@ -1193,6 +1201,14 @@ private:
     // Wires every existing dock panel; called once the docks and the preview
     // dock are built.
     void vConnectDockPanels();
+    // The relay of the keys a floating dock's page does not use (on
+    // bFloating) or none.
+    void vRelayDockKeys(QVX_DockWidget *poDock, bool bFloating);
+    // The Output Mode page's own connections, once it is built.
+    void vConnectModeOutputPage();
+    // Every update the control sends the Output Mode page: to the page, or,
+    // while it is not built and the update writes nothing, kept for it.
+    void vUpdateModeOutputPage(bool bInitSettings);
     void vConnectInfoPanel();
     void vConnectInputList();
     void vConnectOutputList();
@@ -1818,4 +1834,6 @@ private:
     void duplicateXYDisplay(QVX_XYDisplay *poSource);
     // Set while an update slot writes the buttons: their toggles are not commands.
     bool bUpdatingDisplayToolBar = false;
+    // What the unbuilt Output Mode page's first update reads (null once built).
+    std::shared_ptr<ModeOutputInitSource> poModeOutputSource;
 };

@@ -111,9 +111,16 @@ void QVX_MainWindow::createDockWindows()
         addDockWidget(Qt::LeftDockWidgetArea, poDockInputMode);
         poDockInputMode->setVisible(bInputs);
 
+        // Without an output channel the dock starts hidden and the page's
+        // updates change nothing: it is built when first needed.
         poDockOutputMode = poCreateDock(QT_TR_NOOP("Output Mode"), "modedialog.html", nullptr, eSides);
-        poDlgModeOutputSettings = new QVX_DlgModeOutputSettings(poSettings, poDockOutputMode);
-        poDockOutputMode->setWidget(poDlgModeOutputSettings);
+        if (bOutputs || QVX_DlgModeOutputSettings::bUpdateWrites(*poSettings, true)) {
+            poDlgModeOutputSettings = new QVX_DlgModeOutputSettings(poSettings, poDockOutputMode);
+            poDockOutputMode->setWidget(poDlgModeOutputSettings);
+        } else {
+            poModeOutputSource = std::make_shared<ModeOutputInitSource>();
+            poDockOutputMode->installEventFilter(this);
+        }
         vConnectDockSignals(poDockOutputMode, true, true);
         addDockWidget(Qt::LeftDockWidgetArea, poDockOutputMode);
         poDockOutputMode->setVisible(bOutputs);
@@ -168,14 +175,9 @@ void QVX_MainWindow::createDockWindows()
         // 11: card monitor for the series that report temperatures and supplies
         const QVX_Device *poFirst = poSettings->poGetDevice(0);
         if (!poFirst || poFirst->bIsQuazQuixSeries() || poFirst->bIsQuopSeries() || poFirst->bIsQuevSeries()) {
+            // Its page (and the page's worker thread) waits for the dock's first show.
             poDockCardMonitor = poCreateDock(QT_TR_NOOP("Card Monitor"), "cardmonitor.html", nullptr, eSides);
-            QVX_InterfaceControl *poEngineSide = poInterface ? poInterface->poGetControl() : nullptr;
-            poDlgCardMonitor = new QVX_DlgCardMonitor(poDockCardMonitor,
-                                                      poEngineSide ? poEngineSide->poGetEngineCallLock() : nullptr);
-            // The run works on copies of the cards, but a reset stops it first all the same.
-            if (poActResetHardware)
-                        connect(poActResetHardware, &QAction::triggered, poDlgCardMonitor, &QVX_DlgCardMonitor::slStopMonitoring);
-            poDockCardMonitor->setWidget(poDlgCardMonitor);
+            poDockCardMonitor->installEventFilter(this);
             vConnectDockSignals(poDockCardMonitor, true, true);
             addDockWidget(Qt::LeftDockWidgetArea, poDockCardMonitor);
             poDockCardMonitor->hide();
@@ -266,6 +268,54 @@ void QVX_MainWindow::createDockWindows()
     }
 }
 
+QVX_DlgModeOutputSettings *QVX_MainWindow::poModeOutputPage()
+{
+    if (poDlgModeOutputSettings || !poModeOutputSource || !poDockOutputMode)
+        return poDlgModeOutputSettings;
+    const std::shared_ptr<ModeOutputInitSource> poSource = std::move(poModeOutputSource);
+    poDockOutputMode->removeEventFilter(this);
+    poDlgModeOutputSettings = new QVX_DlgModeOutputSettings(poSettings, poDockOutputMode);
+    // The updates it missed, as one: they wrote nothing.
+    if (poSource->bInitSeen)
+        poDlgModeOutputSettings->vUpdateFrom(*poSource);
+    poDockOutputMode->setWidget(poDlgModeOutputSettings);
+    if (poDockOutputMode->isVisible())
+        poDlgModeOutputSettings->show();
+    vConnectModeOutputPage();
+    if (poDockOutputMode->isFloating())
+        vRelayDockKeys(poDockOutputMode, true);
+    return poDlgModeOutputSettings;
+}
+
+QVX_DlgCardMonitor *QVX_MainWindow::poCardMonitorPage()
+{
+    if (poDlgCardMonitor || !poDockCardMonitor)
+        return poDlgCardMonitor;
+    poDockCardMonitor->removeEventFilter(this);
+    QVX_InterfaceControl *poEngineSide = poInterface ? poInterface->poGetControl() : nullptr;
+    poDlgCardMonitor =
+        new QVX_DlgCardMonitor(poDockCardMonitor, poEngineSide ? poEngineSide->poGetEngineCallLock() : nullptr);
+    // The run works on copies of the cards, but a reset stops it first all the same.
+    if (poActResetHardware)
+        connect(poActResetHardware, &QAction::triggered, poDlgCardMonitor, &QVX_DlgCardMonitor::slStopMonitoring);
+    poDockCardMonitor->setWidget(poDlgCardMonitor);
+    if (poDockCardMonitor->isVisible())
+        poDlgCardMonitor->show();
+    if (poDockCardMonitor->isFloating())
+        vRelayDockKeys(poDockCardMonitor, true);
+    return poDlgCardMonitor;
+}
+
+void QVX_MainWindow::vUpdateModeOutputPage(bool bInitSettings)
+{
+    if (poModeOutputSource && !QVX_DlgModeOutputSettings::bUpdateWrites(*poSettings, bInitSettings)) {
+        QVX_DlgModeOutputSettings::vKeepInitSource(*poSettings, bInitSettings, *poModeOutputSource);
+        return;
+    }
+    if (QVX_DlgModeOutputSettings *poPage = poModeOutputPage())
+        poPage->slUpdate(bInitSettings);
+}
+
 void QVX_MainWindow::createPreviewDock()
 {
     poDockPreview = poCreateDock(QT_TR_NOOP("Preview"), "previewdisplay.html", nullptr,
@@ -284,6 +334,12 @@ void QVX_MainWindow::vSetDockVisible(QDockWidget *poDock, bool bState)
 {
     if (!poDock)
         return;
+    // A page left unbuilt at start goes in before its dock shows, so that
+    // the dock is laid out and drawn once, with its page.
+    if (bState && poDock == poDockOutputMode && poModeOutputSource)
+        poModeOutputPage();
+    if (bState && poDock == poDockCardMonitor && !poDlgCardMonitor)
+        poCardMonitorPage();
     poDock->setVisible(bState);
     slAppSettingsChanged();
 }
@@ -458,9 +514,12 @@ void QVX_MainWindow::slToggleSetupInfoPreview()
 
 void QVX_MainWindow::slDockWindowFloatingChanged(bool bFloating)
 {
-    QVX_DockWidget *poDock = qobject_cast<QVX_DockWidget *>(sender());
-    if (!poDock)
-        return;
+    if (QVX_DockWidget *poDock = qobject_cast<QVX_DockWidget *>(sender()))
+        vRelayDockKeys(poDock, bFloating);
+}
+
+void QVX_MainWindow::vRelayDockKeys(QVX_DockWidget *poDock, bool bFloating)
+{
     QWidget *poPage = poDock->widget();
     if (QVX_SetupDialog *poSetup = qobject_cast<QVX_SetupDialog *>(poPage)) {
         if (bFloating)

@@ -47,6 +47,16 @@ bool QVX_MainWindow::event(QEvent *poEvent)
 
 bool QVX_MainWindow::eventFilter(QObject *poWatched, QEvent *poEvent)
 {
+    // A page left unbuilt at start that a restored layout shows: built now,
+    // and the dock drawn again over what its empty frame may have left.
+    if (poEvent->type() == QEvent::Show && ((poWatched == poDockOutputMode && poModeOutputSource)
+                                            || (poWatched == poDockCardMonitor && !poDlgCardMonitor))) {
+        if (poWatched == poDockOutputMode)
+            poModeOutputPage();
+        else
+            poCardMonitorPage();
+        static_cast<QWidget *>(poWatched)->update();
+    }
     // A floating window closes the display it carries.
     if (poEvent->type() == QEvent::Close) {
         if (QVX_BaseDisplay *poDisplay = poWatched->findChild<QVX_BaseDisplay *>())

@@ -41,6 +41,20 @@
 
 #include <QThread>
 
+void QVX_MainWindow::vConnectModeOutputPage()
+{
+    QVX_DlgModeOutputSettings *poMode = poDlgModeOutputSettings;
+    if (!poMode)
+        return;
+    using Panel = QVX_DlgModeOutputSettings;
+    connect(poMode, &Panel::sigModeSettingsChanged, poControl, &QVX_Control::slSetupMode);
+    connect(poMode, &Panel::sigMemSettingsChanged, poControl, &QVX_Control::slSetupMem);
+    connect(poMode, &Panel::sigModeSettingsChanged, this, &QVX_MainWindow::slAppSettingsChanged);
+    connect(poMode, &Panel::sigMemSettingsChanged, this, &QVX_MainWindow::slAppSettingsChanged);
+    if (poDlgTrigSettings)
+        connect(poMode, &Panel::sigModeSettingsChanged, poDlgTrigSettings, qOverload<>(&QVX_DlgTrigSettings::slUpdate));
+}
+
 void QVX_MainWindow::vConnectDockPanels()
 {
     if (poDlgProjectNavigator) {
@@ -96,8 +110,12 @@ void QVX_MainWindow::vConnectDockPanels()
         connect(poProject, &QVX_Project::sigFileSettingsChanged, poDlgModeSettings,
                 qOverload<>(&QVX_DlgModeSettings::slUpdate));
     }
-    if (poDlgModeOutputSettings)
-        vConnectMode(poDlgModeOutputSettings);
+    // The control's updates reach the Output Mode page through
+    // vUpdateModeOutputPage, built or not, in the place of the page's own.
+    if (poDockOutputMode) {
+        connect(poControl, &QVX_Control::sigModeObjUpdated, this, &QVX_MainWindow::vUpdateModeOutputPage);
+        vConnectModeOutputPage();
+    }
 
     if (poDlgTrigSettings) {
         QVX_DlgTrigSettings *poTrig = poDlgTrigSettings;
@@ -109,9 +127,6 @@ void QVX_MainWindow::vConnectDockPanels()
         connect(poControl, &QVX_Control::sigTrigObjUpdated, poTrig, qOverload<bool>(&QVX_DlgTrigSettings::slUpdate));
         if (poDlgModeSettings)
             connect(poDlgModeSettings, &QVX_DlgModeSettings::sigModeSettingsChanged, poTrig,
-                    qOverload<>(&QVX_DlgTrigSettings::slUpdate));
-        if (poDlgModeOutputSettings)
-            connect(poDlgModeOutputSettings, &QVX_DlgModeOutputSettings::sigModeSettingsChanged, poTrig,
                     qOverload<>(&QVX_DlgTrigSettings::slUpdate));
     }
 

@@ -154,9 +154,9 @@ void QVX_MainWindow::slStartEasyGenerator()
         if (poDlgChannelsOutput)
             connect(poGenerator, &QVX_DlgSignalGenerator::sigSignalGeneratorShown, poDlgChannelsOutput,
                     &QWidget::setDisabled);
-        if (poDlgModeOutputSettings)
-            connect(poGenerator, &QVX_DlgSignalGenerator::sigHWSettingsChanged, poDlgModeOutputSettings,
-                    qOverload<>(&QVX_DlgModeOutputSettings::slUpdate));
+        if (poDockOutputMode)
+            connect(poGenerator, &QVX_DlgSignalGenerator::sigHWSettingsChanged, this,
+                    [this] { vUpdateModeOutputPage(false); });
         connect(poGenerator, &QVX_DlgSignalGenerator::sigHWSettingsChanged, poControl, &QVX_Control::slSetupChMasks);
         connect(poGenerator, &QVX_DlgSignalGenerator::sigHWSettingsChanged, poControl, &QVX_Control::slSetupClock);
         if (poDlgClockSettings) {

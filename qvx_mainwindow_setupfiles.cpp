@@ -333,8 +333,8 @@ uint32_t QVX_MainWindow::dwApplySetup()
         poDlgModeSettings->vSetDialogState(r.oModeInputDialogState);
         poDlgModeSettings->vSetKeepMemory(false);
     }
-    if (poDlgModeOutputSettings)
-        poDlgModeOutputSettings->vSetDialogState(r.oModeOutputDialogState);
+    if (QVX_DlgModeOutputSettings *poPage = poModeOutputPage())
+        poPage->vSetDialogState(r.oModeOutputDialogState);
     // 12. - 14.
     vApplyImportedFiles();
     for (int32_t i = 0; i < poSettings->lGetChannelCount(); ++i) {
@@ -871,8 +871,8 @@ void QVX_MainWindow::vGatherDialogStates()
         r.oDigJumpToLocDialogState = poDlgJumpToLocation->oGetSetup();
     if (poDlgModeSettings)
         r.oModeInputDialogState = poDlgModeSettings->oGetDialogState();
-    if (poDlgModeOutputSettings)
-        r.vSetOutputModePart(poDlgModeOutputSettings->oGetDialogState());
+    if (QVX_DlgModeOutputSettings *poPage = poModeOutputPage())
+        r.vSetOutputModePart(poPage->oGetDialogState());
     if (poDlgTrigSettings)
         r.oTriggerDialogState = poDlgTrigSettings->oGetDialogState();
     if (poDlgTimestampTable)

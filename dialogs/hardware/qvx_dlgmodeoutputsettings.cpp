@@ -116,7 +116,68 @@ QList<QVX_MemComboSpinBox *> QVX_DlgModeOutputSettings::loMemBoxes() const
 
 QVX_SettingMem *QVX_DlgModeOutputSettings::poPageMem() const
 {
+    if (m_poSource)
+        return &m_poSource->oMem;
     return m_bSingleDevice ? m_poSettings->poGetMemSetting(0) : m_poSettings->poGetSettingMem();
+}
+
+bool QVX_DlgModeOutputSettings::bAnyOutputEnabled() const
+{
+    if (m_poSource)
+        return false;
+    for (uint32_t i = 0; const QVX_SettingChMask *poMask = m_poSettings->poGetChMaskSetting(i); ++i) {
+        if (poMask->bIsAnyOutputEnabled())
+            return true;
+    }
+    return false;
+}
+
+bool QVX_DlgModeOutputSettings::bUpdateWrites(const QVX_Settings &oSettings, bool bInitSettings)
+{
+    for (uint32_t i = 0; const QVX_SettingChMask *poMask = oSettings.poGetChMaskSetting(i); ++i) {
+        if (poMask->bIsAnyOutputEnabled())
+            return true;
+    }
+    // A page that was never built has its amplifier box off: turning it on
+    // writes the option and reports a changed mode.
+    const QVX_SettingMode *poMode = oSettings.poGetSettingMode();
+    return bInitSettings && poMode && (poMode->dwSetupFlags & kAmplifierBits);
+}
+
+void QVX_DlgModeOutputSettings::vKeepInitSource(const QVX_Settings &oSettings, bool bInitSettings,
+                                                ModeOutputInitSource &roSource)
+{
+    if (bInitSettings) {
+        roSource.bInitSeen = true;
+        roSource.bSingleDevice = oSettings.bSingleDevice();
+        const QVX_SettingMem *poMem =
+            roSource.bSingleDevice ? oSettings.poGetMemSetting(0) : oSettings.poGetSettingMem();
+        roSource.oMem = poMem ? *poMem : QVX_SettingMem();
+        if (const QVX_SettingMode *poMode = oSettings.poGetSettingMode())
+            roSource.oMode = *poMode;
+    }
+    const QVX_SettingClk *poClk =
+        roSource.bSingleDevice ? oSettings.poGetClkSetting(0) : oSettings.poGetMasterClkSetting();
+    if (poClk) {
+        roSource.bHasRate = true;
+        roSource.qwSampleRate = poClk->qwSetSampleRate;
+    }
+}
+
+void QVX_DlgModeOutputSettings::vUpdateFrom(const ModeOutputInitSource &oSource)
+{
+    ModeOutputInitSource oCopy = oSource;
+    QVX_SettingMode *poMode = m_poMode;
+    m_poMode = &oCopy.oMode;
+    m_poSource = &oCopy;
+    {
+        const QSignalBlocker oBlock(this);
+        slUpdate(true);
+    }
+    m_poSource = nullptr;
+    m_poMode = poMode;
+    // The mode list follows the busy state, as it would have since the start.
+    m_poUi->poComboBoxMode->setDisabled(m_poSettings->bGUIBusy());
 }
 
 void QVX_DlgModeOutputSettings::vConnectValueSignals(bool bConnect)
@@ -186,7 +247,7 @@ void QVX_DlgModeOutputSettings::slUpdate(bool bInitSettings)
         ui.poCheckBoxAmplifier->setVisible(bOffered);
         // A changed check state runs slAmplifierSelected as a click would.
         ui.poCheckBoxAmplifier->setChecked(m_poMode && (m_poMode->dwSetupFlags & kAmplifierBits));
-        m_bSingleDevice = m_poSettings->bSingleDevice();
+        m_bSingleDevice = m_poSource ? m_poSource->bSingleDevice : m_poSettings->bSingleDevice();
         vLoadModePages(true);
         // The per-card view exists only with several cards.
         if (m_bSingleDevice)
@@ -197,25 +258,20 @@ void QVX_DlgModeOutputSettings::slUpdate(bool bInitSettings)
     // The clock the boxes convert between samples and time with.
     const QVX_SettingClk *poClk =
         m_bSingleDevice ? m_poSettings->poGetClkSetting(0) : m_poSettings->poGetMasterClkSetting();
-    if (poClk) {
+    const bool bHasRate = m_poSource ? m_poSource->bHasRate : poClk != nullptr;
+    if (bHasRate) {
+        const uint64_t qwRate = m_poSource ? m_poSource->qwSampleRate : poClk->qwSetSampleRate;
         const bool bWasConnected = !m_loValueConnections.isEmpty();
         vConnectValueSignals(false);
         for (QVX_MemComboSpinBox *po : loMemBoxes())
-            po->slSetClockValue(static_cast<double>(poClk->qwSetSampleRate));
+            po->slSetClockValue(static_cast<double>(qwRate));
         if (bWasConnected || bInitSettings) {
             vConnectValueSignals(true);
             bConnectedNow = true;
         }
     }
 
-    bool bAnyOutput = false;
-    for (uint32_t i = 0; const QVX_SettingChMask *poMask = m_poSettings->poGetChMaskSetting(i); ++i) {
-        if (poMask->bIsAnyOutputEnabled()) {
-            bAnyOutput = true;
-            break;
-        }
-    }
-    if (!bAnyOutput) {
+    if (!bAnyOutputEnabled()) {
         setEnabled(false);
         if (bInitSettings && !bConnectedNow)
             vConnectValueSignals(true);

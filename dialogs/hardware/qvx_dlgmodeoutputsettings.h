@@ -11,6 +11,8 @@
 #include <memory>
 #include <utility>
 
+#include "settings/qvx_settingmem.h"
+#include "settings/qvx_settingmode.h"
 #include "settings/setupfile/modeoutputsetup.h"
 #include "dialogs/hardware/qvx_modepage.h"
 
@@ -19,8 +21,6 @@ class QLabel;
 class QTimer;
 class QVX_MemComboSpinBox;
 class QVX_Settings;
-class QVX_SettingMem;
-class QVX_SettingMode;
 class QDoubleSpinBox;
 
 struct TableWidgetModeOutputState;
@@ -28,6 +28,21 @@ struct TableWidgetModeOutputState;
 namespace Ui {
 class DlgModeOutputSettings;
 }
+
+// What a first slUpdate(true) reads, kept while the page is not built:
+// the memory setting the page shows (card 0's with one card, else the
+// common one), the mode setting and the card count as they were at the
+// last update with bInitSettings, and the sample rate of the last
+// update that had a clock. Such an update found no output channel on.
+struct ModeOutputInitSource
+{
+    QVX_SettingMem oMem;
+    QVX_SettingMode oMode;
+    bool bInitSeen = false;
+    bool bSingleDevice = false;
+    bool bHasRate = false;
+    uint64_t qwSampleRate = 0;
+};
 
 // Replay (output) mode page of the "Output Mode" dock: the replay modes the
 // generator cards offer, one stacked value page per mode with its memory,
@@ -79,6 +94,17 @@ public:
     ModeOutputSetup oGetDialogState() const;
     void vSetDialogState(const ModeOutputSetup &oState);
 
+    // Whether an update would write a setting or send a signal (an output
+    // channel is on, or bInitSettings changes the amplifier option), so
+    // that only a built page may take it; false when it leaves all alone.
+    static bool bUpdateWrites(const QVX_Settings &oSettings, bool bInitSettings);
+    // Keeps in roSource what the update of bInitSettings would read (false
+    // for an update that bUpdateWrites says a page must take).
+    static void vKeepInitSource(const QVX_Settings &oSettings, bool bInitSettings, ModeOutputInitSource &roSource);
+    // A page built after such updates takes them as one: the last one with
+    // bInitSettings from oSource, without writing a setting or a signal.
+    void vUpdateFrom(const ModeOutputInitSource &oSource);
+
 Q_SIGNALS:
     void sigModeSettingsChanged();
     void sigMemSettingsChanged();
@@ -101,6 +127,7 @@ public Q_SLOTS:
 
 private:
     QVX_SettingMem *poPageMem() const;
+    bool bAnyOutputEnabled() const;
     void vShowModePage(uint32_t dwMode);
     void vApplyMode();
     void vConnectValueSignals(bool bConnect);
@@ -150,6 +177,8 @@ private:
     QLabel *m_poCardLabel = nullptr;
     QTimer *m_poTimer = nullptr;
     QList<int> m_llColumnKinds;
+    // Set while vUpdateFrom runs: the update reads it instead of the settings.
+    ModeOutputInitSource *m_poSource = nullptr;
 };
 
 #endif

@@ -52,7 +52,7 @@ void QVX_PageStatesFileTest::pagesThroughAFile()
 {
     m_poWindow = poOpenDisplayTestWindow();
     QVX_MainWindow *w = m_poWindow.get();
-    QVERIFY(w->poDlgModeSettings && w->poDlgModeOutputSettings && w->poDlgTrigSettings && w->poDlgChannels
+    QVERIFY(w->poDlgModeSettings && w->poModeOutputPage() && w->poDlgTrigSettings && w->poDlgChannels
             && w->poDlgInfo);
     QVERIFY(poNewTestDisplay(w, 2) && poNewTestDisplay(w, 1));
 

@@ -1957,15 +1957,21 @@ void vShowBarChart(QVX_MainWindow *poWindow)
 void vShowCardMonitor(QVX_MainWindow *poWindow)
 {
     auto *poDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Card Monitor"));
-    auto *poPage = poDock ? qobject_cast<QVX_DlgCardMonitor *>(poDock->widget()) : nullptr;
-    auto *poButton = poPage ? poPage->findChild<QPushButton *>(QStringLiteral("poPushButtonStartStop")) : nullptr;
-    auto *poTree = poPage ? poPage->findChild<QTreeWidget *>(QStringLiteral("poTreeWidget")) : nullptr;
-    if (!poButton || !poTree || !poWindow->poActShowWinCardMonitor->isEnabled()) {
+    if (!poDock || !poWindow->poActShowWinCardMonitor->isEnabled()) {
         g_lsFailures.append("no \"Card Monitor\" dock, or its menu entry is disabled");
         poWindow->close();
         return;
     }
     poWindow->poActShowWinCardMonitor->trigger();
+    // The dock's page is there once the dock shows.
+    auto *poPage = qobject_cast<QVX_DlgCardMonitor *>(poDock->widget());
+    auto *poButton = poPage ? poPage->findChild<QPushButton *>(QStringLiteral("poPushButtonStartStop")) : nullptr;
+    auto *poTree = poPage ? poPage->findChild<QTreeWidget *>(QStringLiteral("poTreeWidget")) : nullptr;
+    if (!poButton || !poTree) {
+        g_lsFailures.append("the shown \"Card Monitor\" dock has no page");
+        poWindow->close();
+        return;
+    }
     vFloatBeside(poWindow, poDock, 420);
     poButton->click();
     auto poClock = std::make_shared<QElapsedTimer>();
