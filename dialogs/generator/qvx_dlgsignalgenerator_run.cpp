@@ -74,9 +74,24 @@ void QVX_DlgSignalGenerator::vRequestGeneration(Purpose ePurpose)
         vSetButton(true, tr("Stop"));
 }
 
+bool QVX_DlgSignalGenerator::bStartRefused()
+{
+    if (!m_fnStartRefused || !m_fnStartRefused())
+        return false;
+    vSetButton(false, tr("Start"));
+    vSetPagesEditable(true);
+    m_poPushButtonStoreSetup->setEnabled(!m_vpoPages.empty());
+    m_poPushButtonLoadSetup->setEnabled(!m_vpoPages.empty());
+    return true;
+}
+
 void QVX_DlgSignalGenerator::slGenerateDataAndStart()
 {
     const bool bPressed = m_poButtonStartStop->isChecked();
+    // Refused before anything is generated: the generation sets the cards'
+    // clock and outputs.
+    if (bPressed && bStartRefused())
+        return;
     m_poPushButtonStoreSetup->setEnabled(!bPressed);
     m_poPushButtonLoadSetup->setEnabled(!bPressed);
     m_poLabelErrorText->clear();
@@ -108,6 +123,10 @@ void QVX_DlgSignalGenerator::slStartCard()
         return;
     }
     if (m_bPassFailed)
+        return;
+    // A start that became refused while the thread generated (a setup load
+    // began) assigns and starts nothing.
+    if (ePurpose == Purpose::kStart && m_poButtonStartStop->isChecked() && bStartRefused())
         return;
     for (QVX_Channel* poChannel : m_vpoGeneratedChannels) {
         if (!poChannel)

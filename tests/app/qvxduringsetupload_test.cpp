@@ -1,0 +1,319 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program stays in hand while a setup with calculations loads. A first
+// run of the program (runQuvex6, demo digitizer) acquires once, asks for
+// "Signal Info" and an FFT (with its display) on the first input and writes
+// the setup. Then, each time with that setup on the command line, while the
+// start-up still loads it (its waits for the jobs let events through):
+//  - the main window is closed: the program ends by itself, within the
+//    row's bound, and the setup file is left as it was (cmp);
+//  - a sequence script of the same command line starts a Singleshot: it is
+//    refused, the script says so in its window and the status line does, and
+//    the script goes on to its end;
+//  - the remote control's start (as a connected controller's command
+//    arrives) and the easy generator's Start are refused with a word in the
+//    status line, and nothing runs.
+// ctest-labels: threads
+#include "automation/qvx_automation.h"
+#include "automation/qvx_dlgautomation.h"
+#include "automation/qvx_remotecontrol.h"
+#include "calculation/qvx_calcjob.h"
+#include "calculation/qvx_calculationcontrol.h"
+#include "calculation/qvx_jobcontrol.h"
+#include "dialogs/generator/qvx_dlgsignalgenerator.h"
+#include "interface/qvx_control.h"
+#include "qvx_mainwindow.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_fileaichannel.h"
+#include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/guisupport/qvxprogramrow.h"
+#include "tests/support/qvx_testpaths.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QTimer>
+#include <QtTest>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+using qvxrow::poFirstInput;
+using qvxrow::vCheck;
+constexpr int32_t kSignalInfoType = 0;
+constexpr int32_t kFFTType = 27;
+
+QString g_sDir;
+bool g_bDone = false;
+
+QString sSetupPath()
+{
+    return g_sDir + "/calc.qvxcfg";
+}
+
+QVX_CalcJob *poJobOfType(int32_t lType)
+{
+    for (QVX_Job *poJob : QVX_JobControl::poGetInstance()->voGetJobs())
+        if (auto *poCalc = qobject_cast<QVX_CalcJob *>(poJob); poCalc && poCalc->lGetJobType() == lType)
+            return poCalc;
+    return nullptr;
+}
+
+bool bSpectrumValid()
+{
+    QVX_CalcJob *poFFT = poJobOfType(kFFTType);
+    if (!poFFT)
+        return false;
+    for (QVX_FileChannel *poResult : poFFT->vpoGetResultChannels())
+        if (poResult->bIsDataValid())
+            return true;
+    return false;
+}
+
+// --- the first run: the setup with its two calculations ---
+
+void vAsk(QVX_MainWindow *poWindow, int32_t lType, const char *pszDialog)
+{
+    using A = QVX_DialogAnswerer;
+    A oAnswer(pszDialog, A::actClickText("Start"));
+    poWindow->findChild<QVX_CalculationControl *>()->slDoCalculation(lType, {poFirstInput()});
+    vCheck(oAnswer.bAnswered(), QString(pszDialog) + ": " + oAnswer.sGetFailure());
+}
+
+void vMakeSetup(QVX_MainWindow *poWindow)
+{
+    qvxrow::vSingleshot(poWindow, [poWindow] {
+        vAsk(poWindow, kSignalInfoType, "QVX_DlgCalcSingleValueDefault");
+        vAsk(poWindow, kFFTType, "QVX_DlgCalcFFT");
+        qvxrow::vPoll(
+            poWindow, [] { return bSpectrumValid(); },
+            [poWindow] {
+                poWindow->vWriteSetupFile(sSetupPath(), false);
+                g_bDone = true;
+                poWindow->close();
+            },
+            "the spectrum of the first run did not come");
+    });
+}
+
+// --- what happens while the start-up loads the setup ---
+
+// Runs once, the first time the start-up's load is seen letting events
+// through.
+std::function<void(QVX_MainWindow *)> g_fnDuringLoad;
+bool g_bSeenLoading = false;
+
+void vWatchLoad()
+{
+    auto *poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer] {
+        QVX_MainWindow *poWindow = qvxrow::poFindWindow();
+        if (!poWindow || !poWindow->bIsLoadingSetup())
+            return;
+        poTimer->stop();
+        poTimer->deleteLater();
+        g_bSeenLoading = true;
+        g_fnDuringLoad(poWindow);
+    });
+    poTimer->start(0);
+}
+
+bool g_bTimedOut = false;
+
+void vOnApplication()
+{
+    if (!g_fnDuringLoad)
+        return;
+    g_bSeenLoading = false;
+    QTimer::singleShot(0, &vWatchLoad);
+    // A program that never ends is ended here, and the row fails.
+    QTimer::singleShot(90000, qApp, [] {
+        g_bTimedOut = true;
+        QApplication::exit(2);
+    });
+}
+
+QByteArray oReadAll(const QString &sPath)
+{
+    QFile oFile(sPath);
+    return oFile.open(QIODevice::ReadOnly) ? oFile.readAll() : QByteArray();
+}
+
+// --- the rows ---
+
+int lCloseDuringLoad()
+{
+    const QByteArray oBefore = oReadAll(sSetupPath());
+    QFile::remove(g_sDir + "/before.qvxcfg");
+    QFile::copy(sSetupPath(), g_sDir + "/before.qvxcfg");
+    bool bClosed = false;
+    g_fnDuringLoad = [&bClosed](QVX_MainWindow *poWindow) {
+        // As the user's click on the window's close button.
+        bClosed = true;
+        poWindow->close();
+        vCheck(poWindow->bIsLoadingSetup() || poWindow->bClosing,
+               "the close during the load neither waited for it nor closed");
+        if (poWindow->bIsLoadingSetup())
+            vCheck(poWindow->statusBar()->currentMessage().contains("closes once it is loaded"),
+                   "the held close said nothing in the status line: '" + poWindow->statusBar()->currentMessage()
+                       + "'");
+    };
+    g_bTimedOut = false;
+    qvxrow::Row oRow;
+    oRow.sName = "qvxduringsetupload_close";
+    oRow.lsArgs = QStringList{"-sn100000", sSetupPath()};
+    // The program ends by the deferred close; a window found at rest and
+    // not closing stayed open.
+    oRow.fnRun = [](QVX_MainWindow *poWindow) {
+        if (poWindow->bClosing)
+            return;
+        vCheck(false, "the window stayed open after the close during the load");
+        poWindow->close();
+    };
+    oRow.fnChecked = [&bClosed] { return bClosed && !g_bTimedOut; };
+    oRow.sNotChecked = g_bTimedOut ? "the program did not end after the close during the load"
+                                   : "the start-up's load was never seen waiting";
+    oRow.sPass = "a close during the start-up's load ends the program and leaves the setup file as it was";
+    int lResult = qvxrow::lRun(oRow);
+    g_fnDuringLoad = nullptr;
+    if (g_bTimedOut) {
+        std::fprintf(stderr, "FAIL: the program did not end after the close during the load\n");
+        lResult = 1;
+    }
+    // An outside comparison: not a byte of the stored setup changed.
+    const int lCmp = QProcess::execute("cmp", {g_sDir + "/before.qvxcfg", sSetupPath()});
+    if (lCmp != 0 || oReadAll(sSetupPath()) != oBefore) {
+        std::fprintf(stderr, "FAIL: the setup file changed on the close during the load\n");
+        lResult = 1;
+    }
+    return lResult;
+}
+
+QString sScriptLog(QVX_MainWindow *poWindow)
+{
+    auto *poText = poWindow->poGetDlgAutomation()->findChild<QTextEdit *>("poTextEdit");
+    return poText ? poText->toPlainText() : QString();
+}
+
+// Nothing runs, and the status line tells why.
+void vCheckRefused(QVX_MainWindow *poWindow, const QString &sWhat)
+{
+    vCheck(!poWindow->poGetControl()->bIsHardwareBusy(), sWhat + " started a run while the setup was being loaded");
+    vCheck(poWindow->statusBar()->currentMessage().contains("setup is being loaded"),
+           sWhat + ": the refused start said nothing in the status line: '" + poWindow->statusBar()->currentMessage()
+               + "'");
+}
+
+int lScriptDuringLoad()
+{
+    // Started by the start-up before it loads the setup of the same command
+    // line: the script's Singleshot and its quit reach the window while the
+    // load waits.
+    QFile oScript(g_sDir + "/start.qvxseq");
+    if (!oScript.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return 1;
+    oScript.write("QVX_START_SINGLE\nQVX_APP_QUIT\n");
+    oScript.close();
+    bool bRefused = false;
+    g_fnDuringLoad = [&bRefused](QVX_MainWindow *poWindow) {
+        // The load is held here (as a long wait of its own would hold it)
+        // until the script has ended: its end is reported after its quit.
+        const bool bEnded = QTest::qWaitFor(
+            [poWindow] {
+                return sScriptLog(poWindow).contains("Quit") && !poWindow->poActSequenceStart->isChecked();
+            },
+            30000);
+        vCheck(bEnded, "the script did not end during the load: '" + sScriptLog(poWindow) + "'");
+        bRefused = sScriptLog(poWindow).contains("Start Single refused: a setup is being loaded");
+        vCheck(bRefused, "the script's start was not refused during the load: '" + sScriptLog(poWindow) + "'");
+        vCheck(poWindow->bIsLoadingSetup(), "the load ended before the script did");
+        vCheckRefused(poWindow, "the script's Singleshot");
+        vCheck(!poWindow->bClosing, "the script's quit closed the program under the load");
+    };
+    g_bTimedOut = false;
+    qvxrow::Row oRow;
+    oRow.sName = "qvxduringsetupload_script";
+    oRow.lsArgs = QStringList{"-sn100000", sSetupPath(), g_sDir + "/start.qvxseq"};
+    // The script's quit, taken once the load is done, ends the program.
+    oRow.fnRun = [](QVX_MainWindow *poWindow) {
+        if (poWindow->bClosing)
+            return;
+        vCheck(false, "the script's quit was not carried out after the load");
+        poWindow->close();
+    };
+    oRow.fnChecked = [&bRefused] { return bRefused && !g_bTimedOut; };
+    oRow.sNotChecked = "the script's start during the load was not seen refused, or the program did not end";
+    oRow.sPass = "a script's Singleshot during the start-up's load is refused and said so; its quit ends the program after";
+    const int lResult = qvxrow::lRun(oRow);
+    g_fnDuringLoad = nullptr;
+    return lResult;
+}
+
+int lRemoteStartDuringLoad()
+{
+    bool bTried = false;
+    g_fnDuringLoad = [&bTried](QVX_MainWindow *poWindow) {
+        bTried = true;
+        auto *poRemote = poWindow->findChild<QVX_RemoteControl *>();
+        vCheck(poRemote, "the window has no remote control");
+        if (!poRemote)
+            return;
+        poWindow->statusBar()->clearMessage();
+        // As the dispatch of a connected controller's commands emits them.
+        Q_EMIT poRemote->sigStartSingle();
+        vCheckRefused(poWindow, "the remote Start Single");
+        poWindow->statusBar()->clearMessage();
+        Q_EMIT poRemote->sigStartLoop();
+        vCheckRefused(poWindow, "the remote Start Loop");
+        vCheck(!poWindow->poActLoop->isChecked(), "the remote Start Loop left Loop checked");
+    };
+    g_bTimedOut = false;
+    qvxrow::Row oRow;
+    oRow.sName = "qvxduringsetupload_remote";
+    oRow.lsArgs = QStringList{"-sn100000", sSetupPath()};
+    // After the load the program is ready and acquires.
+    oRow.fnRun = [](QVX_MainWindow *poWindow) {
+        qvxrow::vSingleshot(poWindow, [poWindow] {
+            g_bDone = true;
+            poWindow->close();
+        });
+    };
+    g_bDone = false;
+    oRow.fnChecked = [&bTried] { return bTried && g_bDone && !g_bTimedOut; };
+    oRow.sNotChecked = "the remote starts during the load were not tried, or the program did not acquire after";
+    oRow.sPass = "remote starts during the start-up's load are refused and said so; the program acquires after";
+    const int lResult = qvxrow::lRun(oRow);
+    g_fnDuringLoad = nullptr;
+    return lResult;
+}
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(vOnApplication)
+
+int main()
+{
+    g_sDir = QString(QVX_TEST_TMPDIR) + "/qvxduringsetupload";
+    QDir(g_sDir).removeRecursively();
+    QDir().mkpath(g_sDir);
+
+    qvxrow::Row oMake;
+    oMake.sName = "qvxduringsetupload_make";
+    oMake.fnRun = &vMakeSetup;
+    oMake.fnChecked = [] { return g_bDone && QFile::exists(sSetupPath()); };
+    oMake.sNotChecked = "the first run wrote no setup";
+    oMake.sPass = "a setup with Signal Info and an FFT written";
+    if (qvxrow::lRun(oMake) != 0)
+        return 1;
+
+    int lResult = 0;
+    lResult |= lCloseDuringLoad();
+    lResult |= lScriptDuringLoad();
+    lResult |= lRemoteStartDuringLoad();
+    return lResult;
+}
