@@ -162,6 +162,12 @@ void QVX_DlgSignalGenerator::slRestartCard()
         m_poRestartTimer->start();
         return;
     }
+    // The program refuses starts for now (a setup is being loaded): the card
+    // keeps its signals and the restart waits for it.
+    if (m_fnStartRefused && m_fnStartRefused()) {
+        m_poRestartTimer->start();
+        return;
+    }
     vSetButton(true, tr("Restarting..."));
     Q_EMIT sigStopHW();
     if (bHandOver(Purpose::kStart))

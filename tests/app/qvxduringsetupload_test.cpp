@@ -4,14 +4,18 @@
 // "Signal Info" and an FFT (with its display) on the first input and writes
 // the setup. Then, each time with that setup on the command line, while the
 // start-up still loads it (its waits for the jobs let events through):
-//  - the main window is closed: the program ends by itself, within the
-//    row's bound, and the setup file is left as it was (cmp);
-//  - a sequence script of the same command line starts a Singleshot: it is
-//    refused, the script says so in its window and the status line does, and
-//    the script goes on to its end;
-//  - the remote control's start (as a connected controller's command
-//    arrives) and the easy generator's Start are refused with a word in the
-//    status line, and nothing runs.
+//  - the main window is closed: the close waits for the load, says so in
+//    the status line, and the program ends by itself; the setup file is
+//    left as it was (cmp);
+//  - a sequence script of the same command line starts a Singleshot and
+//    quits: the start is refused, said so in the script's window and the
+//    status line, and the quit ends the program once the load is done;
+//  - the remote control's Start Single and Start Loop (as the dispatch of a
+//    connected controller's commands emits them) are refused with a word in
+//    the status line; the program acquires after the load.
+// On the demo generator the easy generator's Start, while a load waits in
+// its failure box, is refused with a word in the status line and its button
+// released; after the load the same Start runs the card.
 // ctest-labels: threads
 #include "automation/qvx_automation.h"
 #include "automation/qvx_dlgautomation.h"
@@ -33,6 +37,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
@@ -292,6 +297,74 @@ int lRemoteStartDuringLoad()
     g_fnDuringLoad = nullptr;
     return lResult;
 }
+
+// --- the easy generator's Start while a setup load reports its failure ---
+
+void vGeneratorDuringLoad(QVX_MainWindow *poWindow)
+{
+    poWindow->slStartEasyGenerator();
+    QVX_DlgSignalGenerator *poGenerator = QVX_DlgSignalGenerator::poGetExistingInstance();
+    auto *poStart = poGenerator ? poGenerator->findChild<QPushButton *>("poButtonStartStop") : nullptr;
+    vCheck(poStart && poStart->isEnabled(), "the easy generator offers no Start");
+    if (!poStart) {
+        poWindow->close();
+        return;
+    }
+    // A setup that cannot be read: the load says so in a box, and the
+    // generator's Start comes while that box waits (as the report of a
+    // generation started just before the load would come).
+    bool bTried = false;
+    QVX_DialogAnswerer oAnswer("QMessageBox", [poWindow, poStart, &bTried](QWidget *poBox) {
+        bTried = true;
+        vCheck(poWindow->bIsLoadingSetup(), "the box came outside the load");
+        poWindow->statusBar()->clearMessage();
+        poStart->click();
+        vCheck(!poStart->isChecked() && poStart->text() == "Start",
+               "the easy generator's Start during the load left its button at '" + poStart->text() + "'");
+        vCheckRefused(poWindow, "the easy generator's Start");
+        auto *poFailed = qobject_cast<QMessageBox *>(poBox);
+        if (!poFailed || !poFailed->button(QMessageBox::Ok))
+            return false;
+        poFailed->button(QMessageBox::Ok)->click();
+        return true;
+    });
+    poWindow->vLoadSetupFile(g_sDir + "/missing.qvxcfg", false);
+    vCheck(oAnswer.bAnswered() && bTried, "the load's box: " + oAnswer.sGetFailure());
+    vCheck(!poWindow->bIsLoadingSetup(), "the load did not return");
+    // Once the load is done the same Start runs the card.
+    poStart->click();
+    qvxrow::vPoll(
+        poWindow, [poWindow] { return poWindow->poGetControl()->bIsHardwareBusy(); },
+        [poWindow, poStart] {
+            poStart->click();
+            qvxrow::vPoll(
+                poWindow, [poWindow] { return !poWindow->poGetControl()->bIsHardwareBusy(); },
+                [poWindow] {
+                    g_bDone = true;
+                    poWindow->close();
+                },
+                "the easy generator's Stop did not stop the card");
+        },
+        "the easy generator's Start after the load did not run the card");
+}
+
+int lGeneratorDuringLoad()
+{
+    g_bDone = false;
+    qvxrow::Row oRow;
+    oRow.sName = "qvxduringsetupload_generator";
+    oRow.fnPrepare = [](const QString &sHome) {
+        QFile oConf(sHome + "/.krvm_drv/krvm_drv.conf");
+        vCheck(oConf.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                   && oConf.write("[Demo Card # 01]\nType = 484897\n") > 0,
+               "the driver setup file cannot be written");
+    };
+    oRow.fnRun = &vGeneratorDuringLoad;
+    oRow.fnChecked = [] { return g_bDone; };
+    oRow.sNotChecked = "the easy generator was not run after the load";
+    oRow.sPass = "the easy generator's Start during a load is refused and said so; it runs the card after";
+    return qvxrow::lRun(oRow);
+}
 }  // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(vOnApplication)
@@ -315,5 +388,6 @@ int main()
     lResult |= lCloseDuringLoad();
     lResult |= lScriptDuringLoad();
     lResult |= lRemoteStartDuringLoad();
+    lResult |= lGeneratorDuringLoad();
     return lResult;
 }
