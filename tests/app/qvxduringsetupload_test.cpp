@@ -16,6 +16,8 @@
 // On the demo generator the easy generator's Start, while a load waits in
 // its failure box, is refused with a word in the status line and its button
 // released; after the load the same Start runs the card.
+// A close while a calculation does not come out of its body says so in a
+// critical box and the program ends.
 // ctest-labels: threads
 #include "automation/qvx_automation.h"
 #include "automation/qvx_dlgautomation.h"
@@ -31,6 +33,7 @@
 #include "settings/qvx_settings.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxprogramrow.h"
+#include "tests/guisupport/qvxtestcalcjob.h"
 #include "tests/support/qvx_testpaths.h"
 
 #include <QAction>
@@ -46,7 +49,9 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <chrono>
 #include <functional>
+#include <memory>
 
 namespace {
 using qvxrow::poFirstInput;
@@ -365,6 +370,56 @@ int lGeneratorDuringLoad()
     oRow.sPass = "the easy generator's Start during a load is refused and said so; it runs the card after";
     return qvxrow::lRun(oRow);
 }
+
+// --- a close while a calculation does not come out of its body ---
+
+QVX_TestCalcJob *g_poStuck = nullptr;
+
+void vCloseWithStuckJob(QVX_MainWindow *poWindow)
+{
+    QVX_JobControl *poJobs = QVX_JobControl::poGetInstance();
+    g_poStuck = new QVX_TestCalcJob("stuck", QString(), QString(), poJobs->lNewJobId(), 1);
+    // Longer than every wait of the close and of the program's end.
+    g_poStuck->vHold(std::chrono::seconds(120));
+    poJobs->vAddJob(g_poStuck);
+    g_poStuck->vSetStartRequest(true);
+    poJobs->vStartJobs();
+    qvxrow::vPoll(
+        poWindow, [] { return g_poStuck->bIsInside(); },
+        [poWindow] {
+            auto poAnswer = std::make_shared<QVX_DialogAnswerer>("QMessageBox",
+                                                                 QVX_DialogAnswerer::actClick(QMessageBox::Ok), 60000);
+            QTimer::singleShot(0, poWindow, [poWindow] { poWindow->close(); });
+            // Looked at once the box was answered, while the close goes on.
+            qvxrow::vPoll(
+                poWindow, [poAnswer] { return poAnswer->bAnswered(); },
+                [poAnswer] {
+                    vCheck(poAnswer->eGetIcon() == QMessageBox::Critical
+                               && poAnswer->sGetText().contains("did not stop within"),
+                           "the close said '" + poAnswer->sGetText() + "'");
+                    g_bDone = true;
+                },
+                "the close did not say that a calculation did not stop: " + poAnswer->sGetFailure());
+        },
+        "the held calculation did not start");
+}
+
+int lCloseWithStuckJob()
+{
+    g_bDone = false;
+    g_bTimedOut = false;
+    qvxrow::Row oRow;
+    oRow.sName = "qvxduringsetupload_stuckjob";
+    oRow.fnRun = &vCloseWithStuckJob;
+    oRow.fnChecked = [] { return g_bDone; };
+    oRow.sNotChecked = "the close with a calculation that does not stop was not checked";
+    oRow.sPass = "a close while a calculation does not stop says so and ends the program";
+    const int lResult = qvxrow::lRun(oRow);
+    // The ended program's job control kept the job its thread is still in.
+    if (g_poStuck)
+        g_poStuck->vRelease();
+    return lResult;
+}
 }  // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(vOnApplication)
@@ -389,5 +444,7 @@ int main()
     lResult |= lScriptDuringLoad();
     lResult |= lRemoteStartDuringLoad();
     lResult |= lGeneratorDuringLoad();
+    // Last: the job left behind lives on in this process until released.
+    lResult |= lCloseWithStuckJob();
     return lResult;
 }
