@@ -11,8 +11,9 @@
 //    quits: the start is refused, said so in the script's window and the
 //    status line, and the quit ends the program once the load is done;
 //  - the remote control's Start Single and Start Loop (as the dispatch of a
-//    connected controller's commands emits them) are refused with a word in
-//    the status line; the program acquires after the load.
+//    connected controller's commands emits them) and "Start Sequence" are
+//    refused with a word in the status line; the program acquires after
+//    the load.
 // On the demo generator the easy generator's Start, while a load waits in
 // its failure box, is refused with a word in the status line and its button
 // released; after the load the same Start runs the card.
@@ -267,6 +268,10 @@ int lScriptDuringLoad()
 
 int lRemoteStartDuringLoad()
 {
+    QFile oScript(g_sDir + "/wait.qvxseq");
+    if (!oScript.open(QIODevice::WriteOnly | QIODevice::Truncate) || oScript.write("QVX_WAIT_SEC 0\n") <= 0)
+        return 1;
+    oScript.close();
     bool bTried = false;
     g_fnDuringLoad = [&bTried](QVX_MainWindow *poWindow) {
         bTried = true;
@@ -282,6 +287,14 @@ int lRemoteStartDuringLoad()
         Q_EMIT poRemote->sigStartLoop();
         vCheckRefused(poWindow, "the remote Start Loop");
         vCheck(!poWindow->poActLoop->isChecked(), "the remote Start Loop left Loop checked");
+        // "Start Sequence" with a script loaded, as the remote command
+        // (queued) and the menu reach it.
+        vCheck(poWindow->bLoadSequenceScript(g_sDir + "/wait.qvxseq", false), "the script did not load");
+        poWindow->statusBar()->clearMessage();
+        poWindow->poActSequenceStart->setChecked(true);
+        vCheck(!poWindow->poActSequenceStart->isChecked() && !poWindow->poGetAutomation()->bIsRunning(),
+               "Start Sequence ran the script while the setup was being loaded");
+        vCheckRefused(poWindow, "Start Sequence");
     };
     g_bTimedOut = false;
     qvxrow::Row oRow;
@@ -297,7 +310,7 @@ int lRemoteStartDuringLoad()
     g_bDone = false;
     oRow.fnChecked = [&bTried] { return bTried && g_bDone && !g_bTimedOut; };
     oRow.sNotChecked = "the remote starts during the load were not tried, or the program did not acquire after";
-    oRow.sPass = "remote starts during the start-up's load are refused and said so; the program acquires after";
+    oRow.sPass = "remote starts and Start Sequence during the start-up's load are refused and said so; the program acquires after";
     const int lResult = qvxrow::lRun(oRow);
     g_fnDuringLoad = nullptr;
     return lResult;
@@ -374,6 +387,10 @@ int lGeneratorDuringLoad()
 // --- a close while a calculation does not come out of its body ---
 
 QVX_TestCalcJob *g_poStuck = nullptr;
+std::shared_ptr<QVX_DialogAnswerer> g_poCloseBox;
+bool g_bCloseBoxAnswered = false;
+QMessageBox::Icon g_eCloseBoxIcon = QMessageBox::NoIcon;
+QString g_sCloseBoxText;
 
 void vCloseWithStuckJob(QVX_MainWindow *poWindow)
 {
@@ -387,19 +404,17 @@ void vCloseWithStuckJob(QVX_MainWindow *poWindow)
     qvxrow::vPoll(
         poWindow, [] { return g_poStuck->bIsInside(); },
         [poWindow] {
-            auto poAnswer = std::make_shared<QVX_DialogAnswerer>("QMessageBox",
-                                                                 QVX_DialogAnswerer::actClick(QMessageBox::Ok), 60000);
-            QTimer::singleShot(0, poWindow, [poWindow] { poWindow->close(); });
-            // Looked at once the box was answered, while the close goes on.
-            qvxrow::vPoll(
-                poWindow, [poAnswer] { return poAnswer->bAnswered(); },
-                [poAnswer] {
-                    vCheck(poAnswer->eGetIcon() == QMessageBox::Critical
-                               && poAnswer->sGetText().contains("did not stop within"),
-                           "the close said '" + poAnswer->sGetText() + "'");
-                    g_bDone = true;
-                },
-                "the close did not say that a calculation did not stop: " + poAnswer->sGetFailure());
+            // Answered while the close goes on; read when the window goes.
+            g_poCloseBox = std::make_shared<QVX_DialogAnswerer>(
+                "QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok), 60000);
+            QObject::connect(poWindow, &QObject::destroyed, [] {
+                g_bCloseBoxAnswered = g_poCloseBox->bAnswered();
+                g_eCloseBoxIcon = g_poCloseBox->eGetIcon();
+                g_sCloseBoxText = g_poCloseBox->sGetText() + " " + g_poCloseBox->sGetFailure();
+                g_poCloseBox.reset();
+            });
+            g_bDone = true;
+            poWindow->close();
         },
         "the held calculation did not start");
 }
@@ -411,13 +426,18 @@ int lCloseWithStuckJob()
     qvxrow::Row oRow;
     oRow.sName = "qvxduringsetupload_stuckjob";
     oRow.fnRun = &vCloseWithStuckJob;
-    oRow.fnChecked = [] { return g_bDone; };
-    oRow.sNotChecked = "the close with a calculation that does not stop was not checked";
+    oRow.fnChecked = [] {
+        return g_bDone && g_bCloseBoxAnswered && g_eCloseBoxIcon == QMessageBox::Critical
+               && g_sCloseBoxText.contains("did not stop within");
+    };
+    oRow.sNotChecked = "the close with a calculation that does not stop did not say so in a critical box";
     oRow.sPass = "a close while a calculation does not stop says so and ends the program";
     const int lResult = qvxrow::lRun(oRow);
     // The ended program's job control kept the job its thread is still in.
     if (g_poStuck)
         g_poStuck->vRelease();
+    if (lResult != 0)
+        std::fprintf(stderr, "the close's box: '%s'\n", qPrintable(g_sCloseBoxText));
     return lResult;
 }
 }  // namespace
