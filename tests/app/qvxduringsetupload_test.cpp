@@ -16,7 +16,9 @@
 //    the load.
 // On the demo generator the easy generator's Start, while a load waits in
 // its failure box, is refused with a word in the status line and its button
-// released; after the load the same Start runs the card.
+// released (saved as testtmp/screenshots/quvex6_startrefused_<platform>.png
+// and quvex6_generatorrefused_<platform>.png); after the load the same
+// Start runs the card.
 // A close while a calculation does not come out of its body says so in a
 // critical box and the program ends.
 // ctest-labels: threads
@@ -340,6 +342,13 @@ void vGeneratorDuringLoad(QVX_MainWindow *poWindow)
         vCheck(!poStart->isChecked() && poStart->text() == "Start",
                "the easy generator's Start during the load left its button at '" + poStart->text() + "'");
         vCheckRefused(poWindow, "the easy generator's Start");
+        // What the user sees of the refusal: the released button and the
+        // status line.
+        const QString sShots = QString(QVX_TEST_TMPDIR) + "/screenshots";
+        QDir().mkpath(sShots);
+        const QString sPlatform = qEnvironmentVariable("QT_QPA_PLATFORM");
+        poWindow->grab().save(sShots + "/quvex6_startrefused_" + sPlatform + ".png");
+        poStart->window()->grab().save(sShots + "/quvex6_generatorrefused_" + sPlatform + ".png");
         auto *poFailed = qobject_cast<QMessageBox *>(poBox);
         if (!poFailed || !poFailed->button(QMessageBox::Ok))
             return false;
