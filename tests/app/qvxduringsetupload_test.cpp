@@ -120,7 +120,6 @@ void vMakeSetup(QVX_MainWindow *poWindow)
 // Runs once, the first time the start-up's load is seen letting events
 // through.
 std::function<void(QVX_MainWindow *)> g_fnDuringLoad;
-bool g_bSeenLoading = false;
 
 void vWatchLoad()
 {
@@ -131,7 +130,6 @@ void vWatchLoad()
             return;
         poTimer->stop();
         poTimer->deleteLater();
-        g_bSeenLoading = true;
         g_fnDuringLoad(poWindow);
     });
     poTimer->start(0);
@@ -143,7 +141,6 @@ void vOnApplication()
 {
     if (!g_fnDuringLoad)
         return;
-    g_bSeenLoading = false;
     QTimer::singleShot(0, &vWatchLoad);
     // A program that never ends is ended here, and the row fails.
     QTimer::singleShot(90000, qApp, [] {
@@ -190,8 +187,7 @@ int lCloseDuringLoad()
         poWindow->close();
     };
     oRow.fnChecked = [&bClosed] { return bClosed && !g_bTimedOut; };
-    oRow.sNotChecked = g_bTimedOut ? "the program did not end after the close during the load"
-                                   : "the start-up's load was never seen waiting";
+    oRow.sNotChecked = "the start-up's load was never seen letting events through, or the program did not end";
     oRow.sPass = "a close during the start-up's load ends the program and leaves the setup file as it was";
     int lResult = qvxrow::lRun(oRow);
     g_fnDuringLoad = nullptr;
