@@ -254,8 +254,11 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
     // 20. Automation. The first script named on the command line is loaded
     // here and started by the delayed start-up; a failed load is shown and
     // the program starts without it.
+    // A script's start is refused as the window's own while a setup loads.
     poAutomation = new QVX_Automation(
-        this, std::make_unique<QVX_ControlSequenceHardware>(poControl, QVX_JobControl::poGetInstance()));
+        this, std::make_unique<QVX_ControlSequenceHardware>(
+                  poControl, QVX_JobControl::poGetInstance(),
+                  [this](const QString &sCommand) { return bRefuseScriptStart(sCommand); }));
     poDlgAutomation = new QVX_DlgAutomation(poAutomation, this);
     connect(poAutomation, &QVX_Automation::sigSequenceFinished, this, &QVX_MainWindow::slSequenceFinished);
     for (const QString &sEntry : qAsConst(lsStartList)) {
@@ -271,9 +274,20 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
     // 21. Remote control.
     poRemoteControl = new QVX_RemoteControl(this, this);
     // The controller's commands run inside the dispatch, before its reply.
-    connect(poRemoteControl, &QVX_RemoteControl::sigStartSingle, poControl, &QVX_Control::slStartSingle,
+    // A start is refused as the window's own while a setup loads; the
+    // controller is answered why.
+    poRemoteControl->vSetStartRefusal([this]() { return sStartRefusal(); });
+    connect(poRemoteControl, &QVX_RemoteControl::sigStartSingle, poControl,
+            [this]() {
+                if (!bRefuseStartWhileLoading())
+                    poControl->slStartSingle();
+            },
             Qt::DirectConnection);
-    connect(poRemoteControl, &QVX_RemoteControl::sigStartLoop, poControl, [this]() { poControl->startLoop(false); },
+    connect(poRemoteControl, &QVX_RemoteControl::sigStartLoop, poControl,
+            [this]() {
+                if (!bRefuseStartWhileLoading())
+                    poControl->startLoop(false);
+            },
             Qt::DirectConnection);
     connect(poRemoteControl, &QVX_RemoteControl::sigStopHardware, poControl, &QVX_Control::slStopHardware,
             Qt::DirectConnection);

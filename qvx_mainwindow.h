@@ -1192,6 +1192,12 @@ private:
     // True (with a word in the status line) while a setup is being loaded:
     // no run may start before the load has returned.
     bool bRefuseStartWhileLoading();
+    // The same for the starts that do not come from the window's own
+    // actions: the reason (empty when a start may run) for the remote
+    // control's answer, and for a script's start, which is refused with a
+    // line in the script's window (true) and goes on.
+    QString sStartRefusal();
+    bool bRefuseScriptStart(const QString &sCommand);
     // The generator this window wired last; a new one (or none) needs wiring.
     QPointer<QDialog> poEasyGeneratorWired;
     // ---- end of the runs block ----
@@ -1401,6 +1407,11 @@ private:
     bool bLoadingSetup = false;
     // The file the running load reads (relative paths in it resolve beside it).
     QString sLoadingSetupFile;
+    // A close that came while a setup was being loaded: taken up (queued)
+    // once the load has returned.
+    bool bCloseAfterLoad = false;
+    // The same for a script's quit.
+    bool bQuitAfterLoad = false;
 
 public:
     // ---- end of the stored-setups block ----

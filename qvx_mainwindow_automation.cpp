@@ -76,8 +76,10 @@ void QVX_MainWindow::slSequenceStart(bool bState)
         return;
     }
     // A script that came with a project or setup runs only after the
-    // user's Yes; a refused or missing script leaves the action unchecked.
-    if (poAutomation->sGetScriptPath().isEmpty() || !poAutomation->bConfirmStart(this)) {
+    // user's Yes; a refused or missing script leaves the action unchecked,
+    // and so does a start while a setup is being loaded (the script's runs
+    // would meet it half applied).
+    if (poAutomation->sGetScriptPath().isEmpty() || bRefuseStartWhileLoading() || !poAutomation->bConfirmStart(this)) {
         if (poActSequenceStart && poActSequenceStart->isChecked()) {
             const QSignalBlocker oBlock(poActSequenceStart);
             poActSequenceStart->setChecked(false);
@@ -204,6 +206,14 @@ void QVX_MainWindow::vAutomationQuit()
 {
     if (bClosing || bCloseApplication)
         return;
+    // Not under a setup load (a user's, or the start-up's): the cards and
+    // the project would be closed under the apply. It quits once the load
+    // has returned.
+    if (bLoadingSetup) {
+        qInfo().noquote() << "Sequence quit deferred: the setup" << sLoadingSetupFile << "is being loaded";
+        bQuitAfterLoad = true;
+        return;
+    }
     bClosing = true;
     if (poDlgAdvancedControl)
         poDlgAdvancedControl->slPrepareForClose();

@@ -26,6 +26,7 @@
 #include <QDebug>
 #include <QMessageBox>
 #include <QResizeEvent>
+#include <QStatusBar>
 
 #include "interface/qvx_control.h"
 #include "dialogs/storage/qvx_dlgadvancedqvxcontrol.h"
@@ -47,9 +48,34 @@ void QVX_MainWindow::closeEvent(QCloseEvent *poEvent)
             return;
         bExitProjectClosed = true;
         poProject->vCloseAllProjectData();
+        // The wait for the jobs is bounded: a job that did not stop is
+        // told, not waited for in silence. A script's quit is not held by a
+        // box nobody answers.
+        if (poProject->bJobsLeftRunning()) {
+            const QString sText = tr("The calculations did not stop within %1 s; the program closes without them.")
+                                      .arg(QVX_Project::kStopJobsBoundMs / 1000);
+            if (bSequenceRunning)
+                qWarning().noquote() << "Close:" << sText;
+            else
+                slShowMessageBox(2, sText);
+        }
         if (!bRestart)
             poProject->vRemoveTemporaryDemoCards();
     };
+
+    // A setup load lets events through while it waits for the preview and
+    // the jobs: a close taken then would end the project and release the
+    // cards under the apply, which shows the window again afterwards, with
+    // every later close refused as one under way. The close is taken once
+    // the load has returned; the load's own waits are bounded.
+    if (bLoadingSetup) {
+        if (!bCloseAfterLoad)
+            qInfo().noquote() << "Close deferred: the setup" << sLoadingSetupFile << "is being loaded";
+        bCloseAfterLoad = true;
+        statusBar()->showMessage(tr("A setup is being loaded; the program closes once it is loaded"), 5000);
+        poEvent->ignore();
+        return;
+    }
 
     // 1.-2.
     if (bCloseApplication) {

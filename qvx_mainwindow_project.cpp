@@ -144,8 +144,8 @@ void QVX_MainWindow::vRestartWithDemoCards()
     bRestart = true;
     // A close the user declines at the exit question keeps this window; it
     // then goes on with the default project. A close that waits for a run
-    // to end is still under way.
-    if (!close() && !bClosing) {
+    // to end, or for a setup load to return, is still under way.
+    if (!close() && !bClosing && !bCloseAfterLoad) {
         bRestart = false;
         vEnsureProjectOpen();
     }

@@ -79,6 +79,21 @@ bool QVX_MainWindow::bRefuseStartWhileLoading()
     return true;
 }
 
+QString QVX_MainWindow::sStartRefusal()
+{
+    return bRefuseStartWhileLoading() ? tr("a setup is being loaded") : QString();
+}
+
+bool QVX_MainWindow::bRefuseScriptStart(const QString &sCommand)
+{
+    const QString sWhy = sStartRefusal();
+    if (sWhy.isEmpty())
+        return false;
+    // As the script's other refused steps: a line in its window, and on.
+    slAutomationExecMessage(tr("%1 refused: %2").arg(sCommand, sWhy));
+    return true;
+}
+
 void QVX_MainWindow::slStartSinglePressed(bool bState)
 {
     if (!bState) {
@@ -145,6 +160,10 @@ void QVX_MainWindow::slStartEasyGenerator()
     // window wires the generator it opens, once.
     if (poEasyGeneratorWired.data() != poGenerator) {
         poEasyGeneratorWired = poGenerator;
+        // The generator may outlive this window: a window that is gone
+        // refuses nothing.
+        QPointer<QVX_MainWindow> poWindow(this);
+        poGenerator->vSetStartRefused([poWindow] { return poWindow && poWindow->bRefuseStartWhileLoading(); });
         if (poDlgChannelsOutput)
             connect(poGenerator, &QVX_DlgSignalGenerator::sigAssignToOutput, poDlgChannelsOutput,
                     &QVX_DlgChannelsOutput::slAssignToOutput);

@@ -789,7 +789,10 @@ void QVX_MainWindow::vApplySequenceScript()
     const QString sScript = QVX_Automation::sResolveProjectScript(poProject->oGetData().sFilePath, sStored);
     if (sScript.isEmpty())
         return;
-    bLoadSequenceScript(sScript, poSetupRecord->oProgramSettings.bRunSeqScript, true);
+    // Started once the load has returned: no start runs while a setup is
+    // being loaded, and the script's first run meets the whole setup.
+    if (bLoadSequenceScript(sScript, false, true) && poSetupRecord->oProgramSettings.bRunSeqScript)
+        QMetaObject::invokeMethod(this, [this] { slSequenceStart(true); }, Qt::QueuedConnection);
 }
 
 void QVX_MainWindow::vGatherDisplays()
@@ -1041,14 +1044,24 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
     bLoadingSetup = true;
     sLoadingSetupFile = sPath;
     struct LoadingGuard {
-        bool &rb;
-        QString &rs;
+        QVX_MainWindow *poWindow;
         ~LoadingGuard()
         {
-            rb = false;
-            rs.clear();
+            poWindow->bLoadingSetup = false;
+            poWindow->sLoadingSetupFile.clear();
+            // The quit or close the load held back, now that nothing is
+            // half set.
+            QVX_MainWindow *poTarget = poWindow;
+            if (poWindow->bQuitAfterLoad) {
+                poWindow->bQuitAfterLoad = false;
+                poWindow->bCloseAfterLoad = false;
+                QMetaObject::invokeMethod(poTarget, [poTarget] { poTarget->vAutomationQuit(); }, Qt::QueuedConnection);
+            } else if (poWindow->bCloseAfterLoad) {
+                poWindow->bCloseAfterLoad = false;
+                QMetaObject::invokeMethod(poTarget, [poTarget] { poTarget->close(); }, Qt::QueuedConnection);
+            }
         }
-    } oGuard{bLoadingSetup, sLoadingSetupFile};
+    } oGuard{this};
     const QString sFailed = tr("Loading of Configuration: [") + sPath + tr("] failed");
 
     // A file that cannot be read, is too large for the settings library to

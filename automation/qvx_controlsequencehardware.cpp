@@ -4,20 +4,30 @@
 #include "calculation/qvx_jobcontrol.h"
 #include "interface/qvx_control.h"
 
-QVX_ControlSequenceHardware::QVX_ControlSequenceHardware(QVX_Control *poControl, QVX_JobControl *poJobControl)
+#include <QCoreApplication>
+
+#include <utility>
+
+QVX_ControlSequenceHardware::QVX_ControlSequenceHardware(QVX_Control *poControl, QVX_JobControl *poJobControl,
+                                                         StartRefused fnStartRefused)
     : m_poControl(poControl)
     , m_poJobControl(poJobControl)
+    , m_fnStartRefused(std::move(fnStartRefused))
 {
 }
 
 void QVX_ControlSequenceHardware::vStartSingle()
 {
+    if (m_fnStartRefused && m_fnStartRefused(QCoreApplication::translate("QVX_ControlSequenceHardware", "Start Single")))
+        return;
     if (m_poControl)
         m_poControl->slStartSingle();
 }
 
 void QVX_ControlSequenceHardware::vStartLoop()
 {
+    if (m_fnStartRefused && m_fnStartRefused(QCoreApplication::translate("QVX_ControlSequenceHardware", "Start Loop")))
+        return;
     if (m_poControl)
         m_poControl->slStartLoop();
 }

@@ -88,11 +88,15 @@ void QVX_RemoteControl::slReceiveNetworkMessage(uint32_t dwSenderID, const QStri
         Q_EMIT sigConnectionNAK(dwSenderID);
     } else if (sWord == QLatin1String("start_single")) {
         if (bCommandTaken(bController, dwSenderID, tr("Start Single"))) {
+            if (bStartRefused(dwSenderID, tr("Start Single")))
+                return;
             Q_EMIT sigStartSingle();
             vReply(QStringLiteral("show_message") + kSeparator + tr("Start Single"), dwSenderID);
         }
     } else if (sWord == QLatin1String("start_loop")) {
         if (bCommandTaken(bController, dwSenderID, tr("Start Loop"))) {
+            if (bStartRefused(dwSenderID, tr("Start Loop")))
+                return;
             Q_EMIT sigStartLoop();
             vReply(QStringLiteral("show_message") + kSeparator + tr("Start Loop"), dwSenderID);
         }
@@ -118,6 +122,8 @@ void QVX_RemoteControl::slReceiveNetworkMessage(uint32_t dwSenderID, const QStri
                 vRefuse(dwSenderID, tr("Start Sequence refused: not allowed for this connection"));
                 return;
             }
+            if (bStartRefused(dwSenderID, tr("Start Sequence")))
+                return;
             Q_EMIT sigSequenceStart();
             vReply(QStringLiteral("show_message") + kSeparator + tr("Start Sequence"), dwSenderID);
         }
@@ -149,6 +155,16 @@ bool QVX_RemoteControl::bCommandTaken(bool bController, uint32_t dwSenderID, con
     if (m_poNetwork->lGetRole() == 2)
         vRefuse(dwSenderID, tr("%1 refused: this session is not controlled by you").arg(sCommand));
     return false;
+}
+
+bool QVX_RemoteControl::bStartRefused(uint32_t dwSenderID, const QString &sCommand)
+{
+    const QString sWhy = m_fnStartRefusal ? m_fnStartRefusal() : QString();
+    if (sWhy.isEmpty())
+        return false;
+    qInfo().noquote() << sCommand << "refused:" << sWhy;
+    vRefuse(dwSenderID, tr("%1 refused: %2").arg(sCommand, sWhy));
+    return true;
 }
 
 void QVX_RemoteControl::vRefuse(uint32_t dwSenderID, const QString &sText)

@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 class QVX_MainWindow;
 class QVX_Network;
@@ -60,6 +62,12 @@ public:
     /// A connection question is open.
     bool bIsAsking() const { return m_bAsking; }
 
+    /// Why a start command of the controller (Start Single, Start Loop,
+    /// Start Sequence) is refused now, empty when it may run; asked inside
+    /// the dispatch. A refused start is answered "show_message" with
+    /// "<command> refused: <why>" and nothing runs. Unset: never refused.
+    void vSetStartRefusal(std::function<QString()> fnRefusal) { m_fnStartRefusal = std::move(fnRefusal); }
+
     void vSendConnectedMessage(const QString &sMessage);
     /// Shows the remote control window in controller mode (bState).
     void vShowRemoteDialog(bool bState);
@@ -101,12 +109,15 @@ private:
     /// else is told it was refused (controlled role).
     bool bCommandTaken(bool bController, uint32_t dwSenderID, const QString &sCommand);
     void vRefuse(uint32_t dwSenderID, const QString &sText);
+    /// True, after the refusal's answer, when the start refusal refuses.
+    bool bStartRefused(uint32_t dwSenderID, const QString &sCommand);
     void vConnectRequest(uint32_t dwSenderID, const QString &sSenderName);
     /// Runs the question for m_oRequest, queued after the dispatch.
     void vAskConnection();
 
     QVX_MainWindow *m_poMainWindow = nullptr;
     QVX_Network *m_poNetwork = nullptr;
+    std::function<QString()> m_fnStartRefusal;
     QString m_sControllerName;
     bool m_bSequenceAllowed = false;
     bool m_bAsking = false;

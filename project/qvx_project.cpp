@@ -71,9 +71,10 @@ QVX_Project::~QVX_Project()
 
 void QVX_Project::vCloseProjectData(ProjectData& oRecord, bool bRemoveTemporary, bool bStopJobs)
 {
-    // 1. Running jobs may still read the record's files.
-    if (bStopJobs)
-        vStopAllJobs();
+    // 1. Running jobs may still read the record's files. A wait that gave
+    // up once in this close is not waited again for the next record.
+    if (bStopJobs && !m_bJobsLeftRunning)
+        m_bJobsLeftRunning = !bStopAllJobs();
     // 2.
     QVX_Interface* poInterface = m_poControl ? m_poControl->poGetInterface() : nullptr;
     if (poInterface) {
@@ -96,8 +97,9 @@ void QVX_Project::vCloseProjectData(ProjectData& oRecord, bool bRemoveTemporary,
         vDeleteTildeFiles(oRecord.sGetImportFolder());
         // "data/calc/" holds the running calculations' working files; a
         // save keeps their results in "calculations/". With the jobs gone
-        // they go, so that the project keeps each result once.
-        if (bStopJobs) {
+        // they go, so that the project keeps each result once; a job that
+        // did not stop still writes them, and they stay.
+        if (bStopJobs && !m_bJobsLeftRunning) {
             const QString sCalc = oRecord.sGetDataFolder() + QStringLiteral("calc/");
             const QFileInfo oCalc(sCalc);
             if (oCalc.isDir() && !oCalc.isSymLink()) {
@@ -133,6 +135,7 @@ void QVX_Project::vCloseProjectData(ProjectData& oRecord, bool bRemoveTemporary,
 
 void QVX_Project::vCloseAllProjectData()
 {
+    m_bJobsLeftRunning = false;
     for (ProjectData& oEarlier : m_oEarlierData)
         if (oEarlier.bOpen)
             vCloseProjectData(oEarlier, true, true);
@@ -310,24 +313,29 @@ void QVX_Project::vApplyMdiSettings()
         poArea->setTabPosition(static_cast<QTabWidget::TabPosition>(lPosition));
 }
 
-void QVX_Project::vStopAllJobs()
+bool QVX_Project::bStopAllJobs(int lBoundMs)
 {
     if (QThread::currentThread() != thread()) {
         qWarning() << "The project's jobs can only be stopped from the GUI thread";
-        return;
+        return false;
     }
     QVX_JobControl* poJobs = QVX_JobControl::poGetInstance();
     poJobs->vDeleteAllJobs();
-    QElapsedTimer oSinceLog;
-    oSinceLog.start();
+    QElapsedTimer oWaited;
+    oWaited.start();
     while (!poJobs->bNoJobs()) {
+        // A job that never comes out of its body must not hold the close
+        // for ever: the caller says so.
+        if (oWaited.elapsed() >= lBoundMs) {
+            qWarning() << "Closing the project: the calculation jobs did not end within" << lBoundMs << "ms";
+            return false;
+        }
         QThread::yieldCurrentThread();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        if (oSinceLog.elapsed() >= 10000) {
-            qWarning() << "Closing the project: still waiting for calculation jobs to end";
-            oSinceLog.restart();
-        }
+        // A job whose thread has ended goes only when it is asked for.
+        poJobs->vDeleteRemovedJobs();
     }
+    return true;
 }
 
 void QVX_Project::vConnectDataReady()

@@ -301,9 +301,14 @@ public:
     const QVariantMap& oGetSavedUserSettings() const { return m_oSavedUserSettings; }
 
     // Deletes every calculation job and waits, processing events, until the
-    // job control holds none (a log line every 10 s while some remain).
-    // Called from another thread than the project's it returns at once.
-    void vStopAllJobs();
+    // job control holds none: true then. False after lBoundMs with jobs still
+    // there (a job stuck in its body), which is logged; false at once when
+    // called from another thread than the project's.
+    static constexpr int kStopJobsBoundMs = 10000;
+    bool bStopAllJobs(int lBoundMs = kStopJobsBoundMs);
+    // Whether the last close of the project's records gave up waiting for
+    // jobs that did not stop (their working files were kept).
+    bool bJobsLeftRunning() const { return m_bJobsLeftRunning; }
 
     // After an open that loaded data files: the first sigDataReady of the
     // acquisition control restarts the calculations, 200 ms later. A new
@@ -518,6 +523,7 @@ private:
     SetupListEntry oCurrentFileEntry;
     bool m_bCurrentFileEntrySet = false;
     bool m_bLoadingOwnSetup = false;
+    bool m_bJobsLeftRunning = false;
     // Data files "CurrentFile" names that the project's "data/" folder does
     // not hold (deleted): named to the user.
     QStringList m_lsMissingDataFiles;

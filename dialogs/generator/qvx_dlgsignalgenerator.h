@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "dialogs/generator/qvx_dlgsignalgeneratorwaveformsetup.h"
@@ -87,6 +89,11 @@ public:
     // Stops a running card, then writes the setup file. False (after a box
     // naming the file) when it could not be written.
     bool vStoreSetup(const QString& sPath);
+    // Asked before a Start generates and before a generation starts the
+    // card; true means the program refused the start and has said so: the
+    // button is released and nothing is assigned or started. The main
+    // window that wires the dialog sets it.
+    void vSetStartRefused(std::function<bool()> fnRefused) { m_fnStartRefused = std::move(fnRefused); }
 
 public Q_SLOTS:
     // n != 0: the button is released and reads "Start"; n = 0: pressed,
@@ -160,6 +167,9 @@ private:
     void vSetButton(bool bPressed, const QString& sText);
     void vSetPagesEditable(bool bEditable);
     void vStopIfRunning();
+    // True, with the button released and the pages editable again, when the
+    // program refuses the start now.
+    bool bStartRefused();
     int lPageIndex(const QObject* poPage) const;
     // Rate R, samples per base period d and memory size M for base
     // frequency dF; M is 0 when nothing fits.
@@ -184,6 +194,7 @@ private:
     bool m_bPending = false;
     Purpose m_ePendingPurpose = Purpose::kStart;
     QTimer* m_poRestartTimer = nullptr;
+    std::function<bool()> m_fnStartRefused;
     QVX_SignalGeneratorDataThread* m_poDataThread = nullptr;
     std::vector<QVX_DlgSignalGeneratorWaveformSetup*> m_vpoPages;
     std::vector<QVX_Channel*> m_vpoGeneratedChannels;

@@ -74,9 +74,24 @@ void QVX_DlgSignalGenerator::vRequestGeneration(Purpose ePurpose)
         vSetButton(true, tr("Stop"));
 }
 
+bool QVX_DlgSignalGenerator::bStartRefused()
+{
+    if (!m_fnStartRefused || !m_fnStartRefused())
+        return false;
+    vSetButton(false, tr("Start"));
+    vSetPagesEditable(true);
+    m_poPushButtonStoreSetup->setEnabled(!m_vpoPages.empty());
+    m_poPushButtonLoadSetup->setEnabled(!m_vpoPages.empty());
+    return true;
+}
+
 void QVX_DlgSignalGenerator::slGenerateDataAndStart()
 {
     const bool bPressed = m_poButtonStartStop->isChecked();
+    // Refused before anything is generated: the generation sets the cards'
+    // clock and outputs.
+    if (bPressed && bStartRefused())
+        return;
     m_poPushButtonStoreSetup->setEnabled(!bPressed);
     m_poPushButtonLoadSetup->setEnabled(!bPressed);
     m_poLabelErrorText->clear();
@@ -109,6 +124,10 @@ void QVX_DlgSignalGenerator::slStartCard()
     }
     if (m_bPassFailed)
         return;
+    // A start that became refused while the thread generated (a setup load
+    // began) assigns and starts nothing.
+    if (ePurpose == Purpose::kStart && m_poButtonStartStop->isChecked() && bStartRefused())
+        return;
     for (QVX_Channel* poChannel : m_vpoGeneratedChannels) {
         if (!poChannel)
             continue;
@@ -140,6 +159,12 @@ void QVX_DlgSignalGenerator::slRestartCard()
         return;
     if (m_bBusy) {
         // Still generating: the edit is taken up once that is done.
+        m_poRestartTimer->start();
+        return;
+    }
+    // The program refuses starts for now (a setup is being loaded): the card
+    // keeps its signals and the restart waits for it.
+    if (m_fnStartRefused && m_fnStartRefused()) {
         m_poRestartTimer->start();
         return;
     }

@@ -47,6 +47,8 @@ private Q_SLOTS:
     void names();
     void dispatch_data();
     void dispatch();
+    void startRefusal_data();
+    void startRefusal();
     void disconnectKeepsTheControlledRole();
     void handshake_data();
     void handshake();
@@ -372,6 +374,49 @@ void QvxNetworkTest::dispatch()
         QCOMPARE(oLogged.at(0).at(0).toString(), sLogged);
     if (lRole == 1)
         QVERIFY(m_poB->oGetPeerList().isEmpty());
+}
+
+// While the program refuses starts (its start refusal names why), a
+// controller's start commands run nothing and are answered with the
+// refusal; the other commands go on as before.
+void QvxNetworkTest::startRefusal_data()
+{
+    QTest::addColumn<QString>("sMessage");
+    QTest::addColumn<int>("lRun");       // commands run
+    QTest::addColumn<QString>("sReply");
+    QTest::newRow("start_single") << "start_single" << 0
+                                  << "show_message///Start Single refused: a setup is being loaded";
+    QTest::newRow("start_loop") << "start_loop" << 0 << "show_message///Start Loop refused: a setup is being loaded";
+    QTest::newRow("stop") << "stop" << 1 << "show_message///Stop";
+    QTest::newRow("forcetrigger") << "forcetrigger" << 1 << "show_message///Force Trigger";
+}
+
+void QvxNetworkTest::startRefusal()
+{
+    QFETCH(QString, sMessage);
+    QFETCH(int, lRun);
+    QFETCH(QString, sReply);
+    QVX_RemoteControl oRemote(nullptr, nullptr, m_poB.get());
+    oRemote.vSetStartRefusal([] { return QStringLiteral("a setup is being loaded"); });
+    int lRunNow = 0;
+    for (auto pfnSignal : {&QVX_RemoteControl::sigStartSingle, &QVX_RemoteControl::sigStartLoop,
+                           &QVX_RemoteControl::sigStopHardware, &QVX_RemoteControl::sigForceTrigger,
+                           &QVX_RemoteControl::sigSequenceStart})
+        connect(&oRemote, pfnSignal, this, [&lRunNow]() { ++lRunNow; });
+    m_poB->vSetRole(2);
+    QVERIFY(m_poB->bSetConnection(true, kIdRaw));
+    m_poB->vBindPeer(kIdRaw, QHostAddress(QHostAddress::LocalHost), m_poRaw->wPort());
+    m_poRaw->vSend(oDatagram(kIdRaw, kIdB, "R", sMessage), m_wPortB);
+    QVERIFY(bReadUpTo(*m_poB, 1));
+    QCOMPARE(lRunNow, lRun);
+    QCOMPARE(m_poRaw->sReceive(), QString::fromUtf8(oDatagram(kIdB, kIdRaw, m_poB->sGetName(), sReply)));
+    QVERIFY(m_poRaw->bQuiet());
+
+    // Once nothing refuses, the same start runs.
+    oRemote.vSetStartRefusal([] { return QString(); });
+    m_poRaw->vSend(oDatagram(kIdRaw, kIdB, "R", sMessage), m_wPortB);
+    QVERIFY(bReadUpTo(*m_poB, 2));
+    QCOMPARE(lRunNow, lRun + 1);
 }
 
 // The controller's "disconnect" leaves B controlled, free and answering

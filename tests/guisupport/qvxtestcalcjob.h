@@ -32,7 +32,7 @@ public:
             if (m_bHold)
             {
                 m_bInside = true;
-                m_oLatchChanged.wait_for(oLock, std::chrono::seconds(10), [this] { return !m_bHold; });
+                m_oLatchChanged.wait_for(oLock, m_oHoldLimit, [this] { return !m_bHold; });
                 m_bInside = false;
             }
         }
@@ -41,10 +41,12 @@ public:
         return m_dwResult;
     }
 
-    // The next executions wait in the body until vRelease.
-    void vHold()
+    // The next executions wait in the body until vRelease, or at most
+    // oLimit (a job that does not stop within any of the program's bounds).
+    void vHold(std::chrono::seconds oLimit = std::chrono::seconds(10))
     {
         std::lock_guard<std::mutex> oLock(m_oLatchMutex);
+        m_oHoldLimit = oLimit;
         m_bHold = true;
     }
     void vRelease()
@@ -84,5 +86,6 @@ private:
     std::mutex m_oLatchMutex;
     std::condition_variable m_oLatchChanged;
     bool m_bHold = false;
+    std::chrono::seconds m_oHoldLimit{10};
     bool m_bInside = false;
 };

@@ -451,9 +451,18 @@ void QvxProjectTest::stopAllJobsWaitsForRunningJobs()
 
     QVX_Project oProject;
     QTest::ignoreMessage(QtWarningMsg, "The project's jobs can only be stopped from the GUI thread");
-    std::thread oOther([&oProject] { oProject.vStopAllJobs(); });
+    bool bOtherStopped = true;
+    std::thread oOther([&oProject, &bOtherStopped] { bOtherStopped = oProject.bStopAllJobs(); });
     oOther.join();
+    QVERIFY(!bOtherStopped);
     QVERIFY(!poJobs->bNoJobs());
+
+    // A job that does not come out of its body within the bound: the wait
+    // gives up and says so, the job is left as it is.
+    QTest::ignoreMessage(QtWarningMsg, "Closing the project: the calculation jobs did not end within 200 ms");
+    QVERIFY(!oProject.bStopAllJobs(200));
+    QVERIFY(!poJobs->bNoJobs());
+    QVERIFY(poJob->bIsInside());
 
     // The job ends while the GUI thread waits in the project.
     bool bReleased = false;
@@ -461,7 +470,7 @@ void QvxProjectTest::stopAllJobsWaitsForRunningJobs()
         bReleased = true;
         poJob->vRelease();
     });
-    oProject.vStopAllJobs();
+    QVERIFY(oProject.bStopAllJobs());
     QVERIFY(bReleased);
     QVERIFY(poJobs->bNoJobs());
     QVX_JobControl::vDeleteInstance();
