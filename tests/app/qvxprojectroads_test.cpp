@@ -5,7 +5,9 @@
 // and is saved; then "Save Project as..." into another folder, "Save as
 // Template" and "Zip Project". Each copy is opened again by File -> Open,
 // the recent files, a drop, unzipping and a new project from the template,
-// and at the end by the command line of a new program. Every road must give
+// at the end by the command line of a new program, and by File -> Open in a
+// program started with a copy of the project's setup (which names the
+// recording, read by then). Every road must give
 // back the recording (no box, the input's data valid with its length), each
 // calculation once with its unit (also in the FFT display's cursor readout
 // of the Info dock), a project not marked changed that can be saved under
