@@ -594,10 +594,11 @@ void QVX_MainWindow::slProjectOpen(bool bState)
         poActShowWinProjectNavigator->setEnabled(poProject->bNavigatorAvailable);
         poActFileProjectClose->setVisible(!bDefault);
         poActFileProjectClose->setEnabled(true);
-        if (bDefault) {
+        // Any open project may be saved under another name; the close
+        // before an open disabled it, and no run has enabled it again yet.
+        poActFileProjectSaveAs->setEnabled(true);
+        if (bDefault)
             poActFileProjectSave->setEnabled(true);
-            poActFileProjectSaveAs->setEnabled(true);
-        }
         return;
     }
     poActFileProjectSaveAsTemplate->setEnabled(false);

@@ -12,8 +12,10 @@
 #include <QMimeData>
 
 #include "interface/qvx_control.h"
+#include "interface/qvx_interface.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "project/qvx_project.h"
+#include "settings/qvx_file.h"
 #include "settings/qvx_settings.h"
 #include "settings/recentimportentry.h"
 
@@ -249,6 +251,13 @@ uint32_t QVX_MainWindow::openDataFiles(const QStringList *plsPaths)
         poJobs->vSetLoopJobsDataNotValid();
     if (plsPaths) {
         for (const QString &sPath : *plsPaths) {
+            // A setup loaded before (one saved in this project names its
+            // recording) may have read the file already: it is read again
+            // here for the project rather than refused as open, which would
+            // leave the project without its recording.
+            if (QVX_File *poOpen = poSettings->poFindFileStorage(sPath))
+                if (poOpen->bIsOpen() && poOpen->bIsImported() && poInterface)
+                    poInterface->closeFile(poOpen);
             uint32_t dwResult = 0;
             if (sPath.endsWith(QLatin1String(".qvxdat")))
                 dwResult = poControl->importQVXFile(sPath, false, true);

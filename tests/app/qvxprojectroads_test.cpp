@@ -5,10 +5,13 @@
 // and is saved; then "Save Project as..." into another folder, "Save as
 // Template" and "Zip Project". Each copy is opened again by File -> Open,
 // the recent files, a drop, unzipping and a new project from the template,
-// and at the end by the command line of a new program. Every road must give
+// at the end by the command line of a new program, and by File -> Open in a
+// program started with a copy of the project's setup (which names the
+// recording, read by then). Every road must give
 // back the recording (no box, the input's data valid with its length), each
 // calculation once with its unit (also in the FFT display's cursor readout
-// of the Info dock), and a project not marked changed; the
+// of the Info dock), a project not marked changed that can be saved under
+// another name ("Save Project as..." offered); the
 // data files are compared with cmp, the archives with unzip -t and Python's
 // zipfile, the calculation files' sizes with what they hold.
 #include "calculation/qvx_calcjob.h"
@@ -61,6 +64,7 @@ QString sWork()
 struct Seen {
     QString sName;
     bool bChanged = true;
+    bool bSaveAsOffered = false;  // "Save Project as..." can be chosen
     bool bInputValid = false;
     qint64 llInputLen = 0;
     QStringList lsSpectra;  // "name unit scaling-unit"
@@ -99,6 +103,7 @@ Seen oSee(QVX_MainWindow *poWindow)
     QVX_Project *poProject = poWindow->poGetProject();
     o.sName = poProject->bIsOpen() ? poProject->oGetData().sGetName() : QStringLiteral("none");
     o.bChanged = !poWindow->bSetupUnchanged || poWindow->windowTitle().contains('*');
+    o.bSaveAsOffered = poWindow->poActFileProjectSaveAs->isEnabled();
     QVX_DevAIChannel *poInput = qvxrow::poFirstInput();
     QVX_FileAIChannel *poData = poInput ? poInput->poGetFileAIChannel() : nullptr;
     o.bInputValid = poData && poData->bIsDataValid();
@@ -123,12 +128,13 @@ Seen oSee(QVX_MainWindow *poWindow)
 
 QString sText(const Seen &o)
 {
-    return QString("%1 changed=%2 input=%3/%4 spectra=[%5] jobs=[%6] readout=[%7]")
+    return QString("%1 changed=%2 saveas=%8 input=%3/%4 spectra=[%5] jobs=[%6] readout=[%7]")
         .arg(o.sName)
         .arg(o.bChanged)
         .arg(o.bInputValid)
         .arg(o.llInputLen)
-        .arg(o.lsSpectra.join(", "), o.lsJobs.join(","), o.lsReadout.join(", "));
+        .arg(o.lsSpectra.join(", "), o.lsJobs.join(","), o.lsReadout.join(", "))
+        .arg(o.bSaveAsOffered);
 }
 
 bool bSpectrumValid()
@@ -327,7 +333,7 @@ void QVX_ProjectRoadsTest::initTestCase()
     QVERIFY(QFileInfo(m_sBench).isFile());
     m_oSaved = oSee(m_poWindow);
     std::printf("saved: %s\n", qPrintable(sText(m_oSaved)));
-    QVERIFY2(!m_oSaved.bChanged && m_oSaved.bInputValid && m_oSaved.lsSpectra.size() == 1
+    QVERIFY2(!m_oSaved.bChanged && m_oSaved.bSaveAsOffered && m_oSaved.bInputValid && m_oSaved.lsSpectra.size() == 1
                  && m_oSaved.lsSpectra.first() == "FFT_AI-Ch0 dBFS dBFS" && m_oSaved.lsJobs.size() == 2
                  && m_oSaved.lsReadout == QStringList({"Cursor A y(dBFS)", "Cursor B y(dBFS)"}),
              qPrintable(sText(m_oSaved)));
@@ -587,7 +593,8 @@ int lCommandLineRow(const QString &sProject, const QString &sName)
             [poWindow, pbChecked, sName] {
                 QTimer::singleShot(0, poWindow, [poWindow, pbChecked, sName] {
                     const Seen o = oSee(poWindow);
-                    qvxrow::vCheck(!o.bChanged && o.lsSpectra == QStringList{"FFT_AI-Ch0 dBFS dBFS"} && o.lsJobs.size() == 2
+                    qvxrow::vCheck(!o.bChanged && o.bSaveAsOffered && o.lsSpectra == QStringList{"FFT_AI-Ch0 dBFS dBFS"}
+                                       && o.lsJobs.size() == 2
                                        && o.lsReadout == QStringList({"Cursor A y(dBFS)", "Cursor B y(dBFS)"}),
                                    "command line: " + sText(o));
                     *pbChecked = true;
@@ -599,6 +606,49 @@ int lCommandLineRow(const QString &sProject, const QString &sName)
     oRow.fnChecked = [pbChecked] { return *pbChecked; };
     oRow.sNotChecked = "the project from the command line was not checked";
     oRow.sPass = "the command line opens " + sName + " whole";
+    return qvxrow::lRun(oRow);
+}
+
+// A program started with a setup saved in the project (it names the
+// project's recording) and then given the project by File -> Open: the
+// recording the setup read is the project's own, so the project comes back
+// whole, without a box, and the card takes the next Singleshot.
+int lSetupThenProjectRow(const QString &sSetup, const QString &sProject, const QString &sName)
+{
+    qvxrow::Row oRow;
+    oRow.sName = "qvxprojectroads_setupfirst";
+    oRow.lsArgs = QStringList{"-sn100000", "-" + sSetup};
+    auto pbChecked = std::make_shared<bool>(false);
+    oRow.fnRun = [pbChecked, sProject, sName](QVX_MainWindow *poWindow) {
+        auto poBoxes = std::make_shared<BoxRecorder>();
+        {
+            A oFiles("QFileDialog", A::actSelectFile(sProject));
+            poWindow->poActFileProjectOpen->trigger();
+            qvxrow::vCheck(oFiles.bAnswered(), "File -> Open: " + oFiles.sGetFailure());
+        }
+        qvxrow::vPoll(
+            poWindow,
+            [poWindow, sName] {
+                return poWindow->poGetProject()->oGetData().sGetName() == sName && bSpectrumValid()
+                       && qvxrow::poFirstInput()->poGetFileAIChannel()
+                       && qvxrow::poFirstInput()->poGetFileAIChannel()->bIsDataValid() && qvxrow::bAtRest(poWindow);
+            },
+            [poWindow, pbChecked, poBoxes] {
+                qvxrow::vCheck(poBoxes->m_lsBoxes.isEmpty(), "boxes: " + poBoxes->m_lsBoxes.join("; "));
+                const Seen o = oSee(poWindow);
+                qvxrow::vCheck(!o.bChanged && o.bSaveAsOffered && o.llInputLen == 16384
+                                   && o.lsSpectra == QStringList{"FFT_AI-Ch0 dBFS dBFS"},
+                               "after the setup: " + sText(o));
+                qvxrow::vSingleshot(poWindow, [poWindow, pbChecked] {
+                    *pbChecked = true;
+                    poWindow->close();
+                });
+            },
+            "the project opened after its setup did not come back whole, ready to acquire");
+    };
+    oRow.fnChecked = [pbChecked] { return *pbChecked; };
+    oRow.sNotChecked = "the project opened after its setup was not checked";
+    oRow.sPass = "a setup saved in " + sName + " and then " + sName + " itself: the project comes back whole";
     return qvxrow::lRun(oRow);
 }
 }  // namespace
@@ -615,6 +665,14 @@ int main(int argc, char *argv[])
         return lResult;
     // One program a process: the project saved as another.
     lResult |= lCommandLineRow(sWork() + "/b/labA/labA.qvxprj", "labA");
+    const QString sSetupCopy = sWork() + "/labA_setup.qvxcfg";
+    QFile::remove(sSetupCopy);
+    if (!QFile::copy(sWork() + "/b/labA/setups/labA.qvxcfg", sSetupCopy)) {
+        std::fprintf(stderr, "FAIL: the setup of labA could not be copied\n");
+        lResult = 1;
+    } else {
+        lResult |= lSetupThenProjectRow(sSetupCopy, sWork() + "/b/labA/labA.qvxprj", "labA");
+    }
     // Closed, a project keeps each result once, in "calculations/": the
     // running calculations' working files under "data/calc/" are gone.
     for (const char *pszFolder : {"a/bench1", "b/labA", "unzipped", "c/fromTmpl"}) {
