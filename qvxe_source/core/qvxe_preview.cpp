@@ -492,6 +492,46 @@ bool QVXEFileThreadPreviewData::bQueueBlock(QVXEBlockRawBase* poBlock, bool bOwn
     return true;
 }
 
+bool QVXEFileThreadPreviewData::bTakeOrQueueBlock(QVXEBlockRawBase* poBlock)
+{
+    if (!poBlock)
+        return false;
+    bool bNow = false;
+    {
+        std::lock_guard<std::mutex> oGuard(m_oQueueMutex);
+        // Only in turn: with anything queued or being taken, the block
+        // follows it through the queue.
+        bNow = m_oThread.joinable() && !bIsStopped() && m_oQueue.empty() && !m_bBusy;
+        if (bNow)
+            m_bBusy = true;
+    }
+    if (!bNow)
+        return bQueueBlock(poBlock, false);
+    Item oItem;
+    oItem.poBlock = poBlock;
+    vTakeItem(oItem);
+    vRelease(oItem);
+    bool bComplete = false;
+    {
+        std::lock_guard<std::mutex> oGuard(m_oArrayMutex);
+        bComplete = !bIsDone() && m_oDist.bIsComplete();
+    }
+    bool bWake = false;
+    {
+        std::lock_guard<std::mutex> oGuard(m_oQueueMutex);
+        m_bBusy = false;
+        // An empty item lets the worker report the finished preview on its
+        // own thread (the file may wait there for its end).
+        if (bComplete && !bIsStopped())
+            m_oQueue.push_back(Item());
+        bWake = !m_oQueue.empty();
+    }
+    if (bWake)
+        m_oWakeCond.notify_one();
+    m_oTakenCond.notify_all();
+    return true;
+}
+
 size_t QVXEFileThreadPreviewData::nQueued() const
 {
     std::lock_guard<std::mutex> oGuard(m_oQueueMutex);
@@ -539,7 +579,9 @@ void QVXEFileThreadPreviewData::vRun()
         {
             std::unique_lock<std::mutex> oLock(m_oQueueMutex);
             // Woken by every queued item and by the stop.
-            m_oWakeCond.wait(oLock, [this] { return !m_oQueue.empty() || bIsStopped(); });
+            // Not while a writer takes its block at once (bTakeOrQueueBlock):
+            // the queue's items come after it.
+            m_oWakeCond.wait(oLock, [this] { return (!m_oQueue.empty() && !m_bBusy) || bIsStopped(); });
             if (bIsStopped())
                 break;
             oItem = std::move(m_oQueue.front());

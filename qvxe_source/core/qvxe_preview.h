@@ -144,6 +144,13 @@ public:
     // neighbours' values when the preview is finished.
     bool bQueueBlock(QVXEBlockRawBase* poBlock, bool bOwned, const uint32_t* padwChannelMap = nullptr,
                      uint32_t dwMapped = 0, bool bSetType = false, uint64_t qwDropAbove = 0);
+    // As bQueueBlock for a block of the file's own write (no map, no type,
+    // no bound), but taken at once on the calling thread when the worker is
+    // idle with nothing queued: the samples are still in this processor's
+    // caches, and the worker need not be woken for every block. A finished
+    // preview is still reported by the worker. The caller holds no block's
+    // mutex.
+    bool bTakeOrQueueBlock(QVXEBlockRawBase* poBlock);
     // Lines counted without their values so far (blocks skipped).
     uint64_t qwGetSkippedLines() const { return m_qwSkippedLines.load(std::memory_order_acquire); }
     // Blocks and batches waiting.
