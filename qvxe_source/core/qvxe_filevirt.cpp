@@ -460,6 +460,8 @@ void QVXEFileVirt::vMakePlan(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST& roRequ
     for (uint32_t w = 0; w < kMaxAnalog / 32; ++w) {
         const uint32_t dwInCard = roCard.adwAMask[w];
         const uint32_t dwPlaced = roPlacement.adwAMask[w];
+        if (!dwInCard && !dwPlaced)
+            continue;
         for (uint32_t dwTake = dwInCard & roRequest.adwAMask[w]; dwTake; dwTake &= dwTake - 1) {
             const uint32_t b = static_cast<uint32_t>(__builtin_ctz(dwTake));
             const uint32_t dwBelow = (1u << b) - 1;
@@ -480,6 +482,8 @@ void QVXEFileVirt::vMakePlan(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST& roRequ
     for (uint32_t w = 0; w < kMaxDigital / 32; ++w) {
         const uint32_t dwInCard = roCard.adwDMask[w];
         const uint32_t dwPlaced = roPlacement.adwDMask[w];
+        if (!dwInCard && !dwPlaced)
+            continue;
         for (uint32_t dwTake = dwInCard & dwPlaced & roRequest.adwDMask[w]; dwTake; dwTake &= dwTake - 1) {
             const uint32_t b = static_cast<uint32_t>(__builtin_ctz(dwTake));
             const uint32_t dwBelow = (1u << b) - 1;

@@ -1103,11 +1103,17 @@ uint32_t QVXEFileQVXStream::dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest,
     // samples as one run of whole-card blocks.
     for (uint32_t c = 0; c < dwCards; ++c) {
         uint32_t dwA = 0, dwD = 0, dwCardA = 0, dwCardD = 0;
+        // Over the card's words only: most are empty, and each count is a
+        // library call without the processor's own instruction.
         for (uint32_t w = 0; w < 8; ++w) {
+            if (!m_aadwAMask[c][w])
+                continue;
             dwA += static_cast<uint32_t>(__builtin_popcount(poRequest->adwAMask[w] & m_aadwAMask[c][w]));
             dwCardA += static_cast<uint32_t>(__builtin_popcount(m_aadwAMask[c][w]));
         }
         for (uint32_t w = 0; w < 32; ++w) {
+            if (!m_aadwDMask[c][w])
+                continue;
             dwD += static_cast<uint32_t>(__builtin_popcount(poRequest->adwDMask[w] & m_aadwDMask[c][w]));
             dwCardD += static_cast<uint32_t>(__builtin_popcount(m_aadwDMask[c][w]));
         }
