@@ -449,32 +449,48 @@ void QVXEFileVirt::vMakePlan(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST& roRequ
     roPlan.dwNumAnalog = 0;
     roPlan.dwNumDigital = 0;
     roPlan.oRuns.clear();
+    // Word by word, over the set bits only (every write and read makes a
+    // plan): a channel's card number and its rank are the counts of the
+    // card's and of the placement's channels below it.
+    auto dwCount = [](uint32_t dw) { return static_cast<uint32_t>(__builtin_popcount(dw)); };
     // Analog: the k-th channel of the card's mask is card channel k; the
     // result's arrays follow the placement request's channels in order.
-    uint32_t dwCardChannel = 0;
-    uint32_t dwRank = 0;
-    for (uint32_t a = 0; a < kMaxAnalog; ++a) {
-        const bool bInCard = (roCard.adwAMask[a / 32] >> (a % 32)) & 1;
-        const bool bPlaced = (roPlacement.adwAMask[a / 32] >> (a % 32)) & 1;
-        if (bInCard && ((roRequest.adwAMask[a / 32] >> (a % 32)) & 1)) {
-            roPlan.adwAnalogCard[roPlan.dwNumAnalog] = dwCardChannel;
-            roPlan.adwAnalogFile[roPlan.dwNumAnalog] = a;
-            roPlan.adwAnalogRank[roPlan.dwNumAnalog] = dwRank;
+    uint32_t dwCardBase = 0;
+    uint32_t dwRankBase = 0;
+    for (uint32_t w = 0; w < kMaxAnalog / 32; ++w) {
+        const uint32_t dwInCard = roCard.adwAMask[w];
+        const uint32_t dwPlaced = roPlacement.adwAMask[w];
+        if (!dwInCard && !dwPlaced)
+            continue;
+        for (uint32_t dwTake = dwInCard & roRequest.adwAMask[w]; dwTake; dwTake &= dwTake - 1) {
+            const uint32_t b = static_cast<uint32_t>(__builtin_ctz(dwTake));
+            const uint32_t dwBelow = (1u << b) - 1;
+            roPlan.adwAnalogCard[roPlan.dwNumAnalog] = dwCardBase + dwCount(dwInCard & dwBelow);
+            roPlan.adwAnalogFile[roPlan.dwNumAnalog] = w * 32 + b;
+            roPlan.adwAnalogRank[roPlan.dwNumAnalog] = dwRankBase + dwCount(dwPlaced & dwBelow);
             ++roPlan.dwNumAnalog;
         }
-        dwCardChannel += bInCard;
-        dwRank += bPlaced;
+        dwCardBase += dwCount(dwInCard);
+        dwRankBase += dwCount(dwPlaced);
     }
-    // Digital: card channel j is bit j of a sample's digital word; its place
-    // in the packed result is its rank among the placement's channels.
-    // Neighbouring channels form runs, so the usual case is one run.
-    uint32_t dwCardBit = 0;
-    dwRank = 0;
-    for (uint32_t d = 0; d < kMaxDigital; ++d) {
-        const bool bInCard = (roCard.adwDMask[d / 32] >> (d % 32)) & 1;
-        const bool bPlaced = (roPlacement.adwDMask[d / 32] >> (d % 32)) & 1;
-        if (bInCard && bPlaced && ((roRequest.adwDMask[d / 32] >> (d % 32)) & 1) &&
-            dwCardBit < 64) {
+    // Digital: card channel j is bit j of a sample's digital word (the
+    // first 64 only); its place in the packed result is its rank among the
+    // placement's channels. Neighbouring channels form runs, so the usual
+    // case is one run.
+    dwCardBase = 0;
+    dwRankBase = 0;
+    for (uint32_t w = 0; w < kMaxDigital / 32; ++w) {
+        const uint32_t dwInCard = roCard.adwDMask[w];
+        const uint32_t dwPlaced = roPlacement.adwDMask[w];
+        if (!dwInCard && !dwPlaced)
+            continue;
+        for (uint32_t dwTake = dwInCard & dwPlaced & roRequest.adwDMask[w]; dwTake; dwTake &= dwTake - 1) {
+            const uint32_t b = static_cast<uint32_t>(__builtin_ctz(dwTake));
+            const uint32_t dwBelow = (1u << b) - 1;
+            const uint32_t dwCardBit = dwCardBase + dwCount(dwInCard & dwBelow);
+            if (dwCardBit >= 64)
+                break;
+            const uint32_t dwRank = dwRankBase + dwCount(dwPlaced & dwBelow);
             ++roPlan.dwNumDigital;
             QVXEBitRun* poLast = roPlan.oRuns.empty() ? nullptr : &roPlan.oRuns.back();
             if (poLast && poLast->dwCardBit + poLast->dwLen == dwCardBit &&
@@ -483,8 +499,8 @@ void QVXEFileVirt::vMakePlan(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST& roRequ
             else
                 roPlan.oRuns.push_back(QVXEBitRun{dwCardBit, dwRank, 1});
         }
-        dwCardBit += bInCard;
-        dwRank += bPlaced;
+        dwCardBase += dwCount(dwInCard);
+        dwRankBase += dwCount(dwPlaced);
     }
 }
 

@@ -58,6 +58,20 @@ uint32_t dwAnalogCode(uint32_t dwResolution)
     }
 }
 
+// Whether any bit from dwFrom on is set in the first dwWords words (word by
+// word: every write checks its request).
+bool bAnyBitFrom(const uint32_t* pdw, uint32_t dwWords, uint32_t dwFrom)
+{
+    for (uint32_t w = dwFrom / 32; w < dwWords; ++w) {
+        uint32_t dw = pdw[w];
+        if (w == dwFrom / 32)
+            dw &= ~((1u << (dwFrom % 32)) - 1);
+        if (dw)
+            return true;
+    }
+    return false;
+}
+
 // Element of a written or sorted array as a double (for copies between
 // arrays of different sample types).
 double dElement(int32_t lType, const void* pv, uint64_t i)
@@ -89,20 +103,13 @@ uint32_t QVXEFileVirt::dwCheckWriteRequest(const ST_QVXE_BLOCKREQUEST& roRequest
                         "dwWriteBlock");
         return QVXE_ERR_INVALID_REQUEST;
     }
-    for (uint32_t a = std::min<uint32_t>(m_poFileInfo->NumAChannels, kMaxAnalog); a < kMaxAnalog; ++a) {
-        if (bBit(roRequest.adwAMask, a)) {
-            if (bLog())
-                vLogMessage(0, "%s - requested a channel that is not in file\n", "dwWriteBlock");
-            return QVXE_ERR_INVALID_REQUEST;
-        }
-    }
-    for (uint32_t d = std::min<uint32_t>(m_poFileInfo->NumDChannels, kMaxDigital); d < kMaxDigital;
-         ++d) {
-        if (bBit(roRequest.adwDMask, d)) {
-            if (bLog())
-                vLogMessage(0, "%s - requested a channel that is not in file\n", "dwWriteBlock");
-            return QVXE_ERR_INVALID_REQUEST;
-        }
+    if (bAnyBitFrom(roRequest.adwAMask, kMaxAnalog / 32,
+                    std::min<uint32_t>(m_poFileInfo->NumAChannels, kMaxAnalog)) ||
+        bAnyBitFrom(roRequest.adwDMask, kMaxDigital / 32,
+                    std::min<uint32_t>(m_poFileInfo->NumDChannels, kMaxDigital))) {
+        if (bLog())
+            vLogMessage(0, "%s - requested a channel that is not in file\n", "dwWriteBlock");
+        return QVXE_ERR_INVALID_REQUEST;
     }
     return 0;
 }

@@ -9,12 +9,15 @@
 #include "qvxe_records.h"
 #include "qvxe_structs.h"
 
-// Number of set bits in the first dwWords words.
+// Number of set bits in the first dwWords words. Empty words (most of a
+// mask's) are skipped: without the processor's own instruction each count
+// is a library call.
 inline uint32_t dwPopCount(const uint32_t* pdw, uint32_t dwWords)
 {
     uint32_t n = 0;
     for (uint32_t i = 0; i < dwWords; ++i)
-        n += static_cast<uint32_t>(__builtin_popcount(pdw[i]));
+        if (pdw[i])
+            n += static_cast<uint32_t>(__builtin_popcount(pdw[i]));
     return n;
 }
 

@@ -33,12 +33,21 @@ bool bTraceLog()
     return lGetDebugLevel() == 0;
 }
 
+// One stored 16-bit word as the sort decodes it (see qwTakeInterleaved).
+inline int16_t nDecodeWord(uint16_t w, uint32_t dwShift, uint16_t wXor)
+{
+    const int16_t n = static_cast<int16_t>(static_cast<int16_t>(static_cast<uint16_t>(w << dwShift)) >> dwShift);
+    return static_cast<int16_t>(static_cast<uint16_t>(n) ^ wXor);
+}
+
 // Lowers panLo[c] and raises panHi[c] with every value of channel c among
 // qwValues values of dwChannels (1, 2, 4 or 8) interleaved channels, each
-// exclusive-or'ed with wXor. Eight lanes at a time: lane k always holds
-// channel k % dwChannels, since the values start on a line.
-void vMinMaxInterleaved(const int16_t* pn, uint64_t qwValues, uint32_t dwChannels, uint16_t wXor,
-                        int16_t* panLo, int16_t* panHi)
+// decoded by nDecodeWord (SHIFT: dwShift may be non-zero). Eight lanes at
+// a time: lane k always holds channel k % dwChannels, since the values
+// start on a line.
+template <bool SHIFT>
+void vMinMaxInterleavedT(const int16_t* pn, uint64_t qwValues, uint32_t dwChannels, uint32_t dwShift,
+                         uint16_t wXor, int16_t* panLo, int16_t* panHi)
 {
     uint64_t e = 0;
     alignas(16) int16_t anLo[8], anHi[8];
@@ -48,21 +57,27 @@ void vMinMaxInterleaved(const int16_t* pn, uint64_t qwValues, uint32_t dwChannel
     }
 #if defined(__SSE2__)
     const __m128i vX = _mm_set1_epi16(static_cast<int16_t>(wXor));
+    const __m128i vCount = _mm_cvtsi32_si128(static_cast<int>(dwShift));
+    auto vDecode = [&](__m128i v) {
+        if (SHIFT)
+            v = _mm_sra_epi16(_mm_sll_epi16(v, vCount), vCount);
+        return _mm_xor_si128(v, vX);
+    };
     __m128i vLo0 = _mm_load_si128(reinterpret_cast<const __m128i*>(anLo)), vLo1 = vLo0;
     __m128i vHi0 = _mm_load_si128(reinterpret_cast<const __m128i*>(anHi)), vHi1 = vHi0;
     for (; e + 32 <= qwValues; e += 32) {
         const __m128i* pv = reinterpret_cast<const __m128i*>(pn + e);
-        const __m128i v0 = _mm_xor_si128(_mm_loadu_si128(pv), vX);
-        const __m128i v1 = _mm_xor_si128(_mm_loadu_si128(pv + 1), vX);
-        const __m128i v2 = _mm_xor_si128(_mm_loadu_si128(pv + 2), vX);
-        const __m128i v3 = _mm_xor_si128(_mm_loadu_si128(pv + 3), vX);
+        const __m128i v0 = vDecode(_mm_loadu_si128(pv));
+        const __m128i v1 = vDecode(_mm_loadu_si128(pv + 1));
+        const __m128i v2 = vDecode(_mm_loadu_si128(pv + 2));
+        const __m128i v3 = vDecode(_mm_loadu_si128(pv + 3));
         vLo0 = _mm_min_epi16(vLo0, _mm_min_epi16(v0, v1));
         vLo1 = _mm_min_epi16(vLo1, _mm_min_epi16(v2, v3));
         vHi0 = _mm_max_epi16(vHi0, _mm_max_epi16(v0, v1));
         vHi1 = _mm_max_epi16(vHi1, _mm_max_epi16(v2, v3));
     }
     for (; e + 8 <= qwValues; e += 8) {
-        const __m128i v = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pn + e)), vX);
+        const __m128i v = vDecode(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pn + e)));
         vLo0 = _mm_min_epi16(vLo0, v);
         vHi0 = _mm_max_epi16(vHi0, v);
     }
@@ -71,7 +86,7 @@ void vMinMaxInterleaved(const int16_t* pn, uint64_t qwValues, uint32_t dwChannel
 #else
     for (; e + 8 <= qwValues; e += 8) {
         for (uint32_t k = 0; k < 8; ++k) {
-            const int16_t n = static_cast<int16_t>(static_cast<uint16_t>(pn[e + k]) ^ wXor);
+            const int16_t n = nDecodeWord(static_cast<uint16_t>(pn[e + k]), dwShift, wXor);
             anLo[k] = std::min(anLo[k], n);
             anHi[k] = std::max(anHi[k], n);
         }
@@ -84,10 +99,19 @@ void vMinMaxInterleaved(const int16_t* pn, uint64_t qwValues, uint32_t dwChannel
     }
     for (; e < qwValues; ++e) {
         const uint32_t c = static_cast<uint32_t>(e % dwChannels);
-        const int16_t n = static_cast<int16_t>(static_cast<uint16_t>(pn[e]) ^ wXor);
+        const int16_t n = nDecodeWord(static_cast<uint16_t>(pn[e]), dwShift, wXor);
         panLo[c] = std::min(panLo[c], n);
         panHi[c] = std::max(panHi[c], n);
     }
+}
+
+void vMinMaxInterleaved(const int16_t* pn, uint64_t qwValues, uint32_t dwChannels, uint32_t dwShift,
+                        uint16_t wXor, int16_t* panLo, int16_t* panHi)
+{
+    if (dwShift)
+        vMinMaxInterleavedT<true>(pn, qwValues, dwChannels, dwShift, wXor, panLo, panHi);
+    else
+        vMinMaxInterleavedT<false>(pn, qwValues, dwChannels, 0, wXor, panLo, panHi);
 }
 
 }  // namespace
@@ -191,12 +215,12 @@ uint64_t QVXEPreviewDistribution::qwTake(const int16_t* const* ppnMinIn,
             if (pnLo == pnHi) {
                 // The samples themselves (a block's channel): one pass of
                 // vector minimum and maximum.
-                vMinMaxInterleaved(pnLo, qwRun, 1, 0, &nLo, &nHi);
+                vMinMaxInterleaved(pnLo, qwRun, 1, 0, 0, &nLo, &nHi);
             } else {
                 int16_t nUnused = nLo;
-                vMinMaxInterleaved(pnLo, qwRun, 1, 0, &nLo, &nUnused);
+                vMinMaxInterleaved(pnLo, qwRun, 1, 0, 0, &nLo, &nUnused);
                 nUnused = nHi;
-                vMinMaxInterleaved(pnHi, qwRun, 1, 0, &nUnused, &nHi);
+                vMinMaxInterleaved(pnHi, qwRun, 1, 0, 0, &nUnused, &nHi);
             }
             ppnMin[c][p] = nLo;
             ppnMax[c][p] = nHi;
@@ -216,25 +240,31 @@ uint64_t QVXEPreviewDistribution::qwTake(const int16_t* const* ppnMinIn,
 }
 
 uint64_t QVXEPreviewDistribution::qwTakeInterleaved(const int16_t* pnLines, uint32_t dwChannels,
-                                                    uint16_t wXor, uint64_t qwLines,
+                                                    uint32_t dwShift, uint16_t wXor,
+                                                    const uint32_t* padwArrayOfPos, uint64_t qwLines,
                                                     int16_t* const* ppnMin, int16_t* const* ppnMax,
                                                     uint32_t dwCard)
 {
+    uint32_t adwArray[8];
+    for (uint32_t k = 0; k < dwChannels; ++k)
+        adwArray[k] = padwArrayOfPos ? padwArrayOfPos[k] : k;
     auto vRun = [&](uint64_t i, uint64_t qwRun, uint32_t p) {
         int16_t anLo[8], anHi[8];
-        for (uint32_t c = 0; c < dwChannels; ++c) {
-            anLo[c] = ppnMin[c][p];
-            anHi[c] = ppnMax[c][p];
+        for (uint32_t k = 0; k < dwChannels; ++k) {
+            anLo[k] = ppnMin[adwArray[k]][p];
+            anHi[k] = ppnMax[adwArray[k]][p];
         }
-        vMinMaxInterleaved(pnLines + i * dwChannels, qwRun * dwChannels, dwChannels, wXor, anLo, anHi);
-        for (uint32_t c = 0; c < dwChannels; ++c) {
-            ppnMin[c][p] = anLo[c];
-            ppnMax[c][p] = anHi[c];
+        vMinMaxInterleaved(pnLines + i * dwChannels, qwRun * dwChannels, dwChannels, dwShift, wXor, anLo,
+                           anHi);
+        for (uint32_t k = 0; k < dwChannels; ++k) {
+            ppnMin[adwArray[k]][p] = anLo[k];
+            ppnMax[adwArray[k]][p] = anHi[k];
         }
     };
     auto vSpan = [&](uint64_t i, uint32_t p, uint32_t dwEnd) {
-        for (uint32_t c = 0; c < dwChannels; ++c) {
-            const int16_t n = static_cast<int16_t>(static_cast<uint16_t>(pnLines[i * dwChannels + c]) ^ wXor);
+        for (uint32_t k = 0; k < dwChannels; ++k) {
+            const uint32_t c = adwArray[k];
+            const int16_t n = nDecodeWord(static_cast<uint16_t>(pnLines[i * dwChannels + k]), dwShift, wXor);
             const int16_t nLo = std::min(ppnMin[c][p], n);
             const int16_t nHi = std::max(ppnMax[c][p], n);
             for (uint32_t q = p; q < dwEnd; ++q) {
@@ -462,6 +492,46 @@ bool QVXEFileThreadPreviewData::bQueueBlock(QVXEBlockRawBase* poBlock, bool bOwn
     return true;
 }
 
+bool QVXEFileThreadPreviewData::bTakeOrQueueBlock(QVXEBlockRawBase* poBlock)
+{
+    if (!poBlock)
+        return false;
+    bool bNow = false;
+    {
+        std::lock_guard<std::mutex> oGuard(m_oQueueMutex);
+        // Only in turn: with anything queued or being taken, the block
+        // follows it through the queue.
+        bNow = m_oThread.joinable() && !bIsStopped() && m_oQueue.empty() && !m_bBusy;
+        if (bNow)
+            m_bBusy = true;
+    }
+    if (!bNow)
+        return bQueueBlock(poBlock, false);
+    Item oItem;
+    oItem.poBlock = poBlock;
+    vTakeItem(oItem);
+    vRelease(oItem);
+    bool bComplete = false;
+    {
+        std::lock_guard<std::mutex> oGuard(m_oArrayMutex);
+        bComplete = !bIsDone() && m_oDist.bIsComplete();
+    }
+    bool bWake = false;
+    {
+        std::lock_guard<std::mutex> oGuard(m_oQueueMutex);
+        m_bBusy = false;
+        // An empty item lets the worker report the finished preview on its
+        // own thread (the file may wait there for its end).
+        if (bComplete && !bIsStopped())
+            m_oQueue.push_back(Item());
+        bWake = !m_oQueue.empty();
+    }
+    if (bWake)
+        m_oWakeCond.notify_one();
+    m_oTakenCond.notify_all();
+    return true;
+}
+
 size_t QVXEFileThreadPreviewData::nQueued() const
 {
     std::lock_guard<std::mutex> oGuard(m_oQueueMutex);
@@ -509,7 +579,9 @@ void QVXEFileThreadPreviewData::vRun()
         {
             std::unique_lock<std::mutex> oLock(m_oQueueMutex);
             // Woken by every queued item and by the stop.
-            m_oWakeCond.wait(oLock, [this] { return !m_oQueue.empty() || bIsStopped(); });
+            // Not while a writer takes its block at once (bTakeOrQueueBlock):
+            // the queue's items come after it.
+            m_oWakeCond.wait(oLock, [this] { return (!m_oQueue.empty() && !m_bBusy) || bIsStopped(); });
             if (bIsStopped())
                 break;
             oItem = std::move(m_oQueue.front());
@@ -590,17 +662,35 @@ void QVXEFileThreadPreviewData::vTakeBlock(QVXEBlockRawBase* poBlock,
         std::min(oLayout.qwLines - qwSkip, m_oDist.qwGetLength() - qwConsumed);
     const uint32_t n = oLayout.dwChannels;
 
-    // Plain interleaved 16-bit lines of every channel in card order: the
-    // points are taken straight from the block, in one pass.
-    bool bPlain = oLayout.dwCode == QVXE_RAWCODE_A16 && !oLayout.bAltHalves && !oLayout.bDigInAnalog &&
-                  !oLayout.bDig3Bits1415 && !oLayout.bPermuted && oLayout.dwSampleBytes == 2 &&
-                  oLayout.qwStride == n && n == dwArrays && (n == 1 || n == 2 || n == 4 || n == 8);
-    for (uint32_t j = 0; bPlain && j < n; ++j)
-        bPlain = oLayout.aqwBase[j] == j && (roMap.empty() || (j < roMap.size() && roMap[j] == j));
-    if (bPlain) {
+    // Interleaved lines of samples stored as 16-bit words (12 to 16 bits,
+    // digital bits or offset binary too), every line position one preview
+    // channel: the points are taken straight from the block, in one pass,
+    // with the decoding the sort applies.
+    bool bDirect = oLayout.dwSampleBytes == 2 && !oLayout.bAltHalves && oLayout.qwStride == n &&
+                   n == dwArrays && (n == 1 || n == 2 || n == 4 || n == 8);
+    uint32_t adwArrayOfPos[8];
+    uint32_t dwSeen = 0;
+    for (uint32_t j = 0; bDirect && j < n; ++j) {
+        const uint64_t qwPosition = oLayout.aqwBase[j];
+        const uint32_t c = roMap.empty() ? j : (j < roMap.size() ? roMap[j] : dwArrays);
+        bDirect = qwPosition < n && c < dwArrays && !(dwSeen & (1u << qwPosition));
+        if (bDirect) {
+            dwSeen |= 1u << qwPosition;
+            adwArrayOfPos[qwPosition] = c;
+        }
+    }
+    // Every array exactly once.
+    uint32_t dwFed = 0;
+    for (uint32_t k = 0; bDirect && k < n; ++k)
+        dwFed |= 1u << adwArrayOfPos[k];
+    bDirect = bDirect && dwFed == (1u << n) - 1;
+    if (bDirect) {
+        const bool bDecode = oLayout.bDigInAnalog || oLayout.bDig3Bits1415 || oLayout.bOffsetBinary;
+        const uint32_t dwShift = bDecode ? 16 - oLayout.dwValueBits : 0;
         const uint16_t wXor = oLayout.bOffsetBinary ? static_cast<uint16_t>(oLayout.dwXorMask) : 0;
-        m_oDist.qwTakeInterleaved(reinterpret_cast<const int16_t*>(poBlock->pbData()) + qwSkip * n, n, wXor,
-                                  qwLines, m_apnMin.data(), m_apnMax.data(), m_dwCard);
+        m_oDist.qwTakeInterleaved(reinterpret_cast<const int16_t*>(poBlock->pbData()) + qwSkip * n, n,
+                                  dwShift, wXor, adwArrayOfPos, qwLines, m_apnMin.data(),
+                                  m_apnMax.data(), m_dwCard);
         return;
     }
 

@@ -59,12 +59,16 @@ public:
                     uint32_t dwChannels, uint64_t qwLines, int16_t* const* ppnMin,
                     int16_t* const* ppnMax, uint32_t dwCard);
 
-    // As qwTake for dwChannels (1, 2, 4 or 8) 16-bit channels interleaved
-    // line after line in pnLines, each value exclusive-or'ed with wXor
-    // first: one pass over the lines, without sorting them first.
-    uint64_t qwTakeInterleaved(const int16_t* pnLines, uint32_t dwChannels, uint16_t wXor,
-                               uint64_t qwLines, int16_t* const* ppnMin, int16_t* const* ppnMax,
-                               uint32_t dwCard);
+    // As qwTake for dwChannels (1, 2, 4 or 8) channels stored as 16-bit
+    // words interleaved line after line in pnLines: one pass over the
+    // lines, without sorting them first. Each word is decoded as the sort
+    // decodes it: shifted left by dwShift, shifted back with its sign
+    // (the value bits below digital ones, sign-extended), then
+    // exclusive-or'ed with wXor (offset binary). Position k of a line goes
+    // to the arrays padwArrayOfPos[k] (nullptr: k), one position each.
+    uint64_t qwTakeInterleaved(const int16_t* pnLines, uint32_t dwChannels, uint32_t dwShift,
+                               uint16_t wXor, const uint32_t* padwArrayOfPos, uint64_t qwLines,
+                               int16_t* const* ppnMin, int16_t* const* ppnMax, uint32_t dwCard);
 
     // Counts up to qwLines lines as consumed without a value: the points
     // they fall on keep what they had. Returns the lines counted.
@@ -140,6 +144,13 @@ public:
     // neighbours' values when the preview is finished.
     bool bQueueBlock(QVXEBlockRawBase* poBlock, bool bOwned, const uint32_t* padwChannelMap = nullptr,
                      uint32_t dwMapped = 0, bool bSetType = false, uint64_t qwDropAbove = 0);
+    // As bQueueBlock for a block of the file's own write (no map, no type,
+    // no bound), but taken at once on the calling thread when the worker is
+    // idle with nothing queued: the samples are still in this processor's
+    // caches, and the worker need not be woken for every block. A finished
+    // preview is still reported by the worker. The caller holds no block's
+    // mutex.
+    bool bTakeOrQueueBlock(QVXEBlockRawBase* poBlock);
     // Lines counted without their values so far (blocks skipped).
     uint64_t qwGetSkippedLines() const { return m_qwSkippedLines.load(std::memory_order_acquire); }
     // Blocks and batches waiting.

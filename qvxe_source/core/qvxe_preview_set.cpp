@@ -283,7 +283,7 @@ void QVXEFilePreviews::vFeedWrite(const ST_QVXE_BLOCKREQUEST& roRequest,
                 poWorker->dwSetRawDataType(dwType);
                 m_poOwner->vSetPreviewFileFlags(QVXE_FILEFLAG_PREVIEW);
             }
-            poWorker->bQueueBlock(poFresh, false);
+            poWorker->bTakeOrQueueBlock(poFresh);
             continue;
         }
         QVXEBlockRaw* poBlock = nullptr;

@@ -5,6 +5,9 @@
 // find no room) and the write slots (acquired blocks, written data,
 // timestamps, comments).
 #include <aio.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <climits>
@@ -29,6 +32,37 @@ namespace {
 using namespace qvxstream_util;
 
 constexpr uint64_t kTableBuffer = 1u << 20;  // 65536 records
+
+// Copies into a staging buffer, which only the disk's transfer reads: the
+// bulk with streaming stores, which leave the processor's caches to the
+// data it works on and do not read the buffer's old lines first. Ordered
+// before the return, so that the transfer issued afterwards sees them.
+void vCopyToStage(uint8_t* pbDest, const uint8_t* pbSrc, uint64_t qwLen)
+{
+#if defined(__SSE2__)
+    const uint64_t qwHead = std::min<uint64_t>(qwLen, (16 - (reinterpret_cast<uintptr_t>(pbDest) & 15)) & 15);
+    std::memcpy(pbDest, pbSrc, qwHead);
+    uint64_t i = qwHead;
+    if (qwLen - i >= 4096) {
+        for (; i + 64 <= qwLen; i += 64) {
+            const __m128i* pv = reinterpret_cast<const __m128i*>(pbSrc + i);
+            __m128i* pd = reinterpret_cast<__m128i*>(pbDest + i);
+            const __m128i v0 = _mm_loadu_si128(pv);
+            const __m128i v1 = _mm_loadu_si128(pv + 1);
+            const __m128i v2 = _mm_loadu_si128(pv + 2);
+            const __m128i v3 = _mm_loadu_si128(pv + 3);
+            _mm_stream_si128(pd, v0);
+            _mm_stream_si128(pd + 1, v1);
+            _mm_stream_si128(pd + 2, v2);
+            _mm_stream_si128(pd + 3, v3);
+        }
+        _mm_sfence();
+    }
+    std::memcpy(pbDest + i, pbSrc + i, qwLen - i);
+#else
+    std::memcpy(pbDest, pbSrc, qwLen);
+#endif
+}
 
 // The file can take no more bytes: a full disk or the file size limit.
 bool bNoRoom(uint32_t dwErr)
@@ -555,7 +589,7 @@ uint32_t QVXEFileQVXStream::dwAppendToStream(const uint8_t* pbData, uint64_t qwL
         }
         const uint64_t qwUsed = m_qwStreamEnd - m_qwStageBase;
         const uint64_t n = std::min(qwLen, kStageBytes - qwUsed);
-        std::memcpy(m_pbStage + kStageBytes * static_cast<uint32_t>(m_lStage) + qwUsed, pbData, n);
+        vCopyToStage(m_pbStage + kStageBytes * static_cast<uint32_t>(m_lStage) + qwUsed, pbData, n);
         pbData += n;
         qwLen -= n;
         m_qwStreamEnd += n;
@@ -1103,11 +1137,17 @@ uint32_t QVXEFileQVXStream::dwWriteFile(const ST_QVXE_BLOCKREQUEST* poRequest,
     // samples as one run of whole-card blocks.
     for (uint32_t c = 0; c < dwCards; ++c) {
         uint32_t dwA = 0, dwD = 0, dwCardA = 0, dwCardD = 0;
+        // Over the card's words only: most are empty, and each count is a
+        // library call without the processor's own instruction.
         for (uint32_t w = 0; w < 8; ++w) {
+            if (!m_aadwAMask[c][w])
+                continue;
             dwA += static_cast<uint32_t>(__builtin_popcount(poRequest->adwAMask[w] & m_aadwAMask[c][w]));
             dwCardA += static_cast<uint32_t>(__builtin_popcount(m_aadwAMask[c][w]));
         }
         for (uint32_t w = 0; w < 32; ++w) {
+            if (!m_aadwDMask[c][w])
+                continue;
             dwD += static_cast<uint32_t>(__builtin_popcount(poRequest->adwDMask[w] & m_aadwDMask[c][w]));
             dwCardD += static_cast<uint32_t>(__builtin_popcount(m_aadwDMask[c][w]));
         }

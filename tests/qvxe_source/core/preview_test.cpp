@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A preview worker fed raw blocks directly: the one-pass route for plain
-// 16-bit lines against the sorting route, and the skip to the newest
-// blocks when the queue outgrows its bound.
+// 16-bit lines against the sorting route, the same extremes as the sorted
+// lines for every sample width stored in 16-bit words, and the skip to the
+// newest blocks when the queue outgrows its bound.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "file_fixture.h"
 #include "qvxe_preview.h"
+#include "qvxe_rawlayout.h"
+#include "qvxe_sort.h"
 
 using namespace qvxtest;
 
@@ -116,5 +121,120 @@ INSTANTIATE_TEST_SUITE_P(Preview, PreviewWorker,
                                     (ro.param.bOffsetBinary ? "Offset" : "") +
                                     (ro.param.dwDropAboveBlocks ? "Bounded" : "");
                          });
+
+// ---- decoding of words: the worker against the sorted lines ----
+
+struct WordCase {
+    const char* pszName;
+    uint32_t dwCode;
+    uint32_t dwFlags;      // layout and decoding bits of the type word
+    uint32_t dwChannels;
+    uint32_t dwLines;      // per block
+    uint32_t dwBlocks;
+    bool bReversedMap;     // block channel j -> preview channel n - 1 - j
+};
+
+class PreviewWords : public ::testing::TestWithParam<WordCase> {};
+
+// Blocks of random words (every bit set at random, so sign, digital and
+// offset bits all vary) queued to a worker; the expected arrays are the
+// engine's sorted lines of the same blocks taken point by point. A width,
+// sign extension or offset-binary fault in the worker's own reading of the
+// words moves extremes.
+TEST_P(PreviewWords, ExtremesAreThoseOfTheSortedLines)
+{
+    const WordCase o = GetParam();
+    const uint32_t n = o.dwChannels;
+    const uint64_t qwLength = uint64_t(o.dwLines) * o.dwBlocks;
+    const uint32_t dwType = QVXE_BLOCKKIND_DATA | (n << QVXE_RAW_CHANNELS_SHIFT) | o.dwCode | o.dwFlags;
+    const uint32_t dwBytes = o.dwLines * n * 2;
+    QVXERawLayout oLayout;
+    ASSERT_EQ(dwDescribeRawLayout(dwType, dwBytes, oLayout), 0u);
+    ASSERT_EQ(oLayout.qwLines, o.dwLines);
+
+    std::vector<uint32_t> oMap(n);
+    for (uint32_t j = 0; j < n; ++j)
+        oMap[j] = o.bReversedMap ? n - 1 - j : j;
+
+    TestHost oHost;
+    MemFile oFile(&oHost);
+    QVXEFileThreadPreviewData oWorker(&oFile, 0, 0, 32767, qwLength);
+    ASSERT_EQ(oWorker.dwSetChannelCount(n), 0u);
+
+    QVXEPreviewDistribution oDist;
+    oDist.vSetLength(qwLength);
+    std::vector<std::vector<int16_t>> oRefMin(n, std::vector<int16_t>(kQvxePreviewPoints, 32767));
+    std::vector<std::vector<int16_t>> oRefMax(n, std::vector<int16_t>(kQvxePreviewPoints, -32768));
+    std::vector<int16_t*> oRefMinP, oRefMaxP;
+    for (uint32_t c = 0; c < n; ++c) {
+        oRefMinP.push_back(oRefMin[c].data());
+        oRefMaxP.push_back(oRefMax[c].data());
+    }
+
+    std::mt19937 oRandom(0x5eed + o.dwCode + o.dwFlags + n);
+    std::vector<std::unique_ptr<QVXEBlockRaw>> oBlocks;
+    for (uint32_t b = 0; b < o.dwBlocks; ++b) {
+        auto po = std::make_unique<QVXEBlockRaw>(nullptr, dwBytes, 2, 1);
+        auto* pw = reinterpret_cast<uint16_t*>(po->pbData());
+        for (uint32_t i = 0; i < o.dwLines * n; ++i)
+            pw[i] = static_cast<uint16_t>(oRandom());
+        po->vSetHeader(dwType, 1, 0, uint64_t(b) * o.dwLines);
+        po->vSetSamples(o.dwLines);
+        po->vSetValid(true);
+
+        std::vector<std::vector<int16_t>> oLines(n, std::vector<int16_t>(o.dwLines));
+        std::vector<QVXESortTarget> oTargets;
+        for (uint32_t j = 0; j < n; ++j)
+            oTargets.push_back(QVXESortTarget{j, oLines[oMap[j]].data()});
+        vSortAnalogLines(oLayout, po->pbData(), 0, o.dwLines, oTargets.data(), n, 0);
+        std::vector<const int16_t*> oIn;
+        for (uint32_t c = 0; c < n; ++c)
+            oIn.push_back(oLines[c].data());
+        oDist.qwTake(oIn.data(), oIn.data(), n, o.dwLines, oRefMinP.data(), oRefMaxP.data(), 0);
+
+        po->vLock();
+        ASSERT_TRUE(oWorker.bQueueBlock(po.get(), false, oMap.data(), n));
+        oBlocks.push_back(std::move(po));
+    }
+    ASSERT_TRUE(oDist.bIsComplete());
+    ASSERT_TRUE(oWorker.bStart());
+    oWorker.vWaitIdle();
+    ASSERT_TRUE(oWorker.bIsDone());
+    for (uint32_t c = 0; c < n; ++c) {
+        std::vector<int16_t> oMin(kQvxePreviewPoints), oMax(kQvxePreviewPoints);
+        ASSERT_TRUE(oWorker.bCopyArrays(c, oMin.data(), oMax.data()));
+        EXPECT_EQ(oMin, oRefMin[c]) << "minima of channel " << c;
+        EXPECT_EQ(oMax, oRefMax[c]) << "maxima of channel " << c;
+    }
+    oWorker.vStop();
+}
+
+constexpr uint32_t kPlain = QVXE_RAW_PLAIN;
+constexpr uint32_t kOffset = QVXE_RAW_OFFSETBINARY;
+constexpr uint32_t kDig = QVXE_RAW_DIGINANALOG;
+
+// 8 blocks of 8192 lines (8 lines per point), and one block of 3000 lines
+// (each line spans two or three points). Card order, a mapped block and
+// the split layout (which the worker sorts) as well.
+INSTANTIATE_TEST_SUITE_P(
+    Preview, PreviewWords,
+    ::testing::Values(
+        WordCase{"A12", QVXE_RAWCODE_A12, kPlain, 1, 8192, 8, false},
+        WordCase{"A12Offset", QVXE_RAWCODE_A12, kPlain | kOffset, 1, 8192, 8, false},
+        WordCase{"A12Dig", QVXE_RAWCODE_A12, kPlain | kDig, 2, 8192, 8, false},
+        WordCase{"A12DigPermutedOffset", QVXE_RAWCODE_A12, kPlain | kDig | QVXE_RAW_DIGPERMUTED | kOffset, 1,
+                 8192, 8, false},
+        WordCase{"A13Offset", QVXE_RAWCODE_A13, kPlain | kOffset, 2, 8192, 8, false},
+        WordCase{"A14Dig3", QVXE_RAWCODE_A14, kPlain | QVXE_RAW_DIG3, 4, 8192, 8, false},
+        WordCase{"A14Offset", QVXE_RAWCODE_A14, kPlain | kOffset, 8, 8192, 8, false},
+        WordCase{"A15Dig", QVXE_RAWCODE_A15, kPlain | kDig, 1, 8192, 8, false},
+        WordCase{"A16Bits1415", QVXE_RAWCODE_A16, kPlain | QVXE_RAW_DIG3_BIT1415, 2, 8192, 8, false},
+        WordCase{"A16Offset", QVXE_RAWCODE_A16, kPlain | kOffset, 1, 8192, 8, false},
+        WordCase{"A12CardOrder", QVXE_RAWCODE_A12, QVXE_RAW_CARDORDER | kOffset, 4, 8192, 8, false},
+        WordCase{"A14CardOrderMapped", QVXE_RAWCODE_A14, QVXE_RAW_CARDORDER | kDig, 8, 8192, 8, true},
+        WordCase{"A12Split", QVXE_RAWCODE_A12, QVXE_RAW_SPLIT | kOffset, 4, 8192, 8, false},
+        WordCase{"A12ShortOffset", QVXE_RAWCODE_A12, kPlain | kOffset, 2, 3000, 1, false},
+        WordCase{"A14ShortDig", QVXE_RAWCODE_A14, kPlain | kDig, 1, 3000, 1, false}),
+    [](const ::testing::TestParamInfo<WordCase>& ro) { return std::string(ro.param.pszName); });
 
 }  // namespace

@@ -455,6 +455,56 @@ TEST_F(StreamReaderTest, WrittenDataAndSlowDataReadBack)
     EXPECT_EQ(QVXFile_dwCloseFile(m_hEngine, h), 0u);
 }
 
+// 12-bit samples written block by block into a disk file (the write
+// previews each block the writer has just filled): every point of the
+// preview, while the file is open and as stored in it, holds the extremes
+// of its eight samples as written, negative ones sign-extended.
+TEST_F(StreamReaderTest, WrittenTwelveBitSamplesArePreviewedAsWritten)
+{
+    constexpr uint32_t kPoints = 8192, kPerPoint = 8, kLen = kPoints * kPerPoint;
+    const std::string s = sPath("preview12.qvxdat");
+    QVXE_FILE_HANDLE h = hCreate(s);
+    ASSERT_NE(h, nullptr);
+    vAddChannels(h, 2, kLen, 12);
+    std::mt19937 oRandom(1212);
+    std::vector<std::vector<int16_t>> oData(2, std::vector<int16_t>(kLen));
+    for (auto& ro : oData)
+        for (int16_t& rn : ro)
+            rn = static_cast<int16_t>(static_cast<int32_t>(oRandom() % 4096) - 2048);
+    ASSERT_EQ(dwWrite(h, oData, 0, kLen, 4096), 0u);
+    ASSERT_TRUE(bWaitPreviewIdle(h));
+
+    auto sCompare = [&](QVXE_FILE_HANDLE hFile) -> std::string {
+        ST_QVXE_BLOCKREQUEST oAll = qvxdata::oRequest(0, {0, 1});
+        ST_QVXE_BLOCKRESULT oPreview;
+        std::memset(&oPreview, 0, sizeof(oPreview));
+        const uint32_t dwErr = QVXFile_dwReadPreviewData(m_hEngine, hFile, &oAll, &oPreview);
+        if (dwErr)
+            return "preview read: " + std::to_string(dwErr);
+        std::string sBad;
+        for (uint32_t c = 0; c < 2 && sBad.empty(); ++c) {
+            const int16_t* pnMin = static_cast<const int16_t*>(oPreview.apvAData[c]);
+            const int16_t* pnMax = static_cast<const int16_t*>(oPreview.apvAData2[c]);
+            for (uint32_t p = 0; p < kPoints && sBad.empty(); ++p) {
+                const auto it = oData[c].begin() + p * kPerPoint;
+                const auto oPair = std::minmax_element(it, it + kPerPoint);
+                if (!pnMin || !pnMax || pnMin[p] != *oPair.first || pnMax[p] != *oPair.second)
+                    sBad = "channel " + std::to_string(c) + " point " + std::to_string(p) + ": " +
+                           std::to_string(pnMin ? pnMin[p] : 0) + ".." + std::to_string(pnMax ? pnMax[p] : 0) +
+                           " for " + std::to_string(*oPair.first) + ".." + std::to_string(*oPair.second);
+            }
+        }
+        QVXFile_dwFreePreviewBlock(m_hEngine, hFile, static_cast<int32_t>(oPreview.dwBlockId));
+        return sBad;
+    };
+    EXPECT_EQ(sCompare(h), "");
+    ASSERT_EQ(QVXFile_dwCloseFile(m_hEngine, h), 0u);
+    h = hRead(s);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(sCompare(h), "") << "as stored";
+    EXPECT_EQ(QVXFile_dwCloseFile(m_hEngine, h), 0u);
+}
+
 // The file being written serves the same reads from the block lists it
 // keeps: every block of a finished recording, before the close, byte for
 // byte as pushed; nothing past its end.
