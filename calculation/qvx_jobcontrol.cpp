@@ -8,8 +8,10 @@
 #include <QThread>
 #include "settings/qvx_tsanannotate.h"
 
+#include <QMutex>
 #include <QMutexLocker>
 #include <algorithm>
+#include <vector>
 #include <QTimer>
 #include <QWaitCondition>
 
@@ -27,6 +29,20 @@ constexpr int kWakeUpRetryMs = 100;
 // At program end, how long the job threads get to end in total.
 constexpr int kShutdownWaitMs = 5000;
 constexpr int kShutdownSliceMs = 20;
+// Threads still inside a job when the job control goes (a job that never
+// comes out of its body), with the wait condition they return to: they may
+// run on until the process ends, so they are never deleted, and they are
+// kept here so that what they use stays reachable instead of lost.
+void vKeepLeftRunning(const QVector<QVX_JobThread*>& rvoThreads, QWaitCondition* poWaitCondition)
+{
+    // Never destroyed, not even at exit: the threads may still use them.
+    static QMutex* const s_poMutex = new QMutex;
+    static auto* const s_pvoThreads = new std::vector<QVX_JobThread*>;
+    static auto* const s_pvoWaitConditions = new std::vector<QWaitCondition*>;
+    QMutexLocker oLock(s_poMutex);
+    s_pvoThreads->insert(s_pvoThreads->end(), rvoThreads.cbegin(), rvoThreads.cend());
+    s_pvoWaitConditions->push_back(poWaitCondition);
+}
 }  // namespace
 
 std::atomic<QVX_JobControl*> QVX_JobControl::s_poInstance{nullptr};
@@ -148,6 +164,8 @@ QVX_JobControl::~QVX_JobControl()
     oLock.unlock();
     if (voStuck.isEmpty())
         delete m_poWaitCondition;
+    else
+        vKeepLeftRunning(voStuck, m_poWaitCondition);
     m_poWaitCondition = nullptr;
     qDeleteAll(m_mapRegistry);
     m_mapRegistry.clear();
