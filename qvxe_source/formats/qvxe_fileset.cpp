@@ -370,6 +370,7 @@ uint32_t QVXEFileSet::dwCloseSetFiles()
         const uint32_t dwClose = dwFileClose(m_qwTsHandle);
         m_qwTsHandle = 0;
         vNote(dwFlush ? dwFlush : dwClose);
+        vRemoveEmptyTimestampFile();
     }
     for (QVXEFilePart& roPart : m_oSlowParts)
         vNote(roPart.dwCloseAll(true));
@@ -383,9 +384,33 @@ void QVXEFileSet::vCloseSetHandles()
     if (m_qwTsHandle) {
         dwFileClose(m_qwTsHandle);
         m_qwTsHandle = 0;
+        vRemoveEmptyTimestampFile();
     }
     for (QVXEFilePart& roPart : m_oSlowParts)
         roPart.dwCloseAll(false);
+}
+
+void QVXEFileSet::vRemoveEmptyTimestampFile()
+{
+    // The file is created when the channels are prepared, before anyone
+    // knows whether the card records stamps (a timestamp mode with the
+    // stamps off sends none). Written, it would stay an empty file under
+    // the data file's extension that no tool opens; a reader of the set
+    // then falls back to the plain channel type, as for any set without
+    // stamps. The file was created or emptied by this set, so nothing
+    // stored is lost.
+    if (bWriting() && !bIsReadOnly() && !m_bTsStored && !m_wsTsName.empty()) {
+        dwFileDelete(m_wsTsName.c_str());
+        m_bTsGivenUp = true;
+    }
+}
+
+std::vector<std::wstring> QVXEFileSet::oGivenUpFiles() const
+{
+    if (!m_bTsGivenUp)
+        return {};
+    const size_t nSlash = m_wsTsName.find_last_of(L'/');
+    return {nSlash == std::wstring::npos ? m_wsTsName : m_wsTsName.substr(nSlash + 1)};
 }
 
 void QVXEFileSet::vDeleteSetFiles(const wchar_t* pwszHeaderSuffix)
