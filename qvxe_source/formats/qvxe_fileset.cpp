@@ -394,23 +394,23 @@ void QVXEFileSet::vRemoveEmptyTimestampFile()
 {
     // The file is created when the channels are prepared, before anyone
     // knows whether the card records stamps (a timestamp mode with the
-    // stamps off sends none). Written, it would stay an empty file under
-    // the data file's extension that no tool opens; a reader of the set
-    // then falls back to the plain channel type, as for any set without
-    // stamps. The file was created or emptied by this set, so nothing
-    // stored is lost.
-    if (bWriting() && !bIsReadOnly() && !m_bTsStored && !m_wsTsName.empty()) {
-        dwFileDelete(m_wsTsName.c_str());
-        m_bTsGivenUp = true;
-    }
+    // stamps off sends none). Kept, it would stay empty, under the WAVE
+    // name a file no tool opens; a reader of the set without it falls back
+    // to the channel type without stamps, which is what an empty file
+    // gave it too. The file was created or emptied by this set, so nothing
+    // stored is lost. (A slow-data file stays even without samples: the
+    // set's slow channels are read from it.)
+    if (bWriting() && !bIsReadOnly() && !m_bTsStored && !m_wsTsName.empty())
+        vGiveUp({m_wsTsName});
 }
 
-std::vector<std::wstring> QVXEFileSet::oGivenUpFiles() const
+void QVXEFileSet::vGiveUp(const std::vector<std::wstring>& roPaths)
 {
-    if (!m_bTsGivenUp)
-        return {};
-    const size_t nSlash = m_wsTsName.find_last_of(L'/');
-    return {nSlash == std::wstring::npos ? m_wsTsName : m_wsTsName.substr(nSlash + 1)};
+    for (const std::wstring& rwsPath : roPaths) {
+        dwFileDelete(rwsPath.c_str());
+        const size_t nSlash = rwsPath.find_last_of(L'/');
+        m_oGivenUp.push_back(nSlash == std::wstring::npos ? rwsPath : rwsPath.substr(nSlash + 1));
+    }
 }
 
 void QVXEFileSet::vDeleteSetFiles(const wchar_t* pwszHeaderSuffix)

@@ -373,8 +373,10 @@ protected:
     // Writing: removes the timestamp file this set created (its handle
     // just closed) when no timestamp was stored in it.
     void vRemoveEmptyTimestampFile();
-    // The timestamp file was removed so (its name without folder).
-    std::vector<std::wstring> oGivenUpFiles() const override;
+    // Removes the files and notes their names as given up.
+    void vGiveUp(const std::vector<std::wstring>& roPaths);
+    // The side files removed so (names without folder).
+    std::vector<std::wstring> oGivenUpFiles() const override { return m_oGivenUp; }
     // Closes and removes every data file with its text header (suffix), the
     // slow-data files and the timestamp file; removal results are ignored.
     void vDeleteSetFiles(const wchar_t* pwszHeaderSuffix);
@@ -472,7 +474,7 @@ protected:
     // The name the timestamp file was opened under (the split bit that
     // shapes the name may change while the set is written).
     std::wstring m_wsTsName;
-    bool m_bTsGivenUp = false;
+    std::vector<std::wstring> m_oGivenUp;
     ST_QVXE_IMPORTPARAM m_oImportParam;
     uint32_t m_dwTsSize = 8;
     uint32_t m_dwDataEncoding = 0;

@@ -656,16 +656,18 @@ std::vector<std::string> vsFilesStartingWith(const std::string& sStem) {
   return vs;
 }
 
-// A recording in a timestamp mode (one stamp per trigger, the card marked
-// as the one holding the stamps) converted to every output format. When
-// the card took no stamps, no format leaves an empty companion file: every
-// file of the output holds something, and every WAVE file among them opens
-// in Python's wave module. When it took stamps, the timestamp file holds
-// each of them (raw 64-bit words for WAVE and pure binary, one decimal
-// line each for ASCII).
+// Recordings in a timestamp mode (one stamp per trigger, the card marked
+// as the one holding the stamps) and in a mode with slow data, converted
+// to every output format. Without stamps no format leaves a timestamp
+// file; every file of the output holds something (but the raw slow-data
+// file of a recording without slow samples), and every WAVE file among
+// them opens in Python's wave module, with the samples (none for the
+// slow-data file). With stamps the timestamp file holds each of them (raw
+// 64-bit words for WAVE and pure binary, one decimal line each for ASCII).
 TEST_F(ConvFiles, CompanionFilesExistOnlyWithTheirContent) {
   constexpr uint32_t kModeStampPerTrigger = 1024;
   constexpr uint32_t kStampCard = 0x10000000;
+  constexpr uint32_t kModeSlowData = 128;
   struct SRow {
     const char* pszFormat;
     const char* pszExt;
@@ -676,12 +678,21 @@ TEST_F(ConvFiles, CompanionFilesExistOnlyWithTheirContent) {
       {"matlab", "mat", nullptr}, {"vcd", "vcd", nullptr},     {"qvx", "qvxdat", nullptr},
       {"qzb", "qzb", nullptr},
   };
-  for (const uint32_t dwStamps : {0u, 3u}) {
-    const std::string sSet = "ts" + std::to_string(dwStamps);
+  struct SSource {
+    const char* pszSet;
+    uint32_t dwFlags;
+    uint32_t dwStamps;
+  };
+  const SSource aoSources[] = {{"ts0", kModeStampPerTrigger | kStampCard, 0},
+                               {"ts3", kModeStampPerTrigger | kStampCard, 3},
+                               {"aba", kModeSlowData, 0}};
+  for (const SSource& oSource : aoSources) {
+    const uint32_t dwStamps = oSource.dwStamps;
+    const std::string sSet = oSource.pszSet;
     const std::string sSource = sPath(sSet + "_in.qvxdat");
-    ASSERT_EQ(dwSaveSource(1, sSource, kModeStampPerTrigger | kStampCard, dwStamps), 0u);
+    ASSERT_EQ(dwSaveSource(1, sSource, oSource.dwFlags, dwStamps), 0u);
     for (const SRow& o : aoRows) {
-      SCOPED_TRACE(std::to_string(dwStamps) + " stamps, -f " + o.pszFormat);
+      SCOPED_TRACE(sSet + ", -f " + o.pszFormat);
       const std::string sStem = sSet + "_out_" + o.pszFormat;
       const std::string sOutput = sPath(sStem + "." + o.pszExt);
       const SRunResult oRun = oRunConverter({"-q", "-i", sSource, "-f", o.pszFormat, "-o", sOutput});
@@ -690,12 +701,18 @@ TEST_F(ConvFiles, CompanionFilesExistOnlyWithTheirContent) {
       std::string sListed;
       for (const std::string& s : vsFiles) sListed += s + " ";
       std::vector<std::string> vsWave;
+      std::string sFrames;  // what Python is to read from them
       for (const std::string& sName : vsFiles) {
         const std::string sFull = std::string(QVX_TEST_TMPDIR) + "/" + sName;
-        EXPECT_GT(sReadFile(sFull).size(), 0u) << sName << " is empty";
+        const bool bSlow = sName.find("_SlowABA") != std::string::npos;
+        if (sName != m_sPrefix + sStem + "_SlowABA.bin") {
+          EXPECT_GT(sReadFile(sFull).size(), 0u) << sName << " is empty";
+        }
         const bool bStampFile = o.pszStampFile && sName == m_sPrefix + sStem + o.pszStampFile;
-        if (sName.size() > 4 && sName.compare(sName.size() - 4, 4, ".wav") == 0 && !bStampFile)
+        if (sName.size() > 4 && sName.compare(sName.size() - 4, 4, ".wav") == 0 && !bStampFile) {
           vsWave.push_back(sFull);
+          sFrames += std::to_string(kChannels) + " " + std::to_string(bSlow ? 0 : kLen) + "\n";
+        }
       }
       if (o.pszStampFile) {
         const std::string sStamps = sReadFile(sPath(sStem + o.pszStampFile));
@@ -725,7 +742,7 @@ TEST_F(ConvFiles, CompanionFilesExistOnlyWithTheirContent) {
       oSpec.vsArgs.insert(oSpec.vsArgs.end(), vsWave.begin(), vsWave.end());
       const SRunResult oPython = oRunChild(oSpec);
       EXPECT_EQ(oPython.nExit, 0) << sListed << oPython.sErr;
-      EXPECT_EQ(oPython.sOut, std::to_string(kChannels) + " " + std::to_string(kLen) + "\n") << sListed;
+      EXPECT_EQ(oPython.sOut, sFrames) << sListed;
     }
   }
 }
