@@ -48,6 +48,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "qvxe_structs.h"
@@ -189,6 +190,11 @@ public:
     virtual uint32_t dwClose(bool bAbort);
     // 13: removes the file's disk files. Base: 0.
     virtual uint32_t dwDeleteFiles();
+    // After the close: names (without folder) of side files the writer
+    // created and removed again because nothing went into them. A file of
+    // an older set under such a name must not come back beside the new
+    // set. Base: none.
+    virtual std::vector<std::wstring> oGivenUpFiles() const { return {}; }
     // Every lock still held on the file's sorted blocks is given back; the
     // cache table goes to the engine log before and after. The raw blocks
     // stay as they are (an in-memory file's raw blocks are its only copy).

@@ -132,7 +132,7 @@ void QVXEReplaceJournal::vPutBack()
     m_oKept.clear();
 }
 
-void QVXEReplaceJournal::vCommit()
+void QVXEReplaceJournal::vCommit(const std::vector<std::wstring>& roGivenUp)
 {
     if (!m_bActive)
         return;
@@ -142,7 +142,8 @@ void QVXEReplaceJournal::vCommit()
     const std::vector<std::wstring> oNow = oListSet();
     std::vector<std::pair<std::wstring, std::wstring>> oUnused;
     for (const auto& roKept : m_oKept) {
-        if (std::binary_search(oNow.begin(), oNow.end(), roKept.first))
+        if (std::binary_search(oNow.begin(), oNow.end(), roKept.first) ||
+            std::find(roGivenUp.begin(), roGivenUp.end(), roKept.first) != roGivenUp.end())
             dwFileDelete((m_wsFolder + roKept.second).c_str());
         else
             oUnused.push_back(roKept);

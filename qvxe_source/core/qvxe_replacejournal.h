@@ -47,7 +47,9 @@ public:
     // absent (otherwise the writer's open fails because it exists).
     // pwszHeaderSuffix: the format's text header suffix, null for none.
     void vBegin(const std::wstring& rwsMain, const wchar_t* pwszHeaderSuffix, bool bWriting, bool bOverwrite);
-    void vCommit();
+    // roGivenUp: names (without folder) the new set created and removed
+    // again; what was kept aside under them goes as well.
+    void vCommit(const std::vector<std::wstring>& roGivenUp = {});
     void vDiscard();
 
     // Whether a failed close of the file discards the new set: the file is

@@ -460,9 +460,10 @@ uint32_t QVXEData::dwCloseTaken(QVXEFileVirt* poFile, const std::shared_ptr<QVXE
         poFile->dwDeleteFiles();
         roJournal->vDiscard();
     }
+    const std::vector<std::wstring> oGivenUp = poFile->oGivenUpFiles();
     delete poFile;
     if (roJournal)
-        roJournal->vCommit();
+        roJournal->vCommit(oGivenUp);
     return dwResult;
 }
 

@@ -370,6 +370,7 @@ uint32_t QVXEFileSet::dwCloseSetFiles()
         const uint32_t dwClose = dwFileClose(m_qwTsHandle);
         m_qwTsHandle = 0;
         vNote(dwFlush ? dwFlush : dwClose);
+        vRemoveEmptyTimestampFile();
     }
     for (QVXEFilePart& roPart : m_oSlowParts)
         vNote(roPart.dwCloseAll(true));
@@ -383,9 +384,33 @@ void QVXEFileSet::vCloseSetHandles()
     if (m_qwTsHandle) {
         dwFileClose(m_qwTsHandle);
         m_qwTsHandle = 0;
+        vRemoveEmptyTimestampFile();
     }
     for (QVXEFilePart& roPart : m_oSlowParts)
         roPart.dwCloseAll(false);
+}
+
+void QVXEFileSet::vRemoveEmptyTimestampFile()
+{
+    // The file is created when the channels are prepared, before anyone
+    // knows whether the card records stamps (a timestamp mode with the
+    // stamps off sends none). Kept, it would stay empty, under the WAVE
+    // name a file no tool opens; a reader of the set without it falls back
+    // to the channel type without stamps, which is what an empty file
+    // gave it too. The file was created or emptied by this set, so nothing
+    // stored is lost. (A slow-data file stays even without samples: the
+    // set's slow channels are read from it.)
+    if (bWriting() && !bIsReadOnly() && !m_bTsStored && !m_wsTsName.empty())
+        vGiveUp({m_wsTsName});
+}
+
+void QVXEFileSet::vGiveUp(const std::vector<std::wstring>& roPaths)
+{
+    for (const std::wstring& rwsPath : roPaths) {
+        dwFileDelete(rwsPath.c_str());
+        const size_t nSlash = rwsPath.find_last_of(L'/');
+        m_oGivenUp.push_back(nSlash == std::wstring::npos ? rwsPath : rwsPath.substr(nSlash + 1));
+    }
 }
 
 void QVXEFileSet::vDeleteSetFiles(const wchar_t* pwszHeaderSuffix)

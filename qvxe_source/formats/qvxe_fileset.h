@@ -370,6 +370,13 @@ protected:
     uint32_t m_dwPartFailure = 0;
     // Closes every handle without flushing.
     void vCloseSetHandles();
+    // Writing: removes the timestamp file this set created (its handle
+    // just closed) when no timestamp was stored in it.
+    void vRemoveEmptyTimestampFile();
+    // Removes the files and notes their names as given up.
+    void vGiveUp(const std::vector<std::wstring>& roPaths);
+    // The side files removed so (names without folder).
+    std::vector<std::wstring> oGivenUpFiles() const override { return m_oGivenUp; }
     // Closes and removes every data file with its text header (suffix), the
     // slow-data files and the timestamp file; removal results are ignored.
     void vDeleteSetFiles(const wchar_t* pwszHeaderSuffix);
@@ -460,6 +467,14 @@ protected:
     std::vector<CardState> m_oCards;
     std::vector<uint32_t> m_oRawFormats;     // per card, 0 until its first block
     uint64_t m_qwTsHandle = 0;
+    // Writing: some timestamp reached the timestamp file. A set in a
+    // timestamp mode whose card recorded none leaves no empty file behind
+    // (file mutex held to set; read once the set's writers have ended).
+    std::atomic<bool> m_bTsStored{false};
+    // The name the timestamp file was opened under (the split bit that
+    // shapes the name may change while the set is written).
+    std::wstring m_wsTsName;
+    std::vector<std::wstring> m_oGivenUp;
     ST_QVXE_IMPORTPARAM m_oImportParam;
     uint32_t m_dwTsSize = 8;
     uint32_t m_dwDataEncoding = 0;

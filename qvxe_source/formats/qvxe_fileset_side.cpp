@@ -191,6 +191,8 @@ uint32_t QVXEFileSet::dwStoreTimestampBlock(QVXEBlockRawBase* poBlock)
     // not reach the file must not answer for them.
     if (dwErr)
         poBlock->vSetValid(false);
+    else if (poBlock->poHeader()->dwDataSize > 0)
+        m_bTsStored = true;
     vReleaseTakenBlock(poBlock);
     if (dwErr && bLog())
         vLogMessage(0, "%s - error 0x%x\n", "dwWriteRawTSBlocks", dwErr);
@@ -295,7 +297,8 @@ uint32_t QVXEFileSet::dwOpenSideFiles(uint32_t dwCard, uint32_t a, uint32_t b, u
     const uint32_t dwFlags = bReading() ? QVXE_FOPEN_READ : dwWriteFlags;
     if (bStamps && !m_qwTsHandle) {
         const bool bSplit = (dwGetFileFlags() & QVXE_FILEFLAG_SPLIT) != 0;
-        const uint32_t dwErr = dwFileOpen(sGetTimestampFileName(m_wsFirst).c_str(), dwFlags, &m_qwTsHandle);
+        m_wsTsName = sGetTimestampFileName(m_wsFirst);
+        const uint32_t dwErr = dwFileOpen(m_wsTsName.c_str(), dwFlags, &m_qwTsHandle);
         if (dwErr == QVXE_ERR_FILE_NOT_FOUND && bReading()) {
             if (lGetDebugLevel() <= 2)
                 vLogMessage(0, "%s - could not find timestamp file. Reverting to non-timestamp channel types\n",

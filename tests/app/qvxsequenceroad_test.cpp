@@ -3,9 +3,11 @@
 // t.qvxseq" through the program's own start-up (runQuvex6) on the demo
 // digitizer. The script exports before any data (nothing is written, the
 // script goes on), loads a setup, takes two Singleshots in a loop waiting
-// for each, exports ASCII, calls a program, waits a second and quits: the
-// program ends by itself with 0, one date-stamped ASCII file holds the
-// acquired numbers (read by Python) and the program's marker exists. A
+// for each, exports ASCII, WAVE and pure binary, calls a program, waits a
+// second and quits: the program ends by itself with 0, one date-stamped
+// ASCII file holds the acquired numbers (read by Python), the WAVE export
+// opens in Python's wave module, no exported file is empty and the
+// program's marker exists. A
 // first run of the program writes the setup (trigger enabled) the script
 // loads.
 #include <QAction>
@@ -13,8 +15,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -129,6 +133,8 @@ int main(int, char *[])
                    "  QVX_WAIT_JOBS_DONE\n"
                    "QVX_LOOP_END\n"
                    "QVX_EXPORT_DATA ASCII " + g_sDir + "/out.txt\n"
+                   "QVX_EXPORT_DATA WAV " + g_sDir + "/out.wav\n"
+                   "QVX_EXPORT_DATA BIN " + g_sDir + "/out.bin\n"
                    "QVX_CALL_PROGRAM /bin/touch " + sMarker + "\n"
                    "QVX_WAIT_SEC 1\n"
                    "QVX_APP_QUIT\n").toUtf8());
@@ -163,6 +169,29 @@ int main(int, char *[])
                        g_sDir + "/" + lsOut.at(0)});
         vCheck(oPython.waitForFinished(30000) && oPython.exitCode() == 0,
                "the export does not read as numbers: " + QString::fromUtf8(oPython.readAllStandardError()));
+    }
+    // The WAVE and pure binary exports: no file of theirs is empty (a
+    // Singleshot takes no timestamps, so there is no timestamp file), and
+    // every WAVE file opens in Python's wave module.
+    const QStringList lsSets = QDir(g_sDir).entryList({"out_*"}, QDir::Files, QDir::Name);
+    QStringList lsWave;
+    for (const QString &sName : lsSets) {
+        vCheck(QFileInfo(g_sDir + "/" + sName).size() > 0, "an empty export file: " + sName);
+        if (sName.endsWith(".wav"))
+            lsWave.append(g_sDir + "/" + sName);
+    }
+    vCheck(lsWave.size() == 1 && lsSets.filter(QRegularExpression("_0\\.bin$")).size() == 1,
+           "the WAVE and pure binary exports: " + lsSets.join(' '));
+    if (!lsWave.isEmpty()) {
+        QProcess oPython;
+        oPython.start("/usr/bin/python3", QStringList{"-c",
+                                                      "import sys, wave\n"
+                                                      "for f in sys.argv[1:]:\n"
+                                                      "    w = wave.open(f, 'rb')\n"
+                                                      "    assert w.getnframes() > 100, (f, w.getnframes())\n"}
+                                              + lsWave);
+        vCheck(oPython.waitForFinished(30000) && oPython.exitCode() == 0,
+               "a WAVE export does not open: " + QString::fromUtf8(oPython.readAllStandardError()));
     }
     vCheck(QFile::exists(sMarker), "the called program left no marker");
 

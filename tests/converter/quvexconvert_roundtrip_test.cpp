@@ -316,8 +316,11 @@ class ConvFiles : public ::testing::Test {
     return QVXFile_dwOpenFile(m_hEngine, dwType, &oParam, dwMode, ph);
   }
 
-  // An in-memory file with the known samples at kRate.
-  QVXE_FILE_HANDLE hMemorySource() {
+  // An in-memory file with the known samples at kRate; the channel
+  // records carry dwFlags, and card 0 gets dwStamps timestamps (stamp i
+  // has the value kStampBase + 1000 i).
+  static constexpr uint64_t kStampBase = 0x100000007ull;
+  QVXE_FILE_HANDLE hMemorySource(uint32_t dwFlags = 0, uint32_t dwStamps = 0) {
     ST_QVXE_OPENPARAM oParam;
     std::memset(&oParam, 0, sizeof oParam);
     QVXE_FILE_HANDLE h = nullptr;
@@ -337,6 +340,7 @@ class ConvFiles : public ::testing::Test {
       oRec.MinRange = -1.0;
       oRec.OrigMaxRange = 1000;
       oRec.OrigMinRange = -1000;
+      oRec.Flags = dwFlags;
       EXPECT_EQ(QVXFile_dwSetChannelInfo(m_hEngine, h, c, 0, &oRec), 0u);
     }
     const uint32_t dwPiece = 8192;
@@ -355,12 +359,22 @@ class ConvFiles : public ::testing::Test {
       const int32_t lCount = static_cast<int32_t>(std::min<uint64_t>(dwPiece, kLen - p));
       EXPECT_EQ(QVXFile_dwWriteBlock(m_hEngine, h, &oReq, &oData, lCount), 0u);
     }
+    if (dwStamps) {
+      std::vector<ST_QVXE_TIMESTAMP> voStamps(dwStamps);
+      std::memset(voStamps.data(), 0, voStamps.size() * sizeof(ST_QVXE_TIMESTAMP));
+      for (uint32_t i = 0; i < dwStamps; ++i) {
+        const uint64_t qw = kStampBase + 1000ull * i;
+        voStamps[i].dwStampH = static_cast<uint32_t>(qw >> 32);
+        voStamps[i].dwStampL = static_cast<uint32_t>(qw);
+      }
+      EXPECT_EQ(QVXFile_dwWriteTimeStamps(m_hEngine, h, 0, 0, voStamps.data(), dwStamps), 0u);
+    }
     return h;
   }
 
   // A disk file of the type made from the in-memory file by save-as.
-  uint32_t dwSaveSource(uint32_t dwType, const std::string& sFile) {
-    QVXE_FILE_HANDLE hMemory = hMemorySource();
+  uint32_t dwSaveSource(uint32_t dwType, const std::string& sFile, uint32_t dwFlags = 0, uint32_t dwStamps = 0) {
+    QVXE_FILE_HANDLE hMemory = hMemorySource(dwFlags, dwStamps);
     QVXE_FILE_HANDLE hDisk = nullptr;
     uint32_t dwErr = dwOpen(dwType, sFile, QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE, &hDisk);
     if (dwErr == 0) {
@@ -627,6 +641,111 @@ const SRoundTripRow kRoundTripRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Formats, ConvRoundTrip, ::testing::ValuesIn(kRoundTripRows),
                          [](const ::testing::TestParamInfo<SRoundTripRow>& o) { return std::string(o.param.pszName); });
+
+// ---- companion files ----
+
+// The names of this test's files that start with sStem.
+std::vector<std::string> vsFilesStartingWith(const std::string& sStem) {
+  std::vector<std::string> vs;
+  DIR* poDir = opendir(QVX_TEST_TMPDIR);
+  if (!poDir) return vs;
+  while (const dirent* po = readdir(poDir))
+    if (std::strncmp(po->d_name, sStem.c_str(), sStem.size()) == 0) vs.push_back(po->d_name);
+  closedir(poDir);
+  std::sort(vs.begin(), vs.end());
+  return vs;
+}
+
+// Recordings in a timestamp mode (one stamp per trigger, the card marked
+// as the one holding the stamps) and in a mode with slow data, converted
+// to every output format. Without stamps no format leaves a timestamp
+// file; every file of the output holds something (but the raw slow-data
+// file of a recording without slow samples), and every WAVE file among
+// them opens in Python's wave module, with the samples (none for the
+// slow-data file). With stamps the timestamp file holds each of them (raw
+// 64-bit words for WAVE and pure binary, one decimal line each for ASCII).
+TEST_F(ConvFiles, CompanionFilesExistOnlyWithTheirContent) {
+  constexpr uint32_t kModeStampPerTrigger = 1024;
+  constexpr uint32_t kStampCard = 0x10000000;
+  constexpr uint32_t kModeSlowData = 128;
+  struct SRow {
+    const char* pszFormat;
+    const char* pszExt;
+    const char* pszStampFile;  // suffix of the timestamp file, null: none
+  };
+  const SRow aoRows[] = {
+      {"wave", "wav", "_TS.wav"}, {"bin", "bin", "_TS.bin"},   {"ascii", "txt", "_TS.txt"},
+      {"matlab", "mat", nullptr}, {"vcd", "vcd", nullptr},     {"qvx", "qvxdat", nullptr},
+      {"qzb", "qzb", nullptr},
+  };
+  struct SSource {
+    const char* pszSet;
+    uint32_t dwFlags;
+    uint32_t dwStamps;
+  };
+  const SSource aoSources[] = {{"ts0", kModeStampPerTrigger | kStampCard, 0},
+                               {"ts3", kModeStampPerTrigger | kStampCard, 3},
+                               {"aba", kModeSlowData, 0}};
+  for (const SSource& oSource : aoSources) {
+    const uint32_t dwStamps = oSource.dwStamps;
+    const std::string sSet = oSource.pszSet;
+    const std::string sSource = sPath(sSet + "_in.qvxdat");
+    ASSERT_EQ(dwSaveSource(1, sSource, oSource.dwFlags, dwStamps), 0u);
+    for (const SRow& o : aoRows) {
+      SCOPED_TRACE(sSet + ", -f " + o.pszFormat);
+      const std::string sStem = sSet + "_out_" + o.pszFormat;
+      const std::string sOutput = sPath(sStem + "." + o.pszExt);
+      const SRunResult oRun = oRunConverter({"-q", "-i", sSource, "-f", o.pszFormat, "-o", sOutput});
+      ASSERT_EQ(oRun.nExit, 0) << oRun.sErr;
+      const std::vector<std::string> vsFiles = vsFilesStartingWith(m_sPrefix + sStem);
+      std::string sListed;
+      for (const std::string& s : vsFiles) sListed += s + " ";
+      std::vector<std::string> vsWave;
+      std::string sFrames;  // what Python is to read from them
+      for (const std::string& sName : vsFiles) {
+        const std::string sFull = std::string(QVX_TEST_TMPDIR) + "/" + sName;
+        const bool bSlow = sName.find("_SlowABA") != std::string::npos;
+        if (sName != m_sPrefix + sStem + "_SlowABA.bin") {
+          EXPECT_GT(sReadFile(sFull).size(), 0u) << sName << " is empty";
+        }
+        const bool bStampFile = o.pszStampFile && sName == m_sPrefix + sStem + o.pszStampFile;
+        if (sName.size() > 4 && sName.compare(sName.size() - 4, 4, ".wav") == 0 && !bStampFile) {
+          vsWave.push_back(sFull);
+          sFrames += std::to_string(kChannels) + " " + std::to_string(bSlow ? 0 : kLen) + "\n";
+        }
+      }
+      if (o.pszStampFile) {
+        const std::string sStamps = sReadFile(sPath(sStem + o.pszStampFile));
+        if (dwStamps == 0) {
+          EXPECT_EQ(std::find(vsFiles.begin(), vsFiles.end(), m_sPrefix + sStem + o.pszStampFile), vsFiles.end())
+              << "a timestamp file without stamps: " << sListed;
+        } else if (std::string(o.pszExt) == "txt") {
+          std::string sExpected;
+          for (uint32_t i = 0; i < dwStamps; ++i) sExpected += std::to_string(kStampBase + 1000ull * i) + "\n";
+          EXPECT_EQ(sStamps, sExpected);
+        } else {
+          ASSERT_EQ(sStamps.size(), dwStamps * 8u) << sListed;
+          for (uint32_t i = 0; i < dwStamps; ++i) {
+            const uint64_t qw = dwU32(sStamps, 8 * i) | uint64_t(dwU32(sStamps, 8 * i + 4)) << 32;
+            EXPECT_EQ(qw, kStampBase + 1000ull * i) << "stamp " << i;
+          }
+        }
+      }
+      if (vsWave.empty() || access("/usr/bin/python3", X_OK) != 0) continue;
+      SRunSpec oSpec;
+      oSpec.sProgram = "/usr/bin/python3";
+      oSpec.vsArgs = {"-c",
+                      "import sys, wave\n"
+                      "for f in sys.argv[1:]:\n"
+                      "    w = wave.open(f, 'rb')\n"
+                      "    print(w.getnchannels(), w.getnframes())\n"};
+      oSpec.vsArgs.insert(oSpec.vsArgs.end(), vsWave.begin(), vsWave.end());
+      const SRunResult oPython = oRunChild(oSpec);
+      EXPECT_EQ(oPython.nExit, 0) << sListed << oPython.sErr;
+      EXPECT_EQ(oPython.sOut, sFrames) << sListed;
+    }
+  }
+}
 
 // ---- large pure binary copies ----
 

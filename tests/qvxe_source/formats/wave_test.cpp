@@ -926,6 +926,31 @@ TEST_F(WaveTest, WrittenTimestampFile)
     EXPECT_EQ(dwAt(s, 56, 4), 102u);
 }
 
+// A set written in a timestamp mode whose card sent no stamps keeps no
+// timestamp file, not even the stale one of an earlier set of that name
+// (its stamps would pass for this set's); the set reads back in the plain
+// mode. A neighbour's timestamp file under another name stays.
+TEST_F(WaveTest, NoStampsLeaveNoTimestampFile)
+{
+    vWriteText(strPath("run_TS.wav"), std::string(64, '\x5a'));
+    vWriteText(strPath("other_TS.wav"), std::string(16, '\x5a'));
+    QVXE_FILE_HANDLE h = hOpen("run.wav", QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE);
+    poPrepare(h, 1, 2, 1000, nullptr, 16, 1024 | QVXE_CHFLAG_TS_CARD, 3000);
+    const std::vector<std::vector<int16_t>> oCh = oSamples(2, 3000, 5);
+    ASSERT_EQ(dwWrite(h, oCh, 0, 3000, 1000), 0u);
+    ASSERT_EQ(QVXFile_dwCloseFile(m_hEngine, h), 0u);
+    EXPECT_FALSE(fs::exists(strPath("run_TS.wav")));
+    EXPECT_EQ(fs::file_size(strPath("other_TS.wav")), 16u);
+
+    h = hOpen("run.wav", QVXE_OPENMODE_READ);
+    ASSERT_NE(h, nullptr);
+    ST_QVXE_CHINFO oRec;
+    ASSERT_EQ(QVXFile_dwGetChannelInfo(m_hEngine, h, 1, 0, 0, &oRec), 0u);
+    EXPECT_EQ(oRec.Flags & 0xFFFF, 0u);
+    EXPECT_EQ(qwJoinHL(oRec.LenH, oRec.LenL), 3000u);
+    QVXFile_dwCloseFile(m_hEngine, h);
+}
+
 // A later part of a segmented recording (segments of 1000, its first
 // sample 2500) starts at timestamp 2, 500 samples into its segment.
 TEST_F(WaveTest, LaterSegmentedPartFindsItsTimestamps)
