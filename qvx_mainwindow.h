@@ -1405,6 +1405,11 @@ private:
     // a load the docks are first brought back onto the screen.
     void vSetupFileBecameCurrent(const QString &sPath, bool bAddToRecent, bool bKeepDocksOnScreen);
     bool bLoadingSetup = false;
+    // Set once the constructor has built the whole window. Before, the
+    // start-up may wait in a modal box of its own (the start manager's card
+    // choice) with the display area, the docks and the exit questions not
+    // made yet.
+    bool bBuilt = false;
     // The file the running load reads (relative paths in it resolve beside it).
     QString sLoadingSetupFile;
     // A close that came while a setup was being loaded: taken up (queued)
