@@ -404,6 +404,7 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
     Q_EMIT poSettings->sigAddFileChannel(poMiscChannel);
 
     // 39.
+    bBuilt = true;
     poStartupTimer->start(100);
     poSplashScreen->hide();
     delete poSplashScreen;

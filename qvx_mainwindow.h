@@ -67,6 +67,7 @@ class QVX_DlgProjectInfos;
 class QVX_DlgProjectNavigator;
 class QVX_DlgPulseGenerator;
 class QVX_DlgSelectFile;
+class QVX_DlgSignalGenerator;
 class QVX_DlgTimestampSettings;
 class QVX_DlgTimestampTableDialog;
 class QVX_DlgTrigSettings;
@@ -1405,6 +1406,17 @@ private:
     // a load the docks are first brought back onto the screen.
     void vSetupFileBecameCurrent(const QString &sPath, bool bAddToRecent, bool bKeepDocksOnScreen);
     bool bLoadingSetup = false;
+    // The easy generator, made on first use, as a child of this window: made
+    // while no window was active (no window manager, another program in
+    // front, a box of the project open) it has no parent and would keep the
+    // program running after this window closed, its Start reaching the
+    // released cards.
+    QVX_DlgSignalGenerator *poEasyGenerator();
+    // Set once the constructor has built the whole window. Before, the
+    // start-up may wait in a modal box of its own (the start manager's card
+    // choice) with the display area, the docks and the exit questions not
+    // made yet.
+    bool bBuilt = false;
     // The file the running load reads (relative paths in it resolve beside it).
     QString sLoadingSetupFile;
     // A close that came while a setup was being loaded: taken up (queued)

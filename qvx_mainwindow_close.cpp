@@ -63,6 +63,16 @@ void QVX_MainWindow::closeEvent(QCloseEvent *poEvent)
             poProject->vRemoveTemporaryDemoCards();
     };
 
+    // A window still being built has nothing to end yet, and its exit
+    // sequence would reach the parts not made (the display area first).
+    // The start-up is then waiting in a box of its own, whose own close
+    // (the start manager's Cancel) ends the program when the user wants.
+    if (!bBuilt) {
+        qInfo().noquote() << "Close ignored: the main window is still being built";
+        poEvent->ignore();
+        return;
+    }
+
     // A setup load lets events through while it waits for the preview and
     // the jobs: a close taken then would end the project and release the
     // cards under the apply, which shows the window again afterwards, with

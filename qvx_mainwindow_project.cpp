@@ -101,12 +101,12 @@ bool QVX_MainWindow::bEasyGeneratorShown() const
 
 bool QVX_MainWindow::bStoreEasyGeneratorSetup(const QString &sPath)
 {
-    return QVX_DlgSignalGenerator::poGetInstance()->vStoreSetup(sPath);
+    return poEasyGenerator()->vStoreSetup(sPath);
 }
 
 void QVX_MainWindow::vLoadEasyGeneratorSetup(const QString &sPath, bool bApplyInUse)
 {
-    QVX_DlgSignalGenerator::poGetInstance()->vLoadSetup(sPath, bApplyInUse);
+    poEasyGenerator()->vLoadSetup(sPath, bApplyInUse);
 }
 
 bool QVX_MainWindow::bReadTemplateImagePaths(const QString &sTemplateFile, QStringList *plsImages)

@@ -148,9 +148,25 @@ bool QVX_MainWindow::bFileInfoQueryPassed()
     return oQuery.exec() == QDialog::Accepted;
 }
 
-void QVX_MainWindow::slStartEasyGenerator()
+QVX_DlgSignalGenerator *QVX_MainWindow::poEasyGenerator()
 {
     QVX_DlgSignalGenerator *poGenerator = QVX_DlgSignalGenerator::poGetInstance();
+    if (poGenerator->parentWidget() != this) {
+        // A new parent hides the window; it stays where it was.
+        const bool bShown = poGenerator->isVisible();
+        const QPoint oPos = poGenerator->pos();
+        poGenerator->setParent(this, poGenerator->windowFlags());
+        if (bShown) {
+            poGenerator->move(oPos);
+            poGenerator->show();
+        }
+    }
+    return poGenerator;
+}
+
+void QVX_MainWindow::slStartEasyGenerator()
+{
+    QVX_DlgSignalGenerator *poGenerator = poEasyGenerator();
     if (poGenerator->isVisible()) {
         poGenerator->activateWindow();
         poGenerator->raise();

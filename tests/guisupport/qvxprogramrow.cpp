@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QAbstractButton>
@@ -41,6 +42,48 @@ Row g_oRow;
 // process starts (a script run, say) is left alone.
 bool g_bRowRunning = false;
 
+// " (open: <class> <title>, ...)" for every visible top-level widget but
+// poWindow, or nothing: a box left open is the usual reason a step never
+// ends.
+QString sOpenWindows(const QWidget* poWindow)
+{
+    QStringList lsOpen;
+    for (QWidget* poTop : QApplication::topLevelWidgets())
+        if (poTop->isVisible() && poTop != poWindow)
+            lsOpen << QString::fromLatin1(poTop->metaObject()->className()) + " " + poTop->windowTitle();
+    return lsOpen.isEmpty() ? QString() : " (open: " + lsOpen.join(", ") + ")";
+}
+
+// Ends a program whose window did not come up. The start-up may wait in a
+// box of its own (the start manager when it cannot choose the cards by
+// itself) while the window is still being built and ignores closes: each
+// box is closed as its window button does, a box that refuses that is
+// rejected, and the window is closed once it shows.
+void vEndStartup()
+{
+    auto* poTimer = new QTimer(qApp);
+    QObject::connect(poTimer, &QTimer::timeout, [poTimer]() {
+        if (QWidget* poModal = QApplication::activeModalWidget()) {
+            rlsFailures().append("the start-up waited in " + QString::fromLatin1(poModal->metaObject()->className()) +
+                                 " " + poModal->windowTitle());
+            if (!poModal->close())
+                if (auto* poDialog = qobject_cast<QDialog*>(poModal))
+                    poDialog->reject();
+            return;
+        }
+        QVX_MainWindow* poWindow = poFindWindow();
+        if (poWindow && !poWindow->isVisible())
+            return;
+        poTimer->stop();
+        poTimer->deleteLater();
+        if (poWindow)
+            poWindow->close();
+        else
+            QApplication::exit(1);
+    });
+    poTimer->start(20);
+}
+
 void vStartWatching()
 {
     auto poClock = std::make_shared<QElapsedTimer>();
@@ -71,11 +114,8 @@ void vStartWatching()
             g_oRow.fnRun(poWindow);
         } else if (poClock->elapsed() > g_oRow.llBoundMs) {
             poTimer->stop();
-            rlsFailures().append("the main window did not come up within the bound");
-            if (poWindow)
-                poWindow->close();
-            else
-                QApplication::exit(1);
+            rlsFailures().append("the main window did not come up within the bound" + sOpenWindows(poWindow));
+            vEndStartup();
         }
     });
     poTimer->start(20);
@@ -144,12 +184,7 @@ void vPoll(QVX_MainWindow* poWindow, std::function<bool()> fnDone, std::function
         } else if (poClock->elapsed() > llBoundMs) {
             poTimer->stop();
             poTimer->deleteLater();
-            // A dialog left open is the usual reason a step never ends.
-            QStringList lsOpen;
-            for (QWidget* poTop : QApplication::topLevelWidgets())
-                if (poTop->isVisible() && poTop != poWindow)
-                    lsOpen << QString::fromLatin1(poTop->metaObject()->className()) + " " + poTop->windowTitle();
-            rlsFailures().append(sWhat + (lsOpen.isEmpty() ? QString() : " (open: " + lsOpen.join(", ") + ")"));
+            rlsFailures().append(sWhat + sOpenWindows(poWindow));
             poWindow->close();
         }
     });

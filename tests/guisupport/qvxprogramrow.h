@@ -79,7 +79,9 @@ struct Row {
     QString sName;
     // The command line after "Quvex6".
     QStringList lsArgs{QStringLiteral("-sn100000")};
-    // How long each wait of the row may take.
+    // How long each wait of the row may take. A window that does not come
+    // up within it fails the row: the boxes its start-up waits in (the
+    // start manager, say) are named and closed, and the program ends.
     qint64 llBoundMs = 60000;
     // When set, runs once the home and its stored settings are made and
     // before the program starts, with the home's path (e.g. to fill the
