@@ -588,7 +588,7 @@ uint32_t QVXEFileVirt::dwCutTimestamps(CutRun& roRun)
     // Where the stamps come from: the card marked as holding the file's
     // stamps (first among the analog, then the digital records), else the
     // first selected card whose channels were recorded in a stamp mode.
-    ST_QVXE_CHINFO oRecord;
+    ST_QVXE_CHINFO oRecord{};
     bool bFound = false;
     uint32_t dwStampCard = 0;
     for (uint32_t dwKind = 0; dwKind < 2 && !bFound; ++dwKind) {
