@@ -648,6 +648,10 @@ void QVX_JobAverageSignal::vReleaseStoredResults(const QMap<QString, QVariant>& 
         poAv->vSetName(sName);
         if (oColor.isValid())
             poAv->vSetColor(oColor);
+        // From now on the file is this job's result, which the user never
+        // opened as such: no question about computing its preview data.
+        if (poStorage->lGetPreviewState(false) == QVX_File::kPreviewUnchecked)
+            poStorage->vSetPreviewState(false, QVX_File::kPreviewDeclined);
         poAv->vSetFile(poStorage);
         poAv->vSetIndexInFile(lIndex);
         if (!poStorage->voGetChannels().contains(poAv))

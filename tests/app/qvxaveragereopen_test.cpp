@@ -226,11 +226,13 @@ void QVX_AverageReopenTest::reopen()
         QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
     }
     QTRY_VERIFY_WITH_TIMEOUT(bIdle(m_poWindow), 30000);
-    // Answered No: the result's preview data are not computed.
-    A oPreview("QVX_DlgDoNotAskAgainMessageBox", A::actClick(QMessageBox::No), 120000);
-    m_poWindow->poActToggleTriggerEnable->setChecked(true);
-    m_poWindow->poActStartSingle->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(bIdle(m_poWindow) && bAverageComplete(), 120000);
+    {
+        // Answered No: the result's preview data are not computed.
+        A oPreview("QVX_DlgDoNotAskAgainMessageBox", A::actClick(QMessageBox::No), 120000);
+        m_poWindow->poActToggleTriggerEnable->setChecked(true);
+        m_poWindow->poActStartSingle->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(bIdle(m_poWindow) && bAverageComplete(), 120000);
+    }
     QVERIFY(qvxwait::bQueuedRoundTrip(m_poWindow, 2));
     m_vdShownRaw = vdReadFileSamples(poAverage());
     QVERIFY(!m_vdShownRaw.isEmpty());
@@ -268,9 +270,13 @@ void QVX_AverageReopenTest::reopen()
     QCOMPARE(sCheckCalcFolder(sWork() + "/" + sCopy, m_vdShownRaw), QString());
 
     // The next acquisition starts a new average: it is complete again only
-    // after all of its records.
+    // after all of its records. The reopened file is the job's own result
+    // now: no question about its preview data comes.
+    A oAsked("QVX_DlgDoNotAskAgainMessageBox", A::actClick(QMessageBox::No), 120000);
     m_poWindow->poActStartSingle->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(bIdle(m_poWindow) && bAverageComplete(), 120000);
+    QVERIFY(qvxwait::bQueuedRoundTrip(m_poWindow, 2));
+    QVERIFY2(!oAsked.bAnswered(), "asked whether to compute the reopened result's preview data");
     QVERIFY2(loAverages().size() == 1, qPrintable(sState()));
     // Written anew, not the project's saved file shown on.
     QVERIFY2(poAverage()->poGetFile()
