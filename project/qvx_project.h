@@ -27,6 +27,7 @@ class QTimer;
 class QVX_Channel;
 class QVX_Control;
 class QVX_Device;
+class QVX_File;
 class QVX_Job;
 class QVX_ProjectJobs;
 class QVX_Settings;
@@ -155,6 +156,9 @@ public:
     // "import/", rebuilding the record's two lists; the calculated channels'
     // names, colours and ids go into the project file the store writes.
     void vStoreCalcAndImportFiles();
+    // Writes the valid channels of a result held in the engine's cache as
+    // a native data file at sTarget; false when nothing was written.
+    bool bSaveCachedResult(QVX_File* poRecord, const QString& sTarget);
     // Writes setups/<name>.qvxeas; while the generator window is hidden,
     // offers to keep the signals it assigned to outputs in
     // import/easygenerator.qvxdat.

@@ -428,6 +428,17 @@ void QVX_Project::vCreateTemporaryProject()
 
 // --- What a save brings into the project ----------------------------------------------
 
+bool QVX_Project::bSaveCachedResult(QVX_File* poRecord, const QString& sTarget)
+{
+    std::vector<QVX_Channel*> voChannels;
+    for (QVX_FileChannel* poChannel : poRecord->voGetChannels())
+        if (poChannel && poChannel->bIsDataValid())
+            voChannels.push_back(poChannel);
+    if (voChannels.empty())
+        return false;
+    return bSaveChannelsToFile(sTarget, voChannels, voChannels.back()->poGetFileChannel()->qwGetLen(true));
+}
+
 void QVX_Project::vStoreCalcAndImportFiles()
 {
     const QString sFolder = m_oData.sGetFolder();
@@ -527,7 +538,11 @@ void QVX_Project::vStoreCalcAndImportFiles()
     if (!lsCalcs.isEmpty()) {
         QDir().mkpath(sCalc);
         for (const QString& rsPath : qAsConst(lsCalcs)) {
-            QString sName = QFileInfo(rsPath).fileName();
+            // A result kept in the engine's cache has no file to copy: it is
+            // written out as a data file of its own.
+            QVX_File* poRecord = m_poSettings->poFindFileStorage(rsPath);
+            const bool bCached = poRecord && poRecord->lGetFormat() != QVX_File::kFormatNative;
+            QString sName = bCached ? QFileInfo(rsPath).completeBaseName() + kDataSuffix : QFileInfo(rsPath).fileName();
             QString sTarget = sCalc + sName;
             lsOnDisk.removeOne(sName);
             if (rsPath == sTarget) {
@@ -555,7 +570,7 @@ void QVX_Project::vStoreCalcAndImportFiles()
                     QFile::remove(sTarget);
                 }
             }
-            if (bCopyNew(rsPath, sTarget))
+            if (bCached ? bSaveCachedResult(poRecord, sTarget) : bCopyNew(rsPath, sTarget))
                 m_oData.oCalcFiles << sName;
         }
     }

@@ -55,6 +55,12 @@ public:
     uint32_t dwGetNumAverages() const { return m_dwNumAverages; }
     void vSetNumAverages(uint32_t dwCount) { m_dwNumAverages = dwCount; }
     uint32_t dwGetAveragesDone() const { return m_dwAveragesDone; }
+    // A completed or running average taken back from a saved file.
+    void vSetAveragesDone(uint32_t dwDone) { m_dwAveragesDone = qMin(dwDone, m_dwNumAverages.load()); }
+    // Records in the average last written to the channel's file (0 before
+    // the first write); a saved project keeps it beside the file.
+    uint32_t dwGetAveragesWritten() const { return m_dwAveragesWritten; }
+    void vSetAveragesWritten(uint32_t dwDone) { m_dwAveragesWritten = dwDone; }
     // Runs between updates of the shown average; 0 updates after the last.
     uint32_t dwGetUpdatePeriod() const { return m_dwUpdatePeriod; }
     void vSetUpdatePeriod(uint32_t dwRuns) { m_dwUpdatePeriod = dwRuns; }
@@ -80,6 +86,7 @@ private:
     uint32_t m_dwSpare = 0;
     std::atomic<uint32_t> m_dwAveragesDone{0};
     std::atomic<uint32_t> m_dwUpdatePeriod{0};
+    std::atomic<uint32_t> m_dwAveragesWritten{0};
     int64_t m_qwBufferLen = 0;
     std::unique_ptr<int64_t[]> m_aqwSums;
     std::unique_ptr<double[]> m_adSums;

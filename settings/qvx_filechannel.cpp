@@ -636,7 +636,8 @@ int64_t QVX_FileChannel::qwGetSampleIndex(bool bUpper, double dTime) const
         const int64_t qwIndex =
             oScaled.qwTrigPos + qwSteps - oScaled.qwSampleOffset - oScaled.qwTrigDelay;
         // Without a file the file flags count as 0.
-        const uint32_t dwFileFlags = m_poFile ? m_poFile->dwGetFileFlags() : 0;
+        QVX_File* poFile = m_poFile;
+        const uint32_t dwFileFlags = poFile ? poFile->dwGetFileFlags() : 0;
         if ((dwFileFlags & QVXE_FILEFLAG_SPLIT) || qwLen >= qwPost)
             return qwIndex;
         return qwIndex + qwLen - qwPost;

@@ -378,7 +378,8 @@ public:
     // producing job gives it up. Any thread.
     bool bIsDataExpected() const { return m_bDataExpected; }
     void vSetDataExpected(bool bExpected) { m_bDataExpected = bExpected; }
-    // The record holding the data; not owned.
+    // The record holding the data; not owned. A calculation moves its
+    // result to another record on its job thread while displays read it.
     QVX_File* poGetFile() const { return m_poFile; }
     void vSetFile(QVX_File* poFile) { m_poFile = poFile; }
     // The calculation job whose result this is; not owned.
@@ -500,7 +501,7 @@ protected:
     QMap<int32_t, double> m_mapJobEndTime;
     QMap<int32_t, bool> m_mapJobRangeValid;
     std::atomic<int> m_lXAxisType{kXAxisTime};
-    QVX_File* m_poFile = nullptr;
+    std::atomic<QVX_File*> m_poFile{nullptr};
     std::atomic<QVX_CalcJob*> m_poProducingJob{nullptr};
     QMap<int32_t, QVX_CalcValueInfo*> m_oCalcValues;
     QVX_FileChannel* m_poSlowPart = nullptr;

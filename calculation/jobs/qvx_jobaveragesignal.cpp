@@ -14,6 +14,7 @@
 #include "settings/qvx_avfileaichannel.h"
 #include "settings/qvx_file.h"
 #include "settings/qvx_iconcache.h"
+#include "settings/qvx_projectaccess.h"
 #include "settings/qvx_settings.h"
 
 namespace {
@@ -275,6 +276,21 @@ uint32_t QVX_JobAverageSignal::dwCalculateSignal()
         if (const uint32_t dwErr = dwWaitForCompleteFile(poFile->poGetFile()))
             return dwErr;
         const int32_t lResultId = poResult->lGetChID();
+        if (m_mapHeld.contains(lResultId))
+        {
+            // Until an acquisition starts a new average (its start resets
+            // the count), the source holds the recording the average was
+            // saved with: adding it would replace the average by one record.
+            // The project's data load marked every file channel invalid:
+            // the average is announced again with the saved recording.
+            if (poResult->dwGetAveragesDone() == m_mapHeld.value(lResultId))
+            {
+                if (!poResult->bIsDataValid())
+                    poResult->vSetDataValid(true, true);
+                continue;
+            }
+            m_mapHeld.remove(lResultId);
+        }
         const int lKind = poFile->lGetXAxisType();
         if (m_mapTakeOver.value(lResultId, true))
         {
@@ -388,6 +404,7 @@ uint32_t QVX_JobAverageSignal::dwCalculateSignal()
         }
         if (const uint32_t dwErr = dwWriteAverage(poResult, lSourceId, lFactor))
             return dwErr;
+        poResult->vSetAveragesWritten(dwDone);
         Q_EMIT sigCalculatingChannel(poResult);
         poResult->vSetDataExpected(true);
         poResult->vSetDataValid(true, true);
@@ -525,6 +542,9 @@ void QVX_JobAverageSignal::vSaveSettings(QMap<QString, QVariant>& rmapSettings) 
         rmapSettings.insert(QStringLiteral("NameCh%1").arg(iMatch), sName);
         rmapSettings.insert(QStringLiteral("ColorCh%1").arg(iMatch), poResult->oGetColor());
         rmapSettings.insert(QStringLiteral("DestChID%1").arg(iMatch), poResult->lGetChID());
+        if (const QVX_AvFileAIChannel* poAv = poResult->poGetAvFileAIChannel())
+            if (poAv->dwGetAveragesWritten() > 0)
+                rmapSettings.insert(QStringLiteral("AveragesWrittenCh%1").arg(iMatch), poAv->dwGetAveragesWritten());
         ++iMatch;
     }
     QVX_JobCalcSignal::vSaveSettings(rmapSettings);
@@ -556,13 +576,100 @@ bool QVX_JobAverageSignal::bLoadSettings(const QMap<QString, QVariant>& rmapSett
         if (rmapSettings.contains(sNameKey))
         {
             QString sName = rmapSettings.value(sNameKey).toString();
-            if (poSettings)
+            // The average taken back from the project keeps its name.
+            const QVX_Channel* poNamed = poSettings ? poSettings->poGetChannelByName(sName) : nullptr;
+            const bool bHeld = poNamed && bHasId && poNamed->lGetChID() == m_mapStoredIds.value(lSourceId) &&
+                               m_mapHeld.contains(poNamed->lGetChID());
+            if (poSettings && !bHeld)
                 poSettings->bMakeChannelNameUnique(sName, true);
             m_mapNames.insert(lSourceId, sName);
         }
     }
     vCreateResultChannels();
+    // A taken-back average counts as written: the runs before the next
+    // acquisition re-announce it instead of waiting for a new one.
+    for (auto it = m_mapHeld.cbegin(); it != m_mapHeld.cend(); ++it)
+        if (m_mapWritten.contains(it.key()))
+            m_mapWritten.insert(it.key(), true);
     return true;
+}
+
+void QVX_JobAverageSignal::vReleaseStoredResults(const QMap<QString, QVariant>& rmapSettings)
+{
+    // Unlike other results, an average cannot be computed again from the
+    // one recording a project keeps: the result reopened from the project's
+    // calculation files is taken back as the average it was, with its
+    // count, and shown until the next acquisition starts a new average.
+    m_mapHeld.clear();
+    QVX_Settings* poSettings = poGetSettings();
+    const QVX_ProjectAccess* poProject = poSettings ? poSettings->poGetProject() : nullptr;
+    if (!poProject || !poProject->bIsOpen() || !poProject->bIsLoadingOwnSetup())
+        return;
+    for (int i = 0; rmapSettings.contains(QStringLiteral("DestChID%1").arg(i)); ++i)
+    {
+        const int32_t lId = rmapSettings.value(QStringLiteral("DestChID%1").arg(i)).toInt();
+        QVX_Channel* poChannel = lId > 0 ? poSettings->poGetChannelById(lId) : nullptr;
+        QVX_FileAIChannel* poStored = poChannel ? poChannel->poGetFileAIChannel() : nullptr;
+        if (!poStored || poStored->poGetAvFileAIChannel() || !poStored->bIsResult() ||
+            poStored->poGetProducingJob() || !poStored->bIsDataValid() || !poStored->poGetFile())
+            continue;
+        // Files saved without the count hold complete averages (only those
+        // are written unless an update period is set).
+        const uint32_t dwDone =
+            qBound(1u, rmapSettings.value(QStringLiteral("AveragesWrittenCh%1").arg(i), m_dwCount).toUInt(), m_dwCount);
+        QVX_File* poStorage = poStored->poGetFile();
+        const QString sName = poStored->sGetName();
+        const QColor oColor = poStored->oGetColor();
+        auto* poAv = new QVX_AvFileAIChannel(0);
+        poAv->vSetXAxisType(poStored->lGetXAxisType());
+        poAv->vSetFlags(poStored->dwGetFlags());
+        poAv->vSetSampleRate(poStored->dGetSampleRate(false));
+        poAv->vSetTrigPos(poStored->qwGetTrigPos(false));
+        poAv->vSetTriggerDelay(poStored->qwGetTriggerDelay(false));
+        poAv->vSetLen(poStored->qwGetLen(false));
+        poAv->vSetPostTrigger(poStored->qwGetPostTrigger(false));
+        poAv->vSetSampleOffset(poStored->qwGetSampleOffset(false));
+        poAv->vSetRawTrigLevel0(poStored->dGetRawTrigLevel0());
+        poAv->vSetRawTrigLevel1(poStored->dGetRawTrigLevel1());
+        poAv->vSetSegmentSize(poStored->qwGetSegmentSize(false));
+        poAv->vSetRangeMin(poStored->lGetRangeMin());
+        poAv->vSetRangeMax(poStored->lGetRangeMax());
+        poAv->vSetResolution(poStored->wGetResolution());
+        poAv->vSetMaxRawValue(poStored->dwGetMaxRawValue(false));
+        poAv->vSetXUnit(poStored->sGetXUnit());
+        poAv->vSetYUnit(poStored->sGetYUnit());
+        poAv->vSetMinValue(poStored->dGetMinValue());
+        poAv->vSetMaxValue(poStored->dGetMaxValue());
+        poAv->vSetSourceText(poStored->sGetSourceText());
+        *poAv->poGetUnitScaling() = *poStored->poGetUnitScaling();
+        const int32_t lIndex = poStored->lGetIndexInFile();
+        poSettings->vRemoveFileChannel(poStored);
+        poAv->vSetChID(lId);
+        poAv->vSetName(sName);
+        if (oColor.isValid())
+            poAv->vSetColor(oColor);
+        // From now on the file is this job's result, which the user never
+        // opened as such: no question about computing its preview data.
+        if (poStorage->lGetPreviewState(false) == QVX_File::kPreviewUnchecked)
+            poStorage->vSetPreviewState(false, QVX_File::kPreviewDeclined);
+        poAv->vSetFile(poStorage);
+        poAv->vSetIndexInFile(lIndex);
+        if (!poStorage->voGetChannels().contains(poAv))
+            poStorage->voGetChannels().append(poAv);
+        poAv->vSetResult(true);
+        poAv->vSetNumAverages(m_dwCount);
+        poAv->vSetUpdatePeriod(m_dwUpdate);
+        poAv->vSetAveragesDone(dwDone);
+        poAv->vSetAveragesWritten(dwDone);
+        poAv->vSetDataExpected(true);
+        poAv->vSetDisplayReady(true);
+        if (QCoreApplication* poApp = QCoreApplication::instance())
+            if (poAv->thread() != poApp->thread())
+                poAv->moveToThread(poApp->thread());
+        poSettings->vAddFileChannel(poAv);
+        poAv->vSetDataValid(true, false);
+        m_mapHeld.insert(lId, dwDone);
+    }
 }
 
 void QVX_JobAverageSignal::vSetSettingsDialog(SettingsDialog fnDialog)

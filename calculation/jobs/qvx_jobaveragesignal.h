@@ -78,6 +78,10 @@ public Q_SLOTS:
     void slAcquisitionAborted() override;
     void slHwSettingsChanged() override;
 
+protected:
+    // A stored average is not released but taken over (see the source).
+    void vReleaseStoredResults(const QMap<QString, QVariant>& rmapSettings) override;
+
 private:
     // Raw divisor and maximum raw value for a record count and a source's
     // maximum raw value: the sums are written as 32-bit values.
@@ -99,4 +103,5 @@ private:
     QMap<int32_t, QColor> m_mapStoredColours;    // result id -> stored colour
     QMap<int32_t, QString> m_mapNames;           // source id -> result name
     QMap<int32_t, bool> m_mapTakeOver;           // result id -> copy the source's parameters
+    QMap<int32_t, uint32_t> m_mapHeld;           // result id -> records of an average taken back from a project
 };

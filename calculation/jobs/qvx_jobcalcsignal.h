@@ -169,7 +169,7 @@ protected:
     // Takes the stored result channels that the settings' result ids name
     // out of the channel list when no job produces them (reopened from a
     // project's calculation files); the loading job makes them its own.
-    void vReleaseStoredResults(const QMap<QString, QVariant>& rmapSettings);
+    virtual void vReleaseStoredResults(const QMap<QString, QVariant>& rmapSettings);
     void vLoadPairedResults(const QMap<QString, QVariant>& rmapSettings, QVX_File* poStorage,
                             const std::function<QString(const QVX_Channel*)>& fnDefaultName);
     // The copies of the storage choices that a settings dialog edits in
