@@ -56,6 +56,10 @@ public:
     bool bIsVisible() const { return m_bVisible; }
     void setIgnoreTimestamps(bool bIgnore) { m_bIgnoreTimestamps = bIgnore; }
     bool bGetIgnoreTimestamps() const { return m_bIgnoreTimestamps; }
+    // Owner's thread, while the worker is suspended: an abort asked for
+    // when no pass ran (a run's start, a setup load waiting for an idle
+    // preview) has nothing to stop and must not end the next pass unseen.
+    void vDropStaleAbort() { vClearAbort(); }
     void setScreenSize(int32_t lHeight, int32_t lWidth)
     {
         m_lScreenHeight = lHeight;
