@@ -392,6 +392,9 @@ void QVX_PreviewDisplay::slNoPreviewDataAvailable(QVX_File *poFileObj, bool bSlo
     // about as before.
     if (bIsJobResultFile(m_poRequest, poFileObj)) {
         poFileObj->vSetPreviewState(bSlowABA, QVX_File::kPreviewDeclined);
+        // The pass that reported it ended there; the next one leaves the
+        // file out and shows the request's other channels.
+        m_poControl->restartWhenIdle();
         return;
     }
     const QVX_UnitValue oSize(QVX_UnitValue::UNIT_CUSTOM, QStringLiteral("Byte"), 3,

@@ -104,7 +104,8 @@ private:
     void convertChannel(QVX_FileChannel* poChannel, const int16_t* pnMin, const int16_t* pnMax,
                         QVX_DisplayData* poRecord);
     bool bStopped() const { return bIsAbortRequested() || bIsExitRequested() || !m_bVisible; }
-    void publish(size_t n);
+    // Sends the area and copies of the records at these indices.
+    void publish(const std::vector<size_t>& rvlRecords);
 
     mutable QMutex m_oRequestMutex;
     QVX_DataRequestSettings* m_poRequest = nullptr;
