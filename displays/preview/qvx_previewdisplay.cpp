@@ -334,8 +334,9 @@ void QVX_PreviewDisplay::slMovePreviewArea(double dMinX, double dMaxX)
 }
 
 namespace {
-// True when a channel the request shows from the file is produced by a
-// calculation job.
+// True when a channel the request shows from the file is a calculation's
+// result: one a job writes, or one a project reopened from its kept
+// calculation files (no job owns it until a calculation takes it over).
 bool bIsJobResultFile(QVX_DataRequestSettings *poRequest, const QVX_File *poFileObj)
 {
     if (!poRequest)
@@ -345,7 +346,8 @@ bool bIsJobResultFile(QVX_DataRequestSettings *poRequest, const QVX_File *poFile
     for (int i = 0; i < n; ++i) {
         QVX_Channel *poChannel = poRequest->poGetAIChannel(i, false);
         const QVX_FileChannel *poFileChannel = poChannel ? poChannel->poGetFileAIChannel() : nullptr;
-        if (poFileChannel && poFileChannel->poGetFile() == poFileObj && poFileChannel->poGetProducingJob())
+        if (poFileChannel && poFileChannel->poGetFile() == poFileObj
+            && (poFileChannel->poGetProducingJob() || poFileChannel->bIsResult()))
             return true;
     }
     return false;
@@ -392,6 +394,9 @@ void QVX_PreviewDisplay::slNoPreviewDataAvailable(QVX_File *poFileObj, bool bSlo
     // about as before.
     if (bIsJobResultFile(m_poRequest, poFileObj)) {
         poFileObj->vSetPreviewState(bSlowABA, QVX_File::kPreviewDeclined);
+        // The pass that reported it ended there; the next one leaves the
+        // file out and shows the request's other channels.
+        m_poControl->restartWhenIdle();
         return;
     }
     const QVX_UnitValue oSize(QVX_UnitValue::UNIT_CUSTOM, QStringLiteral("Byte"), 3,

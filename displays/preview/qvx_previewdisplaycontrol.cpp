@@ -134,6 +134,7 @@ void QVX_PreviewDisplayControl::startPreview()
     }
     vClearScreen();
     setBusy(true);
+    m_poThread->vDropStaleAbort();
     m_poThread->startWork();
 }
 
@@ -190,6 +191,7 @@ void QVX_PreviewDisplayControl::slThreadSuspends()
         if (m_bEnabled && m_bVisible && m_poRequest) {
             vClearScreen();
             setBusy(true);
+            m_poThread->vDropStaleAbort();
             m_poThread->startWork();
         }
     }

@@ -427,13 +427,14 @@ uint32_t QVX_PreviewDisplayThread::readFile(QVX_File* poFile, const std::vector<
     return bIsAbortRequested() ? kErrUserCancel : 0;
 }
 
-void QVX_PreviewDisplayThread::publish(size_t n)
+void QVX_PreviewDisplayThread::publish(const std::vector<size_t>& rvlRecords)
 {
     // Fresh copies: the worker may start the next computation at once.
+    const size_t n = rvlRecords.size();
     auto* poArea = new QVX_DisplaySettings(m_oArea);
     auto* pvpoData = new std::vector<QVX_DisplayData*>();
     pvpoData->reserve(n);
-    for (size_t i = 0; i < n; ++i)
+    for (size_t i : rvlRecords)
         pvpoData->push_back(new QVX_DisplayData(*m_vpoData[i]));
     const int lTrigger = m_lTriggerColumn;
     vEmitQueued(this, [&] { Q_EMIT sigSetDisplaySettings(poArea); });
@@ -475,13 +476,33 @@ uint32_t QVX_PreviewDisplayThread::doWork()
 
     uint32_t dwResult = 0;
     size_t k = 0;
+    // The records that were filled, in pass order. A file whose preview
+    // the user (or the option) declined, or a calculation's own result
+    // file, has no preview: its channels are left out, and the channels of
+    // the other files (an acquired recording beside an average) are still
+    // shown.
+    std::vector<size_t> vlFilled;
+    bool bDeclined = false;
     for (size_t f = 0; f < oSnap.voFiles.size() && !dwResult; ++f) {
-        if (!oSnap.vvoFileShown[f].empty())
-            dwResult = readFile(oSnap.voFiles[f], oSnap.vvoFileShown[f], k);
+        const size_t lCount = oSnap.vvoFileShown[f].size();
+        if (lCount == 0)
+            continue;
+        const size_t lFirst = k;
+        dwResult = readFile(oSnap.voFiles[f], oSnap.vvoFileShown[f], k);
+        if (dwResult == kErrNoPreviewWanted) {
+            dwResult = 0;
+            bDeclined = true;
+            k = lFirst + lCount;
+            continue;
+        }
+        for (size_t j = lFirst; j < k && j < n; ++j)
+            vlFilled.push_back(j);
     }
+    if (!dwResult && vlFilled.empty() && bDeclined)
+        dwResult = kErrNoPreviewWanted;
     if (!dwResult) {
         try {
-            publish(n);
+            publish(vlFilled);
         } catch (const std::bad_alloc&) {
             dwResult = kErrNoMemory;
         }

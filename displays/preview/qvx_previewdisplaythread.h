@@ -56,6 +56,10 @@ public:
     bool bIsVisible() const { return m_bVisible; }
     void setIgnoreTimestamps(bool bIgnore) { m_bIgnoreTimestamps = bIgnore; }
     bool bGetIgnoreTimestamps() const { return m_bIgnoreTimestamps; }
+    // Owner's thread, while the worker is suspended: an abort asked for
+    // when no pass ran (a run's start, a setup load waiting for an idle
+    // preview) has nothing to stop and must not end the next pass unseen.
+    void vDropStaleAbort() { vClearAbort(); }
     void setScreenSize(int32_t lHeight, int32_t lWidth)
     {
         m_lScreenHeight = lHeight;
@@ -100,7 +104,8 @@ private:
     void convertChannel(QVX_FileChannel* poChannel, const int16_t* pnMin, const int16_t* pnMax,
                         QVX_DisplayData* poRecord);
     bool bStopped() const { return bIsAbortRequested() || bIsExitRequested() || !m_bVisible; }
-    void publish(size_t n);
+    // Sends the area and copies of the records at these indices.
+    void publish(const std::vector<size_t>& rvlRecords);
 
     mutable QMutex m_oRequestMutex;
     QVX_DataRequestSettings* m_poRequest = nullptr;
