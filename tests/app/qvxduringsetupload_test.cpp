@@ -330,12 +330,7 @@ int lGeneratorDuringLoad()
     g_bDone = false;
     qvxrow::Row oRow;
     oRow.sName = "qvxduringsetupload_generator";
-    oRow.fnPrepare = [](const QString &sHome) {
-        QFile oConf(sHome + "/.krvm_drv/krvm_drv.conf");
-        vCheck(oConf.open(QIODevice::WriteOnly | QIODevice::Truncate)
-                   && oConf.write("[Demo Card # 01]\nType = 484897\n") > 0,
-               "the driver setup file cannot be written");
-    };
+    oRow.fnPrepare = [](const QString &sHome) { qvxrow::vWriteDemoCards(sHome, "[Demo Card # 01]\nType = 484897\n"); };
     oRow.fnRun = &vGeneratorDuringLoad;
     oRow.fnChecked = [] { return g_bDone; };
     oRow.sNotChecked = "the easy generator was not run after the load";
