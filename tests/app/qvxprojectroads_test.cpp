@@ -546,6 +546,15 @@ void QVX_ProjectRoadsTest::setupOverProject()
 }
 
 namespace {
+// The project sName is open, its recording and spectrum are back and the
+// program is at rest: what is shown can be checked.
+bool bProjectLoaded(QVX_MainWindow *poWindow, const QString &sName)
+{
+    return poWindow->poGetProject()->oGetData().sGetName() == sName && bSpectrumValid()
+           && qvxrow::poFirstInput()->poGetFileAIChannel() && qvxrow::poFirstInput()->poGetFileAIChannel()->bIsDataValid()
+           && qvxrow::bAtRest(poWindow);
+}
+
 // A program started with a project on its command line shows it whole.
 int lCommandLineRow(const QString &sProject, const QString &sName)
 {
@@ -556,11 +565,7 @@ int lCommandLineRow(const QString &sProject, const QString &sName)
     oRow.fnRun = [pbChecked, sName](QVX_MainWindow *poWindow) {
         qvxrow::vPoll(
             poWindow,
-            [poWindow, sName] {
-                return poWindow->poGetProject()->oGetData().sGetName() == sName && bSpectrumValid()
-                       && qvxrow::poFirstInput()->poGetFileAIChannel()
-                       && qvxrow::poFirstInput()->poGetFileAIChannel()->bIsDataValid() && qvxrow::bAtRest(poWindow);
-            },
+            [poWindow, sName] { return bProjectLoaded(poWindow, sName); },
             [poWindow, pbChecked, sName] {
                 QTimer::singleShot(0, poWindow, [poWindow, pbChecked, sName] {
                     const Seen o = oSee(poWindow);
@@ -599,11 +604,7 @@ int lSetupThenProjectRow(const QString &sSetup, const QString &sProject, const Q
         }
         qvxrow::vPoll(
             poWindow,
-            [poWindow, sName] {
-                return poWindow->poGetProject()->oGetData().sGetName() == sName && bSpectrumValid()
-                       && qvxrow::poFirstInput()->poGetFileAIChannel()
-                       && qvxrow::poFirstInput()->poGetFileAIChannel()->bIsDataValid() && qvxrow::bAtRest(poWindow);
-            },
+            [poWindow, sName] { return bProjectLoaded(poWindow, sName); },
             [poWindow, pbChecked, poBoxes] {
                 qvxrow::vCheck(poBoxes->m_lsBoxes.isEmpty(), "boxes: " + poBoxes->m_lsBoxes.join("; "));
                 const Seen o = oSee(poWindow);
