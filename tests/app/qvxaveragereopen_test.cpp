@@ -21,6 +21,7 @@
 #include "settings/qvx_file.h"
 #include "settings/qvx_fileaichannel.h"
 #include "settings/qvx_settings.h"
+#include "tests/app/qvxboxrecorder.h"
 #include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
@@ -93,29 +94,6 @@ bool bIdle(QVX_MainWindow* poWindow)
            && !poWindow->poActStartSingle->isChecked() && QVX_JobControl::poGetInstance()
            && QVX_JobControl::poGetInstance()->bAllJobsReady();
 }
-
-// Every message box that comes while it lives is recorded and closed.
-class BoxRecorder
-{
-public:
-    BoxRecorder()
-    {
-        QObject::connect(&m_oTimer, &QTimer::timeout, [this] {
-            for (QWidget* poTop : QApplication::topLevelWidgets()) {
-                auto* po = qobject_cast<QMessageBox*>(poTop);
-                if (!po || !po->isVisible())
-                    continue;
-                m_lsBoxes << po->windowTitle() + ": " + po->text();
-                po->done(QMessageBox::Ok);
-            }
-        });
-        m_oTimer.start(20);
-    }
-    QStringList m_lsBoxes;
-
-private:
-    QTimer m_oTimer;
-};
 
 // The values of the one file in the project's "calculations/", written out
 // by the converter and compared with the samples shown before the save by
@@ -237,7 +215,7 @@ void QVX_AverageReopenTest::reopen()
     m_vdShownRaw = vdReadFileSamples(poAverage());
     QVERIFY(!m_vdShownRaw.isEmpty());
     {
-        BoxRecorder oBoxes;
+        QVX_BoxRecorder oBoxes;
         m_poWindow->poActFileProjectSave->trigger();
         QVERIFY2(oBoxes.m_lsBoxes.isEmpty(), qPrintable(oBoxes.m_lsBoxes.join("; ")));
     }
@@ -246,7 +224,7 @@ void QVX_AverageReopenTest::reopen()
     // Opened again: the completed average, not a new one made of the
     // saved recording.
     {
-        BoxRecorder oBoxes;
+        QVX_BoxRecorder oBoxes;
         A oFiles("QFileDialog", A::actSelectFile(sFolder + "/" + sName + ".qvxprj"));
         m_poWindow->poActFileProjectOpen->trigger();
         QVERIFY2(oFiles.bAnswered(), qPrintable(oFiles.sGetFailure()));
@@ -257,7 +235,7 @@ void QVX_AverageReopenTest::reopen()
     // Saved as another project (which opens it): the average stays.
     const QString sCopy = sName + "copy";
     {
-        BoxRecorder oBoxes;
+        QVX_BoxRecorder oBoxes;
         A oSave("QVX_DlgProjectSave", A::actAll({A::actSetField("poLineEditProjectName", sCopy),
                                                  A::actSetField("poLineEditProjectLocation", sWork()),
                                                  A::actClickText("Ok")}));

@@ -34,6 +34,7 @@
 #include "settings/qvx_devaichannel.h"
 #include "settings/qvx_fileaichannel.h"
 #include "settings/qvx_settings.h"
+#include "tests/app/qvxcalcsetup.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxprogramrow.h"
 #include "tests/guisupport/qvxtestcalcjob.h"
@@ -59,8 +60,6 @@
 namespace {
 using qvxrow::poFirstInput;
 using qvxrow::vCheck;
-constexpr int32_t kSignalInfoType = 0;
-constexpr int32_t kFFTType = 27;
 
 QString g_sDir;
 bool g_bDone = false;
@@ -68,51 +67,6 @@ bool g_bDone = false;
 QString sSetupPath()
 {
     return g_sDir + "/calc.qvxcfg";
-}
-
-QVX_CalcJob *poJobOfType(int32_t lType)
-{
-    for (QVX_Job *poJob : QVX_JobControl::poGetInstance()->voGetJobs())
-        if (auto *poCalc = qobject_cast<QVX_CalcJob *>(poJob); poCalc && poCalc->lGetJobType() == lType)
-            return poCalc;
-    return nullptr;
-}
-
-bool bSpectrumValid()
-{
-    QVX_CalcJob *poFFT = poJobOfType(kFFTType);
-    if (!poFFT)
-        return false;
-    for (QVX_FileChannel *poResult : poFFT->vpoGetResultChannels())
-        if (poResult->bIsDataValid())
-            return true;
-    return false;
-}
-
-// --- the first run: the setup with its two calculations ---
-
-void vAsk(QVX_MainWindow *poWindow, int32_t lType, const char *pszDialog)
-{
-    using A = QVX_DialogAnswerer;
-    A oAnswer(pszDialog, A::actClickText("Start"));
-    poWindow->findChild<QVX_CalculationControl *>()->slDoCalculation(lType, {poFirstInput()});
-    vCheck(oAnswer.bAnswered(), QString(pszDialog) + ": " + oAnswer.sGetFailure());
-}
-
-void vMakeSetup(QVX_MainWindow *poWindow)
-{
-    qvxrow::vSingleshot(poWindow, [poWindow] {
-        vAsk(poWindow, kSignalInfoType, "QVX_DlgCalcSingleValueDefault");
-        vAsk(poWindow, kFFTType, "QVX_DlgCalcFFT");
-        qvxrow::vPoll(
-            poWindow, [] { return bSpectrumValid(); },
-            [poWindow] {
-                poWindow->vWriteSetupFile(sSetupPath(), false);
-                g_bDone = true;
-                poWindow->close();
-            },
-            "the spectrum of the first run did not come");
-    });
 }
 
 // --- what happens while the start-up loads the setup ---
@@ -376,12 +330,7 @@ int lGeneratorDuringLoad()
     g_bDone = false;
     qvxrow::Row oRow;
     oRow.sName = "qvxduringsetupload_generator";
-    oRow.fnPrepare = [](const QString &sHome) {
-        QFile oConf(sHome + "/.krvm_drv/krvm_drv.conf");
-        vCheck(oConf.open(QIODevice::WriteOnly | QIODevice::Truncate)
-                   && oConf.write("[Demo Card # 01]\nType = 484897\n") > 0,
-               "the driver setup file cannot be written");
-    };
+    oRow.fnPrepare = [](const QString &sHome) { qvxrow::vWriteDemoCards(sHome, "[Demo Card # 01]\nType = 484897\n"); };
     oRow.fnRun = &vGeneratorDuringLoad;
     oRow.fnChecked = [] { return g_bDone; };
     oRow.sNotChecked = "the easy generator was not run after the load";
@@ -455,13 +404,10 @@ int main()
     QDir(g_sDir).removeRecursively();
     QDir().mkpath(g_sDir);
 
-    qvxrow::Row oMake;
-    oMake.sName = "qvxduringsetupload_make";
-    oMake.fnRun = &vMakeSetup;
-    oMake.fnChecked = [] { return g_bDone && QFile::exists(sSetupPath()); };
-    oMake.sNotChecked = "the first run wrote no setup";
-    oMake.sPass = "a setup with Signal Info and an FFT written";
-    if (qvxrow::lRun(oMake) != 0)
+    if (qvxcalcsetup::lMakeSetup(
+            "qvxduringsetupload_make", sSetupPath(), [] { return qvxcalcsetup::poValidSpectrum() != nullptr; },
+            "the spectrum of the first run did not come", g_bDone)
+        != 0)
         return 1;
 
     int lResult = 0;

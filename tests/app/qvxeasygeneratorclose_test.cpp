@@ -80,12 +80,7 @@ int main()
 {
     qvxrow::Row oRow;
     oRow.sName = "qvxeasygeneratorclose";
-    oRow.fnPrepare = [](const QString &sHome) {
-        QFile oConf(sHome + "/.krvm_drv/krvm_drv.conf");
-        vCheck(oConf.open(QIODevice::WriteOnly | QIODevice::Truncate)
-                   && oConf.write("[Demo Card # 01]\nType = 484897\n") > 0,
-               "the driver setup file cannot be written");
-    };
+    oRow.fnPrepare = [](const QString &sHome) { qvxrow::vWriteDemoCards(sHome, "[Demo Card # 01]\nType = 484897\n"); };
     oRow.fnRun = &vRun;
     oRow.fnChecked = [] { return g_bClosed && !g_bOutlived; };
     oRow.sNotChecked = "the main window was not closed with the easy generator open";

@@ -30,6 +30,7 @@
 #include "settings/qvx_fileaichannel.h"
 #include "settings/qvx_file.h"
 #include "settings/qvx_settings.h"
+#include "tests/app/qvxboxrecorder.h"
 #include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
@@ -157,36 +158,6 @@ int lRunTool(const QString &sProgram, const QStringList &lsArgs, QString *psOut 
         *psOut = QString::fromUtf8(oProcess.readAll());
     return oProcess.exitCode();
 }
-
-// Every message box that comes while it lives is recorded and closed: a
-// road that gives the project back whole shows none.
-class BoxRecorder
-{
-public:
-    // Boxes titled as in lsYes are the road's own questions: answered Yes
-    // and not recorded.
-    explicit BoxRecorder(const QStringList &lsYes = {})
-    {
-        QObject::connect(&m_oTimer, &QTimer::timeout, [this, lsYes] {
-            for (QWidget *poTop : QApplication::topLevelWidgets()) {
-                auto *po = qobject_cast<QMessageBox *>(poTop);
-                if (!po || !po->isVisible())
-                    continue;
-                if (lsYes.contains(po->windowTitle()) && po->button(QMessageBox::Yes)) {
-                    po->button(QMessageBox::Yes)->click();
-                    continue;
-                }
-                m_lsBoxes << po->windowTitle() + ": " + po->text();
-                po->done(QMessageBox::Ok);
-            }
-        });
-        m_oTimer.start(20);
-    }
-    QStringList m_lsBoxes;
-
-private:
-    QTimer m_oTimer;
-};
 
 // The samples of two data files as the converter writes them out (raw
 // values, every sample), compared with cmp: a save under another name
@@ -325,7 +296,7 @@ void QVX_ProjectRoadsTest::initTestCase()
     m_poWindow->poActFFTDispHideCursor->trigger();
     QTRY_VERIFY(poSpectrumDisplay->poControl->bCursorMode);
     {
-        BoxRecorder oBoxes;
+        QVX_BoxRecorder oBoxes;
         m_poWindow->poActFileProjectSave->trigger();
         QVERIFY2(oBoxes.m_lsBoxes.isEmpty(), qPrintable(oBoxes.m_lsBoxes.join("; ")));
     }
@@ -369,7 +340,7 @@ void QVX_ProjectRoadsTest::saveRoads_data()
 void QVX_ProjectRoadsTest::saveRoads()
 {
     QFETCH(QString, sRoad);
-    BoxRecorder oBoxes;
+    QVX_BoxRecorder oBoxes;
     if (sRoad == "save") {
         // Saved again with nothing new: the recording stays as it was.
         m_poWindow->poActFileProjectSave->trigger();
@@ -435,7 +406,7 @@ void QVX_ProjectRoadsTest::openRoads()
     QFETCH(QString, sFolder);
     QDir().mkpath(sWork() + "/c");
     // Unzipping over the folder of an earlier unzip asks first.
-    BoxRecorder oBoxes({"Overwrite"});
+    QVX_BoxRecorder oBoxes({"Overwrite"});
     if (sRoad == "open") {
         A oFiles("QFileDialog", A::actSelectFile(sPath));
         m_poWindow->poActFileProjectOpen->trigger();
@@ -482,7 +453,7 @@ void QVX_ProjectRoadsTest::userResizeAfterOpen()
     poWindow->resize(oBefore + QSize(30, 20));
     QTRY_VERIFY_WITH_TIMEOUT(oSee(m_poWindow).bChanged, 10000);
     QVERIFY2(m_poWindow->windowTitle().endsWith("[labA*]"), qPrintable(m_poWindow->windowTitle()));
-    BoxRecorder oBoxes;
+    QVX_BoxRecorder oBoxes;
     m_poWindow->poActFileProjectSave->trigger();
     QVERIFY2(oBoxes.m_lsBoxes.isEmpty(), qPrintable(oBoxes.m_lsBoxes.join("; ")));
     QVERIFY2(!oSee(m_poWindow).bChanged, qPrintable(sText(oSee(m_poWindow))));
@@ -517,7 +488,7 @@ void QVX_ProjectRoadsTest::notAProject()
         QVERIFY(oFile.open(QIODevice::WriteOnly));
         oFile.write(abContent);
     }
-    BoxRecorder oBoxes;
+    QVX_BoxRecorder oBoxes;
     A oFiles("QFileDialog", A::actSelectFile(sPath));
     m_poWindow->poActFileProjectOpen->trigger();
     QVERIFY2(oFiles.bAnswered(), qPrintable(oFiles.sGetFailure()));
@@ -537,7 +508,7 @@ void QVX_ProjectRoadsTest::dataFileDeleted()
     QCOMPARE(lRunTool("cp", {"-r", sWork() + "/b/labA", sWork() + "/d/"}), 0);
     QVERIFY(QFile::remove(sFolder + "/data/labA.qvxdat"));
     QFile::remove(sFolder + "/~lock.labA.qvxprj#");
-    BoxRecorder oBoxes;
+    QVX_BoxRecorder oBoxes;
     A oFiles("QFileDialog", A::actSelectFile(sFolder + "/labA.qvxprj"));
     m_poWindow->poActFileProjectOpen->trigger();
     QVERIFY2(oFiles.bAnswered(), qPrintable(oFiles.sGetFailure()));
@@ -555,7 +526,7 @@ void QVX_ProjectRoadsTest::setupOverProject()
 {
     // A setup loaded into the open project is part of it: the title and
     // the exit question name the project.
-    BoxRecorder oBoxes;
+    QVX_BoxRecorder oBoxes;
     A oFiles("QFileDialog", A::actSelectFile(sWork() + "/b/labA/labA.qvxprj"));
     m_poWindow->poActFileProjectOpen->trigger();
     QVERIFY2(oFiles.bAnswered(), qPrintable(oFiles.sGetFailure()));
@@ -575,6 +546,15 @@ void QVX_ProjectRoadsTest::setupOverProject()
 }
 
 namespace {
+// The project sName is open, its recording and spectrum are back and the
+// program is at rest: what is shown can be checked.
+bool bProjectLoaded(QVX_MainWindow *poWindow, const QString &sName)
+{
+    return poWindow->poGetProject()->oGetData().sGetName() == sName && bSpectrumValid()
+           && qvxrow::poFirstInput()->poGetFileAIChannel() && qvxrow::poFirstInput()->poGetFileAIChannel()->bIsDataValid()
+           && qvxrow::bAtRest(poWindow);
+}
+
 // A program started with a project on its command line shows it whole.
 int lCommandLineRow(const QString &sProject, const QString &sName)
 {
@@ -585,11 +565,7 @@ int lCommandLineRow(const QString &sProject, const QString &sName)
     oRow.fnRun = [pbChecked, sName](QVX_MainWindow *poWindow) {
         qvxrow::vPoll(
             poWindow,
-            [poWindow, sName] {
-                return poWindow->poGetProject()->oGetData().sGetName() == sName && bSpectrumValid()
-                       && qvxrow::poFirstInput()->poGetFileAIChannel()
-                       && qvxrow::poFirstInput()->poGetFileAIChannel()->bIsDataValid() && qvxrow::bAtRest(poWindow);
-            },
+            [poWindow, sName] { return bProjectLoaded(poWindow, sName); },
             [poWindow, pbChecked, sName] {
                 QTimer::singleShot(0, poWindow, [poWindow, pbChecked, sName] {
                     const Seen o = oSee(poWindow);
@@ -620,7 +596,7 @@ int lSetupThenProjectRow(const QString &sSetup, const QString &sProject, const Q
     oRow.lsArgs = QStringList{"-sn100000", "-" + sSetup};
     auto pbChecked = std::make_shared<bool>(false);
     oRow.fnRun = [pbChecked, sProject, sName](QVX_MainWindow *poWindow) {
-        auto poBoxes = std::make_shared<BoxRecorder>();
+        auto poBoxes = std::make_shared<QVX_BoxRecorder>();
         {
             A oFiles("QFileDialog", A::actSelectFile(sProject));
             poWindow->poActFileProjectOpen->trigger();
@@ -628,11 +604,7 @@ int lSetupThenProjectRow(const QString &sSetup, const QString &sProject, const Q
         }
         qvxrow::vPoll(
             poWindow,
-            [poWindow, sName] {
-                return poWindow->poGetProject()->oGetData().sGetName() == sName && bSpectrumValid()
-                       && qvxrow::poFirstInput()->poGetFileAIChannel()
-                       && qvxrow::poFirstInput()->poGetFileAIChannel()->bIsDataValid() && qvxrow::bAtRest(poWindow);
-            },
+            [poWindow, sName] { return bProjectLoaded(poWindow, sName); },
             [poWindow, pbChecked, poBoxes] {
                 qvxrow::vCheck(poBoxes->m_lsBoxes.isEmpty(), "boxes: " + poBoxes->m_lsBoxes.join("; "));
                 const Seen o = oSee(poWindow);

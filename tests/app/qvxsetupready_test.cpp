@@ -26,6 +26,7 @@
 #include "settings/qvx_devaichannel.h"
 #include "settings/qvx_fileaichannel.h"
 #include "settings/qvx_settings.h"
+#include "tests/app/qvxcalcsetup.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxprogramrow.h"
@@ -45,8 +46,6 @@ namespace {
 using qvxrow::poFirstInput;
 using qvxrow::vCheck;
 using qvxrow::vPoll;
-constexpr int32_t kSignalInfoType = 0;
-constexpr int32_t kFFTType = 27;
 constexpr int64_t kRecordLength = 8192;
 
 QString g_sDir;
@@ -57,25 +56,10 @@ QString sSetupPath()
     return g_sDir + "/calc.qvxcfg";
 }
 
-QVX_CalcJob *poJobOfType(int32_t lType)
-{
-    for (QVX_Job *poJob : QVX_JobControl::poGetInstance()->voGetJobs())
-        if (auto *poCalc = qobject_cast<QVX_CalcJob *>(poJob); poCalc && poCalc->lGetJobType() == lType)
-            return poCalc;
-    return nullptr;
-}
-
-// The FFT's result channel with valid data, or null.
-QVX_FileChannel *poValidSpectrum()
-{
-    QVX_CalcJob *poFFT = poJobOfType(kFFTType);
-    if (!poFFT)
-        return nullptr;
-    for (QVX_FileChannel *poResult : poFFT->vpoGetResultChannels())
-        if (poResult->bIsDataValid())
-            return poResult;
-    return nullptr;
-}
+using qvxcalcsetup::kFFTType;
+using qvxcalcsetup::kSignalInfoType;
+using qvxcalcsetup::poJobOfType;
+using qvxcalcsetup::poValidSpectrum;
 
 // The Signal Info value on the first input's data, not a placeholder.
 bool bSignalInfoShown()
@@ -90,32 +74,6 @@ bool bSignalInfoShown()
 QString sRunCommands(QVX_MainWindow *poWindow)
 {
     return QString("Singleshot %1, Loop %2").arg(poWindow->poActStartSingle->isEnabled()).arg(poWindow->poActLoop->isEnabled());
-}
-
-// --- the first run: the setup with its two calculations ---
-
-void vAsk(QVX_MainWindow *poWindow, int32_t lType, const char *pszDialog)
-{
-    using A = QVX_DialogAnswerer;
-    A oAnswer(pszDialog, A::actClickText("Start"));
-    poWindow->findChild<QVX_CalculationControl *>()->slDoCalculation(lType, {poFirstInput()});
-    vCheck(oAnswer.bAnswered(), QString(pszDialog) + ": " + oAnswer.sGetFailure());
-}
-
-void vMakeSetup(QVX_MainWindow *poWindow)
-{
-    qvxrow::vSingleshot(poWindow, [poWindow] {
-        vAsk(poWindow, kSignalInfoType, "QVX_DlgCalcSingleValueDefault");
-        vAsk(poWindow, kFFTType, "QVX_DlgCalcFFT");
-        vPoll(
-            poWindow, [] { return poValidSpectrum() && bSignalInfoShown(); },
-            [poWindow] {
-                poWindow->vWriteSetupFile(sSetupPath(), false);
-                g_bDone = true;
-                poWindow->close();
-            },
-            "the spectrum and the signal info of the first run did not come");
-    });
 }
 
 // The setup's record length set to kRecordLength in its text, as the
@@ -287,13 +245,10 @@ int main()
     QDir(g_sDir).removeRecursively();
     QDir().mkpath(g_sDir);
 
-    qvxrow::Row oMake;
-    oMake.sName = "qvxsetupready_make";
-    oMake.fnRun = &vMakeSetup;
-    oMake.fnChecked = [] { return g_bDone && QFile::exists(sSetupPath()); };
-    oMake.sNotChecked = "the first run wrote no setup";
-    oMake.sPass = "a setup with Signal Info and an FFT written";
-    if (qvxrow::lRun(oMake) != 0)
+    if (qvxcalcsetup::lMakeSetup(
+            "qvxsetupready_make", sSetupPath(), [] { return poValidSpectrum() && bSignalInfoShown(); },
+            "the spectrum and the signal info of the first run did not come", g_bDone)
+        != 0)
         return 1;
     if (!bShortenRecord()) {
         std::fprintf(stderr, "FAIL: the setup's record length could not be set\n");

@@ -180,6 +180,15 @@ struct Fixture
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
     }
+    // Starts a pass on 0 ... 100 that holds in its body, and goes on through
+    // an abort, until released; true once it runs and the control is busy.
+    bool bStartHeldPass()
+    {
+        poThread->bHold = true;
+        poThread->bIgnoreAbort = true;
+        poControl->vZoomTo(oArea(0, 100));
+        return poThread->oStarted.tryAcquire(1, 5000) && poControl->bBusy;
+    }
     QVX_DisplaySettings oEntry() const { return *poControl->getCurrentZoomEntry(); }
 
     QVX_DataRequestSettings oRequest;
@@ -425,11 +434,7 @@ void QvxDisplayControlTest::staleAreaAndRestart()
 {
     Fixture f;
     TestControl& c = *f.poControl;
-    f.poThread->bHold = true;
-    f.poThread->bIgnoreAbort = true;
-    c.vZoomTo(oArea(0, 100));
-    QVERIFY(f.poThread->oStarted.tryAcquire(1, 5000));
-    QVERIFY(c.bBusy);
+    QVERIFY(f.bStartHeldPass());
     QVERIFY(!QVX_JobControl::poGetInstance()->bAllJobsReady());
 
     // Two requests while the pass runs: it is told to abort, and restarts once.
@@ -484,11 +489,7 @@ void QvxDisplayControlTest::requestDuringAPass()
     QFETCH(double, dLastXMax);
     Fixture f;
     TestControl& c = *f.poControl;
-    f.poThread->bHold = true;
-    f.poThread->bIgnoreAbort = true;
-    c.vZoomTo(oArea(0, 100));
-    QVERIFY(f.poThread->oStarted.tryAcquire(1, 5000));
-    QVERIFY(c.bBusy);
+    QVERIFY(f.bStartHeldPass());
     if (bZoomToo)
         c.vZoomTo(oArea(0, 50));
     c.dataReady(bAbortIfBusy);

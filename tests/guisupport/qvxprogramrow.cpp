@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QAbstractButton>
 #include <QListWidget>
@@ -238,6 +239,13 @@ void vSaveAndClose(QVX_MainWindow* poWindow, const QString& sPicture)
 QString sHome(const QString& sName)
 {
     return QString(QVX_TEST_TMPDIR) + "/" + sName + "_" + qEnvironmentVariable("QT_QPA_PLATFORM");
+}
+
+void vWriteDemoCards(const QString& sHome, const QByteArray& abCards)
+{
+    QFile oConf(sHome + "/.krvm_drv/krvm_drv.conf");
+    vCheck(oConf.open(QIODevice::WriteOnly | QIODevice::Truncate) && oConf.write(abCards) > 0,
+           "the driver setup file cannot be written");
 }
 
 int lRun(const Row& oRow)

@@ -74,6 +74,11 @@ void vSaveAndClose(QVX_MainWindow* poWindow, const QString& sPicture);
 // The home folder of the row sName on this platform.
 QString sHome(const QString& sName);
 
+// Writes abCards as the driver setup file of the row's home sHome (from a
+// row's fnPrepare), so the simulated driver brings those demo cards instead
+// of its defaults; a file that cannot be written fails the row.
+void vWriteDemoCards(const QString& sHome, const QByteArray& abCards);
+
 struct Row {
     // Names the row's home folder.
     QString sName;
