@@ -281,10 +281,13 @@ bool g_bConcatChecked = false;
 QVX_FileChannel* poConcatResult()
 {
     for (QVX_Job* poJob : QVX_JobControl::poGetInstance()->voGetJobs())
+        // Done first: the job's thread names its result during the run,
+        // and only its done flag, set after the run, hands that over.
         if (auto* poConcat = qobject_cast<QVX_JobConcatenateSignals*>(poJob))
-            if (QVX_FileChannel* poResult = poConcat->poGetResult())
-                if (poResult->bIsDataValid() && poConcat->bIsDone())
-                    return poResult;
+            if (poConcat->bIsDone())
+                if (QVX_FileChannel* poResult = poConcat->poGetResult())
+                    if (poResult->bIsDataValid())
+                        return poResult;
     return nullptr;
 }
 

@@ -180,12 +180,19 @@ void QVX_MainWindowEventsTest::resizeMarksSettings()
     poWindow->bSetupFileCurrent = true;
     poWindow->bSetupUnchanged = true;
     poWindow->showNormal();
+    // The docks' layout settles after the show and may raise the minimum
+    // above the shown size: a resize from below the minimum counts as the
+    // layout's, not the user's. The user's resize comes once it has settled.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QTRY_VERIFY_WITH_TIMEOUT(poWindow->width() >= poWindow->minimumWidth()
+                                 && poWindow->height() >= poWindow->minimumHeight(),
+                             30000);
     // Larger: the window starts at its minimum size, which a smaller size
     // would leave as it is.
     const QSize oBefore = poWindow->size();
     poWindow->resize(oBefore + QSize(40, 30));
-    QTRY_VERIFY(poWindow->size() != oBefore);
-    QTRY_VERIFY(!poWindow->bSetupUnchanged);
+    QTRY_VERIFY_WITH_TIMEOUT(poWindow->size() != oBefore, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!poWindow->bSetupUnchanged, 30000);
 }
 
 // A clock change in the clock panel reaches the control (which writes the
