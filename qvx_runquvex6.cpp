@@ -23,7 +23,6 @@
 #include "dialogs/calculation/qvx_dlgcalcmovingaverage.h"
 #include "dialogs/calculation/qvx_dlgcalcmultiaverage.h"
 #include "dialogs/calculation/qvx_dlgcalcsignalcalculate.h"
-#include "dialogs/generator/qvx_dlgsignalgenerator.h"
 #include "dialogs/storage/qvx_dlgenginecallback.h"
 #include "displays/qvx_displaysettings.h"
 #include "settings/qvx_iconcache.h"
@@ -246,11 +245,6 @@ int runQuvex6(int argc, char *argv[])
             lResult = 0;
         }
         delete poWindow;
-        // The easy generator is made on first use with the window active
-        // then as its parent; made while none was (a file dialog, another
-        // screen), it outlives the window and would keep the settings that
-        // go below: a restarted window opening a project reached them.
-        QVX_DlgSignalGenerator::vDeleteInstance();
         QVX_JobControl::vDeleteInstance();
         QVX_DebugLog::vDeleteInstance();
         QVX_Network::vDeleteInstance();

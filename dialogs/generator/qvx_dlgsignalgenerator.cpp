@@ -39,12 +39,6 @@ QVX_DlgSignalGenerator* QVX_DlgSignalGenerator::poGetInstance()
     return s_poInstance;
 }
 
-void QVX_DlgSignalGenerator::vDeleteInstance()
-{
-    // The destructor clears the pointer.
-    delete s_poInstance;
-}
-
 QVX_DlgSignalGenerator::QVX_DlgSignalGenerator(QWidget* poParent)
     : QVX_Dialog(poParent), m_poSettings(QVX_Settings::poGetInstance())
 {

@@ -53,9 +53,6 @@ public:
     static QVX_DlgSignalGenerator* poGetInstance();
     // The instance when it exists, without creating one.
     static QVX_DlgSignalGenerator* poGetExistingInstance() { return s_poInstance; }
-    // Deletes the instance when it exists: made without a parent, it would
-    // outlive the main window and the settings it uses. GUI thread.
-    static void vDeleteInstance();
 
     QPushButton* poGetStartButton() const { return m_poButtonStartStop; }
     // The pages in tab order: page j belongs to the j-th analog output
