@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The user settings file, the user layout and the shortcut commands.
 #include "qvx_mainwindow.h"
+#include "qvx_firststartstore.h"
 
 #include "widgets/qvx_screenfit.h"
 
@@ -93,9 +94,11 @@ bool QVX_MainWindow::bLoadQVXUserSettings()
         sFile = sRequested;
         bOutsideFile = true;
     } else {
-        if (!oProgram.contains(QStringLiteral("UserSettings")))
+        // A first start writes the key once its window is shown.
+        const QVariant oRecorded = QVX_FirstStartStore::oRecorded(QStringLiteral("UserSettings"));
+        if (!oProgram.contains(QStringLiteral("UserSettings")) && !oRecorded.isValid())
             oProgram.setValue(QStringLiteral("UserSettings"), poSettings->sGetUserSettingsFile());
-        const QString sNamed = oProgram.value(QStringLiteral("UserSettings")).toString();
+        const QString sNamed = oProgram.value(QStringLiteral("UserSettings"), oRecorded).toString();
         if (bReadable(sNamed)) {
             poSettings->vSetUserSettingsFile(sNamed);
             sFile = sNamed;

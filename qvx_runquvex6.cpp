@@ -26,6 +26,7 @@
 #include "dialogs/storage/qvx_dlgenginecallback.h"
 #include "displays/qvx_displaysettings.h"
 #include "settings/qvx_iconcache.h"
+#include "qvx_firststartstore.h"
 #include "qvx_mainwindow.h"
 #include "widgets/qvx_mdiarea.h"
 #include "qvx_names.h"
@@ -175,17 +176,17 @@ int runQuvex6(int argc, char *argv[])
     // "Advanced" is written back only when missing: writing an unchanged key
     // would make the settings file be written and synced to disk on every
     // start. A first start also records the user settings file the main
-    // window looks for, unless the command line names one. Set together
-    // here, before anything else opens the program settings, the two reach
-    // the file in one write (the next settings object made flushes them);
-    // apart, each would lock, sync and replace the file on its own.
+    // window looks for, unless the command line names one. Both reach the
+    // file in one write once the first window is shown (QVX_FirstStartStore):
+    // set here, the next settings object made would flush them, locking and
+    // syncing the file before the window.
     if (bWriteAdvanced)
-        oProgramSettings.setValue(QStringLiteral("Settings/Advanced"), sAdvanced);
+        QVX_FirstStartStore::vRecord(QStringLiteral("Settings/Advanced"), sAdvanced);
     const bool bUserFileNamed = std::any_of(lsStartList.cbegin(), lsStartList.cend(), [](const QString &sEntry) {
         return sEntry.endsWith(QLatin1String(".qvxusr"));
     });
     if (!bUserFileNamed && !oProgramSettings.contains(QStringLiteral("UserSettings")))
-        oProgramSettings.setValue(QStringLiteral("UserSettings"), QVX_Settings::sDefaultUserSettingsFile());
+        QVX_FirstStartStore::vRecord(QStringLiteral("UserSettings"), QVX_Settings::sDefaultUserSettingsFile());
 
     // 8.
     vRegisterMetaTypes();
@@ -230,6 +231,7 @@ int runQuvex6(int argc, char *argv[])
             if (oFlags.bTileHorizontally)
                 poWindow->poGetMdiArea()->slHorizontalTile();
             poWindow->show();
+            QVX_FirstStartStore::vWriteInBackground();
             lResult = QApplication::exec();
             bRestart = poWindow->bRestart;
             if (bRestart) {
@@ -250,5 +252,8 @@ int runQuvex6(int argc, char *argv[])
         QVX_Network::vDeleteInstance();
         QVX_Settings::vDeleteInstance();
     } while (bRestart);
+    // A start that never showed a window still records its keys.
+    QVX_FirstStartStore::vWriteInBackground();
+    QVX_FirstStartStore::vWait();
     return lResult;
 }

@@ -278,8 +278,30 @@ void vAdvancedAndMetaTypes()
     vCheck(oStore().value("Settings/Advanced").toString() == "none", "Advanced was not written back as none");
 }
 
-// A first start (neither "Advanced" nor "UserSettings" stored) records both
-// in one write of the settings file before the window is up. Each write
+// Runs fnShown for every object shown.
+class ShowWatch : public QObject
+{
+public:
+    ShowWatch(QObject *poParent, std::function<void(QObject *)> fnShown)
+        : QObject(poParent), m_fnShown(std::move(fnShown))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *poObject, QEvent *poEvent) override
+    {
+        if (poEvent->type() == QEvent::Show)
+            m_fnShown(poObject);
+        return false;
+    }
+
+private:
+    std::function<void(QObject *)> m_fnShown;
+};
+
+// A first start (neither "Advanced" nor "UserSettings" stored) records both,
+// in a write of the settings file made once the window is shown: none
+// before it (each write syncs the file to disk). Each write
 // replaces the file by a rename into its name, which inotify reports from
 // outside Qt's settings code (a read opens the file for writing as well, so
 // a closed file says nothing). The kernel merges a rename with the one just
@@ -299,8 +321,8 @@ void vFirstStartWritesOnce()
     static QString s_sUserFile;
     s_oStoreName = QFile::encodeName(oStoreFile.fileName());
     s_lWrites = 0;
-    g_fnOnStart = nullptr;
-    g_fnOnReady = [](QVX_MainWindow *poWindow) {
+    static int s_lWritesBefore = 0;
+    auto fnCountWrites = [] {
         alignas(inotify_event) char acBuffer[8192];
         ssize_t llRead = 0;
         while ((llRead = ::read(s_fdNotify, acBuffer, sizeof acBuffer)) > 0) {
@@ -311,13 +333,27 @@ void vFirstStartWritesOnce()
                 i += static_cast<ssize_t>(sizeof(inotify_event) + poEvent->len);
             }
         }
+    };
+    // The main window's show event comes inside its show(), before the
+    // start goes on.
+    s_lWritesBefore = -1;
+    g_fnOnStart = [fnCountWrites] {
+        qApp->installEventFilter(new ShowWatch(qApp, [fnCountWrites](QObject *poObject) {
+            if (s_lWritesBefore < 0 && qobject_cast<QVX_MainWindow *>(poObject)) {
+                fnCountWrites();
+                s_lWritesBefore = s_lWrites;
+            }
+        }));
+    };
+    g_fnOnReady = [](QVX_MainWindow *poWindow) {
         s_sUserFile = QVX_Settings::poGetInstance()->sGetUserSettingsFile();
         poWindow->close();
     };
     const int lResult = lRun("first start", {"-sn100000"});
     ::close(s_fdNotify);
     vCheck(lResult == 0, QString("exit code %1").arg(lResult));
-    vCheck(s_lWrites == 1, QString("the settings file was written %1 times before the window was up").arg(s_lWrites));
+    vCheck(s_lWritesBefore == 0,
+           QString("the settings file was written %1 times before the window was shown").arg(s_lWritesBefore));
     vCheck(oStore().value("Settings/Advanced").toString() == "none", "Advanced was not written back as none");
     vCheck(!s_sUserFile.isEmpty() && oStore().value("UserSettings").toString() == s_sUserFile,
            "UserSettings is not the user file the window looked for: " + oStore().value("UserSettings").toString());
