@@ -208,7 +208,7 @@ QString sResultPath(const char* pszName, int64_t llMiB)
 // the samples in memory (as the job's are in the engine's cache), the
 // result computed and written to a file beside the job's. "copy" copies
 // the samples, "cumsum" is the moving average as a difference of a cumulative
-// sum, "direct" the sum of the W shifted slices (W = 3 only: it costs W
+// sum, "decimate" every W-th sample, "direct" the sum of the W shifted slices (W = 3 only: it costs W
 // passes). The division truncates toward zero, as the job's does. Returns
 // numpy's processor seconds (the timed part only), 0 when it cannot run.
 constexpr const char* kNumpyScript = R"(
@@ -218,6 +218,8 @@ x = (np.arange(n, dtype=np.int64) % 65536 - 32768).astype(np.int16)
 t = time.process_time()
 if mode == 'copy':
     y = x.copy()
+elif mode == 'decimate':
+    y = x[::w].copy()
 else:
     h = w // 2
     p = np.concatenate((np.repeat(x[:1], h), x, np.repeat(x[-1:], h)))
@@ -534,7 +536,8 @@ void BM_Decimation(benchmark::State& state)
 {
     QVX_JobCalcDecimation oJob(QStringLiteral("Decimation"), roStage().poCalcData.get(), 2, 0);
     oJob.vSetDecimationFactor(4);
-    vRunJob(state, oJob, "decimation");
+    const double dSeconds = dRunJob(state, oJob, "decimation");
+    vNumpyCounters(state, "decimate", 4, roSource(state.range(0)).qwSamples, dSeconds);
 }
 
 void BM_MovingAverage3(benchmark::State& state)

@@ -22,6 +22,29 @@ size_t nSampleBytes(int32_t lType)
 {
     return lType == QVXE_SAMPLES_INT16 ? 2 : lType == QVXE_SAMPLES_INT32 ? 4 : 8;
 }
+
+constexpr int64_t kProgressStep = 1024;
+
+template <typename T>
+void vPickEveryT(const char* pcIn, char* pcOut, int64_t llCount, int64_t llStep)
+{
+    // Fixed-size copies: one load and one store each, whatever the buffers'
+    // declared types.
+    const size_t nStride = size_t(llStep) * sizeof(T);
+    for (int64_t i = 0; i < llCount; ++i, pcIn += nStride, pcOut += sizeof(T))
+        std::memcpy(pcOut, pcIn, sizeof(T));
+}
+
+// Copies llCount samples of type lType, every llStep-th from pcIn on.
+void vPickEvery(int32_t lType, const char* pcIn, char* pcOut, int64_t llCount, int64_t llStep)
+{
+    if (lType == QVXE_SAMPLES_INT16)
+        vPickEveryT<int16_t>(pcIn, pcOut, llCount, llStep);
+    else if (lType == QVXE_SAMPLES_INT32)
+        vPickEveryT<int32_t>(pcIn, pcOut, llCount, llStep);
+    else
+        vPickEveryT<double>(pcIn, pcOut, llCount, llStep);
+}
 }  // namespace
 
 void QVX_JobCalcDecimation::vSetSettingsDialog(SettingsDialog fnDialog)
@@ -154,6 +177,9 @@ uint32_t QVX_JobCalcDecimation::dwCalculateSignal()
         std::vector<const void*> vpvOut;
         if (!bAllocResultBuffers(m, size_t(dwBlock) * 8, vvcOut, vpvOut))
             return 0x11000011;
+        QStringList lsNames;
+        for (ComputedSource* po : rvGroup)
+            lsNames << po->poResult->sGetName();
         int64_t llWritten = 0;
         int64_t llFill = 0;
         int64_t llPick = 0;  // within the current block
@@ -181,24 +207,31 @@ uint32_t QVX_JobCalcDecimation::dwCalculateSignal()
             const size_t nBytes = nSampleBytes(lType);
             while (llPick < llCount)
             {
+                // As many picks as this data block holds, the output block
+                // has room for and reach the next progress step (every 1024
+                // results), one strided copy per channel.
+                const int64_t llToStep = kProgressStep - (llWritten + llFill) % kProgressStep;
+                const int64_t llTake = std::min<int64_t>(
+                    {int64_t(dwBlock) - llFill, (llCount - llPick + n - 1) / n, llToStep});
                 for (size_t j = 0; j < m; ++j)
                 {
                     char* pcOut = vvcOut[j].data() + size_t(llFill) * nBytes;
                     if (vpvData[j])
-                        std::memcpy(pcOut, static_cast<const char*>(vpvData[j]) + size_t(llPick) * nBytes, nBytes);
+                        vPickEvery(lType, static_cast<const char*>(vpvData[j]) + size_t(llPick) * nBytes, pcOut,
+                                   llTake, n);
                     else
-                        std::memset(pcOut, 0, nBytes);
+                        std::memset(pcOut, 0, size_t(llTake) * nBytes);
                 }
-                ++llFill;
+                llFill += llTake;
+                llPick += llTake * n;
                 const int64_t llDone = llWritten + llFill;
-                if (llDone % 1024 == 0)
-                    for (ComputedSource* po : rvGroup)
-                        Q_EMIT sigSetChCalcProgress(po->poResult->sGetName(),
+                if (llDone % kProgressStep == 0)
+                    for (const QString& sName : lsNames)
+                        Q_EMIT sigSetChCalcProgress(sName,
                                                     uint32_t(std::min<int64_t>(100, llDone * n * 100 / llTotal)));
                 if (llFill == int64_t(dwBlock))
                     if (const uint32_t dwErr = fnFlush())
                         return dwErr;
-                llPick += n;
             }
             llPick -= llCount;
             return 0u;
