@@ -349,7 +349,26 @@ void vCalcFFTMagnitudesInPlace(uint64_t qwCount, double* pdBuffer, double* pdPha
     const uint64_t qwBins = qwCount / 2 + 1;
     // Magnitude k lands at index k, never ahead of the bin 2k, 2k + 1 it
     // is read from.
-    for (uint64_t k = 0; k < qwBins; ++k)
+    uint64_t k = 0;
+    if (!pdPhases)
+    {
+        // Two bins at a time: the same products, sums and correctly rounded
+        // roots as the loop below, without the library's error handling
+        // around each root.
+        const double dFirstRe = pdBuffer[0] * dScale * kInvSqrt2;
+        const double dFirstIm = pdBuffer[1] * dScale * kInvSqrt2;
+        const __m128d vScale = _mm_set1_pd(dScale);
+        for (k = 1; k + 2 <= qwBins; k += 2)
+        {
+            const __m128d v0 = _mm_mul_pd(_mm_loadu_pd(pdBuffer + 2 * k), vScale);
+            const __m128d v1 = _mm_mul_pd(_mm_loadu_pd(pdBuffer + 2 * k + 2), vScale);
+            const __m128d vRe = _mm_unpacklo_pd(v0, v1);
+            const __m128d vIm = _mm_unpackhi_pd(v0, v1);
+            _mm_storeu_pd(pdBuffer + k, _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(vRe, vRe), _mm_mul_pd(vIm, vIm))));
+        }
+        pdBuffer[0] = std::sqrt(dFirstRe * dFirstRe + dFirstIm * dFirstIm);
+    }
+    for (; k < qwBins; ++k)
     {
         double dRe = pdBuffer[2 * k] * dScale;
         double dIm = pdBuffer[2 * k + 1] * dScale;
