@@ -2,6 +2,7 @@
 #include "report/qvx_reportcollisioncheck.h"
 
 #include "report/qvx_reportbaseitem.h"
+#include "report/qvx_reportpagebuilder.h"
 #include "report/qvx_reporttemplatedata.h"
 
 #include <QGraphicsItem>
@@ -15,7 +16,7 @@ constexpr int32_t kDisplay = QGraphicsItem::UserType + 2;
 constexpr int32_t kImage = QGraphicsItem::UserType + 3;
 constexpr int32_t kLine = QGraphicsItem::UserType + 4;
 
-QList<QVX_ReportElementRect> oElementRects(const QVX_ReportTemplateData& o, int32_t a)
+QList<QVX_ReportElementRect> oElementRects(const QVX_ReportTemplateData& o, int32_t a, const QVX_ReportPageView* poView)
 {
     QList<QVX_ReportElementRect> lo;
     const auto vAdd = [&lo, a](int32_t lKind, int32_t i, const QRectF& oRect) {
@@ -23,7 +24,8 @@ QList<QVX_ReportElementRect> oElementRects(const QVX_ReportTemplateData& o, int3
     };
     for (int32_t i = 0; i < static_cast<int32_t>(o.dwGetNumTexts(a)); ++i) {
         const QVX_ReportTextData* p = o.poGetTextConst(a, i);
-        vAdd(kText, i, QRectF(p->dX, p->dY, p->dWidth, p->dHeight));
+        // A text of 0 x 0 covers what the report lays it out to.
+        vAdd(kText, i, QRectF(QPointF(p->dX, p->dY), QVX_ReportPageBuilder::oTextSize(o, a, i, poView)));
     }
     for (int32_t i = 0; i < static_cast<int32_t>(o.dwGetNumDisplays(a)); ++i) {
         const QVX_ReportDisplayData* p = o.poGetDisplayConst(a, i);
@@ -48,9 +50,10 @@ QList<QVX_ReportElementRect> oElementRects(const QVX_ReportTemplateData& o, int3
 }  // namespace
 
 QList<QVX_ReportCollisionPair> oFindCollisions(const QVX_ReportTemplateData& oTemplate, int32_t lArea,
-                                               QList<QVX_ReportElementKey>& roViolations)
+                                               QList<QVX_ReportElementKey>& roViolations,
+                                               const QVX_ReportPageView* poView)
 {
-    const QList<QVX_ReportElementRect> lo = oElementRects(oTemplate, lArea);
+    const QList<QVX_ReportElementRect> lo = oElementRects(oTemplate, lArea, poView);
     QList<QVX_ReportCollisionPair> loPairs;
     // Each overlapping element is named by one pair, the first that has it:
     // an area of many elements over each other would otherwise list every

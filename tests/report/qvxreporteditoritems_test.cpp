@@ -243,11 +243,14 @@ void QVX_ReportEditorItemsTest::findCollisions_data()
         o.vAddText(0, QPointF(0, 0), s, 0, "a");
         o.vAddText(0, QPointF(19.99, 0), s, 0, "b");
     }) << 0 << sPairs({{T(0, 0), T(0, 1)}}) << "";
-    QTest::newRow("automatic size never counts") << oPage([s](QVX_ReportTemplateData& o) {
+    // As the report lays it out: to the area's right edge, one line high.
+    QTest::newRow("automatic size as the report measures it") << oPage([s](QVX_ReportTemplateData& o) {
         o.vAddText(0, QPointF(0, 0), s, 0, "a");
         o.vAddText(0, QPointF(5, 5), QSizeF(0, 0), 0, "auto");
         o.vAddText(0, QPointF(500, 500), QSizeF(0, 0), 0, "auto far out");
-    }) << 0 << "" << "";
+        o.vAddLine(0, QLineF(150, 7, 180, 7), QPen(Qt::black, 1));
+        o.vAddLine(0, QLineF(150, 30, 180, 30), QPen(Qt::black, 1));
+    }) << 0 << sPairs({{T(0, 0), T(0, 1)}, {T(0, 1), L(0, 0)}}) << sKeys({T(0, 2)});
     QTest::newRow("line pen width reaches the text") << oPage([](QVX_ReportTemplateData& o) {
         o.vAddText(0, QPointF(0, 11), QSizeF(50, 9), 0, "a");
         o.vAddLine(0, QLineF(0, 10, 50, 10), QPen(Qt::black, 2));

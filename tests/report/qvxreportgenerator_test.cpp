@@ -720,7 +720,8 @@ void QVX_ReportGeneratorTest::elementRules_data()
                o.vAddText(0, QPointF(25.4, 10), QSizeF(10, 10), 0, QStringLiteral("<p>b</p>"));
            })
         << Answers{} << QStringList{} << true << "b";
-    QTest::newRow("header: overlap on page 1 only, margins on every page")
+    // A question answered with Ignore is not asked again in the run.
+    QTest::newRow("header: overlap on page 1 only, margins asked once")
         << Build([](QVX_ReportTemplateData& o) {
                o.vInsertPage(1);
                o.vInsertPage(2);
@@ -730,10 +731,22 @@ void QVX_ReportGeneratorTest::elementRules_data()
                o.vAddText(QVX_ReportTemplateData::kHeader, QPointF(100, 0), QSizeF(50, 12.5), 0,
                           QStringLiteral("<p>C</p>"));
            })
-        << Answers{ign, ign, ign, ok}
-        << QStringList{sMargins.arg("Text", "<p>C</p>"), sMargins.arg("Text", "<p>C</p>"),
-                       sMargins.arg("Text", "<p>C</p>"), sOverlap(1, "Text", "10,0")}
+        << Answers{ign, ok} << QStringList{sMargins.arg("Text", "<p>C</p>"), sOverlap(1, "Text", "10,0")}
         << true << "C";
+    QTest::newRow("header: a missing value and image asked once in 50 pages")
+        << Build([](QVX_ReportTemplateData& o) {
+               for (int p = 1; p < 50; ++p)
+                   o.vInsertPage(p);
+               o.oHeader.dHeight = 10;
+               o.vAddText(QVX_ReportTemplateData::kHeader, QPointF(0, 0), QSizeF(50, 5), 0,
+                          QStringLiteral("<p>Info.Nothing</p>"));
+               o.vAddImage(QVX_ReportTemplateData::kHeader, QPointF(60, 0), QSizeF(20, 5), 0,
+                           QStringLiteral("no-logo.png"));
+           })
+        << Answers{ign, ign, ok}
+        << QStringList{"Value not found|No value found for\nInfo.Nothing",
+                       "Image not found|Could not open\nno-logo.png\nThe file does not exist.", kPlaceholderBox}
+        << true << "Info.Nothing";
     QTest::newRow("a display that is not open, Ignore")
         << Build([](QVX_ReportTemplateData& o) {
                o.vAddDisplay(0, QPointF(10, 10), QSizeF(120, 60), 0, QStringLiteral("AnalogDisplay#9"));
@@ -1129,7 +1142,10 @@ void QVX_ReportGeneratorTest::hostileTemplates()
     QVERIFY(vWrite(sFolder + QStringLiteral("/huge.bmp"), abBmpHeader(16000, 16000)));
     QVX_ReportTemplateData oWritten = oOnePage();
     fnBuild(oWritten);
-    const QString sTemplate = sFolder + QStringLiteral("/hostile.xml");
+    // The outside-image question is asked once per template while the
+    // program runs: each row has a template of its own.
+    static int s_lRow = 0;
+    const QString sTemplate = sFolder + QStringLiteral("/hostile%1.xml").arg(++s_lRow);
     if (!sWriteError.isEmpty()) {
         QVX_DialogAnswerer oAnswer("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
         QVERIFY(!QVX_ReportTemplateGenerator().vWriteTemplate(oWritten, sTemplate));
