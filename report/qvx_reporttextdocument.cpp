@@ -14,10 +14,19 @@ QVX_ReportTextDocument::QVX_ReportTextDocument(ImageSource fnImages, QObject* po
 
 QVariant QVX_ReportTextDocument::loadResource(int lType, const QUrl& oName)
 {
-    if (lType != QTextDocument::ImageResource || !m_fnImages)
+    if (lType != QTextDocument::ImageResource)
         return QVariant();
-    const QImage oImage = m_fnImages(oName);
-    return oImage.isNull() ? QVariant() : QVariant(oImage);
+    const QImage oImage = m_fnImages ? m_fnImages(oName) : QImage();
+    if (!oImage.isNull())
+        return oImage;
+    // Given no image, the toolkit's text layout reads the file of that name
+    // itself, past every rule: it gets an empty pixel instead.
+    static const QImage s_oNothing = [] {
+        QImage o(1, 1, QImage::Format_ARGB32);
+        o.fill(Qt::transparent);
+        return o;
+    }();
+    return s_oNothing;
 }
 
 QImage QVX_ReportTextDocument::oLocalImage(const QUrl& oName)

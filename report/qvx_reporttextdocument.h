@@ -11,7 +11,8 @@ class QUrl;
 // The text document of a report text. It reads no file itself: an image
 // comes from the image source the owner gives (which applies the report's
 // rules for image files), every other resource (a style sheet, a page) is
-// refused. Without a source no image is read. Thread of its owner.
+// refused. Without a source no image is read; an image not given is an
+// empty pixel. Thread of its owner.
 class QVX_ReportTextDocument : public QTextDocument
 {
 public:
