@@ -1131,6 +1131,15 @@ void QVX_ReportGeneratorTest::hostileTemplates_data()
         << nested(65) << Answers{} << QStringList{} << QString() << sTooDeep;
     QTest::newRow("markup nested 64 deep, through the writer")
         << nested(64) << Answers{} << QStringList{} << QString() << QString();
+    // Nor a text longer than the reader takes, as markup or as CDATA.
+    QTest::newRow("a text of 2 MiB, through the writer")
+        << Build([](QVX_ReportTemplateData& o) {
+               o.vAddText(0, QPointF(10, 10), QSizeF(40, 30), 0,
+                          QStringLiteral("<p>&nbsp;") + QString(2 << 20, QLatin1Char('x')) + QStringLiteral("</p>"));
+           })
+        << Answers{} << QStringList{} << QString()
+        << QStringLiteral("Report template not written|%1\nThe text at (10, 10) mm on page 1 holds more than 1048576 "
+                          "characters of HTML.");
     QTest::newRow("100 pages of 30 overlapping texts")
         << Build([](QVX_ReportTemplateData& o) {
                for (int p = 1; p < 100; ++p)
