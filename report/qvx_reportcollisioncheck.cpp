@@ -2,6 +2,8 @@
 #include "report/qvx_reportcollisioncheck.h"
 
 #include "report/qvx_reportbaseitem.h"
+#include "report/qvx_reportgenerator.h"
+#include "report/qvx_reportimagefile.h"
 #include "report/qvx_reportpagebuilder.h"
 #include "report/qvx_reporttemplatedata.h"
 
@@ -33,7 +35,15 @@ QList<QVX_ReportElementRect> oElementRects(const QVX_ReportTemplateData& o, int3
     }
     for (int32_t i = 0; i < static_cast<int32_t>(o.dwGetNumImages(a)); ++i) {
         const QVX_ReportImageData* p = o.poGetImageConst(a, i);
-        vAdd(kImage, i, QRectF(p->dX, p->dY, p->dWidth, p->dHeight));
+        QSizeF oSize(p->dWidth, p->dHeight);
+        // An image of 0 x 0 covers its pixels at 600 dots per inch, as the
+        // page shows it and the report prints it.
+        if (oSize.isNull()) {
+            const QSize oPixels = QVX_ReportImageFile::oSize(p->sFilePath);
+            if (oPixels.isValid())
+                oSize = QSizeF(oPixels) * (25.4 / QVX_ReportGenerator::kPrinterDpi);
+        }
+        vAdd(kImage, i, QRectF(QPointF(p->dX, p->dY), oSize));
     }
     for (int32_t i = 0; i < static_cast<int32_t>(o.dwGetNumLines(a)); ++i) {
         const QLineF l = o.getLineEndPoints(a, i);

@@ -58,7 +58,8 @@ using QVX_ReportCollisionPair = QPair<QVX_ReportElementKey, QVX_ReportElementKey
 // never inside, one of 0 x 0 is never looked at). A line covers its length
 // and its pen's integer width. A text of 0 x 0 covers the size the report
 // lays it out to (QVX_ReportPageBuilder::oTextSize, its variables expanded
-// with poView when given), so that the editor and the report find the same
+// with poView when given), an image of 0 x 0 the size of its file's pixels
+// at 600 dots per inch, so that the editor and the report find the same
 // overlaps. Reads the template only; GUI thread (texts are laid out).
 QList<QVX_ReportCollisionPair> oFindCollisions(const QVX_ReportTemplateData& oTemplate, int32_t lArea,
                                                QList<QVX_ReportElementKey>& roViolations,

@@ -51,3 +51,14 @@ bool QVX_ReportImageFile::bSizeAllowed(const QSize& oSize)
 {
     return oSize.isValid() && qint64(oSize.width()) * qint64(oSize.height()) <= kMaxPixels;
 }
+
+QSize QVX_ReportImageFile::oSize(const QString& sPath)
+{
+    const QFileInfo oInfo(sPath);
+    if (sPath.isEmpty() || !oInfo.isFile())
+        return QSize();
+    QImageReader oReader(sPath);
+    oReader.setDecideFormatFromContent(true);
+    const QSize o = oReader.canRead() ? oReader.size() : QSize();
+    return bSizeAllowed(o) ? o : QSize();
+}
