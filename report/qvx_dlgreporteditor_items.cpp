@@ -636,7 +636,8 @@ void QVX_DlgReportEditor::slCheckForCollisions(int lPageIdx)
     oCollisionMap[lPageIdx] = false;
     oBoundaryMap[lPageIdx] = false;
     QList<QVX_ReportElementKey> loViolations;
-    const QList<QVX_ReportCollisionPair> loPairs = oFindCollisions(oTemplate, lPageIdx, loViolations);
+    const QVX_ReportPageView oView = oPageView();
+    const QList<QVX_ReportCollisionPair> loPairs = oFindCollisions(oTemplate, lPageIdx, loViolations, &oView);
     // The area's items by their keys, looked up once each: the same item as
     // poFindItem finds (the first in the scene's order).
     QHash<QVX_ReportElementKey, QVX_ReportBaseItem*> oItems;

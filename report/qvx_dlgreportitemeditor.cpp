@@ -3,6 +3,7 @@
 
 #include "displays/qvx_basedisplay.h"
 #include "report/qvx_reportelementselector.h"
+#include "report/qvx_reporttextdocument.h"
 #include "report/qvx_reportvariables.h"
 
 #include <QActionGroup>
@@ -118,7 +119,8 @@ QVX_DlgReportItemEditor::QVX_DlgReportItemEditor(int32_t lKind, QWidget* poParen
         o.lRotation = 0;
     }
     resize(ro.oSize);
-    m_poDocument = new QTextDocument(this);
+    // The text's images are read as the editor's pages read them.
+    m_poDocument = new QVX_ReportTextDocument(QVX_ReportTextDocument::oLocalImage, this);
     poTextEditHtml->setDocument(m_poDocument);
 
     switch (lKind) {

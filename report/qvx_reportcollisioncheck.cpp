@@ -2,6 +2,9 @@
 #include "report/qvx_reportcollisioncheck.h"
 
 #include "report/qvx_reportbaseitem.h"
+#include "report/qvx_reportgenerator.h"
+#include "report/qvx_reportimagefile.h"
+#include "report/qvx_reportpagebuilder.h"
 #include "report/qvx_reporttemplatedata.h"
 
 #include <QGraphicsItem>
@@ -15,7 +18,7 @@ constexpr int32_t kDisplay = QGraphicsItem::UserType + 2;
 constexpr int32_t kImage = QGraphicsItem::UserType + 3;
 constexpr int32_t kLine = QGraphicsItem::UserType + 4;
 
-QList<QVX_ReportElementRect> oElementRects(const QVX_ReportTemplateData& o, int32_t a)
+QList<QVX_ReportElementRect> oElementRects(const QVX_ReportTemplateData& o, int32_t a, const QVX_ReportPageView* poView)
 {
     QList<QVX_ReportElementRect> lo;
     const auto vAdd = [&lo, a](int32_t lKind, int32_t i, const QRectF& oRect) {
@@ -23,7 +26,8 @@ QList<QVX_ReportElementRect> oElementRects(const QVX_ReportTemplateData& o, int3
     };
     for (int32_t i = 0; i < static_cast<int32_t>(o.dwGetNumTexts(a)); ++i) {
         const QVX_ReportTextData* p = o.poGetTextConst(a, i);
-        vAdd(kText, i, QRectF(p->dX, p->dY, p->dWidth, p->dHeight));
+        // A text of 0 x 0 covers what the report lays it out to.
+        vAdd(kText, i, QRectF(QPointF(p->dX, p->dY), QVX_ReportPageBuilder::oTextSize(o, a, i, poView)));
     }
     for (int32_t i = 0; i < static_cast<int32_t>(o.dwGetNumDisplays(a)); ++i) {
         const QVX_ReportDisplayData* p = o.poGetDisplayConst(a, i);
@@ -31,7 +35,15 @@ QList<QVX_ReportElementRect> oElementRects(const QVX_ReportTemplateData& o, int3
     }
     for (int32_t i = 0; i < static_cast<int32_t>(o.dwGetNumImages(a)); ++i) {
         const QVX_ReportImageData* p = o.poGetImageConst(a, i);
-        vAdd(kImage, i, QRectF(p->dX, p->dY, p->dWidth, p->dHeight));
+        QSizeF oSize(p->dWidth, p->dHeight);
+        // An image of 0 x 0 covers its pixels at 600 dots per inch, as the
+        // page shows it and the report prints it.
+        if (oSize.isNull()) {
+            const QSize oPixels = QVX_ReportImageFile::oSize(p->sFilePath);
+            if (oPixels.isValid())
+                oSize = QSizeF(oPixels) * (25.4 / QVX_ReportGenerator::kPrinterDpi);
+        }
+        vAdd(kImage, i, QRectF(QPointF(p->dX, p->dY), oSize));
     }
     for (int32_t i = 0; i < static_cast<int32_t>(o.dwGetNumLines(a)); ++i) {
         const QLineF l = o.getLineEndPoints(a, i);
@@ -48,9 +60,10 @@ QList<QVX_ReportElementRect> oElementRects(const QVX_ReportTemplateData& o, int3
 }  // namespace
 
 QList<QVX_ReportCollisionPair> oFindCollisions(const QVX_ReportTemplateData& oTemplate, int32_t lArea,
-                                               QList<QVX_ReportElementKey>& roViolations)
+                                               QList<QVX_ReportElementKey>& roViolations,
+                                               const QVX_ReportPageView* poView)
 {
-    const QList<QVX_ReportElementRect> lo = oElementRects(oTemplate, lArea);
+    const QList<QVX_ReportElementRect> lo = oElementRects(oTemplate, lArea, poView);
     QList<QVX_ReportCollisionPair> loPairs;
     // Each overlapping element is named by one pair, the first that has it:
     // an area of many elements over each other would otherwise list every

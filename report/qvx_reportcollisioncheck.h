@@ -12,6 +12,7 @@
 class QGraphicsItem;
 class QVX_ReportBaseItem;
 class QVX_ReportTemplateData;
+struct QVX_ReportPageView;
 
 // Names one element of a template without pointing at it: its kind (the
 // item type codes, QGraphicsItem::UserType + 1 text, + 2 display, + 3
@@ -55,9 +56,14 @@ using QVX_ReportCollisionPair = QPair<QVX_ReportElementKey, QVX_ReportElementKey
 // empty ones, never overlap) and, appended to roViolations, those not
 // inside the area (edges may touch; an element with exactly one side 0 is
 // never inside, one of 0 x 0 is never looked at). A line covers its length
-// and its pen's integer width. Reads the template only; any thread.
+// and its pen's integer width. A text of 0 x 0 covers the size the report
+// lays it out to (QVX_ReportPageBuilder::oTextSize, its variables expanded
+// with poView when given), an image of 0 x 0 the size of its file's pixels
+// at 600 dots per inch, so that the editor and the report find the same
+// overlaps. Reads the template only; GUI thread (texts are laid out).
 QList<QVX_ReportCollisionPair> oFindCollisions(const QVX_ReportTemplateData& oTemplate, int32_t lArea,
-                                               QList<QVX_ReportElementKey>& roViolations);
+                                               QList<QVX_ReportElementKey>& roViolations,
+                                               const QVX_ReportPageView* poView = nullptr);
 
 // The first element item of the list that shows the keyed element; null
 // when there is none.

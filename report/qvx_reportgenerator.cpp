@@ -34,6 +34,7 @@
 #include "displays/qvx_basedisplay.h"
 #include "project/qvx_project.h"
 #include "report/qvx_papersizes.h"
+#include "report/qvx_reportquestions.h"
 #include "report/qvx_reporttemplatedata.h"
 #include "report/qvx_reportvariables.h"
 
@@ -122,13 +123,39 @@ public:
         struct stat stNamed{};
         if (m_iFd < 0 || ::fstat(m_iFd, &stOpen) != 0 ||
             ::lstat(QFile::encodeName(m_sTemp).constData(), &stNamed) != 0 || !S_ISREG(stNamed.st_mode) ||
-            stNamed.st_dev != stOpen.st_dev || stNamed.st_ino != stOpen.st_ino)
+            stNamed.st_dev != stOpen.st_dev || stNamed.st_ino != stOpen.st_ino) {
+            m_sError = QCoreApplication::translate("QVX_ReportGenerator",
+                                                   "The new file was replaced by another while it was written.");
             return false;
+        }
         if (::fsync(m_iFd) != 0 ||
-            ::rename(QFile::encodeName(m_sTemp).constData(), QFile::encodeName(m_sFinal).constData()) != 0)
+            ::rename(QFile::encodeName(m_sTemp).constData(), QFile::encodeName(m_sFinal).constData()) != 0) {
+            m_sError = QString::fromLocal8Bit(std::strerror(errno));
             return false;
+        }
         m_bCommitted = true;
         return true;
+    }
+
+    // Why the file was not written whole. The PDF writer does not say: one
+    // more block at its end, taken back at once, meets the same cause (a
+    // full disk, a file size limit, a write error of the device).
+    QString sWriteCause()
+    {
+        if (m_iFd < 0)
+            return m_sError;
+        static const char s_ac[4096] = {};
+        const off_t llEnd = ::lseek(m_iFd, 0, SEEK_END);
+        const ssize_t llWritten = llEnd < 0 ? -1 : ::write(m_iFd, s_ac, sizeof s_ac);
+        const int iError = errno;
+        if (llWritten >= 0 && ::ftruncate(m_iFd, llEnd) != 0)
+            return QString::fromLocal8Bit(std::strerror(errno));
+        if (llWritten < 0)
+            return QString::fromLocal8Bit(std::strerror(iError));
+        if (llWritten < static_cast<ssize_t>(sizeof s_ac))
+            return QString::fromLocal8Bit(std::strerror(ENOSPC));
+        return QCoreApplication::translate("QVX_ReportGenerator",
+                                           "The PDF writer stopped before the end of the file.");
     }
 
 private:
@@ -388,6 +415,8 @@ bool QVX_ReportGenerator::bDrawPages(QPainter* poPainter, const QVX_ReportTempla
 void QVX_ReportGenerator::vGenerateReport(const QVX_ReportTemplateData& oTemplate, const QString& sOutputPath)
 {
     QWidget* poParentWidget = qobject_cast<QWidget*>(parent());
+    // A question answered with Ignore is not asked again in this run.
+    const QVX_ReportQuestions oQuestions;
     QProgressDialog oProgress(poParentWidget);
     oProgress.setObjectName(QStringLiteral("poReportProgress"));
     oProgress.setRange(0, 100);
@@ -423,6 +452,10 @@ void QVX_ReportGenerator::vGenerateReport(const QVX_ReportTemplateData& oTemplat
     m_sTemplateFolder = oTemplate.sFilePath.isEmpty()
                             ? QString()
                             : QFileInfo(QFileInfo(oTemplate.sFilePath).absolutePath()).canonicalFilePath();
+    m_sTemplatePath = oTemplate.sFilePath.isEmpty() ? QString() : QFileInfo(oTemplate.sFilePath).canonicalFilePath();
+    if (m_sTemplatePath.isEmpty())
+        m_sTemplatePath = oTemplate.sFilePath;
+    m_oHtmlImages.clear();
     if (!bAskForOutsideImages(oTemplate))
         return;
     ReportFile oFile(m_sOutputPath);
@@ -465,9 +498,14 @@ void QVX_ReportGenerator::vGenerateReport(const QVX_ReportTemplateData& oTemplat
     // The painter reports no write error of the file: a report that is not
     // complete on disk is never handed on as one, nor put in an older
     // report's place.
-    if (!bEnded || !bIsCompletePdf(oFile.sTempPath()) || !oFile.bCommit()) {
+    const bool bComplete = bEnded && bIsCompletePdf(oFile.sTempPath());
+    if (!bComplete || !oFile.bCommit()) {
+        // The message names the file and the cause.
         if (bGoOn && !bCancelled())
-            QMessageBox::critical(&oProgress, tr("Error"), tr("Could not write the report file."), QMessageBox::Ok);
+            QMessageBox::critical(&oProgress, tr("Error"),
+                                  tr("Could not write the report file.") + QLatin1Char('\n') + m_sOutputPath +
+                                      QLatin1Char('\n') + (bComplete ? oFile.sError() : oFile.sWriteCause()),
+                                  QMessageBox::Ok);
         return;
     }
     if (!bGoOn || bCancelled())

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QImage>
 #include <QLine>
 #include <QList>
@@ -26,6 +27,7 @@ class QProgressDialog;
 class QRectF;
 class QSizeF;
 class QTextDocument;
+class QUrl;
 class QVX_BaseDisplay;
 class QVX_Project;
 class QVX_ReportTemplateData;
@@ -119,6 +121,12 @@ public:
     // the printer's resolution, with the report's default font (the
     // application's), holding sHtml.
     static void vPrepareTextDocument(QTextDocument* poDocument, const QString& sHtml);
+    // The size in mm of a text whose element is 0 x 0, at dX in an area of
+    // oArea mm: the room to the area's right edge, and the height the text
+    // laid out in that width needs, each held to the area. The document is
+    // a prepared one; its text width is set here. The report, the editor's
+    // pages and its collision check all measure such a text through this.
+    static QSizeF oAutomaticTextSize(QTextDocument* poDocument, double dX, const QSizeF& oArea);
     // Draws the document's first page of oPage (layout units) enlarged by
     // kTextScale onto the painter's current origin, cut at the page, in black
     // ink unless the text says otherwise.
@@ -160,10 +168,19 @@ private:
     // lies outside the template's folder; those the user refuses are not
     // read. False for Abort.
     bool bAskForOutsideImages(const QVX_ReportTemplateData& oTemplate);
+    // The file an image of a text's HTML names, as sImageFile; empty for a
+    // name that is no local file.
+    QString sHtmlImageFile(const QUrl& oName) const;
+    // The image of a text's HTML, under the rules of image elements; null
+    // when it may not or cannot be read.
+    QImage oHtmlImage(const QUrl& oName);
 
     QList<QPointer<QVX_BaseDisplay>> m_lpoDisplays;
     QString m_sTemplateFolder;  // canonical; empty: a template made in memory
+    QString m_sTemplatePath;    // canonical; empty: a template made in memory
     QStringList m_lsRefusedImages;  // canonical paths
+    QStringList m_lsAllowedImages;  // canonical paths outside the folder
+    QHash<QString, QImage> m_oHtmlImages;  // by canonical path, this run's
     // Overlaps are told once, at the end of the run: how many, and the first.
     int32_t m_lOverlaps = 0;
     QString m_sFirstOverlap;

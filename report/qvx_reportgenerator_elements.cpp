@@ -16,6 +16,7 @@
 #include <QSizeF>
 #include <QTextDocument>
 #include <QTransform>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +25,10 @@
 #include "displays/qvx_basedisplayscreen.h"
 #include "project/qvx_project.h"
 #include "report/qvx_reportareadata.h"
+#include "report/qvx_reporthtml.h"
 #include "report/qvx_reportimagefile.h"
+#include "report/qvx_reportquestions.h"
+#include "report/qvx_reporttextdocument.h"
 #include "report/qvx_reportvariables.h"
 
 namespace {
@@ -119,8 +123,7 @@ private:
 
 bool QVX_ReportGenerator::bAskIgnore(const QString& sTitle, const QString& sText) const
 {
-    return QMessageBox::warning(nullptr, sTitle, sText, QMessageBox::Abort | QMessageBox::Ignore,
-                                QMessageBox::NoButton) != QMessageBox::Abort;
+    return QVX_ReportQuestions::bAskIgnore(sTitle, sText);
 }
 
 void QVX_ReportGenerator::vNoteOverlap(const QString& sText)
@@ -144,37 +147,106 @@ QString QVX_ReportGenerator::sImageFile(const QString& sStored) const
     return sPath;
 }
 
+QString QVX_ReportGenerator::sHtmlImageFile(const QUrl& oName) const
+{
+    const QString sLocal = QVX_ReportHtml::sLocalFile(oName);
+    return sLocal.isEmpty() ? sLocal : sImageFile(sLocal);
+}
+
+QImage QVX_ReportGenerator::oHtmlImage(const QUrl& oName)
+{
+    // A text's images meet the rules of image elements: the file is read
+    // only when it lies in the template's folder or the user allowed it,
+    // and only as a bounded image. Each is read once per run.
+    const QString sPath = sHtmlImageFile(oName);
+    if (sPath.isEmpty())
+        return QImage();
+    const QString sCanonical = QFileInfo(sPath).canonicalFilePath();
+    if (sCanonical.isEmpty())
+        return QImage();
+    if (!m_sTemplateFolder.isEmpty() && !sCanonical.startsWith(m_sTemplateFolder + QLatin1Char('/')) &&
+        !m_lsAllowedImages.contains(sCanonical))
+        return QImage();
+    const auto it = m_oHtmlImages.constFind(sCanonical);
+    if (it != m_oHtmlImages.cend())
+        return it.value();
+    QString sReason;
+    const QImage oImage = QVX_ReportImageFile::oRead(sCanonical, &sReason);
+    m_oHtmlImages.insert(sCanonical, oImage);
+    return oImage;
+}
+
+namespace {
+
+// The user's answers to the outside-image question, per template file (and
+// its time of change) and image, for as long as the program runs: a
+// template run again is not asked about the same images again. GUI thread.
+QHash<QString, QHash<QString, bool>>& roOutsideAnswers()
+{
+    static QHash<QString, QHash<QString, bool>> s_o;
+    return s_o;
+}
+
+}  // namespace
+
 bool QVX_ReportGenerator::bAskForOutsideImages(const QVX_ReportTemplateData& oTemplate)
 {
     m_lsRefusedImages.clear();
+    m_lsAllowedImages.clear();
     if (m_sTemplateFolder.isEmpty())
         return true;
     // A template is a file that may come from anyone: an image it names
     // outside its own folder (an absolute path, or one climbing out with
-    // "..") is read only when the user allows it, asked once per run.
+    // ".."), as an image element or in a text's HTML, is read only when the
+    // user allows it, asked once per template while the program runs.
     QStringList lsOutside;
-    for (const QString& sStored : oTemplate.oGetImagePaths()) {
-        const QString sPath = sImageFile(sStored);
+    const auto vTake = [this, &lsOutside](const QString& sPath) {
         const QString sCanonical = QFileInfo(sPath).canonicalFilePath();
         if (sCanonical.isEmpty() || sCanonical.startsWith(m_sTemplateFolder + QLatin1Char('/')) ||
             lsOutside.contains(sCanonical))
-            continue;
+            return;
         lsOutside << sCanonical;
-    }
+    };
+    for (const QString& sStored : oTemplate.oGetImagePaths())
+        vTake(sImageFile(sStored));
+    for (int32_t lArea = QVX_ReportTemplateData::kHeader; lArea < oTemplate.loPages.size(); ++lArea)
+        for (uint32_t i = 0; i < oTemplate.dwGetNumTexts(lArea); ++i) {
+            const QString& rsHtml = oTemplate.poGetTextConst(lArea, static_cast<int32_t>(i))->sText;
+            if (!rsHtml.contains(QLatin1Char('<')))
+                continue;
+            for (const QString& sName : QVX_ReportHtml::lsImageNames(rsHtml)) {
+                const QString sPath = sHtmlImageFile(QUrl(sName));
+                if (!sPath.isEmpty())
+                    vTake(sPath);
+            }
+        }
     if (lsOutside.isEmpty())
         return true;
-    const int kListed = 10;
-    QString sList = QStringList(lsOutside.mid(0, kListed)).join(QLatin1Char('\n'));
-    if (lsOutside.size() > kListed)
-        sList += QLatin1Char('\n') + tr("and %1 more").arg(lsOutside.size() - kListed);
-    const QMessageBox::StandardButton e = QMessageBox::question(
-        nullptr, tr("Images outside the template's folder"),
-        tr("The template names images outside its own folder:\n%1\nPut them into the report?").arg(sList),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Abort, QMessageBox::No);
-    if (e == QMessageBox::Abort)
-        return false;
-    if (e != QMessageBox::Yes)
-        m_lsRefusedImages = lsOutside;
+
+    // A template changed since it was answered is asked again.
+    QHash<QString, bool>& roAnswers =
+        roOutsideAnswers()[m_sTemplatePath + QLatin1Char('\n') +
+                           QString::number(oTemplate.oModified.isValid() ? oTemplate.oModified.toMSecsSinceEpoch() : 0)];
+    QStringList lsNew;
+    for (const QString& s : lsOutside)
+        if (!roAnswers.contains(s))
+            lsNew << s;
+    if (!lsNew.isEmpty()) {
+        const int kListed = 10;
+        QString sList = QStringList(lsNew.mid(0, kListed)).join(QLatin1Char('\n'));
+        if (lsNew.size() > kListed)
+            sList += QLatin1Char('\n') + tr("and %1 more").arg(lsNew.size() - kListed);
+        const QMessageBox::StandardButton e = QMessageBox::question(
+            nullptr, tr("Images outside the template's folder"),
+            tr("The template names images outside its own folder:\n%1\nPut them into the report?").arg(sList),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Abort, QMessageBox::No);
+        if (e == QMessageBox::Abort)
+            return false;
+        for (const QString& s : lsNew)
+            roAnswers.insert(s, e == QMessageBox::Yes);
+    }
+    for (const QString& s : lsOutside)
+        (roAnswers.value(s) ? m_lsAllowedImages : m_lsRefusedImages) << s;
     return true;
 }
 
@@ -239,6 +311,20 @@ void QVX_ReportGenerator::vPrepareTextDocument(QTextDocument* poDocument, const 
     poDocument->setHtml(sHtml);
 }
 
+QSizeF QVX_ReportGenerator::oAutomaticTextSize(QTextDocument* poDocument, double dX, const QSizeF& oArea)
+{
+    constexpr double kPixelsPerMm = kPrinterDpi / 25.4;
+    const double w = oArea.width() - dX;
+    const double dWidth = std::floor(w * kPixelsPerMm + 0.5);
+    poDocument->setTextWidth(std::max(1.0, std::round(dWidth / kTextScale)));
+    const QSizeF oLaid = poDocument->size() * kTextScale;
+    // The layout's width is the page width given, which comes back from
+    // whole pixels a hair wider than the room to the right edge: it is held
+    // to that room, so the text that was made to fit does fit.
+    return QSizeF(std::min(std::round(oLaid.width()) / kPixelsPerMm, w > 0 ? w : oArea.width()),
+                  std::min(std::round(oLaid.height()) / kPixelsPerMm, oArea.height()));
+}
+
 void QVX_ReportGenerator::vDrawTextDocument(QPainter* poPainter, QTextDocument* poDocument, const QSizeF& oPage)
 {
     poPainter->save();
@@ -292,7 +378,7 @@ bool QVX_ReportGenerator::bDrawTextElement(QPainter* poPainter, const QPointF& o
 
     // Measuring and drawing use the same layout, so a measured text fills
     // exactly its rectangle.
-    QTextDocument oDocument;
+    QVX_ReportTextDocument oDocument([this](const QUrl& oName) { return oHtmlImage(oName); });
     vPrepareTextDocument(&oDocument, sDocument);
 
     double x = oPos.x();
@@ -300,16 +386,9 @@ bool QVX_ReportGenerator::bDrawTextElement(QPainter* poPainter, const QPointF& o
     double w = oSize.width();
     double h = oSize.height();
     if (w == 0 && h == 0) {
-        w = oArea.width() - x;
-        const int lWidth = oMmToDeviceSize(QSizeF(w, 0)).width();
-        oDocument.setTextWidth(std::max(1.0, std::round(static_cast<double>(lWidth) / kTextScale)));
-        const QSizeF oLaid = oDocument.size() * kTextScale;
-        const QPointF oMm = oDeviceToMmPoint(QPointF(std::round(oLaid.width()), std::round(oLaid.height())));
-        // The layout's width is the page width given, which comes back from
-        // whole pixels a hair wider than the room to the right edge: it is
-        // held to that room, so the text that was made to fit does fit.
-        w = std::min(oMm.x(), w > 0 ? w : oArea.width());
-        h = std::min(oMm.y(), oArea.height());
+        const QSizeF oMm = oAutomaticTextSize(&oDocument, x, oArea.size());
+        w = oMm.width();
+        h = oMm.height();
     }
     const QSizeF oLayout = bTurnedSideways(lRotation) ? QSizeF(h, w) : QSizeF(w, h);
     const QSize oDevice = oMmToDeviceSize(oLayout);

@@ -33,7 +33,7 @@ QImage QVX_ReportImageFile::oRead(const QString& sPath, QString* psReason)
         return QImage();
     }
     const QSize oSize = oReader.size();
-    if (!oSize.isValid() || qint64(oSize.width()) * oSize.height() > kMaxPixels) {
+    if (!bSizeAllowed(oSize)) {
         *psReason = oSize.isValid() ? tr("The image of %1 x %2 pixels is larger than %3 million pixels.")
                                           .arg(oSize.width())
                                           .arg(oSize.height())
@@ -45,4 +45,20 @@ QImage QVX_ReportImageFile::oRead(const QString& sPath, QString* psReason)
     if (oImage.isNull())
         *psReason = oReader.errorString();
     return oImage;
+}
+
+bool QVX_ReportImageFile::bSizeAllowed(const QSize& oSize)
+{
+    return oSize.isValid() && qint64(oSize.width()) * qint64(oSize.height()) <= kMaxPixels;
+}
+
+QSize QVX_ReportImageFile::oSize(const QString& sPath)
+{
+    const QFileInfo oInfo(sPath);
+    if (sPath.isEmpty() || !oInfo.isFile())
+        return QSize();
+    QImageReader oReader(sPath);
+    oReader.setDecideFormatFromContent(true);
+    const QSize o = oReader.canRead() ? oReader.size() : QSize();
+    return bSizeAllowed(o) ? o : QSize();
 }

@@ -21,4 +21,13 @@ public:
     // (translated, without the path): missing, not an image, too large, or
     // the plug-in's own error.
     static QImage oRead(const QString& sPath, QString* psReason);
+
+    // The size in pixels of the image at sPath as oRead would read it, from
+    // the file's header alone; invalid when oRead would refuse the file.
+    static QSize oSize(const QString& sPath);
+
+    // The size rule, on the size a file's header gives: a valid size of at
+    // most kMaxPixels pixels, counted in 64 bits (two sides of 65536 make
+    // 2^32 pixels, 0 in 32 bits).
+    static bool bSizeAllowed(const QSize& oSize);
 };

@@ -11,6 +11,7 @@
 #include "report/qvx_reportlineitem.h"
 #include "report/qvx_reportpaperitem.h"
 #include "report/qvx_reporttemplatedata.h"
+#include "report/qvx_reporttextdocument.h"
 #include "report/qvx_reporttextitem.h"
 #include "report/qvx_reportvariables.h"
 
@@ -20,7 +21,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPen>
-#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
@@ -67,11 +67,7 @@ bool bMirrored(const Data& oTemplate, int32_t lArea, int32_t lPage)
 
 QString sExpanded(const QString& sHtml, const Data& oTemplate, int32_t lPage, const QVX_ReportPageView& oView)
 {
-    QString s = sExpandDisplayMacros(sHtml, oView.lpoDisplays, false, true);
-    s = sExpandChannelMacros(s, false);
-    s = sExpandCalcValueMacros(s, false);
-    return sExpandInfoMacros(s, QDateTime::currentDateTime(), oTemplate.oModified, lPage, oTemplate.loPages.size(),
-                             oView.poProject, false);
+    return QVX_ReportPageBuilder::sExpandedText(sHtml, oTemplate, lPage, oView);
 }
 
 // A length as the report's printer maps it: 600 dots per inch, halves up.
@@ -163,19 +159,16 @@ QGraphicsItem* PageBuild::poText(int32_t lArea, int32_t i) const
     const QVX_ReportTextData& ro = *m_ro.poGetTextConst(lArea, i);
     const QString sDocument =
         QStringLiteral("<html><body>") + sExpanded(ro.sText, m_ro, m_lPage, m_roView) + QStringLiteral("</body></html>");
-    QTextDocument oDoc;
+    QVX_ReportTextDocument oDoc(QVX_ReportTextDocument::oLocalImage);
     QVX_ReportGenerator::vPrepareTextDocument(&oDoc, sDocument);
     constexpr int s = QVX_ReportGenerator::kTextScale;
     double w = ro.dWidth;
     double h = ro.dHeight;
     if (w == 0 && h == 0) {
-        // Automatic size: the room to the area's right edge and the height
-        // the text needs there.
-        w = m_oSize.width() - ro.dX;
-        oDoc.setTextWidth(std::max(1.0, std::round(lPrinterPixels(w) / static_cast<double>(s))));
-        const QSizeF oLaid = oDoc.size() * s;
-        w = std::min(std::round(oLaid.width()) / kPixelsPerMM, w > 0 ? w : m_oSize.width());
-        h = std::min(std::round(oLaid.height()) / kPixelsPerMM, m_oSize.height());
+        // Automatic size, as the report measures it.
+        const QSizeF oMm = QVX_ReportGenerator::oAutomaticTextSize(&oDoc, ro.dX, m_oSize);
+        w = oMm.width();
+        h = oMm.height();
     }
     const bool bTurn = bQuarterTurn(ro.lRotation);
     const int Pw = lPrinterPixels(bTurn ? h : w);
@@ -338,6 +331,31 @@ QGraphicsItem* PageBuild::poLine(int32_t lArea, int32_t i) const
 
 }  // namespace
 
+QString QVX_ReportPageBuilder::sExpandedText(const QString& sHtml, const QVX_ReportTemplateData& oTemplate,
+                                             int32_t lPage, const QVX_ReportPageView& oView)
+{
+    QString s = sExpandDisplayMacros(sHtml, oView.lpoDisplays, false, true);
+    s = sExpandChannelMacros(s, false);
+    s = sExpandCalcValueMacros(s, false);
+    return sExpandInfoMacros(s, QDateTime::currentDateTime(), oTemplate.oModified, lPage, oTemplate.loPages.size(),
+                             oView.poProject, false);
+}
+
+QSizeF QVX_ReportPageBuilder::oTextSize(const QVX_ReportTemplateData& oTemplate, int32_t lArea, int32_t lIndex,
+                                        const QVX_ReportPageView* poView)
+{
+    const QVX_ReportTextData* po = oTemplate.poGetTextConst(lArea, lIndex);
+    if (!po)
+        return QSizeF();
+    if (po->dWidth != 0 || po->dHeight != 0)
+        return QSizeF(po->dWidth, po->dHeight);
+    const QString sHtml = poView ? sExpandedText(po->sText, oTemplate, std::max(0, lArea), *poView) : po->sText;
+    QVX_ReportTextDocument oDoc(QVX_ReportTextDocument::oLocalImage);
+    QVX_ReportGenerator::vPrepareTextDocument(&oDoc, QStringLiteral("<html><body>") + sHtml +
+                                                         QStringLiteral("</body></html>"));
+    return QVX_ReportGenerator::oAutomaticTextSize(&oDoc, po->dX, oTemplate.getAreaSize(lArea));
+}
+
 QList<QGraphicsItem*> QVX_ReportPageBuilder::oBuildPageItems(const QVX_ReportTemplateData& oTemplate, int32_t lPage,
                                                              const QVX_ReportPageView& oView, QGraphicsScene* poScene)
 {
@@ -370,7 +388,7 @@ QSizeF QVX_ReportPageBuilder::oCheckTextFit(const QVX_ReportTemplateData& oTempl
     // Measured as the report lays it out: at a quarter of the printer's
     // pixels.
     constexpr int s = QVX_ReportGenerator::kTextScale;
-    QTextDocument oDoc;
+    QVX_ReportTextDocument oDoc(QVX_ReportTextDocument::oLocalImage);
     QVX_ReportGenerator::vPrepareTextDocument(&oDoc, QStringLiteral("<html><body>") +
                                                          sExpanded(po->sText, oTemplate, 0, oView) +
                                                          QStringLiteral("</body></html>"));

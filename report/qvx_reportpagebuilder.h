@@ -44,6 +44,17 @@ public:
     static QList<QGraphicsItem*> oBuildPageItems(const QVX_ReportTemplateData& oTemplate, int32_t lPage,
                                                  const QVX_ReportPageView& oView, QGraphicsScene* poScene);
 
+    // A text's HTML with its variables expanded as a page of the editor
+    // shows it (page lPage, no message boxes).
+    static QString sExpandedText(const QString& sHtml, const QVX_ReportTemplateData& oTemplate, int32_t lPage,
+                                 const QVX_ReportPageView& oView);
+    // The size in mm text lIndex of area lArea covers: its element's size,
+    // or for one of 0 x 0 the size the report lays it out to, its variables
+    // expanded with poView (for the header and the footer as on the first
+    // page), or as written without.
+    static QSizeF oTextSize(const QVX_ReportTemplateData& oTemplate, int32_t lArea, int32_t lIndex,
+                            const QVX_ReportPageView* poView);
+
     // The size in mm that text lIndex of area lArea needs when it does not
     // fit its element and the user agrees to adjust it ("Text area too
     // small", parented to poParent); else (-1, -1).

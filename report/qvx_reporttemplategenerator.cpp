@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "report/qvx_papersizes.h"
+#include "report/qvx_reporthtml.h"
 #include "report/qvx_reporttemplatedata.h"
 #include "report/qvx_reporttemplateparser.h"
 #include "report/qvx_reportvariables.h"
@@ -356,14 +357,22 @@ bool QVX_ReportTemplateGenerator::vWriteTemplate(const QVX_ReportTemplateData& o
             const int32_t lTexts = static_cast<int32_t>(oTemplate.dwGetNumTexts(lArea));
             for (int32_t i = 0; i < lTexts && sRefused.isEmpty(); ++i) {
                 const QVX_ReportTextData& ro = *oTemplate.poGetTextConst(lArea, i);
-                if (!bWriteText(oXml, QPointF(ro.dX, ro.dY), QSizeF(ro.dWidth, ro.dHeight), ro.lBorder, ro.sText,
-                                ro.lRotation))
+                const QString sWhere = lArea == QVX_ReportTemplateData::kHeader   ? tr("in the header")
+                                       : lArea == QVX_ReportTemplateData::kFooter ? tr("in the footer")
+                                                                                  : tr("on page %1").arg(lArea + 1);
+                // The reader's limits, whether the text goes as markup or
+                // as a CDATA section.
+                const QVX_ReportHtml::Fault eFault = QVX_ReportHtml::eLimitFault(ro.sText);
+                if (eFault == QVX_ReportHtml::Fault::TooLong)
+                    sRefused = tr("The text at (%1, %2) mm %3 holds more than %4 characters of HTML.")
+                                   .arg(sNumberToText(ro.dX), sNumberToText(ro.dY), sWhere)
+                                   .arg(QVX_ReportHtml::kMaxChars);
+                else if (eFault == QVX_ReportHtml::Fault::TooDeep ||
+                         !bWriteText(oXml, QPointF(ro.dX, ro.dY), QSizeF(ro.dWidth, ro.dHeight), ro.lBorder,
+                                     ro.sText, ro.lRotation))
                     sRefused = tr("The text at (%1, %2) mm %3 holds markup nested more than %4 levels deep.")
-                                   .arg(sNumberToText(ro.dX), sNumberToText(ro.dY),
-                                        lArea == QVX_ReportTemplateData::kHeader   ? tr("in the header")
-                                        : lArea == QVX_ReportTemplateData::kFooter ? tr("in the footer")
-                                                                                   : tr("on page %1").arg(lArea + 1))
-                                   .arg(QVX_ReportTemplateParser::kMaxMarkupDepth);
+                                   .arg(sNumberToText(ro.dX), sNumberToText(ro.dY), sWhere)
+                                   .arg(QVX_ReportHtml::kMaxDepth);
             }
             if (!sRefused.isEmpty())
                 break;

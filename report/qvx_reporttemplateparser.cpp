@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "report/qvx_papersizes.h"
+#include "report/qvx_reporthtml.h"
 #include "report/qvx_reporttemplatedata.h"
 
 namespace {
@@ -241,9 +242,8 @@ bool QVX_ReportTemplateParser::bReadTemplate(const QString& sPath, QVX_ReportTem
             // written (the writer stores HTML that is not XML so): taken
             // unchanged.
             if (oReader.isCDATA() && !m_alStack.isEmpty() && (lTop() == kText || lTop() == kMarkup)) {
-                if (!bFlush())
+                if (!bFlush() || !bAppendHtml(oReader.text().toString()))
                     return false;
-                vAppendMarkup(oReader.text().toString());
                 break;
             }
             sRun += oReader.text();
@@ -295,6 +295,40 @@ void QVX_ReportTemplateParser::vAppendMarkup(const QString& sHtml)
     QList<QVX_ReportTextData>* ploTexts = ploTextsOf(m_poTarget, m_lCurrentArea);
     if (ploTexts && !ploTexts->isEmpty())
         ploTexts->last().sText += sHtml;
+}
+
+bool QVX_ReportTemplateParser::bAppendHtml(const QString& sHtml)
+{
+    // A CDATA section is HTML the reader does not see into: its text is
+    // held to the same limits as markup, inside the markup around it.
+    QList<QVX_ReportTextData>* ploTexts = ploTextsOf(m_poTarget, m_lCurrentArea);
+    if (!ploTexts || ploTexts->isEmpty())
+        return true;
+    const QString& rsText = ploTexts->last().sText;
+    if (rsText.size() + sHtml.size() > QVX_ReportHtml::kMaxChars)
+        return fatalError(tr("text of report template too large"));
+    const int lOpen = static_cast<int>(std::count(m_alStack.cbegin(), m_alStack.cend(), kMarkup));
+    if (lOpen + QVX_ReportHtml::lDepth(sHtml, kMaxMarkupDepth - lOpen) > kMaxMarkupDepth)
+        return fatalError(tr("markup of a text nested too deep in report template"));
+    vAppendMarkup(sHtml);
+    return true;
+}
+
+bool QVX_ReportTemplateParser::bTextWithinLimits()
+{
+    // The whole text once it is read: markup and CDATA sections together.
+    QList<QVX_ReportTextData>* ploTexts = ploTextsOf(m_poTarget, m_lCurrentArea);
+    if (!ploTexts || ploTexts->isEmpty())
+        return true;
+    switch (QVX_ReportHtml::eLimitFault(ploTexts->last().sText)) {
+    case QVX_ReportHtml::Fault::TooLong:
+        return fatalError(tr("text of report template too large"));
+    case QVX_ReportHtml::Fault::TooDeep:
+        return fatalError(tr("markup of a text nested too deep in report template"));
+    case QVX_ReportHtml::Fault::None:
+        break;
+    }
+    return true;
 }
 
 bool QVX_ReportTemplateParser::startElement(const QString& sQName, const QXmlStreamAttributes& loAttributes)
@@ -670,8 +704,9 @@ bool QVX_ReportTemplateParser::endElement(const QString& sQName)
 {
     if (m_alStack.isEmpty())
         return true;
-    if (lTop() == kMarkup)
+    const int32_t lKind = lTop();
+    if (lKind == kMarkup)
         vAppendMarkup(QStringLiteral("</") + sQName.toLower() + QLatin1Char('>'));
     m_alStack.removeLast();
-    return true;
+    return lKind != kText || bTextWithinLimits();
 }

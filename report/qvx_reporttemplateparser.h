@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVector>
 
+#include "report/qvx_reporthtml.h"
+
 #include <cstdint>
 
 class QVX_ReportTemplateData;
@@ -34,7 +36,8 @@ public:
     // Elements a text's markup may nest, the text's own element not
     // counted: deeper than any text the editor writes, and a text's layout
     // costs time that grows faster than its depth. The writer keeps to it.
-    static constexpr int kMaxMarkupDepth = 64;
+    // The same limit for markup and for HTML in a CDATA section.
+    static constexpr int kMaxMarkupDepth = QVX_ReportHtml::kMaxDepth;
 
     QVX_ReportTemplateParser();
     ~QVX_ReportTemplateParser();
@@ -101,6 +104,11 @@ private:
     bool bStartLine(const QString& sQName, const QXmlStreamAttributes& loAttributes, int32_t lKind);
     bool bStartChild(const QString& sQName, int32_t lParentKind, int32_t lKind);
     void vAppendMarkup(const QString& sHtml);
+    // HTML of a CDATA section into the current text, within the limits of
+    // QVX_ReportHtml; false, with the error text, past them.
+    bool bAppendHtml(const QString& sHtml);
+    // The current text, read whole, within those limits.
+    bool bTextWithinLimits();
     // The area an element directly inside an element of that kind belongs
     // to (the last page for a page); kNoArea for other kinds.
     int32_t lAreaOf(int32_t lKind) const;

@@ -2,6 +2,7 @@
 #include "report/qvx_reportvariables.h"
 
 #include "report/qvx_reportcatalogue.h"
+#include "report/qvx_reportquestions.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -52,8 +53,7 @@ QString sToken(const QString& sText, int lFrom, int lSeparator)
 // The warning box of a reference without a value; true for Abort.
 bool bAskAbort(const QString& sTitle, const QString& sText)
 {
-    return QMessageBox::warning(nullptr, sTitle, sText, QMessageBox::Abort | QMessageBox::Ignore,
-                                QMessageBox::NoButton) == QMessageBox::Abort;
+    return !QVX_ReportQuestions::bAskIgnore(sTitle, sText);
 }
 
 QString sInserted(const QString& sValue, bool bHtml)

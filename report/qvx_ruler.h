@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QString>
+#include <QVector>
 #include <QWidget>
 
 #include <cstdint>
@@ -46,12 +48,33 @@ public:
     int32_t lGetPixelLength() const { return lPixelLength; }
     double dGetMarker() const { return dMarker; }
 
+    // A centimetre number as drawn: its text and the pixels along the
+    // ruler it covers (lBegin ... lEnd - 1).
+    struct Label
+    {
+        QString sText;
+        int lBegin = 0;
+        int lEnd = 0;
+    };
+    // The numbers drawn with the ruler's font, in order along the ruler.
+    // Where sections meet, or the zoom is small, numbers would run into
+    // each other: each section's "0" comes first, and a number that would
+    // touch a number kept before it or the next section's "0" is left out
+    // (its tick stays): numbers keep 2 pixels between them and, but for two
+    // sections' "0", three quarters of a centimetre between their centres.
+    // Empty while the paper length is 0.
+    QVector<Label> voLabels() const;
+
 protected:
     void paintEvent(QPaintEvent* poEvent) override;
 
 private:
     // Ruler pixel of a position in mm.
     int iPixel(double dMM) const;
+    // The sections [start, end] in mm: the whole band on the horizontal
+    // ruler, header, body and footer on the vertical one.
+    QVector<QPair<double, double>> voSections() const;
+    QFont oLabelFont() const;
 
     int32_t lOrientation = 0;
     double dMarginStart = 0;

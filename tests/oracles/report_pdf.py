@@ -19,6 +19,9 @@ check:
   bbox_x            [{word, dx, tolerance}]: the left edge of the word's first
                     occurrence on each page, less page 1's (pdftotext -bbox)
   words_inside      {page, words, rect}: each word's box lies in rect (points)
+  images_present    ["WxH", ...]: "pdfimages -list" lists an image of each
+                    size (its own pixels, masks not counted)
+  images_absent     ["WxH", ...]: it lists none of these sizes
 Prints OK or the first failure; a missing tool fails with its name."""
 import glob
 import html
@@ -196,6 +199,19 @@ def main():
 
     if "raster" in expect:
         check_raster(pdf, expect["raster"], folder)
+
+    if "images_present" in expect or "images_absent" in expect:
+        sizes = []
+        for line in run([tool("pdfimages"), "-list", pdf]).splitlines()[2:]:
+            columns = line.split()
+            if len(columns) > 4 and columns[2] == "image":
+                sizes.append("%sx%s" % (columns[3], columns[4]))
+        for size in expect.get("images_present", []):
+            if size not in sizes:
+                fail("no image of %s in the PDF: %s" % (size, sizes))
+        for size in expect.get("images_absent", []):
+            if size in sizes:
+                fail("an image of %s in the PDF: %s" % (size, sizes))
 
     if "bbox_x" in expect or "words_inside" in expect:
         for check in expect.get("bbox_x", []):

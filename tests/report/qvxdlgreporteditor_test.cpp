@@ -120,6 +120,8 @@ private Q_SLOTS:
     void rulerPainting();
     void rulersFollowThePage();
     void rulerScaleFollowsTheZoom();
+    void rulerNumbersApart_data();
+    void rulerNumbersApart();
 
 private:
     std::unique_ptr<QVX_DlgReportEditor> poNew(const QString& sPath = QString());
@@ -634,6 +636,84 @@ void QVX_DlgReportEditorTest::rulerScaleFollowsTheZoom()
         for (int i = 1; i < l.size(); ++i)
             QVERIFY2(std::abs(l[i] - l[i - 1] - lStep) <= 1,
                      qPrintable(QString("ticks at %1 and %2, %3 %").arg(l[i - 1]).arg(l[i]).arg(lZoom)));
+    }
+}
+
+void QVX_DlgReportEditorTest::rulerNumbersApart_data()
+{
+    QTest::addColumn<int>("lOrientation");
+    QTest::addColumn<double>("dPixelsPerMm");
+    QTest::addColumn<double>("dHeader");
+    QTest::addColumn<double>("dFooter");
+    QTest::addColumn<int>("lZeros");  // sections' first numbers that stay
+    QTest::addColumn<int>("lAtLeast");  // numbers that stay
+    // The default template's A4 (margins 20, 20, 20, 10, header and footer
+    // 15 mm) at 100 %: the header's "1" sat against the body's "0", the
+    // body's "23" against the footer's "0".
+    QTest::newRow("default template, vertical, 100 %") << 2 << 2.0 << 15.0 << 15.0 << 3 << 25;
+    QTest::newRow("default template, vertical, 50 %") << 2 << 1.0 << 15.0 << 15.0 << 3 << 12;
+    QTest::newRow("header of 3 mm, vertical, 100 %") << 2 << 2.0 << 3.0 << 15.0 << 2 << 25;
+    QTest::newRow("horizontal, 50 %") << 1 << 1.0 << 0.0 << 0.0 << 1 << 6;
+    QTest::newRow("horizontal, 25 %") << 1 << 0.5 << 0.0 << 0.0 << 1 << 3;
+}
+
+void QVX_DlgReportEditorTest::rulerNumbersApart()
+{
+    QFETCH(int, lOrientation);
+    QFETCH(double, dPixelsPerMm);
+    QFETCH(double, dHeader);
+    QFETCH(double, dFooter);
+    QFETCH(int, lZeros);
+    QFETCH(int, lAtLeast);
+    QVX_HorizontalRuler oTop;
+    QVX_VerticalRuler oLeft;
+    QVX_Ruler& o = lOrientation == 1 ? static_cast<QVX_Ruler&>(oTop) : oLeft;
+    const double dPaper = lOrientation == 1 ? 210 : 297;
+    o.vSetPaperLength(dPaper);
+    o.vSetMarginStart(20);
+    o.vSetMarginEnd(lOrientation == 1 ? 20 : 10);
+    o.vSetHeaderHeight(dHeader);
+    o.vSetFooterHeight(dFooter);
+    o.vSetPixelRange(7, static_cast<int>(dPaper * dPixelsPerMm) - 1);
+    const QVector<QVX_Ruler::Label> vo = o.voLabels();
+    QVERIFY(!vo.isEmpty());
+    // Closer than three quarters of a centimetre, two numbers read as one.
+    const double dNear = 7.5 * dPixelsPerMm - 1;
+    QCOMPARE(vo.first().sText, QString("0"));
+    int lZerosKept = 0;
+    for (int i = 0; i < vo.size(); ++i) {
+        if (vo[i].sText == "0")
+            ++lZerosKept;
+        if (i > 0)
+            QVERIFY2(vo[i - 1].lEnd + 2 <= vo[i].lBegin &&
+                         ((vo[i].sText == "0" && vo[i - 1].sText == "0") || (vo[i].lBegin + vo[i].lEnd - vo[i - 1].lBegin - vo[i - 1].lEnd) / 2.0 >= dNear),
+                     qPrintable(QString("\"%1\" at %2..%3 runs into \"%4\" at %5..%6")
+                                    .arg(vo[i - 1].sText)
+                                    .arg(vo[i - 1].lBegin)
+                                    .arg(vo[i - 1].lEnd)
+                                    .arg(vo[i].sText)
+                                    .arg(vo[i].lBegin)
+                                    .arg(vo[i].lEnd)));
+    }
+    QCOMPARE(lZerosKept, lZeros);
+    QVERIFY2(vo.size() >= lAtLeast, qPrintable(QString::number(vo.size())));
+    // What is drawn is what is laid out: the numbers' columns hold ink,
+    // the gaps between them none above the ticks.
+    o.resize(lOrientation == 1 ? QSize(int(dPaper * dPixelsPerMm) + 20, 15) : QSize(15, int(dPaper * dPixelsPerMm) + 20));
+    const QImage oImage = o.grab().toImage();
+    const auto bInk = [&](int lAlong) {
+        for (int lAcross = 0; lAcross < 9; ++lAcross) {
+            const QPoint p = lOrientation == 1 ? QPoint(lAlong, lAcross) : QPoint(lAcross, lAlong);
+            if (qGray(oImage.pixel(p)) < 100)
+                return true;
+        }
+        return false;
+    };
+    for (const QVX_Ruler::Label& ro : vo) {
+        bool bAny = false;
+        for (int p = ro.lBegin; p < ro.lEnd && !bAny; ++p)
+            bAny = bInk(p);
+        QVERIFY2(bAny, qPrintable(QString("no ink for \"%1\" at %2").arg(ro.sText).arg(ro.lBegin)));
     }
 }
 

@@ -243,11 +243,25 @@ void QVX_ReportEditorItemsTest::findCollisions_data()
         o.vAddText(0, QPointF(0, 0), s, 0, "a");
         o.vAddText(0, QPointF(19.99, 0), s, 0, "b");
     }) << 0 << sPairs({{T(0, 0), T(0, 1)}}) << "";
-    QTest::newRow("automatic size never counts") << oPage([s](QVX_ReportTemplateData& o) {
+    // As the report lays it out: to the area's right edge, one line high.
+    QTest::newRow("automatic size as the report measures it") << oPage([s](QVX_ReportTemplateData& o) {
         o.vAddText(0, QPointF(0, 0), s, 0, "a");
         o.vAddText(0, QPointF(5, 5), QSizeF(0, 0), 0, "auto");
         o.vAddText(0, QPointF(500, 500), QSizeF(0, 0), 0, "auto far out");
-    }) << 0 << "" << "";
+        o.vAddLine(0, QLineF(150, 7, 180, 7), QPen(Qt::black, 1));
+        o.vAddLine(0, QLineF(150, 30, 180, 30), QPen(Qt::black, 1));
+    }) << 0 << sPairs({{T(0, 0), T(0, 1)}, {T(0, 1), L(0, 0)}}) << sKeys({T(0, 2)});
+    // 600 x 300 pixels at 600 dots per inch: 25.4 x 12.7 mm, as printed.
+    const QString sImage = m_oDir.filePath(QStringLiteral("600x300.png"));
+    QImage oImage(600, 300, QImage::Format_RGB32);
+    oImage.fill(Qt::gray);
+    QVERIFY(oImage.save(sImage, "PNG"));
+    QTest::newRow("a 0 x 0 image covers its pixels") << oPage([sImage](QVX_ReportTemplateData& o) {
+        o.vAddImage(0, QPointF(0, 0), QSizeF(0, 0), 0, sImage);
+        o.vAddText(0, QPointF(25, 12), QSizeF(20, 10), 0, "under its corner");
+        o.vAddText(0, QPointF(25.5, 0), QSizeF(20, 10), 0, "beside it");
+        o.vAddImage(0, QPointF(0, 100), QSizeF(0, 0), 0, "no such file.png");
+    }) << 0 << sPairs({{T(0, 0), I(0, 0)}}) << "";
     QTest::newRow("line pen width reaches the text") << oPage([](QVX_ReportTemplateData& o) {
         o.vAddText(0, QPointF(0, 11), QSizeF(50, 9), 0, "a");
         o.vAddLine(0, QLineF(0, 10, 50, 10), QPen(Qt::black, 2));

@@ -18,6 +18,8 @@
 #include "interface/qvx_control.h"
 #include "project/qvx_project.h"
 #include "qvx_mainwindow.h"
+#include "report/qvx_dlgreporteditor.h"
+#include "report/qvx_reportimagefile.h"
 #include "report/qvx_reportgenerator.h"
 #include "report/qvx_reporttemplatedata.h"
 #include "report/qvx_reporttemplategenerator.h"
@@ -36,6 +38,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -45,12 +48,19 @@
 #include <memory>
 #include <vector>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using Build = std::function<void(QVX_ReportTemplateData&)>;
 using Answers = QVector<QMessageBox::StandardButton>;
+// Byte replacements made in a written template file: what the editor
+// never writes.
+using Edits = QVector<QPair<QByteArray, QByteArray>>;
 Q_DECLARE_METATYPE(Build)
 Q_DECLARE_METATYPE(Answers)
+Q_DECLARE_METATYPE(Edits)
 
 namespace {
 
@@ -240,6 +250,14 @@ private Q_SLOTS:
     void overSymbolicLink();
     void hostileTemplates_data();
     void hostileTemplates();
+    void hostileTextHtml_data();
+    void hostileTextHtml();
+    void outsideQuestionOncePerTemplate();
+    void imageSizeRule_data();
+    void imageSizeRule();
+    void writeErrorNamesFileAndCause();
+    void collisionsAgree_data();
+    void collisionsAgree();
 
 private:
     struct Outcome
@@ -720,7 +738,8 @@ void QVX_ReportGeneratorTest::elementRules_data()
                o.vAddText(0, QPointF(25.4, 10), QSizeF(10, 10), 0, QStringLiteral("<p>b</p>"));
            })
         << Answers{} << QStringList{} << true << "b";
-    QTest::newRow("header: overlap on page 1 only, margins on every page")
+    // A question answered with Ignore is not asked again in the run.
+    QTest::newRow("header: overlap on page 1 only, margins asked once")
         << Build([](QVX_ReportTemplateData& o) {
                o.vInsertPage(1);
                o.vInsertPage(2);
@@ -730,10 +749,22 @@ void QVX_ReportGeneratorTest::elementRules_data()
                o.vAddText(QVX_ReportTemplateData::kHeader, QPointF(100, 0), QSizeF(50, 12.5), 0,
                           QStringLiteral("<p>C</p>"));
            })
-        << Answers{ign, ign, ign, ok}
-        << QStringList{sMargins.arg("Text", "<p>C</p>"), sMargins.arg("Text", "<p>C</p>"),
-                       sMargins.arg("Text", "<p>C</p>"), sOverlap(1, "Text", "10,0")}
+        << Answers{ign, ok} << QStringList{sMargins.arg("Text", "<p>C</p>"), sOverlap(1, "Text", "10,0")}
         << true << "C";
+    QTest::newRow("header: a missing value and image asked once in 50 pages")
+        << Build([](QVX_ReportTemplateData& o) {
+               for (int p = 1; p < 50; ++p)
+                   o.vInsertPage(p);
+               o.oHeader.dHeight = 10;
+               o.vAddText(QVX_ReportTemplateData::kHeader, QPointF(0, 0), QSizeF(50, 5), 0,
+                          QStringLiteral("<p>Info.Nothing</p>"));
+               o.vAddImage(QVX_ReportTemplateData::kHeader, QPointF(60, 0), QSizeF(20, 5), 0,
+                           QStringLiteral("no-logo.png"));
+           })
+        << Answers{ign, ign, ok}
+        << QStringList{"Value not found|No value found for\nInfo.Nothing",
+                       "Image not found|Could not open\nno-logo.png\nThe file does not exist.", kPlaceholderBox}
+        << true << "Info.Nothing";
     QTest::newRow("a display that is not open, Ignore")
         << Build([](QVX_ReportTemplateData& o) {
                o.vAddDisplay(0, QPointF(10, 10), QSizeF(120, 60), 0, QStringLiteral("AnalogDisplay#9"));
@@ -1100,6 +1131,15 @@ void QVX_ReportGeneratorTest::hostileTemplates_data()
         << nested(65) << Answers{} << QStringList{} << QString() << sTooDeep;
     QTest::newRow("markup nested 64 deep, through the writer")
         << nested(64) << Answers{} << QStringList{} << QString() << QString();
+    // Nor a text longer than the reader takes, as markup or as CDATA.
+    QTest::newRow("a text of 2 MiB, through the writer")
+        << Build([](QVX_ReportTemplateData& o) {
+               o.vAddText(0, QPointF(10, 10), QSizeF(40, 30), 0,
+                          QStringLiteral("<p>&nbsp;") + QString(2 << 20, QLatin1Char('x')) + QStringLiteral("</p>"));
+           })
+        << Answers{} << QStringList{} << QString()
+        << QStringLiteral("Report template not written|%1\nThe text at (10, 10) mm on page 1 holds more than 1048576 "
+                          "characters of HTML.");
     QTest::newRow("100 pages of 30 overlapping texts")
         << Build([](QVX_ReportTemplateData& o) {
                for (int p = 1; p < 100; ++p)
@@ -1129,7 +1169,10 @@ void QVX_ReportGeneratorTest::hostileTemplates()
     QVERIFY(vWrite(sFolder + QStringLiteral("/huge.bmp"), abBmpHeader(16000, 16000)));
     QVX_ReportTemplateData oWritten = oOnePage();
     fnBuild(oWritten);
-    const QString sTemplate = sFolder + QStringLiteral("/hostile.xml");
+    // The outside-image question is asked once per template while the
+    // program runs: each row has a template of its own.
+    static int s_lRow = 0;
+    const QString sTemplate = sFolder + QStringLiteral("/hostile%1.xml").arg(++s_lRow);
     if (!sWriteError.isEmpty()) {
         QVX_DialogAnswerer oAnswer("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
         QVERIFY(!QVX_ReportTemplateGenerator().vWriteTemplate(oWritten, sTemplate));
@@ -1157,6 +1200,241 @@ void QVX_ReportGeneratorTest::hostileTemplates()
     const Outcome o = oGenerate(oTemplate, sFolder + QStringLiteral("/hostile.pdf"), veAnswers);
     QVERIFY2(o.lsBoxes == lsBoxes, qPrintable(o.lsBoxes.join(" / ")));
     QCOMPARE(o.loUrls, QList<QUrl>{QUrl::fromLocalFile(sFolder + QStringLiteral("/hostile.pdf"))});
+}
+
+// A text's HTML from a template file, as markup or as a CDATA section
+// (which the writer stores for HTML that is not XML): one depth and size
+// limit for both, and every image it names under the image elements'
+// rules. The files are written by the program's writer and edited where
+// the editor writes no such thing; images are looked for in the PDF with
+// poppler's pdfimages, the texts with pdftotext.
+void QVX_ReportGeneratorTest::hostileTextHtml_data()
+{
+    QTest::addColumn<QString>("sHtml");
+    QTest::addColumn<Edits>("voEdits");
+    QTest::addColumn<QString>("sReadError");
+    QTest::addColumn<Answers>("veAnswers");
+    QTest::addColumn<QStringList>("lsBoxes");
+    QTest::addColumn<QJsonObject>("oPdf");
+    const QString sPrivate = QFileInfo(sScratch(QStringLiteral("private/private.png"))).absoluteFilePath();
+    const QString sOutside = QStringLiteral("Images outside the template's folder|The template names images outside "
+                                            "its own folder:\n%1\nPut them into the report?")
+                                 .arg(sPrivate);
+    const QString sTooDeep = QStringLiteral("markup of a text nested too deep in report template");
+    const QString sTooLong = QStringLiteral("text of report template too large");
+    const QByteArray abDeep =
+        QByteArray("<b>").repeated(100000) + "deep" + QByteArray("</b>").repeated(100000);
+    // "&nbsp;" is no XML: the writer keeps such a text as a CDATA section.
+    const QString sCdata = QStringLiteral("<p>&nbsp;HERE</p>");
+    const QJsonObject oNoPrivate{{"images_absent", QJsonArray{"64x64"}},
+                                 {"page_texts", QJsonArray{QJsonArray{"before", "after"}}}};
+    const QJsonObject oPrivate{{"images_present", QJsonArray{"64x64"}},
+                               {"page_texts", QJsonArray{QJsonArray{"before", "after"}}}};
+
+    QTest::newRow("CDATA nested 100000 deep")
+        << sCdata << Edits{{"HERE", abDeep}} << sTooDeep << Answers{} << QStringList{} << QJsonObject();
+    QTest::newRow("CDATA 40 deep inside markup 30 deep")
+        << QStringLiteral("<b>").repeated(30) + "HERE" + QStringLiteral("</b>").repeated(30)
+        << Edits{{"HERE", "<![CDATA[" + QByteArray("<i>").repeated(40) + "x" + QByteArray("</i>").repeated(40) +
+                              "]]>"}}
+        << sTooDeep << Answers{} << QStringList{} << QJsonObject();
+    QTest::newRow("CDATA of 2 MiB") << sCdata << Edits{{"HERE", QByteArray(2 << 20, 'x')}} << sTooLong << Answers{}
+                                    << QStringList{} << QJsonObject();
+    QTest::newRow("markup of 2 MiB") << QStringLiteral("<p>HERE</p>") << Edits{{"HERE", QByteArray(2 << 20, 'x')}}
+                                     << sTooLong << Answers{} << QStringList{} << QJsonObject();
+    QTest::newRow("an <img> as markup, outside, refused")
+        << QStringLiteral("<p>before <img src=\"%1\"/> after</p>").arg(sPrivate) << Edits{} << QString()
+        << Answers{QMessageBox::No} << QStringList{sOutside} << oNoPrivate;
+    QTest::newRow("file:/// in CDATA, refused")
+        << QStringLiteral("<p>&nbsp;before <img src=\"file://%1\"> after</p>").arg(sPrivate) << Edits{} << QString()
+        << Answers{QMessageBox::No} << QStringList{sOutside} << oNoPrivate;
+    QTest::newRow("file:/// in CDATA, allowed")
+        << QStringLiteral("<p>&nbsp;before <img src=\"file://%1\"> after</p>").arg(sPrivate) << Edits{} << QString()
+        << Answers{QMessageBox::Yes} << QStringList{sOutside} << oPrivate;
+    QTest::newRow("a table's background, refused")
+        << QStringLiteral("<p>before</p><table background=\"file://%1\" width=\"300\"><tr><td height=\"200\">after</td>"
+                          "</tr></table>")
+               .arg(sPrivate)
+        << Edits{} << QString() << Answers{QMessageBox::No} << QStringList{sOutside} << oNoPrivate;
+}
+
+void QVX_ReportGeneratorTest::hostileTextHtml()
+{
+    QFETCH(QString, sHtml);
+    QFETCH(Edits, voEdits);
+    QFETCH(QString, sReadError);
+    QFETCH(Answers, veAnswers);
+    QFETCH(QStringList, lsBoxes);
+    QFETCH(QJsonObject, oPdf);
+    QVERIFY(QDir().mkpath(sScratch(QStringLiteral("private"))));
+    QImage oPrivate(64, 64, QImage::Format_RGB32);
+    oPrivate.fill(QColor(20, 160, 40));
+    QVERIFY(oPrivate.save(sScratch(QStringLiteral("private/private.png")), "PNG"));
+    const QString sFolder = sScratch(QStringLiteral("html"));
+    QDir(sFolder).removeRecursively();
+    QVERIFY(QDir().mkpath(sFolder));
+    QVX_ReportTemplateData oWritten = oOnePage();
+    oWritten.vAddText(0, QPointF(10, 10), QSizeF(150, 100), 0, sHtml);
+    // The outside-image question is asked once per template while the
+    // program runs: each row has a template of its own.
+    static int s_lRow = 0;
+    const QString sTemplate = sFolder + QStringLiteral("/text%1.xml").arg(++s_lRow);
+    QVERIFY(QVX_ReportTemplateGenerator().vWriteTemplate(oWritten, sTemplate));
+    QByteArray ab = abRead(sTemplate);
+    for (const auto& ro : voEdits) {
+        QVERIFY2(ab.contains(ro.first), ab.constData());
+        ab.replace(ro.first, ro.second);
+    }
+    QVERIFY(vWrite(sTemplate, ab));
+    QVX_ReportTemplateData oTemplate;
+    QVX_ReportTemplateParser oParser;
+    const bool bRead = oParser.bReadTemplate(sTemplate, &oTemplate);
+    QCOMPARE(bRead ? QString() : oParser.sGetErrorText(), sReadError);
+    if (!bRead)
+        return;
+    const QString sPdf = sFolder + QStringLiteral("/text.pdf");
+    const Outcome o = oGenerate(oTemplate, sPdf, veAnswers);
+    QVERIFY2(o.lsBoxes == lsBoxes, qPrintable(o.lsBoxes.join(" / ")));
+    QCOMPARE(o.loUrls, QList<QUrl>{QUrl::fromLocalFile(sPdf)});
+    QString sReport;
+    QVERIFY2(bPoppler(QStringLiteral("report_html_") + QString::number(s_lRow), sPdf, oPdf, &sReport),
+             qPrintable(sReport));
+}
+
+// Generate Quick Report runs the same template again and again: the user
+// answers the outside-image question once for it while the program runs,
+// and again once the template has changed.
+void QVX_ReportGeneratorTest::outsideQuestionOncePerTemplate()
+{
+    const QString sFolder = sScratch(QStringLiteral("once"));
+    QDir(sFolder).removeRecursively();
+    QVERIFY(QDir().mkpath(sFolder));
+    const QString sImage = QFileInfo(m_sImage).canonicalFilePath();
+    QVX_ReportTemplateData oWritten = oOnePage();
+    oWritten.vAddImage(0, QPointF(10, 10), QSizeF(40, 30), 0, sImage);
+    const QString sTemplate = sFolder + QStringLiteral("/once.xml");
+    QVERIFY(QVX_ReportTemplateGenerator().vWriteTemplate(oWritten, sTemplate));
+    const QString sOutside = QStringLiteral("Images outside the template's folder|The template names images outside "
+                                            "its own folder:\n%1\nPut them into the report?")
+                                 .arg(sImage);
+    const QString sRefused = QStringLiteral("Image not found|Could not open\n%1\nThe user did not allow images "
+                                            "outside the template's folder.")
+                                 .arg(sImage);
+    const auto oRead = [&sTemplate] {
+        QVX_ReportTemplateData o;
+        QVX_ReportTemplateParser().bReadTemplate(sTemplate, &o);
+        return o;
+    };
+    const QString sPdf = sFolder + QStringLiteral("/once.pdf");
+    const auto ign = QMessageBox::Ignore;
+    const auto ok = QMessageBox::Ok;
+    Outcome o = oGenerate(oRead(), sPdf, {QMessageBox::No, ign, ok});
+    QCOMPARE(o.lsBoxes, (QStringList{sOutside, sRefused, kPlaceholderBox}));
+    // The second run keeps the answer and asks nothing about it.
+    o = oGenerate(oRead(), sPdf, {ign, ok});
+    QCOMPARE(o.lsBoxes, (QStringList{sRefused, kPlaceholderBox}));
+    // A changed template is asked again.
+    {
+        QFile oFile(sTemplate);
+        QVERIFY(oFile.open(QIODevice::ReadWrite));
+        QVERIFY(oFile.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    }
+    o = oGenerate(oRead(), sPdf, {QMessageBox::Yes});
+    QCOMPARE(o.lsBoxes, QStringList{sOutside});
+}
+
+// The image size rule on sizes no real reader gives: counted in 64 bits,
+// 2^31 and 2^32 pixels are far past the limit (in 32 bits 65536 x 65536
+// is 0 pixels).
+void QVX_ReportGeneratorTest::imageSizeRule_data()
+{
+    QTest::addColumn<int>("w");
+    QTest::addColumn<int>("h");
+    QTest::addColumn<bool>("bAllowed");
+    QTest::newRow("1 x 1") << 1 << 1 << true;
+    QTest::newRow("7071 x 7071, just below the limit") << 7071 << 7071 << true;
+    QTest::newRow("50000000 x 1, the limit") << 50000000 << 1 << true;
+    QTest::newRow("50000001 x 1") << 50000001 << 1 << false;
+    QTest::newRow("7072 x 7072") << 7072 << 7072 << false;
+    QTest::newRow("46341 x 46341, past 2^31") << 46341 << 46341 << false;
+    QTest::newRow("65536 x 32768, 2^31") << 65536 << 32768 << false;
+    QTest::newRow("65536 x 65536, 2^32") << 65536 << 65536 << false;
+    QTest::newRow("65537 x 65537") << 65537 << 65537 << false;
+    QTest::newRow("2^31 - 1 on both sides") << 2147483647 << 2147483647 << false;
+    QTest::newRow("2^31 - 1 x 1") << 2147483647 << 1 << false;
+    QTest::newRow("no size") << -1 << -1 << false;
+}
+
+void QVX_ReportGeneratorTest::imageSizeRule()
+{
+    QFETCH(int, w);
+    QFETCH(int, h);
+    QFETCH(bool, bAllowed);
+    QCOMPARE(QVX_ReportImageFile::bSizeAllowed(QSize(w, h)), bAllowed);
+}
+
+// A report file that cannot be written whole (here past a file size limit
+// of 4 KiB, as a full disk cuts it) names the file and the cause.
+void QVX_ReportGeneratorTest::writeErrorNamesFileAndCause()
+{
+    const QString sPdf = sScratch(QStringLiteral("cut/report.pdf"));
+    QDir(sScratch(QStringLiteral("cut"))).removeRecursively();
+    QVERIFY(QDir().mkpath(sScratch(QStringLiteral("cut"))));
+    QVX_ReportTemplateData oTemplate = oOnePage();
+    oTemplate.vAddText(0, QPointF(10, 10), QSizeF(150, 100), 0, QStringLiteral("<p>") +
+                                                                    QStringLiteral("words ").repeated(2000) +
+                                                                    QStringLiteral("</p>"));
+    rlimit oBefore{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &oBefore), 0);
+    rlimit oCut = oBefore;
+    oCut.rlim_cur = 4096;
+    const auto pfnBefore = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &oCut), 0);
+    const Outcome o = oGenerate(oTemplate, sPdf, {QMessageBox::Ok});
+    ::setrlimit(RLIMIT_FSIZE, &oBefore);
+    std::signal(SIGXFSZ, pfnBefore);
+    QCOMPARE(o.lsBoxes, QStringList{"Error|Could not write the report file.\n" + sPdf + "\nFile too large"});
+    QVERIFY(o.loUrls.isEmpty());
+    QVERIFY(!QFileInfo::exists(sPdf));
+    QCOMPARE(QDir(sScratch(QStringLiteral("cut"))).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// The editor's check and the report agree on the default template, whose
+// header text is 0 x 0: laid out to the area's right edge, one line high.
+void QVX_ReportGeneratorTest::collisionsAgree_data()
+{
+    QTest::addColumn<QLineF>("oLine");
+    QTest::addColumn<bool>("bOverlap");
+    QTest::newRow("a header line across the text") << QLineF(81.5, 2, 101.5, 2) << true;
+    QTest::newRow("a header line below it") << QLineF(81.5, 12, 101.5, 12) << false;
+}
+
+void QVX_ReportGeneratorTest::collisionsAgree()
+{
+    QFETCH(QLineF, oLine);
+    QFETCH(bool, bOverlap);
+    QVX_ReportTemplateGenerator oDefaults;
+    QVX_ReportTemplateData oWritten;
+    oDefaults.vBuildDefaultTemplate(&oWritten);
+    QCOMPARE(oWritten.poGetTextConst(QVX_ReportTemplateData::kHeader, 0)->dWidth, 0.0);
+    oWritten.vAddLine(QVX_ReportTemplateData::kHeader, oLine, QPen(Qt::black, 1));
+    const QString sTemplate = sScratch(QStringLiteral("agree.xml"));
+    QVERIFY(oDefaults.vWriteTemplate(oWritten, sTemplate));
+
+    {
+        QVX_DlgReportEditor oEditor(lpoDisplays(), m_poWindow->poGetProject(), sTemplate, m_poWindow);
+        auto* poLabel = oEditor.findChild<QLabel*>(QStringLiteral("poLabelCollisions"));
+        QVERIFY(poLabel);
+        QTRY_COMPARE(poLabel->text(), bOverlap ? QString("Collisions in header") : QString("No collisions detected"));
+    }
+    QVX_ReportTemplateData oTemplate;
+    QVERIFY(QVX_ReportTemplateParser().bReadTemplate(sTemplate, &oTemplate));
+    const Outcome o = oGenerate(oTemplate, sScratch(QStringLiteral("agree.pdf")), {QMessageBox::Ok});
+    QCOMPARE(o.lsBoxes,
+             bOverlap ? QStringList{QStringLiteral("Report complete|The report has been generated, but 1 elements "
+                                                   "overlap other elements.\nThe first: Line at (81.5,2) overlaps "
+                                                   "with other element. (page 1)")}
+                      : QStringList());
 }
 
 int main(int argc, char* argv[])
