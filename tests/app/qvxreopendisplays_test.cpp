@@ -9,7 +9,8 @@
 // its archive, "Save Project as..." and at the end by the command line of a
 // new program. Each time the analog display must show the channels it
 // showed before the save with the same reduced points, scales and
-// cursors, and the preview strip the same points.
+// cursors, the FFT display the same spectra and the preview strip the same
+// points.
 #include "calculation/qvx_calculationcontrol.h"
 #include "displays/preview/qvx_previewdisplay.h"
 #include "displays/preview/qvx_previewdisplaycontrol.h"
@@ -95,6 +96,11 @@ QString sSeen(QVX_MainWindow* poWindow)
               .arg(s->oGetCursorValuePos(CURSOR_B).x(), 0, 'g', 9)
               .arg(c->bCursorMode);
     ls << lsPoints(c->vvoDataCopies[static_cast<size_t>(c->lCurCopy)], moNames);
+    if (QVX_BaseDisplay* poSpectra = QVX_DisplayControl::poGetInstance()->getFFTDisplay(0)) {
+        QVX_BaseDisplayControl* f = poSpectra->poControl;
+        ls << "spectra: " + poSpectra->poChannels->getChannelNames().join(",") + " "
+                  + lsPoints(f->vvoDataCopies[static_cast<size_t>(f->lCurCopy)], moNames).join("; ");
+    }
     QVX_PreviewDisplay* poPreview = poWindow->findChild<QVX_PreviewDisplay*>();
     if (!poPreview)
         ls << "no preview";
@@ -187,7 +193,8 @@ void QVX_ReopenDisplaysTest::initTestCase()
     // The analog display shows the inputs and their averages, the strip
     // the inputs.
     QVERIFY2(g_sSaved.contains("\nAI-Ch0 ") && g_sSaved.contains("\nAV_AI-Ch3 ")
-                 && g_sSaved.contains("preview: AI-Ch0 ") && !g_sSaved.contains(" 0 points"),
+                 && g_sSaved.contains("preview: AI-Ch0 ") && g_sSaved.contains("spectra: FFT_AI-Ch0")
+                 && !g_sSaved.contains(" 0 points"),
              qPrintable(g_sSaved));
     {
         QVX_BoxRecorder oBoxes;
