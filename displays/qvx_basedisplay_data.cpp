@@ -69,7 +69,9 @@ void QVX_BaseDisplay::slDataReady()
     QVX_DataRequestSettings *R = poDataRequest;
     if (!R || !poControl)
         return;
-    if (!R->bHasNewData() && R->bHasFileChannels() && !bLoopRunning()) {
+    // Inputs the request still holds as card channels count as new data once
+    // their file has them: a reopened project's recording reports nothing.
+    if (!R->bHasNewData() && !R->bHasCardChannelWithData() && R->bHasFileChannels() && !bLoopRunning()) {
         poControl->setBusy(false);
         if (bPreviewPending) {
             Q_EMIT sigUpdatePreview(this);

@@ -540,6 +540,17 @@ bool QVX_DataRequestSettings::bHasFileChannels() const
     return !m_voFileAIChannels.empty() || !m_voFileDIChannels.empty() || !m_voAvChannels.empty();
 }
 
+bool QVX_DataRequestSettings::bHasCardChannelWithData() const
+{
+    QVX_MutexLocker oLock(&m_oMutex);
+    return std::any_of(m_voDeviceChannels.begin(), m_voDeviceChannels.end(), [](QVX_DeviceChannel* poDev) {
+        const QVX_FileChannel* poFile = poDev->poGetFileAIChannel();
+        if (!poFile)
+            poFile = poDev->poGetFileDIChannel();
+        return poFile && poFile->bIsDataValid();
+    });
+}
+
 QVX_Channel* QVX_DataRequestSettings::poFindChannel(int32_t lChId) const
 {
     QVX_MutexLocker oLock(&m_oMutex);

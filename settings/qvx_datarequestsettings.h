@@ -92,6 +92,11 @@ public:
     QVX_FileChannel* poGetAIChannelOfStorage(const QVX_File* poFile, int i) const;
     QVX_FileDIChannel* poGetDIChannelOfStorage(const QVX_File* poFile, int i) const;
     bool bHasFileChannels() const;
+    // A card channel of the request whose data have come into a file since
+    // it was added (lRefreshChannels then puts its file channel in its
+    // place): a file read in again, as a project's recording is, fills those
+    // file channels in place and no channel of the request reports it.
+    bool bHasCardChannelWithData() const;
     QVX_Channel* poFindChannel(int32_t lChId) const;
 
     // Display order of channel ids.

@@ -197,11 +197,11 @@ void QVX_DlgModeSettings::vShowModePage(uint32_t dwMode)
     const int lPage = lModePage(dwMode);
     if (lPage < 0)
         return;
-    const bool bNewPage = m_poUi->poStackedWidgetMemsetup->currentIndex() != lPage;
+    // Each page keeps the values it shows: the memory setting is one for
+    // every mode and holds the last mode's values, which need not fit
+    // another (a FIFO segment as the Standard Single memory, say); the mode
+    // applied writes the page's own values within the new mode's limits.
     m_poUi->poStackedWidgetMemsetup->setCurrentIndex(lPage);
-    // A page shown anew shows the stored values, not those it had before.
-    if (bNewPage)
-        vLoadPages();
 }
 
 void QVX_DlgModeSettings::slUpdate()
@@ -241,6 +241,10 @@ void QVX_DlgModeSettings::slUpdate(bool bInitSettings)
             po->slSetClockValue(static_cast<double>(poClk->qwSetSampleRate));
     }
 
+    // The control answers a mode change with this update once the cards
+    // give the new mode's limits: the boxes of the page shown then take them
+    // (the per-card view builds its table anew).
+    const bool bModeChanged = m_dwMode != m_dwPrevMode;
     bool bAnyInput = false;
     for (uint32_t i = 0; const QVX_SettingChMask *poMask = m_poSettings->poGetChMaskSetting(i); ++i) {
         if (!poMask->bIsAnyInputEnabled())
@@ -264,6 +268,8 @@ void QVX_DlgModeSettings::slUpdate(bool bInitSettings)
         setEnabled(false);
     if (bInitSettings) {
         vConnectValueSignals(true);
+        vUpdateValueRanges();
+    } else if (bModeChanged && bAnyInput && !m_bIndividual) {
         vUpdateValueRanges();
     }
 }
