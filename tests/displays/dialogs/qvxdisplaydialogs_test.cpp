@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QDialogButtonBox>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -513,7 +514,13 @@ private Q_SLOTS:
                             poEdit = poChild;
                     if (!poEdit)
                         return false;
+                    // Tab applies the text only from a focused entry, and the
+                    // focus comes with the window's activation, which a loaded
+                    // machine delivers late.
+                    QApplication::setActiveWindow(po);
                     poEdit->setFocus();
+                    if (!QTest::qWaitFor([poEdit] { return poEdit->hasFocus(); }, 10000))
+                        return false;
                     poEdit->selectAll();
                     QTest::keyClicks(poEdit, "2 s");
                     QTest::keyClick(poEdit, Qt::Key_Tab);
