@@ -257,12 +257,14 @@ void vOnApplication()
     // A start that never shows its window ends as a failure, not a hang.
     QTimer::singleShot(120000, qApp, [] {
         QStringList lsShown;
-        for (QWidget *poWidget : QApplication::topLevelWidgets())
-            if (poWidget->isVisible())
-                if (auto *poBox = qobject_cast<QMessageBox *>(poWidget))
-                    lsShown << QString("QMessageBox \"%1\"").arg(poBox->text());
-                else
-                    lsShown << QString("%1 \"%2\"").arg(poWidget->metaObject()->className(), poWidget->windowTitle());
+        for (QWidget *poWidget : QApplication::topLevelWidgets()) {
+            if (!poWidget->isVisible())
+                continue;
+            if (auto *poBox = qobject_cast<QMessageBox *>(poWidget))
+                lsShown << QString("QMessageBox \"%1\"").arg(poBox->text());
+            else
+                lsShown << QString("%1 \"%2\"").arg(poWidget->metaObject()->className(), poWidget->windowTitle());
+        }
         g_lsFailures.append("the checks did not end within 120 s (last stage: " + g_sStage
                             + "; shown: " + lsShown.join(", ") + ")");
         QApplication::exit(1);

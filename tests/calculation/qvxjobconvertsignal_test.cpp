@@ -1124,7 +1124,7 @@ void QvxJobConvertSignalTest::settingsDialogHoldsNoRun()
         {
             poJob->vSetAbortRequest(true);
             poJob->vSetStopRequest(true);
-            QTest::qWaitFor([&] { return iDone > 0; }, 10000);
+            (void)QTest::qWaitFor([&] { return iDone > 0; }, 10000);
         }
         iDoneWhileOpen = iDone;
         return true;

@@ -915,8 +915,9 @@ TEST_P(StreamFaultTest, ReservedSpaceIsCutBackHoweverTheFileEnds)
             Walked w;
             ASSERT_EQ(sWalk(b, w), "");
             EXPECT_EQ(w.qwDataSize, b.v.size());
-            if (llOpenSize >= 0 && sFile == (c.eEnd == kSplit ? s1 : s))
+            if (llOpenSize >= 0 && sFile == (c.eEnd == kSplit ? s1 : s)) {
                 EXPECT_EQ(static_cast<uint64_t>(llOpenSize), b.v.size()) << "the finished file kept its reserve";
+            }
             const uint32_t dwHere = sFile == s1 ? dwLast : c.dwBlocks - (c.eEnd == kSplit ? dwLast : 0);
             EXPECT_EQ(w.qwFirstTable, 75264 + dwHere * 66048ull);
             ASSERT_EQ(w.aoBlocks[0][0].size(), dwHere);

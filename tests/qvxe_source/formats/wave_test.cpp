@@ -448,8 +448,9 @@ TEST_F(WaveTest, SavedLengthsKeepEveryByteAndNoMore)
         EXPECT_EQ(dwAt(strGot, 40, 4), qwData);
         EXPECT_TRUE(strGot.substr(44) == strInterleaved(oCh, 0, roRow.dwChannels, 0, roRow.qwSamples));
         std::string strInfo, strFramesRead;
-        if (bPython(strPath("edge.wav"), &strInfo, &strFramesRead))
+        if (bPython(strPath("edge.wav"), &strInfo, &strFramesRead)) {
             EXPECT_EQ(strInfo, std::to_string(roRow.dwChannels) + " 2 1000000 " + std::to_string(roRow.qwSamples));
+        }
     }
 }
 
