@@ -214,16 +214,37 @@ void vApplySine(uint64_t qwCount, const double* pdSrc, double* pdDst, double dFa
         if (qwGroup + kLanes * kResync <= qwCount)
         {
             // A whole group: no bound to test, so the lanes go into vector
-            // registers side by side (the same products in the same order).
+            // registers side by side, two to a register (the same products
+            // in the same order as the loop below).
+            static_assert(kLanes == 4, "two registers of two lanes");
+            __m128d vRe01 = _mm_set_pd(adRe[1], adRe[0]);
+            __m128d vRe23 = _mm_set_pd(adRe[3], adRe[2]);
+            __m128d vIm01 = _mm_set_pd(adIm[1], adIm[0]);
+            __m128d vIm23 = _mm_set_pd(adIm[3], adIm[2]);
+            const __m128d vStepRe = _mm_set1_pd(dStepRe);
+            const __m128d vStepIm = _mm_set1_pd(dStepIm);
+            const __m128d vFactor = _mm_set1_pd(dFactor);
+            const double* pd0 = pdSrc + qwGroup;
+            double* pdOut = pdDst + qwGroup;
             for (uint64_t j = 0; j < kResync; ++j)
-                for (uint64_t l = 0; l < kLanes; ++l)
-                {
-                    const uint64_t n = qwGroup + l * kResync + j;
-                    pdDst[n] = pdSrc[n] * (bSquare ? adIm[l] * adIm[l] : adIm[l]) * dFactor;
-                    const double dNext = adRe[l] * dStepRe - adIm[l] * dStepIm;
-                    adIm[l] = adRe[l] * dStepIm + adIm[l] * dStepRe;
-                    adRe[l] = dNext;
-                }
+            {
+                const __m128d vW01 = bSquare ? _mm_mul_pd(vIm01, vIm01) : vIm01;
+                const __m128d vW23 = bSquare ? _mm_mul_pd(vIm23, vIm23) : vIm23;
+                const __m128d vIn01 = _mm_set_pd(pd0[kResync + j], pd0[j]);
+                const __m128d vIn23 = _mm_set_pd(pd0[3 * kResync + j], pd0[2 * kResync + j]);
+                const __m128d vOut01 = _mm_mul_pd(_mm_mul_pd(vIn01, vW01), vFactor);
+                const __m128d vOut23 = _mm_mul_pd(_mm_mul_pd(vIn23, vW23), vFactor);
+                _mm_storel_pd(pdOut + j, vOut01);
+                _mm_storeh_pd(pdOut + kResync + j, vOut01);
+                _mm_storel_pd(pdOut + 2 * kResync + j, vOut23);
+                _mm_storeh_pd(pdOut + 3 * kResync + j, vOut23);
+                const __m128d vNext01 = _mm_sub_pd(_mm_mul_pd(vRe01, vStepRe), _mm_mul_pd(vIm01, vStepIm));
+                const __m128d vNext23 = _mm_sub_pd(_mm_mul_pd(vRe23, vStepRe), _mm_mul_pd(vIm23, vStepIm));
+                vIm01 = _mm_add_pd(_mm_mul_pd(vRe01, vStepIm), _mm_mul_pd(vIm01, vStepRe));
+                vIm23 = _mm_add_pd(_mm_mul_pd(vRe23, vStepIm), _mm_mul_pd(vIm23, vStepRe));
+                vRe01 = vNext01;
+                vRe23 = vNext23;
+            }
             continue;
         }
         for (uint64_t j = 0; j < kResync; ++j)
@@ -489,6 +510,35 @@ void vMapLg(uint64_t qwCount, const double* pdSrc, double* pdDst, double dFactor
         qwDone += n;
     }
 }
+// vMapLg of x / dDivisor, its divisions and products two at a time (the
+// same correctly rounded operations): the units of a level against a
+// reference, the ones a spectrum is mostly shown in.
+void vMapLgOver(uint64_t qwCount, const double* pdSrc, double* pdDst, double dFactor, double dDivisor)
+{
+    constexpr size_t kChunk = 512;
+    alignas(16) double adArg[kChunk];
+    alignas(16) double adLg[kChunk];
+    const __m128d vDivisor = _mm_set1_pd(dDivisor);
+    const __m128d vFactor = _mm_set1_pd(dFactor);
+    for (uint64_t qwDone = 0; qwDone < qwCount;)
+    {
+        const size_t n = size_t(std::min<uint64_t>(kChunk, qwCount - qwDone));
+        size_t j = 0;
+        for (; j + 2 <= n; j += 2)
+            _mm_store_pd(adArg + j, _mm_div_pd(_mm_loadu_pd(pdSrc + qwDone + j), vDivisor));
+        for (; j < n; ++j)
+            adArg[j] = pdSrc[qwDone + j] / dDivisor;
+        if (s_bAvx2)
+            vLgAvx2(n, adArg, adLg);
+        else
+            vLgSse2(n, adArg, adLg);
+        for (j = 0; j + 2 <= n; j += 2)
+            _mm_storeu_pd(pdDst + qwDone + j, _mm_mul_pd(vFactor, _mm_load_pd(adLg + j)));
+        for (; j < n; ++j)
+            pdDst[qwDone + j] = dFactor * adLg[j];
+        qwDone += n;
+    }
+}
 }  // namespace
 
 void vConvertFFTUnit(uint64_t qwCount, const double* pdSrc, double* pdDst, uint32_t dwUnit, double dSampleRate,
@@ -517,7 +567,7 @@ void vConvertFFTUnit(uint64_t qwCount, const double* pdSrc, double* pdDst, uint3
     case kFFTUnitDBc:
     {
         const double dCarrier = dFFTCarrier(qwCount, pdSrc);
-        vMapLg(qwCount, pdSrc, pdDst, 20.0, [dCarrier](double x) { return x / dCarrier; });
+        vMapLgOver(qwCount, pdSrc, pdDst, 20.0, dCarrier);
         break;
     }
     case kFFTUnitVPerRootHz:
@@ -538,7 +588,7 @@ void vConvertFFTUnit(uint64_t qwCount, const double* pdSrc, double* pdDst, uint3
         // Bin 0 (the mean) against full scale, the others (RMS) against
         // its RMS value.
         const double dFirst = pdSrc[0];
-        vMapLg(qwCount, pdSrc, pdDst, 20.0, [dFsRms](double x) { return x / dFsRms; });
+        vMapLgOver(qwCount, pdSrc, pdDst, 20.0, dFsRms);
         pdDst[0] = 20.0 * dLg(dFirst / dFullScale);
         break;
     }
