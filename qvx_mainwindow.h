@@ -218,7 +218,9 @@ public Q_SLOTS:
     void slCloseApplication();
     void slResetMainWindow();
     /// Type 0 information, 1 warning, 2 critical, with the window as parent
-    /// and one Ok button; any other type shows nothing.
+    /// and one Ok button; any other type shows nothing. While a box of the
+    /// same title and text stands, the message is logged instead: a failure
+    /// repeated by a running loop never piles up boxes.
     void slShowMessageBox(int lMBoxType, QString sTitle, QString sMessage);
     /// The same with the program title as title.
     void slShowMessageBox(int lMBoxType, QString sMessage);
@@ -1243,6 +1245,9 @@ private:
     void vEndRunBeforeProjectStore();
     // slResetMainWindow is under way (its waits process events).
     bool bResettingWindow = false;
+    // Title and text of each box slShowMessageBox shows right now: the same
+    // failure again while its box stands goes to the log only.
+    QSet<QString> setStandingMessages;
     // ---- end of the exit block ----
 
     // ---- Events: keys and watched windows (qvx_mainwindow_events.cpp) ----

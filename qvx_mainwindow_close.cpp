@@ -238,6 +238,14 @@ void QVX_MainWindow::slResetMainWindow()
 
 void QVX_MainWindow::slShowMessageBox(int lMBoxType, QString sTitle, QString sMessage)
 {
+    if (lMBoxType < 0 || lMBoxType > 2)
+        return;
+    const QString sKey = sTitle + QLatin1Char('\n') + sMessage;
+    if (setStandingMessages.contains(sKey)) {
+        qWarning().noquote() << "Shown already:" << sMessage;
+        return;
+    }
+    setStandingMessages.insert(sKey);
     switch (lMBoxType) {
     case 0:
         QMessageBox::information(this, sTitle, sMessage, QMessageBox::Ok);
@@ -251,6 +259,7 @@ void QVX_MainWindow::slShowMessageBox(int lMBoxType, QString sTitle, QString sMe
     default:
         break;
     }
+    setStandingMessages.remove(sKey);
 }
 
 void QVX_MainWindow::slShowMessageBox(int lMBoxType, QString sMessage)
