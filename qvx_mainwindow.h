@@ -1239,10 +1239,16 @@ protected:
 private:
     /// Steps 3 to 5 of the close: false when the window stays open.
     bool bApplyExitOptions();
-    /// Ends a run that is still going before the project is stored: the
+    /// Ends a run that is still going before the exit asks and stores: the
     /// loop stops after its running cycle (whose data the store then keeps);
-    /// a run that has not ended within kSetupStopBoundMs is aborted.
+    /// a run that has not ended within kSetupStopBoundMs is aborted. Then
+    /// waits (bounded) until no calculation or display pass reads the run's
+    /// data any more, so the recording is whole and the close frees nothing
+    /// under a reader.
     void vEndRunBeforeProjectStore();
+    // vEndRunBeforeProjectStore serves events: a second close meanwhile
+    // waits for the first.
+    bool bEndingRunForExit = false;
     // slResetMainWindow is under way (its waits process events).
     bool bResettingWindow = false;
     // Title and text of each box slShowMessageBox shows right now: the same

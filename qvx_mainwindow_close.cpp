@@ -98,6 +98,13 @@ void QVX_MainWindow::closeEvent(QCloseEvent *poEvent)
         return;
     }
 
+    // A run still going ends first: the questions then offer its whole
+    // recording, and nothing reads it when the close frees it.
+    if (bEndingRunForExit) {
+        poEvent->ignore();
+        return;
+    }
+    vEndRunBeforeProjectStore();
     // 3.-5. Exit options.
     if (!bApplyExitOptions()) {
         poEvent->ignore();
