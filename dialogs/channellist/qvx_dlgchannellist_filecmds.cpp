@@ -47,7 +47,7 @@ bool bHasValidData(QVX_Channel *poChannel)
 
 }  // namespace
 
-bool QVX_DlgChannelList::bWaitForJob(int32_t lJobId, const char *pszWhat)
+bool QVX_DlgChannelList::bWaitForJob(int32_t lJobId, const char *pszWhat, bool bThreadEnds)
 {
     if (!poJobControl)
         return true;
@@ -63,11 +63,12 @@ bool QVX_DlgChannelList::bWaitForJob(int32_t lJobId, const char *pszWhat)
         QVX_Job *poJob = poJobControl->poGetJob(lJobId);
         // A job that neither runs nor is about to run will not change any
         // more; the job control deletes a leaving one in its own time.
-        if (!poJob || !(poJob->bIsRunning() || poJob->bGetStartRequest()))
+        const bool bBusy = bThreadEnds ? poJob && poJob->bIsRunning() : poJob && poJob->bIsComputing();
+        if (!poJob || !(bBusy || poJob->bGetStartRequest()))
             return true;
         if (oTimer.elapsed() >= kDeleteJobWaitMs) {
             qWarning("Delete channels: job %d still %s after %d ms while %s, going on without waiting further",
-                     lJobId, poJob->bIsRunning() ? "running" : "waiting to start", kDeleteJobWaitMs, pszWhat);
+                     lJobId, bBusy ? "running" : "waiting to start", kDeleteJobWaitMs, pszWhat);
             m_setJobsGivenUp.insert(lJobId);
             return false;
         }
@@ -107,7 +108,7 @@ void QVX_DlgChannelList::vReleaseDeletedChannel(QVX_FileChannel *poChannel, std:
         if (poJob->vpoGetResultChannels().empty() && poCalcControl) {
             const int32_t lJobId = poJob->lGetJobId();
             poCalcControl->vRemoveJob(poJob);
-            bWaitForJob(lJobId, "it leaves");
+            bWaitForJob(lJobId, "it leaves", true);
         }
     }
     if (poChannel->dwGetType() == QVX_Channel::kTypeAvFileAI)
@@ -181,7 +182,7 @@ void QVX_DlgChannelList::slDeleteFileChannels()
             poJob->vResetDependentJobsDone();
             if (poCalcControl)
                 poCalcControl->slWakeUpJobThreads();
-            bWaitForJob(poJob->lGetJobId(), "it stops");
+            bWaitForJob(poJob->lGetJobId(), "it stops", false);
         }
         vCollectDependants(poChannel, vpoDependants);
     }
