@@ -605,6 +605,8 @@ private:
     void vRunBusDialog(QVX_DigitalBus *poBus);
     bool m_bDeletingChannels = false;
     QSet<int32_t> m_setJobsGivenUp;
+    // The names of those jobs, for the one notice at the end of the delete.
+    QStringList m_lsJobsGivenUp;
     QHash<QMenu *, std::vector<QMenu *>> m_oBuiltSubMenus;
 };
 

@@ -70,6 +70,9 @@ bool QVX_DlgChannelList::bWaitForJob(int32_t lJobId, const char *pszWhat, bool b
             qWarning("Delete channels: job %d still %s after %d ms while %s, going on without waiting further",
                      lJobId, bBusy ? "running" : "waiting to start", kDeleteJobWaitMs, pszWhat);
             m_setJobsGivenUp.insert(lJobId);
+            const auto *poCalc = qobject_cast<const QVX_CalcJob *>(poJob);
+            m_lsJobsGivenUp << (poCalc && !poCalc->sGetJobName().isEmpty() ? poCalc->sGetJobName()
+                                                                           : QString::number(lJobId));
             return false;
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -137,6 +140,7 @@ void QVX_DlgChannelList::slDeleteFileChannels()
         return;
     m_bDeletingChannels = true;
     m_setJobsGivenUp.clear();
+    m_lsJobsGivenUp.clear();
     std::vector<QVX_FileChannel *> vpoSelection;
     for (QVX_FileChannel *poChannel : vpoSelFileChannels)
         if (poChannel && !bContains(vpoSelection, poChannel))
@@ -310,6 +314,14 @@ void QVX_DlgChannelList::slDeleteFileChannels()
     vHideEmptyRows();
     m_bDeletingChannels = false;
     Q_EMIT sigNotifySettingsChanged();
+    // A job that did not stop is left behind, as the close leaves a stuck
+    // job, and the user is told.
+    if (!m_lsJobsGivenUp.isEmpty())
+        QMessageBox::warning(nullptr, tr("Delete channels"),
+                             tr("The calculations %1 did not stop within %2 s; their channels were deleted "
+                                "without waiting for them.")
+                                 .arg(m_lsJobsGivenUp.join(QStringLiteral(", ")))
+                                 .arg(kDeleteJobWaitMs / 1000));
 }
 
 QStringList QVX_DlgChannelList::lsGetDataFilePaths()
