@@ -218,7 +218,9 @@ public Q_SLOTS:
     void slCloseApplication();
     void slResetMainWindow();
     /// Type 0 information, 1 warning, 2 critical, with the window as parent
-    /// and one Ok button; any other type shows nothing.
+    /// and one Ok button; any other type shows nothing. While a box of the
+    /// same title and text stands, the message is logged instead: a failure
+    /// repeated by a running loop never piles up boxes.
     void slShowMessageBox(int lMBoxType, QString sTitle, QString sMessage);
     /// The same with the program title as title.
     void slShowMessageBox(int lMBoxType, QString sMessage);
@@ -1237,12 +1239,21 @@ protected:
 private:
     /// Steps 3 to 5 of the close: false when the window stays open.
     bool bApplyExitOptions();
-    /// Ends a run that is still going before the project is stored: the
+    /// Ends a run that is still going before the exit asks and stores: the
     /// loop stops after its running cycle (whose data the store then keeps);
-    /// a run that has not ended within kSetupStopBoundMs is aborted.
+    /// a run that has not ended within kSetupStopBoundMs is aborted. Then
+    /// waits (bounded) until no calculation or display pass reads the run's
+    /// data any more, so the recording is whole and the close frees nothing
+    /// under a reader.
     void vEndRunBeforeProjectStore();
+    // vEndRunBeforeProjectStore serves events: a second close meanwhile
+    // waits for the first.
+    bool bEndingRunForExit = false;
     // slResetMainWindow is under way (its waits process events).
     bool bResettingWindow = false;
+    // Title and text of each box slShowMessageBox shows right now: the same
+    // failure again while its box stands goes to the log only.
+    QSet<QString> setStandingMessages;
     // ---- end of the exit block ----
 
     // ---- Events: keys and watched windows (qvx_mainwindow_events.cpp) ----

@@ -98,6 +98,13 @@ void QVX_MainWindow::closeEvent(QCloseEvent *poEvent)
         return;
     }
 
+    // A run still going ends first: the questions then offer its whole
+    // recording, and nothing reads it when the close frees it.
+    if (bEndingRunForExit) {
+        poEvent->ignore();
+        return;
+    }
+    vEndRunBeforeProjectStore();
     // 3.-5. Exit options.
     if (!bApplyExitOptions()) {
         poEvent->ignore();
@@ -238,6 +245,14 @@ void QVX_MainWindow::slResetMainWindow()
 
 void QVX_MainWindow::slShowMessageBox(int lMBoxType, QString sTitle, QString sMessage)
 {
+    if (lMBoxType < 0 || lMBoxType > 2)
+        return;
+    const QString sKey = sTitle + QLatin1Char('\n') + sMessage;
+    if (setStandingMessages.contains(sKey)) {
+        qWarning().noquote() << "Shown already:" << sMessage;
+        return;
+    }
+    setStandingMessages.insert(sKey);
     switch (lMBoxType) {
     case 0:
         QMessageBox::information(this, sTitle, sMessage, QMessageBox::Ok);
@@ -251,6 +266,7 @@ void QVX_MainWindow::slShowMessageBox(int lMBoxType, QString sTitle, QString sMe
     default:
         break;
     }
+    setStandingMessages.remove(sKey);
 }
 
 void QVX_MainWindow::slShowMessageBox(int lMBoxType, QString sMessage)

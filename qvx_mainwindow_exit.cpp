@@ -4,6 +4,7 @@
 #include "qvx_mainwindow.h"
 
 #include "project/dialogs/qvx_dlgexitsettings.h"
+#include "calculation/qvx_jobcontrol.h"
 #include "interface/qvx_control.h"
 #include "project/qvx_project.h"
 #include "settings/qvx_settings.h"
@@ -66,8 +67,9 @@ void QVX_MainWindow::vEndRunBeforeProjectStore()
     // of a loop closes and replaces: an export that is still reading it then
     // reads freed memory. Only the exit stores while a run goes on (the save
     // commands are off during runs).
-    if (!poControl || !poControl->bIsHardwareBusy())
+    if (!poControl || !poControl->bIsHardwareBusy() || bEndingRunForExit)
         return;
+    bEndingRunForExit = true;
     poControl->slStopHardware();
     QElapsedTimer oWaited;
     oWaited.start();
@@ -79,8 +81,13 @@ void QVX_MainWindow::vEndRunBeforeProjectStore()
         qWarning() << "Exit: the run did not end within" << kSetupStopBoundMs << "ms; it is aborted before the save";
         poControl->slAbortHardware();
     }
-    // The ended run's data reach the channels through queued reports.
+    // The ended run's data reach the channels through queued reports; its
+    // last calculations and display passes read them before anything is
+    // asked, saved or closed.
     QCoreApplication::processEvents();
+    if (poJobControl)
+        poJobControl->bWaitForAllJobsReady(QStringLiteral("Exit"));
+    bEndingRunForExit = false;
 }
 
 bool QVX_MainWindow::bApplyExitOptions()

@@ -9,10 +9,15 @@ QVX_Job::~QVX_Job() = default;
 
 uint32_t QVX_Job::dwRunOnce()
 {
-    if (m_bStopRequest)
-        return 0;
-    m_bComplete = false;
+    // Marked as in the body before the stop request is looked at: whoever
+    // sets the stop and then finds the job not computing knows the body
+    // does not run.
     m_bComputing = true;
+    if (m_bStopRequest) {
+        m_bComputing = false;
+        return 0;
+    }
+    m_bComplete = false;
     const uint32_t dwResult = dwExecute();
     m_bComputing = false;
     if (dwResult != 0)

@@ -475,6 +475,8 @@ uint32_t QVX_BaseDisplayThread::dwReadCardStatus(uint32_t dwDevice, uint32_t* pa
     return QVXHW_GetInfo(poGetEngine(), dwDevice, QVXE_SID_STATUS, 0, padwStatus, dwBytes);
 }
 
+std::atomic<QVX_BaseDisplayThread::BeforeStorageRead> QVX_BaseDisplayThread::s_pfnBeforeStorageRead{nullptr};
+
 uint32_t QVX_BaseDisplayThread::dwWaitForFile(QVX_File* poFile)
 {
     for (;;) {
@@ -635,6 +637,8 @@ uint32_t QVX_BaseDisplayThread::doWork()
         dwResult = dwWaitForFile(poFile);
         if (dwResult)
             break;
+        if (const BeforeStorageRead pfnHook = s_pfnBeforeStorageRead.load())
+            pfnHook(poFile);
         dwResult = readChannelData(&lIndex);
         if (!dwResult)
             dwResult = computePoints(&lIndex, poFile);

@@ -129,6 +129,13 @@ public:
     // gives its source's when it has one); null without a channel.
     static ChannelUnitScaling* poReferenceScaling(QVX_DataRequestSettings* poRequest);
 
+    // Test hook, null in the program: called on the worker with the
+    // storage a pass is about to read the blocks of (inside the storage's
+    // data lock), so a test can hold a read in flight. Set it while no
+    // pass runs.
+    using BeforeStorageRead = void (*)(const QVX_File* poStorage);
+    static std::atomic<BeforeStorageRead> s_pfnBeforeStorageRead;
+
     // Request state written by the controller.
     std::atomic<int> m_eDisplaySettingType{DISP_SETTING_STREAM_END};
     std::atomic<uint32_t> m_dwStreamSpan{0};

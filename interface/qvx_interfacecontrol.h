@@ -410,6 +410,10 @@ public Q_SLOTS:
     // The status thread's reports, entered while it waits in a blocking
     // emission: they must not wait for the status thread.
     void slStartNextRun();
+    // The status thread's offer of a loop's next run: started only when
+    // the thread lets it go (QVX_StatusThread::bTakeNextRun), so that no
+    // pass or job still reading the finished cycle's storage has it freed.
+    void slNextRunOffered();
     void slHwStatusChanged(int lStatus, qint64 llTransfBytes, uint32_t dwHWFillSize, uint32_t dwSWFillSize,
                            const uint32_t* adwHWFillSizes, const uint32_t* adwSWFillSizes);
     void slAutoTrigTimeout();

@@ -63,7 +63,7 @@ void QVX_InterfaceControl::vConnectRunSignals()
     connect(poStatusThread, &QVX_StatusThread::sigStatusChanged, this,
             &QVX_InterfaceControl::slRunStatusChanged, eBlocking);
     connect(poStatusThread, &QVX_StatusThread::sigReadyForNextRun, this,
-            &QVX_InterfaceControl::slStartNextRun, eBlocking);
+            &QVX_InterfaceControl::slNextRunOffered, eBlocking);
     connect(poStatusThread, &QVX_StatusThread::sigHardwareReady, this, &QVX_InterfaceControl::slRunReady,
             Qt::UniqueConnection);
 }
@@ -343,6 +343,13 @@ void QVX_InterfaceControl::vFailNextRun(uint32_t dwCode)
     if (poJobControl)
         poJobControl->vSetAllRegisteredJobsReady(true);
     Q_EMIT sigErrorOccurred(dwCode, kModuleInterface);
+}
+
+void QVX_InterfaceControl::slNextRunOffered()
+{
+    if (poStatusThread && !poStatusThread->bTakeNextRun())
+        return;
+    slStartNextRun();
 }
 
 void QVX_InterfaceControl::slStartNextRun()

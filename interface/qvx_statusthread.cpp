@@ -293,6 +293,7 @@ void QVX_StatusThread::vPass(PhaseState& oPhase)
             if (m_poRunSource->bInputActive())
                 m_fnSetAllJobsReady(false);
             if (!m_bQuit && !m_bRestartLoop) {
+                m_bNextRunAfterJobs = false;
                 Q_EMIT sigReadyForNextRun();
                 vBlockingEmitted();
             }
@@ -351,22 +352,34 @@ void QVX_StatusThread::vFinished(PhaseState& oPhase, int64_t llBytes)
     // End of a loop cycle: the next run may start once this one's
     // calculations are done.
     vReport(static_cast<int32_t>(QVXE_STATUS_FINISHED));
-    const bool bAborted = bWaitForJobs();
-    if (bAborted || !m_bPoll) {
-        vEndPolling(m_qwReadRun);
-        vReport(m_lLastStatus);
-        Q_EMIT sigHardwareReady(m_qwReadRun);
-        oPhase.llLastBytes = llBytes;
-        m_bAbortWait = false;
-        return;
-    }
-    if (!m_bRestartLoop) {
-        if (m_poRunSource->bInputActive())
-            m_fnSetAllJobsReady(false);
-        if (!m_bQuit) {
-            Q_EMIT sigReadyForNextRun();
-            vBlockingEmitted();
+    for (;;) {
+        const bool bAborted = bWaitForJobs();
+        if (bAborted || !m_bPoll) {
+            vEndPolling(m_qwReadRun);
+            vReport(m_lLastStatus);
+            Q_EMIT sigHardwareReady(m_qwReadRun);
+            oPhase.llLastBytes = llBytes;
+            m_bAbortWait = false;
+            return;
         }
+        if (!m_poRunSource->bLoopMode()) {
+            // Stopped while this cycle's calculations ran: its end was
+            // reported, no further cycle starts.
+            vEndPolling(m_qwReadRun);
+            Q_EMIT sigHardwareReady(m_qwReadRun);
+            oPhase.llLastBytes = llBytes;
+            return;
+        }
+        if (m_bRestartLoop || m_bQuit)
+            break;
+        // The receiver takes the run only when nothing reads this cycle's
+        // data any more; a refusal means another wait.
+        m_bNextRunAfterJobs = true;
+        m_bNextRunRefused = false;
+        Q_EMIT sigReadyForNextRun();
+        vBlockingEmitted();
+        if (!m_bNextRunRefused)
+            break;
     }
     m_bRestartLoop = false;
     m_lLastStatus = -1;
@@ -404,6 +417,19 @@ void QVX_StatusThread::vEndOfRun(PhaseState& oPhase, int64_t llBytes)
         oPhase.llLastBytes = 0;
         m_bRestartLoop = false;
     }
+}
+
+bool QVX_StatusThread::bTakeNextRun()
+{
+    // The thread waits in the emission: the flags are its own until it
+    // returns.
+    if (!m_poRunSource->bLoopMode() || (m_bNextRunAfterJobs && !m_fnAllJobsReady())) {
+        m_bNextRunRefused = true;
+        return false;
+    }
+    if (m_bNextRunAfterJobs && m_poRunSource->bInputActive())
+        m_fnSetAllJobsReady(false);
+    return true;
 }
 
 bool QVX_StatusThread::bWaitForJobs()

@@ -152,6 +152,15 @@ public:
     // that delay). Any thread.
     void vJobsMayBeReady();
 
+    // For the receiver of sigReadyForNextRun, inside that emission (GUI
+    // thread), before it starts the next run. False when the loop has ended
+    // or, after a finished cycle, when a participant is busy again (a pass
+    // or job begun since the thread's wait on the cycle's data, which the
+    // next run's start would free): the run must not start, and the thread
+    // waits for the jobs again or ends the run. True: the participants are
+    // marked not ready for an acquisition's new data, and the run may start.
+    bool bTakeNextRun();
+
     // Ends a wait for calculation jobs as aborted (set by a stop request).
     void vSetAbortWait(bool bAbortWait) { m_bAbortWait = bAbortWait; }
     bool bGetAbortWait() const { return m_bAbortWait; }
@@ -220,6 +229,10 @@ private:
     std::atomic<bool> m_bQuit{false};
     std::atomic<bool> m_bRestartLoop{false};
     std::atomic<bool> m_bAbortWait{false};
+    // Set for the emission of sigReadyForNextRun: whether bTakeNextRun
+    // looks at the jobs (a finished cycle's) and whether it refused.
+    std::atomic<bool> m_bNextRunAfterJobs{false};
+    std::atomic<bool> m_bNextRunRefused{false};
     std::atomic<bool> m_bWaiting{false};
     std::atomic<QVXE_HANDLE> m_hEngine{nullptr};
     std::atomic<quint64> m_qwRun{0};

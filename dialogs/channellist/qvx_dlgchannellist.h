@@ -584,10 +584,13 @@ private:
     QHash<QString, QVX_TreeChannelItem *> m_oDICardsByName;
     // Rows made without a place in the tree: nothing else deletes them.
     std::vector<QVX_TreeChannelItem *> m_vpoUnplacedRows;
-    // Waits, serving events, until the job is gone or neither running nor
-    // about to run; at most kDeleteJobWaitMs, then false with a logged
-    // reason (pszWhat: what the job was asked to do).
-    bool bWaitForJob(int32_t lJobId, const char *pszWhat);
+    // Waits, serving events, until the job is gone or about to run no more
+    // and, with bThreadEnds, its thread has ended (a job that leaves), else
+    // its body has returned (a stopped loop job's thread stays, parked
+    // until the next data, and touches no channel there); at most
+    // kDeleteJobWaitMs, then false with a logged reason (pszWhat: what the
+    // job was asked to do).
+    bool bWaitForJob(int32_t lJobId, const char *pszWhat, bool bThreadEnds);
     // The part of the deletion that the row does not cover: the job lets go
     // of the channel (and leaves when it has no channel left), the count of
     // averaged rows, the linked row, the file's list entry.
@@ -602,6 +605,8 @@ private:
     void vRunBusDialog(QVX_DigitalBus *poBus);
     bool m_bDeletingChannels = false;
     QSet<int32_t> m_setJobsGivenUp;
+    // The names of those jobs, for the one notice at the end of the delete.
+    QStringList m_lsJobsGivenUp;
     QHash<QMenu *, std::vector<QMenu *>> m_oBuiltSubMenus;
 };
 

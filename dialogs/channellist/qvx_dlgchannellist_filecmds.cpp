@@ -47,7 +47,7 @@ bool bHasValidData(QVX_Channel *poChannel)
 
 }  // namespace
 
-bool QVX_DlgChannelList::bWaitForJob(int32_t lJobId, const char *pszWhat)
+bool QVX_DlgChannelList::bWaitForJob(int32_t lJobId, const char *pszWhat, bool bThreadEnds)
 {
     if (!poJobControl)
         return true;
@@ -63,12 +63,16 @@ bool QVX_DlgChannelList::bWaitForJob(int32_t lJobId, const char *pszWhat)
         QVX_Job *poJob = poJobControl->poGetJob(lJobId);
         // A job that neither runs nor is about to run will not change any
         // more; the job control deletes a leaving one in its own time.
-        if (!poJob || !(poJob->bIsRunning() || poJob->bGetStartRequest()))
+        const bool bBusy = bThreadEnds ? poJob && poJob->bIsRunning() : poJob && poJob->bIsComputing();
+        if (!poJob || !(bBusy || poJob->bGetStartRequest()))
             return true;
         if (oTimer.elapsed() >= kDeleteJobWaitMs) {
             qWarning("Delete channels: job %d still %s after %d ms while %s, going on without waiting further",
-                     lJobId, poJob->bIsRunning() ? "running" : "waiting to start", kDeleteJobWaitMs, pszWhat);
+                     lJobId, bBusy ? "running" : "waiting to start", kDeleteJobWaitMs, pszWhat);
             m_setJobsGivenUp.insert(lJobId);
+            const auto *poCalc = qobject_cast<const QVX_CalcJob *>(poJob);
+            m_lsJobsGivenUp << (poCalc && !poCalc->sGetJobName().isEmpty() ? poCalc->sGetJobName()
+                                                                           : QString::number(lJobId));
             return false;
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -107,7 +111,7 @@ void QVX_DlgChannelList::vReleaseDeletedChannel(QVX_FileChannel *poChannel, std:
         if (poJob->vpoGetResultChannels().empty() && poCalcControl) {
             const int32_t lJobId = poJob->lGetJobId();
             poCalcControl->vRemoveJob(poJob);
-            bWaitForJob(lJobId, "it leaves");
+            bWaitForJob(lJobId, "it leaves", true);
         }
     }
     if (poChannel->dwGetType() == QVX_Channel::kTypeAvFileAI)
@@ -136,6 +140,7 @@ void QVX_DlgChannelList::slDeleteFileChannels()
         return;
     m_bDeletingChannels = true;
     m_setJobsGivenUp.clear();
+    m_lsJobsGivenUp.clear();
     std::vector<QVX_FileChannel *> vpoSelection;
     for (QVX_FileChannel *poChannel : vpoSelFileChannels)
         if (poChannel && !bContains(vpoSelection, poChannel))
@@ -181,7 +186,7 @@ void QVX_DlgChannelList::slDeleteFileChannels()
             poJob->vResetDependentJobsDone();
             if (poCalcControl)
                 poCalcControl->slWakeUpJobThreads();
-            bWaitForJob(poJob->lGetJobId(), "it stops");
+            bWaitForJob(poJob->lGetJobId(), "it stops", false);
         }
         vCollectDependants(poChannel, vpoDependants);
     }
@@ -309,6 +314,14 @@ void QVX_DlgChannelList::slDeleteFileChannels()
     vHideEmptyRows();
     m_bDeletingChannels = false;
     Q_EMIT sigNotifySettingsChanged();
+    // A job that did not stop is left behind, as the close leaves a stuck
+    // job, and the user is told.
+    if (!m_lsJobsGivenUp.isEmpty())
+        QMessageBox::warning(nullptr, tr("Delete channels"),
+                             tr("The calculations %1 did not stop within %2 s; their channels were deleted "
+                                "without waiting for them.")
+                                 .arg(m_lsJobsGivenUp.join(QStringLiteral(", ")))
+                                 .arg(kDeleteJobWaitMs / 1000));
 }
 
 QStringList QVX_DlgChannelList::lsGetDataFilePaths()

@@ -660,10 +660,12 @@ bool QVX_DlgChannelList::bWaitForJobStop(QVX_CalcJob *poJob) const
     // no start pending) has finished as far as this deletion cares.
     QElapsedTimer oTimer;
     oTimer.start();
-    while (poJob->bIsRunning() || poJob->bGetStartRequest()) {
+    // A stopped loop job's thread stays, parked until the next data: only
+    // its body touches the bus.
+    while (poJob->bIsComputing() || poJob->bGetStartRequest()) {
         if (oTimer.elapsed() >= kBusJobWaitMs) {
             qWarning("Delete bus: job %d still %s after %d ms, deleting without waiting further",
-                     poJob->lGetJobId(), poJob->bIsRunning() ? "running" : "waiting to start", kBusJobWaitMs);
+                     poJob->lGetJobId(), poJob->bIsComputing() ? "running" : "waiting to start", kBusJobWaitMs);
             return false;
         }
         QThread::yieldCurrentThread();

@@ -36,6 +36,7 @@ private Q_SLOTS:
     void calcJobMessageBoxFromWorker();
     void messageBoxTypes_data();
     void messageBoxTypes();
+    void repeatedMessageWhileItsBoxStands();
     void resizeMarksSettings();
     void clockPanelReachesControl();
     void outputRowsOnlyWithTheOutputDock();
@@ -170,6 +171,38 @@ void QVX_MainWindowEventsTest::messageBoxTypes()
     QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
     QCOMPARE(int(oAnswer.eGetIcon()), eIcon);
     QCOMPARE(oAnswer.sGetTitle(), QVX_Settings::poGetInstance()->sGetProgramTitle());
+}
+
+// A loop that fails once per cycle asks for the same box again while the
+// first one stands (its event loop runs the cycles): logged, not stacked;
+// another text still gets its box, and the same one again once it closed.
+void QVX_MainWindowEventsTest::repeatedMessageWhileItsBoxStands()
+{
+    QVX_MainWindow *poWindow = poBuild();
+    QVERIFY(poWindow);
+    const auto fnBoxes = [] {
+        int n = 0;
+        for (QWidget *poTop : QApplication::topLevelWidgets())
+            n += qobject_cast<QMessageBox *>(poTop) && poTop->isVisible() ? 1 : 0;
+        return n;
+    };
+    int nWhileFirst = -1;
+    QString sOther;
+    QVX_DialogAnswerer oFirst("QMessageBox", [&](QWidget *poBox) {
+        poWindow->slShowMessageBox(2, "the failure");
+        nWhileFirst = fnBoxes();
+        QVX_DialogAnswerer oOther("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
+        poWindow->slShowMessageBox(2, "another failure");
+        sOther = oOther.sGetText();
+        return QVX_DialogAnswerer::actClick(QMessageBox::Ok)(poBox);
+    });
+    poWindow->slShowMessageBox(2, "the failure");
+    QVERIFY2(oFirst.bAnswered(), qPrintable(oFirst.sGetFailure()));
+    QCOMPARE(nWhileFirst, 1);
+    QCOMPARE(sOther, QString("another failure"));
+    QVX_DialogAnswerer oAgain("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
+    poWindow->slShowMessageBox(2, "the failure");
+    QVERIFY2(oAgain.bAnswered(), qPrintable(oAgain.sGetFailure()));
 }
 
 void QVX_MainWindowEventsTest::resizeMarksSettings()

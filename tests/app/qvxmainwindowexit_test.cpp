@@ -430,8 +430,9 @@ void QVX_MainWindowExitTest::pendingStoresAreNotAsked()
     QVERIFY(oAnswer.sGetTitle().isEmpty());
 }
 
-// The first close aborts the run and is ignored, a second is ignored too;
-// the control closes the window once the cards are ready.
+// A close during a loop ends the run first (the running cycle ends as by
+// Stop, its recording whole) and then goes on: the window closes with the
+// cards idle and nothing aborted.
 void QVX_MainWindowExitTest::closeDuringLoopRun()
 {
     ExitWindow *poWindow = poBuild();
@@ -448,17 +449,17 @@ void QVX_MainWindowExitTest::closeDuringLoopRun()
     poClock->dEffSampleRate = 1000000.0;
     poWindow->vClearPendingCommands(QStringLiteral("settings"));
     poWindow->poActToggleTriggerEnable->setChecked(true);
-    QSignalSpy oCloseRequest(poWindow->poGetControl(), &QVX_Control::sigCloseApplication);
+    QSignalSpy oStatus(poWindow->poGetControl(), &QVX_Control::sigSetStatusBar);
 
     poWindow->poActLoop->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(poSettings->lGetGUIState() == 5, 10000);
     QVERIFY(poWindow->poGetControl()->bIsHardwareBusy());
-    QVERIFY(!poWindow->close());
+    QVERIFY(poWindow->close());
     QVERIFY(poWindow->bClosing);
-    QVERIFY(!poWindow->close());
-    QTRY_VERIFY_WITH_TIMEOUT(!poWindow->isVisible(), 20000);
-    QCOMPARE(oCloseRequest.count(), 1);
-    QVERIFY(poWindow->bCloseApplication);
+    QVERIFY(!poWindow->isVisible());
+    QVERIFY(!poWindow->poGetControl()->bIsHardwareBusy());
+    for (const QList<QVariant> &oArgs : qAsConst(oStatus))
+        QVERIFY2(!oArgs.value(0).toString().contains("Aborted"), qPrintable(oArgs.value(0).toString()));
 }
 
 QTEST_MAIN(QVX_MainWindowExitTest)

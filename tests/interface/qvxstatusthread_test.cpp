@@ -176,7 +176,12 @@ public Q_SLOTS:
             m_lNewRunOn = 0;
         }
     }
-    void slNextRun() { m_ls << "N"; }
+    void slNextRun()
+    {
+        // As the program's receiver: the run starts only when the thread
+        // lets it go.
+        m_ls << (m_poThread->bTakeNextRun() ? "N" : "n");
+    }
     void slBarChart() { m_ls << "B"; }
     void slHardwareReady(quint64 qwRun) { m_ls << (qwRun == 0 ? QString("H") : QString("H%1").arg(qwRun)); }
 
@@ -258,7 +263,10 @@ void QvxStatusThreadTest::statusSequences_data()
     QTest::addColumn<qint64>("llRunCount");
     QTest::addColumn<QString>("sScript");
     QTest::addColumn<int>("nJobsBusy");      // bAllJobsReady false this often; -1 never ready
-    QTest::addColumn<QString>("sPreset");    // R restart loop, W abort wait set before the start
+    // R restart loop, W abort wait set before the start; S the loop ends
+    // in the first wait for the jobs; D a pass begins right after it (the
+    // jobs read not ready once more, when the next run is taken)
+    QTest::addColumn<QString>("sPreset");
     // "R128": the slot restarts the loop on 128; "P8": vStartPolling on 8;
     // "B2048": a new run begins during the report of 2048, "Q2048" as soon
     // as 2048 has been read (reports and ready of run n: "#n", "Hn")
@@ -308,6 +316,10 @@ void QvxStatusThreadTest::statusSequences_data()
                                         << "S128 N S128 N S128 N" << true << qint64(0) << 3;
     QTest::newRow("replay loop: jobs not reset") << "LO" << qint64(0) << "32 128" << 0 << "" << ""
                                                  << "S32 S128 N" << true << qint64(0) << 0;
+    QTest::newRow("loop stopped while the cycle's jobs ran: ready, no next run")
+        << "LI" << qint64(0) << "8 128 8" << 0 << "S" << "" << "S8 S128 H" << false << qint64(0) << 0;
+    QTest::newRow("a pass begun after the wait: the next run waits for it")
+        << "LI" << qint64(0) << "128 128" << 0 << "D" << "" << "S128 n N S128 N" << true << qint64(0) << 2;
     QTest::newRow("restart loop: no next-run signal, cleared")
         << "LI" << qint64(0) << "8 128 8" << -1 << "R" << "" << "S8 S128 S8" << true << qint64(0) << 0;
     QTest::newRow("restart asked during the report ends the wait")
@@ -382,8 +394,16 @@ void QvxStatusThreadTest::statusSequences()
         }
         return dwResult;
     });
+    std::atomic<int> nJobLooks{0};
     oThread.vSetJobHooks(
-        [&] { return nJobsBusy >= 0 && nBusy-- <= 0; },
+        [&] {
+            const int nLook = ++nJobLooks;
+            if (sPreset.contains('S') && nLook == 1)
+                poFlags->bLoop = false;
+            if (sPreset.contains('D') && nLook == 2)
+                return false;
+            return nJobsBusy >= 0 && nBusy-- <= 0;
+        },
         [&](bool bReady) {
             if (!bReady)
                 ++nReset;

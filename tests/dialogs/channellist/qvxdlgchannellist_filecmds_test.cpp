@@ -418,7 +418,10 @@ void QvxDlgChannelListFileCmdsTest::deleteWithJobThatNeverStops()
     m_poTree->vpoSelFileChannels = {poChannel};
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(QString("Delete channels: job %1 still running after 5000 ms").arg(lId)));
+    QVX_DialogAnswerer oNotice("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok), 20000);
     m_poTree->slDeleteFileChannels();
+    QVERIFY2(oNotice.bAnswered(), qPrintable(oNotice.sGetFailure()));
+    QVERIFY2(oNotice.sGetText().contains("did not stop within 5 s"), qPrintable(oNotice.sGetText()));
     QVERIFY(!bInSettings("result"));
     QVERIFY(m_poTree->vpoAIChannelItems.empty());
     QVERIFY(poStuck->bGetAbortRequest());
