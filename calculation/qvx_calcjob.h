@@ -312,6 +312,11 @@ public:
     uint32_t dwGetAvgLoops() const { return m_dwAvgLoops; }
     int32_t lGetCalcGroupId() const { return m_lCalcGroupId; }
     void vSetCalcGroupId(int32_t lId) { m_lCalcGroupId = lId; }
+    // The entry order its result channels take in the channel list
+    // (QVX_FileChannel::llGetEntryOrder); set by the calculation control on
+    // the GUI thread before the job starts, 0 when it has none.
+    int64_t llGetResultOrder() const { return m_llResultOrder; }
+    void vSetResultOrder(int64_t llOrder) { m_llResultOrder = llOrder; }
     bool bGetRecalculate() const { return m_bRecalculate; }
     void vSetRecalculate(bool bSet) { m_bRecalculate = bSet; }
     const std::vector<QVX_Channel*>& vpoGetSources() const { return m_vpoSources; }
@@ -442,6 +447,7 @@ private:
     std::atomic<bool> m_bRecalculate{true};
     int32_t m_lWholeSignalJob = 0;
     int32_t m_lCalcGroupId = -1;
+    int64_t m_llResultOrder = 0;
     int32_t m_lCalcArea = kAreaAll;
     int32_t m_lDisplayId = -1;
     int32_t m_lDisplayType = -1;

@@ -316,6 +316,7 @@ void QVX_JobCalcFFT::vAddToChannelList(QVX_FileAIChannel* poChannel)
     if (QCoreApplication* poApp = QCoreApplication::instance())
         if (poChannel->thread() != poApp->thread())
             poChannel->moveToThread(poApp->thread());
+    poChannel->vSetEntryOrder(llGetResultOrder());
     if (QVX_Settings* poSettings = poGetSettings())
         poSettings->vAddFileChannel(poChannel);
 }

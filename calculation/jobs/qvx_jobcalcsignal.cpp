@@ -384,6 +384,7 @@ void QVX_JobCalcSignal::vAddPairedResult(QVX_FileAIChannel* poChannel, int32_t l
     if (QCoreApplication* poApp = QCoreApplication::instance())
         if (poChannel->thread() != poApp->thread())
             poChannel->moveToThread(poApp->thread());
+    poChannel->vSetEntryOrder(llGetResultOrder());
     if (QVX_Settings* poSettings = poGetSettings())
         poSettings->vAddFileChannel(poChannel);
     m_mapPairing.insert(lSourceId, poChannel->lGetChID());

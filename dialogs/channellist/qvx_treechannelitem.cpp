@@ -325,6 +325,8 @@ void QVX_TreeChannelItem::vClearAssignedChannel()
 bool QVX_TreeChannelItem::operator<(const QTreeWidgetItem &roOther) const
 {
     const auto *poOther = dynamic_cast<const QVX_TreeChannelItem *>(&roOther);
+    if (poOther && lListPlace >= 0 && poOther->lListPlace >= 0)
+        return lListPlace < poOther->lListPlace;
     if (poOther && poChannel && poOther->poChannel) {
         QVX_FileChannel *poMine = poChannel->poGetFileChannel();
         QVX_FileChannel *poTheirs = poOther->poChannel->poGetFileChannel();
