@@ -360,6 +360,15 @@ void QVX_CalcJob::vAddResultChannel(QVX_FileChannel* poChannel)
         m_vpoResultChannels.push_back(poChannel);
 }
 
+void QVX_CalcJob::vReplaceRestoredResult(const QString& sName) const
+{
+    QVX_Settings* poSettings = poGetSettings();
+    QVX_Channel* poChannel = poSettings ? poSettings->poGetChannelByName(sName) : nullptr;
+    QVX_FileChannel* poFile = poChannel ? poChannel->poGetFileChannel() : nullptr;
+    if (poFile && poFile == poChannel && poFile->bIsResult() && !poFile->poGetProducingJob())
+        poSettings->vRemoveFileChannel(poFile);
+}
+
 void QVX_CalcJob::vClearResultChannels()
 {
     std::lock_guard<std::mutex> oLock(m_oResultMutex);

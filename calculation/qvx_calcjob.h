@@ -183,6 +183,12 @@ public:
     std::vector<QVX_FileChannel*> vpoGetResultChannels() const;
     // Appends the channel unless listed already. Any thread.
     void vAddResultChannel(QVX_FileChannel* poChannel);
+    // A result named sName that no calculation holds (the project reopened
+    // it from its calculation file) gives way to this job's result of that
+    // name, which the loaded job is about to make: the calculation has come
+    // back and fills it anew, so it neither stays as a grey copy nor pushes
+    // the job's result to a numbered name. GUI thread, while a setup loads.
+    void vReplaceRestoredResult(const QString& sName) const;
     // Drops the entry (GUI thread, under the job lock: a run walking the
     // list ends first).
     void vRemoveResultChannelEntry(QVX_FileChannel* poChannel);

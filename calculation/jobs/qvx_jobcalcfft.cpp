@@ -1092,6 +1092,7 @@ bool QVX_JobCalcFFT::bLoadSettings(const QMap<QString, QVariant>& rmapSettings)
             if (sName.isEmpty())
                 sName = (dwKind == kResultAmplitude ? QStringLiteral("FFT_") : sPrefix + QLatin1Char('_')) +
                         m_vpoSources[i]->sGetName();
+            vReplaceRestoredResult(sName);
             if (poSettings)
                 poSettings->bMakeChannelNameUnique(sName, true);
             auto* poChannel = new QVX_FileAIChannel(0);

@@ -536,6 +536,7 @@ void QVX_JobCalcSignal::vLoadPairedResults(const QMap<QString, QVariant>& rmapSe
         QString sName = rmapSettings.value(QStringLiteral("NameCh%1").arg(i)).toString();
         if (sName.isEmpty())
             sName = fnDefaultName(poSource);
+        vReplaceRestoredResult(sName);
         if (poSettings)
             poSettings->bMakeChannelNameUnique(sName, true);
         QVX_FileAIChannel* poChannel = poNewResultChannel(poSource, sName);
