@@ -360,13 +360,18 @@ void QVX_CalcJob::vAddResultChannel(QVX_FileChannel* poChannel)
         m_vpoResultChannels.push_back(poChannel);
 }
 
-void QVX_CalcJob::vReplaceRestoredResult(const QString& sName) const
+QVX_FileAIChannel* QVX_CalcJob::poTakeRestoredResult(const QString& sName)
 {
     QVX_Settings* poSettings = poGetSettings();
     QVX_Channel* poChannel = poSettings ? poSettings->poGetChannelByName(sName) : nullptr;
-    QVX_FileChannel* poFile = poChannel ? poChannel->poGetFileChannel() : nullptr;
-    if (poFile && poFile == poChannel && poFile->bIsResult() && !poFile->poGetProducingJob())
-        poSettings->vRemoveFileChannel(poFile);
+    QVX_FileAIChannel* poFile = poChannel ? poChannel->poGetFileAIChannel() : nullptr;
+    if (!poFile || poFile != poChannel || !poFile->bIsResult() || poFile->poGetProducingJob())
+        return nullptr;
+    // It keeps its data and record until this job's next run moves it to
+    // the job's own result record.
+    poFile->vSetProducingJob(this);
+    vAddResultChannel(poFile);
+    return poFile;
 }
 
 void QVX_CalcJob::vClearResultChannels()

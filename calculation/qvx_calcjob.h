@@ -30,6 +30,7 @@ class QVX_CalculationData;
 class QVX_Channel;
 class QVX_DeviceChannel;
 class QVX_File;
+class QVX_FileAIChannel;
 class QVX_FileChannel;
 class QVX_Settings;
 
@@ -183,12 +184,13 @@ public:
     std::vector<QVX_FileChannel*> vpoGetResultChannels() const;
     // Appends the channel unless listed already. Any thread.
     void vAddResultChannel(QVX_FileChannel* poChannel);
-    // A result named sName that no calculation holds (the project reopened
-    // it from its calculation file) gives way to this job's result of that
-    // name, which the loaded job is about to make: the calculation has come
-    // back and fills it anew, so it neither stays as a grey copy nor pushes
-    // the job's result to a numbered name. GUI thread, while a setup loads.
-    void vReplaceRestoredResult(const QString& sName) const;
+    // The analog result named sName that no calculation holds (the project
+    // reopened it from its calculation file), taken over as this job's
+    // result: the loaded job's calculation has come back, so the channel
+    // neither stays as a grey copy nor pushes the job's result to a
+    // numbered name, and shows what was saved until the job's next run.
+    // Null when there is none. GUI thread, while a setup loads.
+    QVX_FileAIChannel* poTakeRestoredResult(const QString& sName);
     // Drops the entry (GUI thread, under the job lock: a run walking the
     // list ends first).
     void vRemoveResultChannelEntry(QVX_FileChannel* poChannel);
