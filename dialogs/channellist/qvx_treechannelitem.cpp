@@ -325,14 +325,17 @@ void QVX_TreeChannelItem::vClearAssignedChannel()
 bool QVX_TreeChannelItem::operator<(const QTreeWidgetItem &roOther) const
 {
     const auto *poOther = dynamic_cast<const QVX_TreeChannelItem *>(&roOther);
-    if (poOther && lListPlace >= 0 && poOther->lListPlace >= 0)
-        return lListPlace < poOther->lListPlace;
     if (poOther && poChannel && poOther->poChannel) {
         QVX_FileChannel *poMine = poChannel->poGetFileChannel();
         QVX_FileChannel *poTheirs = poOther->poChannel->poGetFileChannel();
         const QVX_File *poMyFile = poMine ? poMine->poGetFile() : nullptr;
         const QVX_File *poTheirFile = poTheirs ? poTheirs->poGetFile() : nullptr;
         if (poMyFile && poTheirFile) {
+            // Channels of data files stand as in the program's channel list,
+            // where a request's results follow their sources whatever order
+            // their jobs made their files in.
+            if (lListPlace >= 0 && poOther->lListPlace >= 0)
+                return lListPlace < poOther->lListPlace;
             const int32_t lMyId = poMyFile->lGetStorageId();
             const int32_t lTheirId = poTheirFile->lGetStorageId();
             if (lMyId != lTheirId)
