@@ -360,6 +360,20 @@ void QVX_CalcJob::vAddResultChannel(QVX_FileChannel* poChannel)
         m_vpoResultChannels.push_back(poChannel);
 }
 
+QVX_FileAIChannel* QVX_CalcJob::poTakeRestoredResult(const QString& sName)
+{
+    QVX_Settings* poSettings = poGetSettings();
+    QVX_Channel* poChannel = poSettings ? poSettings->poGetChannelByName(sName) : nullptr;
+    QVX_FileAIChannel* poFile = poChannel ? poChannel->poGetFileAIChannel() : nullptr;
+    if (!poFile || poFile != poChannel || !poFile->bIsResult() || poFile->poGetProducingJob())
+        return nullptr;
+    // It keeps its data and record until this job's next run moves it to
+    // the job's own result record.
+    poFile->vSetProducingJob(this);
+    vAddResultChannel(poFile);
+    return poFile;
+}
+
 void QVX_CalcJob::vClearResultChannels()
 {
     std::lock_guard<std::mutex> oLock(m_oResultMutex);

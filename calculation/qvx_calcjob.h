@@ -30,6 +30,7 @@ class QVX_CalculationData;
 class QVX_Channel;
 class QVX_DeviceChannel;
 class QVX_File;
+class QVX_FileAIChannel;
 class QVX_FileChannel;
 class QVX_Settings;
 
@@ -183,6 +184,13 @@ public:
     std::vector<QVX_FileChannel*> vpoGetResultChannels() const;
     // Appends the channel unless listed already. Any thread.
     void vAddResultChannel(QVX_FileChannel* poChannel);
+    // The analog result named sName that no calculation holds (the project
+    // reopened it from its calculation file), taken over as this job's
+    // result: the loaded job's calculation has come back, so the channel
+    // neither stays as a grey copy nor pushes the job's result to a
+    // numbered name, and shows what was saved until the job's next run.
+    // Null when there is none. GUI thread, while a setup loads.
+    QVX_FileAIChannel* poTakeRestoredResult(const QString& sName);
     // Drops the entry (GUI thread, under the job lock: a run walking the
     // list ends first).
     void vRemoveResultChannelEntry(QVX_FileChannel* poChannel);
@@ -312,6 +320,11 @@ public:
     uint32_t dwGetAvgLoops() const { return m_dwAvgLoops; }
     int32_t lGetCalcGroupId() const { return m_lCalcGroupId; }
     void vSetCalcGroupId(int32_t lId) { m_lCalcGroupId = lId; }
+    // The entry order its result channels take in the channel list
+    // (QVX_FileChannel::llGetEntryOrder); set by the calculation control on
+    // the GUI thread before the job starts, 0 when it has none.
+    int64_t llGetResultOrder() const { return m_llResultOrder; }
+    void vSetResultOrder(int64_t llOrder) { m_llResultOrder = llOrder; }
     bool bGetRecalculate() const { return m_bRecalculate; }
     void vSetRecalculate(bool bSet) { m_bRecalculate = bSet; }
     const std::vector<QVX_Channel*>& vpoGetSources() const { return m_vpoSources; }
@@ -442,6 +455,7 @@ private:
     std::atomic<bool> m_bRecalculate{true};
     int32_t m_lWholeSignalJob = 0;
     int32_t m_lCalcGroupId = -1;
+    int64_t m_llResultOrder = 0;
     int32_t m_lCalcArea = kAreaAll;
     int32_t m_lDisplayId = -1;
     int32_t m_lDisplayType = -1;

@@ -269,11 +269,14 @@ void QVX_CalculationControl::slDoCalculation(int lJobTypeId, std::vector<QVX_Cha
         const int iCount = int(vpoCalcChannels.size());
         const bool bGrouped = poTemplate->lGetJobKind() == 1 && iCount > 1;
         QVector<QVX_CalcJob *> voJobs;
+        ++m_llRequestCounter;
+        const std::vector<QVX_Channel *> vpoList = m_poSettings ? m_poSettings->oGetChannels() : std::vector<QVX_Channel *>();
         for (int i = 0; i < iCount; ++i) {
             QVX_CalcJob *poJob = poCreateCalcJob(lJobTypeId, {vpoCalcChannels[size_t(i)]}, true);
             if (!poJob)
                 continue;
             voJobs << poJob;
+            poJob->vSetResultOrder(m_llRequestCounter * 65536 + lSourcePlace(vpoList, vpoCalcChannels[size_t(i)], i));
             poJob->vSetupResultChannels(poTemplate, i, iCount);
             poJob->vLinkPreJobs();
             if (bGrouped) {
@@ -295,6 +298,19 @@ void QVX_CalculationControl::slDoCalculation(int lJobTypeId, std::vector<QVX_Cha
     }
     // The template only carried the dialog; it never runs.
     m_poJobControl->bDeleteJob(poTemplate->lGetJobId());
+}
+
+int64_t QVX_CalculationControl::lSourcePlace(const std::vector<QVX_Channel *> &rvpoList, QVX_Channel *poSource,
+                                             int lRequested)
+{
+    // A card input's data stand in the list as the input itself.
+    QVX_Channel *poListed = poSource;
+    if (QVX_FileChannel *poFile = poSource ? poSource->poGetFileChannel() : nullptr; poFile == poSource)
+        if (QVX_DeviceChannel *poCard = poFile->poToDeviceChannel())
+            poListed = poCard;
+    const auto it = std::find(rvpoList.begin(), rvpoList.end(), poListed);
+    const int64_t llPlace = it != rvpoList.end() ? int64_t(it - rvpoList.begin()) : int64_t(rvpoList.size()) + lRequested;
+    return std::min<int64_t>(llPlace, 65534) + 1;
 }
 
 void QVX_CalculationControl::slStartJobs()

@@ -126,7 +126,15 @@ private:
     // needs them: the kinds of channel it takes.
     void vTellSourcesNeeded(int lJobTypeId) const;
 
+    // 1 + the place of a source in the channel list rvpoList (a card input
+    // for its data; past the list's end by lRequested when it is not in it):
+    // what orders the results of one request.
+    static int64_t lSourcePlace(const std::vector<QVX_Channel *> &rvpoList, QVX_Channel *poSource, int lRequested);
+
     int32_t m_lGroupCounter = 0;
+    // Counts the requests that make one job per source: the results of one
+    // request enter the channel list in the order of its sources.
+    int64_t m_llRequestCounter = 0;
     QVX_Control *m_poControl = nullptr;
     QVX_Settings *m_poSettings = nullptr;
     QVX_CalculationData *m_poCalculationData = nullptr;

@@ -342,11 +342,14 @@ uint32_t QVX_BaseDisplayThread::mapModeCode(uint32_t dwFlags) const
     return (dwFlags & 0xFFFF0000u) | dwNew;
 }
 
-bool QVX_BaseDisplayThread::bIsDataFinal(const QVX_FileChannel*)
+bool QVX_BaseDisplayThread::bIsDataFinal(const QVX_FileChannel* poChannel)
 {
-    // The channel model has no final flag yet: every channel's data count
-    // as final, so a channel without valid data is waited for.
-    return true;
+    // The channel model has no final flag: a channel's data count as final,
+    // so a channel without valid data is waited for, unless they can come
+    // only with a later run (a result its job left without data, as before
+    // the first acquisition). Such a channel is left out of the pass, its
+    // area and its storage groups, and the display stays ready for that run.
+    return !bIsGivenUpResult(poChannel);
 }
 
 bool QVX_BaseDisplayThread::bIsGivenUpResult(const QVX_FileChannel* poChannel)
@@ -606,6 +609,17 @@ uint32_t QVX_BaseDisplayThread::doWork()
         m_voMinMaxChannels.clear();
         std::vector<QVX_FileChannel*> voGroup;
         collectStorageChannels(poFile, voGroup);
+        // Only the channels that passed the wait above: a result its job
+        // left without data (no acquisition yet) has a storage that only a
+        // later run completes, and waiting for it would hold this pass, and
+        // every run with it, for good. It also keeps the records to the
+        // count made above.
+        voGroup.erase(std::remove_if(voGroup.begin(), voGroup.end(),
+                                     [&voChannels](QVX_FileChannel* po) {
+                                         return std::find(voChannels.begin(), voChannels.end(), po) ==
+                                                voChannels.end();
+                                     }),
+                      voGroup.end());
         if (voGroup.empty())
             continue;
         QWriteLocker oLock(&poFile->roGetDataLock());

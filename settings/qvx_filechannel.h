@@ -382,6 +382,13 @@ public:
     // result to another record on its job thread while displays read it.
     QVX_File* poGetFile() const { return m_poFile; }
     void vSetFile(QVX_File* poFile) { m_poFile = poFile; }
+    // Where a calculation's result enters the channel list (QVX_Settings::
+    // vAddFileChannel): the results of one request follow the order of their
+    // sources, whatever order their jobs finish in, so the numbering of the
+    // report names stays the same from run to run. 0 (the default) appends.
+    // Set before the channel is added.
+    int64_t llGetEntryOrder() const { return m_llEntryOrder; }
+    void vSetEntryOrder(int64_t llOrder) { m_llEntryOrder = llOrder; }
     // The calculation job whose result this is; not owned.
     QVX_CalcJob* poGetProducingJob() const { return m_poProducingJob; }
     void vSetProducingJob(QVX_CalcJob* poJob) { m_poProducingJob = poJob; }
@@ -491,6 +498,7 @@ protected:
     std::atomic<bool> m_bFileEnabled{false};
     bool m_bComplete = true;
     std::atomic<bool> m_bDataExpected{false};
+    int64_t m_llEntryOrder = 0;
     int32_t m_lDataKind = 0;
     double m_dFullScaleFactor = 1.0;
     double m_dToneLevelFactor = 1.0;

@@ -765,7 +765,17 @@ void QVX_Settings::vAddFileChannel(QVX_FileChannel* poChannel)
                 m_lNextFileChannelId = poChannel->lGetChID() + 1;
             if (poChannel->dwGetType() == QVX_Channel::kTypeAvFileAI)
                 ++m_lAvChannelCount;
-            m_voChannels.push_back(poChannel);
+            // A result of a request goes before the later results of that
+            // request that are already in (its siblings finished first).
+            auto itAt = m_voChannels.end();
+            if (const int64_t llOrder = poChannel->llGetEntryOrder(); llOrder != 0)
+                while (itAt != m_voChannels.begin()) {
+                    QVX_FileChannel* poBefore = (*(itAt - 1))->poGetFileChannel();
+                    if (!poBefore || poBefore != *(itAt - 1) || poBefore->llGetEntryOrder() <= llOrder)
+                        break;
+                    --itAt;
+                }
+            m_voChannels.insert(itAt, poChannel);
             ++m_lChannelCount;
         }
     }

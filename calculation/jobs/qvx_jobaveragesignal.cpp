@@ -207,6 +207,7 @@ void QVX_JobAverageSignal::vCreateResultChannels()
             if (QCoreApplication* poApp = QCoreApplication::instance())
                 if (poResult->thread() != poApp->thread())
                     poResult->moveToThread(poApp->thread());
+            poResult->vSetEntryOrder(llGetResultOrder());
             poSettings->vAddFileChannel(poResult);
         }
         if (poFile)
@@ -666,6 +667,7 @@ void QVX_JobAverageSignal::vReleaseStoredResults(const QMap<QString, QVariant>& 
         if (QCoreApplication* poApp = QCoreApplication::instance())
             if (poAv->thread() != poApp->thread())
                 poAv->moveToThread(poApp->thread());
+        poAv->vSetEntryOrder(llGetResultOrder());
         poSettings->vAddFileChannel(poAv);
         poAv->vSetDataValid(true, false);
         m_mapHeld.insert(lId, dwDone);

@@ -316,6 +316,7 @@ void QVX_JobCalcFFT::vAddToChannelList(QVX_FileAIChannel* poChannel)
     if (QCoreApplication* poApp = QCoreApplication::instance())
         if (poChannel->thread() != poApp->thread())
             poChannel->moveToThread(poApp->thread());
+    poChannel->vSetEntryOrder(llGetResultOrder());
     if (QVX_Settings* poSettings = poGetSettings())
         poSettings->vAddFileChannel(poChannel);
 }
@@ -1091,20 +1092,25 @@ bool QVX_JobCalcFFT::bLoadSettings(const QMap<QString, QVariant>& rmapSettings)
             if (sName.isEmpty())
                 sName = (dwKind == kResultAmplitude ? QStringLiteral("FFT_") : sPrefix + QLatin1Char('_')) +
                         m_vpoSources[i]->sGetName();
-            if (poSettings)
+            QVX_FileAIChannel* poRestored = poTakeRestoredResult(sName);
+            if (!poRestored && poSettings)
                 poSettings->bMakeChannelNameUnique(sName, true);
-            auto* poChannel = new QVX_FileAIChannel(0);
-            const QString sIdKey = sPrefix + QStringLiteral("DestChID%1").arg(i);
-            // A stored id that another channel holds by now is not taken:
-            // two channels of one id would pair the job with the wrong one.
-            const int32_t lStoredId = rmapSettings.value(sIdKey).toInt();
-            if (rmapSettings.contains(sIdKey) && lStoredId > 0 &&
-                (!poSettings || !poSettings->poGetChannelById(lStoredId)))
-                poChannel->vSetChID(lStoredId);
-            poChannel->vSetName(sName);
-            poChannel->vSetFile(poResult);
-            if (poResult)
-                poResult->voGetChannels().append(poChannel);
+            auto* poChannel = poRestored ? poRestored : new QVX_FileAIChannel(0);
+            if (!poRestored)
+            {
+                const QString sIdKey = sPrefix + QStringLiteral("DestChID%1").arg(i);
+                // A stored id that another channel holds by now is not
+                // taken: two channels of one id would pair the job with the
+                // wrong one.
+                const int32_t lStoredId = rmapSettings.value(sIdKey).toInt();
+                if (rmapSettings.contains(sIdKey) && lStoredId > 0 &&
+                    (!poSettings || !poSettings->poGetChannelById(lStoredId)))
+                    poChannel->vSetChID(lStoredId);
+                poChannel->vSetName(sName);
+                poChannel->vSetFile(poResult);
+                if (poResult)
+                    poResult->voGetChannels().append(poChannel);
+            }
             poChannel->vSetProducingJob(this);
             vAddResultChannel(poChannel);
             poChannel->vSetEnabled(true);
@@ -1117,7 +1123,8 @@ bool QVX_JobCalcFFT::bLoadSettings(const QMap<QString, QVariant>& rmapSettings)
             const QVariant oColor = rmapSettings.value(sPrefix + QStringLiteral("ColorCh%1").arg(i));
             if (oColor.canConvert<QColor>() && oColor.value<QColor>().isValid())
                 poChannel->vSetColor(oColor.value<QColor>());
-            vAddToChannelList(poChannel);
+            if (!poRestored)
+                vAddToChannelList(poChannel);
             rmapPairing(dwKind).insert(m_vpoSources[i]->lGetChID(), poChannel->lGetChID());
         }
     }

@@ -384,6 +384,7 @@ void QVX_JobCalcSignal::vAddPairedResult(QVX_FileAIChannel* poChannel, int32_t l
     if (QCoreApplication* poApp = QCoreApplication::instance())
         if (poChannel->thread() != poApp->thread())
             poChannel->moveToThread(poApp->thread());
+    poChannel->vSetEntryOrder(llGetResultOrder());
     if (QVX_Settings* poSettings = poGetSettings())
         poSettings->vAddFileChannel(poChannel);
     m_mapPairing.insert(lSourceId, poChannel->lGetChID());
@@ -535,21 +536,31 @@ void QVX_JobCalcSignal::vLoadPairedResults(const QMap<QString, QVariant>& rmapSe
         QString sName = rmapSettings.value(QStringLiteral("NameCh%1").arg(i)).toString();
         if (sName.isEmpty())
             sName = fnDefaultName(poSource);
-        if (poSettings)
-            poSettings->bMakeChannelNameUnique(sName, true);
-        QVX_FileAIChannel* poChannel = poNewResultChannel(poSource, sName);
-        const QString sIdKey = QStringLiteral("DestChID%1").arg(i);
-        // A stored id that another channel holds by now is not taken: two
-        // channels of one id would pair the job with the wrong one.
-        const int32_t lStoredId = rmapSettings.value(sIdKey).toInt();
-        if (rmapSettings.contains(sIdKey) && lStoredId > 0 && (!poSettings || !poSettings->poGetChannelById(lStoredId)))
-            poChannel->vSetChID(lStoredId);
+        QVX_FileAIChannel* poChannel = poTakeRestoredResult(sName);
+        const bool bRestored = poChannel != nullptr;
+        if (!bRestored)
+        {
+            if (poSettings)
+                poSettings->bMakeChannelNameUnique(sName, true);
+            poChannel = poNewResultChannel(poSource, sName);
+            const QString sIdKey = QStringLiteral("DestChID%1").arg(i);
+            // A stored id that another channel holds by now is not taken: two
+            // channels of one id would pair the job with the wrong one.
+            const int32_t lStoredId = rmapSettings.value(sIdKey).toInt();
+            if (rmapSettings.contains(sIdKey) && lStoredId > 0 &&
+                (!poSettings || !poSettings->poGetChannelById(lStoredId)))
+                poChannel->vSetChID(lStoredId);
+        }
         const QVariant oColor = rmapSettings.value(QStringLiteral("ColorCh%1").arg(i));
         if (oColor.canConvert<QColor>() && oColor.value<QColor>().isValid())
             poChannel->vSetColor(oColor.value<QColor>());
-        vLinkResult(poChannel, poStorage);
+        if (!bRestored)
+            vLinkResult(poChannel, poStorage);
         poChannel->vSetDataExpected(true);
-        vAddPairedResult(poChannel, poSource->lGetChID());
+        if (bRestored)
+            m_mapPairing.insert(poSource->lGetChID(), poChannel->lGetChID());
+        else
+            vAddPairedResult(poChannel, poSource->lGetChID());
         vSetCurrentResult(poChannel);
     }
 }

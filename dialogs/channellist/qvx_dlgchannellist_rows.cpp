@@ -7,10 +7,12 @@
 #include <QActionGroup>
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QSet>
 #include <QThread>
 
 #include <algorithm>
+#include <functional>
 
 #include "settings/qvx_avfileaichannel.h"
 #include "calculation/qvx_calcjob.h"
@@ -439,10 +441,28 @@ void QVX_DlgChannelList::vUncheckAIActions()
 
 void QVX_DlgChannelList::vSortCalcAndImportRows()
 {
+    // The rows of channels take their places in the program's channel list
+    // for the sort: results then stand as the report names number them, in
+    // the order of their sources, whatever order their jobs finished in.
+    QHash<const QVX_Channel *, int32_t> hashPlaces;
+    if (poSettings) {
+        const std::vector<QVX_Channel *> vpoList = poSettings->oGetChannels();
+        for (size_t i = 0; i < vpoList.size(); ++i)
+            hashPlaces.insert(vpoList[i], static_cast<int32_t>(i));
+    }
+    std::function<void(QTreeWidgetItem *)> fnPlace = [&](QTreeWidgetItem *poItem) {
+        for (int i = 0; i < poItem->childCount(); ++i) {
+            if (auto *poRow = dynamic_cast<QVX_TreeChannelItem *>(poItem->child(i)))
+                poRow->lListPlace = hashPlaces.value(poRow->poChannel, -1);
+            fnPlace(poItem->child(i));
+        }
+    };
     for (QVX_TreeChannelItem *poItem : {poItemCalcGroup, poItemImportGroup, poItemFreqNode, poItemHistoNode,
                                         poItemTimeNode, poItemDigitalNode})
-        if (poItem)
+        if (poItem) {
+            fnPlace(poItem);
             poItem->sortChildren(0, Qt::AscendingOrder);
+        }
 }
 
 void QVX_DlgChannelList::vForgetRow(QVX_TreeChannelItem *poItem)

@@ -331,6 +331,11 @@ bool QVX_TreeChannelItem::operator<(const QTreeWidgetItem &roOther) const
         const QVX_File *poMyFile = poMine ? poMine->poGetFile() : nullptr;
         const QVX_File *poTheirFile = poTheirs ? poTheirs->poGetFile() : nullptr;
         if (poMyFile && poTheirFile) {
+            // Channels of data files stand as in the program's channel list,
+            // where a request's results follow their sources whatever order
+            // their jobs made their files in.
+            if (lListPlace >= 0 && poOther->lListPlace >= 0)
+                return lListPlace < poOther->lListPlace;
             const int32_t lMyId = poMyFile->lGetStorageId();
             const int32_t lTheirId = poTheirFile->lGetStorageId();
             if (lMyId != lTheirId)

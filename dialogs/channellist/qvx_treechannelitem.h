@@ -113,6 +113,9 @@ public:
     int32_t lType = 0;
     int32_t lState = 1;
     int32_t lChannelId = -1;
+    // The channel's place in the program's channel list, set for the sort
+    // of the calculation and import rows; -1 when it has none.
+    int32_t lListPlace = -1;
     QString sName;
     QString sDevName;
     QString sDevCustomName;
