@@ -17,6 +17,8 @@ private Q_SLOTS:
     void customValues_data();
     void customValues();
     void conversions();
+    void decibelLevelsTakeNoPrefix_data();
+    void decibelLevelsTakeNoPrefix();
     void roundDecimals_data();
     void roundDecimals();
     void scaleSI_data();
@@ -158,6 +160,36 @@ void QvxUnitValueTest::conversions()
     QCOMPARE(oCustom.sGetUnitText(40), QString());
     QCOMPARE(oCustom.dGetValue(2), -6.0);
     QCOMPARE(oCustom.sGetUnitText(23), QStringLiteral("KiS"));
+}
+
+// A level in decibels is a logarithm: "m" before it would read as a
+// thousandth of a level that is not there, so neither the readouts'
+// values nor the SI scaling prefix one.
+void QvxUnitValueTest::decibelLevelsTakeNoPrefix_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("dBFS small") << "dBFS" << -0.123839 << "-0.124 dBFS";
+    QTest::newRow("dB small") << "dB" << -0.422535 << "-0.423 dB";
+    QTest::newRow("dBV large") << "dBV" << 1500.0 << "1500.000 dBV";
+    QTest::newRow("dBm tiny") << "dBm" << 2e-5 << "0.000 dBm";
+    QTest::newRow("dBFS plain") << "dBFS" << -123.839 << "-123.839 dBFS";
+}
+
+void QvxUnitValueTest::decibelLevelsTakeNoPrefix()
+{
+    QFETCH(QString, unit);
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    const QVX_UnitValue oLevel(29, unit, 3, value);
+    QCOMPARE(oLevel.sScaledText, text);
+    QCOMPARE(oLevel.sScaledUnitText, unit);
+    double dScaled = 0.0;
+    QString sScaledUnit;
+    QVERIFY(QVX_CommonCalc::bScaleSI(unit, dScaled, sScaledUnit, value));
+    QCOMPARE(sScaledUnit, unit);
+    QCOMPARE(dScaled, value);
 }
 
 void QvxUnitValueTest::roundDecimals_data()
