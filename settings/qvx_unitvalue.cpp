@@ -286,8 +286,13 @@ void QVX_UnitValue::vScale()
         const bool bBinary = bIsWholeMultiple(dMag, 1024.0);
         const double dStep = bBinary ? 1024.0 : 1000.0;
         dPrefixBase = dStep;
+        // A count takes the larger prefix while it stays exact: a whole
+        // multiple, or with a set precision a quotient its decimals show
+        // whole (12800 KiS reads 12.5 MiS with three decimals).
+        const double dDecimals = lPrecision > 0 ? std::pow(10.0, std::min(lPrecision, 9)) : 1.0;
         int k = 0;
-        while (k < 6 && dMag >= dStep && bIsWholeMultiple(dMag, dStep)) {
+        while (k < 6 && dMag >= dStep &&
+               (bIsWholeMultiple(dMag, dStep) || bIsWholeMultiple(dMag * dDecimals, dStep))) {
             dMag /= dStep;
             ++k;
         }

@@ -55,6 +55,10 @@ void QvxUnitValueTest::scaledText_data()
     QTest::newRow("binary samples") << 16u << 0 << 3072.0 << "3 KiS";
     QTest::newRow("decimal samples") << 16u << 0 << 2000.0 << "2 kS";
     QTest::newRow("samples not a multiple") << 16u << 0 << 1500.0 << "1500 S";
+    // With decimals a count takes the prefix its decimals show exactly.
+    QTest::newRow("binary count in decimals") << 16u << 3 << 13107200.0 << "12.500 MiS";
+    QTest::newRow("as far as the decimals show it") << 16u << 3 << 13107201.0 << "13107.201 kS";
+    QTest::newRow("decimal count in decimals") << 16u << 3 << 1500.0 << "1.500 kS";
     QTest::newRow("binary frequency") << 12u << 0 << 2048.0 << "2 KiHz";
     QTest::newRow("decimal frequency") << 12u << 0 << 3000.0 << "3 kHz";
     QTest::newRow("millihertz") << 12u << 2 << 0.0005 << "0.50 mHz";
