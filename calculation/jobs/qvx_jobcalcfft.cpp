@@ -144,6 +144,16 @@ void vSetYConversion(QVX_FileAIChannel* poChannel, double dBase1, double dCustom
     poScaling->sUnit = sUnit;
     poScaling->bUnitValid = true;
     poChannel->vSetYUnit(sUnit);
+    // Its frequencies as well, one to one until the run knows the rate.
+    if (!poScaling->bTimeUnitValid)
+    {
+        poScaling->dTimeMinBase = 0.0;
+        poScaling->dTimeMaxBase = 1.0;
+        poScaling->dTimeMinCustom = 0.0;
+        poScaling->dTimeMaxCustom = 1.0;
+        poScaling->sTimeUnit = QStringLiteral("Hz");
+        poScaling->bTimeUnitValid = true;
+    }
 }
 
 void vClearComments(QVX_FileChannel* poChannel)
@@ -334,6 +344,16 @@ void QVX_JobCalcFFT::vNameResultUnit(QVX_FileAIChannel* poChannel, uint32_t dwKi
     poScaling->sUnit = sUnit;
     poScaling->bUnitValid = true;
     poChannel->vSetYUnit(sUnit);
+    // Its frequencies as well, one to one until the run knows the rate.
+    if (!poScaling->bTimeUnitValid)
+    {
+        poScaling->dTimeMinBase = 0.0;
+        poScaling->dTimeMaxBase = 1.0;
+        poScaling->dTimeMinCustom = 0.0;
+        poScaling->dTimeMaxCustom = 1.0;
+        poScaling->sTimeUnit = QStringLiteral("Hz");
+        poScaling->bTimeUnitValid = true;
+    }
 }
 
 void QVX_JobCalcFFT::vAddToChannelList(QVX_FileAIChannel* poChannel)
