@@ -98,7 +98,9 @@ void QVX_MainWindow::slExecPlugInCommand(QVX_Job *poJob, unsigned int dwCommand,
     QString sTitle = QStringLiteral("Quvex6 Plug-In");
     QIcon oIcon;
     if (poPlugInJob) {
-        sTitle = poPlugInJob->sGetName();
+        // The plug-in's own name: the job's display name is the same for
+        // every plug-in and would not tell the user who asks.
+        sTitle = poPlugInJob->sGetPlugInName();
         oIcon = poPlugInJob->oGetIcon();
     }
     switch (dwCommand) {

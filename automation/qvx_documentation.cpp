@@ -18,6 +18,7 @@ const char *const g_szManualFile = "quvex6_manual_english.pdf";
 
 QVX_Documentation *QVX_Documentation::m_poInstance = nullptr;
 QString QVX_Documentation::m_sFolderOverride;
+QVX_Documentation::FnLauncher QVX_Documentation::m_fnLauncher;
 
 QVX_Documentation::QVX_Documentation()
     : QObject(nullptr)
@@ -68,7 +69,19 @@ bool QVX_Documentation::bOpenDocument(const QString &sFileName)
             QMessageBox::information(QApplication::activeWindow(), tr("Help"), sText, QMessageBox::Ok);
         return false;
     }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(sPath));
+    const QUrl oUrl = QUrl::fromLocalFile(sPath);
+    if (m_fnLauncher ? m_fnLauncher(oUrl) : QDesktopServices::openUrl(oUrl))
+        return true;
+    // A desktop without a launcher only logs its failure; the user pressed a
+    // key and must learn why nothing shows, and where the page lies to open
+    // it by hand.
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        QMessageBox::information(
+            QApplication::activeWindow(), tr("Help"),
+            tr("The desktop could not open \"%1\": it offers no program to show it.\nThe file is %2")
+                .arg(sFileName, QDir::toNativeSeparators(QFileInfo(sPath).absoluteFilePath())),
+            QMessageBox::Ok);
+    return false;
 }
 
 void QVX_Documentation::vOpenHelpPage(const QString &sPage)
@@ -89,6 +102,11 @@ bool QVX_Documentation::bIsManualAvailable() const
 bool QVX_Documentation::bIsHelpContentsAvailable() const
 {
     return false;
+}
+
+void QVX_Documentation::vSetLauncher(FnLauncher fnLauncher)
+{
+    m_fnLauncher = std::move(fnLauncher);
 }
 
 void QVX_Documentation::vSetDocumentationFolder(const QString &sFolder)

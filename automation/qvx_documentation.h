@@ -5,6 +5,10 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
+class QUrl;
+
 // Knows where the program's documentation lies and opens its pages in the
 // desktop's default viewer. One object per process, GUI thread only.
 class QVX_Documentation : public QObject
@@ -44,6 +48,12 @@ public:
     // instead of the installed folder; an empty text restores the installed one.
     static void vSetDocumentationFolder(const QString &sFolder);
 
+    // For tests only: the launcher every page and the manual go through, in
+    // place of the desktop's (QDesktopServices::openUrl); it returns whether
+    // the desktop showed the file. An empty function restores the desktop's.
+    using FnLauncher = std::function<bool(const QUrl &)>;
+    static void vSetLauncher(FnLauncher fnLauncher);
+
 private:
     QVX_Documentation();
     // Opens a document of the folder; false, after the message, when it is missing.
@@ -51,6 +61,7 @@ private:
 
     static QVX_Documentation *m_poInstance;
     static QString m_sFolderOverride;
+    static FnLauncher m_fnLauncher;
 };
 
 #endif

@@ -250,17 +250,32 @@ void QVX_CalculationControl::slDoCalculation(int lJobTypeId, std::vector<QVX_Cha
         QVX_CalcJob *poJob = poCreateCalcJob(lJobTypeId, vpoCalcChannels, true);
         if (!poJob)
             return;
+        // Refused (the check has said why): no dialog for a calculation
+        // that cannot start.
+        if (poJob->vpoGetSources().empty() && m_poJobControl->bJobTypeNeedsSources(lJobTypeId)) {
+            m_poJobControl->bDeleteJob(poJob->lGetJobId());
+            return;
+        }
         if (poJob->bExecSettingsDialog(nullptr))
             poJob->vLinkPreJobs();
         else
             m_poJobControl->bDeleteJob(poJob->lGetJobId());
         return;
     }
-    const std::vector<QVX_Channel *> vpoFirst(vpoCalcChannels.begin(),
-                                              vpoCalcChannels.begin() + std::min<size_t>(1, vpoCalcChannels.size()));
-    QVX_CalcJob *poTemplate = poCreateCalcJob(lJobTypeId, vpoFirst, true);
+    // The dialog shows the first channel of the selection the calculation
+    // takes; when it takes none of them the check says why and no dialog
+    // opens for a calculation that cannot start.
+    std::vector<QVX_Channel *> vpoUsable = vpoCalcChannels;
+    QVX_CalcJob *poTemplate = poCreateCalcJob(lJobTypeId, {}, false);
     if (!poTemplate)
         return;
+    poTemplate->dwCheckSources(vpoUsable);
+    if (vpoUsable.empty() && m_poJobControl->bJobTypeNeedsSources(lJobTypeId)) {
+        m_poJobControl->bDeleteJob(poTemplate->lGetJobId());
+        return;
+    }
+    if (!vpoUsable.empty())
+        poTemplate->vSetSourceChannels({vpoUsable.front()});
     oGroup.vpoRequestedChannels = vpoCalcChannels;
     if (poTemplate->bExecSettingsDialog(&oGroup)) {
         vpoCalcChannels = oGroup.vpoRequestedChannels;

@@ -93,30 +93,47 @@ bool bStartsWith(const std::wstring& s, size_t nPos, const wchar_t* pszPrefix) {
 }
 
 // An unsigned decimal number from the start of the text; no digits give 0.
-// Values past the 8-bit field saturate instead of wrapping around.
-uint8_t byReadPrecision(const std::wstring& sValue) {
+// Values past the 8-bit field saturate instead of wrapping around. A
+// negative number is refused (false): it is no count of decimals.
+bool bReadPrecision(const std::wstring& sValue, uint8_t& rbyPrecision) {
   size_t i = 0;
   while (i < sValue.size() && std::iswspace(static_cast<wint_t>(sValue[i]))) ++i;
+  if (i < sValue.size() && sValue[i] == L'-') return false;
   if (i < sValue.size() && sValue[i] == L'+') ++i;
   uint32_t dwValue = 0;
   for (; i < sValue.size() && sValue[i] >= L'0' && sValue[i] <= L'9'; ++i) {
     dwValue = dwValue * 10 + static_cast<uint32_t>(sValue[i] - L'0');
-    if (dwValue > 255) return 255;
+    if (dwValue > 255) {
+      rbyPrecision = 255;
+      return true;
+    }
   }
-  return static_cast<uint8_t>(dwValue);
+  rbyPrecision = static_cast<uint8_t>(dwValue);
+  return true;
+}
+
+// The parameter name an item starts with: up to its first character that
+// is no letter or digit (the "=", or whatever stands in its place).
+std::wstring sItemName(const std::wstring& sItem) {
+  size_t n = 0;
+  while (n < sItem.size() && std::iswalnum(static_cast<wint_t>(sItem[n]))) ++n;
+  return sItem.substr(0, n);
 }
 
 // Applies one item; false with sError set when it is refused.
 bool bApplyItem(const SOutputType& oType, const std::wstring& sItem, SConvFileParams& oParams,
                 std::string& sError) {
+  // A longer name ("colour") is another parameter, not "col" with a value.
+  const std::wstring sName = sItemName(sItem);
   for (const SParam* po = oType.poParams; po->pszName; ++po) {
-    if (!bStartsWith(sItem, 0, po->pszName)) continue;
+    if (sName != po->pszName) continue;
     // The character after the name ("=") is skipped whatever it is.
     const size_t nValuePos = std::wstring(po->pszName).size() + 1;
     const std::wstring sValue = nValuePos < sItem.size() ? sItem.substr(nValuePos) : std::wstring();
     if (!po->poValues) {
-      oParams.byPrecision = byReadPrecision(sValue);
-      return true;
+      if (bReadPrecision(sValue, oParams.byPrecision)) return true;
+      sError = std::string("Unknown value for \"") + po->pszMessageName + "\": it cannot be negative";
+      return false;
     }
     for (const SValue* pv = po->poValues; pv->pszName; ++pv) {
       if (sValue == pv->pszName) {
@@ -130,6 +147,7 @@ bool bApplyItem(const SOutputType& oType, const std::wstring& sItem, SConvFilePa
   }
   if (oType.bIgnoreUnknown) return true;
   sError = "Unknown parameter for -f";
+  if (!sName.empty()) sError += ": \"" + sToMultibyte(sName) + "\"";
   return false;
 }
 
@@ -144,6 +162,17 @@ uint32_t dwInputFileType(const std::wstring& sPath) {
   if (sExt == L"wav") return kConvTypeWave;
   if (sExt == L"txt") return kConvTypeAscii;
   return kConvTypeUnknown;
+}
+
+std::string sReadBackEnding(uint32_t dwFileType) {
+  switch (dwFileType) {
+    case kConvTypeNative: return "qvxdat";
+    case kConvTypePrevGen: return "qzb";
+    case kConvTypeBinary: return "bin";
+    case kConvTypeWave: return "wav";
+    case kConvTypeAscii: return "txt";
+    default: return std::string();
+  }
 }
 
 SConvFileParams oInputFileParams(uint32_t dwFileType) {

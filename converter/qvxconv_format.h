@@ -39,6 +39,10 @@ struct SConvFileParams {
 // kConvTypeUnknown for anything else.
 uint32_t dwInputFileType(const std::wstring& sPath);
 
+// The ending under which a file of the type is read back as that type
+// ("qvxdat", "bin", ...), or empty for a type no reader takes.
+std::string sReadBackEnding(uint32_t dwFileType);
+
 // The parameters the converter passes when it opens an input of that type.
 SConvFileParams oInputFileParams(uint32_t dwFileType);
 

@@ -242,5 +242,11 @@ int nRunConversion(const SConvOptions& oOptions) {
   if (dwInputClose != 0)
     return nFail(oRun, "Closing input file failed: " + oRun.sErrorText(dwInputClose));
   oRun.vRelease();
+  // The readers pick a file's type by its ending: one written under another
+  // ending is complete but is not taken back as what it is, so say so now.
+  const std::string sEnding = sReadBackEnding(oOutput.dwFileType);
+  if (!sEnding.empty() && dwInputFileType(oOptions.sOutputPath) != oOutput.dwFileType)
+    std::cerr << "Note: " << sToMultibyte(oOptions.sOutputPath) << " is read back as this file type only with the ending \"."
+              << sEnding << "\"" << std::endl;
   return 0;
 }

@@ -25,7 +25,7 @@ bool QVX_CommonCalc::bScaleSI(const QString& sUnit, double& dScaled, QString& sS
     const double dMag = std::fabs(dValue);
     if (std::isnan(dValue) || dMag >= 1e21)
         return false;
-    if (dValue == 0.0 || (dMag >= 1.0 && dMag < 1000.0))
+    if (dValue == 0.0 || (dMag >= 1.0 && dMag < 1000.0) || bIsDecibelUnit(sUnit))
         return true;
 
     struct Step { double dLimit; double dFactor; char cPrefix; };
@@ -53,6 +53,11 @@ bool QVX_CommonCalc::bScaleSI(const QString& sUnit, double& dScaled, QString& sS
         }
     }
     return false;
+}
+
+bool QVX_CommonCalc::bIsDecibelUnit(const QString& sUnit)
+{
+    return sUnit.startsWith(QLatin1String("dB"));
 }
 
 uint32_t QVX_CommonCalc::dwScaleBinary(int64_t llCount, const QString& sUnit, int64_t& llScaled,

@@ -21,8 +21,13 @@ public:
     // lands in [1, 1000); 0 and magnitudes in [1, 1000) keep value and unit.
     // sScaledUnit becomes the prefix letter followed by sUnit. Returns false,
     // with value and unit unscaled, from 1e21 upwards and for a NaN.
+    // A level in decibels (dB, dBFS, dBV, dBm, ...) is never prefixed: it is
+    // a logarithm, so "m" would not make a thousandth of it; it keeps value
+    // and unit and counts as in range.
     static bool bScaleSI(const QString& sUnit, double& dScaled, QString& sScaledUnit,
                          double dValue);
+    // Whether sUnit is a decibel unit: it starts with "dB".
+    static bool bIsDecibelUnit(const QString& sUnit);
 
     // Scales a count by powers of dwBase: 1024 gives the IEC prefixes "Ki"
     // to "Ei", any other base "k" to "E". The quotient is truncated toward

@@ -286,8 +286,13 @@ void QVX_UnitValue::vScale()
         const bool bBinary = bIsWholeMultiple(dMag, 1024.0);
         const double dStep = bBinary ? 1024.0 : 1000.0;
         dPrefixBase = dStep;
+        // A count takes the larger prefix while it stays exact: a whole
+        // multiple, or with a set precision a quotient its decimals show
+        // whole (12800 KiS reads 12.5 MiS with three decimals).
+        const double dDecimals = lPrecision > 0 ? std::pow(10.0, std::min(lPrecision, 9)) : 1.0;
         int k = 0;
-        while (k < 6 && dMag >= dStep && bIsWholeMultiple(dMag, dStep)) {
+        while (k < 6 && dMag >= dStep &&
+               (bIsWholeMultiple(dMag, dStep) || bIsWholeMultiple(dMag * dDecimals, dStep))) {
             dMag /= dStep;
             ++k;
         }
@@ -304,6 +309,9 @@ void QVX_UnitValue::vScale()
             {1e15, 0, 'P'},     {1e12, 0, 'T'},     {1e9, 0, 'G'},      {1e6, 0, 'M'},
             {1e3, 0, 'k'},      {1.0, 0, '\0'},     {1e-3, 1e3, 'm'},   {1e-6, 1e6, 'u'},
             {1e-9, 1e9, 'n'},   {1e-12, 1e12, 'p'}, {1e-15, 1e15, 'f'}, {1e-18, 1e18, 'a'}};
+        // A decibel level is a logarithm: a prefix would misstate it.
+        if (QVX_CommonCalc::bIsDecibelUnit(sBaseUnitText))
+            break;
         for (const Step& st : astSteps) {
             if (dMag < st.dLimit)
                 continue;

@@ -144,6 +144,16 @@ void vSetYConversion(QVX_FileAIChannel* poChannel, double dBase1, double dCustom
     poScaling->sUnit = sUnit;
     poScaling->bUnitValid = true;
     poChannel->vSetYUnit(sUnit);
+    // Its frequencies as well, one to one until the run knows the rate.
+    if (!poScaling->bTimeUnitValid)
+    {
+        poScaling->dTimeMinBase = 0.0;
+        poScaling->dTimeMaxBase = 1.0;
+        poScaling->dTimeMinCustom = 0.0;
+        poScaling->dTimeMaxCustom = 1.0;
+        poScaling->sTimeUnit = QStringLiteral("Hz");
+        poScaling->bTimeUnitValid = true;
+    }
 }
 
 void vClearComments(QVX_FileChannel* poChannel)
@@ -306,7 +316,44 @@ QVX_FileAIChannel* QVX_JobCalcFFT::poNewResultChannel(QVX_Channel* poSource, uin
     poChannel->vSetXAxisType(QVX_FileChannel::kXAxisFrequency);
     poChannel->vSetXUnit(QStringLiteral("Hz"));
     poChannel->vSetDataKind(1);
+    vNameResultUnit(poChannel, dwKind);
     return poChannel;
+}
+
+QString QVX_JobCalcFFT::sResultUnit(uint32_t dwKind) const
+{
+    if (dwKind == kResultAmplitude)
+        return sUnitText(m_lAmplitudeUnit);
+    if (dwKind == kResultDensity)
+        return sUnitText(m_lDensityUnit);
+    switch (m_lPhaseUnit)
+    {
+    case kPhaseDegrees: return QString(QChar(0x00B0));
+    case kPhaseGon: return QStringLiteral("gon");
+    case kPhaseRadians: return QStringLiteral("rad");
+    default: return QString();
+    }
+}
+
+void QVX_JobCalcFFT::vNameResultUnit(QVX_FileAIChannel* poChannel, uint32_t dwKind) const
+{
+    const QString sUnit = sResultUnit(dwKind);
+    ChannelUnitScaling* poScaling = poChannel->poGetUnitScaling();
+    if (sUnit.isEmpty() || !poScaling || poScaling->bUnitValid)
+        return;
+    poScaling->sUnit = sUnit;
+    poScaling->bUnitValid = true;
+    poChannel->vSetYUnit(sUnit);
+    // Its frequencies as well, one to one until the run knows the rate.
+    if (!poScaling->bTimeUnitValid)
+    {
+        poScaling->dTimeMinBase = 0.0;
+        poScaling->dTimeMaxBase = 1.0;
+        poScaling->dTimeMinCustom = 0.0;
+        poScaling->dTimeMaxCustom = 1.0;
+        poScaling->sTimeUnit = QStringLiteral("Hz");
+        poScaling->bTimeUnitValid = true;
+    }
 }
 
 void QVX_JobCalcFFT::vAddToChannelList(QVX_FileAIChannel* poChannel)
@@ -1119,6 +1166,7 @@ bool QVX_JobCalcFFT::bLoadSettings(const QMap<QString, QVariant>& rmapSettings)
             poChannel->vSetXUnit(QStringLiteral("Hz"));
             poChannel->vSetDataKind(1);
             poChannel->vSetDataExpected(true);
+            vNameResultUnit(poChannel, dwKind);
             m_vpoCurrent.push_back(poChannel);
             const QVariant oColor = rmapSettings.value(sPrefix + QStringLiteral("ColorCh%1").arg(i));
             if (oColor.canConvert<QColor>() && oColor.value<QColor>().isValid())

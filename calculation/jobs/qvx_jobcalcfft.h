@@ -125,6 +125,12 @@ private:
     // A new result channel of a kind for the source, named by the job's
     // rules, not yet in the channel list.
     QVX_FileAIChannel* poNewResultChannel(QVX_Channel* poSource, uint32_t dwKind, bool bWithoutData);
+    // The unit a result of the kind is in, as the settings choose it.
+    QString sResultUnit(uint32_t dwKind) const;
+    // Gives a result channel that has no unit yet the unit of its kind, so
+    // that a display names it before the first run (a run sets the whole
+    // conversion).
+    void vNameResultUnit(QVX_FileAIChannel* poChannel, uint32_t dwKind) const;
     // Moves a channel made on the job thread to the GUI thread and hands it
     // to the channel list.
     void vAddToChannelList(QVX_FileAIChannel* poChannel);

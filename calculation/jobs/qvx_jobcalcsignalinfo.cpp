@@ -124,12 +124,12 @@ uint32_t QVX_JobCalcSignalInfo::dwCalcResult(CalcProcessData* poData)
     const QString sName = sGetLoopName(QStringLiteral("Signal Info"));
     vAddHeading(sName, poRecord);
     vAddYValue(QStringLiteral("Average:      \t"), poRecord, 0, 3, oCombined.dMean);
-    vAddYValue(QStringLiteral("Abs. P-P:     \t"), poRecord, 0, 3, oCombined.dAbsMax - oCombined.dAbsMin);
+    vAddYDifference(QStringLiteral("Abs. P-P:     \t"), poRecord, 0, 3, oCombined.dAbsMax, oCombined.dAbsMin);
     vAddYValueAtPos(QStringLiteral("Minimum:      \t"), poRecord, llAbsolutePos(poRecord, poRecord->llMinPos), 0, 3,
                     oCombined.dMin);
     vAddYValueAtPos(QStringLiteral("Maximum:      \t"), poRecord, llAbsolutePos(poRecord, poRecord->llMaxPos), 0, 3,
                     oCombined.dMax);
-    vAddYValue(QStringLiteral("Peak-Peak:    \t"), poRecord, 0, 3, oCombined.dMax - oCombined.dMin);
+    vAddYDifference(QStringLiteral("Peak-Peak:    \t"), poRecord, 0, 3, oCombined.dMax, oCombined.dMin);
     vAddYValue(QStringLiteral("Effective:    \t"), poRecord, 0, 3, std::sqrt(oCombined.dMeanSquare));
     vStoreValueInfo(poRecord);
     return 0;

@@ -360,6 +360,36 @@ void QVX_JobCalcSingleValue::vAddYValue(const QString& sName, CalcProcessData* p
     poTarget->vAddResult(CalcResultEntry::kMainValue, sName, dValue, sWithBlank(sUnit), lPrecision);
 }
 
+void QVX_JobCalcSingleValue::vAddYDifference(const QString& sName, CalcProcessData* poData, int32_t lFlag,
+                                             int32_t lPrecision, double dHighMilliVolts,
+                                             double dLowMilliVolts) const
+{
+    CalcResultSet* poTarget = poTargetSet(poData->m_poValueInfo, sName, lFlag);
+    if (!poTarget)
+        return;
+    QVX_FileChannel* poChannel = poData->m_poChannel;
+    const ChannelUnitScaling* poScaling = poChannel ? poChannel->poGetUnitScaling() : nullptr;
+    double dDifference = 0.0;
+    QString sUnit;
+    if (poScaling && poScaling->bUnitValid)
+    {
+        dDifference = poScaling->dToCustomUnit(dHighMilliVolts) - poScaling->dToCustomUnit(dLowMilliVolts);
+        sUnit = poScaling->sUnit;
+    }
+    else
+    {
+        dDifference = (dHighMilliVolts - dLowMilliVolts) / 1000.0;
+        sUnit = poChannel && !poChannel->sGetYUnit().isEmpty() ? poChannel->sGetYUnit() : QStringLiteral("V");
+    }
+    if (QVX_CommonCalc::bIsDecibelUnit(sUnit))
+        sUnit = QStringLiteral("dB");
+    double dValue = 0.0;
+    QString sShownUnit;
+    QVX_CommonCalc::bScaleSI(sUnit, dValue, sShownUnit, dDifference);
+    poTarget->loEntries.clear();
+    poTarget->vAddResult(CalcResultEntry::kMainValue, sName, dValue, sWithBlank(sShownUnit), lPrecision);
+}
+
 void QVX_JobCalcSingleValue::vAddYValueAtPos(const QString& sName, CalcProcessData* poData, int64_t llSample,
                                              int32_t lFlag, int32_t lPrecision, double dMilliVolts) const
 {

@@ -99,6 +99,11 @@ public:
     // top set. Without a result set a flag-0 call adds nothing.
     void vAddYValue(const QString& sName, CalcProcessData* poData, int32_t lFlag, int32_t lPrecision,
                     double dMilliVolts) const;
+    // The difference between two millivolt levels, each in the channel's y
+    // unit first (an offset of the unit cancels); a difference of two
+    // decibel levels (dBFS, dBV, ...) is in dB.
+    void vAddYDifference(const QString& sName, CalcProcessData* poData, int32_t lFlag, int32_t lPrecision,
+                         double dHighMilliVolts, double dLowMilliVolts) const;
     void vAddYValueAtPos(const QString& sName, CalcProcessData* poData, int64_t llSample, int32_t lFlag,
                          int32_t lPrecision, double dMilliVolts) const;
     void vAddValueAtPos(const QString& sName, CalcProcessData* poData, int64_t llSample, const QString& sUnit,

@@ -25,13 +25,38 @@ constexpr int klRowHeight = 22;
 constexpr int klKeyRole = Qt::UserRole;
 constexpr int klModifiersRole = Qt::UserRole + 1;
 
-// The toolkit's portable text of the combination ("Ctrl+F2"). The toolkit
-// has no name for a lone Meta key and would show a stray character; it reads
-// "Meta", after the other modifiers held with it.
+// The name of a key the toolkit has no name for: it would show a stray
+// character ("Meta" alone, the Super and Hyper keys), or empty for a key it
+// names itself.
+QString sOwnKeyName(int32_t lKey)
+{
+    switch (lKey) {
+    case Qt::Key_Meta: return QStringLiteral("Meta");
+    case Qt::Key_Super_L: return QStringLiteral("Left Super");
+    case Qt::Key_Super_R: return QStringLiteral("Right Super");
+    case Qt::Key_Hyper_L: return QStringLiteral("Left Hyper");
+    case Qt::Key_Hyper_R: return QStringLiteral("Right Hyper");
+    default: return QString();
+    }
+}
+
+// The toolkit's portable text of the combination ("Ctrl+F2"). A key it has
+// no readable name for reads by the program's own name, or else by its code
+// ("Key 0x1000060"), after the modifiers held with it.
 QString sKeyText(int32_t lKey, int32_t lModifiers)
 {
-    if (lKey != Qt::Key_Meta)
-        return QKeySequence(lKey + lModifiers).toString(QKeySequence::PortableText);
+    QString sName = sOwnKeyName(lKey);
+    // Those keys are the Meta modifier themselves: it is not named twice.
+    const bool bMetaKey = !sName.isEmpty();
+    if (sName.isEmpty()) {
+        const QString sToolkit = QKeySequence(lKey + lModifiers).toString(QKeySequence::PortableText);
+        // A text the toolkit cannot read back is no name of its own but a
+        // code point made of the key's number.
+        const QKeySequence oBack = QKeySequence::fromString(sToolkit, QKeySequence::PortableText);
+        if (!sToolkit.isEmpty() && oBack.count() == 1 && oBack[0] == lKey + lModifiers)
+            return sToolkit;
+        sName = QStringLiteral("Key 0x") + QString::number(lKey, 16);
+    }
     QString s;
     if (lModifiers & Qt::ControlModifier)
         s += QStringLiteral("Ctrl+");
@@ -39,7 +64,9 @@ QString sKeyText(int32_t lKey, int32_t lModifiers)
         s += QStringLiteral("Alt+");
     if (lModifiers & Qt::ShiftModifier)
         s += QStringLiteral("Shift+");
-    return s + QStringLiteral("Meta");
+    if ((lModifiers & Qt::MetaModifier) && !bMetaKey)
+        s += QStringLiteral("Meta+");
+    return s + sName;
 }
 } // namespace
 

@@ -168,6 +168,22 @@ double QVX_DigChDataSearchThread::dSampleTime(const QVX_FileDIChannel* poRef, in
     return w + p * static_cast<double>(i - t);
 }
 
+int64_t QVX_DigChDataSearchThread::llSampleAt(const QVX_FileDIChannel* poRef, double dTime_us)
+{
+    const int64_t n = poRef ? poRef->qwGetLen(true) : 0;
+    if (n <= 0 || !std::isfinite(dTime_us))
+        return -1;
+    if (poRef->dwGetNumSegments() != 0)
+        return poRef->qwGetSampleIndex(true, dTime_us);
+    const double p = poRef->dGetSamplePeriod(true);
+    if (!(p > 0.0))
+        return -1;
+    const int64_t t = poRef->qwGetTrigPos(true);
+    double d = (dTime_us - dSampleTime(poRef, t)) / p;
+    d = std::isfinite(d) ? std::max(-9e18, std::min(9e18, d)) : 0.0;
+    return std::max<int64_t>(0, std::min<int64_t>(t + static_cast<int64_t>(std::llround(d)), n - 1));
+}
+
 void QVX_DigChDataSearchThread::run()
 {
     // Whoever waits for the thread sees everything the search wrote.

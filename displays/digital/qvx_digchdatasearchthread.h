@@ -72,6 +72,10 @@ public:
     // Time (microseconds) of sample i of a line, by the rule the display
     // draws it with (trigger delay, sample offset and x offset included).
     static double dSampleTime(const QVX_FileDIChannel* poRef, int64_t i);
+    // The sample of a line nearest to a time (microseconds) by the same
+    // rule, within the line's samples; -1 for a line without samples or a
+    // time that names none.
+    static int64_t llSampleAt(const QVX_FileDIChannel* poRef, double dTime_us);
 
 Q_SIGNALS:
     void sigSearchFinished(int lSearchType, int lChId);

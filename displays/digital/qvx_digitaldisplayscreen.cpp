@@ -15,8 +15,10 @@
 #include "settings/qvx_datarequestsettings.h"
 #include "settings/qvx_settings.h"
 #include "settings/qvx_unitvalue.h"
+#include "settings/qvx_devdichannel.h"
 #include "settings/qvx_digitalbus.h"
 #include "displays/qvx_displaydata.h"
+#include "displays/digital/qvx_digchdatasearchthread.h"
 #include "settings/qvx_filedichannel.h"
 
 namespace {
@@ -153,6 +155,18 @@ void QVX_DigitalDisplayScreen::moveCursor(DISPLAY_CURSOR eCursor, const QPoint& 
         reportCursor(eCursor);
         if ((eCursor & 1) == CURSOR_A && m_bCursorTrackMode)
             reportCursor(CURSOR_B);
+    }
+}
+
+void QVX_DigitalDisplayScreen::slLockCursor(int lDisplayId, int lChId, DISPLAY_CURSOR eCursor)
+{
+    const double dX = m_astCursor[eCursor & 1].oValuePos.x();
+    QVX_BaseDisplayScreen::slLockCursor(lDisplayId, lChId, eCursor);
+    if (bTakeSampleAt(eCursor, dX)) {
+        CursorRecord& stCur = m_astCursor[eCursor & 1];
+        QVX_BaseDisplayScreen::sigSetCursor(eCursor, &stCur.oValuePos, &stCur.oRawPos);
+        reportCursor(eCursor);
+        update();
     }
 }
 
@@ -659,7 +673,15 @@ void QVX_DigitalDisplayScreen::takePoint(DISPLAY_CURSOR eCursor, uint32_t j)
     m_abCursorBus[k] = o.isBus();
     m_asCursorBusText[k] = o.isBus() ? o.getBusValueText(j) : QString();
     const double dLevel = o.isBus() ? 0.0 : double(o.getLevel(j));
-    stCur.oValuePos = QPointF(o.getValueX(j), dLevel);
+    double dTime = o.getValueX(j);
+    // A column's point stands for a span of samples at the middle of the
+    // span's time; the cursor names one sample, so it reads that sample's
+    // own time, the same as the one a search or a typed time gives it.
+    if (!o.hasSingleValues())
+        if (const QVX_FileDIChannel* poLine = poTimingLine(stCur.lChId))
+            if (o.getSamplePos(j) >= 0 && o.getSamplePos(j) < poLine->qwGetLen(true))
+                dTime = QVX_DigChDataSearchThread::dSampleTime(poLine, o.getSamplePos(j));
+    stCur.oValuePos = QPointF(dTime, dLevel);
     stCur.oRawPos = QPointF(static_cast<double>(o.getSamplePos(j)), o.getRawValue(j));
     stCur.bSnapPending = false;
     if (k == CURSOR_A && m_bCursorTrackMode) {
@@ -670,6 +692,53 @@ void QVX_DigitalDisplayScreen::takePoint(DISPLAY_CURSOR eCursor, uint32_t j)
             m_astCursor[1].oValuePos.setY(0.0);
         }
     }
+}
+
+QVX_FileDIChannel* QVX_DigitalDisplayScreen::poTimingLine(int lChId) const
+{
+    if (!m_poRequest)
+        return nullptr;
+    for (uint32_t i = 0; i < m_poRequest->dwGetNumDIChannels(); ++i)
+        if (QVX_FileDIChannel* po = m_poRequest->poGetFileDIChannel(static_cast<int>(i)))
+            if (po->lGetChID() == lChId)
+                return po;
+    for (uint32_t i = 0; i < m_poRequest->dwGetNumDigitalBuses(); ++i) {
+        QVX_DigitalBus* poBus = m_poRequest->poGetDigitalBus(static_cast<int>(i));
+        if (!poBus || poBus->lGetChID() != lChId || poBus->dwGetNumLines() == 0)
+            continue;
+        if (QVX_DevDIChannel* poCard = poBus->poGetDevDIChannel(0))
+            return poCard->poGetFileDIChannel();
+        return poBus->poGetFileDIChannel(0);
+    }
+    return nullptr;
+}
+
+bool QVX_DigitalDisplayScreen::bTakeSampleAt(DISPLAY_CURSOR eCursor, double dX)
+{
+    CursorRecord& stCur = m_astCursor[eCursor & 1];
+    if (!bCursorRecordValid(eCursor))
+        return false;
+    const QVX_DisplayData& o = (*m_pvoData)[static_cast<size_t>(stCur.lDataIndex)];
+    const uint32_t n = o.getNrOfPoints();
+    const QVX_FileDIChannel* poLine = poTimingLine(stCur.lChId);
+    if (n == 0 || o.hasSingleValues() || !poLine)
+        return false;
+    const int64_t llSample = QVX_DigChDataSearchThread::llSampleAt(poLine, dX);
+    if (llSample < 0)
+        return false;
+    // The column that holds the sample; the nearest one when it lies in no
+    // drawn column (outside the view, in a gap between segments).
+    uint32_t j = 0;
+    while (j + 1 < n && o.getFirstSample(j + 1) <= llSample)
+        ++j;
+    if (j + 1 < n && o.getLastSample(j) < llSample &&
+        o.getFirstSample(j + 1) - llSample < llSample - o.getLastSample(j))
+        ++j;
+    stCur.lPixelX = o.getPosX(j);
+    takePoint(eCursor, j);
+    stCur.oValuePos.setX(QVX_DigChDataSearchThread::dSampleTime(poLine, llSample));
+    stCur.oRawPos.setX(static_cast<double>(llSample));
+    return true;
 }
 
 void QVX_DigitalDisplayScreen::reportCursor(DISPLAY_CURSOR eCursor)
@@ -710,7 +779,10 @@ void QVX_DigitalDisplayScreen::updateCursorPositions()
         stCur.lDataIndex = lDataIndexOf(stCur.lChId);
         if (dX < m_oArea.dXMin || dX > m_oArea.dXMax || dXRange == 0.0)
             continue;
-        if (stCur.bSnapPending) {
+        // A cursor on a sample keeps that sample when the columns change.
+        if (stCur.bSnapPending && bTakeSampleAt(e, dX)) {
+            stCur.bSnapPending = false;
+        } else if (stCur.bSnapPending) {
             int lPx = static_cast<int>(m_lPlotLeft + m_lPlotWidth * (dX - m_oArea.dXMin) / dXRange);
             // Column-mode points sit one pixel left of the time they cover.
             if (bCursorRecordValid(e) && !(*m_pvoData)[size_t(stCur.lDataIndex)].hasSingleValues())
@@ -737,7 +809,9 @@ void QVX_DigitalDisplayScreen::setCursorValueX(DISPLAY_CURSOR eCursor, double dX
         // A time names a point: the one nearest in time (the earlier on a
         // tie). Several points can share a pixel, so the pixel alone would
         // pick the first of them.
-        if (bCursorRecordValid(eCursor) && (*m_pvoData)[size_t(stCur.lDataIndex)].getNrOfPoints() > 0) {
+        if (bTakeSampleAt(eCursor, dX)) {
+            // Placed on the sample itself.
+        } else if (bCursorRecordValid(eCursor) && (*m_pvoData)[size_t(stCur.lDataIndex)].getNrOfPoints() > 0) {
             const QVX_DisplayData& o = (*m_pvoData)[static_cast<size_t>(stCur.lDataIndex)];
             const uint32_t n = o.getNrOfPoints();
             uint32_t j = 0;

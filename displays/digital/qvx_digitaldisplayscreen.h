@@ -104,6 +104,9 @@ public:
     using QVX_BaseDisplayScreen::sigSetCursor;
 
 public Q_SLOTS:
+    // Locked, the cursor takes the sample at its time (not the middle of
+    // the column the time falls in).
+    void slLockCursor(int lDisplayId, int lChId, DISPLAY_CURSOR eCursor) override;
     void slUnlockCursor(int lDisplayId, int lChId, DISPLAY_CURSOR eCursor) override;
 
 protected:
@@ -144,6 +147,14 @@ private:
     // The locked cursor takes point j of its entry: time, level or bus
     // text, sample position; a coupled B follows.
     void takePoint(DISPLAY_CURSOR eCursor, uint32_t j);
+    // A column holds several samples: a locked cursor given a time takes
+    // the sample nearest to it (its own time, its column's level) instead of
+    // the column's middle. False, changing nothing, where the cursor's entry
+    // draws single samples or its line's timing is not known.
+    bool bTakeSampleAt(DISPLAY_CURSOR eCursor, double dX);
+    // The line whose samples a drawn line or bus is timed by (a bus: its
+    // first line); null when the request holds none.
+    QVX_FileDIChannel* poTimingLine(int lChId) const;
     void drawColumnLine(QPainter* poPainter, const QVX_DisplayData& o, bool bScr);
     void drawColumnBus(QPainter* poPainter, const QVX_DisplayData& o, bool bScr);
     void drawSampleLine(QPainter* poPainter, const QVX_DisplayData& o, bool bScr, const QColor& oColor);

@@ -476,11 +476,13 @@ void QVX_FFTDisplayScreen::pixelRangeToValuesX(const QRect& oRect, double dStep,
 
 void QVX_FFTDisplayScreen::ensureDefaultUnitScaling()
 {
-    // Without a channel's x unit the default (Hz, dB) stands in for both
-    // axes; it is not added twice when a channel's y scaling equals it.
+    // Without a channel's x unit the default (Hz, dB) stands in for the x
+    // axis, and for the level axis where no channel names its unit (a
+    // result loaded before its first run names only its level's unit).
     if (m_vpoXScalings.isEmpty()) {
         m_vpoXScalings.append(m_poDefaultScaling);
-        vAddOnce(m_vpoYScalings, m_poDefaultScaling);
+        if (m_vpoYScalings.isEmpty())
+            m_vpoYScalings.append(m_poDefaultScaling);
     }
 }
 

@@ -170,9 +170,15 @@
 //   volts with its level L = KRV_TRIG_CH0_LEVEL0 + c (sample code s * 2^(b-1)
 //   against L * (2^(b-1) - 1)), rises through it (s(n-1) below, s(n) at or
 //   above), falls through it (s(n-1) above, s(n) at or below), does either,
-//   is at or above it, or at or below it. Every other setup (software and
+//   is at or above it, or at or below it. A digital card, with both source
+//   masks 0, triggers on its lines (line c shows bit c % 16 of n): at the
+//   earliest n where the lines of KRV_TRIG_CH_ANDMASK0/1 all show the level
+//   their KRV_TRIG_CH0_MODE + c asks (KRV_TM_HIGH 1, KRV_TM_LOW 0), or where
+//   a line of KRV_TRIG_CH_ORMASK0/1 rises (KRV_TM_POS), falls (KRV_TM_NEG),
+//   does either (KRV_TM_BOTH), is high (KRV_TM_HIGH) or low (KRV_TM_LOW),
+//   bit (c % 16) of n against that of n - 1. Every other setup (software and
 //   external sources, which no demo signal drives, other modes, the AND
-//   masks, digital cards) fires at once: n = max(P, E). A level the signal
+//   masks of analog cards) fires at once: n = max(P, E). A level the signal
 //   never meets leaves the card waiting for the trigger until it is
 //   stopped. DRVCMD_CARD_FORCETRIGGER makes the next trigger that has not
 //   fired come at once. Replays start their output when the trigger is

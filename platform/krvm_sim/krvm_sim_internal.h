@@ -181,6 +181,8 @@ private:
     // run's start (m_qwElapsed); frames of the recording (the data stream)
     // from its first sample. kNever: no such trigger (yet).
     void vTakeTriggerSetup();
+    void vTakeDigitalTriggerSetup();
+    uint64_t qwFirstDigitalTrigger(uint64_t qwFrom) const;
     uint64_t qwTrigger(uint64_t qwSegment) const;
     uint64_t qwFirstCrossing(uint64_t qwFrom) const;
     bool bTriggered(uint64_t qwSegment) const;
@@ -258,6 +260,17 @@ private:
         int64_t llScale = 1;       // 2^(b-1): a sample code times this compares with the threshold
     };
     std::vector<TriggerChannel> m_voTrigChannels;  // empty: the trigger comes at once
+    // A digital card's line trigger: a pattern the lines of the AND mask
+    // must all show (bit b of a sample's counter word), or an edge or level
+    // of a line of the OR mask. Off: the trigger comes at once.
+    struct DigitalTrigger {
+        bool bOn = false;
+        bool bNever = false;       // the pattern asks one bit for both levels
+        uint32_t dwPatternMask = 0;
+        uint32_t dwPatternValue = 0;
+        uint32_t dwRise = 0, dwFall = 0, dwHigh = 0, dwLow = 0;
+    };
+    DigitalTrigger m_oDigTrigger;
     bool m_bTrigEnabled = false;
     uint64_t m_qwTrigFrom = 0;     // signal frame from which the enabled trigger may fire
     uint64_t m_qwPre = 0;          // pretrigger frames of a segment

@@ -47,15 +47,85 @@ uint64_t Card::qwSegments() const
     return m_qwTotalFrames == kEndless ? kEndless : m_qwTotalFrames / m_qwSegment;
 }
 
+// A digital card's line trigger (pattern and line edges), off when the
+// trigger comes at once (a software or external source among them, a mode
+// the simulation does not model).
+void Card::vTakeDigitalTriggerSetup()
+{
+    m_oDigTrigger = DigitalTrigger();
+    if (llReg(KRV_TRIG_ORMASK) != 0 || llReg(KRV_TRIG_ANDMASK) != 0)
+        return;
+    const uint64_t qwChOr = static_cast<uint64_t>(static_cast<uint32_t>(llReg(KRV_TRIG_CH_ORMASK0))) |
+                            static_cast<uint64_t>(static_cast<uint32_t>(llReg(KRV_TRIG_CH_ORMASK1))) << 32;
+    const uint64_t qwChAnd = static_cast<uint64_t>(static_cast<uint32_t>(llReg(KRV_TRIG_CH_ANDMASK0))) |
+                             static_cast<uint64_t>(static_cast<uint32_t>(llReg(KRV_TRIG_CH_ANDMASK1))) << 32;
+    if (qwChOr == 0 && qwChAnd == 0)
+        return;
+    DigitalTrigger o;
+    for (uint32_t c = 0; c < m_oSpec.dwChannels() && c < 64; ++c) {
+        const uint64_t qwLine = 1ull << c;
+        if (!((qwChOr | qwChAnd) & qwLine))
+            continue;
+        const uint32_t dwBit = 1u << (c % 16);
+        const uint32_t dwMode = static_cast<uint32_t>(llReg(KRV_TRIG_CH0_MODE + c)) & ~KRV_TM_EXTRAMASK;
+        if (qwChAnd & qwLine) {
+            if (dwMode != KRV_TM_HIGH && dwMode != KRV_TM_LOW)
+                return;
+            const uint32_t dwWant = dwMode == KRV_TM_HIGH ? dwBit : 0u;
+            // Two lines of one counter bit asked for opposite levels.
+            if ((o.dwPatternMask & dwBit) && (o.dwPatternValue & dwBit) != dwWant)
+                o.bNever = true;
+            o.dwPatternMask |= dwBit;
+            o.dwPatternValue = (o.dwPatternValue & ~dwBit) | dwWant;
+            continue;
+        }
+        switch (dwMode) {
+        case KRV_TM_POS: o.dwRise |= dwBit; break;
+        case KRV_TM_NEG: o.dwFall |= dwBit; break;
+        case KRV_TM_BOTH: o.dwRise |= dwBit; o.dwFall |= dwBit; break;
+        case KRV_TM_HIGH: o.dwHigh |= dwBit; break;
+        case KRV_TM_LOW: o.dwLow |= dwBit; break;
+        default: return;
+        }
+    }
+    o.bOn = true;
+    m_oDigTrigger = o;
+}
+
+// The first sample at or after qwFrom where the digital lines meet the
+// trigger: its counter word repeats every 65536 samples, so a longer search
+// finds nothing more (kNever).
+uint64_t Card::qwFirstDigitalTrigger(uint64_t qwFrom) const
+{
+    const DigitalTrigger& o = m_oDigTrigger;
+    const uint64_t qwStart = std::max<uint64_t>(qwFrom, 1);
+    for (uint64_t n = qwStart; n < qwStart + 65536 + 1; ++n) {
+        const uint32_t dwNow = static_cast<uint32_t>(n & 0xFFFFu);
+        const uint32_t dwBefore = static_cast<uint32_t>((n - 1) & 0xFFFFu);
+        const bool bPattern = o.dwPatternMask != 0 && !o.bNever && (dwNow & o.dwPatternMask) == o.dwPatternValue;
+        const bool bLine = (o.dwRise & dwNow & ~dwBefore) || (o.dwFall & ~dwNow & dwBefore) || (o.dwHigh & dwNow) ||
+                           (o.dwLow & ~dwNow);
+        if (bPattern || bLine)
+            return n;
+    }
+    m_bTrigNever = true;
+    return kNever;
+}
+
 // The channel trigger of the setup, or none when the trigger comes at once
 // (software and external sources, which no demo signal drives, modes the
-// simulation does not model, digital cards, replay).
+// simulation does not model, replay); a digital card's is its line trigger.
 void Card::vTakeTriggerSetup()
 {
     m_voTrigChannels.clear();
+    m_oDigTrigger = DigitalTrigger();
     const CardSpec& s = m_oSpec;
-    if (!m_bRecording || s.bDigital())
+    if (!m_bRecording)
         return;
+    if (s.bDigital()) {
+        vTakeDigitalTriggerSetup();
+        return;
+    }
     const uint32_t dwOr = static_cast<uint32_t>(llReg(KRV_TRIG_ORMASK));
     const uint64_t qwChOr = static_cast<uint64_t>(static_cast<uint32_t>(llReg(KRV_TRIG_CH_ORMASK0))) |
                             static_cast<uint64_t>(static_cast<uint32_t>(llReg(KRV_TRIG_CH_ORMASK1))) << 32;
@@ -88,10 +158,12 @@ void Card::vTakeTriggerSetup()
 // period without one says so).
 uint64_t Card::qwFirstCrossing(uint64_t qwFrom) const
 {
+    if (m_bTrigNever && (m_oDigTrigger.bOn || !m_voTrigChannels.empty()))
+        return kNever;
+    if (m_oDigTrigger.bOn)
+        return qwFirstDigitalTrigger(qwFrom);
     if (m_voTrigChannels.empty())
         return qwFrom;
-    if (m_bTrigNever)
-        return kNever;
     uint64_t qwFirst = kNever;
     for (const TriggerChannel& ro : m_voTrigChannels) {
         const int64_t llT = ro.llThreshold;

@@ -86,6 +86,8 @@ private Q_SLOTS:
     // Uses the run above: edge searches on the recorded lines find the
     // places a brute-force walk over the recorded bits finds.
     void searchesOnTheRecording();
+    void edgeJumpsLandOnTheEdge_data();
+    void edgeJumpsLandOnTheEdge();
 
 private:
     QVX_DigitalDisplay *poNewDisplay();
@@ -304,7 +306,12 @@ void QvxDigitalDisplayTest::lockedCursorsFillTheCursorInfo()
     QCOMPARE(rB.sDigBusValText, poBusData->getBusValueText(j));
     QVERIFY(!rB.oLevel.bValid);
     QCOMPARE(qint64(rB.oSampleNr.dBaseValue), qint64(poBusData->getSamplePos(j)));
-    QCOMPARE(poInfo->oDiffTime.dBaseValue, poBusData->getValueX(j) - poLineData->getValueX(k));
+    // Each cursor reads the time of its own sample (a column's point stands
+    // for several).
+    const double dTimeA = QVX_DigChDataSearchThread::dSampleTime(poLine3->poGetFileDIChannel(), poLineData->getSamplePos(k));
+    const double dTimeB = QVX_DigChDataSearchThread::dSampleTime(poLine3->poGetFileDIChannel(), poBusData->getSamplePos(j));
+    QCOMPARE(rA.oTime.dBaseValue, dTimeA);
+    QCOMPARE(poInfo->oDiffTime.dBaseValue, dTimeB - dTimeA);
 
     // The report picture of the frame: names column, cursors and their
     // table as the info dock has them.
@@ -323,7 +330,7 @@ void QvxDigitalDisplayTest::lockedCursorsFillTheCursorInfo()
     QVERIFY(!d->poGetScreen()->bIsCursorLocked(CURSOR_A));
     QVERIFY(!rA.oSampleNr.bValid);
     QVERIFY(!rA.oLevel.bValid);
-    QCOMPARE(rA.oTime.dBaseValue, poLineData->getValueX(k));
+    QCOMPARE(rA.oTime.dBaseValue, dTimeA);
 }
 
 void QvxDigitalDisplayTest::vSetView(QVX_DigitalDisplayControl *c, double dMin, double dMax)
@@ -710,6 +717,120 @@ void QvxDigitalDisplayTest::searchesOnTheRecording()
             }
         }
     }
+}
+
+// The locked cursor of the start display, where the whole record is drawn
+// in columns of several samples, jumps with the display's own edge commands
+// from edge to edge, both ways: it lands on the edge's sample (the first of
+// the new level, as the recorded bits say) and reads that sample's time.
+void QvxDigitalDisplayTest::edgeJumpsLandOnTheEdge_data()
+{
+    QTest::addColumn<int>("lLine");
+    QTest::addColumn<int>("lNext");  // search type forward; + 1 backward
+    QTest::newRow("rising, slow line") << 11 << 0;
+    QTest::newRow("falling, slow line") << 11 << 2;
+    QTest::newRow("any, slow line") << 11 << 4;
+    QTest::newRow("rising, fast line") << 4 << 0;
+    QTest::newRow("falling, fast line") << 4 << 2;
+}
+
+void QvxDigitalDisplayTest::edgeJumpsLandOnTheEdge()
+{
+    QFETCH(int, lLine);
+    QFETCH(int, lNext);
+    QVX_DigitalDisplay *d = nullptr;
+    for (QVX_DigitalDisplay *po : m_poWindow->findChildren<QVX_DigitalDisplay *>())
+        if (po->sGetTitle() == QStringLiteral("Digital Display(0)"))
+            d = po;
+    QVERIFY(d);
+    if (!poLine(15)->poGetFileDIChannel() || !poLine(15)->poGetFileDIChannel()->bIsDataValid())
+        vSingleshot(15);
+    QVX_FileDIChannel *poFile = poLine(lLine)->poGetFileDIChannel();
+    QVERIFY(poFile);
+    const int32_t lId = poLine(lLine)->lGetChID();
+    QVX_DigitalDisplayControl *c = d->poGetControl();
+    bool bDrawn = false;
+    QTRY_VERIFY_WITH_TIMEOUT(lDrawnRows(c, lId, &bDrawn) > 0 && bDrawn, 20000);
+    auto *poScreen = qobject_cast<QVX_DigitalDisplayScreen *>(d->poGetScreen());
+    QVERIFY(poScreen);
+    QTRY_VERIFY_WITH_TIMEOUT(poScreen->dataIndexOfChannel(lId) >= 0, 20000);
+    const QVX_DisplayData *poData = nullptr;
+    for (const QVX_DisplayData &o : *poScreen->pvoGetShownData())
+        if (int32_t(o.getChannelId()) == lId)
+            poData = &o;
+    QVERIFY(poData && poData->getNrOfPoints() > 0);
+    // Several samples a column, or the fault does not show.
+    QVERIFY(!poData->hasSingleValues());
+
+    const std::vector<uint8_t> vBits = vRecordedBits(poFile);
+    const int64_t n = int64_t(vBits.size());
+    QVERIFY(n > 1000);
+    std::vector<int64_t> vllEdges;
+    for (int64_t i = 1; i < n; ++i) {
+        const bool bRise = vBits[size_t(i)] > vBits[size_t(i - 1)];
+        const bool bFall = vBits[size_t(i)] < vBits[size_t(i - 1)];
+        if ((lNext == 0 && bRise) || (lNext == 2 && bFall) || (lNext == 4 && (bRise || bFall)))
+            vllEdges.push_back(i);
+    }
+    QVX_CalculationData *poCalc = m_poWindow->findChild<QVX_CalculationData *>();
+    QVERIFY(poCalc);
+    const DigitalDisplayInfo *poInfo = poCalc->poGetDigitalDisplayInfo(d->lDisplayId);
+    QVERIFY(poInfo);
+    const DigitalCursorInfo &rA = poInfo->aoCursor[CURSOR_A];
+
+    // Cursor A on a sample a third into the record, then locked to the
+    // line: it keeps that sample.
+    poScreen->setShowCursors(true);
+    const int lLabel = d->poGetChannels()->findLabelIndex(lId);
+    QVERIFY(lLabel >= 0);
+    QAction *poLock = d->poGetChannels()->vpoGetLabels()[size_t(lLabel)]->poGetLockAction(CURSOR_A);
+    if (poLock->isChecked())
+        poLock->trigger();
+    int64_t K = n / 3;
+    poScreen->setCursorToValue(CURSOR_A, QVX_DigChDataSearchThread::dSampleTime(poFile, K));
+    poLock->trigger();
+    QVERIFY(poScreen->bIsCursorLocked(CURSOR_A));
+    QCOMPARE(qint64(rA.oSampleNr.dBaseValue), qint64(K));
+    QCOMPARE(rA.oTime.dBaseValue, QVX_DigChDataSearchThread::dSampleTime(poFile, K));
+    c->slSetActiveCursorFromScreen(CURSOR_A);
+
+    // Forward, forward, back, back: from an edge the next search finds the
+    // edge after or before it, never the same one.
+    for (const bool bForward : {true, true, false, false}) {
+        int64_t llExpected = -1;
+        if (bForward) {
+            for (int64_t e : vllEdges)
+                if (e > K) {
+                    llExpected = e;
+                    break;
+                }
+        } else {
+            for (auto it = vllEdges.rbegin(); it != vllEdges.rend(); ++it)
+                if (*it < K) {
+                    llExpected = *it;
+                    break;
+                }
+        }
+        QVERIFY2(llExpected >= 0, qPrintable(QString("no edge %1 sample %2").arg(bForward ? "after" : "before").arg(K)));
+        d->slJumpToLocation(d->lDisplayId, poLine(lLine),
+                            [&] {
+                                ST_DI_SEARCH_SET st;
+                                st.lSearchType = bForward ? lNext : lNext + 1;
+                                st.lStartPoint = 2;
+                                st.lCount = 1;
+                                return st;
+                            }());
+        const QString sWhere = QString("%1 from sample %2").arg(bForward ? "next" : "previous").arg(K);
+        QTRY_VERIFY2_WITH_TIMEOUT(!c->bSearchRunning() && qint64(rA.oSampleNr.dBaseValue) == llExpected,
+                                  qPrintable(sWhere + QString(": at sample %1, not %2")
+                                                          .arg(qint64(rA.oSampleNr.dBaseValue))
+                                                          .arg(llExpected)),
+                                  20000);
+        QCOMPARE(rA.oTime.dBaseValue, QVX_DigChDataSearchThread::dSampleTime(poFile, llExpected));
+        K = llExpected;
+    }
+    poLock->trigger();
+    QVERIFY(!poScreen->bIsCursorLocked(CURSOR_A));
 }
 
 QTEST_MAIN(QvxDigitalDisplayTest)

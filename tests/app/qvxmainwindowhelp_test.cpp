@@ -23,6 +23,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QSettings>
@@ -58,6 +59,8 @@ private Q_SLOTS:
     void helpEntries_data();
     void helpEntries();
     void freshDocumentationPerWindow();
+    void noLauncherNamesTheFile_data();
+    void noLauncherNamesTheFile();
     void updateCheckBox();
     void versionCheckFailed_data();
     void versionCheckFailed();
@@ -188,6 +191,64 @@ void QVX_MainWindowHelpTest::helpEntries()
         QVERIFY(QVX_Documentation::poGetInstance()->bIsManualAvailable());
         QVERIFY(!poWindow->poActHelpOpenManual->isVisible());
     }
+}
+
+// A desktop that finds no program for a page (the launcher reports failure)
+// gets a box naming the file, whether the page came from F1 in a settings
+// dialog or from the Help menu's manual.
+void QVX_MainWindowHelpTest::noLauncherNamesTheFile_data()
+{
+    QTest::addColumn<QString>("sDialog");
+    QTest::addColumn<QString>("sFile");
+    QTest::newRow("F1 in the user settings") << "QVX_DlgUserSettings" << "setupuser.html";
+    QTest::newRow("F1 in the shortcut editor") << "QVX_DlgShortcuts" << "setupshortcuts.html";
+    QTest::newRow("Help, manual") << "" << "quvex6_manual_english.pdf";
+}
+
+void QVX_MainWindowHelpTest::noLauncherNamesTheFile()
+{
+    QFETCH(QString, sDialog);
+    QFETCH(QString, sFile);
+    const QString sDoc = m_sDir + "/doc/";
+    QFile oFile(sDoc + sFile);
+    QVERIFY(oFile.open(QIODevice::WriteOnly));
+    oFile.close();
+    QStringList lsTried;
+    QVX_Documentation::vSetLauncher([&lsTried](const QUrl &oUrl) {
+        lsTried << oUrl.toLocalFile();
+        return false;
+    });
+    QVX_MainWindow *poWindow = poBuild(false);
+    QVERIFY(m_oFlags.bContinue);
+    QString sBoxText;
+    QString sBoxFailure;
+    if (sDialog.isEmpty()) {
+        QVX_DialogAnswerer oBox("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
+        poWindow->poActHelpOpenManual->trigger();
+        sBoxText = oBox.sGetText();
+        sBoxFailure = oBox.bAnswered() ? QString() : oBox.sGetFailure();
+    } else {
+        QVX_DialogAnswerer oDialog(sDialog, [&](QWidget *poDialog) {
+            QVX_DialogAnswerer oBox("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
+            QTest::keyClick(poDialog, Qt::Key_F1);
+            sBoxText = oBox.sGetText();
+            sBoxFailure = oBox.bAnswered() ? QString() : oBox.sGetFailure();
+            qobject_cast<QDialog *>(poDialog)->reject();
+            return true;
+        });
+        if (sDialog == "QVX_DlgUserSettings")
+            poWindow->slSetUserSettings();
+        else
+            poWindow->slSetShortcuts();
+        QVERIFY2(oDialog.bAnswered(), qPrintable(oDialog.sGetFailure()));
+    }
+    QVX_Documentation::vSetLauncher({});
+    QFile::remove(sDoc + sFile);
+    QCOMPARE(lsTried, QStringList{sDoc + "/" + sFile});
+    QVERIFY2(sBoxFailure.isEmpty(), qPrintable(sBoxFailure));
+    QVERIFY2(sBoxText.contains(QFileInfo(sDoc + sFile).absoluteFilePath()), qPrintable(sBoxText));
+    QVERIFY2(sBoxText.contains("could not open"), qPrintable(sBoxText));
+    QVERIFY(m_oCatcher.loUrls.isEmpty());
 }
 
 // Each run of the main window works with a documentation object of its own:

@@ -3,8 +3,8 @@
 // (runQuvex6) on the demo digitizer with the plug-in in its plug-in folder,
 // acquires once with Singleshot, chooses "Filters" → "Gain x2" in "&New"
 // and starts its dialog. Before its first block the plug-in asks whether to
-// double the samples: the program's query dialog, titled with the plug-in
-// job's name, is answered "Yes" here, and the answer goes back to the
+// double the samples: the program's query dialog, titled with the plug-in's
+// own name, is answered "Yes" here, and the answer goes back to the
 // plug-in on the job's thread. Every result channel must then hold its card
 // input doubled with saturation (numpy). The window is saved as
 // quvex6_plugin_<platform>.png under the build tree's screenshots. Exit
@@ -79,8 +79,20 @@ void vCheckResults(QVX_MainWindow* poWindow)
     g_bChecked = true;
     QVX_JobPlugIn* poJob = poPlugInJob();
     vCheck(g_poQueryAnswer->bAnswered(), "the plug-in's query: " + g_poQueryAnswer->sGetFailure());
-    vCheck(g_poQueryAnswer->sGetTitle() == poJob->sGetName(),
+    vCheck(g_poQueryAnswer->sGetTitle() == "Gain x2",
            "the query dialog is titled \"" + g_poQueryAnswer->sGetTitle() + "\"");
+    // A message of each kind the plug-in sends without a title of its own
+    // carries the plug-in's name as well.
+    auto pfnCommand = reinterpret_cast<PlugInQueryAnswer (*)(int32_t, int32_t, const char*)>(
+        pvTestPlugInExport(g_sPlugIn, "qvxTestCommand"));
+    vCheck(pfnCommand != nullptr, "the plug-in has no command export");
+    for (int32_t lKind = 1; pfnCommand && lKind <= 3; ++lKind) {
+        QVX_DialogAnswerer oBox("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
+        pfnCommand(poJob->lGetJobId(), lKind, "A note of the plug-in");
+        vCheck(oBox.bWaitAnswered(), QStringLiteral("message kind %1: ").arg(lKind) + oBox.sGetFailure());
+        vCheck(oBox.sGetTitle() == "Gain x2",
+               QStringLiteral("message kind %1 is titled \"%2\"").arg(lKind).arg(oBox.sGetTitle()));
+    }
     vCheck(lsPlugInTrace().contains("answer yes"), "the plug-in did not get the answer \"Yes\"");
     const std::vector<QVX_Channel*>& vpoSources = poJob->vpoGetSources();
     const std::vector<QVX_FileChannel*> vpoResults = poJob->vpoGetResultChannels();

@@ -146,6 +146,8 @@ private Q_SLOTS:
     void requestMakesJobs();
     void acceptedJobsFollowTheirProducers();
     void onlySupportedChannelsBecomeSources();
+    void refusedCalculationOpensNoDialog_data();
+    void refusedCalculationOpensNoDialog();
     void groupReachesDisplaysTogether_data();
     void groupReachesDisplaysTogether();
     void connectionRows_data();
@@ -320,6 +322,49 @@ void QVX_CalculationControlTest::onlySupportedChannelsBecomeSources()
     // it is.
     QVX_CalcJob* poUnchecked = m_poCalc->poCreateCalcJob(kValueType, {&oDigital, &oAnalog}, false);
     QCOMPARE(poUnchecked->vpoGetSources().size(), size_t(2));
+}
+
+void QVX_CalculationControlTest::refusedCalculationOpensNoDialog_data()
+{
+    QTest::addColumn<int>("lType");
+    QTest::addColumn<QStringList>("lsChannels");  // in selection order
+    QTest::addColumn<bool>("bBox");               // "No valid source channels"
+    QTest::addColumn<bool>("bDialog");            // the calculation's dialog
+    QTest::newRow("one job a channel, none it takes") << int(kValueType) << QStringList{"DI"} << true << false;
+    QTest::newRow("one job for all, none it takes") << int(kMultiType) << QStringList{"DI"} << true << false;
+    QTest::newRow("one job a channel, the first refused") << int(kValueType) << QStringList{"DI", "AI"} << false
+                                                          << true;
+    QTest::newRow("one job for all, one refused") << int(kMultiType) << QStringList{"DI", "AI"} << false << true;
+}
+
+// A selection the calculation takes nothing of is refused with the box that
+// says why, and no dialog opens for a calculation that cannot start; one
+// usable channel in it is enough for the dialog.
+void QVX_CalculationControlTest::refusedCalculationOpensNoDialog()
+{
+    QFETCH(int, lType);
+    QFETCH(QStringList, lsChannels);
+    QFETCH(bool, bBox);
+    QFETCH(bool, bDialog);
+    QVX_FileAIChannel oAnalog(1);
+    QVX_FileDIChannel oDigital(2);
+    oAnalog.vSetName("AI");
+    oDigital.vSetName("DI");
+    std::vector<QVX_Channel*> vpoSelected;
+    for (const QString& s : lsChannels)
+        vpoSelected.push_back(s == "AI" ? static_cast<QVX_Channel*>(&oAnalog) : &oDigital);
+    const int lJobsBefore = QVX_JobControl::poGetInstance()->voGetJobs().size();
+    QVX_DialogAnswerer oBox("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok),
+                            bBox ? QVX_DialogAnswerer::lDefaultBoundMs : 300);
+    QVX_DialogAnswerer oDialog("QVX_DlgCalcBase", QVX_DialogAnswerer::actReject(),
+                               bDialog ? QVX_DialogAnswerer::lDefaultBoundMs : 300);
+    m_poCalc->slDoCalculation(lType, vpoSelected);
+    QCOMPARE(oBox.bAnswered(), bBox);
+    if (bBox)
+        QCOMPARE(oBox.sGetTitle(), QString("No valid source channels"));
+    QCOMPARE(oDialog.bAnswered(), bDialog);
+    // Refused or cancelled, no job stays behind.
+    QCOMPARE(QVX_JobControl::poGetInstance()->voGetJobs().size(), lJobsBefore);
 }
 
 void QVX_CalculationControlTest::groupReachesDisplaysTogether_data()

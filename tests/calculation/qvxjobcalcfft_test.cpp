@@ -531,7 +531,14 @@ void QvxJobCalcFFTTest::settingsRoundTrip()
     QCOMPARE(poLoaded->sGetName(), QString("Loaded spectrum"));
     QCOMPARE(poLoaded->lGetChID(), 4321);
     QCOMPARE(poLoaded->lGetXAxisType(), int(QVX_FileChannel::kXAxisFrequency));
-    QVERIFY(oLoaded.poGetResultChannel(QVX_JobCalcFFT::kResultDensity, poSource->lGetChID()));
+    QVX_FileAIChannel* poLoadedDensity = oLoaded.poGetResultChannel(QVX_JobCalcFFT::kResultDensity, poSource->lGetChID());
+    QVERIFY(poLoadedDensity);
+    // Before their first run the loaded results name the units they will
+    // hold, so a display shows them from the start.
+    QVERIFY(poLoaded->poGetUnitScaling()->bUnitValid);
+    QCOMPARE(poLoaded->poGetUnitScaling()->sUnit, QString("dBm"));
+    QCOMPARE(poLoadedDensity->poGetUnitScaling()->sUnit, QString("dBV/") + QChar(0x221A) + "Hz");
+    QVERIFY(!poLoaded->bIsDataValid());
 
     // A stored id another channel holds by now gives the loaded channel an
     // id of its own, and the pairing names the loaded channel.

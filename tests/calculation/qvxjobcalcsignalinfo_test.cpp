@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "settings/calcresultset.h"
+#include "settings/channelunitscaling.h"
 #include "calculation/jobs/calcint16scan.h"
 #include "settings/qvx_calcvalueinfo.h"
 #include "interface/qvx_interfaceread.h"
@@ -74,6 +75,8 @@ private Q_SLOTS:
     void valuesAgainstNumpy();
     void knownSignals_data();
     void knownSignals();
+    void spansInTheChannelsUnit_data();
+    void spansInTheChannelsUnit();
     void averagingOverRuns_data();
     void averagingOverRuns();
     void offsetThroughAFile();
@@ -253,6 +256,60 @@ void QVX_JobCalcSignalInfoTest::knownSignals()
     // The first minimum of the area: three quarters into its first period.
     QCOMPARE(roMin.dPosX1, 2750.0);
     QCOMPARE(roMin.oValue.toDouble(), -1.0);
+}
+
+void QVX_JobCalcSignalInfoTest::spansInTheChannelsUnit_data()
+{
+    QTest::addColumn<QString>("sUnit");
+    QTest::addColumn<bool>("bSpectrum");
+    QTest::addColumn<QString>("sSpanUnit");
+    QTest::addColumn<QString>("sLevelUnit");
+    QTest::addColumn<double>("dMinimum");
+    QTest::addColumn<double>("dSpan");
+    // A spectrum's levels scale without an offset: 1 V is 100 dBFS.
+    QTest::newRow("spectrum in dBFS") << "dBFS" << true << " dB" << " dBFS" << -100.0 << 200.0;
+    QTest::newRow("spectrum in dBV") << "dBV" << true << " dB" << " dBV" << -100.0 << 200.0;
+    // -1 V is 10 degC, 1 V 30 degC: the span leaves the offset out.
+    QTest::newRow("offset unit") << "degC" << false << " degC" << " degC" << 10.0 << 20.0;
+}
+
+// The spans (Peak-Peak, Abs. P-P) are differences of two levels in the
+// channel's unit: of decibel levels in dB, with an offset of the unit
+// cancelled; the levels keep the unit as it is.
+void QVX_JobCalcSignalInfoTest::spansInTheChannelsUnit()
+{
+    QFETCH(QString, sUnit);
+    QFETCH(bool, bSpectrum);
+    QFETCH(QString, sSpanUnit);
+    QFETCH(QString, sLevelUnit);
+    QFETCH(double, dMinimum);
+    QFETCH(double, dSpan);
+    QVERIFY(m_oFixture.bMakeFile(1, kSamples, [](uint32_t, uint32_t i) { return nSignal(1, i); }));
+    QVX_FileAIChannel* poChannel = m_oFixture.poGetChannel(0);
+    poChannel->vSetMaxRawValue(30000);
+    poChannel->vSetRangeMax(1000);
+    ChannelUnitScaling* poScaling = poChannel->poGetUnitScaling();
+    QVERIFY(poScaling);
+    *poScaling = bSpectrum ? ChannelUnitScaling(sUnit, 1000.0, -1000.0, 100.0, -100.0)
+                           : ChannelUnitScaling(sUnit, 1000.0, -1000.0, 30.0, 10.0);
+    poScaling->bUnitValid = true;
+    if (bSpectrum) {
+        poScaling->sTimeUnit = QStringLiteral("Hz");
+        poScaling->bTimeUnitValid = true;
+    }
+    QVX_CalcJob* poJob = poNewJob(0);
+    QVERIFY(poJob);
+    const CalcResultSet* poSet = poRun(poJob, poChannel);
+    QVERIFY(poSet);
+    for (const char* pszName : {"Peak-Peak:    \t", "Abs. P-P:     \t"})
+    {
+        const CalcResultEntry& roSpan = roChildEntry(poSet, pszName);
+        QCOMPARE(roSpan.sUnitText, sSpanUnit);
+        QVERIFY2(std::abs(roSpan.oValue.toDouble() - dSpan) < 1e-9, qPrintable(roSpan.oValue.toString()));
+    }
+    const CalcResultEntry& roMin = roChildEntry(poSet, "Minimum:      \t");
+    QCOMPARE(roMin.sUnitText, sLevelUnit);
+    QVERIFY2(std::abs(roMin.oValue.toDouble() - dMinimum) < 1e-9, qPrintable(roMin.oValue.toString()));
 }
 
 void QVX_JobCalcSignalInfoTest::averagingOverRuns_data()

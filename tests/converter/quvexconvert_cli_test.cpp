@@ -64,10 +64,10 @@ const char kUsage[] =
     "quvexconvert -i file.qvxdat -f wave -o converted.wav\n"
     "converts a qvxdat to WAVE\n"
     "\n"
-    "quvexconvert -i file.bin -f ascii,values=ixy,col=space,format=hex,wordwrap=unix,header=n"
+    "quvexconvert -i file.bin -f ascii,values=ixy,col=space,format=hex,header=n"
     " -o converted.txt\n"
     "converts a pure binary file to ASCII with index, x and y columns in hex,\n"
-    "separated by spaces and using \\n as newline, no header\n";
+    "separated by spaces, no header\n";
 
 const char kVersion[] = "Quvex 6 file converter 6.5.15 build 24441\n";
 
@@ -181,11 +181,12 @@ TEST(QuvexConvertCli, FormatErrorsStopBeforeTheOutputExists) {
       {"XYZ,values=y", "Unknown output file format or conversion not supported:xyz,values=y\n"},
       {"asc", "Unknown output file format or conversion not supported:asc\n"},
       {"ascii,,values=y", "Unknown parameter for -f\n"},
-      {"ascii,separator=tab", "Unknown parameter for -f\n"},
-      // Items are matched by their leading characters: "colour" is "col".
-      {"ascii,colour=red", "Unknown value for \"col\"\n"},
-      {"vcd,foo=1", "Unknown parameter for -f\n"},
-      {"matlab,yformat=raw,unit=v", "Unknown parameter for -f\n"},
+      {"ascii,separator=tab", "Unknown parameter for -f: \"separator\"\n"},
+      // A longer name is another parameter: "colour" is not "col".
+      {"ascii,colour=red", "Unknown parameter for -f: \"colour\"\n"},
+      {"vcd,foo=1", "Unknown parameter for -f: \"foo\"\n"},
+      {"matlab,yformat=raw,unit=v", "Unknown parameter for -f: \"unit\"\n"},
+      {"ascii,precision=-4", "Unknown value for \"precision\": it cannot be negative\n"},
       {"ascii,values=xyz", "Unknown value for \"values\"\n"},
       {"ascii,col=pipe", "Unknown value for \"col\"\n"},
       {"ascii,format=float", "Unknown value for \"format\"\n"},
@@ -325,6 +326,43 @@ TEST(QuvexConvertCli, OutputThatIsTheInputIsRefused) {
     EXPECT_EQ(oRun.sOut, "");
     EXPECT_EQ(oRun.sErr, "Opening output file failed: the output file is the input file\n");
     EXPECT_EQ(sReadFile(sIn), kInputText);
+  }
+}
+
+// The readers take a file's type from its ending: an output written under
+// an ending they do not take is complete, and the run says how to name it
+// to read it back; under its own ending it reads back with nothing said.
+TEST(QuvexConvertCli, OutputUnderAnotherEndingIsSaid) {
+  const std::string sIn = sMakeInput("ending_in");
+  struct SRow {
+    const char* pszFormat;
+    const char* pszOut;
+    const char* pszEnding;  // null: nothing said, the output reads back
+  };
+  const SRow aoRows[] = {
+      {"qvx", "ending_out.qvx", "qvxdat"},
+      {"qvx", "ending_out.qvxdat", nullptr},
+      {"ascii", "ending_out.csv", "txt"},
+      {"wave", "ending_out.wav", nullptr},
+      {"vcd", "ending_out.vcd", nullptr},
+  };
+  for (const SRow& o : aoRows) {
+    SCOPED_TRACE(o.pszOut);
+    const std::string sOut = sTmp(o.pszOut);
+    const SRunResult oRun = oRunConverter({"-q", "-w", "-i", sIn, "-o", sOut, "-f", o.pszFormat});
+    EXPECT_EQ(oRun.nExit, 0) << oRun.sErr;
+    EXPECT_TRUE(bExists(sOut));
+    if (o.pszEnding) {
+      EXPECT_EQ(oRun.sErr, "Note: " + sOut + " is read back as this file type only with the ending \"." +
+                               o.pszEnding + "\"\n");
+      EXPECT_EQ(oRunConverter({"-q", "-w", "-i", sOut, "-o", sTmp("ending_back.txt"), "-f", "ascii"}).sErr,
+                "Unknown input file type\n");
+    } else {
+      EXPECT_EQ(oRun.sErr, "");
+      if (std::string(o.pszFormat) != "vcd") {
+        EXPECT_EQ(oRunConverter({"-q", "-w", "-i", sOut, "-o", sTmp("ending_back.txt"), "-f", "ascii"}).nExit, 0);
+      }
+    }
   }
 }
 

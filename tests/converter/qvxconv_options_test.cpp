@@ -108,13 +108,17 @@ TEST(ConvOutputFormat, TypesParametersAndErrors) {
       {"ascii,precision", nullptr, kConvTypeAscii, 0x01010202, 0, 0},
       {"ascii,precision=300", nullptr, kConvTypeAscii, 0x01010202, 0, 255},
       {"ascii,,values=y", "Unknown parameter for -f", 0, 0, 0, 0},
-      {"ascii,values=y,wrap=lf", "Unknown parameter for -f", 0, 0, 0, 0},
+      {"ascii,values=y,wrap=lf", "Unknown parameter for -f: \"wrap\"", 0, 0, 0, 0},
       {"ascii,values=xyz", "Unknown value for \"values\"", 0, 0, 0, 0},
       {"ascii,values", "Unknown value for \"values\"", 0, 0, 0, 0},
       {"ascii,wordwrap=dos", "Unknown value for \"wordwrap\"", 0, 0, 0, 0},
       {"ascii,header=yes", "Unknown value for \"header\"", 0, 0, 0, 0},
-      // Names match by their leading characters, the "=" is any character.
-      {"ascii,colour=tab", "Unknown value for \"col\"", 0, 0, 0, 0},
+      // A name ends at its first character that is no letter or digit,
+      // which stands for the "="; a longer name is another parameter.
+      {"ascii,colour=tab", "Unknown parameter for -f: \"colour\"", 0, 0, 0, 0},
+      {"ascii,precision=-4", "Unknown value for \"precision\": it cannot be negative", 0, 0, 0, 0},
+      {"ascii,precision= -1", "Unknown value for \"precision\": it cannot be negative", 0, 0, 0, 0},
+      {"ascii,precision=+5", nullptr, kConvTypeAscii, 0x01010202, 0, 5},
       {"ascii,values:y", nullptr, kConvTypeAscii, 0x01010201, 0, 3},
       // Native and pure binary: sorting in the option word, other items ignored.
       {"qvx", nullptr, kConvTypeNative, 0, 0, 0},
@@ -126,7 +130,7 @@ TEST(ConvOutputFormat, TypesParametersAndErrors) {
       // VCD: analog wire, digital bit.
       {"vcd", nullptr, kConvTypeVcd, 0x11, 0, 0},
       {"vcd,analog=int,digital=wire", nullptr, kConvTypeVcd, 0x22, 0, 0},
-      {"vcd,foo=1", "Unknown parameter for -f", 0, 0, 0, 0},
+      {"vcd,foo=1", "Unknown parameter for -f: \"foo\"", 0, 0, 0, 0},
       {"vcd,digital=int", "Unknown value for \"digital\"", 0, 0, 0, 0},
       // MATLAB: raw, mV, no time scale, µs, no timestamps.
       {"matlab", nullptr, kConvTypeMatlab, 0x211, 0, 0},
@@ -135,7 +139,7 @@ TEST(ConvOutputFormat, TypesParametersAndErrors) {
       {"matlab,timeunit=ms,timeunit=s", nullptr, kConvTypeMatlab, 0x811, 0, 0},
       {"matlab,timestamps=samples,timestamps=none,timescale=n", nullptr, kConvTypeMatlab, 0x211, 0, 0},
       {"matlab,yunit=kv", "Unknown value for \"yunit\"", 0, 0, 0, 0},
-      {"matlab,sorting=auto", "Unknown parameter for -f", 0, 0, 0, 0},
+      {"matlab,sorting=auto", "Unknown parameter for -f: \"sorting\"", 0, 0, 0, 0},
       // Types without parameters ignore the rest of the text.
       {"wave,values=nonsense", nullptr, kConvTypeWave, 0, 0, 0},
       {"wavefoo", nullptr, kConvTypeWave, 0, 0, 0},

@@ -565,6 +565,83 @@ INSTANTIATE_TEST_SUITE_P(
                       ChannelTriggerCase{"BelowTheAmplitudeOnInput2", 2, 1000, KRV_TM_NEG, -650.0, false}),
     [](const ::testing::TestParamInfo<ChannelTriggerCase>& o) { return std::string(o.param.pszName); });
 
+struct DigitalTriggerCase {
+    const char* pszName;
+    uint32_t dwPatternLines;  // KRV_TRIG_CH_ANDMASK0
+    uint32_t dwHighLines;     // of those, the lines asked high (the others low)
+    uint32_t dwEdgeLines;     // KRV_TRIG_CH_ORMASK0
+    uint32_t dwEdgeMode;      // their KRV_TRIG_CH0_MODE
+    int64_t llSources;        // KRV_TRIG_ORMASK
+};
+
+class KrvmSimDigitalTrigger : public KrvmSim, public ::testing::WithParamInterface<DigitalTriggerCase> {};
+
+// The digital card's lines carry the sample counter (line c bit c of n):
+// a pattern trigger fires at the first sample after the pretrigger whose
+// lines show the pattern, a line's edge at its first such edge, a software
+// source at once. The recording's frame at the trigger position is the
+// trigger sample's word.
+TEST_P(KrvmSimDigitalTrigger, FiresWhereTheLinesMeetTheTrigger)
+{
+    const DigitalTriggerCase& o = GetParam();
+    krvm_drv_handle h = hOpen(2);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(llGet(h, KRV_FNCTYPE) & (KRVM_TYPE_DI | KRVM_TYPE_DIO), llGet(h, KRV_FNCTYPE)) << "a digital card";
+    const uint64_t qwMem = 16384, qwPost = 8192, qwPre = qwMem - qwPost;
+    vSetRun(h, KRV_REC_STD_SINGLE, 0xFFFF, 10000000);
+    vSet(h, KRV_MEMSIZE, qwMem);
+    vSet(h, KRV_POSTTRIGGER, qwPost);
+    vSet(h, KRV_TIMEOUT, 100);
+    vSet(h, KRV_TRIG_ORMASK, o.llSources);
+    vSet(h, KRV_TRIG_ANDMASK, 0);
+    vSet(h, KRV_TRIG_CH_ANDMASK0, o.dwPatternLines);
+    vSet(h, KRV_TRIG_CH_ORMASK0, o.dwEdgeLines);
+    for (uint32_t c = 0; c < 16; ++c) {
+        if (o.dwPatternLines & (1u << c))
+            vSet(h, KRV_TRIG_CH0_MODE + c, (o.dwHighLines & (1u << c)) ? KRV_TM_HIGH : KRV_TM_LOW);
+        else if (o.dwEdgeLines & (1u << c))
+            vSet(h, KRV_TRIG_CH0_MODE + c, o.dwEdgeMode);
+    }
+    // The trigger sample as the lines' words say.
+    uint64_t qwTrigger = qwPre;
+    if (o.llSources == 0) {
+        auto bMeets = [&o](uint64_t n) {
+            const uint32_t w = n & 0xFFFFu, v = (n - 1) & 0xFFFFu;
+            const bool bPattern = o.dwPatternLines && (w & o.dwPatternLines) == (o.dwHighLines & o.dwPatternLines);
+            const bool bRise = (o.dwEdgeMode & KRV_TM_POS) || (o.dwEdgeMode & KRV_TM_BOTH);
+            const bool bFall = (o.dwEdgeMode & KRV_TM_NEG) || (o.dwEdgeMode & KRV_TM_BOTH);
+            const bool bEdge = (bRise && (o.dwEdgeLines & w & ~v)) || (bFall && (o.dwEdgeLines & ~w & v));
+            return bPattern || bEdge;
+        };
+        while (!bMeets(qwTrigger))
+            ++qwTrigger;
+    }
+    std::vector<uint8_t> vbyData(qwMem * 2);
+    vDefineData(h, vbyData);
+    ASSERT_EQ(g_oDrv.dwSet32(h, KRV_DRVCMD, DRVCMD_CARD_START | DRVCMD_CARD_ENABLETRIGGER), 0u);
+    ASSERT_EQ(dwWaitReady(h), 0u);
+    const std::vector<int16_t> vn = vnReadAll(h, vbyData);
+    ASSERT_EQ(vn.size(), qwMem);
+    EXPECT_EQ(uint16_t(vn[qwPre]), uint16_t(qwTrigger & 0xFFFF)) << "the word at the trigger position";
+    uint64_t qwBad = 0;
+    for (uint64_t i = 0; i < qwMem; ++i) {
+        const uint16_t wWant = uint16_t((qwTrigger - qwPre + i) & 0xFFFF);
+        if (uint16_t(vn[i]) != wWant && qwBad++ < 5)
+            ADD_FAILURE() << "frame " << i << ": " << uint16_t(vn[i]) << " instead of " << wWant;
+    }
+    EXPECT_EQ(qwBad, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, KrvmSimDigitalTrigger,
+    ::testing::Values(DigitalTriggerCase{"PatternLines0And1High", 0x3, 0x3, 0, 0, 0},
+                      DigitalTriggerCase{"PatternLine0HighLine1Low", 0x3, 0x1, 0, 0, 0},
+                      DigitalTriggerCase{"PatternLine14HighLine3Low", 0x4008, 0x4000, 0, 0, 0},
+                      DigitalTriggerCase{"RisingEdgeOfLine2", 0, 0, 0x4, KRV_TM_POS, 0},
+                      DigitalTriggerCase{"FallingEdgeOfLine5", 0, 0, 0x20, KRV_TM_NEG, 0},
+                      DigitalTriggerCase{"SoftwareSourceFiresAtOnce", 0x3, 0x3, 0, 0, KRV_TMASK_SOFTWARE}),
+    [](const ::testing::TestParamInfo<DigitalTriggerCase>& o) { return std::string(o.param.pszName); });
+
 // With the trigger not enabled the card still samples: it fills its
 // pretrigger and waits for the trigger, which comes once it is enabled; the
 // stamp names the trigger sample, and the recording is the signal around it.

@@ -17,6 +17,8 @@ private Q_SLOTS:
     void customValues_data();
     void customValues();
     void conversions();
+    void decibelLevelsTakeNoPrefix_data();
+    void decibelLevelsTakeNoPrefix();
     void roundDecimals_data();
     void roundDecimals();
     void scaleSI_data();
@@ -53,6 +55,10 @@ void QvxUnitValueTest::scaledText_data()
     QTest::newRow("binary samples") << 16u << 0 << 3072.0 << "3 KiS";
     QTest::newRow("decimal samples") << 16u << 0 << 2000.0 << "2 kS";
     QTest::newRow("samples not a multiple") << 16u << 0 << 1500.0 << "1500 S";
+    // With decimals a count takes the prefix its decimals show exactly.
+    QTest::newRow("binary count in decimals") << 16u << 3 << 13107200.0 << "12.500 MiS";
+    QTest::newRow("as far as the decimals show it") << 16u << 3 << 13107201.0 << "13107.201 kS";
+    QTest::newRow("decimal count in decimals") << 16u << 3 << 1500.0 << "1.500 kS";
     QTest::newRow("binary frequency") << 12u << 0 << 2048.0 << "2 KiHz";
     QTest::newRow("decimal frequency") << 12u << 0 << 3000.0 << "3 kHz";
     QTest::newRow("millihertz") << 12u << 2 << 0.0005 << "0.50 mHz";
@@ -158,6 +164,36 @@ void QvxUnitValueTest::conversions()
     QCOMPARE(oCustom.sGetUnitText(40), QString());
     QCOMPARE(oCustom.dGetValue(2), -6.0);
     QCOMPARE(oCustom.sGetUnitText(23), QStringLiteral("KiS"));
+}
+
+// A level in decibels is a logarithm: "m" before it would read as a
+// thousandth of a level that is not there, so neither the readouts'
+// values nor the SI scaling prefix one.
+void QvxUnitValueTest::decibelLevelsTakeNoPrefix_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("dBFS small") << "dBFS" << -0.123839 << "-0.124 dBFS";
+    QTest::newRow("dB small") << "dB" << -0.422535 << "-0.423 dB";
+    QTest::newRow("dBV large") << "dBV" << 1500.0 << "1500.000 dBV";
+    QTest::newRow("dBm tiny") << "dBm" << 2e-5 << "0.000 dBm";
+    QTest::newRow("dBFS plain") << "dBFS" << -123.839 << "-123.839 dBFS";
+}
+
+void QvxUnitValueTest::decibelLevelsTakeNoPrefix()
+{
+    QFETCH(QString, unit);
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    const QVX_UnitValue oLevel(29, unit, 3, value);
+    QCOMPARE(oLevel.sScaledText, text);
+    QCOMPARE(oLevel.sScaledUnitText, unit);
+    double dScaled = 0.0;
+    QString sScaledUnit;
+    QVERIFY(QVX_CommonCalc::bScaleSI(unit, dScaled, sScaledUnit, value));
+    QCOMPARE(sScaledUnit, unit);
+    QCOMPARE(dScaled, value);
 }
 
 void QvxUnitValueTest::roundDecimals_data()

@@ -294,6 +294,12 @@ void QVX_DlgShortcutsTest::capture_data()
     QTest::addRow("left arrow keeps its name") << "" << int(Qt::Key_Left) << 0 << "Key Left=None" << 0;
     QTest::addRow("a group selected binds nothing") << "Display" << int(Qt::Key_K) << 0 << "K=None" << 1;
     QTest::addRow("Meta alone") << "" << int(Qt::Key_Meta) << int(Qt::MetaModifier) << "Meta=None" << 1;
+    // Keys the toolkit has no readable name for read by a name of their own.
+    QTest::addRow("Super alone") << "" << int(Qt::Key_Super_L) << int(Qt::MetaModifier) << "Left Super=None" << 1;
+    QTest::addRow("right Super with Control")
+        << "" << int(Qt::Key_Super_R) << int(Qt::MetaModifier | Qt::ControlModifier) << "Ctrl+Right Super=None" << 1;
+    QTest::addRow("Hyper alone") << "" << int(Qt::Key_Hyper_L) << 0 << "Left Hyper=None" << 1;
+    QTest::addRow("a key without any name") << "" << 0x0100ff42 << 0 << "Key 0x100ff42=None" << 1;
 }
 
 // One key pressed into the capture window, with or without a selected
@@ -315,8 +321,9 @@ void QVX_DlgShortcutsTest::capture()
         poTree->setCurrentIndex(o);
     }
     QVERIFY(bCapture(poDialog.get(), [&](QWidget *poCapture) {
-        if (lKey == Qt::Key_Meta) {
-            // As the desktop reports the lone key: with its own modifier.
+        if (QList<int>{Qt::Key_Meta, Qt::Key_Super_L, Qt::Key_Super_R, Qt::Key_Hyper_L, 0x0100ff42}.contains(lKey)) {
+            // As the desktop reports a modifier key alone: with its own
+            // modifier; unnamed keys have no letter to click either.
             QKeyEvent oPress(QEvent::KeyPress, lKey, Qt::KeyboardModifiers(lModifiers));
             QApplication::sendEvent(poCapture, &oPress);
         } else {
