@@ -515,17 +515,12 @@ int main(int argc, char** argv)
         lMakeProject() != 0)
         return 1;
 
-    // Every way of running in every state; during a Loop only the jobs
-    // whose results the analog display does not draw: there its pass now
-    // and then reads a time result's blocks while the job replaces them and
-    // reports an engine error ("file handle not valid", "block not found"),
-    // a fault of the Loop's own that would make those rows fail at random.
+    // Every way of running in every state.
     std::vector<Case> voCases;
     for (State eState : {State::NoData, State::AfterSingleshot, State::DuringLoop, State::ImportedFile,
                          State::Reopened, State::SetupLoad})
         for (Job eJob : {Job::FIR, Job::FFT, Job::SignalInfo, Job::Arithmetic, Job::PlugIn})
-            if (eState != State::DuringLoop || eJob == Job::FFT || eJob == Job::SignalInfo)
-                voCases.push_back({eJob, eState});
+            voCases.push_back({eJob, eState});
     int lResult = 0;
     for (const Case& o : voCases) {
         QVX_CalcAnyStateTest oTests;
