@@ -171,9 +171,91 @@ void vAppendValue(const QVariant &v, QByteArray &roOut)
     vAppendString(sValueText(v), roOut);
 }
 
+bool bIniSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The next logical line of an INI text from riPos on, [riStart, riEnd),
+// with the position of its first unquoted "=" (or -1): leading white space
+// and blank lines are skipped, a line break inside quotes or after a
+// backslash continues the line, a ";" at the start of a line makes it a
+// comment and an unquoted one later ends the line. False at the end.
+bool bNextIniLine(const QByteArray &abText, int &riPos, int &riStart, int &riEnd, int &riEquals)
+{
+    const int lSize = abText.size();
+    bool bQuoted = false;
+    riEquals = -1;
+    int lStart = riPos;
+    while (lStart < lSize && bIniSpace(abText.at(lStart)))
+        ++lStart;
+    int i = lStart;
+    while (i < lSize) {
+        const char c = abText.at(i++);
+        if (c == '=') {
+            if (!bQuoted && riEquals < 0)
+                riEquals = i - 1;
+        } else if (c == '\n' || c == '\r') {
+            if (i == lStart + 1) {
+                ++lStart;
+            } else if (!bQuoted) {
+                --i;
+                break;
+            }
+        } else if (c == '\\') {
+            if (i < lSize) {
+                const char cNext = abText.at(i++);
+                if (i < lSize) {
+                    const char cAfter = abText.at(i);
+                    if ((cNext == '\n' && cAfter == '\r') || (cNext == '\r' && cAfter == '\n'))
+                        ++i;
+                }
+            }
+        } else if (c == '"') {
+            bQuoted = !bQuoted;
+        } else if (c == ';') {
+            if (i == lStart + 1) {
+                while (i < lSize && abText.at(i) != '\n' && abText.at(i) != '\r')
+                    ++i;
+                while (i < lSize && bIniSpace(abText.at(i)))
+                    ++i;
+                lStart = i;
+            } else if (!bQuoted) {
+                --i;
+                break;
+            }
+        }
+    }
+    riPos = i;
+    riStart = lStart;
+    riEnd = i;
+    return riEnd > riStart;
+}
+
 }  // namespace
 
 namespace QVX_SettingsFileText {
+
+bool bIniTextSound(const QByteArray &abText)
+{
+    // A byte order mark is no white space to the library: a head after
+    // one is a line without "=".
+    int lPos = 0;
+    int lStart = 0;
+    int lEnd = 0;
+    int lEquals = -1;
+    while (bNextIniLine(abText, lPos, lStart, lEnd, lEquals)) {
+        const char cFirst = abText.at(lStart);
+        if (cFirst == '[') {
+            const int lClose = abText.indexOf(']', lStart);
+            if (lClose < 0 || lClose >= lEnd)
+                return false;
+        } else if (lEquals < 0 && cFirst != ';') {
+            return false;
+        }
+    }
+    return true;
+}
 
 QByteArray oIniText(const QSettings &roFile)
 {
