@@ -25,7 +25,10 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QMessageBox>
+#include <QLayout>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QShowEvent>
 #include <QStatusBar>
 
 #include "interface/qvx_control.h"
@@ -134,6 +137,37 @@ void QVX_MainWindow::resizeEvent(QResizeEvent *poEvent)
         oOld.isValid() && (oOld.width() < minimumWidth() || oOld.height() < minimumHeight());
     if (!bForcedByLayout)
         slAppSettingsChanged();
+}
+
+void QVX_MainWindow::showEvent(QShowEvent *poEvent)
+{
+    // The first show sizes the window by its docks as they stand stacked
+    // with the default layout's least sizes, before the start-up hides and
+    // relaxes them; on the digital card that is taller than a common desktop.
+    // The show event comes before the window is mapped: where it does not
+    // fit, those least sizes are given up now and the window is fitted, so
+    // that it never appears larger than the screen. A maximised or full
+    // screen window keeps its state; where no window manager sizes it, it is
+    // only bounded by the screen, when its least size allows.
+    if (!bShownOnce && !poEvent->spontaneous()) {
+        bShownOnce = true;
+        const QScreen *poScreen = screen();
+        const QRect oArea = poScreen ? poScreen->availableGeometry() : QRect();
+        const bool bTooLarge = !oArea.isEmpty() && (width() > oArea.width() || height() > oArea.height());
+        if (bDefaultDockLayout && bTooLarge) {
+            vRelaxDefaultDocks();
+            if (layout())
+                layout()->activate();
+        }
+        if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+            keepWindowOnScreen();
+        else if (bTooLarge) {
+            const QSize oLeast = minimumSizeHint().expandedTo(minimumSize());
+            if (oLeast.width() <= oArea.width() && oLeast.height() <= oArea.height())
+                resize(size().boundedTo(oArea.size()));
+        }
+    }
+    QMainWindow::showEvent(poEvent);
 }
 
 void QVX_MainWindow::slCloseApplication()
