@@ -3,6 +3,7 @@
 #include "qvx_mainwindow.h"
 
 #include "widgets/qvx_screenfit.h"
+#include "settings/qvx_settingsfiletext.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -537,7 +538,8 @@ bool QVX_MainWindow::bFinishUserFile(QSettings &roFile)
     if (roFile.status() == QSettings::NoError)
         return true;
     slShowMessageBox(2, tr("Storing of user setting file failed:") + QLatin1Char(' ') +
-                            QDir::toNativeSeparators(roFile.fileName()));
+                            QDir::toNativeSeparators(roFile.fileName()) + QLatin1Char('\n') +
+                            QVX_SettingsFileText::sWriteFailureCause(roFile.fileName()));
     return false;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/qvx_settingsfiletext.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QDateTime>
 #include <QDir>
@@ -339,6 +340,24 @@ bool bDiskFull(const QString &sFolder, qint64 llNeeded)
 {
     const QStorageInfo oStorage(sFolder);
     return oStorage.isValid() && oStorage.bytesAvailable() < llNeeded;
+}
+
+QString sWriteFailureCause(const QString &sPath)
+{
+    const QFileInfo oFile(sPath);
+    const QString sFolder = oFile.absolutePath();
+    const QFileInfo oFolder(sFolder);
+    const auto tr = [](const char *pszText) { return QCoreApplication::translate("QVX_SettingsFileText", pszText); };
+    if (!oFolder.isDir())
+        return tr("The folder %1 does not exist.").arg(QDir::toNativeSeparators(sFolder));
+    // A settings file is a few kilobytes; less room than that is a full disk.
+    if (bDiskFull(sFolder, 64 * 1024))
+        return tr("No space is left on the device.");
+    if (!oFolder.isWritable())
+        return tr("The folder %1 cannot be written to.").arg(QDir::toNativeSeparators(sFolder));
+    if (oFile.exists() && (oFile.isDir() || !oFile.isWritable()))
+        return tr("The file cannot be written to.");
+    return tr("The file could not be written completely.");
 }
 
 }  // namespace QVX_SettingsFileText

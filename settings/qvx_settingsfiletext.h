@@ -50,5 +50,10 @@ int lRemoveStaleTemporaries(const QString &sTarget);
 /// True when a write of llNeeded bytes into sFolder failed for want of
 /// space: its file system has fewer bytes free.
 bool bDiskFull(const QString &sFolder, qint64 llNeeded);
+/// Why a file at sPath could not be written, for the user's error box: its
+/// folder is missing or no folder, the disk is full, the folder or the file
+/// is not writable, or (none of these seen) that it could not be written
+/// whole. Looks only; writes nothing. GUI thread.
+QString sWriteFailureCause(const QString &sPath);
 
 }  // namespace QVX_SettingsFileText
