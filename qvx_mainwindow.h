@@ -1281,6 +1281,9 @@ public:
     /// of its screen when it reaches beyond it, keeping its state; as far as
     /// its minimum size allows. GUI thread.
     void keepWindowOnScreen();
+    // Restores a window geometry read from a file (a user settings file or a
+    // setup), fitted to the screen first.
+    void vRestoreStoredGeometry(const QByteArray &oGeometry);
     // Gives up the least sizes the default dock layout set for its first
     // arrangement (the start-up's step 7).
     void vRelaxDefaultDocks();

@@ -1150,7 +1150,7 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
     if (!oGeometry.isEmpty()) {
         if (isMaximized())
             showNormal();
-        restoreGeometry(QVX_ScreenFit::oFitSavedGeometry(oGeometry));
+        vRestoreStoredGeometry(oGeometry);
     }
 
     // 7. With the debug flag an existing file without window state is read

@@ -2,7 +2,6 @@
 // The user settings file, the user layout and the shortcut commands.
 #include "qvx_mainwindow.h"
 
-#include "widgets/qvx_screenfit.h"
 #include "settings/qvx_settingsfiletext.h"
 
 #include <QAction>
@@ -129,7 +128,7 @@ void QVX_MainWindow::vApplyUserLayout(QSettings &roFile)
     if (!oGeometry.isEmpty()) {
         if (isMaximized())
             showNormal();
-        restoreGeometry(QVX_ScreenFit::oFitSavedGeometry(oGeometry));
+        vRestoreStoredGeometry(oGeometry);
     }
     const QByteArray oState = roFile.value(QLatin1String(USF::kpszMainWindowState)).toByteArray();
     if (!oState.isEmpty()) {
@@ -506,7 +505,7 @@ void QVX_MainWindow::slLoadUserLayout()
         if (!oGeometry.isEmpty()) {
             if (isMaximized())
                 showNormal();
-            restoreGeometry(QVX_ScreenFit::oFitSavedGeometry(oGeometry));
+            vRestoreStoredGeometry(oGeometry);
         }
         const QByteArray oState = oFile.value(QLatin1String(USF::kpszMainWindowState)).toByteArray();
         const bool bInputStored = oFile.value(QLatin1String(USF::kpszInputAvailable), false).toBool();
