@@ -191,6 +191,7 @@ public:
     bool bOpenProjectAtStart = false;
     bool bLoadSetupAtStart = false;
     bool bDefaultDockLayout = false;
+    bool bShownOnce = false;
     bool bClosing = false;
     bool bCloseApplication = false;
     bool bDisplaysFilledAtStart = false;
@@ -473,6 +474,8 @@ Q_SIGNALS:
 protected:
     void closeEvent(QCloseEvent *poEvent) override;
     void resizeEvent(QResizeEvent *poEvent) override;
+    // The first show fits the window to the screen before it is mapped.
+    void showEvent(QShowEvent *poEvent) override;
     // A drag is taken when its first URL is a local data, project, archive,
     // template or setup file.
     void dragEnterEvent(QDragEnterEvent *poEvent) override;
@@ -1289,6 +1292,12 @@ public:
     /// of its screen when it reaches beyond it, keeping its state; as far as
     /// its minimum size allows. GUI thread.
     void keepWindowOnScreen();
+    // Restores a window geometry read from a file (a user settings file or a
+    // setup), fitted to the screen first.
+    void vRestoreStoredGeometry(const QByteArray &oGeometry);
+    // Gives up the least sizes the default dock layout set for its first
+    // arrangement (the start-up's step 7).
+    void vRelaxDefaultDocks();
     /// Appends the job's setup record to the window's setup record, unless a
     /// pre-job is not stored yet, marks it stored and goes on with its
     /// unstored post-jobs; so each calculation comes after those it uses.

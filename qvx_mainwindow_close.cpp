@@ -25,7 +25,10 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QMessageBox>
+#include <QLayout>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QShowEvent>
 #include <QStatusBar>
 
 #include "interface/qvx_control.h"
@@ -141,6 +144,53 @@ void QVX_MainWindow::resizeEvent(QResizeEvent *poEvent)
         oOld.isValid() && (oOld.width() < minimumWidth() || oOld.height() < minimumHeight());
     if (!bForcedByLayout)
         slAppSettingsChanged();
+}
+
+void QVX_MainWindow::showEvent(QShowEvent *poEvent)
+{
+    // The first show sizes the window by its docks as they stand stacked
+    // with the default layout's least sizes, before the start-up hides and
+    // relaxes them; on the digital card that is taller than a common desktop.
+    // The show event comes before the window is mapped: where it does not
+    // fit, those least sizes are given up now (when that lets the window fit;
+    // a screen smaller than the window needs anyway, like the offscreen one,
+    // keeps them for the start-up) and the window is fitted, so that it never
+    // appears larger than the screen. A maximised or full screen window keeps
+    // its state; where no window manager sizes it, it is bounded by the screen.
+    if (!bShownOnce && !poEvent->spontaneous()) {
+        bShownOnce = true;
+        const QScreen *poScreen = screen();
+        const QRect oArea = poScreen ? poScreen->availableGeometry() : QRect();
+        const auto bLeastFits = [this, &oArea] {
+            if (layout())
+                layout()->activate();
+            const QSize oLeast = minimumSizeHint().expandedTo(minimumSize());
+            return !oArea.isEmpty() && oLeast.width() <= oArea.width() && oLeast.height() <= oArea.height();
+        };
+        const bool bTooLarge = !oArea.isEmpty() && (width() > oArea.width() || height() > oArea.height());
+        if (bDefaultDockLayout && bTooLarge) {
+            QList<QPair<QWidget *, QPair<QSize, QSize>>> loKept;
+            for (QDockWidget *poDock : {static_cast<QDockWidget *>(poDockChannelsInput),
+                                        static_cast<QDockWidget *>(poDockChannelsOutput),
+                                        static_cast<QDockWidget *>(poDockInfo), static_cast<QDockWidget *>(poDockPreview)})
+                if (poDock && poDock->widget())
+                    loKept.append({poDock->widget(), {poDock->widget()->minimumSize(), poDock->widget()->maximumSize()}});
+            vRelaxDefaultDocks();
+            if (!bLeastFits()) {
+                for (const auto &roKept : loKept) {
+                    roKept.first->setMinimumSize(roKept.second.first);
+                    roKept.first->setMaximumSize(roKept.second.second);
+                }
+            }
+        }
+        if (bLeastFits()) {
+            if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+                keepWindowOnScreen();
+            else if (bTooLarge)
+                resize(size().boundedTo(oArea.size()));
+        }
+    }
+    QMainWindow::showEvent(poEvent);
 }
 
 void QVX_MainWindow::slCloseApplication()

@@ -129,8 +129,13 @@ bool QVX_MainWindow::bProjectCallSucceeded(uint32_t dwResult, const QString &sTi
     }
     if (dwResult != kdwCancelled && dwResult != kdwEndedByUser) {
         QString sText = tr("Error: ") + poProject->sGetErrorText(dwResult);
+        // A store that failed on a file names it and why.
+        const bool bFileFailed = dwResult == 2 && sPath.isEmpty() && !poProject->sGetFailedFile().isEmpty();
         if (!sPath.isEmpty())
             sText += QStringLiteral("\nPath: ") + sPath;
+        else if (bFileFailed)
+            sText += QStringLiteral("\nPath: ") + QDir::toNativeSeparators(poProject->sGetFailedFile()) + QLatin1Char('\n')
+                     + poProject->sGetFailedCause();
         slShowMessageBox(2, sTitle, sText);
     }
     // A failed or ended open or creation closes the project it replaced.

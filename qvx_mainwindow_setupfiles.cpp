@@ -638,29 +638,25 @@ void QVX_MainWindow::vFitDisplayGeometry(QVX_DisplaySetup &roRecord) const
 {
     // Rectangles from a file are brought into the area they are shown in:
     // an empty or oversized side becomes the area's, then the rectangle is
-    // moved inside.
-    auto fit = [](QRect oRect, const QRect &oArea) {
-        if (oArea.isEmpty())
-            return oRect;
-        if (oRect.width() <= 0 || oRect.width() > oArea.width())
-            oRect.setWidth(oArea.width());
-        if (oRect.height() <= 0 || oRect.height() > oArea.height())
-            oRect.setHeight(oArea.height());
-        oRect.moveLeft(qBound(oArea.left(), oRect.left(), oArea.right() + 1 - oRect.width()));
-        oRect.moveTop(qBound(oArea.top(), oRect.top(), oArea.bottom() + 1 - oRect.height()));
-        return oRect;
-    };
-    if (poMdiArea && poMdiArea->viewport()) {
-        const QRect oDocked(static_cast<int32_t>(roRecord.dwX), static_cast<int32_t>(roRecord.dwY),
-                            static_cast<int32_t>(roRecord.dwWidth), static_cast<int32_t>(roRecord.dwHeight));
-        const QRect oFitted = fit(oDocked, QRect(QPoint(0, 0), poMdiArea->viewport()->size()));
+    // moved inside. The stored numbers are taken as they are, in 64-bit: a
+    // rectangle made of them may not fit the integer range.
+    // A display area not laid out yet has no size: the screen's bounds it.
+    const QScreen *poScreen = QGuiApplication::primaryScreen();
+    QSize oArea = poMdiArea && poMdiArea->viewport() ? poMdiArea->viewport()->size() : QSize();
+    if (oArea.isEmpty() && poScreen)
+        oArea = poScreen->availableGeometry().size();
+    if (!oArea.isEmpty()) {
+        const QRect oFitted =
+            QVX_ScreenFit::oFitInto(static_cast<int32_t>(roRecord.dwX), static_cast<int32_t>(roRecord.dwY),
+                                    roRecord.dwWidth, roRecord.dwHeight, QRect(QPoint(0, 0), oArea), QSize());
         roRecord.dwX = static_cast<uint32_t>(oFitted.x());
         roRecord.dwY = static_cast<uint32_t>(oFitted.y());
         roRecord.dwWidth = static_cast<uint32_t>(oFitted.width());
         roRecord.dwHeight = static_cast<uint32_t>(oFitted.height());
     }
-    if (const QScreen *poScreen = QGuiApplication::primaryScreen())
-        roRecord.oFloatingWindowGeometry = fit(roRecord.oFloatingWindowGeometry, poScreen->availableGeometry());
+    if (poScreen && !poScreen->availableGeometry().isEmpty())
+        roRecord.oFloatingWindowGeometry =
+            QVX_ScreenFit::oFitRectInto(roRecord.oFloatingWindowGeometry, poScreen->availableGeometry());
 }
 
 void QVX_MainWindow::vRestoreDisplay(int lType, const QVX_DisplaySetup &oRecord, const QStringList &lsChannelNames,
@@ -1154,7 +1150,7 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
     if (!oGeometry.isEmpty()) {
         if (isMaximized())
             showNormal();
-        restoreGeometry(QVX_ScreenFit::oFitSavedGeometry(oGeometry));
+        vRestoreStoredGeometry(oGeometry);
     }
 
     // 7. With the debug flag an existing file without window state is read

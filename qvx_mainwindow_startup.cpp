@@ -18,8 +18,11 @@
 #include "settings/usersettings/shortcuttable.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QScreen>
 
 #include "interface/qvx_control.h"
 
@@ -47,6 +50,18 @@ void vSetMaxHeight(QDockWidget *poDock, int lHeight)
 
 } // namespace
 
+void QVX_MainWindow::vRelaxDefaultDocks()
+{
+    vSetMinWidth(poDockChannelsInput, 0);
+    vSetMinWidth(poDockChannelsOutput, 0);
+    vSetMinHeight(poDockChannelsInput, 0);
+    vSetMinHeight(poDockChannelsOutput, 0);
+    vSetMinHeight(poDockInfo, 0);
+    vSetMinHeight(poDockPreview, 50);
+    if (poSettings->bIsViewer())
+        vSetMaxHeight(poDockInfo, 8192);
+}
+
 void QVX_MainWindow::slDelayedStartup()
 {
     // 1.
@@ -56,6 +71,20 @@ void QVX_MainWindow::slDelayedStartup()
         poDockProjectNavigator->hide();
     if (poSettings->bAllDevicesDigital() && poDockPreview)
         poDockPreview->hide();
+    // The window is shown before this runs, sized by its docks as they stood
+    // stacked with the least sizes of the default layout; on the digital card
+    // that is taller than a common desktop. Where the window does not fit,
+    // those least sizes are given up now rather than at step 7, so that the
+    // window lies on the screen before the start-up dialog opens over it.
+    QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
+    if (bDefaultDockLayout && screen()) {
+        const QRect oArea = screen()->availableGeometry();
+        if (frameGeometry().width() > oArea.width() || frameGeometry().height() > oArea.height()) {
+            vRelaxDefaultDocks();
+            QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
+        }
+    }
+    keepWindowOnScreen();
 
     // 2.
     if (poPlugInManager)
@@ -106,16 +135,8 @@ void QVX_MainWindow::slDelayedStartup()
     }
 
     // 7.
-    if (bDefaultDockLayout) {
-        vSetMinWidth(poDockChannelsInput, 0);
-        vSetMinWidth(poDockChannelsOutput, 0);
-        vSetMinHeight(poDockChannelsInput, 0);
-        vSetMinHeight(poDockChannelsOutput, 0);
-        vSetMinHeight(poDockInfo, 0);
-        vSetMinHeight(poDockPreview, 50);
-        if (poSettings->bIsViewer())
-            vSetMaxHeight(poDockInfo, 8192);
-    }
+    if (bDefaultDockLayout)
+        vRelaxDefaultDocks();
     // The window took its first size from the docks stacked as they stood
     // before the start-up hid and relaxed them: on the digital card that is
     // taller than a common desktop.

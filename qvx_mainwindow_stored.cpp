@@ -73,6 +73,16 @@ void QVX_MainWindow::keepDocksOnScreen()
         vKeep(poDock);
 }
 
+void QVX_MainWindow::vRestoreStoredGeometry(const QByteArray &oGeometry)
+{
+    restoreGeometry(QVX_ScreenFit::oFitSavedGeometry(oGeometry));
+    // The stored frame's borders are those of the desktop the file was saved
+    // on; this window's own may be wider. A shown normal window is brought
+    // onto the screen by its real frame (a hidden one at its first show).
+    if (isVisible() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        keepWindowOnScreen();
+}
+
 void QVX_MainWindow::keepWindowOnScreen()
 {
     const QRect oFrame = frameGeometry();

@@ -3,7 +3,7 @@
 #include "qvx_mainwindow.h"
 #include "qvx_firststartstore.h"
 
-#include "widgets/qvx_screenfit.h"
+#include "settings/qvx_settingsfiletext.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -131,7 +131,7 @@ void QVX_MainWindow::vApplyUserLayout(QSettings &roFile)
     if (!oGeometry.isEmpty()) {
         if (isMaximized())
             showNormal();
-        restoreGeometry(QVX_ScreenFit::oFitSavedGeometry(oGeometry));
+        vRestoreStoredGeometry(oGeometry);
     }
     const QByteArray oState = roFile.value(QLatin1String(USF::kpszMainWindowState)).toByteArray();
     if (!oState.isEmpty()) {
@@ -508,7 +508,7 @@ void QVX_MainWindow::slLoadUserLayout()
         if (!oGeometry.isEmpty()) {
             if (isMaximized())
                 showNormal();
-            restoreGeometry(QVX_ScreenFit::oFitSavedGeometry(oGeometry));
+            vRestoreStoredGeometry(oGeometry);
         }
         const QByteArray oState = oFile.value(QLatin1String(USF::kpszMainWindowState)).toByteArray();
         const bool bInputStored = oFile.value(QLatin1String(USF::kpszInputAvailable), false).toBool();
@@ -540,7 +540,8 @@ bool QVX_MainWindow::bFinishUserFile(QSettings &roFile)
     if (roFile.status() == QSettings::NoError)
         return true;
     slShowMessageBox(2, tr("Storing of user setting file failed:") + QLatin1Char(' ') +
-                            QDir::toNativeSeparators(roFile.fileName()));
+                            QDir::toNativeSeparators(roFile.fileName()) + QLatin1Char('\n') +
+                            QVX_SettingsFileText::sWriteFailureCause(roFile.fileName()));
     return false;
 }
 

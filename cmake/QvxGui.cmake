@@ -516,6 +516,10 @@ if(TARGET qvxgui)
   # Stored geometry fitted to a desktop's screen, and a maximised window
   # that keeps its size where no window manager maximises it again.
   qvx_add_xvfb_test(app.qvxwindowgeometry_test.xvfb qvxwindowgeometry_test app)
+  # on a screen 1000 pixels high, lower than the digital card's docks stacked
+  if(TEST app.qvxwindowgeometry_test.xvfb)
+    set_property(TEST app.qvxwindowgeometry_test.xvfb APPEND PROPERTY ENVIRONMENT "QVX_XVFB_SCREEN=1600x1000x24")
+  endif()
   # Assigned signals dragged from output to output within the output tree.
   qvx_add_xvfb_test(dialogs.qvxdlgchannellistoutput_test.xvfb qvxdlgchannellistoutput_test dialogs dragWithinTheTree)
   # "Open target directory" of the data file chooser reaches a stub opener

@@ -258,6 +258,11 @@ public:
     // User text of a project result code (not translated); codes without a
     // project text go through the acquisition control.
     QString sGetErrorText(uint32_t dwCode) const;
+    // The file the last failed store could not write and why (empty when the
+    // last store did not fail on a file): named in the error box with the
+    // code's text. GUI thread.
+    const QString& sGetFailedFile() const { return m_sFailedFile; }
+    const QString& sGetFailedCause() const { return m_sFailedCause; }
     // True when the project info form or the file info form has fields.
     bool bHasProjectInfos() const
     {
@@ -564,4 +569,6 @@ private:
     uint32_t dwFailOpen(uint32_t dwCode);
 
     QString m_sLastArchive;
+    QString m_sFailedFile;
+    QString m_sFailedCause;
 };

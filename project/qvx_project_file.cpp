@@ -167,6 +167,7 @@ bool QVX_Project::bWriteProjectFileAt(const QString& sPath, const std::function<
     oTemp.setAutoRemove(false);
     if (!oTemp.open()) {
         qWarning().noquote() << "Project file" << sPath << "cannot be written:" << oTemp.errorString();
+        m_sFailedCause = oTemp.errorString();
         return false;
     }
     const QString sTemp = oTemp.fileName();

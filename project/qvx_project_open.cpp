@@ -169,7 +169,15 @@ bool QVX_Project::bIsProjectFile(const QString& sPath)
     // What the project writer makes: an INI file the settings library reads
     // without a format error, holding the keys every project file has. Any
     // other file (random bytes, another program's settings) is refused
-    // before anything is written beside it.
+    // before anything is written beside it. The format is checked on the
+    // file's own text: the library's status tells of a format error only on
+    // its first read of a path, so a second open would pass unchecked.
+    {
+        QFile oText(sPath);
+        if (!oText.open(QIODevice::ReadOnly) || oText.size() > QVX_SetupFileLimits::kMaxFileBytes
+            || !QVX_SettingsFileText::bIniTextSound(oText.readAll()))
+            return false;
+    }
     QSettings oFile(sPath, QSettings::IniFormat);
     if (oFile.status() != QSettings::NoError)
         return false;

@@ -4,6 +4,7 @@
 // project, and what a save brings into the folder (calculation results,
 // imports, easy-generator setup and signals, the acquired data).
 #include "project/qvx_project.h"
+#include "settings/qvx_settingsfiletext.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -129,11 +130,15 @@ bool QVX_Project::bTargetFolderAllowed(const QString& sTargetFile, const QString
 
 uint32_t QVX_Project::dwStoreProject(const ProjectData& oRecord, bool bTemplateCopy, bool bKeepData)
 {
+    m_sFailedFile.clear();
+    m_sFailedCause.clear();
     // Clearing the target must never reach a folder the user still needs.
     if (m_bCreating && !bTargetFolderAllowed(oRecord.sFilePath, m_oData.sFilePath, true))
         return 2;
     if (!QDir().mkpath(QFileInfo(oRecord.sFilePath).absolutePath())) {
         qWarning().noquote() << "Project folder for" << oRecord.sFilePath << "cannot be created";
+        m_sFailedFile = oRecord.sFilePath;
+        m_sFailedCause = QVX_SettingsFileText::sWriteFailureCause(oRecord.sFilePath);
         return 2;
     }
     // 1.
@@ -180,8 +185,12 @@ uint32_t QVX_Project::dwStoreProject(const ProjectData& oRecord, bool bTemplateC
         }
         oFile.endGroup();
     });
-    if (!bWritten)
+    if (!bWritten) {
+        m_sFailedFile = m_oData.sFilePath;
+        if (m_sFailedCause.isEmpty())
+            m_sFailedCause = QVX_SettingsFileText::sWriteFailureCause(m_oData.sFilePath);
         return 2;
+    }
     // 14.
     m_poSettings->vUpdateRecentConfigInfo(m_oData.sFilePath, m_oData.sDescription);
     // 15.

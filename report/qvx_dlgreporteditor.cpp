@@ -3,6 +3,7 @@
 
 #include "project/projectdata.h"
 #include "project/qvx_project.h"
+#include "widgets/qvx_screenfit.h"
 #include "report/qvx_dlgreportitemeditor.h"
 #include "report/qvx_horizontalruler.h"
 #include "report/qvx_papersizes.h"
@@ -492,7 +493,7 @@ void QVX_DlgReportEditor::vRestoreState()
     if (ro.dZoomFactor >= kZoomMin / 50.0 && ro.dZoomFactor <= kZoomMax / 50.0)
         dZoomFactor = ro.dZoomFactor;
     if (!ro.oGeometry.isEmpty())
-        restoreGeometry(ro.oGeometry);
+        restoreGeometry(QVX_ScreenFit::oFitSavedGeometry(ro.oGeometry));
     if (ro.llSplitterSizes.size() == 2)
         poSplitter->setSizes({ro.llSplitterSizes[0], ro.llSplitterSizes[1]});
 }

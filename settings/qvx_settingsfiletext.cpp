@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/qvx_settingsfiletext.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QDateTime>
 #include <QDir>
@@ -171,9 +172,91 @@ void vAppendValue(const QVariant &v, QByteArray &roOut)
     vAppendString(sValueText(v), roOut);
 }
 
+bool bIniSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The next logical line of an INI text from riPos on, [riStart, riEnd),
+// with the position of its first unquoted "=" (or -1): leading white space
+// and blank lines are skipped, a line break inside quotes or after a
+// backslash continues the line, a ";" at the start of a line makes it a
+// comment and an unquoted one later ends the line. False at the end.
+bool bNextIniLine(const QByteArray &abText, int &riPos, int &riStart, int &riEnd, int &riEquals)
+{
+    const int lSize = abText.size();
+    bool bQuoted = false;
+    riEquals = -1;
+    int lStart = riPos;
+    while (lStart < lSize && bIniSpace(abText.at(lStart)))
+        ++lStart;
+    int i = lStart;
+    while (i < lSize) {
+        const char c = abText.at(i++);
+        if (c == '=') {
+            if (!bQuoted && riEquals < 0)
+                riEquals = i - 1;
+        } else if (c == '\n' || c == '\r') {
+            if (i == lStart + 1) {
+                ++lStart;
+            } else if (!bQuoted) {
+                --i;
+                break;
+            }
+        } else if (c == '\\') {
+            if (i < lSize) {
+                const char cNext = abText.at(i++);
+                if (i < lSize) {
+                    const char cAfter = abText.at(i);
+                    if ((cNext == '\n' && cAfter == '\r') || (cNext == '\r' && cAfter == '\n'))
+                        ++i;
+                }
+            }
+        } else if (c == '"') {
+            bQuoted = !bQuoted;
+        } else if (c == ';') {
+            if (i == lStart + 1) {
+                while (i < lSize && abText.at(i) != '\n' && abText.at(i) != '\r')
+                    ++i;
+                while (i < lSize && bIniSpace(abText.at(i)))
+                    ++i;
+                lStart = i;
+            } else if (!bQuoted) {
+                --i;
+                break;
+            }
+        }
+    }
+    riPos = i;
+    riStart = lStart;
+    riEnd = i;
+    return riEnd > riStart;
+}
+
 }  // namespace
 
 namespace QVX_SettingsFileText {
+
+bool bIniTextSound(const QByteArray &abText)
+{
+    // A byte order mark is no white space to the library: a head after
+    // one is a line without "=".
+    int lPos = 0;
+    int lStart = 0;
+    int lEnd = 0;
+    int lEquals = -1;
+    while (bNextIniLine(abText, lPos, lStart, lEnd, lEquals)) {
+        const char cFirst = abText.at(lStart);
+        if (cFirst == '[') {
+            const int lClose = abText.indexOf(']', lStart);
+            if (lClose < 0 || lClose >= lEnd)
+                return false;
+        } else if (lEquals < 0 && cFirst != ';') {
+            return false;
+        }
+    }
+    return true;
+}
 
 QByteArray oIniText(const QSettings &roFile)
 {
@@ -257,6 +340,24 @@ bool bDiskFull(const QString &sFolder, qint64 llNeeded)
 {
     const QStorageInfo oStorage(sFolder);
     return oStorage.isValid() && oStorage.bytesAvailable() < llNeeded;
+}
+
+QString sWriteFailureCause(const QString &sPath)
+{
+    const QFileInfo oFile(sPath);
+    const QString sFolder = oFile.absolutePath();
+    const QFileInfo oFolder(sFolder);
+    const auto tr = [](const char *pszText) { return QCoreApplication::translate("QVX_SettingsFileText", pszText); };
+    if (!oFolder.isDir())
+        return tr("The folder %1 does not exist.").arg(QDir::toNativeSeparators(sFolder));
+    // A settings file is a few kilobytes; less room than that is a full disk.
+    if (bDiskFull(sFolder, 64 * 1024))
+        return tr("No space is left on the device.");
+    if (!oFolder.isWritable())
+        return tr("The folder %1 cannot be written to.").arg(QDir::toNativeSeparators(sFolder));
+    if (oFile.exists() && (oFile.isDir() || !oFile.isWritable()))
+        return tr("The file cannot be written to.");
+    return tr("The file could not be written completely.");
 }
 
 }  // namespace QVX_SettingsFileText

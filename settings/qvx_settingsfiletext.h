@@ -29,6 +29,15 @@ QByteArray oIniText(const QSettings &roFile);
 /// whole (nothing is then promised of its contents).
 bool bWriteWithoutDiskSync(QSettings &roFile);
 
+/// True when the settings library reads the text without a format error:
+/// every section head closes its "[" on its own line, and every other line
+/// holds an unquoted "=" (lines are split, quoted, escaped and commented as
+/// the library reads them). The library reports a format error only the
+/// first time it reads a file and answers from its cache after that, even
+/// to a new settings object, so a check that must hold on every read reads
+/// the text itself. Any thread.
+bool bIniTextSound(const QByteArray &abText);
+
 /// A settings file is saved into a hidden temporary beside it, which is
 /// renamed over it once complete: this is the temporary's pattern for
 /// QTemporaryFile, "." + the file name + ".XXXXXX" in the file's folder.
@@ -41,5 +50,10 @@ int lRemoveStaleTemporaries(const QString &sTarget);
 /// True when a write of llNeeded bytes into sFolder failed for want of
 /// space: its file system has fewer bytes free.
 bool bDiskFull(const QString &sFolder, qint64 llNeeded);
+/// Why a file at sPath could not be written, for the user's error box: its
+/// folder is missing or no folder, the disk is full, the folder or the file
+/// is not writable, or (none of these seen) that it could not be written
+/// whole. Looks only; writes nothing. GUI thread.
+QString sWriteFailureCause(const QString &sPath);
 
 }  // namespace QVX_SettingsFileText

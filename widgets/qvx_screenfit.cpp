@@ -25,7 +25,20 @@ void vFitSide(qint64 llStart, qint64 llLength, qint64 llAvailStart, qint64 llAva
     rlLength = static_cast<int>(llLength);
 }
 
+// A side's length from its two stored edges (QRect keeps the last pixel):
+// in 64-bit, where QRect::width() overflows on extreme corners.
+qint64 llSide(int lFirst, int lLast)
+{
+    return qint64(lLast) - qint64(lFirst) + 1;
+}
+
 } // namespace
+
+QRect QVX_ScreenFit::oFitRectInto(const QRect &oStored, const QRect &oAvailable)
+{
+    return oFitInto(oStored.left(), oStored.top(), llSide(oStored.left(), oStored.right()),
+                    llSide(oStored.top(), oStored.bottom()), oAvailable, QSize());
+}
 
 QRect QVX_ScreenFit::oFitInto(qint64 llX, qint64 llY, qint64 llWidth, qint64 llHeight, const QRect &oAvailable,
                               const QSize &oEmptySize)
@@ -62,8 +75,10 @@ QByteArray QVX_ScreenFit::oFitSavedGeometry(const QByteArray &oSaved)
     quint16 wMajor = 0;
     quint16 wMinor = 0;
     oIn >> dwMagic >> wMajor >> wMinor;
-    if (oIn.status() != QDataStream::Ok || dwMagic != kMagic || wMajor < 1 || wMajor > 3)
-        return oSaved;
+    // Version 0 is read as 1.0 by restoreGeometry, which takes every major
+    // version up to its own (3).
+    if (oIn.status() != QDataStream::Ok || dwMagic != kMagic || wMajor > 3)
+        return QByteArray();
     QRect oFrame;
     QRect oNormal;
     qint32 lScreen = 0;
@@ -77,15 +92,18 @@ QByteArray QVX_ScreenFit::oFitSavedGeometry(const QByteArray &oSaved)
     if (wMajor > 2)
         oIn >> oClient;
     if (oIn.status() != QDataStream::Ok)
-        return oSaved;
+        return QByteArray();
 
-    const QRect oFrameFit = oFitIntoScreen(oFrame.x(), oFrame.y(), oFrame.width(), oFrame.height(), QSize());
+    const QRect oFrameFit = oFitIntoScreen(oFrame.left(), oFrame.top(), llSide(oFrame.left(), oFrame.right()),
+                                           llSide(oFrame.top(), oFrame.bottom()), QSize());
     // The frame's borders as stored, each kept to what a frame can be, go
     // round the fitted frame's inside.
-    const auto lBorder = [](int l) { return std::clamp(l, 0, 64); };
+    const auto lBorder = [](int lOuter, int lInner) {
+        return static_cast<int>(std::clamp<qint64>(qint64(lInner) - qint64(lOuter), 0, 64));
+    };
     const QRect oBase = oClient.isValid() ? oClient : (oNormal.isValid() ? oNormal : oFrame);
-    const QMargins oBorders(lBorder(oBase.left() - oFrame.left()), lBorder(oBase.top() - oFrame.top()),
-                            lBorder(oFrame.right() - oBase.right()), lBorder(oFrame.bottom() - oBase.bottom()));
+    const QMargins oBorders(lBorder(oFrame.left(), oBase.left()), lBorder(oFrame.top(), oBase.top()),
+                            lBorder(oBase.right(), oFrame.right()), lBorder(oBase.bottom(), oFrame.bottom()));
     const QRect oInside = oFrameFit.marginsRemoved(oBorders);
     // The normal rectangle is what the window takes when it leaves the
     // maximised state: it must fit as well, with its frame. A window that
@@ -94,9 +112,9 @@ QByteArray QVX_ScreenFit::oFitSavedGeometry(const QByteArray &oSaved)
     // takes the fitted window's.
     const QRect oNormalFit =
         oNormal.isValid()
-            ? oFitIntoScreen(qint64(oNormal.x()) - oBorders.left(), qint64(oNormal.y()) - oBorders.top(),
-                             qint64(oNormal.width()) + oBorders.left() + oBorders.right(),
-                             qint64(oNormal.height()) + oBorders.top() + oBorders.bottom(), QSize())
+            ? oFitIntoScreen(qint64(oNormal.left()) - oBorders.left(), qint64(oNormal.top()) - oBorders.top(),
+                             llSide(oNormal.left(), oNormal.right()) + oBorders.left() + oBorders.right(),
+                             llSide(oNormal.top(), oNormal.bottom()) + oBorders.top() + oBorders.bottom(), QSize())
                   .marginsRemoved(oBorders)
             : oInside;
 

@@ -25,12 +25,19 @@ QRect oFitInto(qint64 llX, qint64 llY, qint64 llWidth, qint64 llHeight, const QR
 // kept within the integer range.
 QRect oFitIntoScreen(qint64 llX, qint64 llY, qint64 llWidth, qint64 llHeight, const QSize &oEmptySize);
 
+// A stored rectangle inside oAvailable as oFitInto (no empty size): its
+// sides are taken from its corners in 64-bit, since a rectangle read from a
+// file may span more than the integer range.
+QRect oFitRectInto(const QRect &oStored, const QRect &oAvailable);
+
 // A window geometry as QWidget::saveGeometry wrote it (from a setup or a
 // user settings file), its frame, normal and client rectangles fitted into
 // the available area of the screen that holds the stored frame's corner (as
-// oFitIntoScreen), for QWidget::restoreGeometry. Bytes of another layout or
-// version come back unchanged (restoreGeometry refuses what it cannot read).
-// GUI thread.
+// oFitIntoScreen), for QWidget::restoreGeometry. Every length and border is
+// taken in 64-bit from the stored corners. Bytes this cannot read (another
+// layout, a version restoreGeometry would not take, too short) come back
+// empty, which restoreGeometry refuses: no stored rectangle reaches a window
+// unfitted. GUI thread.
 QByteArray oFitSavedGeometry(const QByteArray &oSaved);
 
 } // namespace QVX_ScreenFit

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qvxe_log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -50,15 +54,30 @@ int64_t llNowNs()
 // Opens the log for one write (log mutex held; the path is set) and puts
 // a pending repeat count out first. Opened and closed per message, so a
 // crash loses nothing written.
+//
+// The log starts anew at the first write of the process by truncating a
+// regular file at its path; nothing at the path is ever removed or replaced.
+// A path that names something else (a device, a pipe, a link) is written to
+// as named, without truncation; one that cannot be written (a folder, a pipe
+// nobody reads) leaves the message unwritten. The open never waits: a pipe
+// without a reader refuses it, and a full one drops the line.
 FILE* pfOpenLocked(LogState& ro)
 {
+    int lFlags = O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     if (ro.bFirstWrite) {
         ro.bFirstWrite = false;
-        std::remove(ro.sPath.c_str());
+        struct stat stAt;
+        if (lstat(ro.sPath.c_str(), &stAt) == 0 && S_ISREG(stAt.st_mode))
+            lFlags |= O_TRUNC;
     }
-    FILE* pFile = std::fopen(ro.sPath.c_str(), "a");
-    if (!pFile)
+    const int lFd = open(ro.sPath.c_str(), lFlags, 0644);
+    if (lFd < 0)
         return nullptr;
+    FILE* pFile = fdopen(lFd, "a");
+    if (!pFile) {
+        close(lFd);
+        return nullptr;
+    }
     if (ro.dwRepeatCount != 0) {
         std::fprintf(pFile, "              ... repeated %u times\n", ro.dwRepeatCount);
         ro.dwRepeatCount = 0;

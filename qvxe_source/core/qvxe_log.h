@@ -36,7 +36,10 @@ std::atomic<int32_t>* plGetDebugLevelStorage();
 
 // Sets the file the log writes to; the log keeps its own copy, so the text
 // may be released right after. Null stops the log. Takes effect with the
-// next message; only the first write of the process deletes an old file.
+// next message; only the first write of the process starts an old log
+// anew, by truncating a regular file at the path. Nothing at the path is
+// removed: a device or pipe is written to as named, a folder or a pipe
+// without a reader gets nothing.
 void vSetLogPath(const char* pszPath);
 
 // Test hooks. vSetLogClockForTest replaces the monotonic clock (nanoseconds)

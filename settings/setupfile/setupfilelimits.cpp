@@ -130,10 +130,11 @@ bool QVX_SetupFileLimits::bSafeTaggedValues(const QByteArray& baText, const QStr
     constexpr uint32_t kPixmap = 65, kImage = 70, kBitmap = 73;
     for (int i = baText.indexOf(baTag); i >= 0; i = baText.indexOf(baTag, i + baTag.size())) {
         // A tagged value starts a value or a list item ("=", "," or an
-        // opening quote before it); anywhere else the tag is part of a text
-        // ("@@Variant(", "@String(@Variant(").
+        // opening quote before it, the blanks and tabs the library skips
+        // between); anywhere else the tag is part of a text ("@@Variant(",
+        // "@String(@Variant(").
         int lBefore = i - 1;
-        while (lBefore >= 0 && baText.at(lBefore) == ' ')
+        while (lBefore >= 0 && (baText.at(lBefore) == ' ' || baText.at(lBefore) == '\t'))
             --lBefore;
         if (lBefore < 0 || !(baText.at(lBefore) == '=' || baText.at(lBefore) == ',' || baText.at(lBefore) == '"'))
             continue;

@@ -472,6 +472,11 @@ void QVX_ProjectRoadsTest::notAProject_data()
     QTest::newRow("INI with junk lines") << QByteArray("[General]\nthis is no project\n=====\n[x\nkey value\n");
     QTest::newRow("another program's settings") << QByteArray("[Window]\nWidth=640\nHeight=480\n");
     QTest::newRow("empty") << QByteArray();
+    // Project keys in a text the settings library refuses: it says so only
+    // on its first read of the path.
+    QTest::newRow("project keys, head not closed") << QByteArray("[General\nProjectFileVersion=5015\n");
+    QTest::newRow("project keys and a line without =")
+        << QByteArray("[General]\nProjectFileVersion=5015\nCurrentFile=x.qvxdat\nnot a key\n");
 }
 
 void QVX_ProjectRoadsTest::notAProject()
@@ -488,14 +493,19 @@ void QVX_ProjectRoadsTest::notAProject()
         QVERIFY(oFile.open(QIODevice::WriteOnly));
         oFile.write(abContent);
     }
-    QVX_BoxRecorder oBoxes;
-    A oFiles("QFileDialog", A::actSelectFile(sPath));
-    m_poWindow->poActFileProjectOpen->trigger();
-    QVERIFY2(oFiles.bAnswered(), qPrintable(oFiles.sGetFailure()));
-    QCOMPARE(oBoxes.m_lsBoxes, QStringList{"Open Project: Error: The file is not a project file.\nPath: " + sPath});
-    QCOMPARE(QDir(sFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"x.qvxprj"});
-    QCOMPARE(m_poWindow->poGetProject()->oGetData().sFilePath, sBefore);
-    QVERIFY(m_poWindow->poGetProject()->bIsOpen());
+    // Refused on every try, not only the first.
+    for (int lTry = 1; lTry <= 2; ++lTry) {
+        QVX_BoxRecorder oBoxes;
+        A oFiles("QFileDialog", A::actSelectFile(sPath));
+        m_poWindow->poActFileProjectOpen->trigger();
+        QVERIFY2(oFiles.bAnswered(), qPrintable(oFiles.sGetFailure()));
+        QVERIFY2(oBoxes.m_lsBoxes == QStringList{"Open Project: Error: The file is not a project file.\nPath: " + sPath},
+                 qPrintable(QString("try %1: %2").arg(lTry).arg(oBoxes.m_lsBoxes.join("; "))));
+        QCOMPARE(QDir(sFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{"x.qvxprj"});
+        QCOMPARE(m_poWindow->poGetProject()->oGetData().sFilePath, sBefore);
+        QVERIFY(m_poWindow->poGetProject()->bIsOpen());
+    }
 }
 
 void QVX_ProjectRoadsTest::dataFileDeleted()

@@ -297,7 +297,7 @@ void QVX_UserSettingsStoreTest::layout()
 }
 
 // A path below a regular file cannot be written: an error box names it and
-// nothing is stored elsewhere. A file that cannot be read is reported.
+// the cause, and nothing is stored elsewhere. A file that cannot be read is reported.
 void QVX_UserSettingsStoreTest::failedWritesAndReads()
 {
     QVX_MainWindow *poWindow = poBuild();
@@ -317,7 +317,9 @@ void QVX_UserSettingsStoreTest::failedWritesAndReads()
         else
             poWindow->slStoreQVXUserSettings(sBad);
         QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
-        QCOMPARE(oAnswer.sGetText(), "Storing of user setting file failed: " + sBad);
+        // The box names the file and why it could not be written.
+        QCOMPARE(oAnswer.sGetText(),
+                 "Storing of user setting file failed: " + sBad + "\nThe folder " + sBlocker + " does not exist.");
         QCOMPARE(oAnswer.eGetIcon(), QMessageBox::Critical);
     }
     QVERIFY(!QFile::exists(sDefault));

@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Stored window geometry meets the screen it is restored on. The program
-// (runQuvex6, demo digitizer) is started with a user settings file named on
-// its command line that holds nothing but a MainWindowGeometry far larger
-// than any screen, written in QWidget::saveGeometry's layout: the window
-// opens inside the screen's available area. A second row loads a setup the
-// program wrote of its own (maximised) window: the window keeps its size.
+// (runQuvex6) is started with a user settings file named on its command
+// line that holds nothing but a MainWindowGeometry in QWidget::saveGeometry's
+// layout, one row each: far larger than any screen, a version-0 maximised
+// window whose normal rectangle lies far off the screen, corners at the
+// integer limits, bytes cut short, a version no reader takes. The window, and
+// every display in it, lies inside the screen's available area, and so does
+// every size the window was mapped with. Rows without a stored geometry on
+// each demo card check the first window, which the docks of the default
+// layout made taller than the screen. A last row loads a setup the program
+// wrote of its own (maximised) window: the window keeps its size.
 #include "qvx_mainwindow.h"
+#include "displays/qvx_basedisplayscreen.h"
 #include "tests/guisupport/qvxprogramrow.h"
 #include "tests/support/qvx_testpaths.h"
 
@@ -16,7 +22,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
+#include <QWindow>
 
+#include <climits>
 #include <cstdio>
 
 namespace {
@@ -25,23 +33,62 @@ using qvxrow::vCheck;
 QString g_sDir;
 bool g_bDone = false;
 
-// saveGeometry's layout (version 3.0) of a window at (0, 0) of w x h.
-QByteArray oStoredGeometry(int w, int h)
+// saveGeometry's layout of a window with the given frame and normal
+// rectangles (the client rectangle of version 3 is the normal one), as the
+// corners QRect keeps.
+QByteArray oStoredGeometry(quint16 wMajor, const QRect &oFrame, const QRect &oNormal, bool bMaximised)
 {
     QByteArray o;
     QDataStream s(&o, QIODevice::WriteOnly);
     s.setVersion(QDataStream::Qt_4_0);
-    const QRect oFrame(0, 0, w, h);
-    const QRect oClient(0, 20, w, h - 20);
-    s << quint32(0x1D9D0CB) << quint16(3) << quint16(0) << oFrame << oClient << qint32(0) << quint8(0) << quint8(0)
-      << qint32(w) << oClient;
+    s << quint32(0x1D9D0CB) << wMajor << quint16(0) << oFrame << oNormal << qint32(0) << quint8(bMaximised ? 1 : 0)
+      << quint8(0);
+    if (wMajor > 1)
+        s << qint32(0);
+    if (wMajor > 2)
+        s << oNormal;
     return o;
+}
+
+QRect oCorners(int x1, int y1, int x2, int y2)
+{
+    return QRect(QPoint(x1, y1), QPoint(x2, y2));
 }
 
 QString sRect(const QRect &o)
 {
     return QString("%1x%2 at %3,%4").arg(o.width()).arg(o.height()).arg(o.x()).arg(o.y());
 }
+
+// Every size the main window was exposed with: the sizes it was mapped with
+// and drawn at, which a watcher of the window's events sees. Installed when
+// the program makes its application object; it only looks.
+struct ExposedSizes : QObject {
+    QList<QRect> loSeen;
+    bool eventFilter(QObject *poObject, QEvent *poEvent) override
+    {
+        if (poEvent->type() == QEvent::Expose && poObject->isWindowType()) {
+            QVX_MainWindow *poWindow = qvxrow::poFindWindow();
+            auto *poQWindow = static_cast<QWindow *>(poObject);
+            if (poWindow && poWindow->windowHandle() == poQWindow && poQWindow->isExposed())
+                loSeen.append(poQWindow->frameGeometry());
+        }
+        return false;
+    }
+};
+ExposedSizes *g_poExposed = nullptr;
+// The test programs of a folder share their start-up: only this test's rows
+// watch.
+bool g_bWatch = false;
+void vWatchExposedSizes()
+{
+    if (!g_bWatch)
+        return;
+    delete g_poExposed;
+    g_poExposed = new ExposedSizes;
+    QCoreApplication::instance()->installEventFilter(g_poExposed);
+}
+Q_COREAPP_STARTUP_FUNCTION(vWatchExposedSizes)
 
 void vCheckInsideScreen(QVX_MainWindow *poWindow)
 {
@@ -55,6 +102,16 @@ void vCheckInsideScreen(QVX_MainWindow *poWindow)
     const QRect oAllowed(oArea.topLeft(), bOffscreen ? oArea.size() * 2 : oArea.size());
     vCheck(oAllowed.contains(poWindow->frameGeometry()) && oArea.contains(poWindow->frameGeometry().topLeft()),
            "the window " + sRect(poWindow->frameGeometry()) + " is not fitted to the screen's " + sRect(oArea));
+    if (g_poExposed)
+        for (const QRect &oSeen : g_poExposed->loSeen)
+            vCheck(oSeen.width() <= oAllowed.width() && oSeen.height() <= oAllowed.height(),
+                   "the window was exposed at " + sRect(oSeen) + " on the screen's " + sRect(oArea));
+    for (const QVX_BaseDisplayScreen *poScreen : poWindow->findChildren<QVX_BaseDisplayScreen *>())
+        vCheck(poScreen->width() <= oAllowed.width() && poScreen->height() <= oAllowed.height(),
+               QString("a display's picture is %1x%2 on the screen's %3")
+                   .arg(poScreen->width())
+                   .arg(poScreen->height())
+                   .arg(sRect(oArea)));
     g_bDone = true;
     poWindow->close();
 }
@@ -93,20 +150,53 @@ int main()
     g_sDir = QString(QVX_TEST_TMPDIR) + "/qvxwindowgeometry";
     QDir(g_sDir).removeRecursively();
     QDir().mkpath(g_sDir);
-    const QString sUserFile = g_sDir + "/huge.qvxusr";
-    {
-        QSettings oFile(sUserFile, QSettings::IniFormat);
-        oFile.setValue("MainWindowGeometry", oStoredGeometry(32767, 32767));
-    }
+    g_bWatch = true;
 
-    qvxrow::Row oHuge;
-    oHuge.sName = "qvxwindowgeometry_huge";
-    oHuge.lsArgs = QStringList{"-sn100000", sUserFile};
-    oHuge.fnRun = &vCheckInsideScreen;
-    oHuge.fnChecked = [] { return g_bDone; };
-    oHuge.sNotChecked = "the window's geometry was not checked";
-    oHuge.sPass = "a stored 32767 x 32767 window opens inside the screen";
-    int lResult = qvxrow::lRun(oHuge);
+    struct GeometryRow {
+        const char *pszName;
+        QByteArray abGeometry;  // empty: no user settings file
+        QString sCard;
+    };
+    const QByteArray abWhole = oStoredGeometry(3, QRect(0, 0, 32767, 32767), QRect(0, 20, 32767, 32747), false);
+    const std::vector<GeometryRow> voRows = {
+        {"32767 x 32767", abWhole, "-sn100000"},
+        {"version 0, maximised, normal rectangle far to the left",
+         oStoredGeometry(0, QRect(0, 0, 100, 100), oCorners(-32767, 20, 0, 32786), true), "-sn100000"},
+        {"corners at the integer limits",
+         oStoredGeometry(3, oCorners(INT_MIN, INT_MIN, INT_MAX, INT_MAX), oCorners(INT_MIN + 1, 20, INT_MAX, INT_MAX),
+                         false),
+         "-sn100000"},
+        {"corners at the limits, maximised, version 1",
+         oStoredGeometry(1, oCorners(INT_MIN, 20, -1, INT_MAX), oCorners(-1, INT_MIN, INT_MAX, 0), true), "-sn100000"},
+        {"cut short", abWhole.left(30), "-sn100000"},
+        {"a later version", oStoredGeometry(4, QRect(0, 0, 32767, 32767), QRect(0, 20, 32767, 32747), false),
+         "-sn100000"},
+        {"no stored geometry, demo digitizer", QByteArray(), "-sn100000"},
+        {"no stored geometry, demo generator", QByteArray(), "-sn100001"},
+        {"no stored geometry, demo digital I/O card", QByteArray(), "-sn100002"},
+    };
+    int lResult = 0;
+    int lIndex = 0;
+    for (const GeometryRow &roRow : voRows) {
+        qvxrow::Row oRow;
+        oRow.sName = QString("qvxwindowgeometry_%1").arg(lIndex);
+        oRow.lsArgs = QStringList{roRow.sCard};
+        if (!roRow.abGeometry.isEmpty()) {
+            const QString sUserFile = g_sDir + QString("/stored%1.qvxusr").arg(lIndex);
+            QSettings oFile(sUserFile, QSettings::IniFormat);
+            oFile.setValue("MainWindowGeometry", roRow.abGeometry);
+            oRow.lsArgs << sUserFile;
+        }
+        ++lIndex;
+        g_bDone = false;
+        if (g_poExposed)
+            g_poExposed->loSeen.clear();
+        oRow.fnRun = &vCheckInsideScreen;
+        oRow.fnChecked = [] { return g_bDone; };
+        oRow.sNotChecked = "the window's geometry was not checked";
+        oRow.sPass = QString("%1: the window opens inside the screen").arg(roRow.pszName);
+        lResult |= qvxrow::lRun(oRow);
+    }
 
     g_bDone = false;
     qvxrow::Row oLoad;

@@ -1056,6 +1056,9 @@ void QvxProjectSaveTest::failedWriteLosesNothing()
     oRun("chattr", {"-i", sFolder});
     QCOMPARE(dwResult, 2u);
     QCOMPARE(m_poProject->sGetErrorText(dwResult), QStringLiteral("File could not be opened."));
+    // The box names the file and a cause beside the code's text.
+    QCOMPARE(m_poProject->sGetFailedFile(), sFolder + "/R.qvxprj");
+    QCOMPARE(m_poProject->sGetFailedCause(), QStringLiteral("Operation not permitted"));
     QVERIFY(!m_poProject->bStored);
     QCOMPARE(oReadFile(sFolder + "/R.qvxprj"), oOld);
     QVERIFY(QDir(sFolder).entryList(QDir::Files | QDir::Hidden).filter(".R.qvxprj").isEmpty());

@@ -94,8 +94,14 @@ private Q_SLOTS:
     void sameBytesAsTheLibrary();
     void randomKeysAndValues();
     void failedWriteIsTold();
+    void formatCheckAgreesWithTheLibrary_data();
+    void formatCheckAgreesWithTheLibrary();
+    void randomTextsFormatCheck();
 
 private:
+    // The library's verdict on a text it reads for the first time (a path
+    // of its own, every section read).
+    bool bLibraryReadsSound(const QByteArray& abText);
     // Writes the keys of fnFill once through the library and once without
     // the disk sync; both files' bytes, and the keys the second object
     // reads back.
@@ -248,6 +254,66 @@ void QVX_SettingsFileTextTest::failedWriteIsTold()
     oFile.setValue("a", 1);
     QVERIFY(!QVX_SettingsFileText::bWriteWithoutDiskSync(oFile));
     QVERIFY(QFileInfo(sPath).isDir());
+}
+
+bool QVX_SettingsFileTextTest::bLibraryReadsSound(const QByteArray& abText)
+{
+    const QString sPath = m_oDir.filePath(QString("read%1.ini").arg(m_lFile++));
+    {
+        QFile oFile(sPath);
+        if (!oFile.open(QIODevice::WriteOnly) || oFile.write(abText) != abText.size())
+            return false;
+    }
+    QSettings oFile(sPath, QSettings::IniFormat);
+    oFile.allKeys();
+    return oFile.status() == QSettings::NoError;
+}
+
+void QVX_SettingsFileTextTest::formatCheckAgreesWithTheLibrary_data()
+{
+    QTest::addColumn<QByteArray>("abText");
+    QTest::addColumn<bool>("bSound");
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("keys, blank lines, comments") << QByteArray("\n  \n; note\n[General]\na=1\n\n[g]\nb = 2 ; tail\n") << true;
+    QTest::newRow("head not closed") << QByteArray("[General\nProjectFileVersion=5015\n") << false;
+    QTest::newRow("head closed on a later line") << QByteArray("[General\n]\na=1\n") << false;
+    QTest::newRow("head with text after it") << QByteArray("[g]x\na=1\n") << true;
+    QTest::newRow("line without =") << QByteArray("[g]\na=1\njust words\n") << false;
+    QTest::newRow("= only in quotes") << QByteArray("\"a=b\"\n") << false;
+    QTest::newRow("= only in a comment") << QByteArray("a;=b\n") << false;
+    QTest::newRow("quoted line break") << QByteArray("a=\"x\ny\"\nb=2\n") << true;
+    QTest::newRow("escaped line break") << QByteArray("a=x\\\r\nnext\nb=2\n") << true;
+    QTest::newRow("hash comment") << QByteArray("# not a comment here\na=1\n") << false;
+    QTest::newRow("byte order mark before a head") << QByteArray("\xef\xbb\xbf[General]\na=1\n") << false;
+    QTest::newRow("carriage returns") << QByteArray("[General]\r\na=1\r\r\n") << true;
+}
+
+void QVX_SettingsFileTextTest::formatCheckAgreesWithTheLibrary()
+{
+    QFETCH(QByteArray, abText);
+    QFETCH(bool, bSound);
+    QCOMPARE(bLibraryReadsSound(abText), bSound);
+    QCOMPARE(QVX_SettingsFileText::bIniTextSound(abText), bSound);
+}
+
+void QVX_SettingsFileTextTest::randomTextsFormatCheck()
+{
+    // Short texts of the characters the library's line reader treats apart,
+    // each judged by the library on its first read.
+    static const char s_acPool[] = "ab=[]; \"\\\n\r\t";
+    std::mt19937 oRandom(218);
+    int lRefused = 0;
+    for (int lRound = 0; lRound < 2000; ++lRound) {
+        QByteArray abText;
+        for (uint32_t i = oRandom() % 24; i > 0; --i)
+            abText += s_acPool[oRandom() % (sizeof(s_acPool) - 1)];
+        const bool bLibrary = bLibraryReadsSound(abText);
+        lRefused += bLibrary ? 0 : 1;
+        QVERIFY2(QVX_SettingsFileText::bIniTextSound(abText) == bLibrary,
+                 qPrintable(QString("round %1: %2, library %3").arg(lRound).arg(QString::fromLatin1(abText.toPercentEncoding())).arg(bLibrary)));
+    }
+    // Both verdicts occur often enough to mean something.
+    QVERIFY2(lRefused > 200 && lRefused < 1800, qPrintable(QString::number(lRefused)));
 }
 
 QTEST_MAIN(QVX_SettingsFileTextTest)

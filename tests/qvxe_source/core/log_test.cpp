@@ -4,7 +4,9 @@
 // that every time stamp is known exactly.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -116,7 +118,7 @@ TEST_F(LogTest, LongMessageIsCutTo254Characters)
     EXPECT_EQ(sReadFile(m_sPath), "00000.000 ms: " + std::string(254, 'x'));
 }
 
-TEST_F(LogTest, FirstWriteOfProcessDeletesOldLogThenAppends)
+TEST_F(LogTest, FirstWriteOfProcessStartsOldLogAnewThenAppends)
 {
     {
         std::ofstream oOld(m_sPath);
@@ -135,6 +137,55 @@ TEST_F(LogTest, FirstWriteOfProcessDeletesOldLogThenAppends)
     vSetLogPath(sOther.c_str());
     vLogMessage(0, "third\n");
     EXPECT_EQ(sReadFile(sOther), "kept\n00000.000 ms: third\n");
+}
+
+// What the log path names is written to as it is or left alone, never
+// removed or replaced by a regular file; a pipe nobody reads and a folder
+// get nothing, and the writer does not wait for them.
+TEST_F(LogTest, PathNamingAPipeOrFolderIsNeverReplaced)
+{
+    struct Row {
+        const char* pszName;
+        bool bFolder;
+    };
+    for (const Row& oRow : {Row{"pipe", false}, Row{"folder", true}}) {
+        SCOPED_TRACE(oRow.pszName);
+        const std::string sPath = m_sDir + "/" + oRow.pszName;
+        rmdir(sPath.c_str());
+        std::remove(sPath.c_str());
+        ASSERT_EQ(oRow.bFolder ? mkdir(sPath.c_str(), 0755) : mkfifo(sPath.c_str(), 0644), 0);
+        vResetLogForTest();
+        vSetLogPath(sPath.c_str());
+        vLogMessage(0, "first\n");
+        vLogMessage(0, "second\n");
+        struct stat st;
+        ASSERT_EQ(lstat(sPath.c_str(), &st), 0);
+        EXPECT_TRUE(oRow.bFolder ? S_ISDIR(st.st_mode) : S_ISFIFO(st.st_mode));
+        if (oRow.bFolder) {
+            EXPECT_EQ(rmdir(sPath.c_str()), 0) << "the folder is no longer empty";
+        }
+    }
+}
+
+// A pipe with a reader gets the lines as written.
+TEST_F(LogTest, PipeWithAReaderGetsTheLines)
+{
+    const std::string sPath = m_sDir + "/read_pipe";
+    std::remove(sPath.c_str());
+    ASSERT_EQ(mkfifo(sPath.c_str(), 0644), 0);
+    const int lReader = open(sPath.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(lReader, 0);
+    vResetLogForTest();
+    vSetLogPath(sPath.c_str());
+    vLogMessage(0, "first\n");
+    vLogMessage(0, "second\n");
+    char acRead[128] = {};
+    const ssize_t llRead = read(lReader, acRead, sizeof(acRead) - 1);
+    close(lReader);
+    EXPECT_EQ(std::string(acRead, llRead > 0 ? size_t(llRead) : 0), "00000.000 ms: first\n00000.000 ms: second\n");
+    struct stat st;
+    ASSERT_EQ(lstat(sPath.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(LogTest, NothingIsWrittenWithoutPath)

@@ -163,5 +163,37 @@ TEST_F(CloseRaceTest, ABlockHeldOverTheCloseKeepsItsSamplesUntilFreed)
     EXPECT_EQ(QVXFile_dwCloseFile(m_hEngine, hOther), 0u);
 }
 
+// One call holding the file (the use every per-handle call takes for its
+// length) while another thread closes it: the close takes the file out of
+// the list at once, so no new call finds it, but returns only after the
+// held use is given back.
+TEST_F(CloseRaceTest, CloseReturnsOnlyAfterTheCallUsingTheFile)
+{
+    const std::vector<std::vector<int16_t>> oData = oChannels();
+    QVXE_FILE_HANDLE h = hFilled(oData);
+    ASSERT_NE(h, nullptr);
+    QVXEData::FileRef oHeld = m_poData->oAcquireFile(h);
+    ASSERT_TRUE(oHeld);
+    std::atomic<bool> bReturned{false};
+    std::atomic<uint32_t> dwResult{~0u};
+    std::thread oCloser([&] {
+        dwResult = QVXFile_dwCloseFile(m_hEngine, h);
+        bReturned = true;
+    });
+    // The close has begun once the handle names no file any more.
+    EXPECT_TRUE(qvxWaitUntil([&] { return !m_poData->oAcquireFile(h); }, std::chrono::seconds(30)));
+    // Given time to return, it does not while the use is held (a bound on a
+    // wait, not a time measured).
+    EXPECT_FALSE(qvxWaitUntil([&] { return bReturned.load(); }, std::chrono::milliseconds(300)))
+        << "the close returned while a call still used the file";
+    // The held file is still there to use (the address sanitizer would see
+    // one destroyed under the use).
+    EXPECT_GE(oHeld->lGetFileId(), 0);
+    oHeld.vReset();
+    EXPECT_TRUE(qvxWaitUntil([&] { return bReturned.load(); }, std::chrono::seconds(30)));
+    oCloser.join();
+    EXPECT_EQ(dwResult.load(), 0u);
+}
+
 }  // namespace
 }  // namespace qvxdata

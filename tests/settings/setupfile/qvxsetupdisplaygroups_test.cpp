@@ -303,6 +303,8 @@ private Q_SLOTS:
     void hostileFile();
     void taggedValues_data();
     void taggedValues();
+    void hostilePaletteColours_data();
+    void hostilePaletteColours();
 
 private:
     QString sPath(const char* pszName) const { return m_oHome.path() + QLatin1Char('/') + pszName; }
@@ -694,6 +696,49 @@ void QVX_SetupDisplayGroupsTest::taggedValues()
         return;
     }
     QCOMPARE(QVX_SetupFileLimits::bSafeTaggedValues(baText, "test"), bSafe);
+}
+
+void QVX_SetupDisplayGroupsTest::hostilePaletteColours_data()
+{
+    // The value of a display's first palette colour as it stands in the
+    // file after the "=", and whether the file may be read. A colour's spec
+    // byte (after the type word 0x43) beyond the library's models (0 to 5)
+    // is no colour: the colour itself would then carry an invalid model.
+    QTest::addColumn<QByteArray>("baValue");
+    QTest::addColumn<bool>("bSafe");
+    const QByteArray baBad("@Variant(\\0\\0\\0\\x43\\t\\xff\\xff\\x1\\x1\\x2\\x2\\x3\\x3\\0\\0)");
+    const QByteArray baGood("@Variant(\\0\\0\\0\\x43\\x1\\xff\\xff\\x1\\x1\\x2\\x2\\x3\\x3\\0\\0)");
+    QTest::newRow("spec byte 9") << baBad << false;
+    QTest::newRow("spec byte 9 after a tab") << "\t" + baBad << false;
+    QTest::newRow("spec byte 9 after blanks and tabs") << " \t \t" + baBad << false;
+    QTest::newRow("spec byte 9 in quotes after a tab") << "\"\t" + baBad + "\"" << false;
+    QTest::newRow("a whole colour after a tab") << "\t" + baGood << true;
+}
+
+void QVX_SetupDisplayGroupsTest::hostilePaletteColours()
+{
+    QFETCH(QByteArray, baValue);
+    QFETCH(bool, bSafe);
+    const QString sFile = sPath(QTest::currentDataTag() + QByteArray(".qvxcfg"));
+    oWriteAndRead(oRecordOf(kAnalog, true, 1), sFile);
+    QFile oIn(sFile);
+    QVERIFY(oIn.open(QIODevice::ReadOnly));
+    QByteArray baText = oIn.readAll();
+    oIn.close();
+    const QByteArray baKey("ColorPalette0\\BackgroundColor=");
+    const int lAt = baText.indexOf(baKey);
+    QVERIFY2(lAt >= 0, baText.constData());
+    const int lEnd = baText.indexOf('\n', lAt);
+    baText.replace(lAt + baKey.size(), lEnd - lAt - baKey.size(), baValue);
+    QCOMPARE(QVX_SetupFileLimits::bSafeTaggedValues(baText, "test"), bSafe);
+    if (!bSafe)
+        return;
+    // What the check lets through reads as whole colours.
+    const SetupRecord o = oReadText(sFile + ".edited", baText);
+    QCOMPARE(o.voAnalogDisplays.size(), 1);
+    const QColor oColour = o.voAnalogDisplays.at(0).voBackgroundColor.value(0);
+    QCOMPARE(static_cast<int>(oColour.spec()), static_cast<int>(QColor::Rgb));
+    QCOMPARE(oColour.alpha(), 0xff);
 }
 
 QTEST_MAIN(QVX_SetupDisplayGroupsTest)
