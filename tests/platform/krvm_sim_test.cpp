@@ -988,14 +988,20 @@ TEST_F(KrvmSimHolds, RefusedRunTimeFolderIsSaidAndTheHoldsStayTheUsers)
     ::testing::internal::CaptureStderr();
     krvm_drv_handle h = hOpen(0);
     const std::string sSaid = ::testing::internal::GetCapturedStderr();
-    ASSERT_NE(h, nullptr);
     EXPECT_NE(sSaid.find("run-time folder " + sRun + " is refused"), std::string::npos) << sSaid;
     EXPECT_NE(sSaid.find("others may write to it"), std::string::npos) << sSaid;
+    EXPECT_FALSE(sRead(sRun + "/krvm_sim/demo100000.lock").size()) << "a hold in the refused folder";
     const std::string sOwn = "/tmp/krvm_sim-" + std::to_string(::geteuid());
     struct stat st{};
     ASSERT_EQ(::lstat(sOwn.c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0) << std::oct << st.st_mode;
-    EXPECT_TRUE(bHeld(sOwn + "/demo100000.lock"));
+    // That folder is the user's, shared by the user's programs without a
+    // run-time folder of their own: one of them may hold the card there.
+    if (h) {
+        EXPECT_TRUE(bHeld(sOwn + "/demo100000.lock"));
+    } else {
+        EXPECT_EQ(dwError(nullptr), KRVERR_CARDINUSE);
+    }
 }
 
 // A card another process holds is refused with its holder named.
