@@ -95,9 +95,15 @@ void QVX_MainWindow::keepWindowOnScreen()
     // Set as the normal rectangle: a window manager that maximises the
     // window gives it the maximised one again with the state.
     const Qt::WindowStates eState = windowState();
+    // The program's own fit is no change of the setup: at start-up it may
+    // come after the setup of the command line was loaded, and the resize
+    // would mark that setup changed.
+    const bool bMark = bMarkChanges;
+    bMarkChanges = false;
     setWindowState(Qt::WindowNoState);
     setGeometry(oFit.marginsRemoved(oFrameMargins));
     setWindowState(eState);
+    bMarkChanges = bMark;
 }
 
 namespace {

@@ -45,7 +45,10 @@ void QVX_DlgQuvex6StartSettings::vRunForStartup(QVX_Settings *poSettings, QVX_Co
     connect(poDialog, &QVX_DlgQuvex6StartSettings::sigDevToLockMasksSet, poControl,
             &QVX_Control::slDevToLockMasksSetByDlg);
     connect(poDialog, &QVX_DlgQuvex6StartSettings::sigSetViewerMode, poControl, &QVX_Control::slSetViewerMode);
+    connect(poDialog, &QVX_DlgQuvex6StartSettings::sigLockForStart, poControl, &QVX_Control::slLockDevsForStart);
     connect(poControl, &QVX_Control::sigDevLockError, poDialog, &QVX_DlgQuvex6StartSettings::slDevLockError);
+    if (!poControl->sGetBusyRequest().isEmpty())
+        poDialog->vShowBusyRequest(poControl->sGetBusyRequest());
     poDialog->slUpdate();
     poDialog->exec();
     delete poDialog;
@@ -135,6 +138,12 @@ void QVX_DlgQuvex6StartSettings::vBuildForm()
     poLabelNoCardInfo->setMinimumWidth(475);
     poLabelNoCardInfo->setAlignment(Qt::AlignJustify | Qt::AlignVCenter);
     poLabelNoCardInfo->setWordWrap(true);
+    poLabelBusyCard = new QLabel(poGroupCards);
+    poLabelBusyCard->setObjectName(QStringLiteral("poLabelBusyCard"));
+    poLabelBusyCard->setWordWrap(true);
+    poLabelBusyCard->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    poLabelBusyCard->setStyleSheet(QStringLiteral("color: red"));
+    poLabelBusyCard->hide();
     auto *poButtons = new QHBoxLayout();
     poButtonCtrlCenter = new QPushButton(tr("Start Halvaro Control Center"), poGroupCards);
     poButtonCtrlCenter->setObjectName(QStringLiteral("poButtonCtrlCenter"));
@@ -150,6 +159,7 @@ void QVX_DlgQuvex6StartSettings::vBuildForm()
     poDlgSelectDevToLock->setObjectName(QStringLiteral("poDlgSelectDevToLock"));
     poCards->addWidget(poLabelCardFound);
     poCards->addWidget(poLabelNoCardInfo);
+    poCards->addWidget(poLabelBusyCard);
     poCards->addLayout(poButtons);
     poCards->addWidget(poDlgSelectDevToLock, 1);
     poLayout->addWidget(poGroupCards, 1);
@@ -182,6 +192,14 @@ void QVX_DlgQuvex6StartSettings::vBuildForm()
     poLayout->addLayout(poBottom);
 }
 
+void QVX_DlgQuvex6StartSettings::vShowBusyRequest(const QString &sNote)
+{
+    poLabelBusyCard->setText(sNote);
+    poLabelBusyCard->setVisible(!sNote.isEmpty());
+    poDlgSelectDevToLock->vClearPick();
+    m_bDemoCards = poDlgSelectDevToLock->bGetDemoCards();
+}
+
 void QVX_DlgQuvex6StartSettings::vEvaluateHardware()
 {
     const uint32_t dwCount = m_poSettings->dwGetDetectedDeviceCount();
@@ -207,7 +225,7 @@ void QVX_DlgQuvex6StartSettings::vUpdateView()
         poButtonCtrlCenter->hide();
         poButtonRefresh->hide();
         poDlgSelectDevToLock->show();
-        poButtonStart->setEnabled(m_bLockOk);
+        vUpdateStartButton();
         setSizeGripEnabled(true);
     } else {
         poLabelCardFound->setText(tr("No Card Found"));
@@ -263,11 +281,32 @@ void QVX_DlgQuvex6StartSettings::slDevLockError(uint32_t dwLockError)
 void QVX_DlgQuvex6StartSettings::slSetStartModeViewer(bool bState)
 {
     poGroupCards->setEnabled(!bState);
+    if (m_lHardwareState == 1)
+        vUpdateStartButton();
+}
+
+void QVX_DlgQuvex6StartSettings::vUpdateStartButton()
+{
+    // A standard start needs a card to start with: with nothing picked
+    // (the card asked for was busy, or the user unticked all) only Viewer
+    // can start.
+    const bool bSomething =
+        poRadioButtonOptViewer->isChecked() || !m_poSettings->voGetDefaultDevices().isEmpty();
+    poButtonStart->setEnabled(m_bLockOk && bSomething);
 }
 
 void QVX_DlgQuvex6StartSettings::slStartButtonClicked()
 {
     const bool bViewer = poRadioButtonOptViewer->isChecked();
+    // The pick is taken now; another program may have taken a card since
+    // it was tried: then the dialog stays, its Start disabled.
+    if (!bViewer && m_lHardwareState == 1) {
+        Q_EMIT sigLockForStart(poCheckBoxIgnoreSync->isChecked());
+        if (!m_bLockOk) {
+            vUpdateView();
+            return;
+        }
+    }
     if (poCheckBoxHide->isChecked()) {
         m_poSettings->vSetShowStartDlg(false);
         // The tree keeps the settings' selected list up to date.

@@ -20,8 +20,11 @@ class QVX_DlgSelectDevToLock;
 class QVX_Settings;
 
 /// The start manager: decides how this instance starts, with the cards the
-/// user picks (each pick is locked at once and the dialog shows whether that
-/// worked) or as a viewer without hardware.
+/// user picks or as a viewer without hardware. Each pick is tried at once
+/// (the dialog shows whether its cards could be locked) and let go again:
+/// the cards are taken only at Start, so that a dialog that waits for the
+/// user holds no card another program may want. A Start whose lock fails
+/// keeps the dialog open.
 ///
 /// Opened modally by the main window during start-up, without parent. The
 /// choice reaches the program only through the signals (the acquisition
@@ -40,6 +43,11 @@ public:
     /// acquisition control, updated once, modal, deleted when it returns.
     static void vRunForStartup(QVX_Settings *poSettings, QVX_Control *poControl);
 
+    /// The card the command line asked for is held elsewhere (sNote says
+    /// which and by whom): shown above the cards, and nothing is picked
+    /// for the user.
+    void vShowBusyRequest(const QString &sNote);
+
     /// The control-centre program that "Start Halvaro Control Center" runs
     /// (the build's choice unless replaced); for tests.
     static QString sGetControlCenterPath();
@@ -51,6 +59,8 @@ Q_SIGNALS:
     /// bSet true: lock the cards of the settings' lock masks now; false: the
     /// user left without starting.
     void sigDevToLockMasksSet(bool bSet, bool bIgnoreSync);
+    /// Start: lock the pick for good; the result comes to slDevLockError.
+    void sigLockForStart(bool bIgnoreSync);
     /// Start without hardware; only ever emitted with true.
     void sigSetViewerMode(bool bViewer);
 
@@ -77,6 +87,7 @@ private:
     void vBuildForm();
     void vEvaluateHardware();
     void vUpdateView();
+    void vUpdateStartButton();
 
     QVX_Settings *m_poSettings = nullptr;
     int32_t m_lHardwareState = 0;
@@ -97,6 +108,7 @@ private:
     QGroupBox *poGroupCards = nullptr;
     QLabel *poLabelCardFound = nullptr;
     QLabel *poLabelNoCardInfo = nullptr;
+    QLabel *poLabelBusyCard = nullptr;
     QPushButton *poButtonCtrlCenter = nullptr;
     QPushButton *poButtonRefresh = nullptr;
     QVX_DlgSelectDevToLock *poDlgSelectDevToLock = nullptr;

@@ -133,15 +133,28 @@ void QVX_DlgRemoteSettings::slDiscoveryACK(uint32_t dwSenderID, const QString &s
     // Answers belong to a discovery this dialog sent, and only for a while.
     if (!m_oDiscovery.isValid() || m_oDiscovery.hasExpired(kDiscoveryMs) || m_poNetwork->lGetRole() != 1)
         return;
-    // Ids are self-declared: a flood of them must not grow the list without
-    // bound.
-    if (!m_oSessions.contains(dwSenderID) && m_oSessions.size() >= kMaxSessions)
-        return;
+    // Ids are self-declared, the place an answer comes from is not: each
+    // session answers from a socket of its own, so one place is one row.
+    // The first answer from a place stands for it, and a listed id keeps
+    // the place it first answered from; later answers only renew its text.
+    const Source oFrom{dwSenderID, m_poNetwork->oGetCurrentSourceAddress(), m_poNetwork->wGetCurrentSourcePort()};
+    auto bSamePlace = [&oFrom](const Source &ro) {
+        return ro.wPort == oFrom.wPort && ro.oAddress.isEqual(oFrom.oAddress, QHostAddress::ConvertV4MappedToIPv4);
+    };
+    const auto itKnown = m_oSources.constFind(dwSenderID);
+    if (itKnown != m_oSources.constEnd()) {
+        if (!bSamePlace(itKnown.value()))
+            return;
+    } else {
+        for (const Source &ro : qAsConst(m_oSources))
+            if (bSamePlace(ro))
+                return;
+        // A flood from many places must not grow the list without bound.
+        if (m_oSessions.size() >= kMaxSessions)
+            return;
+        m_oSources.insert(dwSenderID, oFrom);
+    }
     m_oSessions.insert(dwSenderID, sRemoteName.left(kMaxSessionText));
-    // Where the answer came from is where the connection's answer must come
-    // from.
-    m_oSources.insert(dwSenderID, Source{dwSenderID, m_poNetwork->oGetCurrentSourceAddress(),
-                                         m_poNetwork->wGetCurrentSourcePort()});
     vUpdateSessionList();
 }
 

@@ -29,7 +29,9 @@ class QVX_RemoteControl;
 ///
 /// The session list holds what other instances declare about themselves: at
 /// most kMaxSessions ids, each text cut to kMaxSessionText characters and
-/// shown as plain text, taken for kDiscoveryMs after a discovery sent here.
+/// shown as plain text, taken for kDiscoveryMs after a discovery sent here;
+/// one row per place (address and port) the answers come from, the first
+/// id answered from there, which keeps that place.
 /// A "connection_ack" or "connection_nak" is taken only as the answer to the
 /// "connect" sent with Connect, from the address and port that session's
 /// discovery answer came from. Modal, GUI thread only.

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QMap>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace {
@@ -102,6 +103,10 @@ void QVX_DlgSelectDevToLock::vFillTree()
             po->setForeground(0, QBrush(Qt::lightGray));
             po->setIcon(0, QIcon(QStringLiteral(":/resources/images/lockclosed.png")));
             po->setText(1, poDevice->m_sHwText);
+            // Readable whole: the column takes the text's width (the tree
+            // scrolls), and the tip holds it too.
+            po->setToolTip(0, poDevice->m_sHwText);
+            po->setToolTip(1, poDevice->m_sHwText);
             po->setForeground(1, QBrush(Qt::red));
         } else if (!poDevice->bIsSupported()) {
             po->setDisabled(true);
@@ -118,8 +123,18 @@ void QVX_DlgSelectDevToLock::vFillTree()
             vSetTick(po, true);
         poTreeDev->resizeColumnToContents(0);
     }
+    poTreeDev->resizeColumnToContents(1);
     vCollectSelection();
     vConnectTree();
+}
+
+void QVX_DlgSelectDevToLock::vClearPick()
+{
+    vDisconnectTree();
+    for (QTreeWidgetItemIterator it(poTreeDev); *it; ++it)
+        vSetTick(*it, false);
+    vConnectTree();
+    vCollectSelection();
 }
 
 void QVX_DlgSelectDevToLock::vClear()

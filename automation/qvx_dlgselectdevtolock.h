@@ -33,6 +33,8 @@ public:
     void vFillTree();
     /// Removes every entry; the pick is then empty.
     void vClear();
+    /// Unticks every entry: nothing is picked (emits nothing).
+    void vClearPick();
     /// Shows the lock result of the last pick: 0x10005 names the Kel-Sync
     /// carriers of the ticked group or instrument, any other code clears
     /// that mark.

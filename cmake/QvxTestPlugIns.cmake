@@ -39,6 +39,9 @@ qvx_add_test_plugin(crashonenv QVX_TP_VERSION=4 QVX_TP_CRASH_ON_ENV "QVX_TP_NAME
 # Plug-ins that leave a process behind: refused (version 5) or hanging.
 qvx_add_test_plugin(forkrefused QVX_TP_VERSION=5 QVX_TP_FORK_INIT "QVX_TP_NAME=\"Fork refused\"" "QVX_TP_GROUP=\"Filters\"")
 qvx_add_test_plugin(forkhang QVX_TP_VERSION=4 QVX_TP_FORK_INIT QVX_TP_HANG_VERSION "QVX_TP_NAME=\"Fork hang\"" "QVX_TP_GROUP=\"Filters\"")
+# The same, with the process left behind in a session of its own.
+qvx_add_test_plugin(setsidrefused QVX_TP_VERSION=5 QVX_TP_FORK_INIT QVX_TP_FORK_SETSID "QVX_TP_NAME=\"Setsid refused\"" "QVX_TP_GROUP=\"Filters\"")
+qvx_add_test_plugin(setsidhang QVX_TP_VERSION=4 QVX_TP_FORK_INIT QVX_TP_FORK_SETSID QVX_TP_HANG_VERSION "QVX_TP_NAME=\"Setsid hang\"" "QVX_TP_GROUP=\"Filters\"")
 
 # The records' layout as a C compiler sees the public header, checked from
 # outside by Python's ctypes.

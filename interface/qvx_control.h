@@ -108,6 +108,10 @@ public:
     // 0x11000015 when the cards in use cannot run together, else 0.
     uint32_t dwCheckDeviceKinds() const;
     uint32_t dwGetDevLockError() const { return m_dwDevLockError; }
+    // Why the card the command line asked for is not used: which card, and
+    // who holds it as far as its lock tells; empty when it was taken or
+    // none was asked for. Set by selectHardwareAtStart for the start manager.
+    QString sGetBusyRequest() const { return m_sBusyRequest; }
     // Program close. 0x11000010 while a run is going: the run is aborted
     // and sigCloseApplication follows once the hardware reports ready.
     // The wait for the jobs being deleted is bounded: a job stuck in its
@@ -264,7 +268,14 @@ public Q_SLOTS:
     void slStopPulseGen();
     void slTriggerPulseGen();
     void slSetViewerMode(bool bState);
+    // The start manager's pick: bSet true locks the cards of the lock masks
+    // to see whether they can be had, reports the result and lets them go
+    // again, so that a dialog that only waits holds no card; false records
+    // that the user left without starting.
     void slDevToLockMasksSetByDlg(bool bSet, bool bIgnoreSync);
+    // The start manager's Start: locks the pick for good and reports the
+    // result (sigDevLockError).
+    void slLockDevsForStart(bool bIgnoreSync);
     // The arrays hold 16 per-card entries and are valid only during the call.
     void slSetStatus(int lStatus, qlonglong lTransfDonePerc, uint dwHWFillSize, uint dwSWFillSize,
                      const uint* adwHWFillSizes, const uint* adwSWFillSizes);
@@ -330,6 +341,7 @@ private:
 
     int32_t m_lCurrentStatus = 1;
     uint32_t m_dwDevLockError = 0;
+    QString m_sBusyRequest;
     int64_t m_llLastTransfSamples = 0;
     std::atomic<bool> m_bHardwareBusy{false};
     bool m_bFifoRun = false;

@@ -51,6 +51,8 @@ uint32_t QVX_Control::selectHardwareAtStart(const QVector<uint32_t>& vdwSerialNu
     // the stored default cards cannot be locked.
     uint32_t dwCommandLineGroup = 0;
     bool bFound = false;
+    QStringList lsBusy;
+    m_sBusyRequest.clear();
     for (uint32_t dwSerial : vdwSerialNumbers) {
         for (uint32_t i = 0; i < poSet->dwGetDetectedDeviceCount(); ++i) {
             QVX_Device* poDevice = poSet->poGetDetectedDevice(i);
@@ -58,6 +60,8 @@ uint32_t QVX_Control::selectHardwareAtStart(const QVector<uint32_t>& vdwSerialNu
                 vSelectForLock(poSet, poDevice);
                 dwCommandLineGroup = poDevice->m_dwSyncSystem;
                 bFound = true;
+                if (poDevice->bIsLocked())
+                    lsBusy << tr("%1 is in use: %2").arg(poDevice->sGetName(), poDevice->m_sHwText);
             }
         }
     }
@@ -69,12 +73,23 @@ uint32_t QVX_Control::selectHardwareAtStart(const QVector<uint32_t>& vdwSerialNu
         else
             m_dwDevLockError = 0;
     }
+    // The card asked for is held by another program: the user is told so
+    // in the start manager, which then picks nothing by itself; neither the
+    // stored default cards nor a free card are taken in its place.
+    const bool bAskedCardBusy = bFound && !bChosen;
+    if (bAskedCardBusy) {
+        poSet->vClearLockMasks();
+        poSet->vClearDeviceSelection();
+        m_sBusyRequest = lsBusy.isEmpty() ? tr("The card asked for on the command line is in use.")
+                                          : tr("The card asked for on the command line is not available.\n") +
+                                                lsBusy.join(QLatin1Char('\n'));
+    }
 
     if (!bChosen) {
         if (poSet->bGetViewerRequest()) {
             slSetViewerMode(true);
             dwResult = m_dwDevLockError;
-        } else if (poSet->bGetShowStartDlg()) {
+        } else if (poSet->bGetShowStartDlg() || bAskedCardBusy) {
             Q_EMIT sigQuvex6StartDialog();
             dwResult = m_dwDevLockError;
         } else if (poSet->bApplyDefaultDevices()) {
@@ -185,6 +200,15 @@ void QVX_Control::slDevToLockMasksSetByDlg(bool bSet, bool bIgnoreSync)
         m_dwDevLockError = kQuitApplication;
         return;
     }
+    const uint32_t dwResult = m_poInterface->lockHardware(bIgnoreSync);
+    m_dwDevLockError = dwResult;
+    Q_EMIT sigDevLockError(dwResult);
+    // Only a check: the cards are taken at Start (slLockDevsForStart).
+    m_poInterface->unlockHardware();
+}
+
+void QVX_Control::slLockDevsForStart(bool bIgnoreSync)
+{
     const uint32_t dwResult = m_poInterface->lockHardware(bIgnoreSync);
     m_dwDevLockError = dwResult;
     Q_EMIT sigDevLockError(dwResult);

@@ -41,6 +41,7 @@ QVX_Interface::~QVX_Interface()
 uint32_t QVX_Interface::initHardware() { return m_poControl->initHardware(); }
 uint32_t QVX_Interface::closeHardware() { return m_poControl->closeHardware(); }
 uint32_t QVX_Interface::lockHardware(bool bIgnoreSync) { return m_poControl->lockHardware(bIgnoreSync); }
+uint32_t QVX_Interface::unlockHardware() { return m_poControl->unlockHardware(); }
 void QVX_Interface::addSelectedDevices() { m_poControl->addSelectedDevices(); }
 void QVX_Interface::readEngineSettings() { m_poControl->readEngineSettings(); }
 uint32_t QVX_Interface::writeEngineSettings() { return m_poControl->writeEngineSettings(); }

@@ -61,6 +61,8 @@ public:
     uint32_t initHardware();
     uint32_t closeHardware();
     uint32_t lockHardware(bool bIgnoreSync);
+    /// Lets go of the cards the last lock took; the lock masks stay.
+    uint32_t unlockHardware();
     void addSelectedDevices();
     void readEngineSettings();
     uint32_t writeEngineSettings();

@@ -13,8 +13,16 @@
 #include <memory>
 #include <vector>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -111,13 +119,19 @@ protected:
 };
 
 // Ends a test run's whole group: the child, if it still runs, and every
-// process a plug-in started from it. Done at each end of a test, as
-// nothing a test started may outlive it.
+// process of the plug-in still in the group. Done at each end of a test, as
+// nothing a test started may outlive it; the processes that left the group
+// the child ends itself before it exits.
 void vEndGroup(qint64 llPid)
 {
     if (llPid > 0)
         ::kill(-static_cast<pid_t>(llPid), SIGKILL);
 }
+
+// How long a child told to stop has to end the plug-in's processes before
+// its group is killed.
+constexpr int kStopGraceMs = 2000;
+
 
 // One child and what it has said so far.
 struct Child {
@@ -131,13 +145,31 @@ struct Child {
     bool bDone = false;
 };
 
+// Tells a test run to stop: its child ends the plug-in's worker and every
+// process below it, then exits; a child that has not done so within
+// kStopGraceMs is killed with its group.
+void vStopChild(Child* poChild)
+{
+    if (poChild->llPid <= 0)
+        return;
+    ::kill(static_cast<pid_t>(poChild->llPid), SIGTERM);
+    QTimer::singleShot(kStopGraceMs, poChild->poProcess.get(), [poChild] {
+        if (!poChild->bDone)
+            vEndGroup(poChild->llPid);
+    });
+}
+
 }  // namespace
 
-int QVX_PlugInProbe::lRunChild(const char* pszPath)
+namespace {
+
+// The test itself, in the worker: loads the file, answers on standard
+// output and ends without running the plug-in's exit code (its
+// destructors, atexit handlers), which could still crash or hang after the
+// answer.
+[[noreturn]] void vAnswerAndExit(const char* pszPath)
 {
-    // A child whose parent went away must not linger in a plug-in's wait.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    Result oResult;
+    QVX_PlugInProbe::Result oResult;
     QVX_PlugInLibrary oLibrary;
     const QString sPath = QFile::decodeName(pszPath);
     oResult.dwError = oLibrary.dwLoad(sPath);
@@ -155,11 +187,126 @@ int QVX_PlugInProbe::lRunChild(const char* pszPath)
             oResult.baIcon =
                 QByteArray(reinterpret_cast<const char*>(oProperties.pbyIcon), oProperties.lIconSize);
     }
-    if (!bWriteAll(STDOUT_FILENO, baAnswer(oResult)))
+    ::_exit(bWriteAll(STDOUT_FILENO, baAnswer(oResult)) ? 0 : 1);
+}
+
+// The processes whose parent is this one, read from /proc.
+std::vector<pid_t> vlChildren()
+{
+    std::vector<pid_t> vl;
+    const pid_t lSelf = ::getpid();
+    DIR* poDir = ::opendir("/proc");
+    if (!poDir)
+        return vl;
+    while (const dirent* poEntry = ::readdir(poDir)) {
+        char* pszEnd = nullptr;
+        const long lPid = std::strtol(poEntry->d_name, &pszEnd, 10);
+        if (lPid <= 0 || *pszEnd != '\0')
+            continue;
+        char szPath[64];
+        std::snprintf(szPath, sizeof szPath, "/proc/%ld/stat", lPid);
+        const int iFd = ::open(szPath, O_RDONLY | O_CLOEXEC);
+        if (iFd < 0)
+            continue;
+        char szStat[512];
+        const ssize_t n = ::read(iFd, szStat, sizeof szStat - 1);
+        ::close(iFd);
+        if (n <= 0)
+            continue;
+        szStat[n] = '\0';
+        // "pid (name) state ppid ...": the name may hold blanks and brackets.
+        const char* pszAfterName = std::strrchr(szStat, ')');
+        char cState = 0;
+        long lParent = 0;
+        if (pszAfterName && std::sscanf(pszAfterName + 1, " %c %ld", &cState, &lParent) == 2 && lParent == lSelf)
+            vl.push_back(static_cast<pid_t>(lPid));
+    }
+    ::closedir(poDir);
+    return vl;
+}
+
+// Ends every descendant of this process. As a child subreaper this process
+// inherits each orphan below it, so killing its children and reaping them
+// until none is left reaches every process started below it, also those
+// that left its process group or session: a killed process's children
+// are this process's before its own end can be reaped.
+void vEndDescendants()
+{
+    for (;;) {
+        for (pid_t lChild : vlChildren())
+            ::kill(lChild, SIGKILL);
+        const pid_t lDone = ::waitpid(-1, nullptr, 0);
+        if (lDone < 0 && errno == ECHILD)
+            return;
+    }
+}
+
+void vNoteSignal(int) {}
+
+}  // namespace
+
+int QVX_PlugInProbe::lRunChild(const char* pszPath)
+{
+    // The supervisor: the plug-in runs in a worker forked from here, which
+    // is watched until it ends, is told to stop (SIGTERM from the parent at
+    // the time limit, or the parent's end), or outlives its limit; then
+    // every process the plug-in started is ended, wherever it went.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    sigset_t oWatched;
+    sigemptyset(&oWatched);
+    sigaddset(&oWatched, SIGCHLD);
+    sigaddset(&oWatched, SIGTERM);
+    sigset_t oBefore;
+    ::sigprocmask(SIG_BLOCK, &oWatched, &oBefore);
+    // A handler, so that SIGCHLD is delivered to the wait below rather than
+    // discarded by its default action.
+    struct sigaction oAction = {};
+    oAction.sa_handler = &vNoteSignal;
+    ::sigaction(SIGCHLD, &oAction, nullptr);
+    const pid_t lSupervisor = ::getpid();
+    const pid_t lWorker = ::fork();
+    if (lWorker < 0)
         return 1;
-    // The plug-in's exit code (its destructors, atexit handlers) is never
-    // run: it could still crash or hang after the answer.
-    ::_exit(0);
+    if (lWorker == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != lSupervisor)
+            ::_exit(1);
+        oAction.sa_handler = SIG_DFL;
+        ::sigaction(SIGCHLD, &oAction, nullptr);
+        ::sigprocmask(SIG_SETMASK, &oBefore, nullptr);
+        vAnswerAndExit(pszPath);
+    }
+    // Past the parent's limit (it stops the test at kTimeLimitMs): a bound
+    // of its own in case that request never comes.
+    const struct timespec oLimit = {2 * kTimeLimitMs / 1000, 0};
+    struct timespec oDeadline;
+    ::clock_gettime(CLOCK_MONOTONIC, &oDeadline);
+    oDeadline.tv_sec += oLimit.tv_sec;
+    int iStatus = 0;
+    bool bEnded = false;
+    while (!bEnded) {
+        struct timespec oNow;
+        ::clock_gettime(CLOCK_MONOTONIC, &oNow);
+        struct timespec oLeft = {oDeadline.tv_sec - oNow.tv_sec, oDeadline.tv_nsec - oNow.tv_nsec};
+        if (oLeft.tv_nsec < 0) {
+            oLeft.tv_nsec += 1000000000L;
+            --oLeft.tv_sec;
+        }
+        if (oLeft.tv_sec < 0)
+            break;
+        const int iSignal = ::sigtimedwait(&oWatched, nullptr, &oLeft);
+        if (iSignal == SIGTERM || (iSignal < 0 && errno == EAGAIN))
+            break;
+        // Any child's end (the worker's, or an orphan's that came here).
+        bEnded = ::waitpid(lWorker, &iStatus, WNOHANG) == lWorker;
+    }
+    if (!bEnded)
+        ::kill(lWorker, SIGKILL);
+    vEndDescendants();
+    if (!bEnded)
+        ::_exit(2);
+    ::_exit(WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : 128 + WTERMSIG(iStatus));
 }
 
 QString QVX_PlugInProbe::sProgram()
@@ -261,7 +408,7 @@ QHash<QString, QVX_PlugInProbe::Result> QVX_PlugInProbe::mapProbe(const QStringL
                 poChild->baOutput += poProcess->readAllStandardOutput();
                 if (poChild->baOutput.size() > kMaxOutputBytes && !poChild->bTooLong) {
                     poChild->bTooLong = true;
-                    vEndGroup(poChild->llPid);
+                    vStopChild(poChild);
                 }
             });
             QObject::connect(poProcess, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), poProcess,
@@ -283,7 +430,7 @@ QHash<QString, QVX_PlugInProbe::Result> QVX_PlugInProbe::mapProbe(const QStringL
                 if (poChild->bDone)
                     return;
                 poChild->bTimedOut = true;
-                vEndGroup(poChild->llPid);
+                vStopChild(poChild);
             });
             poProcess->start(QIODevice::ReadOnly);
             // The group is made on both sides of the fork, so that it exists

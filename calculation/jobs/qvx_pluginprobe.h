@@ -15,9 +15,13 @@
 /// properties with instance -1) and writes the answers to its standard
 /// output. A plug-in whose initialiser or query crashes or hangs takes only
 /// that child down: a child that has not answered within kTimeLimitMs is
-/// killed. Each child runs in a process group of its own, which is ended
-/// with it (at its answer, its crash or its time limit), so no process a
-/// plug-in forks during its test outlives the test.
+/// stopped. Each child runs in a process group of its own, which is ended
+/// with it (at its answer, its crash or its time limit); inside, the child
+/// loads the plug-in in a worker process of its own and, as a child
+/// subreaper, ends every process below it before it exits, so no process a
+/// plug-in starts during its test outlives the test, also one that left
+/// the group (setsid). At the time limit the parent asks the child to stop
+/// (SIGTERM) and kills its group when it has not ended shortly after.
 ///
 /// The parent side runs on the GUI thread; while it waits, events other
 /// than user input keep being handled, so the window keeps drawing.
@@ -26,7 +30,7 @@ class QVX_PlugInProbe
 public:
     /// The private option: "Quvex6 --qvx-plugin-probe <path>".
     static constexpr const char* kOption = "--qvx-plugin-probe";
-    /// How long one child may take before it is killed.
+    /// How long one child may take before it is stopped.
     static constexpr int kTimeLimitMs = 5000;
 
     /// What the test of one file found. dwError 0: the plug-in loaded and

@@ -20,11 +20,16 @@
 //   the null handle reports the error and KRV_PCITYP / KRV_PCISERIALNO read
 //   on it give the card's identity, so the engine lists the card as locked.
 //   The hold is an flock on "demo<serial>.lock" ("demo<serial>.sync.lock"
-//   for a module, the carrier's serial) in "$XDG_RUNTIME_DIR/krvm_sim", or
-//   "/tmp/krvm_sim-<uid>" without a run-time folder (a folder that is not
-//   the user's own, or is writable by others, holds nothing and the cards
-//   open as before). It lasts while the card is open: closing it, or the
-//   end of the process in any way, frees the card. Demo cards of the same
+//   for a module, the carrier's serial) in "$XDG_RUNTIME_DIR/krvm_sim" (a
+//   run-time folder named through a link counts by the folder it leads
+//   to), or "/tmp/krvm_sim-<uid>" without a usable run-time folder (one
+//   that is not the user's own or is writable by others is refused, and so
+//   said on standard error; when the /tmp folder is refused as well the
+//   cards open without a hold, as before). The file names its holder
+//   ("<program>, process <pid>"), and the error text of a refused open
+//   ends with it: "(/dev/krvm0, held by Quvex6, process 4711)". The hold
+//   lasts while the card is open: closing it, or the end of the process in
+//   any way, frees the card. Demo cards of the same
 //   serial number count as one card whatever setup file describes them.
 //
 // DEMO CARDS

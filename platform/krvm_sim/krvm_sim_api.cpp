@@ -68,9 +68,9 @@ bool bParseIndex(const char* psz, const char* pszPrefix, int& riIndex)
     return true;
 }
 
-void vOpenFailed(Library& ro, uint32_t dwCode, int iIndex, const char* pszName)
+void vOpenFailed(Library& ro, uint32_t dwCode, int iIndex, const std::string& sDetail)
 {
-    vSetError(ro.oOpenError, dwCode, 0, 0, pszName);
+    vSetError(ro.oOpenError, dwCode, 0, 0, sDetail);
     ro.iFailedIndex = iIndex;
 }
 
@@ -104,9 +104,11 @@ krvm_drv_handle hOpen(const char* pszName)
         // Another process holding the card: refused as a real driver
         // refuses a card in use, the card's identity on the null handle.
         int iHold = -1;
+        std::string sHolder;
         const std::string sHold = "demo" + std::to_string(ro.voSpecs[iIndex].dwSerial) + ".lock";
-        if (eTakeHold(ro.sHoldFolder, sHold, iHold) == HoldResult::HeldElsewhere) {
-            vOpenFailed(ro, KRVERR_CARDINUSE, iIndex, pszName);
+        if (eTakeHold(ro.sHoldFolder, sHold, iHold, &sHolder) == HoldResult::HeldElsewhere) {
+            vOpenFailed(ro, KRVERR_CARDINUSE, iIndex,
+                        sHolder.empty() ? std::string(pszName) : std::string(pszName) + ", held by " + sHolder);
             return nullptr;
         }
         if (iHold >= 0)
@@ -133,9 +135,11 @@ krvm_drv_handle hOpen(const char* pszName)
             return nullptr;
         }
         int iHold = -1;
+        std::string sHolder;
         const std::string sHold = "demo" + std::to_string(ro.voSpecs[iCarrier].dwSerial) + ".sync.lock";
-        if (eTakeHold(ro.sHoldFolder, sHold, iHold) == HoldResult::HeldElsewhere) {
-            vOpenFailed(ro, KRVERR_CARDINUSE, -1, pszName);
+        if (eTakeHold(ro.sHoldFolder, sHold, iHold, &sHolder) == HoldResult::HeldElsewhere) {
+            vOpenFailed(ro, KRVERR_CARDINUSE, -1,
+                        sHolder.empty() ? std::string(pszName) : std::string(pszName) + ", held by " + sHolder);
             return nullptr;
         }
         if (iHold >= 0)

@@ -39,21 +39,89 @@ bool bOwnFolder(const std::string& s)
 
 }  // namespace
 
-std::string sHoldFolder()
+namespace {
+
+// Said once per process: where the holds cannot be kept as asked.
+void vSay(const std::string& sText)
 {
-    // The user's run-time folder, the place for such locks; without one a
-    // folder of the user's id in /tmp.
-    const char* pszRuntime = std::getenv("XDG_RUNTIME_DIR");
-    if (pszRuntime && pszRuntime[0] == '/' && bOwnFolder(pszRuntime)) {
-        const std::string s = std::string(pszRuntime) + "/krvm_sim";
-        if (bOwnFolder(s))
-            return s;
-    }
-    const std::string s = "/tmp/krvm_sim-" + std::to_string(::geteuid());
-    return bOwnFolder(s) ? s : std::string();
+    std::fprintf(stderr, "krvm_sim: %s\n", sText.c_str());
 }
 
-HoldResult eTakeHold(const std::string& sFolder, const std::string& sName, int& riFd)
+// Why the folder s cannot hold our locks; empty when it can.
+std::string sRefusal(const std::string& s)
+{
+    struct stat st{};
+    if (::lstat(s.c_str(), &st) != 0)
+        return std::string("it cannot be read (") + std::strerror(errno) + ")";
+    if (!S_ISDIR(st.st_mode))
+        return "it is not a folder";
+    if (st.st_uid != ::geteuid())
+        return "it belongs to another user";
+    if ((st.st_mode & 022) != 0)
+        return "others may write to it";
+    return std::string();
+}
+
+// What a hold file tells of its holder: "<program>, process <pid>".
+std::string sHolderText()
+{
+    std::string sName = "unknown program";
+    if (FILE* poComm = std::fopen("/proc/self/comm", "r")) {
+        char sz[64] = {};
+        if (std::fgets(sz, sizeof sz, poComm)) {
+            sName = sz;
+            while (!sName.empty() && (sName.back() == '\n' || sName.back() == '\r'))
+                sName.pop_back();
+        }
+        std::fclose(poComm);
+    }
+    return sName + ", process " + std::to_string(::getpid());
+}
+
+}  // namespace
+
+std::string sHoldFolder()
+{
+    // The user's run-time folder, the place for such locks, also when it is
+    // named through a link: the folder the link leads to is checked and used
+    // by its own path, so a later change of the link moves nothing. Without
+    // one, a folder of the user's id in /tmp that only the user may change.
+    const char* pszRuntime = std::getenv("XDG_RUNTIME_DIR");
+    if (pszRuntime && pszRuntime[0] == '/') {
+        std::string sWhy;
+        char* pszReal = ::realpath(pszRuntime, nullptr);
+        if (!pszReal) {
+            sWhy = std::string("it cannot be read (") + std::strerror(errno) + ")";
+        } else {
+            const std::string sReal = pszReal;
+            std::free(pszReal);
+            sWhy = sRefusal(sReal);
+            if (sWhy.empty()) {
+                const std::string s = sReal + "/krvm_sim";
+                if (bOwnFolder(s))
+                    return s;
+                sWhy = "its folder krvm_sim " + (sRefusal(s).empty() ? std::string("cannot be made") : sRefusal(s));
+            }
+        }
+        static bool s_bSaid = false;
+        if (!s_bSaid) {
+            s_bSaid = true;
+            vSay(std::string("the run-time folder ") + pszRuntime + " is refused for the card holds: " + sWhy);
+        }
+    }
+    const std::string s = "/tmp/krvm_sim-" + std::to_string(::geteuid());
+    if (bOwnFolder(s))
+        return s;
+    static bool s_bSaidNone = false;
+    if (!s_bSaidNone) {
+        s_bSaidNone = true;
+        vSay("the folder " + s + " is refused for the card holds: " + sRefusal(s) +
+             "; the demo cards are not held against other programs");
+    }
+    return std::string();
+}
+
+HoldResult eTakeHold(const std::string& sFolder, const std::string& sName, int& riFd, std::string* psHolder)
 {
     riFd = -1;
     if (sFolder.empty())
@@ -64,9 +132,22 @@ HoldResult eTakeHold(const std::string& sFolder, const std::string& sName, int& 
         return HoldResult::NoHold;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int iError = errno;
+        if (iError == EWOULDBLOCK && psHolder) {
+            // The holder's line, as far as it is text.
+            char sz[128] = {};
+            const ssize_t n = ::pread(fd, sz, sizeof sz - 1, 0);
+            psHolder->clear();
+            for (ssize_t i = 0; i < n && sz[i] != '\n'; ++i)
+                if (sz[i] >= 0x20 && sz[i] < 0x7f)
+                    psHolder->push_back(sz[i]);
+        }
         ::close(fd);
         return iError == EWOULDBLOCK ? HoldResult::HeldElsewhere : HoldResult::NoHold;
     }
+    // Who holds it, for the program that is refused the card.
+    const std::string sHolder = sHolderText() + "\n";
+    if (::ftruncate(fd, 0) == 0)
+        (void)!::pwrite(fd, sHolder.data(), sHolder.size(), 0);
     riFd = fd;
     return HoldResult::Taken;
 }

@@ -57,13 +57,18 @@ Knobs oReadKnobs();
 
 // Holds on demo cards across processes (krvm_sim_hold.cpp).
 enum class HoldResult { Taken, HeldElsewhere, NoHold };
-// The folder of the hold files: "$XDG_RUNTIME_DIR/krvm_sim", else
-// "/tmp/krvm_sim-<uid>"; empty when no folder of the user's own is there.
+// The folder of the hold files: "$XDG_RUNTIME_DIR/krvm_sim" (the run-time
+// folder by its real path, when it is the user's own and only the user may
+// write to it), else "/tmp/krvm_sim-<uid>"; empty when no folder of the
+// user's own is there. A refused folder is said on standard error.
 std::string sHoldFolder();
 // Takes the hold of the file sName in sFolder without waiting: Taken (riFd
-// keeps it until vReleaseHold), HeldElsewhere (another process holds it), or
-// NoHold (no folder or file: the card opens without a hold, as before).
-HoldResult eTakeHold(const std::string& sFolder, const std::string& sName, int& riFd);
+// keeps it until vReleaseHold; the file then names this process),
+// HeldElsewhere (another process holds it; *psHolder gets what the file says
+// of the holder, "<program>, process <pid>"), or NoHold (no folder or file:
+// the card opens without a hold, as before).
+HoldResult eTakeHold(const std::string& sFolder, const std::string& sName, int& riFd,
+                     std::string* psHolder = nullptr);
 void vReleaseHold(int iFd);
 
 enum class Kind { AnalogIn, AnalogOut, DigitalIO, DigitalOut };

@@ -13,6 +13,7 @@
 #include "tests/support/qvx_testpaths.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxprogramrow.h"
+#include "tests/guisupport/qvxsanitizer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,10 +27,6 @@
 #include <memory>
 #include <set>
 
-// The address sanitizer's run-time, asked for at run time: the test's own
-// code may be compiled without the sanitizer while the program it runs is
-// built with it (the CI's sanitizer stage on a small machine).
-extern "C" int __asan_address_is_poisoned(const volatile void *pv) __attribute__((weak));
 
 namespace {
 
@@ -183,10 +180,9 @@ int main(int, char *[])
                               .arg(g_oRun.oThreadsMade.size())
                               .arg(g_oRun.lAcquired - kWarmup));
     const long lGrowth = g_oRun.lResidentAtEnd - g_oRun.lResidentAtStart;
-    // Under the address sanitizer freed memory waits in its quarantine, so
+    // Under a sanitizer freed memory waits in its quarantine, so
     // the resident size grows by design; its own leak check stands in there.
-    const bool bAddressSanitizer = &__asan_address_is_poisoned != nullptr;
-    if (g_oRun.sFailure.isEmpty() && lGrowth > kMaxGrowthKiB && !bAddressSanitizer)
+    if (g_oRun.sFailure.isEmpty() && lGrowth > kMaxGrowthKiB && !bUnderSanitizer())
         lsFailures.append(QString("resident memory grew by %1 KiB in %2 acquisitions")
                               .arg(lGrowth)
                               .arg(g_oRun.lAcquired - kWarmup));

@@ -9,10 +9,11 @@
 // acquisitions the calculations are told of, each job's finished runs, the
 // analog display's finished updates, every error or message box the
 // program raises (each is answered so that the run goes on), and the
-// resident memory from /proc/self/status. Checked: no box at all, every
-// acquisition computed by both jobs, drawn by the display, and the memory
-// after the first tenth of the run (caches and first fills are done by
-// then) grows by less than kRssGrowthMB. The counts and the memory are
+// memory: the resident size from /proc/self/status, or under a sanitizer
+// (known at run time) the heap its allocator counts. Checked: no box at
+// all, every acquisition computed by both jobs, drawn by the display, and
+// the memory after the first tenth of the run (caches and first fills are
+// done by then) grows by less than kRssGrowthMB. The counts and the memory are
 // printed ("ENDURANCE: ...") for the run's report.
 #include "calculation/qvx_calcjob.h"
 #include "calculation/qvx_calculationcontrol.h"
@@ -23,6 +24,7 @@
 #include "settings/qvx_devaichannel.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxprogramrow.h"
+#include "tests/guisupport/qvxsanitizer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -49,29 +51,14 @@ struct Counts {
     std::map<int, qint64> oJobRuns;       // job id -> finished runs
     std::map<QString, qint64> oDisplays;  // display title -> finished updates
     QStringList lsBoxes;                  // every error or message box text
-    double dRssStartMB = 0;
-    double dRssMaxMB = 0;
-    double dRssEndMB = 0;
+    double dMemStartMB = 0;
+    double dMemMaxMB = 0;
+    double dMemEndMB = 0;
     qint64 llElapsedMs = 0;
 };
 Counts g_oCounts;
 QElapsedTimer g_oClock;
 int g_lRunSec = 20;
-
-bool bUnderSanitizer()
-{
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-    return true;
-#else
-    return false;
-#endif
-#else
-    return false;
-#endif
-}
 
 double dRssMB()
 {
@@ -82,6 +69,18 @@ double dRssMB()
         if (roLine.startsWith("VmRSS:"))
             return roLine.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
+}
+
+// What the growth check measures: the resident size; under a sanitizer,
+// whose quarantine and history grow the resident size by design, the heap
+// its allocator says the program holds.
+double dMemoryMB()
+{
+    if (bUnderSanitizer()) {
+        const int64_t llHeap = llSanitizerHeapBytes();
+        return llHeap < 0 ? 0 : static_cast<double>(llHeap) / (1024.0 * 1024.0);
+    }
+    return dRssMB();
 }
 
 QVX_CalcJob* poJobOfType(int32_t lType)
@@ -116,13 +115,13 @@ void vSampleMemory(QVX_MainWindow* poWindow)
 {
     auto* poTimer = new QTimer(poWindow);
     QObject::connect(poTimer, &QTimer::timeout, poWindow, [] {
-        const double d = dRssMB();
-        if (g_oCounts.dRssStartMB == 0 && g_oClock.elapsed() >= g_lRunSec * 100)
-            g_oCounts.dRssStartMB = d;
-        if (g_oCounts.dRssStartMB != 0 && d > g_oCounts.dRssMaxMB)
-            g_oCounts.dRssMaxMB = d;
+        const double d = dMemoryMB();
+        if (g_oCounts.dMemStartMB == 0 && g_oClock.elapsed() >= g_lRunSec * 100)
+            g_oCounts.dMemStartMB = d;
+        if (g_oCounts.dMemStartMB != 0 && d > g_oCounts.dMemMaxMB)
+            g_oCounts.dMemMaxMB = d;
         if (g_lRunSec >= 600 && g_oClock.elapsed() % 60000 < 1000)
-            std::printf("ENDURANCE: %lld s, %lld acquisitions, RSS %.1f MB\n",
+            std::printf("ENDURANCE: %lld s, %lld acquisitions, memory %.1f MB\n",
                         static_cast<long long>(g_oClock.elapsed() / 1000),
                         static_cast<long long>(g_oCounts.llAcquisitions), d),
                 std::fflush(stdout);
@@ -148,16 +147,16 @@ void vFinish(QVX_MainWindow* poWindow)
 {
     g_bChecked = true;
     Counts& c = g_oCounts;
-    c.dRssEndMB = dRssMB();
+    c.dMemEndMB = dMemoryMB();
     QStringList lsJobs, lsDisplays;
     for (const auto& [lId, llRuns] : c.oJobRuns)
         lsJobs << QString("job %1: %2 runs").arg(lId).arg(llRuns);
     for (const auto& [sTitle, llDone] : c.oDisplays)
         lsDisplays << QString("%1: %2 updates").arg(sTitle).arg(llDone);
-    std::printf("ENDURANCE: %lld s, %lld acquisitions; %s; %s; RSS %.1f MB after the first "
+    std::printf("ENDURANCE: %lld s, %lld acquisitions; %s; %s; %s %.1f MB after the first "
                 "tenth, %.1f MB at most, %.1f MB at the end; %lld boxes\n",
                 static_cast<long long>(c.llElapsedMs / 1000), static_cast<long long>(c.llAcquisitions), qPrintable(lsJobs.join(", ")),
-                qPrintable(lsDisplays.join(", ")), c.dRssStartMB, c.dRssMaxMB, c.dRssEndMB,
+                qPrintable(lsDisplays.join(", ")), bUnderSanitizer() ? "heap in use" : "RSS", c.dMemStartMB, c.dMemMaxMB, c.dMemEndMB,
                 static_cast<long long>(c.lsBoxes.size()));
     for (const QString& s : c.lsBoxes)
         std::printf("BOX: %s\n", qPrintable(s));
@@ -170,12 +169,14 @@ void vFinish(QVX_MainWindow* poWindow)
     for (const auto& [sTitle, llDone] : c.oDisplays)
         vCheck(llDone >= c.llAcquisitions,
                QString("%1 drew %2 of %3 acquisitions").arg(sTitle).arg(llDone).arg(c.llAcquisitions));
-    // Under a sanitizer the freed memory is held back on purpose (the
-    // address sanitizer's quarantine, the thread sanitizer's history), so
-    // the resident size says nothing about the program's own growth there.
-    if (!bUnderSanitizer())
-        vCheck(c.dRssMaxMB - c.dRssStartMB < kRssGrowthMB,
-               QString("memory grew from %1 MB to %2 MB").arg(c.dRssStartMB).arg(c.dRssMaxMB));
+    if (bUnderSanitizer() && llSanitizerHeapBytes() < 0)
+        std::printf("ENDURANCE: the memory growth is not checked: a sanitizer without its allocator's count\n");
+    else
+        vCheck(c.dMemMaxMB - c.dMemStartMB < kRssGrowthMB,
+               QString("%1 grew from %2 MB to %3 MB")
+                   .arg(bUnderSanitizer() ? "the sanitizer's heap in use" : "memory")
+                   .arg(c.dMemStartMB)
+                   .arg(c.dMemMaxMB));
     poWindow->close();
 }
 

@@ -41,6 +41,8 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QPushButton>
 
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -647,6 +649,55 @@ void vCardHeldByAnotherProcess()
     vCheck(oHeld.bFound, "SN100000 is not listed");
     vCheck(oHeld.bDisabled && oHeld.bIcon, "SN100000 is not shown locked");
     vCheck(oHeld.sStatus.contains("already in use"), "SN100000's status: " + oHeld.sStatus);
+
+    // Asked for by "-sn100000" while the other program holds it: the start
+    // manager says which card is busy and who holds it, picks nothing in
+    // its place (so Start waits for a pick or Viewer), and while it waits
+    // this program holds none of the cards.
+    struct BusyAsked {
+        bool bAsked = false;
+        QString sNote;
+        QStringList lsTicked;
+        QStringList lsHeld;
+        bool bStartEnabled = true;
+        bool bStatusWhole = false;
+    };
+    static BusyAsked s_oBusy;
+    s_oBusy = BusyAsked();
+    vResetStore(false);
+    g_fnOnStart = [sRuntime]() {
+        vAnswer("DlgQuvex6StartSettings", [sRuntime](QWidget *poDialog) {
+            auto *poTree = poDialog->findChild<QTreeWidget *>("poTreeDev");
+            auto *poNote = poDialog->findChild<QLabel *>("poLabelBusyCard");
+            auto *poStart = poDialog->findChild<QPushButton *>("poButtonStart");
+            if (!poTree || !poStart)
+                return false;
+            s_oBusy.bAsked = true;
+            s_oBusy.sNote = poNote && poNote->isVisible() ? poNote->text() : QString();
+            for (QTreeWidgetItemIterator it(poTree); *it; ++it) {
+                if ((*it)->checkState(0) == Qt::Checked)
+                    s_oBusy.lsTicked << (*it)->text(0);
+                if ((*it)->text(0).endsWith(" SN100000"))
+                    s_oBusy.bStatusWhole = poTree->columnWidth(1) >= poTree->fontMetrics().horizontalAdvance((*it)->text(1));
+            }
+            for (const char *pszCard : {"100000", "100001", "100002"})
+                if (bHoldsLock(QCoreApplication::applicationPid(), sRuntime + "/krvm_sim/demo" + pszCard + ".lock"))
+                    s_oBusy.lsHeld << pszCard;
+            s_oBusy.bStartEnabled = poStart->isEnabled();
+            g_oWatch.bAnswered = QVX_DialogAnswerer::bClickText(poDialog, "Cancel");
+            return g_oWatch.bAnswered;
+        });
+    };
+    g_fnOnReady = [](QVX_MainWindow *poWindow) { poWindow->close(); };
+    lRun("the card asked for, held by another process", {"-sn100000"});
+    vCheck(s_oBusy.bAsked, "the start manager did not ask when the card asked for was busy");
+    const QString sHolder = QString("held by Quvex6, process %1").arg(oOther.processId());
+    vCheck(s_oBusy.sNote.contains("SN100000 is in use") && s_oBusy.sNote.contains(sHolder),
+           "the start manager's note on the busy card: '" + s_oBusy.sNote + "'");
+    vCheck(s_oBusy.lsTicked.isEmpty(), "ticked without being asked: " + s_oBusy.lsTicked.join(", "));
+    vCheck(s_oBusy.lsHeld.isEmpty(), "the waiting start manager holds the cards " + s_oBusy.lsHeld.join(", "));
+    vCheck(!s_oBusy.bStartEnabled, "Start is enabled with nothing picked");
+    vCheck(s_oBusy.bStatusWhole, "the busy card's status is cut in the tree");
 
     oOther.kill();
     vCheck(oOther.waitForFinished(10000), "the other Quvex6 did not end");

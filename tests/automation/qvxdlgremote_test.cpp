@@ -26,6 +26,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <vector>
 
 using namespace qvxloopback;
 
@@ -160,20 +161,22 @@ void QvxDlgRemoteTest::settingsForm()
     QCOMPARE(oA.poNetwork->lGetRole(), lRole == 2 ? 2 : 1);
 }
 
-// Rows in ascending id order, one per id with its latest text, as plain
-// text cut to 128 characters, and at most 256 of them. The Connect button
-// hides on every rebuild and shows on a selection.
+// Rows in ascending id order, one per session with its latest text, as
+// plain text cut to 128 characters, and at most 256 of them. A session is
+// the place its answers come from: a flood of ids from one socket is one
+// row, and a listed id answered from elsewhere is not taken. The Connect
+// button hides on every rebuild and shows on a selection.
 void QvxDlgRemoteTest::sessionRows()
 {
-    RawPeer oPeer;
+    RawPeer oPeer30, oPeer10, oOther;
     const uint16_t wPortA = wFreePort();
-    Instance oA = oInstance(wPortA, oPeer.wPort(), 0x99, QStringLiteral("Lab A"));
+    Instance oA = oInstance(wPortA, oPeer30.wPort(), 0x99, QStringLiteral("Lab A"));
     QVX_DlgRemoteSettings oDialog(oA.poRemote.get());
     oDialog.show();
     auto *poList = poChild<QListWidget>(&oDialog, "poRemoteSessionsList");
     auto *poConnect = poChild<QPushButton>(&oDialog, "poButtonConnect");
-    oPeer.vSend(oDatagram(0x30, 0x99, "S30", "discovery_ack///Bench <b>30</b>"), wPortA);
-    oPeer.vSend(oDatagram(0x10, 0x99, "S10", "discovery_ack///Bench 10 (User: u)"), wPortA);
+    oPeer30.vSend(oDatagram(0x30, 0x99, "S30", "discovery_ack///Bench <b>30</b>"), wPortA);
+    oPeer10.vSend(oDatagram(0x10, 0x99, "S10", "discovery_ack///Bench 10 (User: u)"), wPortA);
     QVERIFY(bReadUpTo(*oA.poNetwork, 2));
     QCOMPARE(lsRows(poList), (QStringList{"Bench 10 (User: u)", "Bench <b>30</b>"}));
     QVERIFY(poConnect->isHidden());
@@ -181,25 +184,43 @@ void QvxDlgRemoteTest::sessionRows()
     QVERIFY(poConnect->isVisible());
     QCOMPARE(poConnect->text(), QStringLiteral("Connect"));
 
-    oPeer.vSend(oDatagram(0x30, 0x99, "S30", "discovery_ack///" + QString(200, 'x')), wPortA);
+    oPeer30.vSend(oDatagram(0x30, 0x99, "S30", "discovery_ack///" + QString(200, 'x')), wPortA);
     // Not exactly one argument: no row.
-    oPeer.vSend(oDatagram(0x40, 0x99, "S40", "discovery_ack///a///b"), wPortA);
+    oOther.vSend(oDatagram(0x40, 0x99, "S40", "discovery_ack///a///b"), wPortA);
     QVERIFY(bReadUpTo(*oA.poNetwork, 4));
-    QCOMPARE(lsRows(poList), (QStringList{"Bench 10 (User: u)", QString(128, 'x')}));
+    const QStringList lsTwo{"Bench 10 (User: u)", QString(128, 'x')};
+    QCOMPARE(lsRows(poList), lsTwo);
     QVERIFY(poConnect->isHidden());
 
-    // In bursts the socket's buffer holds.
+    // 500 ids from one socket, in bursts the socket's buffer holds, and a
+    // listed id from another socket: the rows stay as they were.
     qint64 llRead = 4;
-    for (uint32_t dwFirst = 1000; dwFirst < 1300; dwFirst += 50) {
+    for (uint32_t dwFirst = 1000; dwFirst < 1500; dwFirst += 50) {
         for (uint32_t dwId = dwFirst; dwId < dwFirst + 50; ++dwId)
-            oPeer.vSend(oDatagram(dwId, 0x99, "S", "discovery_ack///s"), wPortA);
+            oPeer30.vSend(oDatagram(dwId, 0x99, "S", "discovery_ack///s"), wPortA);
+        llRead += 50;
+        QVERIFY(bReadUpTo(*oA.poNetwork, llRead));
+    }
+    oOther.vSend(oDatagram(0x10, 0x99, "S10", "discovery_ack///Not bench 10"), wPortA);
+    QVERIFY(bReadUpTo(*oA.poNetwork, ++llRead));
+    QCOMPARE(lsRows(poList), lsTwo);
+
+    // A new discovery, then answers from more sessions than the list holds.
+    poChild<QPushButton>(&oDialog, "poButtonRefresh")->click();
+    QCOMPARE(poList->count(), 0);
+    std::vector<std::unique_ptr<RawPeer>> vpoPeers;
+    for (uint32_t dwFirst = 1000; dwFirst < 1300; dwFirst += 50) {
+        for (uint32_t dwId = dwFirst; dwId < dwFirst + 50; ++dwId) {
+            vpoPeers.push_back(std::make_unique<RawPeer>());
+            vpoPeers.back()->vSend(oDatagram(dwId, 0x99, "S", "discovery_ack///s"), wPortA);
+        }
         llRead += 50;
         QVERIFY(bReadUpTo(*oA.poNetwork, llRead));
     }
     QCOMPARE(poList->count(), QVX_DlgRemoteSettings::kMaxSessions);
     // A known id still gets its new text when the list is full.
-    oPeer.vSend(oDatagram(0x10, 0x99, "S10", "discovery_ack///Bench 10 again"), wPortA);
-    QTRY_COMPARE_WITH_TIMEOUT(poList->item(0)->text(), QStringLiteral("Bench 10 again"), kWaitMs);
+    vpoPeers.front()->vSend(oDatagram(1000, 0x99, "S", "discovery_ack///Bench 1000 again"), wPortA);
+    QTRY_COMPARE_WITH_TIMEOUT(poList->item(0)->text(), QStringLiteral("Bench 1000 again"), kWaitMs);
     QCOMPARE(poList->count(), QVX_DlgRemoteSettings::kMaxSessions);
 }
 

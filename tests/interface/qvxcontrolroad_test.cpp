@@ -208,8 +208,8 @@ void QVX_ControlRoadTest::automaticChoiceBySyncGroup()
 void QVX_ControlRoadTest::startDialogRequested()
 {
     // A serial number that no card has is ignored; the stored wish for the
-    // start dialog then decides. There the user picks the generator card,
-    // and the start-up goes on with it.
+    // start dialog then decides. There the user picks the generator card
+    // (tried and let go) and starts (taken), and the start-up goes on with it.
     m_poSettings->vSetShowStartDlg(true);
     QSignalSpy oDialog(m_poControl, &QVX_Control::sigQuvex6StartDialog);
     QSignalSpy oLock(m_poControl, &QVX_Control::sigDevLockError);
@@ -218,11 +218,13 @@ void QVX_ControlRoadTest::startDialogRequested()
         poCard->m_bSelected = true;
         m_poSettings->vSetLockMask(poCard->m_dwSyncSystem, 1u << poCard->m_dwSystemPos);
         m_poControl->slDevToLockMasksSetByDlg(true, false);
+        m_poControl->slLockDevsForStart(false);
     });
     QCOMPARE(m_poControl->selectHardwareAtStart({4711}, false), 0u);
     QCOMPARE(oDialog.count(), 1);
-    QCOMPARE(oLock.count(), 1);
-    QCOMPARE(oLock.first().at(0).toUInt(), 0u);
+    QCOMPARE(oLock.count(), 2);
+    QCOMPARE(oLock.at(0).at(0).toUInt(), 0u);
+    QCOMPARE(oLock.at(1).at(0).toUInt(), 0u);
     QCOMPARE(m_poSettings->dwGetDeviceCount(), 1u);
     QCOMPARE(m_poSettings->poGetDevice(0)->m_dwSerialNumber, 100001u);
 }

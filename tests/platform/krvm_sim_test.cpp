@@ -2,7 +2,11 @@
 // The simulated driver library through its raw C calls, as the card classes
 // use them: opened from the build folder with dlopen, like the engine does.
 #include <dlfcn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -981,6 +985,134 @@ TEST_F(KrvmSim, KnobsSimulateBusyMappedUnlockedAndOldDriver)
     EXPECT_EQ(llGet(nullptr, KRV_PCISERIALNO), 100001);
     EXPECT_EQ(hOpen(2), nullptr);
     EXPECT_EQ(dwError(nullptr), 48u);
+}
+
+// The holds across processes, with the suite's knob that keeps them inside
+// each process off and a run-time folder of the test's own.
+class KrvmSimHolds : public KrvmSim {
+protected:
+    void SetUp() override
+    {
+        KrvmSim::SetUp();
+        const char* psz = std::getenv("QVX_KRVM_SIM_LOCKS");
+        m_bKnob = psz != nullptr;
+        m_sKnob = psz ? psz : "";
+        psz = std::getenv("XDG_RUNTIME_DIR");
+        m_bRuntime = psz != nullptr;
+        m_sRuntime = psz ? psz : "";
+        unsetenv("QVX_KRVM_SIM_LOCKS");
+    }
+    void TearDown() override
+    {
+        KrvmSim::TearDown();
+        if (m_bKnob)
+            setenv("QVX_KRVM_SIM_LOCKS", m_sKnob.c_str(), 1);
+        if (m_bRuntime)
+            setenv("XDG_RUNTIME_DIR", m_sRuntime.c_str(), 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+    }
+    // A folder of the test's own, mode m.
+    std::string sFolder(const std::string& sName, mode_t m)
+    {
+        const std::string s = m_sHome + "/" + sName;
+        vMakeDir(s);
+        ::chmod(s.c_str(), m);
+        return s;
+    }
+    // Whether another open of sPath is refused its lock: someone holds it.
+    static bool bHeld(const std::string& sPath)
+    {
+        const int fd = ::open(sPath.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool bRefused = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        ::close(fd);
+        return bRefused;
+    }
+    static std::string sRead(const std::string& sPath)
+    {
+        std::ifstream o(sPath);
+        return std::string(std::istreambuf_iterator<char>(o), std::istreambuf_iterator<char>());
+    }
+
+private:
+    bool m_bKnob = false, m_bRuntime = false;
+    std::string m_sKnob, m_sRuntime;
+};
+
+// A run-time folder named through a link keeps the holds in the folder it
+// leads to, which names the holder.
+TEST_F(KrvmSimHolds, RunTimeFolderThroughALinkKeepsTheHolds)
+{
+    const std::string sRun = sFolder("run", 0700);
+    const std::string sLink = m_sHome + "/runlink";
+    std::remove(sLink.c_str());
+    ASSERT_EQ(::symlink(sRun.c_str(), sLink.c_str()), 0);
+    setenv("XDG_RUNTIME_DIR", sLink.c_str(), 1);
+    ASSERT_NE(hOpen(0), nullptr);
+    const std::string sHold = sRun + "/krvm_sim/demo100000.lock";
+    EXPECT_TRUE(bHeld(sHold)) << sHold;
+    EXPECT_NE(sRead(sHold).find("process " + std::to_string(::getpid())), std::string::npos) << sRead(sHold);
+}
+
+// A run-time folder others may write to is refused, and said; the holds go
+// to the user's own folder in /tmp.
+TEST_F(KrvmSimHolds, RefusedRunTimeFolderIsSaidAndTheHoldsStayTheUsers)
+{
+    const std::string sRun = sFolder("openrun", 0777);
+    setenv("XDG_RUNTIME_DIR", sRun.c_str(), 1);
+    ::testing::internal::CaptureStderr();
+    krvm_drv_handle h = hOpen(0);
+    const std::string sSaid = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(sSaid.find("run-time folder " + sRun + " is refused"), std::string::npos) << sSaid;
+    EXPECT_NE(sSaid.find("others may write to it"), std::string::npos) << sSaid;
+    EXPECT_FALSE(sRead(sRun + "/krvm_sim/demo100000.lock").size()) << "a hold in the refused folder";
+    const std::string sOwn = "/tmp/krvm_sim-" + std::to_string(::geteuid());
+    struct stat st{};
+    ASSERT_EQ(::lstat(sOwn.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0) << std::oct << st.st_mode;
+    // That folder is the user's, shared by the user's programs without a
+    // run-time folder of their own: one of them may hold the card there.
+    if (h) {
+        EXPECT_TRUE(bHeld(sOwn + "/demo100000.lock"));
+    } else {
+        EXPECT_EQ(dwError(nullptr), KRVERR_CARDINUSE);
+    }
+}
+
+// A card another process holds is refused with its holder named.
+TEST_F(KrvmSimHolds, CardHeldElsewhereNamesItsHolder)
+{
+    setenv("XDG_RUNTIME_DIR", sFolder("run", 0700).c_str(), 1);
+    int aiReady[2], aiEnd[2];
+    ASSERT_EQ(::pipe(aiReady), 0);
+    ASSERT_EQ(::pipe(aiEnd), 0);
+    const pid_t lChild = ::fork();
+    ASSERT_GE(lChild, 0);
+    if (lChild == 0) {
+        // The copy of the library holds no card yet: this open takes the hold.
+        ::close(aiReady[0]);
+        ::close(aiEnd[1]);
+        const char c = g_oDrv.hOpen("/dev/krvm0") ? '1' : '0';
+        (void)!::write(aiReady[1], &c, 1);
+        while (::read(aiEnd[0], const_cast<char*>(&c), 1) > 0) {
+        }
+        ::_exit(0);
+    }
+    ::close(aiReady[1]);
+    ::close(aiEnd[0]);
+    char c = 0;
+    ASSERT_EQ(::read(aiReady[0], &c, 1), 1);
+    EXPECT_EQ(c, '1');
+    EXPECT_EQ(hOpen(0), nullptr);
+    std::string sText;
+    EXPECT_EQ(dwError(nullptr, nullptr, nullptr, &sText), KRVERR_CARDINUSE);
+    EXPECT_NE(sText.find("(/dev/krvm0, held by "), std::string::npos) << sText;
+    EXPECT_NE(sText.find(", process " + std::to_string(lChild) + ")"), std::string::npos) << sText;
+    ::close(aiEnd[1]);
+    ::close(aiReady[0]);
+    ::waitpid(lChild, nullptr, 0);
 }
 
 TEST_F(KrvmSim, SetupFileSectionsDefineTheDemoCards)

@@ -18,6 +18,10 @@
 //                          variable QVX_TESTPLUGIN_CRASH is set
 //   QVX_TP_FORK_INIT       the initialiser forks a child that sleeps for two
 //                          minutes; the trace gets "forked <its pid>"
+//   QVX_TP_FORK_SETSID     with QVX_TP_FORK_INIT: the child leaves the
+//                          process group (setsid) and forks the sleeper, as
+//                          a daemon does, then ends; the trace gets the
+//                          sleeper's pid once it runs
 // Each entry point appends its name to the file named by the environment
 // variable QVX_TESTPLUGIN_LOG (when set), the initialiser "init", so a test
 // sees which code of the plug-in ran. A few extra exports (qvxTest*) let a
@@ -40,6 +44,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #define QVX_TP_EXPORT extern "C" __attribute__((visibility("default")))
@@ -73,7 +78,34 @@ void vTrace(const char *pszWhat)
 __attribute__((constructor)) void vInit()
 {
     vTrace("init");
-#ifdef QVX_TP_FORK_INIT
+#if defined(QVX_TP_FORK_INIT) && defined(QVX_TP_FORK_SETSID)
+    // The sleeper is a grandchild in a session of its own, its parent gone
+    // before the initialiser returns: nothing ties it to the loader's group.
+    const pid_t lChild = ::fork();
+    if (lChild == 0) {
+        ::setsid();
+        int aiPipe[2];
+        if (::pipe(aiPipe) != 0)
+            ::_exit(1);
+        const pid_t lSleeper = ::fork();
+        if (lSleeper == 0) {
+            ::close(aiPipe[0]);
+            vTrace(("forked " + std::to_string(::getpid())).c_str());
+            ::close(aiPipe[1]);
+            ::sleep(120);
+            ::_exit(0);
+        }
+        // Ends once the sleeper has written its trace (its end of the pipe
+        // closed), so the trace is complete when the initialiser returns.
+        ::close(aiPipe[1]);
+        char c = 0;
+        while (::read(aiPipe[0], &c, 1) > 0) {
+        }
+        ::_exit(0);
+    }
+    if (lChild > 0)
+        ::waitpid(lChild, nullptr, 0);
+#elif defined(QVX_TP_FORK_INIT)
     const pid_t lChild = ::fork();
     if (lChild == 0) {
         ::sleep(120);

@@ -208,12 +208,15 @@ void QVX_PlugInManagerTest::startupBoxes()
 }
 
 // A plug-in that forks as it is opened, then is refused or hangs: the
-// process it forked ends with its test, not two minutes later.
+// process it forked ends with its test, not two minutes later, also when it
+// left the test's process group and its parent ended.
 void QVX_PlugInManagerTest::forkedProcessEndsWithTest_data()
 {
     QTest::addColumn<QString>("sVariant");
     QTest::newRow("refused") << "forkrefused";
     QTest::newRow("hangs") << "forkhang";
+    QTest::newRow("refused, left the group") << "setsidrefused";
+    QTest::newRow("hangs, left the group") << "setsidhang";
 }
 
 void QVX_PlugInManagerTest::forkedProcessEndsWithTest()
