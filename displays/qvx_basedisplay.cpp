@@ -119,6 +119,8 @@ void QVX_BaseDisplay::vEndWorker()
         poControl->poThread = nullptr;
 }
 
+QPixmap QVX_BaseDisplay::printContentScaled(int, int, const QSize &, uint) { return QPixmap(); }
+
 int QVX_BaseDisplay::getDisplayType() const { return 0; }
 QString QVX_BaseDisplay::getDisplayIcon() const { return QString(); }
 bool QVX_BaseDisplay::acceptsChannel(QVX_Channel *) { return false; }

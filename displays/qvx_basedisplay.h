@@ -73,6 +73,12 @@ public:
     // channels or the request after this returns; the display itself stays.
     // Called before the engine goes and from the destructors. GUI thread.
     virtual void vStopWorker();
+    // The picture printContent gives at lWidth × lHeight, laid out at that
+    // size but drawn straight into oPixels (smaller): what a view of the
+    // print at a zoom shows, without drawing the print's pixels. Null where
+    // the display has no such route (the caller then makes printContent's
+    // picture smaller); the analog, FFT and histogram displays have one.
+    virtual QPixmap printContentScaled(int lWidth, int lHeight, const QSize &oPixels, uint dwFlags);
 
     // Opens the display's help page ("analogdisplay.html" unless a frame sets another).
     void showHelpDocument() override;

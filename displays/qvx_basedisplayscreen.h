@@ -70,6 +70,13 @@ public:
     // 0x10 channel legend, 0x20 output mode (white, black ink), 0x40 trigger
     // levels, 0x80 scale legend. Leaves the widget's own state unchanged.
     virtual QPixmap renderOutput(int lWidth, int lHeight, uint dwFlags);
+    // The picture renderOutput gives at lWidth × lHeight, laid out at that
+    // size (plot, texts, legends and what fits beside them) but drawn
+    // straight into a picture of oPixels, for a view of the print at a
+    // smaller zoom: lines come out at least one pixel wide, as a PDF viewer
+    // shows them. Null in history mode, whose picture is the screen's own
+    // data picture made to the size (the caller then takes renderOutput's).
+    QPixmap renderOutputScaled(int lWidth, int lHeight, const QSize& oPixels, uint dwFlags);
     // Ignored when equal to the current area.
     virtual void setVisibleArea(const QVX_DisplaySettings& oArea);
     // The controller's records, not owned; they must live until the next
@@ -630,8 +637,17 @@ protected:
     // instead. Kept as the drawn boxes when painting on the screen.
     QVector<QPair<int, QRect>> voFitXLabels(const QVector<int>& vlLabels, const QStringList& lsTexts,
                                             const QFontMetrics& oMetrics, int lRight);
-    // The width, in painter pixels, of what the painter draws on.
+    // The width, in painter pixels, of what the painter draws on (for a
+    // picture drawn scaled, the width of the layout it is drawn in).
     static int lPictureWidth(const QPainter* poPainter);
+    // The size of what the painter draws on, in its own coordinates.
+    static QSizeF oPictureSize(const QPainter* poPainter);
+    // A pen width of lWidth pixels of the picture's layout as it is drawn:
+    // in a picture drawn scaled to a smaller size, a pen that would be
+    // thinner than one pixel is one pixel at full strength, as a PDF viewer
+    // shows a thin line (the raster engine draws a thinner scaled pen as a
+    // faint tint of its pixels). lWidth everywhere else.
+    double dOutputPenWidth(int lWidth) const;
     // The arrow beside a trigger level's text (w pixels wide at the plot's
     // right edge) that shows the level lies above (lDirection > 0) or below
     // (< 0) the visible range; nothing for 0.
@@ -730,6 +746,8 @@ protected:
     bool m_bZoomRectCancelled = false;
     bool m_bCursorMode = false;
     bool m_bHistoryMode = false;
+    // The scale renderOutputScaled draws with (1 elsewhere).
+    double m_dOutputScale = 1.0;
     bool m_bShowTrigLine = true;
     bool m_bShowTrigLevels = false;
     bool m_bShowTimestamps = false;

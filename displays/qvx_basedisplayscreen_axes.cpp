@@ -166,7 +166,7 @@ void QVX_BaseDisplayScreen::drawGridAndTicks(QPainter* poPainter)
     const int lRight = m_lPlotLeft + m_lPlotWidth - 1;
     const int lBand = lYScaleBand();
     QPen oPen = poPainter->pen();
-    oPen.setWidth(m_lGridLineWidth);
+    oPen.setWidthF(dOutputPenWidth(m_lGridLineWidth));
     QVector<int32_t> vlMajor;
     QVector<int32_t> vlMinor;
     QVector<double> vdValues;
@@ -414,8 +414,36 @@ void QVX_BaseDisplayScreen::drawXAxisLabels(QPainter* poPainter)
 
 int QVX_BaseDisplayScreen::lPictureWidth(const QPainter* poPainter)
 {
+    return qRound(oPictureSize(poPainter).width());
+}
+
+double QVX_BaseDisplayScreen::dOutputPenWidth(int lWidth) const
+{
+    const double s = m_dOutputScale;
+    if (!(s < 1.0) || lWidth * s > 1.0)
+        return lWidth;
+    // Exactly one pixel as the raster engine scales it: a hair less tints
+    // the pixels (254 of 255), a hair more takes its slow stroking path.
+    double d = 1.0 / s;
+    for (int i = 0; i < 8 && d * s < 1.0; ++i)
+        d = std::nextafter(d, 2 * d);
+    for (int i = 0; i < 8 && d * s > 1.0; ++i)
+        d = std::nextafter(d, 0.0);
+    return d * s < 1.0 ? std::nextafter(d, 2 * d) : d;
+}
+
+QSizeF QVX_BaseDisplayScreen::oPictureSize(const QPainter* poPainter)
+{
     const QPaintDevice* poDevice = poPainter->device();
-    return poDevice ? qRound(poDevice->width() / poDevice->devicePixelRatioF()) : 0;
+    if (!poDevice)
+        return QSizeF();
+    // Only renderOutputScaled draws through a scale; the other pictures
+    // are drawn at their own pixels.
+    const QTransform& o = poPainter->worldTransform();
+    const double sx = o.m11() > 0 ? o.m11() : 1.0;
+    const double sy = o.m22() > 0 ? o.m22() : 1.0;
+    const double r = poDevice->devicePixelRatioF();
+    return QSizeF(poDevice->width() / r / sx, poDevice->height() / r / sy);
 }
 
 QVector<QPair<int, QRect>> QVX_BaseDisplayScreen::voFitXLabels(const QVector<int>& vlLabels,
@@ -521,17 +549,25 @@ void QVX_BaseDisplayScreen::drawZeroLine(QPainter* poPainter)
         return;
     poPainter->save();
     QPen oPen = poPainter->pen();
-    oPen.setWidth(m_lGridLineWidth);
+    oPen.setWidthF(dOutputPenWidth(m_lGridLineWidth));
     oPen.setColor(m_bOutputMode ? QColor(Qt::black) : m_oColZeroLine);
     poPainter->setPen(oPen);
     const int lY = static_cast<int>(y + 0.5);
-    poPainter->drawLine(m_lPlotLeft, lY, m_lPlotLeft + m_lPlotWidth, lY);
+    QVX_GridLine::vDraw(poPainter, m_lPlotLeft, lY, m_lPlotLeft + m_lPlotWidth, lY);
     poPainter->restore();
 }
 
 QPixmap QVX_BaseDisplayScreen::renderOutput(int lWidth, int lHeight, uint dwFlags)
 {
-    if (lWidth <= 0 || lHeight <= 0)
+    return renderOutputScaled(lWidth, lHeight, QSize(lWidth, lHeight), dwFlags);
+}
+
+QPixmap QVX_BaseDisplayScreen::renderOutputScaled(int lWidth, int lHeight, const QSize& oPixels, uint dwFlags)
+{
+    if (lWidth <= 0 || lHeight <= 0 || oPixels.isEmpty())
+        return QPixmap();
+    const bool bScaled = oPixels != QSize(lWidth, lHeight);
+    if (bScaled && m_bHistoryMode)
         return QPixmap();
     // The history picture is the screen's own: it takes a pending look.
     if (m_bRefreshPending && m_bHistoryMode)
@@ -543,7 +579,7 @@ QPixmap QVX_BaseDisplayScreen::renderOutput(int lWidth, int lHeight, uint dwFlag
     const int lOldExtra = m_lNumExtraYScales;
     m_bOutputMode = (dwFlags & 0x20) != 0;
     m_lPlotWidth = lWidth;
-    QPixmap oPicture(lWidth, lHeight);
+    QPixmap oPicture(oPixels);
     // The x labels' base line lies the font size below the plot; the band
     // under the plot holds their full height (a large print font's
     // descenders went past the picture's lower edge).
@@ -559,6 +595,14 @@ QPixmap QVX_BaseDisplayScreen::renderOutput(int lWidth, int lHeight, uint dwFlag
                                          Qt::SmoothTransformation);
     {
         QPainter oPainter(&oPicture);
+        if (bScaled) {
+            // One scale for both axes (the layout fits the picture to a
+            // fraction of a pixel): the raster engine's fast thin lines
+            // need it.
+            m_dOutputScale = std::min(static_cast<double>(oPixels.width()) / lWidth,
+                                      static_cast<double>(oPixels.height()) / lHeight);
+            oPainter.scale(m_dOutputScale, m_dOutputScale);
+        }
         QFont oFont = oPainter.font();
         oFont.setPointSize(std::max(1, m_lAxisFontSize));
         oPainter.setFont(oFont);
@@ -601,6 +645,7 @@ QPixmap QVX_BaseDisplayScreen::renderOutput(int lWidth, int lHeight, uint dwFlag
         vDrawLegends(&oPainter, lWidth, dwFlags, oFill);
     }
     m_bOutputMode = false;
+    m_dOutputScale = 1.0;
     m_bGeometryFrozen = false;
     m_lPlotLeft = lOldLeft;
     m_lPlotWidth = lOldWidth;
@@ -657,7 +702,7 @@ void QVX_BaseDisplayScreen::vDrawLegends(QPainter* poPainter, int lWidth, uint d
             if (poCh)
                 W = std::max(W, oMetrics.horizontalAdvance(poCh->sGetName()));
         if (!vpoChannels.isEmpty()) {
-            poPainter->setPen(m_bOutputMode ? QColor(Qt::black) : m_oColXAxisText);
+            poPainter->setPen(QPen(m_bOutputMode ? QColor(Qt::black) : m_oColXAxisText, dOutputPenWidth(1)));
             poPainter->setBrush(QBrush(oFill, Qt::SolidPattern));
             poPainter->drawRect(QRect(QPoint(lWidth - W - 15, 5),
                                       QPoint(lWidth - 1, L * vpoChannels.size() + 4)));
@@ -675,7 +720,7 @@ void QVX_BaseDisplayScreen::vDrawLegends(QPainter* poPainter, int lWidth, uint d
         int W = 0;
         for (const QString& s : lsLines)
             W = std::max(W, oMetrics.horizontalAdvance(s));
-        poPainter->setPen(m_bOutputMode ? QColor(Qt::black) : m_oColXAxisText);
+        poPainter->setPen(QPen(m_bOutputMode ? QColor(Qt::black) : m_oColXAxisText, dOutputPenWidth(1)));
         poPainter->setBrush(QBrush(oFill, Qt::SolidPattern));
         poPainter->drawRect(QRect(QPoint(lWidth - W - 15, y - lAbove), QPoint(lWidth - 1, y - lAbove + 3 * L - 1)));
         for (int i = 0; i < 3; ++i) {
@@ -740,7 +785,7 @@ void QVX_BaseDisplayScreen::vDrawLegends(QPainter* poPainter, int lWidth, uint d
             lChannels += o.lsChannels.size();
         }
         if (!voRows.isEmpty()) {
-            poPainter->setPen(m_bOutputMode ? QColor(Qt::black) : m_oColXAxisText);
+            poPainter->setPen(QPen(m_bOutputMode ? QColor(Qt::black) : m_oColXAxisText, dOutputPenWidth(1)));
             poPainter->setBrush(QBrush(oFill, Qt::SolidPattern));
             poPainter->drawRect(QRect(QPoint(lWidth - W - 15, y - lAbove),
                                       QPoint(lWidth - 1, y - lAbove + (3 * voRows.size() + lChannels) * L - 1)));

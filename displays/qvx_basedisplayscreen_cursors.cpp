@@ -351,7 +351,7 @@ void QVX_BaseDisplayScreen::drawCursors(QPainter* poPainter)
         const bool bValid = stCur.bLocked && bCursorRecordValid(e);
         QPen oPen = poPainter->pen();
         oPen.setColor(m_bOutputMode ? QColor(Qt::black) : stCur.oColor);
-        oPen.setWidth(m_lCursorLineWidth);
+        oPen.setWidthF(dOutputPenWidth(m_lCursorLineWidth));
         poPainter->setPen(oPen);
 
         double v = stCur.oValuePos.y();

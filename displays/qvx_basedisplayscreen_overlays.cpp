@@ -4,6 +4,7 @@
 // with their boxes and leaders, the placement rings and the processing
 // indicator.
 #include "displays/qvx_basedisplayscreen.h"
+#include "displays/qvx_gridline.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -28,7 +29,7 @@ namespace {
 void vDrawDashedColumn(QPainter* poPainter, int lX, int lLastRow, const QColor& oColor)
 {
     for (int y = 0; y <= lLastRow; y += 20)
-        poPainter->fillRect(QRect(QPoint(lX, y), QPoint(lX, std::min(y + 9, lLastRow))), oColor);
+        QVX_GridLine::vFill(poPainter, QRect(QPoint(lX, y), QPoint(lX, std::min(y + 9, lLastRow))), oColor);
 }
 
 // As QPainter::drawRect(r) with a solid one-pixel pen of the opaque
@@ -103,7 +104,7 @@ void QVX_BaseDisplayScreen::drawTrigLine(QPainter* poPainter)
              dRange;
     poPainter->save();
     QPen oPen(m_bOutputMode ? QColor(Qt::black) : m_oColTrigLine);
-    oPen.setWidth(1);
+    oPen.setWidthF(dOutputPenWidth(1));
     poPainter->setPen(oPen);
     if (std::fabs(e) < 32768.0 && static_cast<int>(e + 0.5) > 0)
         vDrawDashedColumn(poPainter, m_lPlotLeft + static_cast<int>(e + 0.5), m_lPlotHeight - 1, oPen.color());
@@ -250,7 +251,7 @@ void QVX_BaseDisplayScreen::drawSegmentBorders(QPainter* poPainter)
     QVector<QVX_Channel*> vpoChannels;
     getDrawChannels(vpoChannels);
     poPainter->save();
-    poPainter->setPen(QPen(m_oColTimestamp, 1, Qt::SolidLine));
+    poPainter->setPen(QPen(m_oColTimestamp, dOutputPenWidth(1), Qt::SolidLine));
     for (QVX_Channel* poCh : vpoChannels) {
         if (!poCh)
             continue;

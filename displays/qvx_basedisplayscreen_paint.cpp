@@ -431,11 +431,11 @@ void QVX_BaseDisplayScreen::vDrawClippedLine(QPainter* poPainter, double dX1, do
 {
     // Cut the line to a margin around the target so that far points keep
     // their direction; nothing visible changes.
-    const QPaintDevice* poDevice = poPainter->device();
+    const QSizeF oPicture = oPictureSize(poPainter);
     const double dLeft = -16.0;
     const double dTop = -16.0;
-    const double dRight = (poDevice ? poDevice->width() : 0) + 16.0;
-    const double dBottom = (poDevice ? poDevice->height() : 0) + 16.0;
+    const double dRight = oPicture.width() + 16.0;
+    const double dBottom = oPicture.height() + 16.0;
     double t0 = 0.0;
     double t1 = 1.0;
     const double dx = dX2 - dX1;
@@ -485,7 +485,7 @@ void QVX_BaseDisplayScreen::drawChannelData(QPainter* poPainter, bool bScreenGro
         return;
     poPainter->save();
     QPen oPen = poPainter->pen();
-    oPen.setWidth(m_lDataLineWidth);
+    oPen.setWidthF(dOutputPenWidth(m_lDataLineWidth));
     oPen.setCapStyle(Qt::RoundCap);
     // The request's marked reference channel is the selected one; the others
     // are dimmed when that is switched on.
@@ -534,8 +534,17 @@ void QVX_BaseDisplayScreen::drawMinMaxColumns(QVX_DisplayData& oData, QPainter* 
     // A one-pixel column is a one-pixel-wide rectangle, and one painter call
     // for all of them takes the solid-fill path: the cost stays with the
     // pixels, not with the calls.
-    const bool bFill = oPen.width() <= 1 && oPen.style() == Qt::SolidLine &&
-                       poPainter->transform().type() <= QTransform::TxTranslate;
+    const QTransform oToPicture = poPainter->transform();
+    // Drawn scaled into a smaller picture with a one-pixel pen
+    // (renderOutputScaled): the columns go out in the picture's own pixels,
+    // merged there, instead of one stroke per column of the layout.
+    const bool bInPicture = m_dOutputScale < 1.0 && oPen.widthF() * m_dOutputScale <= 1.0 &&
+                            oPen.style() == Qt::SolidLine &&
+                            oToPicture.type() == QTransform::TxScale &&
+                            !poPainter->testRenderHint(QPainter::Antialiasing);
+    const bool bFill = bInPicture || (oPen.width() <= 1 && oPen.style() == Qt::SolidLine &&
+                                      oToPicture.type() <= QTransform::TxTranslate);
+    const double sx = oToPicture.m11(), sy = oToPicture.m22(), dx = oToPicture.dx(), dy = oToPicture.dy();
     // The thread reduces to a fixed grid of columns, usually several per
     // screen pixel: in an opaque colour the columns that meet or overlap in
     // one pixel column paint exactly the pixels of their union, so they go
@@ -567,7 +576,7 @@ void QVX_BaseDisplayScreen::drawMinMaxColumns(QVX_DisplayData& oData, QPainter* 
         lPrevX = x;
         const int lMin = lYMin(i);
         int lMax = lYMax(i);
-        const int lLo = std::min(lMin, e);
+        int lLo = std::min(lMin, e);
         if (m_lDataLineWidth > 1 && lMax == lLo)
             --lMax;
         if (lMax > e)
@@ -576,18 +585,24 @@ void QVX_BaseDisplayScreen::drawMinMaxColumns(QVX_DisplayData& oData, QPainter* 
         if (lLo < -16)
             continue;
         lMax = std::max(lMax, -16);
+        int lLeft = x;
+        if (bInPicture) {
+            lLeft = static_cast<int>(std::floor(x * sx + dx));
+            lMax = static_cast<int>(std::floor(lMax * sy + dy));
+            lLo = static_cast<int>(std::floor(lLo * sy + dy));
+        }
         if (!bFill) {
             voLines.append(QLine(x, lMax, x, lLo));
         } else if (!bMerge) {
-            voRects.append(QRect(x, lMax, 1, lLo - lMax + 1));
-        } else if (bPending && x == lPendX && lMax <= lPendBottom + 1 && lLo >= lPendTop - 1) {
+            voRects.append(QRect(lLeft, lMax, 1, lLo - lMax + 1));
+        } else if (bPending && lLeft == lPendX && lMax <= lPendBottom + 1 && lLo >= lPendTop - 1) {
             lPendTop = std::min(lPendTop, lMax);
             lPendBottom = std::max(lPendBottom, lLo);
         } else {
             if (bPending)
                 voRects.append(QRect(lPendX, lPendTop, 1, lPendBottom - lPendTop + 1));
             bPending = true;
-            lPendX = x;
+            lPendX = lLeft;
             lPendTop = lMax;
             lPendBottom = lLo;
         }
@@ -603,7 +618,11 @@ void QVX_BaseDisplayScreen::drawMinMaxColumns(QVX_DisplayData& oData, QPainter* 
     const QBrush oOldBrush = poPainter->brush();
     poPainter->setPen(Qt::NoPen);
     poPainter->setBrush(oPen.color());
+    if (bInPicture)
+        poPainter->resetTransform();
     poPainter->drawRects(voRects);
+    if (bInPicture)
+        poPainter->setTransform(oToPicture);
     poPainter->setPen(oPen);
     poPainter->setBrush(oOldBrush);
 }

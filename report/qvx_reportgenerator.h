@@ -136,6 +136,11 @@ public:
     // come back). Past kMaxDisplayPixels it is smaller, to be drawn enlarged.
     static QPixmap oDisplayPicture(QVX_BaseDisplay* poDisplay, const QSize& oPixels,
                                    const QVX_ReportDisplayData& oOptions);
+    // The same picture for a view that shows it at oShown, smaller: where
+    // the display can, laid out at the print's size and drawn straight at
+    // oShown (*pbShown true); else the print's picture (*pbShown false).
+    static QPixmap oDisplayPicture(QVX_BaseDisplay* poDisplay, const QSize& oPixels,
+                                   const QVX_ReportDisplayData& oOptions, const QSize& oShown, bool* pbShown);
 
 private:
     // The rule of every question: a warning box without parent, Abort and

@@ -343,6 +343,15 @@ void QVX_ReportGenerator::vDrawTextDocument(QPainter* poPainter, QTextDocument* 
 QPixmap QVX_ReportGenerator::oDisplayPicture(QVX_BaseDisplay* poDisplay, const QSize& oPixels,
                                              const QVX_ReportDisplayData& oOptions)
 {
+    bool bShown = false;
+    return oDisplayPicture(poDisplay, oPixels, oOptions, QSize(), &bShown);
+}
+
+QPixmap QVX_ReportGenerator::oDisplayPicture(QVX_BaseDisplay* poDisplay, const QSize& oPixels,
+                                             const QVX_ReportDisplayData& oOptions, const QSize& oShown,
+                                             bool* pbShown)
+{
+    *pbShown = false;
     if (!poDisplay || oPixels.width() <= 0 || oPixels.height() <= 0)
         return QPixmap();
     const ScreenPrintSettings oPrintSettings(poDisplay->poScreen, oOptions);
@@ -354,6 +363,14 @@ QPixmap QVX_ReportGenerator::oDisplayPicture(QVX_BaseDisplay* poDisplay, const Q
         const double dShrink = static_cast<double>(kMaxDisplayPixels) / lLonger;
         oRender = QSize(std::max(1, static_cast<int>(oPixels.width() * dShrink)),
                         std::max(1, static_cast<int>(oPixels.height() * dShrink)));
+    }
+    if (oShown.width() > 0 && oShown.height() > 0 && oShown.width() < oRender.width() &&
+        oShown.height() < oRender.height()) {
+        QPixmap o = poDisplay->printContentScaled(oRender.width(), oRender.height(), oShown, dwPrintOptions(oOptions));
+        if (!o.isNull()) {
+            *pbShown = true;
+            return o;
+        }
     }
     return poDisplay->printContent(oRender.width(), oRender.height(), dwPrintOptions(oOptions));
 }

@@ -201,7 +201,8 @@ QGraphicsItem* PageBuild::poText(int32_t lArea, int32_t i) const
 
 namespace {
 
-// A display picture made smaller to the editor's zoom. A smooth scaling
+// A display picture made smaller to the editor's zoom, for displays that
+// cannot draw their print's layout at the zoom themselves. A smooth scaling
 // averages the printer's one-pixel traces, grid and cursor lines into the
 // background until they vanish; here each pixel of the small picture takes
 // the pixel of its patch that differs most from the background (the
@@ -255,14 +256,15 @@ QGraphicsItem* PageBuild::poDisplay(int32_t i) const
     const int h = iRound(bTurn ? ws : hs);
     QPixmap oPicture;
     if (QVX_BaseDisplay* poDisplay = poFindDisplayByReportName(ro.sDisplayName, m_roView.lpoDisplays)) {
-        // The picture the report prints, at its pixels, made smaller to the
-        // zoom: axis texts, legends and what fits beside them come out as
-        // on paper.
+        // The picture the report prints, laid out at its pixels and drawn
+        // at the zoom (or drawn at its pixels and made smaller): axis
+        // texts, legends and what fits beside them come out as on paper.
         const QSize oPrint(lPrinterPixels(bTurn ? ro.dHeight : ro.dWidth),
                            lPrinterPixels(bTurn ? ro.dWidth : ro.dHeight));
-        oPicture = QVX_ReportGenerator::oDisplayPicture(poDisplay, oPrint, ro);
+        bool bShown = false;
+        oPicture = QVX_ReportGenerator::oDisplayPicture(poDisplay, oPrint, ro, QSize(w, h), &bShown);
         if (!oPicture.isNull() && w > 0 && h > 0)
-            oPicture = oRotated(oKeepLines(oPicture, w, h), ro.lRotation);
+            oPicture = oRotated(bShown ? oPicture : oKeepLines(oPicture, w, h), ro.lRotation);
     }
     if (oPicture.isNull())
         oPicture = oPlaceholder(iRound(ws), iRound(hs), ws, hs, ro.sDisplayName);

@@ -98,6 +98,11 @@ QPixmap QVX_AnalogDisplay::printContent(int lWidth, int lHeight, uint dwFlags)
     return poScreen ? poScreen->renderOutput(lWidth, lHeight, dwFlags) : QPixmap();
 }
 
+QPixmap QVX_AnalogDisplay::printContentScaled(int lWidth, int lHeight, const QSize& oPixels, uint dwFlags)
+{
+    return poScreen ? poScreen->renderOutputScaled(lWidth, lHeight, oPixels, dwFlags) : QPixmap();
+}
+
 void QVX_AnalogDisplay::slChSelected(QVX_Channel* poChannel)
 {
     QVX_FileChannel* poFile = poChannel ? poChannel->poGetFileChannel() : nullptr;

@@ -31,6 +31,7 @@ public:
     QString getConvertActionText() override;
     bool canShowChannel(QVX_Channel* poChannel) override;
     QPixmap printContent(int lWidth, int lHeight, uint dwFlags) override;
+    QPixmap printContentScaled(int lWidth, int lHeight, const QSize& oPixels, uint dwFlags) override;
 
     QVX_AnalogDisplaySetup getDisplaySetup();
     // bValidateArea goes to the controller (the setup loader passes false,

@@ -62,6 +62,11 @@ QPixmap QVX_FFTDisplay::printContent(int lWidth, int lHeight, uint dwFlags)
     return poScreen ? poScreen->renderOutput(lWidth, lHeight, dwFlags) : QPixmap();
 }
 
+QPixmap QVX_FFTDisplay::printContentScaled(int lWidth, int lHeight, const QSize& oPixels, uint dwFlags)
+{
+    return poScreen ? poScreen->renderOutputScaled(lWidth, lHeight, oPixels, dwFlags) : QPixmap();
+}
+
 bool QVX_FFTDisplay::acceptsChannel(QVX_Channel* poChannel)
 {
     if (!poChannel)

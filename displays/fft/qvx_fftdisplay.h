@@ -36,6 +36,7 @@ public:
     QString getConvertActionText() override;
     bool canShowChannel(QVX_Channel* poChannel) override;
     QPixmap printContent(int lWidth, int lHeight, uint dwFlags) override;
+    QPixmap printContentScaled(int lWidth, int lHeight, const QSize& oPixels, uint dwFlags) override;
 
     // Joins sync group n; the title then ends with " - SyncGroup [FFT-n]"
     // and is announced like every display's.

@@ -268,7 +268,7 @@ void QVX_FFTDisplayScreen::drawCursors(QPainter* poPainter)
             const ChannelUnitScaling* poS = poCursorScaling(e);
             poPainter->save();
             QPen oPen(m_bOutputMode ? QColor(Qt::black) : m_astCursor[c].oColor);
-            oPen.setWidth(m_lCursorLineWidth);
+            oPen.setWidthF(dOutputPenWidth(m_lCursorLineWidth));
             oPen.setStyle(Qt::DashLine);
             poPainter->setPen(oPen);
             const int lFont = poPainter->font().pointSize();

@@ -76,6 +76,11 @@ QPixmap QVX_HistogramDisplay::printContent(int lWidth, int lHeight, uint dwFlags
     return poScreen ? poScreen->renderOutput(lWidth, lHeight, dwFlags) : QPixmap();
 }
 
+QPixmap QVX_HistogramDisplay::printContentScaled(int lWidth, int lHeight, const QSize& oPixels, uint dwFlags)
+{
+    return poScreen ? poScreen->renderOutputScaled(lWidth, lHeight, oPixels, dwFlags) : QPixmap();
+}
+
 bool QVX_HistogramDisplay::acceptsChannel(QVX_Channel* poChannel)
 {
     if (!poChannel)

@@ -38,6 +38,7 @@ public:
     // Command 15 toggles the tab mode; the rest are the framework's.
     void processToolBarCommand(int lCommand) override;
     QPixmap printContent(int lWidth, int lHeight, uint dwFlags) override;
+    QPixmap printContentScaled(int lWidth, int lHeight, const QSize& oPixels, uint dwFlags) override;
 
     // Joins sync group n; the title then ends with " - SyncGroup [HIST-n]".
     void joinSyncGroup(int lGroup) { setSyncGroup(lGroup); }

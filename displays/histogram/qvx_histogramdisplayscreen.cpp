@@ -255,7 +255,7 @@ void QVX_HistogramDisplayScreen::drawBars(const QVX_DisplayData& o, QPainter* po
     poPainter->drawRects(voFills);
     poPainter->setBrush(Qt::NoBrush);
     QPen oPen(oColor);
-    oPen.setWidth(m_lDataLineWidth);
+    oPen.setWidthF(dOutputPenWidth(m_lDataLineWidth));
     poPainter->setPen(oPen);
     poPainter->drawLines(voOwn);
     oPen.setColor(Qt::black);
@@ -279,7 +279,7 @@ void QVX_HistogramDisplayScreen::drawNeedles(const QVX_DisplayData& o, QPainter*
     }
     poPainter->save();
     QPen oPen(oColor);
-    oPen.setWidth(m_lDataLineWidth);
+    oPen.setWidthF(dOutputPenWidth(m_lDataLineWidth));
     poPainter->setPen(oPen);
     poPainter->drawLines(voLines);
     poPainter->restore();
@@ -297,7 +297,7 @@ void QVX_HistogramDisplayScreen::drawCursors(QPainter* poPainter)
         const QString sLetter = k == 0 ? QStringLiteral("A") : QStringLiteral("B");
         const QColor oColor = m_bOutputMode ? QColor(Qt::black) : r.oColor;
         QPen oPen(oColor);
-        oPen.setWidth(m_lCursorLineWidth);
+        oPen.setWidthF(dOutputPenWidth(m_lCursorLineWidth));
         poPainter->save();
         poPainter->setPen(oPen);
         const double x = r.oValuePos.x();

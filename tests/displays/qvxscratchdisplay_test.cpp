@@ -100,6 +100,71 @@ private Q_SLOTS:
         QCOMPARE(oImage.pixelColor(3, oImage.height() / 3), QColor(Qt::white));
     }
 
+    // The print's layout drawn straight at a tenth of its size (the report
+    // editor's view of a display element): every colour that draws a line
+    // or fills an area of the print is there at full strength, and the
+    // traces lie where the print has them, a tenth as far.
+    void outputDrawnSmallerKeepsItsLines()
+    {
+        ScratchDisplayWindow oWin;
+        QVERIFY(QTest::qWaitForWindowExposed(oWin.poScreen.get()));
+        oWin.vPaint();
+        const uint dwFlags = 0x08 | 0x10;
+        const QImage oPrint = oWin.poScreen->renderOutput(4000, 2000, dwFlags).toImage();
+        const QImage oSmall = oWin.poScreen->renderOutputScaled(4000, 2000, QSize(400, 200), dwFlags).toImage();
+        QCOMPARE(oSmall.size(), QSize(400, 200));
+        const auto mCount = [](const QImage& o) {
+            QHash<QRgb, int> m;
+            for (int y = 0; y < o.height(); ++y) {
+                const QRgb* p = reinterpret_cast<const QRgb*>(o.constScanLine(y));
+                for (int x = 0; x < o.width(); ++x)
+                    ++m[p[x] | 0xff000000u];
+            }
+            return m;
+        };
+        const QHash<QRgb, int> mPrint = mCount(oPrint.convertToFormat(QImage::Format_RGB32));
+        const QHash<QRgb, int> mSmall = mCount(oSmall.convertToFormat(QImage::Format_RGB32));
+        int lProminent = 0;
+        for (auto it = mPrint.cbegin(); it != mPrint.cend(); ++it) {
+            if (it.value() < 3000)
+                continue;
+            ++lProminent;
+            QVERIFY2(mSmall.value(it.key()) >= 10, qPrintable(QStringLiteral("%1 (%2 pixels in the print) has %3")
+                                                                 .arg(QColor(it.key()).name())
+                                                                 .arg(it.value())
+                                                                 .arg(mSmall.value(it.key()))));
+        }
+        const QRgb rgbSine = oWin.oSine.oGetColor().rgb();
+        const QRgb rgbSlow = oWin.oSlow.oGetColor().rgb();
+        QVERIFY(mPrint.value(rgbSine) >= 3000 && mPrint.value(rgbSlow) >= 3000);
+        QVERIFY(lProminent >= 4);
+
+        // The sine's rows in ten columns of the print, a tenth as high, hold
+        // the sine in the small picture's column.
+        int lChecked = 0;
+        for (int x = 60; x < 380; x += 8) {
+            int lTop = oPrint.height(), lBottom = -1;
+            for (int X = 10 * x; X < 10 * x + 10; ++X)
+                for (int Y = 0; Y < oPrint.height(); ++Y)
+                    if ((oPrint.pixel(X, Y) | 0xff000000u) == rgbSine) {
+                        lTop = std::min(lTop, Y);
+                        lBottom = std::max(lBottom, Y);
+                    }
+            if (lBottom < 0)
+                continue;
+            bool bFound = false;
+            for (int y = std::max(0, lTop / 10 - 1); y <= std::min(199, lBottom / 10 + 1) && !bFound; ++y)
+                bFound = (oSmall.pixel(x, y) | 0xff000000u) == rgbSine;
+            QVERIFY2(bFound, qPrintable(QStringLiteral("column %1, print rows %2 to %3").arg(x).arg(lTop).arg(lBottom)));
+            ++lChecked;
+        }
+        QVERIFY(lChecked > 20);
+
+        // The history picture is the screen's own: no such route.
+        oWin.poScreen->setHistoryMode(true);
+        QVERIFY(oWin.poScreen->renderOutputScaled(4000, 2000, QSize(400, 200), dwFlags).isNull());
+    }
+
 private:
     QTemporaryDir m_oDir;
 };
