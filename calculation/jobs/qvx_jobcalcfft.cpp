@@ -133,6 +133,19 @@ Extremes oConvert(std::vector<double>& rvdValues, int32_t lUnit, double dRate, d
     return o;
 }
 
+// A result's x axis in Hz, one to one until the run knows the rate.
+void vNameFrequencies(ChannelUnitScaling* poScaling)
+{
+    if (poScaling->bTimeUnitValid)
+        return;
+    poScaling->dTimeMinBase = 0.0;
+    poScaling->dTimeMaxBase = 1.0;
+    poScaling->dTimeMinCustom = 0.0;
+    poScaling->dTimeMaxCustom = 1.0;
+    poScaling->sTimeUnit = QStringLiteral("Hz");
+    poScaling->bTimeUnitValid = true;
+}
+
 void vSetYConversion(QVX_FileAIChannel* poChannel, double dBase1, double dCustom1, double dBase2, double dCustom2,
                      const QString& sUnit)
 {
@@ -144,16 +157,7 @@ void vSetYConversion(QVX_FileAIChannel* poChannel, double dBase1, double dCustom
     poScaling->sUnit = sUnit;
     poScaling->bUnitValid = true;
     poChannel->vSetYUnit(sUnit);
-    // Its frequencies as well, one to one until the run knows the rate.
-    if (!poScaling->bTimeUnitValid)
-    {
-        poScaling->dTimeMinBase = 0.0;
-        poScaling->dTimeMaxBase = 1.0;
-        poScaling->dTimeMinCustom = 0.0;
-        poScaling->dTimeMaxCustom = 1.0;
-        poScaling->sTimeUnit = QStringLiteral("Hz");
-        poScaling->bTimeUnitValid = true;
-    }
+    vNameFrequencies(poScaling);
 }
 
 void vClearComments(QVX_FileChannel* poChannel)
@@ -344,16 +348,7 @@ void QVX_JobCalcFFT::vNameResultUnit(QVX_FileAIChannel* poChannel, uint32_t dwKi
     poScaling->sUnit = sUnit;
     poScaling->bUnitValid = true;
     poChannel->vSetYUnit(sUnit);
-    // Its frequencies as well, one to one until the run knows the rate.
-    if (!poScaling->bTimeUnitValid)
-    {
-        poScaling->dTimeMinBase = 0.0;
-        poScaling->dTimeMaxBase = 1.0;
-        poScaling->dTimeMinCustom = 0.0;
-        poScaling->dTimeMaxCustom = 1.0;
-        poScaling->sTimeUnit = QStringLiteral("Hz");
-        poScaling->bTimeUnitValid = true;
-    }
+    vNameFrequencies(poScaling);
 }
 
 void QVX_JobCalcFFT::vAddToChannelList(QVX_FileAIChannel* poChannel)
