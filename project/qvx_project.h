@@ -477,6 +477,18 @@ protected:
     virtual uint32_t dwWriteEngineSettings();
 
 private:
+    // The application's export and import folders as they are now.
+    struct WorkFolders {
+        QString sExport;
+        QString sImport;
+    };
+    // A copy of the project works in folders of its own: the export and
+    // import folders that lie in the project folder sFrom move to the same
+    // place in the copy's folder sTo (both ending in "/"); folders outside
+    // the project stay. Returns the folders as they were.
+    WorkFolders oMoveFoldersToCopy(const QString& sFrom, const QString& sTo);
+    void vRestoreFolders(const WorkFolders& oFolders);
+
     // The path lies inside the open project's folder (canonical paths);
     // otherwise a log line names the refused operation.
     bool bInsideProject(const QString& sPath, const char* pszOperation) const;
