@@ -56,6 +56,10 @@ public:
     // and by an open, cleared when a run keeps its data in the temporary
     // storage.
     bool bStored = false;
+    // The run's data went into a file of the user's choice since the run
+    // (a session without a named project has no data file of its own);
+    // cleared with bStored.
+    bool bRecordingKept = false;
     // The last save stored easy-generator signals with the project.
     bool bGeneratorSignalsStored = false;
 
@@ -93,7 +97,11 @@ public:
     QString sGetImportFolder() const override { return m_oData.sGetImportFolder(); }
     bool bHasDataFiles() const override { return !m_oData.oDataFiles.isEmpty(); }
     bool bInProjectMode() const override { return bProjectMode; }
-    void vMarkDataNotStored() override { bStored = false; }
+    void vMarkDataNotStored() override
+    {
+        bStored = false;
+        bRecordingKept = false;
+    }
 
     // True while the open project is the unnamed temporary project.
     bool bIsTemporary() const override { return m_oData.bOpen && m_oData.bTemporary; }
