@@ -46,7 +46,7 @@ std::vector<QVX_Channel *> vpoRecordedChannels(const QVX_Settings *poSettings, i
 
 bool QVX_MainWindow::bRecordingUnsaved() const
 {
-    if (!poProject || !poProject->bIsOpen() || poProject->bStored || poProject->bRecordingKept)
+    if (!poProject || !poProject->bIsOpen() || poProject->bStored || poProject->bRecordingAnswered)
         return false;
     // A run into a data file of its own left it in the project's data
     // folder; only the temporary storage is dropped with the session.
@@ -66,8 +66,11 @@ bool QVX_MainWindow::bKeepRecordingAsFile()
         const QMessageBox::StandardButton eAnswer =
             QMessageBox::question(this, tr("Save Data"), tr("The last acquisition is not saved. Save it to a file ?"),
                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
-        if (eAnswer == QMessageBox::No)
+        // Let go: the next road that ends the session does not ask again.
+        if (eAnswer == QMessageBox::No) {
+            poProject->bRecordingAnswered = true;
             return true;
+        }
         if (eAnswer != QMessageBox::Yes)
             return false;
     }
@@ -85,6 +88,6 @@ bool QVX_MainWindow::bKeepRecordingAsFile()
     // The write tells its own failure.
     if (vpoChannels.empty() || !poProject->bSaveChannelsToFile(sPath, vpoChannels, llSamples))
         return false;
-    poProject->bRecordingKept = true;
+    poProject->bRecordingAnswered = true;
     return true;
 }

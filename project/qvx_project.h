@@ -56,10 +56,10 @@ public:
     // and by an open, cleared when a run keeps its data in the temporary
     // storage.
     bool bStored = false;
-    // The run's data went into a file of the user's choice since the run
-    // (a session without a named project has no data file of its own);
-    // cleared with bStored.
-    bool bRecordingKept = false;
+    // In a session without a named project (which has no data file of its
+    // own), the user has answered for the run's data since the run: kept
+    // them as a file, or let them go. Cleared with bStored.
+    bool bRecordingAnswered = false;
     // The last save stored easy-generator signals with the project.
     bool bGeneratorSignalsStored = false;
 
@@ -100,7 +100,7 @@ public:
     void vMarkDataNotStored() override
     {
         bStored = false;
-        bRecordingKept = false;
+        bRecordingAnswered = false;
     }
 
     // True while the open project is the unnamed temporary project.
