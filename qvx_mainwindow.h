@@ -544,8 +544,23 @@ private:
     /// The save question before a command replaces the project or setup:
     /// true when the command may go on (nothing unsaved, No, or Yes and the
     /// save succeeded); false after Cancel and after a failed or cancelled
-    /// save.
-    bool bAskSaveCurrentProject();
+    /// save. Without bSetupChangesCount only a recording not yet saved
+    /// counts (a setup load, which keeps the project).
+    bool bAskSaveCurrentProject(bool bSetupChangesCount = true);
+    /// An acquisition made since the last save that the open project does
+    /// not hold and that would be dropped: a run kept in the temporary
+    /// storage with valid data on an enabled card channel, not kept as a
+    /// file or let go by the user since, while the project's data-save
+    /// setting is not "never" (qvx_mainwindow_recording.cpp).
+    bool bRecordingUnsaved() const;
+    /// In the default project (a session of a setup alone), before such a
+    /// recording is dropped: "ask" asks whether to keep it as a file,
+    /// "always" goes to the file at once; the file is a native data file of
+    /// the user's choice. True when the command may go on (nothing to keep,
+    /// No, which is remembered for this recording, or the file was
+    /// written); false after Cancel, a cancelled file choice or a failed
+    /// write.
+    bool bKeepRecordingAsFile();
     /// The save commands; true when the project was stored.
     bool bSaveProject();
     bool bSaveProjectAs();

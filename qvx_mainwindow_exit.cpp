@@ -92,8 +92,16 @@ void QVX_MainWindow::vEndRunBeforeProjectStore()
 
 bool QVX_MainWindow::bApplyExitOptions()
 {
-    const bool bChanged = !bSetupUnchanged;
+    // A recording made since the last save counts as a change of a named
+    // project (its save then decides about the data as the data-save
+    // setting says); the default project keeps it as a file or drops it by
+    // the user's word first. An exit that never stores the project drops it
+    // as the user chose.
     const bool bProjectOpen = poProject && poProject->bIsOpen();
+    if (bProjectOpen && poProject->bIsTemporary() && bExitStoreAvailable(ExitStore::Project) &&
+        poSettings->dwGetProjectFileSave() != 0 && !bKeepRecordingAsFile())
+        return false;
+    const bool bChanged = !bSetupUnchanged || (bProjectOpen && !poProject->bIsTemporary() && bRecordingUnsaved());
     bool bAskSetup = false;
     bool bAskProject = false;
     bool bAskUserFile = false;

@@ -162,11 +162,19 @@ void QVX_MainWindow::vEnsureProjectOpen()
         poProject->vCreateTemporaryProject();
 }
 
-bool QVX_MainWindow::bAskSaveCurrentProject()
+bool QVX_MainWindow::bAskSaveCurrentProject(bool bSetupChangesCount)
 {
     // Without an open project (the start-up, before the welcome dialog's
     // choice) there is nothing of the user's to save yet.
-    if (bSetupUnchanged || !poProject->bIsOpen())
+    if (!poProject->bIsOpen())
+        return true;
+    // A recording made since the last save is not dropped unasked: the
+    // default project offers it as a file; in a named project it is a change
+    // of the project, whose save decides about the data.
+    if (!bKeepRecordingAsFile())
+        return false;
+    const bool bNewData = !poProject->bIsTemporary() && bRecordingUnsaved();
+    if ((bSetupUnchanged || !bSetupChangesCount) && !bNewData)
         return true;
     const QMessageBox::StandardButton eAnswer =
         QMessageBox::question(nullptr, tr("Current project modified"), tr("Save current project ?"),

@@ -170,6 +170,9 @@ void QVX_MainWindow::slFileSetupLoad()
     if (sPath.isEmpty())
         return;
     poSettings->vSetSetupDir(QFileInfo(sPath).absolutePath() + QLatin1Char('/'));
+    // The load marks the recorded data invalid.
+    if (!bAskSaveCurrentProject(false))
+        return;
     vLoadSetupFile(sPath, true);
 }
 

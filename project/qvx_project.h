@@ -56,6 +56,10 @@ public:
     // and by an open, cleared when a run keeps its data in the temporary
     // storage.
     bool bStored = false;
+    // In a session without a named project (which has no data file of its
+    // own), the user has answered for the run's data since the run: kept
+    // them as a file, or let them go. Cleared with bStored.
+    bool bRecordingAnswered = false;
     // The last save stored easy-generator signals with the project.
     bool bGeneratorSignalsStored = false;
 
@@ -93,7 +97,11 @@ public:
     QString sGetImportFolder() const override { return m_oData.sGetImportFolder(); }
     bool bHasDataFiles() const override { return !m_oData.oDataFiles.isEmpty(); }
     bool bInProjectMode() const override { return bProjectMode; }
-    void vMarkDataNotStored() override { bStored = false; }
+    void vMarkDataNotStored() override
+    {
+        bStored = false;
+        bRecordingAnswered = false;
+    }
 
     // True while the open project is the unnamed temporary project.
     bool bIsTemporary() const override { return m_oData.bOpen && m_oData.bTemporary; }
@@ -482,6 +490,18 @@ protected:
     virtual uint32_t dwWriteEngineSettings();
 
 private:
+    // The application's export and import folders as they are now.
+    struct WorkFolders {
+        QString sExport;
+        QString sImport;
+    };
+    // A copy of the project works in folders of its own: the export and
+    // import folders that lie in the project folder sFrom move to the same
+    // place in the copy's folder sTo (both ending in "/"); folders outside
+    // the project stay. Returns the folders as they were.
+    WorkFolders oMoveFoldersToCopy(const QString& sFrom, const QString& sTo);
+    void vRestoreFolders(const WorkFolders& oFolders);
+
     // The path lies inside the open project's folder (canonical paths);
     // otherwise a log line names the refused operation.
     bool bInsideProject(const QString& sPath, const char* pszOperation) const;

@@ -331,6 +331,27 @@ uint32_t QVX_Project::dwSaveProject()
     return dwStoreProject(oCopy, false, bKeep);
 }
 
+QVX_Project::WorkFolders QVX_Project::oMoveFoldersToCopy(const QString& sFrom, const QString& sTo)
+{
+    const WorkFolders oBefore{m_poSettings->sGetExportDir(), m_poSettings->sGetImportDir()};
+    const QString sInside = QDir::cleanPath(sFrom) + QLatin1Char('/');
+    auto sMoved = [&](const QString& sFolder) {
+        const QString sClean = QDir::cleanPath(sFolder) + QLatin1Char('/');
+        if (sFrom.isEmpty() || sTo.isEmpty() || !sClean.startsWith(sInside))
+            return sFolder;
+        return QDir::cleanPath(sTo) + QLatin1Char('/') + sClean.mid(sInside.size());
+    };
+    m_poSettings->vSetExportDir(sMoved(oBefore.sExport));
+    m_poSettings->vSetImportDir(sMoved(oBefore.sImport));
+    return oBefore;
+}
+
+void QVX_Project::vRestoreFolders(const WorkFolders& oFolders)
+{
+    m_poSettings->vSetExportDir(oFolders.sExport);
+    m_poSettings->vSetImportDir(oFolders.sImport);
+}
+
 uint32_t QVX_Project::dwSaveProjectAs()
 {
     // 1.
@@ -370,13 +391,17 @@ uint32_t QVX_Project::dwSaveProjectAs()
         if (!oCopy.sCurrentFile.isEmpty())
             oCopy.sCurrentFile = sMoved(oCopy.sCurrentFile);
     }
-    // 5.
+    // 5. The copy's setup names its own folders, not the original's,
+    // which would take its exports while the original exists.
+    const WorkFolders oFolders = bSame ? WorkFolders{m_poSettings->sGetExportDir(), m_poSettings->sGetImportDir()}
+                                       : oMoveFoldersToCopy(sOldFolder, oCopy.sGetFolder());
     const int lEarlier = m_oEarlierData.size();
     const uint32_t dwStore = dwStoreProject(oCopy, false, false);
     if (dwStore != 0) {
         // The previous project stays the current one.
         if (m_oEarlierData.size() > lEarlier)
             m_oData = m_oEarlierData.takeLast();
+        vRestoreFolders(oFolders);
         return dwStore;
     }
     // 6.

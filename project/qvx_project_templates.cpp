@@ -119,9 +119,12 @@ uint32_t QVX_Project::dwSaveProjectAsTemplate()
     if (sCopyFolder.isEmpty())
         return 2;
     oCopy.vSetFilePath(sCopyFolder + QLatin1Char('/') + sTemplateName + QStringLiteral(".qvxprj"));
-    // 5.
+    // 5. The template's setup names no folder of this project: a project
+    // made from it exports into its own.
+    const WorkFolders oFolders = oMoveFoldersToCopy(m_oData.sGetFolder(), oCopy.sGetFolder());
     const int lEarlier = m_oEarlierData.size();
     const uint32_t dwStore = dwStoreProject(oCopy, true, false);
+    vRestoreFolders(oFolders);
     uint32_t dwResult = dwStore;
     // 6.
     if (dwStore == 0) {

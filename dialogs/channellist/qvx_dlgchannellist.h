@@ -521,11 +521,12 @@ protected:
 private:
     void vLeftPress(QMouseEvent *poEvent, QVX_TreeChannelItem *poItem);
     void vMiddlePress(QVX_TreeChannelItem *poItem);
-    // One wheel step over the current column; false when it only scrolls.
-    bool bWheelStep(QWheelEvent *poEvent);
-    void vWheelAIChannels(QWheelEvent *poEvent, bool bDown, bool &rbNewState, bool &rbChanged,
+    // One wheel step over column lColumn of a selected card channel's row;
+    // false when it only scrolls.
+    bool bWheelStep(QWheelEvent *poEvent, int lColumn);
+    void vWheelAIChannels(QWheelEvent *poEvent, int lColumn, bool bDown, bool &rbNewState, bool &rbChanged,
                           std::vector<QVX_Channel *> &rvpoDisplay);
-    void vWheelDIChannels(QWheelEvent *poEvent, bool bDown, bool bNewState, bool &rbChanged,
+    void vWheelDIChannels(int lColumn, bool bDown, bool bNewState, bool &rbChanged,
                           std::vector<QVX_Channel *> &rvpoDisplay, std::vector<uint32_t> &rvdwCards);
     // Enable or disable: whether the channel goes to the display list.
     bool bListsForDisplays(bool bNewState) const;

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Quick settings by the mouse wheel over a column of the input channel tree:
-// one step changes the selected card channels' setting of the current
-// column (enable, path, termination, input type, coupling, filter, range,
-// offset, digital bits, threshold), at most one step every 100 ms; the
-// steps in between, and every step during a FIFO run, scroll the view.
+// with the pointer over a selected card channel's cell that the wheel can
+// step (enable, path, termination, input type, coupling, filter, range,
+// offset, digital bits, threshold), one step changes that setting of the
+// selected card channels, at most one step every 100 ms. Anywhere else
+// (other rows, other columns, empty space), the steps in between and every
+// step during a FIFO run scroll the view: a wheel turn meant to scroll never
+// changes the setup.
 #include "dialogs/channellist/qvx_dlgchannellist.h"
+#include "dialogs/channellist/qvx_treechannelitem.h"
 
 #include <QTimer>
 #include <QWheelEvent>
@@ -43,6 +47,43 @@ QVX_DevAIChannel *poPrimary(QVX_DevAIChannel *poChannel)
     return poChannel;
 }
 
+// Whether the wheel can step column lColumn of the card channel on poRow.
+bool bWheelCell(const QVX_TreeChannelItem *poRow, int lColumn)
+{
+    if (!poRow || !poRow->isSelected() || !poRow->poChannel)
+        return false;
+    if (poRow->lType == TREEITEM_AI_CHANNEL) {
+        const QVX_DevAIChannel *po = poRow->poChannel->poToDevAIChannel();
+        if (!po)
+            return false;
+        const uint32_t dwPath = po->dwGetPath();
+        switch (lColumn) {
+        case 0: return true;
+        case 3: return po->dwGetPathCount() >= 2;
+        case 4: return po->bIsTermAvailable(dwPath);
+        case 5: return po->bIsDiffAvailable(dwPath);
+        case 6: return po->bIsACAvailable(dwPath);
+        case 7: return po->bIsFilterAvailable(dwPath);
+        case 8: return po->dwGetRangeCount(dwPath) >= 2;
+        case 9: return po->bIsOffsetAvailable(dwPath);
+        case 10: return po->bIsDigitalBitsAvailable(dwPath);
+        default: return false;
+        }
+    }
+    if (poRow->lType == TREEITEM_DI_CHANNEL) {
+        const QVX_DevDIChannel *po = poRow->poChannel->poToDevDIChannel();
+        if (!po)
+            return false;
+        switch (lColumn) {
+        case 0: return true;
+        case 4: return po->bIsTermAvailable();
+        case 11: return po->bIsThresholdAvailable();
+        default: return false;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 void QVX_DlgChannelList::slTimeoutWheelEvent() { bWheelReady = true; }
@@ -54,11 +95,16 @@ bool QVX_DlgChannelList::bListsForDisplays(bool bNewState) const
 
 void QVX_DlgChannelList::wheelEvent(QWheelEvent *poEvent)
 {
-    if (!bWheelStep(poEvent))
+    // The cell under the pointer decides, not the current column: a turn
+    // over a card, group, file or calculation row, a column the wheel does
+    // not step, or empty space is meant to scroll.
+    const QPoint oAt = poEvent->position().toPoint();
+    const int lColumn = columnAt(oAt.x());
+    if (!bWheelCell(dynamic_cast<QVX_TreeChannelItem *>(itemAt(oAt)), lColumn) || !bWheelStep(poEvent, lColumn))
         QTreeWidget::wheelEvent(poEvent);
 }
 
-bool QVX_DlgChannelList::bWheelStep(QWheelEvent *poEvent)
+bool QVX_DlgChannelList::bWheelStep(QWheelEvent *poEvent, int lColumn)
 {
     if (!bWheelReady || !poSettings || poSettings->m_bFifoMode)
         return false;
@@ -73,8 +119,8 @@ bool QVX_DlgChannelList::bWheelStep(QWheelEvent *poEvent)
     bool bChanged = false;
     std::vector<uint32_t> vdwCards;
 
-    vWheelAIChannels(poEvent, bDown, bNewState, bChanged, vpoDisplay);
-    vWheelDIChannels(poEvent, bDown, bNewState, bChanged, vpoDisplay, vdwCards);
+    vWheelAIChannels(poEvent, lColumn, bDown, bNewState, bChanged, vpoDisplay);
+    vWheelDIChannels(lColumn, bDown, bNewState, bChanged, vpoDisplay, vdwCards);
 
     if (bChanged) {
         for (QVX_DevAIChannel *poChannel : vpoSelAIChannels) {
@@ -103,8 +149,8 @@ bool QVX_DlgChannelList::bWheelStep(QWheelEvent *poEvent)
     return true;
 }
 
-void QVX_DlgChannelList::vWheelAIChannels(QWheelEvent *poEvent, bool bDown, bool &rbNewState, bool &rbChanged,
-                                          std::vector<QVX_Channel *> &rvpoDisplay)
+void QVX_DlgChannelList::vWheelAIChannels(QWheelEvent *poEvent, int lColumn, bool bDown, bool &rbNewState,
+                                          bool &rbChanged, std::vector<QVX_Channel *> &rvpoDisplay)
 {
     dwGatherSelAIChannels();
     // A companion stands for its input.
@@ -121,7 +167,6 @@ void QVX_DlgChannelList::vWheelAIChannels(QWheelEvent *poEvent, bool bDown, bool
     const uint32_t dwFirstFlags = poFirst->dwGetInputFlags();
     const QVX_SettingMode *poMode = poSettings->poGetSettingMode();
     const bool bCompanions = poMode && (poMode->dwMode & kModesWithCompanions) != 0;
-    const int lColumn = currentColumn();
     std::set<QVX_Device *> setFilterCards;
     // Path and range step down only for a negative delta; the columns that
     // count (digital bits, offset) also for a zero one.
@@ -268,13 +313,13 @@ void QVX_DlgChannelList::vWheelAIChannels(QWheelEvent *poEvent, bool bDown, bool
             break;
         }
         default:
-            QTreeWidget::wheelEvent(poEvent);
+            // A column of the lines only (a selection of inputs and lines).
             return;
         }
     }
 }
 
-void QVX_DlgChannelList::vWheelDIChannels(QWheelEvent *poEvent, bool bDown, bool bNewState, bool &rbChanged,
+void QVX_DlgChannelList::vWheelDIChannels(int lColumn, bool bDown, bool bNewState, bool &rbChanged,
                                           std::vector<QVX_Channel *> &rvpoDisplay, std::vector<uint32_t> &rvdwCards)
 {
     if (dwGatherSelDIChannels() == 0)
@@ -284,7 +329,6 @@ void QVX_DlgChannelList::vWheelDIChannels(QWheelEvent *poEvent, bool bDown, bool
     const int32_t lFirstThreshold = poFirst->lGetThreshold();
     const QVX_SettingMode *poMode = poSettings->poGetSettingMode();
     const bool b8Bit = poMode && (poMode->dwFlags & 0x10);
-    const int lColumn = currentColumn();
     auto vRemember = [&rvdwCards](uint32_t dwCard) {
         if (dwCard != QVX_DevDIChannel::NONE &&
             std::find(rvdwCards.begin(), rvdwCards.end(), dwCard) == rvdwCards.end())
@@ -323,9 +367,7 @@ void QVX_DlgChannelList::vWheelDIChannels(QWheelEvent *poEvent, bool bDown, bool
             break;
         }
         default:
-            // The analog walk has scrolled already when it met this column.
-            if (vpoSelAIChannels.empty())
-                QTreeWidget::wheelEvent(poEvent);
+            // A column of the inputs only (a selection of inputs and lines).
             return;
         }
     }

@@ -366,8 +366,11 @@ private:
                          const QString &sText);
     // The middle button on an output row switches that output.
     void vMiddlePress(QVX_TreeChannelItem *poItem);
-    // One wheel step over the current column; false where the column has
-    // nothing to step, so the view scrolls.
+    // Whether the wheel steps column lColumn of poRow: a selected output
+    // that has the column's setting.
+    static bool bWheelCell(const QVX_TreeChannelItem *poRow, int lColumn);
+    // One wheel step over column lColumn of the selected outputs; false
+    // where the column has nothing to step for them.
     bool bWheelAO(bool bForward, int lColumn, bool bNewState);
     bool bWheelDO(bool bForward, int lColumn, bool bNewState, std::vector<uint32_t> &rvdwCards);
     QVX_TreeChannelItem *poRowAt(const QPoint &roViewportPos) const;

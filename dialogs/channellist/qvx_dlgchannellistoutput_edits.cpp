@@ -485,8 +485,52 @@ bool QVX_DlgChannelListOutput::bWheelDO(bool bForward, int lColumn, bool bNewSta
     return true;
 }
 
+bool QVX_DlgChannelListOutput::bWheelCell(const QVX_TreeChannelItem *poRow, int lColumn)
+{
+    if (!poRow || !poRow->isSelected() || !poRow->poChannel)
+        return false;
+    if (poRow->lType == TREEITEM_AO_CHANNEL) {
+        const QVX_DevAOChannel *po = poRow->poChannel->poToDevAOChannel();
+        if (!po)
+            return false;
+        switch (lColumn) {
+        case kColChannels:
+        case kColAmplitude: return true;
+        case kColOffset: return po->bIsOffsetAvailable();
+        case kColFilter: return po->bIsFilterAvailable() && po->dwGetFilterCount() > 0;
+        case kColOutputType: return po->bIsDiffAvailable() || po->bIsDoubleOutAvailable();
+        case kColStopLevel: return po->bIsStopLevelAvailable();
+        case kColOutputEnable: return po->bIsEnableOutAvailable();
+        default: return false;
+        }
+    }
+    if (poRow->lType == TREEITEM_DO_CHANNEL) {
+        const QVX_DevDOChannel *po = poRow->poChannel->poToDevDOChannel();
+        if (!po)
+            return false;
+        switch (lColumn) {
+        case kColChannels: return true;
+        case kColOutputLow:
+        case kColOutputHigh: return po->bIsOutputFeature4();
+        case kColOutputType: return po->bIsDiffAvailable();
+        case kColStopLevel: return po->bIsStopLevelAvailable();
+        default: return false;
+        }
+    }
+    return false;
+}
+
 void QVX_DlgChannelListOutput::wheelEvent(QWheelEvent *poEvent)
 {
+    // The cell under the pointer decides, not the current column: a turn
+    // over a card or root row, an output that is not selected, a column the
+    // wheel does not step, or empty space is meant to scroll.
+    const QPoint oAt = poEvent->position().toPoint();
+    const int lColumn = columnAt(oAt.x());
+    if (!bWheelCell(poRowAt(oAt), lColumn)) {
+        QTreeWidget::wheelEvent(poEvent);
+        return;
+    }
     const uint32_t dwAO = dwCollectSelectedAOChannels();
     const uint32_t dwDO = dwCollectSelectedDOChannels();
     if (dwAO == 0 && dwDO == 0) {
@@ -494,24 +538,17 @@ void QVX_DlgChannelListOutput::wheelEvent(QWheelEvent *poEvent)
         return;
     }
     const bool bForward = poEvent->angleDelta().y() > 0;
-    const int lColumn = currentColumn();
     const bool bNewState = dwAO > 0 ? !vpoSelAOChannels.front()->bIsEnabled() : !vpoSelDOChannels.front()->bIsEnabled();
     std::vector<uint32_t> vdwCards;
     bool bStepped = false;
-    bool bScroll = false;
     for (const bool bAnalog : {true, false}) {
         if ((bAnalog ? dwAO : dwDO) == 0)
             continue;
-        const bool bTaken = bAnalog ? bWheelAO(bForward, lColumn, bNewState)
-                                    : bWheelDO(bForward, lColumn, bNewState, vdwCards);
-        bStepped |= bTaken;
-        bScroll |= !bTaken;
+        // A column of the other kind only (a selection of analog and
+        // digital outputs) leaves that kind alone.
+        bStepped |= bAnalog ? bWheelAO(bForward, lColumn, bNewState) : bWheelDO(bForward, lColumn, bNewState, vdwCards);
     }
-    // A column without anything to step scrolls the view, once.
-    if (bScroll)
-        QTreeWidget::wheelEvent(poEvent);
-    else
-        poEvent->accept();
+    poEvent->accept();
     if (!bStepped)
         return;
     if (lColumn == kColChannels) {

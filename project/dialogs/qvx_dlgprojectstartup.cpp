@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSet>
 #include <QUrl>
 
@@ -54,6 +55,7 @@ QVX_DlgProjectStartup::QVX_DlgProjectStartup(QWidget *poParent)
     poUi->poListWidget->setMouseTracking(true);
     poUi->poListWidgetRecent->setMouseTracking(true);
     poUi->poListWidgetRecent->installEventFilter(this);
+    poUi->poListWidgetRecent->viewport()->installEventFilter(this);
 
     connect(poUi->poButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(poUi->poButtonOk, &QPushButton::clicked, this, &QVX_DlgProjectStartup::slButtonOk);
@@ -275,7 +277,25 @@ void QVX_DlgProjectStartup::slListWidgetItemDoubleClicked(QListWidgetItem *poIte
 
 bool QVX_DlgProjectStartup::eventFilter(QObject *poWatched, QEvent *poEvent)
 {
-    if (poWatched == poUi->poListWidgetRecent && poEvent->type() == QEvent::ContextMenu) {
+    QListWidget *poRecent = poUi->poListWidgetRecent;
+    // A right click only opens the menu: its press would make the entry
+    // under the pointer current, which chooses it.
+    if (poWatched == poRecent->viewport()) {
+        const QEvent::Type eType = poEvent->type();
+        if ((eType == QEvent::MouseButtonPress || eType == QEvent::MouseButtonRelease ||
+             eType == QEvent::MouseButtonDblClick) &&
+            static_cast<QMouseEvent *>(poEvent)->button() == Qt::RightButton)
+            return true;
+        return QVX_Dialog::eventFilter(poWatched, poEvent);
+    }
+    // The list getting the focus back from the closed menu (or by the
+    // keyboard) would make its first entry current without a choice.
+    if (poWatched == poRecent && poEvent->type() == QEvent::FocusIn && !poRecent->currentItem() &&
+        static_cast<QFocusEvent *>(poEvent)->reason() != Qt::MouseFocusReason) {
+        poRecent->viewport()->update();
+        return true;
+    }
+    if (poWatched == poRecent && poEvent->type() == QEvent::ContextMenu) {
         QMenu oMenu(this);
         QAction *poOpen = oMenu.addAction(tr("Open project location"));
         connect(poOpen, &QAction::triggered, this, &QVX_DlgProjectStartup::slOpenProjectLocation);

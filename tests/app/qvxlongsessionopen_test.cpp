@@ -225,9 +225,11 @@ void QVX_LongSessionOpenTest::openProjectWithoutItsData()
             oJunk.putChar(char((i * 7919 + 13) % 251));
         oJunk.close();
         // What the open asks or reports is not looked at here: each box
-        // is closed with No or Ok.
+        // is closed with No or Ok (the first open also asks about the
+        // recording of the last Singleshot).
         A oFirst("QMessageBox", &bNoOrOk, kMayComeMs);
         A oSecond("QMessageBox", &bNoOrOk, kMayComeMs);
+        A oThird("QMessageBox", &bNoOrOk, kMayComeMs);
         poWindow->slFileLoadRecentFile(sJunk);
     }
 

@@ -359,6 +359,16 @@ void QVX_ProjectRoadsTest::saveRoads()
         QCOMPARE(oFile.value("CalcFile0").toString(), QString("calculations/") +
                      QDir(sWork() + "/b/labA/calculations").entryList(QDir::Files).value(0));
         QVERIFY(!oFile.contains("CalcFile1"));
+        // The copy exports into its own folder: its setup names no folder of
+        // the project it was saved from.
+        const QString sSetup = sWork() + "/b/labA/setups/labA.qvxcfg";
+        QVERIFY(QFileInfo(sSetup).isFile());
+        QFile oSetup(sSetup);
+        QVERIFY(oSetup.open(QIODevice::ReadOnly));
+        const QByteArray abSetup = oSetup.readAll();
+        QVERIFY2(!abSetup.contains("/a/bench1"), abSetup.constData());
+        QCOMPARE(QVX_Settings::poGetInstance()->sGetExportDir(), sWork() + "/b/labA/export/");
+        QCOMPARE(QVX_Settings::poGetInstance()->sGetImportDir(), sWork() + "/b/labA/export/");
     } else if (sRoad == "template") {
         A oSave("QVX_DlgProjectSave", A::actAll({A::actSetField("poLineEditProjectName", "tmpl"),
                                                  A::actSetField("poLineEditProjectLocation", sWork()),
@@ -431,8 +441,12 @@ void QVX_ProjectRoadsTest::openRoads()
     QTRY_COMPARE_WITH_TIMEOUT(m_poWindow->poGetProject()->oGetData().sGetName(), sName, 30000);
     vCheckSeen(sName);
     QVERIFY2(oBoxes.m_lsBoxes.isEmpty(), qPrintable(oBoxes.m_lsBoxes.join("; ")));
-    // The folder the user chose is the project's folder.
+    // The folder the user chose is the project's folder, also for what it
+    // exports and imports, while the project it was copied from still exists.
     QCOMPARE(QFileInfo(m_poWindow->poGetProject()->oGetData().sFilePath).absolutePath(), sFolder);
+    QVERIFY(QFileInfo(sWork() + "/a/bench1/export").isDir());
+    QCOMPARE(QVX_Settings::poGetInstance()->sGetExportDir(), sFolder + "/export/");
+    QCOMPARE(QVX_Settings::poGetInstance()->sGetImportDir(), sFolder + "/export/");
     QVERIFY(QFileInfo(m_poWindow->poGetProject()->oGetData().sGetDataFolder()).isDir());
     // Saved again and zipped, the project keeps its recording and results.
     m_poWindow->poActFileProjectSave->trigger();

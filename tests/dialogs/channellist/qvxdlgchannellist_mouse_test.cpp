@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QTimer>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -99,6 +100,8 @@ private Q_SLOTS:
     void wheel_data();
     void wheel();
     void wheelStepsOncePer100ms();
+    void wheelOnlyOverSelectedChannelCells_data();
+    void wheelOnlyOverSelectedChannelCells();
     void dragData_data();
     void dragData();
     void dragSignalsAndForgottenRows();
@@ -111,7 +114,10 @@ private:
     QString sName(QTreeWidgetItem *poItem) const;
     QStringList lsSelected() const;
     QPoint oAt(const QString &sRow) const;
-    void vWheel(int lColumn, int lDelta);
+    // One wheel step over the cell of sRow in lColumn ("" empty space).
+    void vWheel(int lColumn, int lDelta, const QString &sRow = "ai0");
+    // The settings of every card channel, by "name.setting".
+    std::map<QString, int> oCardSettings() const;
 
     QTemporaryDir m_oHome;
     std::unique_ptr<QVX_TestCalcJob> m_poJob;
@@ -426,13 +432,41 @@ void QvxDlgChannelListMouseTest::headerShowsColumnsInUse()
 
 // ---- wheel -----------------------------------------------------------
 
-void QvxDlgChannelListMouseTest::vWheel(int lColumn, int lDelta)
+void QvxDlgChannelListMouseTest::vWheel(int lColumn, int lDelta, const QString &sRow)
 {
-    m_poTree->setCurrentItem(m_poTree->currentItem(), lColumn, QItemSelectionModel::NoUpdate);
-    const QPointF o(50, 50);
-    QWheelEvent oEvent(o, m_poTree->viewport()->mapToGlobal(o.toPoint()), QPoint(), QPoint(0, lDelta), Qt::NoButton,
+    // Every column shown (as from the header's "Show" menu) and in view.
+    if (m_poTree->width() < 1500) {
+        for (int l = 0; l < m_poTree->columnCount(); ++l)
+            m_poTree->setColumnHidden(l, false);
+        m_poTree->resize(1500, m_poTree->height());
+    }
+    const QHeaderView *poHeader = m_poTree->header();
+    QPoint o = oAt(sRow);
+    o.setX(poHeader->sectionViewportPosition(lColumn) + poHeader->sectionSize(lColumn) / 2);
+    QWheelEvent oEvent(QPointF(o), m_poTree->viewport()->mapToGlobal(o), QPoint(), QPoint(0, lDelta), Qt::NoButton,
                        Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(m_poTree->viewport(), &oEvent);
+}
+
+std::map<QString, int> QvxDlgChannelListMouseTest::oCardSettings() const
+{
+    std::map<QString, int> o;
+    for (const auto &roEntry : m_oByName) {
+        const QString &s = roEntry.first;
+        if (const QVX_DevAIChannel *po = roEntry.second->poToDevAIChannel()) {
+            o[s + ".on"] = po->bIsEnabled();
+            o[s + ".path"] = int(po->dwGetPath());
+            o[s + ".flags"] = int(po->dwGetInputFlags());
+            o[s + ".range"] = po->lGetCurrentRangeMax();
+            o[s + ".offset"] = po->lGetOffsetPercent();
+            o[s + ".bits"] = int(po->dwGetDigitalBits());
+        } else if (const QVX_DevDIChannel *po = roEntry.second->poToDevDIChannel()) {
+            o[s + ".on"] = po->bIsEnabled();
+            o[s + ".term"] = po->bIsTerm();
+            o[s + ".threshold"] = po->lGetThreshold();
+        }
+    }
+    return o;
 }
 
 void QvxDlgChannelListMouseTest::wheel_data()
@@ -443,23 +477,24 @@ void QvxDlgChannelListMouseTest::wheel_data()
     QTest::addColumn<int>("lStart");  // the setting before (-1: as built)
     QTest::addColumn<int>("lAfter");  // the setting after
     QTest::addColumn<bool>("bFifo");
+    QTest::addColumn<bool>("bScrolls");  // a cell the wheel does not step, or a FIFO run
     // column 8: range maximum; 9: offset percent; 10: digital bits;
     // 11: threshold; 0: enabled.
-    QTest::newRow("range down") << "ai0" << 8 << -120 << -1 << 5000 << false;
-    QTest::newRow("range up") << "ai0" << 8 << 120 << -1 << 200 << false;
-    QTest::newRow("range: one range only") << "ai2" << 8 << -120 << -1 << 1000 << false;
-    QTest::newRow("path: one path only") << "ai0" << 3 << -120 << -1 << 0 << false;
-    QTest::newRow("offset down truncates") << "ai0" << 9 << -120 << 35 << 30 << false;
-    QTest::newRow("offset down from a multiple") << "ai0" << 9 << -120 << 30 << 20 << false;
-    QTest::newRow("offset up") << "ai0" << 9 << 120 << 35 << 40 << false;
-    QTest::newRow("offset up stops at 100") << "ai0" << 9 << 120 << 95 << 100 << false;
-    QTest::newRow("offset down below zero") << "ai0" << 9 << -120 << -15 << -20 << false;
-    QTest::newRow("digital bits down from 2") << "ai0" << 10 << -120 << 2 << 0 << false;
-    QTest::newRow("digital bits up from 2") << "ai0" << 10 << 120 << 2 << 4 << false;
-    QTest::newRow("threshold up") << "di0" << 11 << 120 << 600 << 700 << false;
-    QTest::newRow("threshold down stops at the minimum") << "di0" << 11 << -120 << 250 << 200 << false;
-    QTest::newRow("name toggles the enable state") << "ai0" << 0 << -120 << 1 << 0 << false;
-    QTest::newRow("FIFO run: scroll only") << "ai0" << 8 << -120 << -1 << 1000 << true;
+    QTest::newRow("range down") << "ai0" << 8 << -120 << -1 << 5000 << false << false;
+    QTest::newRow("range up") << "ai0" << 8 << 120 << -1 << 200 << false << false;
+    QTest::newRow("range: one range only") << "ai2" << 8 << -120 << -1 << 1000 << false << true;
+    QTest::newRow("path: one path only") << "ai0" << 3 << -120 << -1 << 0 << false << true;
+    QTest::newRow("offset down truncates") << "ai0" << 9 << -120 << 35 << 30 << false << false;
+    QTest::newRow("offset down from a multiple") << "ai0" << 9 << -120 << 30 << 20 << false << false;
+    QTest::newRow("offset up") << "ai0" << 9 << 120 << 35 << 40 << false << false;
+    QTest::newRow("offset up stops at 100") << "ai0" << 9 << 120 << 95 << 100 << false << false;
+    QTest::newRow("offset down below zero") << "ai0" << 9 << -120 << -15 << -20 << false << false;
+    QTest::newRow("digital bits down from 2") << "ai0" << 10 << -120 << 2 << 0 << false << false;
+    QTest::newRow("digital bits up from 2") << "ai0" << 10 << 120 << 2 << 4 << false << false;
+    QTest::newRow("threshold up") << "di0" << 11 << 120 << 600 << 700 << false << false;
+    QTest::newRow("threshold down stops at the minimum") << "di0" << 11 << -120 << 250 << 200 << false << false;
+    QTest::newRow("name toggles the enable state") << "ai0" << 0 << -120 << 1 << 0 << false << false;
+    QTest::newRow("FIFO run: scroll only") << "ai0" << 8 << -120 << -1 << 1000 << true << true;
 }
 
 void QvxDlgChannelListMouseTest::wheel()
@@ -470,6 +505,7 @@ void QvxDlgChannelListMouseTest::wheel()
     QFETCH(int, lStart);
     QFETCH(int, lAfter);
     QFETCH(bool, bFifo);
+    QFETCH(bool, bScrolls);
     QVX_Settings *poSettings = QVX_Settings::poGetInstance();
     poSettings->m_bFifoMode = bFifo;
     QVX_DevAIChannel *poInput = m_oByName[sRow]->poToDevAIChannel();
@@ -489,8 +525,7 @@ void QvxDlgChannelListMouseTest::wheel()
     if (lColumn == 9)
         QCOMPARE(poInput->lGetOffsetPercent(), lStart);
     vSelect({sRow});
-    m_poTree->setCurrentItem(poRow(sRow), lColumn, QItemSelectionModel::NoUpdate);
-    vWheel(lColumn, lDelta);
+    vWheel(lColumn, lDelta, sRow);
     int lValue = 0;
     switch (lColumn) {
     case 0: lValue = poInput->bIsEnabled() ? 1 : 0; break;
@@ -502,7 +537,7 @@ void QvxDlgChannelListMouseTest::wheel()
     default: break;
     }
     QCOMPARE(lValue, lAfter);
-    QCOMPARE(m_poTree->bWheelReady, bFifo);
+    QCOMPARE(m_poTree->bWheelReady, bScrolls);
     if (lColumn == 10) {
         // The channel's own four lines follow the number of bits.
         for (int k = 0; k < 4; ++k)
@@ -522,7 +557,6 @@ void QvxDlgChannelListMouseTest::wheelStepsOncePer100ms()
     // ai1 sits on channel index 1: its bits lines would be 4..7, which the
     // card does not have.
     vSelect({"ai0", "ai1"});
-    m_poTree->setCurrentItem(poRow("ai0"), 8, QItemSelectionModel::NoUpdate);
     vWheel(8, -120);
     vWheel(8, -120);
     QCOMPARE(poInput->lGetCurrentRangeMax(), 5000);
@@ -531,9 +565,63 @@ void QvxDlgChannelListMouseTest::wheelStepsOncePer100ms()
     QCOMPARE(poInput->lGetCurrentRangeMax(), 1000);
     QTRY_VERIFY(m_poTree->bWheelReady);
     m_oByName["ai1"]->poToDevAIChannel()->vSetDigitalBits(2);
-    m_poTree->setCurrentItem(poRow("ai0"), 10, QItemSelectionModel::NoUpdate);
     vWheel(10, 120);
     QCOMPARE(m_oByName["ai1"]->poToDevAIChannel()->dwGetDigitalBits(), 2u);
+}
+
+// A wheel turn changes a setting only over a selected card channel's cell
+// that the wheel steps; over any other row, a column it does not step or
+// empty space it scrolls, whatever is selected. ai0 steps its enable state,
+// termination, range, offset and digital bits; di0 its enable state,
+// termination and threshold.
+void QvxDlgChannelListMouseTest::wheelOnlyOverSelectedChannelCells_data()
+{
+    QTest::addColumn<QStringList>("lsSelected");
+    QTest::addColumn<QString>("sRow");
+    QTest::addColumn<int>("lColumn");
+    QTest::addColumn<QStringList>("lsChanged");
+    const std::map<QString, std::map<int, QStringList>> oSteps{
+        {"ai0", {{0, {"ai0.on"}}, {4, {"ai0.flags"}}, {8, {"ai0.range"}}, {9, {"ai0.offset"}}, {10, {"ai0.bits"}}}},
+        {"di0", {{0, {"di0.on"}}, {4, {"di0.term"}}, {11, {"di0.threshold"}}}}};
+    const QList<QStringList> llsSelections{{}, {"ai0"}, {"di0"}, {"card"}, {"imp", "ai0"}};
+    const QStringList lsRows{"ai0", "ai1", "di0", "card", "Analog Input", "imp", "loop", "bus", ""};
+    for (const QStringList &lsSelected : llsSelections)
+        for (const QString &sRow : lsRows)
+            for (int lColumn = 0; lColumn < 12; ++lColumn) {
+                QStringList lsChanged;
+                if (lsSelected.contains(sRow) && oSteps.count(sRow) && oSteps.at(sRow).count(lColumn))
+                    lsChanged = oSteps.at(sRow).at(lColumn);
+                const QString sName = QString("[%1] over %2 at %3")
+                                          .arg(lsSelected.join(','), sRow.isEmpty() ? "empty space" : sRow)
+                                          .arg(lColumn);
+                QTest::newRow(qPrintable(sName)) << lsSelected << sRow << lColumn << lsChanged;
+            }
+}
+
+void QvxDlgChannelListMouseTest::wheelOnlyOverSelectedChannelCells()
+{
+    QFETCH(QStringList, lsSelected);
+    QFETCH(QString, sRow);
+    QFETCH(int, lColumn);
+    QFETCH(QStringList, lsChanged);
+    for (int l = 0; l < m_poTree->columnCount(); ++l)
+        m_poTree->setColumnHidden(l, false);
+    // Short enough to scroll, except for a point below the last row.
+    m_poTree->resize(1500, sRow.isEmpty() ? 900 : 300);
+    vSelect(lsSelected);
+    QScrollBar *poBar = m_poTree->verticalScrollBar();
+    QVERIFY(sRow.isEmpty() || poBar->maximum() > 0);
+    const std::map<QString, int> oBefore = oCardSettings();
+    QCOMPARE(m_poTree->itemAt(oAt(sRow)) == nullptr, sRow.isEmpty());  // and scrolls the row into view
+    const int lScrolled = poBar->value();
+    vWheel(lColumn, -120, sRow);
+    QStringList lsSeen;
+    for (const auto &roEntry : oCardSettings())
+        if (oBefore.at(roEntry.first) != roEntry.second)
+            lsSeen << roEntry.first;
+    QCOMPARE(lsSeen, lsChanged);
+    if (lsChanged.isEmpty() && !sRow.isEmpty() && lScrolled < poBar->maximum())
+        QVERIFY2(poBar->value() > lScrolled, "the turn did not scroll");
 }
 
 // ---- drag data -------------------------------------------------------

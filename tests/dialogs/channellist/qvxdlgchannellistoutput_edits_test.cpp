@@ -19,6 +19,7 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -165,6 +166,8 @@ private Q_SLOTS:
     void wheel_data();
     void wheel();
     void wheelOnOtherColumns();
+    void wheelOnlyOverSelectedOutputCells_data();
+    void wheelOnlyOverSelectedOutputCells();
     void middleClick();
     void reportNames_data();
     void reportNames();
@@ -706,6 +709,107 @@ void QvxDlgChannelListOutputEditsTest::wheelOnOtherColumns()
     QVERIFY(poBar->value() > 0);
     QCOMPARE(int(vpoChanged.size()), 0);
     QCOMPARE(sEnabled(vpo), sEnabledBefore);
+}
+
+// A wheel turn changes a setting only over a selected output's cell that
+// the wheel steps; over a card or root row, an output not selected, another
+// column or empty space nothing changes. ao0 steps its enable state,
+// amplitude, offset, filter, stop level and output-enable mode; do0 its
+// enable state, both levels and its stop level.
+void QvxDlgChannelListOutputEditsTest::wheelOnlyOverSelectedOutputCells_data()
+{
+    QTest::addColumn<QString>("sSelected");
+    QTest::addColumn<QString>("sRow");
+    QTest::addColumn<int>("lColumn");
+    QTest::addColumn<QStringList>("lsChanged");
+    const std::map<QString, std::map<int, QStringList>> oSteps{
+        {"ao0",
+         {{Tree::kColChannels, {"ao0.on"}},
+          {Tree::kColAmplitude, {"ao0.amplitude"}},
+          {Tree::kColOffset, {"ao0.offset"}},
+          {Tree::kColFilter, {"ao0.filter"}},
+          {Tree::kColStopLevel, {"ao0.stop"}},
+          {Tree::kColOutputEnable, {"ao0.enable mode"}}}},
+        {"do0",
+         {{Tree::kColChannels, {"do0.on"}},
+          {Tree::kColOutputLow, {"do0.low"}},
+          {Tree::kColOutputHigh, {"do0.high"}},
+          {Tree::kColStopLevel, {"do0.stop"}}}}};
+    for (const QString &sSelected : QStringList{"", "ao0", "do0", "generator"})
+        for (const QString &sRow : QStringList{"ao0", "ao1", "do0", "generator", "Analog Output", "digital card", ""})
+            for (int lColumn = 0; lColumn < Tree::kColumnCount; ++lColumn) {
+                QStringList lsChanged;
+                if (sSelected == sRow && oSteps.count(sRow) && oSteps.at(sRow).count(lColumn))
+                    lsChanged = oSteps.at(sRow).at(lColumn);
+                const QString sName = QString("[%1] over %2 at %3")
+                                          .arg(sSelected, sRow.isEmpty() ? "empty space" : sRow)
+                                          .arg(lColumn);
+                QTest::newRow(qPrintable(sName)) << sSelected << sRow << lColumn << lsChanged;
+            }
+}
+
+void QvxDlgChannelListOutputEditsTest::wheelOnlyOverSelectedOutputCells()
+{
+    QFETCH(QString, sSelected);
+    QFETCH(QString, sRow);
+    QFETCH(int, lColumn);
+    QFETCH(QStringList, lsChanged);
+    const ST_QVXE_AOINFO stOut = stAO(50, 3000, -1, kSE | kOffset | kStop | kFilter | kEnable);
+    QVX_Device *poGen = poGenerator("5000", {stOut, stOut});
+    QVX_Device *poDio = poDigitalCard("7000", 2, stDO(-2000, 2000, 0, 5000, kDOLevels | kDOStop), 0);
+    vShow();
+    m_poPage->resize(1600, 400);
+    Tree *po = poTree();
+    for (int l = 0; l < Tree::kColumnCount; ++l)
+        po->setColumnHidden(l, false);
+    const std::map<QString, QTreeWidgetItem *> oRows{{"ao0", po->vpoAOChannelItems[0]},
+                                                     {"ao1", po->vpoAOChannelItems[1]},
+                                                     {"do0", po->vpoDOChannelItems[0]},
+                                                     {"generator", po->vpoAOCardItems[0]},
+                                                     {"Analog Output", po->poAORoot},
+                                                     {"digital card", po->vpoDOCardItems[0]}};
+    auto oSettings = [&]() {
+        std::map<QString, int> o;
+        for (int i = 0; i < 2; ++i) {
+            const QString s = QString("ao%1.").arg(i);
+            const QVX_DevAOChannel *poOut = poGen->poGetAOChannel(uint32_t(i));
+            o[s + "on"] = poOut->bIsEnabled();
+            o[s + "amplitude"] = poOut->lGetOutputRange();
+            o[s + "offset"] = poOut->lGetOffset();
+            o[s + "filter"] = int(poOut->dwGetFilterIndex());
+            o[s + "type"] = int(poOut->dwGetOutputFlags());
+            o[s + "stop"] = int(poOut->dwGetStopLevel());
+            o[s + "enable mode"] = int(poOut->dwGetEnableMode());
+            const QString sLine = QString("do%1.").arg(i);
+            const QVX_DevDOChannel *poLine = poDio->poGetDOChannel(uint32_t(i));
+            o[sLine + "on"] = poLine->bIsEnabled();
+            o[sLine + "low"] = poLine->lGetLowLevel();
+            o[sLine + "high"] = poLine->lGetHighLevel();
+            o[sLine + "type"] = int(poLine->dwGetOutputFlags());
+            o[sLine + "stop"] = int(poLine->dwGetStopLevel());
+        }
+        return o;
+    };
+    po->clearSelection();
+    if (!sSelected.isEmpty())
+        vSelect({oRows.at(sSelected)});
+    const std::map<QString, int> oBefore = oSettings();
+    if (sRow.isEmpty()) {
+        const QHeaderView *poHeader = po->header();
+        const QPoint oAt(poHeader->sectionViewportPosition(lColumn) + poHeader->sectionSize(lColumn) / 2,
+                         po->viewport()->height() - 5);
+        QVERIFY(!po->itemAt(oAt));
+        QWheelEvent oWheel(oAt, po->viewport()->mapToGlobal(oAt), QPoint(), QPoint(0, 120), Qt::NoButton,
+                           Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(po->viewport(), &oWheel);
+    } else {
+        vWheel(true, lColumn, oRows.at(sRow));
+    }
+    QStringList lsSeen;
+    for (const auto &roEntry : oSettings())
+        if (oBefore.at(roEntry.first) != roEntry.second)
+            lsSeen << roEntry.first;
+    QCOMPARE(lsSeen, lsChanged);
 }
 
 void QvxDlgChannelListOutputEditsTest::middleClick()

@@ -210,6 +210,8 @@ private Q_SLOTS:
     void infoLineAndHover();
     void openProjectLocation_data();
     void openProjectLocation();
+    void rightClickChoosesNothing_data();
+    void rightClickChoosesNothing();
     void exitForms_data();
     void exitForms();
     void exitUserBoxesCouple();
@@ -602,6 +604,54 @@ void QVX_ProjectStartExitTest::openProjectLocation()
         QTRY_VERIFY_WITH_TIMEOUT(sLog().contains(oMarker.toString()), 10000);
         QCOMPARE(sLog(), oMarker.toString() + "\n");
     }
+}
+
+// A right click in the recent list, as the platform delivers it (the
+// press, the menu, the release), then the menu closed: the entry under the
+// pointer is not chosen, nor the first one when the list gets its focus back.
+void QVX_ProjectStartExitTest::rightClickChoosesNothing_data()
+{
+    QTest::addColumn<int>("lChosen");   // the recent entry chosen before, -1 none
+    QTest::addColumn<int>("lClicked");  // the entry under the pointer, -1 empty space
+    QTest::newRow("nothing chosen, empty space") << -1 << -1;
+    QTest::newRow("nothing chosen, on the second entry") << -1 << 1;
+    QTest::newRow("nothing chosen, on the first entry") << -1 << 0;
+    QTest::newRow("the second chosen, on the first entry") << 1 << 0;
+}
+
+void QVX_ProjectStartExitTest::rightClickChoosesNothing()
+{
+    QFETCH(int, lChosen);
+    QFETCH(int, lClicked);
+    vPrepareChoiceHome();
+    auto poDialog = poShowStartup();
+    const StartupUi oUi(poDialog.get());
+    QListWidget* poList = oUi.poListWidgetRecent;
+    QVERIFY(poList->count() >= 2);
+    if (lChosen >= 0)
+        vClick(poList->item(lChosen));
+    const QString sInfo = oUi.poLabelInfo->text();
+    const QString sDescription = oUi.poTextEditDescription->toPlainText();
+
+    QVX_DialogAnswerer oMenu("QMenu", [](QWidget* poWidget) {
+        QTest::keyClick(poWidget, Qt::Key_Escape);
+        return true;
+    });
+    const QPoint oAt = lClicked >= 0 ? poList->visualItemRect(poList->item(lClicked)).center()
+                                     : QPoint(4, poList->viewport()->height() - 4);
+    QVERIFY(lClicked >= 0 || !poList->itemAt(oAt));
+    QTest::mousePress(poList->viewport(), Qt::RightButton, Qt::NoModifier, oAt);
+    QContextMenuEvent oEvent(QContextMenuEvent::Mouse, oAt, poList->viewport()->mapToGlobal(oAt));
+    QApplication::sendEvent(poList->viewport(), &oEvent);
+    QTest::mouseRelease(poList->viewport(), Qt::RightButton, Qt::NoModifier, oAt);
+    QVERIFY2(oMenu.bAnswered(), qPrintable(oMenu.sGetFailure()));
+    QCoreApplication::processEvents();
+
+    QCOMPARE(poList->currentRow(), lChosen);
+    QCOMPARE(poList->selectedItems().size(), lChosen >= 0 ? 1 : 0);
+    QCOMPARE(oUi.poButtonOk->isEnabled(), lChosen >= 0);
+    QCOMPARE(oUi.poLabelInfo->text(), sInfo);
+    QCOMPARE(oUi.poTextEditDescription->toPlainText(), sDescription);
 }
 
 void QVX_ProjectStartExitTest::exitForms_data()
