@@ -419,6 +419,18 @@ uint32_t QVX_DataAccessInterface::readFileStatus(QVX_File* poFile, uint32_t* pdw
     return dwResult;
 }
 
+uint32_t QVX_DataAccessInterface::readCacheFree(uint64_t* pqwOut)
+{
+    if (!m_poEngine)
+        return kErrNoEngine;
+    uint32_t adwStatus[QVXE_FILESTATUS_MAXWORDS] = {};
+    QVX_MutexLocker oLock(&QVX_FileStatusMutex);
+    const uint32_t dwResult = QVXFile_dwReadFileStatus(m_poEngine, nullptr, QVXE_FILESTATUS_CACHEFREE, adwStatus);
+    if (dwResult == 0)
+        *pqwOut = adwStatus[0];
+    return dwResult;
+}
+
 uint32_t QVX_DataAccessInterface::readMinStoredSamples(QVX_File* poFile, int64_t* pllOut, bool bABA)
 {
     const uint32_t dwErr = dwOpenWhenNeeded(poFile, false);

@@ -231,6 +231,10 @@ public:
     // A file closed by another thread (found closed under the lock) is not
     // read: kErrInvalidFileHandle. On failure *pdwOut is not written.
     uint32_t readFileStatus(QVX_File* poFile, uint32_t* pdwOut, bool bPreview, bool bABA);
+    // The engine's raw data cache bytes that neither a block nor an
+    // in-memory file's reservation takes (at most 4 GiB). On failure
+    // *pqwOut is not written.
+    uint32_t readCacheFree(uint64_t* pqwOut);
     // The smallest number of normal or ABA samples stored so far over the
     // cards in use of the application settings that have an enabled
     // analog input (the file's cards in the same order);

@@ -204,6 +204,21 @@ bool QVX_JobCalcSignal::bPrepareStart()
     return bPrepareStartCommon();
 }
 
+bool QVX_JobCalcSignal::bLeavesRecordingRoom(uint64_t qwResultBytes)
+{
+    // A result kept in the engine's cache holds its room (its reservation
+    // as well as its blocks) until its next run, through the next
+    // recordings of a loop. A recording larger than the cache passes
+    // through it on its way to the temporary file: with the cache taken,
+    // the card would wait for room that nothing ever frees. So a result
+    // stays in memory only while it takes at most half of what is free and
+    // leaves a few card blocks' worth; otherwise it goes to a file.
+    uint64_t qwFree = 0;
+    if (readCacheFree(&qwFree) != 0)
+        return true;  // no answer: the engine's own reservation decides
+    return qwResultBytes == 0 || (qwResultBytes <= qwFree / 2 && qwFree - qwResultBytes >= kRecordingRoomBytes);
+}
+
 uint32_t QVX_JobCalcSignal::dwCreateDestFile(const QString& sPrefix, const QString& sDestPath, QVX_File** ppoStorage,
                                              int32_t lFormatValue)
 {
@@ -218,15 +233,20 @@ uint32_t QVX_JobCalcSignal::dwCreateDestFile(const QString& sPrefix, const QStri
     {
         poStorage = poSettings->poGetFileStorage(sPrefix, QVX_File::kFormatMemory);
         closeFile(poStorage);
-        ST_QVXE_OPENPARAM* poParam = poStorage->poGetFormatSettings();
-        if (poParam)
+        const uint64_t qwResultBytes = static_cast<uint64_t>(qMax<int64_t>(0, llGetResultSize()));
+        dwResult = 1;  // not in memory until the engine took it
+        if (bLeavesRecordingRoom(qwResultBytes))
         {
-            poParam->adwFormat[0] = static_cast<uint32_t>(lFormatValue);
-            poParam->qwReserveBytes = static_cast<uint64_t>(qMax<int64_t>(0, llGetResultSize()));
+            ST_QVXE_OPENPARAM* poParam = poStorage->poGetFormatSettings();
+            if (poParam)
+            {
+                poParam->adwFormat[0] = static_cast<uint32_t>(lFormatValue);
+                poParam->qwReserveBytes = qwResultBytes;
+            }
+            dwResult = createFile(poStorage);
+            if (poParam)
+                poParam->qwReserveBytes = 0;
         }
-        dwResult = createFile(poStorage);
-        if (poParam)
-            poParam->qwReserveBytes = 0;
         if (dwResult != 0)
         {
             poStorage = poSettings->poGetFileStorage(sCalcDir() + sPrefix + kExtension, QVX_File::kFormatNative);

@@ -69,6 +69,10 @@ public:
     // thread's answer to the missing-directory question.
     uint32_t dwCreateDestFile(const QString& sPrefix, const QString& sDestPath, QVX_File** ppoStorage,
                               int32_t lFormatValue);
+    // Whether a result of this many bytes may stay in the engine's cache
+    // and still leave a recording room to pass through it.
+    bool bLeavesRecordingRoom(uint64_t qwResultBytes);
+    static constexpr uint64_t kRecordingRoomBytes = 32ull << 20;
     // Gives up a result channel that cannot be calculated: not valid,
     // disabled, no data expected, progress 100; the job leaves the loop.
     void vChannelCalcFinished(QVX_FileChannel* poChannel);

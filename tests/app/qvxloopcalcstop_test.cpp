@@ -2,7 +2,7 @@
 // ctest-labels: threads
 // Stopping a Loop that has a calculation in it, on a long record, end to
 // end: starts the program as Quvex6 starts (runQuvex6) on the demo
-// digitizer, sets Memsize to 16 MiS on the Input Mode page, acquires once,
+// digitizer, sets Memsize on the Input Mode page, acquires once,
 // asks for a Decimation of the third input kept in the loop, starts the
 // Loop and, while a later cycle's decimation is running, ends the Loop the
 // way the row names (Stop; Loop off and then Stop). Every message box is
@@ -11,9 +11,13 @@
 // Singleshot and Loop offered, every job ready) with no engine error shown,
 // never two boxes of one text standing at once, the resident size within
 // one record of where it was before the loop, and the calculation's result
-// valid. The stop's time is logged, not checked. 16 MiS is the issue's
-// record and about the largest whose four inputs (128 MiB) and result fit a
-// CI machine several times over; the demo card takes up to 256 MiS.
+// valid. The stop's time is logged, not checked. 16 MiS: the four inputs
+// (128 MiB) fill the engine's raw cache exactly. 64 MiS (512 MiB of
+// inputs) is larger than the cache: the run passes through it to the
+// temporary file while the previous cycle's result is kept, and a result
+// that took the cache left the card waiting for room for ever. The demo
+// card takes up to 256 MiS, but 2 GiB a record is too heavy for a CI
+// machine running several tests side by side.
 #include "calculation/qvx_jobcontrol.h"
 #include "interface/qvx_control.h"
 #include "interface/qvx_interface.h"
@@ -49,7 +53,7 @@ using qvxrow::vCheck;
 using qvxrow::vPoll;
 
 constexpr int32_t kDecimationType = 52;
-constexpr int64_t kRecord = 16LL * 1024 * 1024;
+constexpr int64_t kMiS = 1024 * 1024;
 // How long a recorded box stands before the "user" dismisses it.
 constexpr qint64 kBoxStandsMs = 300;
 
@@ -110,6 +114,7 @@ struct Seen {
     bool bChecked = false;
 };
 Seen g_oSeen;
+int64_t g_llRecord = 16 * kMiS;
 std::unique_ptr<BoxesAndMemory> g_poWatch;
 
 QVX_InterfaceControl *poRuns(QVX_MainWindow *poWindow)
@@ -141,7 +146,7 @@ void vCheckStopped(QVX_MainWindow *poWindow, long lBeforeKiB, qint64 llStopMs)
     vCheck(g_poWatch->m_lMostStandingAlike <= 1,
            QString("%1 boxes of one text stood at once").arg(g_poWatch->m_lMostStandingAlike));
     // The four inputs' record, 16-bit samples.
-    const long lRecordKiB = static_cast<long>(4 * kRecord * 2 / 1024);
+    const long lRecordKiB = static_cast<long>(4 * g_llRecord * 2 / 1024);
     vCheck(g_poWatch->m_lPeakKiB - lBeforeKiB <= lRecordKiB,
            QString("the resident size grew by %1 KiB while the loop stopped (one record: %2 KiB)")
                .arg(g_poWatch->m_lPeakKiB - lBeforeKiB)
@@ -227,8 +232,9 @@ void vLongRecord(QVX_MainWindow *poWindow, Ending eEnding)
         poWindow->close();
         return;
     }
-    poMem->slSetSampleValue(kRecord);
-    vCheck(QVX_Settings::poGetInstance()->poGetMemSetting(0)->llMemSize == kRecord, "Memsize is not 16 MiS");
+    poMem->slSetSampleValue(g_llRecord);
+    vCheck(QVX_Settings::poGetInstance()->poGetMemSetting(0)->llMemSize == g_llRecord,
+           QString("Memsize is not %1 MiS").arg(g_llRecord / kMiS));
     qvxrow::vSingleshot(poWindow, [poWindow, eEnding] { vDecimate(poWindow, eEnding); });
 }
 }  // namespace
@@ -236,20 +242,26 @@ void vLongRecord(QVX_MainWindow *poWindow, Ending eEnding)
 int main()
 {
     const struct {
+        int64_t llRecord;
         Ending eEnding;
         const char *pszName;
-    } aoRows[] = {{Ending::Stop, "Stop"}, {Ending::LoopOffThenStop, "Loop off, then Stop"}};
+    } aoRows[] = {{16 * kMiS, Ending::Stop, "Stop"},
+                  {16 * kMiS, Ending::LoopOffThenStop, "Loop off, then Stop"},
+                  {64 * kMiS, Ending::Stop, "Stop"}};
     int lFailed = 0;
     for (const auto &oCase : aoRows) {
         g_oSeen = Seen();
+        g_llRecord = oCase.llRecord;
         qvxrow::Row oRow;
         oRow.sName = "qvxloopcalcstop";
         oRow.llBoundMs = 120000;
         oRow.fnRun = [oCase](QVX_MainWindow *poWindow) { vLongRecord(poWindow, oCase.eEnding); };
         oRow.fnChecked = [] { return g_oSeen.bChecked; };
         oRow.sNotChecked = "the stop was never checked";
-        oRow.sPass = QString("%1 during a 16 MiS loop with a decimation: at rest, no engine error, memory within one record")
-                         .arg(oCase.pszName);
+        oRow.sPass = QString("%1 during a %2 MiS loop with a decimation: at rest, no engine error, memory within one "
+                             "record")
+                         .arg(oCase.pszName)
+                         .arg(oCase.llRecord / kMiS);
         lFailed += qvxrow::lRun(oRow);
     }
     return lFailed == 0 ? 0 : 1;
