@@ -32,6 +32,7 @@
 #include "tests/app/qvxcalcsetup.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxprogramrow.h"
+#include "tests/guisupport/qvxsanitizer.h"
 #include "widgets/qvx_action.h"
 #include "widgets/qvx_memcombospinbox.h"
 
@@ -57,8 +58,13 @@ constexpr int64_t kMiS = 1024 * 1024;
 // How long a recorded box stands before the "user" dismisses it.
 constexpr qint64 kBoxStandsMs = 300;
 
+// The memory the program holds: its resident size, or under a sanitizer
+// (whose quarantine grows the resident size by design) the heap its
+// allocator counts in use.
 long lResidentKiB()
 {
+    if (bUnderSanitizer() && llSanitizerHeapBytes() >= 0)
+        return static_cast<long>(llSanitizerHeapBytes() / 1024);
     long lPages = 0, lResident = 0;
     if (FILE *pFile = std::fopen("/proc/self/statm", "r")) {
         if (std::fscanf(pFile, "%ld %ld", &lPages, &lResident) != 2)
@@ -148,7 +154,8 @@ void vCheckStopped(QVX_MainWindow *poWindow, long lBeforeKiB, qint64 llStopMs)
     // The four inputs' record, 16-bit samples.
     const long lRecordKiB = static_cast<long>(4 * g_llRecord * 2 / 1024);
     vCheck(g_poWatch->m_lPeakKiB - lBeforeKiB <= lRecordKiB,
-           QString("the resident size grew by %1 KiB while the loop stopped (one record: %2 KiB)")
+           QString("the %1 grew by %2 KiB while the loop stopped (one record: %3 KiB)")
+               .arg(bUnderSanitizer() ? "sanitizer's heap in use" : "resident size")
                .arg(g_poWatch->m_lPeakKiB - lBeforeKiB)
                .arg(lRecordKiB));
     vCheck(poWindow->poActStartSingle->isEnabled() && poWindow->poActLoop->isEnabled() &&

@@ -58,9 +58,11 @@ QStringList lsPoints(const std::vector<QVX_DisplayData>& vo, const QMap<uint32_t
 {
     QStringList ls;
     for (const QVX_DisplayData& o : vo) {
-        qint64 llDigest = 0;
+        // Unsigned: the digest wraps around by definition.
+        quint64 llDigest = 0;
         for (uint32_t i = 0; i < o.getNrOfPoints(); ++i)
-            llDigest = llDigest * 31 + o.getRefPosX(i) * 7 + o.getRefPosYMin(i) * 3 + o.getRefPosYMax(i);
+            llDigest = llDigest * 31 + quint64(o.getRefPosX(i)) * 7 + quint64(o.getRefPosYMin(i)) * 3 +
+                       quint64(o.getRefPosYMax(i));
         ls << QString("%1 %2 points #%3")
                   .arg(moNames.value(o.getChannelId(), QString("id%1").arg(o.getChannelId())))
                   .arg(o.getNrOfPoints())
