@@ -51,8 +51,10 @@
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <vector>
 
 namespace {
 using A = QVX_DialogAnswerer;
@@ -94,28 +96,35 @@ struct Case {
 };
 
 // Armed before "New" in a row with a held result read: the first display
-// pass that reads a storage of results then holds its read until the
-// storage is closed or opened anew by its owner, or a bound passes, and
-// notes whether that happened under it.
+// pass that reads a storage of results holds its read until the job runs
+// again (it takes the results from their data, or closes or opens the
+// storage anew), or a bound passes, and notes whether the storage was
+// replaced under the read.
 std::atomic<bool> g_bHoldResultRead{false};
 std::atomic<bool> g_bReplacedUnderRead{false};
 
 void vHoldResultRead(const QVX_File* poStorage)
 {
-    bool bResult = false;
+    std::vector<const QVX_FileChannel*> vpoResults;
     for (int i = 0; i < poStorage->iGetNumChannels(); ++i)
         if (const QVX_FileChannel* po = poStorage->poGetChannel(static_cast<uint32_t>(i)); po && po->bIsResult())
-            bResult = true;
-    if (!bResult || !g_bHoldResultRead.exchange(false))
+            vpoResults.push_back(po);
+    if (vpoResults.empty() || !g_bHoldResultRead.exchange(false))
         return;
     const uint32_t dwOpening = poStorage->dwGetOpenings();
     const bool bOpen = poStorage->bIsOpen();
     auto bReplaced = [&] {
         return poStorage->dwGetOpenings() != dwOpening || (bOpen && poStorage->bIsClosedByOwner());
     };
-    QDeadlineTimer oBound(3000);
-    while (!oBound.hasExpired() && !bReplaced())
+    auto bRunAgain = [&] {
+        return bReplaced() || std::any_of(vpoResults.begin(), vpoResults.end(),
+                                          [](const QVX_FileChannel* po) { return !po->bIsDataValid(); });
+    };
+    QDeadlineTimer oBound(10000);
+    while (!oBound.hasExpired() && !bRunAgain())
         QThread::msleep(5);
+    // What a read would meet now.
+    QThread::msleep(20);
     g_bReplacedUnderRead = bReplaced();
 }
 
