@@ -623,6 +623,20 @@ uint32_t QVX_BaseDisplayThread::doWork()
         if (voGroup.empty())
             continue;
         QWriteLocker oLock(&poFile->roGetDataLock());
+        // A job about to write its results anew takes them from their data
+        // before it waits for this lock and closes their file: one that
+        // did so since the look above is left out of the pass (the job
+        // announces its next results).
+        voGroup.erase(std::remove_if(voGroup.begin(), voGroup.end(),
+                                     [](QVX_FileChannel* po) {
+                                         return po->bIsResult() && po->poGetProducingJob() && !po->bIsDataValid() &&
+                                                !poFirstAverage(po);
+                                     }),
+                      voGroup.end());
+        if (voGroup.empty())
+            continue;
+        const bool bOpenAtLock = poFile->bIsOpen();
+        const uint32_t dwOpening = poFile->dwGetOpenings();
         int32_t lRecord = lIndex;
         for (QVX_FileChannel* po : voGroup) {
             QVX_BaseSignalInfo o(po);
@@ -649,13 +663,19 @@ uint32_t QVX_BaseDisplayThread::doWork()
             ++lRecord;
         }
         dwResult = dwWaitForFile(poFile);
-        if (dwResult)
-            break;
-        if (const BeforeStorageRead pfnHook = s_pfnBeforeStorageRead.load())
-            pfnHook(poFile);
-        dwResult = readChannelData(&lIndex);
+        if (!dwResult) {
+            if (const BeforeStorageRead pfnHook = s_pfnBeforeStorageRead.load())
+                pfnHook(poFile);
+            dwResult = readChannelData(&lIndex);
+        }
         if (!dwResult)
             dwResult = computePoints(&lIndex, poFile);
+        // Closed by its owner under the pass after all (a job that waited
+        // for it no longer): its channels are being written anew, and
+        // their owner brings the next request; nothing to report.
+        if (dwResult == kErrInvalidFileHandle &&
+            ((bOpenAtLock && poFile->bIsClosedByOwner()) || poFile->dwGetOpenings() != dwOpening))
+            dwResult = kErrUserCancel;
     }
 
     // 8.

@@ -232,7 +232,7 @@ uint32_t QVX_JobCalcSignal::dwCreateDestFile(const QString& sPrefix, const QStri
     if (m_bUseTmpFile)
     {
         poStorage = poSettings->poGetFileStorage(sPrefix, QVX_File::kFormatMemory);
-        closeFile(poStorage);
+        vCloseResultStorage(poStorage);
         const uint64_t qwResultBytes = static_cast<uint64_t>(qMax<int64_t>(0, llGetResultSize()));
         dwResult = 1;  // not in memory until the engine took it
         if (bLeavesRecordingRoom(qwResultBytes))
@@ -250,7 +250,7 @@ uint32_t QVX_JobCalcSignal::dwCreateDestFile(const QString& sPrefix, const QStri
         if (dwResult != 0)
         {
             poStorage = poSettings->poGetFileStorage(sCalcDir() + sPrefix + kExtension, QVX_File::kFormatNative);
-            closeFile(poStorage);
+            vCloseResultStorage(poStorage);
             vSetValue(poStorage);
             dwResult = createFile(poStorage);
         }
@@ -263,7 +263,8 @@ uint32_t QVX_JobCalcSignal::dwCreateDestFile(const QString& sPrefix, const QStri
     if (m_bAutoStore)
     {
         if (m_lFileCounter != 0)
-            closeFile(poSettings->poGetFileStorage(sNumberedPath(sPath, m_lFileCounter - 1), QVX_File::kFormatNative));
+            vCloseResultStorage(poSettings->poGetFileStorage(sNumberedPath(sPath, m_lFileCounter - 1),
+                                                             QVX_File::kFormatNative));
         sPath = sNumberedPath(sPath, m_lFileCounter);
         ++m_lFileCounter;
     }
@@ -279,7 +280,7 @@ uint32_t QVX_JobCalcSignal::dwCreateDestFile(const QString& sPrefix, const QStri
     };
     for (int32_t n = 1; bShownElsewhere(poStorage) && n < 10000; ++n)
         poStorage = poSettings->poGetFileStorage(sNumberedPath(sPath, n), QVX_File::kFormatNative);
-    closeFile(poStorage);
+    vCloseResultStorage(poStorage);
     const QString sDir = QFileInfo(poStorage->sGetPath()).path();
     if (!QDir(sDir).exists())
     {
@@ -304,7 +305,7 @@ uint32_t QVX_JobCalcSignal::dwCreateDestFile(const QString& sPrefix, const QStri
         {
             poStorage = poSettings->poGetFileStorage(sCalcDir() + QFileInfo(sPath).fileName(),
                                                      QVX_File::kFormatNative);
-            closeFile(poStorage);
+            vCloseResultStorage(poStorage);
             m_sDestFilePath = poStorage->sGetPath();
         }
     }
@@ -313,6 +314,26 @@ uint32_t QVX_JobCalcSignal::dwCreateDestFile(const QString& sPrefix, const QStri
     if (ppoStorage)
         *ppoStorage = poStorage;
     return dwResult;
+}
+
+void QVX_JobCalcSignal::vCloseResultStorage(QVX_File* poStorage)
+{
+    if (!poStorage)
+        return;
+    // Also when closed: a display may have opened it for its own read.
+    for (QVX_FileChannel* poChannel : poStorage->voGetChannels())
+        if (poChannel && poChannel->poGetProducingJob() == this && poChannel->bIsDataValid())
+            poChannel->vSetDataValid(false, false);
+    // A display pass holds the storage's data lock from its look at the
+    // channels to the end of its reads.
+    QReadWriteLock& roReaders = poStorage->roGetDataLock();
+    const bool bReadersDone = roReaders.tryLockForWrite(kResultReadersWaitMs);
+    if (!bReadersDone)
+        qWarning("%s: a display still reads %s, closed all the same", qUtf8Printable(sGetShortName()),
+                 qUtf8Printable(poStorage->sGetPath()));
+    closeFile(poStorage);
+    if (bReadersDone)
+        roReaders.unlock();
 }
 
 void QVX_JobCalcSignal::vChannelCalcFinished(QVX_FileChannel* poChannel)

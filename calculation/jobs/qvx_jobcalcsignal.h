@@ -330,6 +330,14 @@ protected:
 private:
     QString sCalcDir() const;
     bool bIsInsideCalcDir(const QString& sPath) const;
+    // Closes a storage of this job's results before it is written anew.
+    // Display passes may be drawing the last results from it: its channels
+    // of this job lose their data first (a pass that comes later leaves
+    // them out), and the close waits for a pass reading the storage to
+    // end, at most kResultReadersWaitMs (a pass held up longer finds the
+    // file gone and gives up without a word).
+    void vCloseResultStorage(QVX_File* poStorage);
+    static constexpr int kResultReadersWaitMs = 5000;
 
     bool m_bUseTmpFile = true;
     bool m_bAutoStore = false;

@@ -17,6 +17,7 @@
 // ctest-labels: threads
 #include "calculation/qvx_calcjob.h"
 #include "calculation/qvx_jobcontrol.h"
+#include "displays/qvx_basedisplaythread.h"
 #include "dialogs/channellist/qvx_dlgchannellist.h"
 #include "dialogs/channellist/qvx_treechannelitem.h"
 #include "interface/qvx_control.h"
@@ -37,6 +38,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
@@ -44,11 +46,15 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <vector>
 
 namespace {
 using A = QVX_DialogAnswerer;
@@ -84,7 +90,43 @@ const char* pszState(State e)
 struct Case {
     Job eJob;
     State eState;
+    // The display's first read of the job's result is held until the job
+    // replaces that result's file (or a bound passes).
+    bool bHeldResultRead = false;
 };
+
+// Armed before "New" in a row with a held result read: the first display
+// pass that reads a storage of results holds its read until the job runs
+// again (it takes the results from their data, or closes or opens the
+// storage anew), or a bound passes, and notes whether the storage was
+// replaced under the read.
+std::atomic<bool> g_bHoldResultRead{false};
+std::atomic<bool> g_bReplacedUnderRead{false};
+
+void vHoldResultRead(const QVX_File* poStorage)
+{
+    std::vector<const QVX_FileChannel*> vpoResults;
+    for (int i = 0; i < poStorage->iGetNumChannels(); ++i)
+        if (const QVX_FileChannel* po = poStorage->poGetChannel(static_cast<uint32_t>(i)); po && po->bIsResult())
+            vpoResults.push_back(po);
+    if (vpoResults.empty() || !g_bHoldResultRead.exchange(false))
+        return;
+    const uint32_t dwOpening = poStorage->dwGetOpenings();
+    const bool bOpen = poStorage->bIsOpen();
+    auto bReplaced = [&] {
+        return poStorage->dwGetOpenings() != dwOpening || (bOpen && poStorage->bIsClosedByOwner());
+    };
+    auto bRunAgain = [&] {
+        return bReplaced() || std::any_of(vpoResults.begin(), vpoResults.end(),
+                                          [](const QVX_FileChannel* po) { return !po->bIsDataValid(); });
+    };
+    QDeadlineTimer oBound(10000);
+    while (!oBound.hasExpired() && !bRunAgain())
+        QThread::msleep(5);
+    // What a read would meet now.
+    QThread::msleep(20);
+    g_bReplacedUnderRead = bReplaced();
+}
 
 // How long one step may take; only a fault reaches it.
 constexpr int kBoundMs = 30000;
@@ -445,6 +487,8 @@ void QVX_CalcAnyStateTest::startCalculation()
     vEnterState();
     if (QTest::currentTestFailed())
         return;
+    g_bHoldResultRead = oCase.bHeldResultRead;
+    g_bReplacedUnderRead = false;
     vAsk();
     if (QTest::currentTestFailed())
         return;
@@ -459,6 +503,10 @@ void QVX_CalcAnyStateTest::startCalculation()
     QVERIFY(qvxwait::bQueuedRoundTrip(m_poWindow, 2));
     vCheckChannelList();
     QVERIFY2(m_lsBoxes.isEmpty(), qPrintable("the program said: " + m_lsBoxes.join(" | ")));
+    if (oCase.bHeldResultRead) {
+        QVERIFY2(!g_bHoldResultRead, "no display pass read the job's result");
+        QVERIFY2(!g_bReplacedUnderRead, "the job closed its result file while a display pass read it");
+    }
 }
 
 bool bPython(const QString& sScript)
@@ -521,6 +569,10 @@ int main(int argc, char** argv)
                          State::Reopened, State::SetupLoad})
         for (Job eJob : {Job::FIR, Job::FFT, Job::SignalInfo, Job::Arithmetic, Job::PlugIn})
             voCases.push_back({eJob, eState});
+    // The display draws the job's first result while the job, started
+    // again by the reopened project's data, writes its next one.
+    voCases.push_back({Job::FIR, State::Reopened, true});
+    QVX_BaseDisplayThread::s_pfnBeforeStorageRead = &vHoldResultRead;
     int lResult = 0;
     for (const Case& o : voCases) {
         QVX_CalcAnyStateTest oTests;
@@ -538,7 +590,10 @@ int main(int argc, char** argv)
             };
         oRow.sPass = QString("%1 started in the state \"%2\": the card stays ready and the next Singleshot feeds it")
                          .arg(pszJob(o.eJob), pszState(o.eState));
-        std::printf("--- %s, %s\n", pszJob(o.eJob), pszState(o.eState));
+        if (o.bHeldResultRead)
+            oRow.sPass += ", also while the display reads its last result";
+        std::printf("--- %s, %s%s\n", pszJob(o.eJob), pszState(o.eState),
+                    o.bHeldResultRead ? ", the last result's read held" : "");
         lResult |= qvxrow::lRunTests(&oTests, argc, argv, oRow);
     }
     return lResult;
