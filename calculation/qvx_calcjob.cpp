@@ -660,6 +660,16 @@ void QVX_CalcJob::slCutOffUpdated(int lDisplayId, int lDisplayType)
 
 void QVX_CalcJob::slAcquisitionDone()
 {
+    // The run's data are new for every job in the loop, also for one that
+    // had a pass during the run (a restart of the calculations, another
+    // job's wake-up): that pass saw the run's invalidated sources, so it
+    // does not count as done with the new data, and one under way now is
+    // followed by another.
+    if (bIsLoopMode())
+    {
+        vNoteRearm();
+        vSetDone(false);
+    }
     vRearmForArea(false);
 }
 
@@ -779,7 +789,9 @@ uint32_t QVX_CalcJob::dwExecute()
             return 0;
         }
     }
-    if (!m_bRecalculate)
+    // Taken at the start: a recalculation asked for during the run stays
+    // asked for.
+    if (!m_bRecalculate.exchange(false))
     {
         QVX_HAPPENS_AFTER(&m_oJobMutex);
         vFinishResultChannels();
@@ -806,6 +818,7 @@ uint32_t QVX_CalcJob::dwExecute()
             }
 
     bool bAnyFile = false;
+    m_bSourceDataPending = false;
     for (QVX_Channel* poSource : m_vpoSources)
     {
         QVX_DeviceChannel* poDevice = poSource->poToDeviceChannel();
@@ -839,7 +852,10 @@ uint32_t QVX_CalcJob::dwExecute()
                     Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
         if (!poAnalog && !poDigital)
             poAnalog = poFile;
-        const bool bValid = bEstablishRange(poAnalog, poDigital) && poFile->bIsDataValid();
+        const bool bDataValid = poFile->bIsDataValid();
+        if (!bDataValid)
+            m_bSourceDataPending = true;
+        const bool bValid = bEstablishRange(poAnalog, poDigital) && bDataValid;
         poFile->vSetJobRange(lGetJobId(), m_llStartSample, m_llEndSample, m_dStartTime, m_dEndTime, bValid);
         if (bWholeSignal || !m_bSourceRequired)
             continue;
@@ -882,7 +898,6 @@ uint32_t QVX_CalcJob::dwExecute()
         dwResult = 0;
     }
     m_bConnectSources = false;
-    m_bRecalculate = false;
     // Ordered before the GUI thread's next hold of the job lock.
     QVX_HAPPENS_BEFORE(&m_oJobMutex);
     return dwResult;

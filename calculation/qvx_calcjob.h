@@ -421,6 +421,9 @@ protected:
     // the job and its dependants, updates the pre-jobs and sets the start
     // request; true.
     bool bPrepareStartCommon();
+    // In this execution, a source's data were not valid when its area was
+    // taken (set by dwExecute before the type's calculation). Job thread.
+    bool bSourceDataPending() const { return m_bSourceDataPending; }
     std::vector<QVX_Channel*> m_vpoSources;  // not owned
     // Empties the result-channel list. Any thread.
     void vClearResultChannels();
@@ -463,6 +466,7 @@ private:
     int32_t m_lJobType = -1;
     QVX_Settings* m_poSettings = nullptr;
     bool m_bConnectSources = true;
+    bool m_bSourceDataPending = false;
     int64_t m_llStartSample = 0;
     int64_t m_llEndSample = -1;
     double m_dStartTime = 0.0;

@@ -18,8 +18,10 @@ uint32_t QVX_Job::dwRunOnce()
         return 0;
     }
     m_bComplete = false;
+    m_qwRunRearms = m_qwRearms.load();
     const uint32_t dwResult = dwExecute();
     m_bComputing = false;
+    m_bFailed = dwResult != 0;
     if (dwResult != 0)
     {
         Q_EMIT sigErrorOccurred(dwResult, kModuleProcessingJob);

@@ -82,6 +82,16 @@ public:
     // job's last execution caused (QVX_JobThread::qwNoteWakeUp); 0: none.
     uint64_t qwGetOwnWakeUp() const { return m_qwOwnWakeUp; }
     void vSetOwnWakeUp(uint64_t qwWakeUp) { m_qwOwnWakeUp = qwWakeUp; }
+    // A rearm that must not be lost to a pass under way (the end of a run,
+    // whose data a pass begun during the run did not see): noted here, it
+    // makes the job thread run the job again after that pass instead of
+    // taking the pass as the current one. Any thread.
+    void vNoteRearm() { ++m_qwRearms; }
+    bool bRearmedDuringRun() const { return m_qwRearms.load() != m_qwRunRearms.load(); }
+    // The last execution failed: the job thread ended, and the job runs
+    // only when it is started again; till then it holds no run back.
+    bool bHasFailed() const { return m_bFailed; }
+    void vSetFailed(bool bSet) { m_bFailed = bSet; }
     bool bGetSaved() const { return m_bSaved; }
     void vSetSaved(bool bSet) { m_bSaved = bSet; }
     // Set by a progress dialog whose user chose to abort the job, just
@@ -124,6 +134,9 @@ private:
     std::atomic<bool> m_bEverComplete{false};
     std::atomic<bool> m_bAbortRequest{false};
     std::atomic<uint64_t> m_qwOwnWakeUp{0};
+    std::atomic<uint64_t> m_qwRearms{0};
+    std::atomic<uint64_t> m_qwRunRearms{0};
+    std::atomic<bool> m_bFailed{false};
     mutable QMutex m_oPreJobMutex;
     mutable QMutex m_oDependMutex;
     QVector<QVX_Job*> m_voPreJobs;

@@ -275,7 +275,10 @@ void QVX_JobControl::vSetAllRegisteredJobsReady(bool bState)
                     break;
                 }
             }
-            if (!poJob || (!poJob->bGetRemoveRequest() && (poJob->bIsLoopMode() || !poJob->bIsComplete())))
+            // A job ended by an error waits to be started again; a run
+            // does not wait for it.
+            const bool bIdle = poJob && !poJob->bIsRunning() && poJob->bHasFailed();
+            if (!poJob || (!poJob->bGetRemoveRequest() && !bIdle && (poJob->bIsLoopMode() || !poJob->bIsComplete())))
                 it.value() = bState;
         }
     }
@@ -430,6 +433,14 @@ void QVX_JobControl::vStartJobs()
             vSetRegisteredJobReady(poJob->lGetJobId(), true);
             continue;
         }
+        // Ended by an error (shown when it came): it has no thread, and
+        // none is started for it until it is started again, so it must
+        // not hold the runs back.
+        if (poJob->bHasFailed() && !poJob->bGetStartRequest())
+        {
+            vSetRegisteredJobReady(poJob->lGetJobId(), true);
+            continue;
+        }
         if (!poJob->bGetStartRequest() || !poJob->bPreJobsDone() || poJob->bGetRemoveRequest())
             continue;
         QThread::Priority ePriority;
@@ -447,6 +458,7 @@ void QVX_JobControl::vStartJobs()
         }
         connect(poThread, &QThread::finished, this, &QVX_JobControl::slThreadFinished, Qt::QueuedConnection);
         poJob->vSetRunning(true);
+        poJob->vSetFailed(false);
         poJob->vSetStartRequest(false);
         poThread->start(ePriority);
     }
@@ -542,7 +554,8 @@ void QVX_JobControl::vRearmLoopJobs()
         if (!poCalc)
             continue;
         poCalc->vNotifyResultChannels();
-        if (!poCalc->bIsLoopMode())
+        // One ended by an error waits to be started again.
+        if (!poCalc->bIsLoopMode() || (!poCalc->bIsRunning() && poCalc->bHasFailed()))
             continue;
         vClearFlagsRecursive(poCalc, voSeen);
         vSetRegisteredJobReady(poCalc->lGetJobId(), false);
@@ -555,6 +568,7 @@ void QVX_JobControl::vClearFlagsRecursive(QVX_Job* poJob, QVector<QVX_Job*>& rvo
     if (rvoSeen.contains(poJob))
         return;
     rvoSeen.append(poJob);
+    poJob->vNoteRearm();
     poJob->vSetDone(false);
     poJob->vSetCalculated(false);
     for (QVX_Job* poDepend : poJob->voGetDependJobs())

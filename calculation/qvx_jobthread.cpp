@@ -82,6 +82,15 @@ void QVX_JobThread::run()
                     poJob->vSetStopRequest(true);
             }
             poJob->vSetCalculated(true);
+            // Rearmed while it ran (a run ended during a pass on that run's
+            // invalidated data): the pass is not the current one, the job
+            // runs again. Looked at after the flag is set, so a rearm that
+            // comes later clears it itself.
+            if (poJob->bRearmedDuringRun())
+            {
+                poJob->vSetDone(false);
+                poJob->vSetCalculated(false);
+            }
             poJob->vAbort();
             msleep(kPauseMs);
             continue;

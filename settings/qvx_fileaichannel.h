@@ -78,6 +78,7 @@ protected:
     int32_t m_lJobWord = 0;
     double m_dJobValue1 = 1.0;
     double m_dJobValue2 = 1.0;
-    double m_dTimeShift = 0.0;
+    // Set by the job thread while a display thread may read the offset.
+    std::atomic<double> m_dTimeShift{0.0};
     bool m_bShowInPreview = false;
 };

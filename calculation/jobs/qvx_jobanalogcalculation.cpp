@@ -220,12 +220,15 @@ uint32_t QVX_JobAnalogCalculation::dwCalculateSignal()
         vAnnounce({poResult});
         return 0;
     }
-    if (!poA->bIsDataValid() || !poB->bIsDataValid())
+    // A source not valid yet, now or when the area was taken (the import
+    // of a run under way): the result waits; the end of the run starts the
+    // job again.
+    const int32_t lId = lGetJobId();
+    if (!poA->bIsDataValid() || !poB->bIsDataValid() || bSourceDataPending())
     {
         poEnsureResult(poStorage)->vSetDataValid(false, false);
         return 0;
     }
-    const int32_t lId = lGetJobId();
     if (!poA->bIsJobRangeValid(lId) || !poB->bIsJobRangeValid(lId) || poA->lGetXAxisType() != poB->lGetXAxisType())
         return kErrInvalidSources;
     if ((m_dwOperation == kAdd || m_dwOperation == kSub) &&

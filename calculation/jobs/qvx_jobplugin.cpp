@@ -600,6 +600,7 @@ uint32_t QVX_JobPlugIn::dwCalculateSignal()
     int64_t llStart = 0;
     int64_t llEnd = 0;
     bool bFirst = true;
+    bool bWaiting = false;
     QVX_File* poFirstFile = nullptr;
     for (size_t i = 0; i < m_vpoSources.size() && i < size_t(QVX_PLUGIN_MAX_SOURCES); ++i) {
         QVX_Channel* poSource = m_vpoSources[i];
@@ -609,8 +610,15 @@ uint32_t QVX_JobPlugIn::dwCalculateSignal()
                 continue;
             return kErrInvalidSources;
         }
-        if (!poChannel->bIsDataValid() || !poChannel->poGetFile())
+        if (!poChannel->poGetFile())
             return kErrInvalidSources;
+        // Data not valid yet, or not when the area was taken (the import of
+        // a run under way): the job waits for all of them; the end of the
+        // run starts it again.
+        if (!poChannel->bIsDataValid() || !poChannel->bIsJobRangeValid(lGetJobId())) {
+            bWaiting = true;
+            continue;
+        }
         uint32_t dwBlock = poChannel->poGetFile()->dwGetMaxBlockSize();
         if (dwBlock == 0)
             dwBlock = QVX_DataAccessInterface::kInterpolatedReadLength;
@@ -629,9 +637,10 @@ uint32_t QVX_JobPlugIn::dwCalculateSignal()
         for (QVX_FileChannel* poChannel : vpoGetResultChannels())
             poChannel->vSetDataExpected(false);
     };
-    if (mapGroups.empty()) {
-        // Only card inputs not acquired yet: the result channels wait for
-        // their data, but the displays may show them already.
+    if (mapGroups.empty() || bWaiting) {
+        // Card inputs not acquired yet, or not all of them: the result
+        // channels wait for their data, but the displays may show them
+        // already.
         m_bAwaitingCardData = true;
         vNoBlock();
         const std::vector<QVX_FileChannel*> vpoResults = vpoGetResultChannels();

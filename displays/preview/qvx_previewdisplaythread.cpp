@@ -456,6 +456,15 @@ uint32_t QVX_PreviewDisplayThread::doWork()
         stopWork();
         return 0;
     }
+    // Each file is read for the channels kept for this pass only: one left
+    // out (its data not valid yet, the import of a run still under way) has
+    // nothing in the file to read yet.
+    for (std::vector<QVX_FileChannel*>& rvo : oSnap.vvoFileShown)
+        rvo.erase(std::remove_if(rvo.begin(), rvo.end(),
+                                 [&voChannels](QVX_FileChannel* po) {
+                                     return std::find(voChannels.begin(), voChannels.end(), po) == voChannels.end();
+                                 }),
+                  rvo.end());
     const size_t n = voChannels.size();
     try {
         for (size_t i = 0; i < n; ++i) {

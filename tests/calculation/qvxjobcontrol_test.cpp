@@ -40,6 +40,9 @@ private Q_SLOTS:
     void setAllSkipsCompletedNonLoopJobs();
     void startRunsMarkedJobsOnce();
     void failureIsReported();
+    void failedJobHoldsNoRunBack();
+    void runEndAfterPassDuringRun_data();
+    void runEndAfterPassDuringRun();
     void preJobOrder();
     void loopDataNotValidFollowsDependants();
     void jobDefaults();
@@ -219,6 +222,78 @@ void QVX_JobControlTest::failureIsReported()
     QCOMPARE(lError.at(0).second, 0x2200000Cu);
     QTRY_VERIFY_WITH_TIMEOUT(poJob->bIsDone() && !poJob->bIsRunning(), 5000);
     QVERIFY(!poJob->bIsEverComplete());
+}
+
+void QVX_JobControlTest::failedJobHoldsNoRunBack()
+{
+    // A loop job whose pass fails: its thread ends and nothing starts it
+    // until the user does. The next runs must not wait for it.
+    QVX_JobControl* poControl = QVX_JobControl::poGetInstance();
+    auto* poJob = new ScriptedJob(poControl->lNewJobId(), 0x1100000D);
+    poControl->vAddJob(poJob);
+    QObject oContext;
+    int lErrors = 0;
+    QObject::connect(poJob, &QVX_Job::sigErrorOccurred, &oContext, [&lErrors](unsigned, unsigned) { ++lErrors; });
+    poJob->vSetStartRequest(true);
+    poControl->vStartJobs();
+    QTRY_VERIFY_WITH_TIMEOUT(lErrors == 1 && !poJob->bIsRunning(), 5000);
+    QVERIFY(poControl->bAllJobsReady());
+    // What the next run does: any job's end starts the marked jobs (it
+    // registers every job anew), the run start holds the loop jobs back.
+    poControl->vStartJobs();
+    QVERIFY2(poControl->bAllJobsReady(), "the failed job holds the runs back");
+    poControl->vSetAllRegisteredJobsReady(false);
+    QVERIFY2(poControl->bAllJobsReady(), "the run start waits for the failed job");
+    QCOMPARE(poJob->m_iRuns.load(), 1);
+    QCOMPARE(lErrors, 1);
+    // Started again by the user ("Start Calculation"), it runs (and
+    // reports) again.
+    poJob->vSetDone(false);
+    poJob->vSetStartRequest(true);
+    poControl->vStartJobs();
+    QTRY_VERIFY_WITH_TIMEOUT(lErrors == 2 && !poJob->bIsRunning(), 5000);
+    QCOMPARE(poJob->m_iRuns.load(), 2);
+}
+
+void QVX_JobControlTest::runEndAfterPassDuringRun_data()
+{
+    // A restart of the calculations (a reopened project's) comes after the
+    // next run has started: the loop job has a pass on the run's
+    // invalidated data, which ends before the run does or is still going
+    // when the run's end asks for the job.
+    QTest::addColumn<bool>("bPassGoesOn");
+    QTest::newRow("the pass ended before the run's end") << false;
+    QTest::newRow("the pass still going at the run's end") << true;
+}
+
+void QVX_JobControlTest::runEndAfterPassDuringRun()
+{
+    QFETCH(bool, bPassGoesOn);
+    QVX_JobControl* poControl = QVX_JobControl::poGetInstance();
+    auto* poJob = new QVX_TestCalcJob(QStringLiteral("Loop"), QString(), QString(), poControl->lNewJobId(), 1);
+    // As the calculation control connects every job (the slot is its own).
+    QVERIFY(QObject::connect(poJob, SIGNAL(sigWakeUpJobThreads()), poControl, SLOT(slTimerWakeUpThreads())));
+    poControl->vAddJob(poJob);
+    poJob->vSetStartRequest(true);
+    poControl->vStartJobs();
+    QTRY_VERIFY_WITH_TIMEOUT(poJob->m_iRuns.load() == 1 && poJob->bIsCalculated() && poControl->bAllJobsReady(), 5000);
+
+    // The run starts: its data are not valid until it ends.
+    poControl->vSetLoopJobsDataNotValid();
+    poControl->vSetAllRegisteredJobsReady(false);
+    if (bPassGoesOn)
+        poJob->vHold();
+    poControl->vRearmLoopJobs();
+    if (bPassGoesOn)
+        QTRY_VERIFY_WITH_TIMEOUT(poJob->bIsInside(), 5000);
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(poJob->m_iRuns.load() == 2 && poJob->bIsCalculated(), 5000);
+    // The run ends: the job must have a pass with its data.
+    poJob->slAcquisitionDone();
+    poJob->vRelease();
+    QTRY_VERIFY2_WITH_TIMEOUT(poJob->m_iRuns.load() == 3, "no pass after the run's end", 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(poJob->bIsCalculated() && poControl->bAllJobsReady(), 5000);
+    QCOMPARE(poJob->m_iRuns.load(), 3);
 }
 
 void QVX_JobControlTest::preJobOrder()
