@@ -186,13 +186,8 @@ void QVX_AverageReopenTest::reopen()
     const QString sName = QString("avg%1").arg(QTest::currentDataTag()).remove(' ');
     const QString sFolder = sWork() + "/" + sName;
     {
-        A oSettings("QVX_DlgProjectSettings",
-                    A::actAll({A::actSetField("poLineEditProjectName", sName),
-                               A::actSetField("poLineEditProjectLocation", sWork()),
-                               A::actSetField("poRadioButtonSaveCacheDataAlways", true), A::actClickText("Ok")}));
-        A oQuestion("QMessageBox", A::actClick(QMessageBox::No), 2000);
-        m_poWindow->poActFileProjectNew->trigger();
-        QVERIFY2(oSettings.bAnswered(), qPrintable(oSettings.sGetFailure()));
+        const QString sFailure = qvxrow::sNewProject(m_poWindow, sName, sWork(), 2000);
+        QVERIFY2(sFailure.isEmpty(), qPrintable(sFailure));
     }
     auto* poControl = m_poWindow->findChild<QVX_CalculationControl*>();
     QVERIFY(poControl && qvxrow::poFirstInput());

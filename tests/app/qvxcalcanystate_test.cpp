@@ -522,13 +522,8 @@ int lMakeProject()
     oRow.sName = "qvxcalcanystate_project";
     oRow.fnRun = [&bSaved](QVX_MainWindow* poWindow) {
         {
-            A oSettings("QVX_DlgProjectSettings",
-                        A::actAll({A::actSetField("poLineEditProjectName", QString("bench")),
-                                   A::actSetField("poLineEditProjectLocation", g_sDir),
-                                   A::actSetField("poRadioButtonSaveCacheDataAlways", true), A::actClickText("Ok")}));
-            A oQuestion("QMessageBox", A::actClick(QMessageBox::No), 3000);
-            poWindow->poActFileProjectNew->trigger();
-            qvxrow::vCheck(oSettings.bAnswered(), "the project settings: " + oSettings.sGetFailure());
+            const QString sFailure = qvxrow::sNewProject(poWindow, "bench", g_sDir, 3000);
+            qvxrow::vCheck(sFailure.isEmpty(), "the project settings: " + sFailure);
         }
         qvxrow::vSingleshot(poWindow, [poWindow, &bSaved] {
             poWindow->poActFileProjectSave->trigger();

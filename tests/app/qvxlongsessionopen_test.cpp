@@ -156,13 +156,8 @@ void QVX_LongSessionOpenTest::openProjectWithoutItsData()
 
     // 1. The project that is opened at the end, saved with its data.
     {
-        A oSettings("QVX_DlgProjectSettings",
-                    A::actAll({A::actSetField("poLineEditProjectName", QString("kept")),
-                               A::actSetField("poLineEditProjectLocation", sWork),
-                               A::actSetField("poRadioButtonSaveCacheDataAlways", true), A::actClickText("Ok")}));
-        A oQuestion("QMessageBox", A::actClick(QMessageBox::No), kMayComeMs);
-        poWindow->poActFileProjectNew->trigger();
-        QVERIFY2(oSettings.bAnswered(), qPrintable(oSettings.sGetFailure()));
+        const QString sFailure = qvxrow::sNewProject(poWindow, "kept", sWork, kMayComeMs);
+        QVERIFY2(sFailure.isEmpty(), qPrintable(sFailure));
     }
     vSingleshot();
     QVX_DevAIChannel* poInput = qvxrow::poFirstInput();

@@ -60,13 +60,8 @@ void QVX_ProjectLockOpenTest::initTestCase()
     const QString sWork = g_sHome + "/work";
     QVERIFY(QDir().mkpath(sWork));
     {
-        A oSettings("QVX_DlgProjectSettings",
-                    A::actAll({A::actSetField("poLineEditProjectName", QString("bench")),
-                               A::actSetField("poLineEditProjectLocation", sWork),
-                               A::actSetField("poRadioButtonSaveCacheDataAlways", true), A::actClickText("Ok")}));
-        A oQuestion("QMessageBox", A::actClick(QMessageBox::No), 60000);
-        m_poWindow->poActFileProjectNew->trigger();
-        QVERIFY2(oSettings.bAnswered(), qPrintable(oSettings.sGetFailure()));
+        const QString sFailure = qvxrow::sNewProject(m_poWindow, "bench", sWork, 60000);
+        QVERIFY2(sFailure.isEmpty(), qPrintable(sFailure));
     }
     m_poWindow->poActToggleTriggerEnable->setChecked(true);
     m_poWindow->poActStartSingle->trigger();

@@ -255,15 +255,10 @@ void QVX_ProjectRoadsTest::initTestCase()
     QVERIFY(bWaitForDelayedStartup(m_poWindow));
     QDir(sWork()).removeRecursively();
     QVERIFY(QDir().mkpath(sWork() + "/a") && QDir().mkpath(sWork() + "/b"));
+    // The default project is not the user's: nothing of it is saved.
     {
-        A oSettings("QVX_DlgProjectSettings",
-                    A::actAll({A::actSetField("poLineEditProjectName", "bench1"),
-                               A::actSetField("poLineEditProjectLocation", sWork() + "/a"),
-                               A::actSetField("poRadioButtonSaveCacheDataAlways", true), A::actClickText("Ok")}));
-        // The default project is not the user's: nothing of it is saved.
-        A oQuestion("QMessageBox", A::actClick(QMessageBox::No), 2000);
-        m_poWindow->poActFileProjectNew->trigger();
-        QVERIFY2(oSettings.bAnswered(), qPrintable(oSettings.sGetFailure()));
+        const QString sFailure = qvxrow::sNewProject(m_poWindow, "bench1", sWork() + "/a", 2000);
+        QVERIFY2(sFailure.isEmpty(), qPrintable(sFailure));
     }
     m_poWindow->poActToggleTriggerEnable->setChecked(true);
     m_poWindow->poActStartSingle->trigger();

@@ -144,13 +144,8 @@ void QVX_ReopenDisplaysTest::initTestCase()
     QDir(sWork()).removeRecursively();
     QVERIFY(QDir().mkpath(sWork() + "/a") && QDir().mkpath(sWork() + "/b"));
     {
-        A oSettings("QVX_DlgProjectSettings",
-                    A::actAll({A::actSetField("poLineEditProjectName", QString("bench")),
-                               A::actSetField("poLineEditProjectLocation", sWork() + "/a"),
-                               A::actSetField("poRadioButtonSaveCacheDataAlways", true), A::actClickText("Ok")}));
-        A oQuestion("QMessageBox", A::actClick(QMessageBox::No), 2000);
-        m_poWindow->poActFileProjectNew->trigger();
-        QVERIFY2(oSettings.bAnswered(), qPrintable(oSettings.sGetFailure()));
+        const QString sFailure = qvxrow::sNewProject(m_poWindow, "bench", sWork() + "/a", 2000);
+        QVERIFY2(sFailure.isEmpty(), qPrintable(sFailure));
     }
     m_poWindow->poActToggleTriggerEnable->setChecked(true);
     m_poWindow->poActStartSingle->trigger();

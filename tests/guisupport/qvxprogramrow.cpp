@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QAbstractButton>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMenu>
 #include <QSettings>
 #include <QTest>
@@ -32,6 +33,7 @@
 #include "settings/qvx_channel.h"
 #include "project/qvx_project.h"
 #include "settings/qvx_settings.h"
+#include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/support/qvx_testpaths.h"
 #include "tests/guisupport/qvxapptesthome.h"
 
@@ -218,6 +220,18 @@ void vRecordAnnounced(QVX_MainWindow* poWindow, QStringList& rlsNames)
                          for (QVX_Channel* poChannel : *pvpoChannels)
                              *plsNames << poChannel->sGetName();
                      });
+}
+
+QString sNewProject(QVX_MainWindow* poWindow, const QString& sName, const QString& sFolder, int lQuestionMs)
+{
+    using A = QVX_DialogAnswerer;
+    A oSettings("QVX_DlgProjectSettings",
+                A::actAll({A::actSetField("poLineEditProjectName", sName),
+                           A::actSetField("poLineEditProjectLocation", sFolder),
+                           A::actSetField("poRadioButtonSaveCacheDataAlways", true), A::actClickText("Ok")}));
+    A oQuestion("QMessageBox", A::actClick(QMessageBox::No), lQuestionMs);
+    poWindow->poActFileProjectNew->trigger();
+    return oSettings.bAnswered() ? QString() : oSettings.sGetFailure();
 }
 
 void vSaveAndClose(QVX_MainWindow* poWindow, const QString& sPicture)

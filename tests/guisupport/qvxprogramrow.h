@@ -66,6 +66,12 @@ bool bTickOnly(QWidget* poDialog, const std::vector<QVX_Channel*>& vpoKeep);
 // control hands on to the displays from now on (nothing without a control).
 void vRecordAnnounced(QVX_MainWindow* poWindow, QStringList& rlsNames);
 
+// "New Project..." as the user fills it in: the name, the folder and
+// "save the data always", Ok; the question about the project open before
+// (waited for up to lQuestionMs) is answered No, so nothing of it is kept.
+// Returns why the project dialog was not answered, or empty when it was.
+QString sNewProject(QVX_MainWindow* poWindow, const QString& sName, const QString& sFolder, int lQuestionMs);
+
 // From the event loop, once what the step posted has run, saves the window as
 // quvex6_<sPicture>_<platform>.png under the build tree's screenshots,
 // prints its path and closes the window.
