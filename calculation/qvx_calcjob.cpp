@@ -683,6 +683,12 @@ void QVX_CalcJob::slSetLoop(bool bLoop)
     vSetLoopMode(bLoop);
 }
 
+void QVX_CalcJob::slCutLoopRun()
+{
+    if (bIsLoopMode())
+        bCutRun();
+}
+
 void QVX_CalcJob::slSetCalcArea(int lCalcArea)
 {
     m_lCalcArea = lCalcArea;
@@ -892,12 +898,26 @@ uint32_t QVX_CalcJob::dwExecute()
     }
     else
         dwResult = dwCalcSingleValues();
+    // A run that ended early (cancelled, stopped or cut) left no result:
+    // the next run computes again instead of declaring the old one done.
+    const bool bEndedEarly = dwResult == kCancelledByUser || bGetStopRequest();
+    // A result the run left without its data gets none before the next
+    // run: the displays that wait for it leave it out instead of holding
+    // their pass, and with it every run, for good.
+    if (bEndedEarly && bWholeSignal)
+        for (QVX_FileChannel* poChannel : vpoGetResultChannels())
+            if (!poChannel->bIsDataValid())
+                poChannel->vSetDataExpected(false);
     if (dwResult == kCancelledByUser)
     {
         Q_EMIT sigSetCalcJobAborted(lGetJobId());
         dwResult = 0;
     }
     m_bConnectSources = false;
+    // A run cut short computes again next time (besides a recalculation
+    // asked for while it ran).
+    if (bEndedEarly)
+        m_bRecalculate = true;
     // Ordered before the GUI thread's next hold of the job lock.
     QVX_HAPPENS_BEFORE(&m_oJobMutex);
     return dwResult;

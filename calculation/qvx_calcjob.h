@@ -401,6 +401,11 @@ public Q_SLOTS:
     void slSetDisplay(int lId, int lType);
     void slSetAvgLoops(unsigned int dwAvgLoops);
     virtual void slAcquisitionAborted() {}
+    // The user stopped the acquisition (Stop, Loop off): a run of a job
+    // kept in the loop that is under way now is cut (bCutRun); its result
+    // stays not valid, and the next run computes in full. A job kept out
+    // of the loop is the user's own calculation and goes on.
+    void slCutLoopRun();
     virtual void slHwSettingsChanged() {}
 
 private Q_SLOTS:

@@ -61,6 +61,7 @@ void QVX_CalculationControl::vConnectJob(QVX_CalcJob *poJob, bool bClone)
     if (m_poControl) {
         connect(m_poControl, &QVX_Control::sigUpdateCalculations, poJob, &QVX_CalcJob::slAcquisitionDone);
         connect(m_poControl, &QVX_Control::sigAcquisitionAborted, poJob, &QVX_CalcJob::slAcquisitionAborted);
+        connect(m_poControl, &QVX_Control::sigAcquisitionAborted, poJob, &QVX_CalcJob::slCutLoopRun);
         connect(m_poControl, &QVX_Control::sigCursorChanged, poJob, &QVX_CalcJob::slCursorChanged);
         connect(m_poControl, &QVX_Control::sigCursorUpdated, poJob, &QVX_CalcJob::slCursorUpdated);
         connect(m_poControl, &QVX_Control::sigCutOffUpdated, poJob, &QVX_CalcJob::slCutOffChanged);

@@ -19,7 +19,9 @@ uint32_t QVX_Job::dwRunOnce()
     }
     m_bComplete = false;
     m_qwRunRearms = m_qwRearms.load();
+    ++m_qwRunMark;
     const uint32_t dwResult = dwExecute();
+    ++m_qwRunMark;
     m_bComputing = false;
     m_bFailed = dwResult != 0;
     if (dwResult != 0)
@@ -33,6 +35,17 @@ uint32_t QVX_Job::dwRunOnce()
     m_bDone = true;
     Q_EMIT sigJobDone(m_lJobId);
     return dwResult;
+}
+
+bool QVX_Job::bCutRun()
+{
+    // One look at the mark: a run that ends after it keeps an even mark
+    // of its own, and the next run gets a new odd one, so neither is cut.
+    const uint64_t qwRun = m_qwRunMark.load();
+    if ((qwRun & 1) == 0)
+        return false;
+    m_qwCutRun = qwRun;
+    return true;
 }
 
 bool QVX_Job::bPreJobsDone() const

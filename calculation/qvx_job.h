@@ -62,8 +62,23 @@ public:
     // by dwRunOnce. Any thread.
     bool bIsComputing() const { return m_bComputing; }
     void vSetRunning(bool bSet) { m_bRunning = bSet; }
-    bool bGetStopRequest() const { return m_bStopRequest; }
+    // The stop request, or the cut of the run now in the body (bCutRun):
+    // what the bodies poll to end early. Any thread.
+    bool bGetStopRequest() const
+    {
+        if (m_bStopRequest)
+            return true;
+        const uint64_t qwCut = m_qwCutRun.load();
+        return (qwCut & 1) != 0 && qwCut == m_qwRunMark.load();
+    }
     void vSetStopRequest(bool bSet) { m_bStopRequest = bSet; }
+    // The acquisition was stopped: the run now in the body (if any) ends
+    // at its next look at the stop request, as a stopped run does; the
+    // stop request itself is left alone, so the next run (of the next
+    // Singleshot or Loop) computes in full whenever it starts, and a run
+    // that had ended just before is not touched. True when a run was
+    // computing. Any thread.
+    bool bCutRun();
     bool bGetRemoveRequest() const { return m_bRemoveRequest; }
     bool bIsLoopMode() const { return m_bLoop; }
     void vSetLoopMode(bool bSet) { m_bLoop = bSet; }
@@ -137,6 +152,10 @@ private:
     std::atomic<uint64_t> m_qwRearms{0};
     std::atomic<uint64_t> m_qwRunRearms{0};
     std::atomic<bool> m_bFailed{false};
+    // Counts the bodies' starts and ends: odd while one runs. m_qwCutRun
+    // holds the mark of the run to cut (0: none).
+    std::atomic<uint64_t> m_qwRunMark{0};
+    std::atomic<uint64_t> m_qwCutRun{0};
     mutable QMutex m_oPreJobMutex;
     mutable QMutex m_oDependMutex;
     QVector<QVX_Job*> m_voPreJobs;

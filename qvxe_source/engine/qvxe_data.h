@@ -23,6 +23,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -209,14 +210,23 @@ public:
     // in-memory file fails at once with 0x30009 (also stored as acquisition
     // error). poCard receives the bytes of DMA blocks back (cache bypass).
     // The wait ends with 0x30016 when the file is aborted or the run is
-    // aborted (vStopPushWaits), 0x3000A when the file is closed, and a part
-    // larger than the whole cache fails at once with 0x30021.
+    // aborted (vStopPushWaits) or the file's worker, which frees the room,
+    // has ended, 0x3000A when the file is closed, and a part larger than
+    // the whole cache fails at once with 0x30021. After a stop of the run
+    // (vDrainPushWaits) the cards drain into the file, but one push waits
+    // for room at most kStopDrainWait from then on: room that does not come
+    // within it is held by somebody the stop cannot wait for, and the push
+    // ends with 0x30016.
     uint32_t dwPushRawData(const void* pvData, uint32_t dwType, uint32_t dwDevice, uint64_t qwPosition,
                            uint32_t dwBytes, uint32_t dwBytesPerSample, const void* pvSecond,
                            uint32_t dwSecondBytes, QVXEDmaBufferOwner* poCard) override;
     // An abort or reset command of the run: pushes waiting for cache room
     // give up (any thread). The next dwPrepareDAQ lets them wait again.
     void vStopPushWaits();
+    // A stop command of the run: the pushes' waits for room get their bound
+    // (any thread). The next dwPrepareDAQ lets them wait without one again.
+    void vDrainPushWaits();
+    static constexpr std::chrono::milliseconds kStopDrainWait{3000};
     // First failure of the transfer path (0 none): refused block and status
     // reads report it; cleared by the engine when a new run is prepared.
     uint32_t dwGetAcqError() const { return m_dwAcqError.load(std::memory_order_acquire); }
@@ -356,6 +366,7 @@ private:
     std::condition_variable m_oCacheWaitCond;
     uint16_t m_wCacheWaiters = 0;  // guarded by m_oCacheWaitMutex
     std::atomic<bool> m_bPushStop{false};
+    std::atomic<bool> m_bPushDrain{false};
 
     // Uses of each file (file-list mutex): the FileRefs of calls running on
     // it and the pushes storing into it. A close of such a file waits until

@@ -236,6 +236,8 @@ uint32_t QVXEData::dwPushRawData(const void* pvData, uint32_t dwType, uint32_t d
     }
 
     QVXEBlockBase* poBlock = nullptr;
+    // When this wait first saw the run's stop (none yet: the epoch).
+    std::chrono::steady_clock::time_point tDrainSince{};
     for (;;) {
         // Raw caches take no samples per channel (that sizes sort blocks).
         poBlock = poCache->poGetFreeBlock(dwSize, dwBytesPerSample, 0, static_cast<int32_t>(dwFileId));
@@ -262,6 +264,23 @@ uint32_t QVXEData::dwPushRawData(const void* pvData, uint32_t dwType, uint32_t d
             if (bLog())
                 vLogMessage(0, "%s - file closed while waiting for cache\n", "dwPushRawData");
             return QVXE_ERR_INVALID_FILE_HANDLE;
+        }
+        // The file's worker takes the blocks and so frees the room: once it
+        // has ended, none comes.
+        if (!poFile->poGetWorker()->bIsRunning()) {
+            if (bLog())
+                vLogMessage(0, "%s - file worker ended while waiting for cache\n", "dwPushRawData");
+            return QVXE_ERR_ABORTED;
+        }
+        if (m_bPushDrain.load(std::memory_order_acquire)) {
+            const auto tNow = std::chrono::steady_clock::now();
+            if (tDrainSince == std::chrono::steady_clock::time_point{})
+                tDrainSince = tNow;
+            else if (tNow - tDrainSince >= kStopDrainWait) {
+                if (bLog())
+                    vLogMessage(0, "%s - run stopped, no room came for the rest of the data\n", "dwPushRawData");
+                return QVXE_ERR_ABORTED;
+            }
         }
         std::unique_lock<std::mutex> oLock(m_oCacheWaitMutex);
         ++m_wCacheWaiters;
@@ -304,6 +323,11 @@ void QVXEData::vStopPushWaits()
     m_bPushStop.store(true, std::memory_order_release);
     std::lock_guard<std::mutex> oGuard(m_oCacheWaitMutex);
     m_oCacheWaitCond.notify_all();
+}
+
+void QVXEData::vDrainPushWaits()
+{
+    m_bPushDrain.store(true, std::memory_order_release);
 }
 
 void QVXEData::vRelease(QVXEFileVirt* poFile)

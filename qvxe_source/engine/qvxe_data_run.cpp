@@ -97,6 +97,7 @@ uint32_t QVXEData::dwPrepareDAQ(uint32_t* pdwNotifySize, uint32_t dwBytesPerLine
     }
     vClearAcqError();
     m_bPushStop.store(false, std::memory_order_release);
+    m_bPushDrain.store(false, std::memory_order_release);
     return 0;
 }
 

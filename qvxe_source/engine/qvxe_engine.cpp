@@ -955,10 +955,13 @@ uint32_t CEngine::dwSetup(uint32_t dwDevice, uint32_t dwStructId, uint32_t dwStr
         if (!m_poMaster || !bOwnsDevice(m_dwMasterIndex))
             return QVXE_ERR_DEVICE_NOT_LOCKED;
         // An abort or reset drops the run's data: card pushes waiting for
-        // cache room must not hold their transfer threads. (A stop keeps
-        // them: it drains the cards into the file.)
-        if (m_poData && (static_cast<const ST_QVXE_CMDSET*>(pBuffer)->dwCmd & (QVXE_CMD_ABORT | QVXE_CMD_RESET)))
+        // cache room must not hold their transfer threads. A stop drains
+        // the cards into the file, but their waits for room get a bound.
+        const uint32_t dwCmd = static_cast<const ST_QVXE_CMDSET*>(pBuffer)->dwCmd;
+        if (m_poData && (dwCmd & (QVXE_CMD_ABORT | QVXE_CMD_RESET)))
             m_poData->vStopPushWaits();
+        else if (m_poData && (dwCmd & QVXE_CMD_STOP))
+            m_poData->vDrainPushWaits();
         dwResult = m_poMaster->dwCommand(static_cast<ST_QVXE_CMDSET*>(pBuffer));
         if (dwResult != QVXE_ERR_NONE)
             for (uint32_t n = 0; n < m_dwDeviceCount; ++n)

@@ -4,21 +4,27 @@
 // end: starts the program as Quvex6 starts (runQuvex6) on the demo
 // digitizer, sets Memsize on the Input Mode page, acquires once,
 // asks for a Decimation of the third input kept in the loop, starts the
-// Loop and, while a later cycle's decimation is running, ends the Loop the
-// way the row names (Stop; Loop off and then Stop). Every message box is
-// recorded and dismissed after a moment, as a user does; the resident size
-// is sampled all along. The loop must come to rest (hardware idle,
-// Singleshot and Loop offered, every job ready) with no engine error shown,
-// never two boxes of one text standing at once, the resident size within
-// one record of where it was before the loop, and the calculation's result
-// valid. The stop's time is logged, not checked. 16 MiS: the four inputs
-// (128 MiB) fill the engine's raw cache exactly. 64 MiS (512 MiB of
-// inputs) is larger than the cache: the run passes through it to the
-// temporary file while the previous cycle's result is kept, and a result
-// that took the cache left the card waiting for room for ever. The demo
-// card takes up to 256 MiS, but 2 GiB a record is too heavy for a CI
-// machine running several tests side by side.
+// Loop and, while a later cycle's decimation is part way through its
+// record, ends the Loop the way the row names (Stop; Loop off and then
+// Stop). Every message box is recorded and dismissed after a moment, as a
+// user does; the resident size is sampled all along. The loop must come
+// to rest (hardware idle, Singleshot and Loop offered, every job ready)
+// with no engine error shown, never two boxes of one text standing at
+// once, and the resident size within one record of where it was before
+// the loop. The stop cuts the decimation under way: the program reports
+// it aborted before its progress reached the end of the record, and its
+// result is not valid; how long the stop took is logged, not checked
+// (the cut is what keeps it from growing with the record). A Singleshot
+// after it decimates the whole new record again: every second sample of
+// the source, checked sample by sample through a digest. 16 MiS: the four
+// inputs (128 MiB) fill the engine's raw cache exactly. 64 MiS (512 MiB of
+// inputs) is the largest record the demo card takes for its four inputs,
+// larger than the cache: the run passes through it to the temporary file
+// while the previous cycle's result is kept, and a result that took the
+// cache left the card waiting for room for ever.
+#include "calculation/jobs/qvx_jobcalcdecimation.h"
 #include "calculation/qvx_jobcontrol.h"
+#include "interface/qvx_dataaccessinterface.h"
 #include "interface/qvx_control.h"
 #include "interface/qvx_interface.h"
 #include "interface/qvx_interfacecontrol.h"
@@ -118,10 +124,56 @@ enum class Ending { Stop, LoopOffThenStop };
 
 struct Seen {
     bool bChecked = false;
+    // The decimation's progress in its current run (percent, -1 before
+    // any), and whether the program reported the job aborted since the
+    // stop.
+    int lPercent = -1;
+    bool bStopped = false;
+    bool bAborted = false;
+    int lPercentAtAbort = -1;
 };
 Seen g_oSeen;
 int64_t g_llRecord = 16 * kMiS;
 std::unique_ptr<BoxesAndMemory> g_poWatch;
+
+// Every llStep-th sample of the channel from its first on, as its file
+// holds them, folded into one digest (FNV-1a over the values), read block
+// by block through the program's data access; rllCount gets the number
+// taken. False when a block cannot be read.
+bool bDigest(QVX_FileChannel *poChannel, int64_t llStep, uint64_t &rqwDigest, int64_t &rllCount)
+{
+    rqwDigest = 1469598103934665603ull;
+    rllCount = 0;
+    QVX_DataAccessInterface oReader(static_cast<QVXE_HANDLE>(QVX_Settings::poGetInstance()->poGetEngine()));
+    oReader.clearChannelSelection();
+    oReader.selectAnalogChannel(poChannel->lGetIndexInFile());
+    const int64_t llLen = poChannel->qwGetLen(false);
+    int64_t llPos = 0;
+    while (llPos < llLen) {
+        if (oReader.readDataBlock(poChannel->poGetFile(), uint64_t(llPos)) != 0)
+            return false;
+        const ST_QVXE_BLOCKRESULT &roBlock = oReader.roGetResult();
+        const void *pv = roBlock.apvAData[oReader.sortedChannelPos(poChannel->lGetIndexInFile())];
+        const int64_t llTake = std::min<int64_t>(oReader.dwGetReadLength(), llLen - llPos);
+        const int32_t lType = roBlock.lSampleType;
+        const bool bKnown =
+            lType == QVXE_SAMPLES_INT16 || lType == QVXE_SAMPLES_INT32 || lType == QVXE_SAMPLES_DOUBLE;
+        for (int64_t i = (llStep - llPos % llStep) % llStep; pv && bKnown && i < llTake; i += llStep) {
+            const double d = lType == QVXE_SAMPLES_INT16   ? static_cast<const int16_t *>(pv)[i]
+                             : lType == QVXE_SAMPLES_INT32 ? static_cast<const int32_t *>(pv)[i]
+                                                           : static_cast<const double *>(pv)[i];
+            const auto llValue = static_cast<int64_t>(d * 1024.0);
+            for (int b = 0; b < 8; ++b)
+                rqwDigest = (rqwDigest ^ ((uint64_t(llValue) >> (8 * b)) & 0xFFu)) * 1099511628211ull;
+            ++rllCount;
+        }
+        oReader.freeCurrentBlock(poChannel->poGetFile(), false);
+        if (!pv || !bKnown || llTake <= 0)
+            return false;
+        llPos += llTake;
+    }
+    return true;
+}
 
 QVX_InterfaceControl *poRuns(QVX_MainWindow *poWindow)
 {
@@ -142,11 +194,49 @@ QVX_FileChannel *poDecimated()
     return poJob->vpoGetResultChannels().front();
 }
 
-void vCheckStopped(QVX_MainWindow *poWindow, long lBeforeKiB, qint64 llStopMs)
+// The Singleshot after the stop: the decimation of the whole new record,
+// every second sample of the source.
+void vCheckFollowingRun(QVX_MainWindow *poWindow)
 {
     g_oSeen.bChecked = true;
-    std::printf("the loop stopped %lld ms after the command; resident %ld KiB before, peak %ld KiB\n",
-                static_cast<long long>(llStopMs), lBeforeKiB, g_poWatch->m_lPeakKiB);
+    for (const QString &sBox : qAsConst(g_poWatch->m_lsBoxes))
+        vCheck(false, "the Singleshot after the stop showed a box: " + sBox);
+    g_poWatch.reset();
+    QVX_FileChannel *poResult = poDecimated();
+    QVX_FileChannel *poSource = poThirdInput() ? poThirdInput()->poGetFileAIChannel() : nullptr;
+    auto *poJob = qobject_cast<QVX_JobCalcDecimation *>(qvxcalcsetup::poJobOfType(kDecimationType));
+    vCheck(poResult && poResult->bIsDataValid(), "the Singleshot after the stop left the decimation not valid");
+    if (poResult && poSource && poJob) {
+        const int64_t llFactor = poJob->lGetDecimationFactor();
+        vCheck(poSource->qwGetLen(false) == g_llRecord,
+               QString("the source holds %1 samples, not the record's %2")
+                   .arg(poSource->qwGetLen(false))
+                   .arg(g_llRecord));
+        vCheck(poResult->qwGetLen(false) == (g_llRecord - 1) / llFactor + 1,
+               QString("the decimation holds %1 samples of the record's %2 (factor %3)")
+                   .arg(poResult->qwGetLen(false))
+                   .arg(g_llRecord)
+                   .arg(llFactor));
+        uint64_t qwPicked = 0, qwResult = 0;
+        int64_t llPicked = 0, llResult = 0;
+        vCheck(bDigest(poSource, llFactor, qwPicked, llPicked) && bDigest(poResult, 1, qwResult, llResult),
+               "the source or the decimation could not be read");
+        vCheck(llPicked == llResult && qwPicked == qwResult,
+               QString("the decimation (%1 samples) is not every %2th sample of the source (%3)")
+                   .arg(llResult)
+                   .arg(llFactor)
+                   .arg(llPicked));
+    } else {
+        vCheck(false, "no decimation, no source or no result after the Singleshot");
+    }
+    poWindow->close();
+}
+
+void vCheckStopped(QVX_MainWindow *poWindow, long lBeforeKiB, qint64 llStopMs)
+{
+    std::printf("the loop stopped %lld ms after the command, the decimation cut at %d %%; resident %ld KiB "
+                "before, peak %ld KiB\n",
+                static_cast<long long>(llStopMs), g_oSeen.lPercentAtAbort, lBeforeKiB, g_poWatch->m_lPeakKiB);
     for (const QString &sBox : qAsConst(g_poWatch->m_lsBoxes))
         vCheck(!sBox.contains("QVXEng"), "an engine error was shown: " + sBox);
     vCheck(g_poWatch->m_lMostStandingAlike <= 1,
@@ -161,10 +251,27 @@ void vCheckStopped(QVX_MainWindow *poWindow, long lBeforeKiB, qint64 llStopMs)
     vCheck(poWindow->poActStartSingle->isEnabled() && poWindow->poActLoop->isEnabled() &&
                !poWindow->poActLoop->isChecked(),
            "Singleshot and Loop are not offered after the stop");
+    // Cut, not run to its end: aborted before its progress reached the
+    // end of the record, and nothing of it taken as a result.
+    vCheck(g_oSeen.bAborted, "the decimation under way was not cut by the stop");
+    vCheck(g_oSeen.lPercentAtAbort < 100,
+           QString("the decimation was cut only after it went through the whole record (%1 %)")
+               .arg(g_oSeen.lPercentAtAbort));
     QVX_FileChannel *poResult = poDecimated();
-    vCheck(poResult && poResult->bIsDataValid(), "the decimation's result is not valid after the stop");
-    g_poWatch.reset();
-    poWindow->close();
+    vCheck(poResult && !poResult->bIsDataValid(), "the cut decimation's result is taken as valid");
+    // The boxes of the next run are recorded (and dismissed) as well: that
+    // run must show none.
+    g_poWatch->m_lsBoxes.clear();
+    qvxrow::vSingleshot(poWindow, [poWindow] {
+        qvxrow::vPoll(
+            poWindow,
+            [poWindow] {
+                QVX_FileChannel *poResult = poDecimated();
+                return poResult && poResult->bIsDataValid() && qvxrow::bAtRest(poWindow);
+            },
+            [poWindow] { vCheckFollowingRun(poWindow); },
+            "the decimation of the Singleshot after the stop did not end");
+    });
 }
 
 void vLoopAndStop(QVX_MainWindow *poWindow, Ending eEnding)
@@ -178,19 +285,36 @@ void vLoopAndStop(QVX_MainWindow *poWindow, Ending eEnding)
     const long lBeforeKiB = lResidentKiB();
     g_poWatch = std::make_unique<BoxesAndMemory>();
     const int32_t lJob = poJob->lGetJobId();
+    // What the program tells the channel list of the decimation: its
+    // progress, and its end when it is aborted.
+    auto *poCalc = poWindow->findChild<QVX_CalculationControl *>();
+    const QString sResult = poDecimated() ? poDecimated()->sGetName() : QString();
+    QObject::connect(poCalc, &QVX_CalculationControl::sigSetChCalcProgress, poWindow,
+                     [sResult](const QString &sName, unsigned int dwPercent) {
+                         if (sName == sResult)
+                             g_oSeen.lPercent = int(dwPercent);
+                     });
+    QObject::connect(poCalc, &QVX_CalculationControl::sigSetCalcJobAborted, poWindow, [lJob](int lId) {
+        if (lId != lJob || !g_oSeen.bStopped || g_oSeen.bAborted)
+            return;
+        g_oSeen.bAborted = true;
+        g_oSeen.lPercentAtAbort = g_oSeen.lPercent;
+    });
     poWindow->poActLoop->trigger();
-    // A later cycle's decimation at work: the stop comes in its middle.
+    // A later cycle's decimation at work: the stop comes when it has gone
+    // through a part of the record, not the half of it.
     vPoll(
         poWindow,
-        [poWindow, lJob] {
+        [poWindow, poJob] {
             // A box ends the wait too: the checks name it.
             return !g_poWatch->m_lsBoxes.isEmpty() ||
-                   (poRuns(poWindow)->llGetRunCounter() >= 2 &&
-                    QVX_JobControl::poGetInstance()->vlGetPendingJobIds().contains(lJob));
+                   (poRuns(poWindow)->llGetRunCounter() >= 2 && poJob->bIsComputing() && g_oSeen.lPercent > 0 &&
+                    g_oSeen.lPercent < 50);
         },
         [poWindow, eEnding, lBeforeKiB] {
             auto poClock = std::make_shared<QElapsedTimer>();
             poClock->start();
+            g_oSeen.bStopped = true;
             if (eEnding == Ending::LoopOffThenStop)
                 poWindow->poActLoop->trigger();
             poWindow->poActStopHardware->trigger();
@@ -265,8 +389,8 @@ int main()
         oRow.fnRun = [oCase](QVX_MainWindow *poWindow) { vLongRecord(poWindow, oCase.eEnding); };
         oRow.fnChecked = [] { return g_oSeen.bChecked; };
         oRow.sNotChecked = "the stop was never checked";
-        oRow.sPass = QString("%1 during a %2 MiS loop with a decimation: at rest, no engine error, memory within one "
-                             "record")
+        oRow.sPass = QString("%1 during a %2 MiS loop with a decimation: cut, at rest, no engine error, memory within "
+                             "one record; the next Singleshot decimates the whole record")
                          .arg(oCase.pszName)
                          .arg(oCase.llRecord / kMiS);
         lFailed += qvxrow::lRun(oRow);

@@ -447,7 +447,9 @@ void QVX_CalcJobRunTest::cancelledIsNotAnError()
     QSignalSpy oAborted(&oJob, &QVX_CalcJob::sigSetCalcJobAborted);
     QCOMPARE(oJob.dwExecute(), 0u);
     QCOMPARE(oAborted.count(), 1);
-    QVERIFY(!oJob.bGetRecalculate());
+    // Nothing was calculated: the next run computes again instead of
+    // declaring the result it left done.
+    QVERIFY(oJob.bGetRecalculate());
     // A failed result keeps no record for the averaging.
     QCOMPARE(int(oJob.roGetHistory(0).size()), 0);
 }

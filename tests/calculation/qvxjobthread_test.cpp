@@ -101,6 +101,22 @@ public:
     std::atomic<QVX_JobThread*> m_poThread{nullptr};
 };
 
+// A thread job that notes, as it leaves its body, whether the body saw
+// the stop it polls.
+class CutJob : public ThreadJob
+{
+public:
+    using ThreadJob::ThreadJob;
+    uint32_t dwExecute() override
+    {
+        const uint32_t dwResult = ThreadJob::dwExecute();
+        if (bGetStopRequest())
+            ++m_iSawStop;
+        return dwResult;
+    }
+    std::atomic<int> m_iSawStop{0};
+};
+
 // The job threads' own log lines, read as they come: a thread writes
 // "awake." after each wake-up, before it looks at its job. A thread that
 // wrote one since a mark and waits again has looked at a wake-up given
@@ -214,6 +230,7 @@ private Q_SLOTS:
     void busyThreadHoldsBackTheWakeUp();
     void noWakeUpIsLost();
     void loopTakenAwayDuringARun();
+    void cutEndsTheRunUnderWayOnly();
     void logLines_data();
     void logLines();
     void threadWithoutJob();
@@ -534,6 +551,40 @@ void QVX_JobThreadTest::loopTakenAwayDuringARun()
     vWakeUp(poControl);
     QVERIFY(bSpinUntil([&] { return bBackInWait(poJob, lMark); }));
     QCOMPARE(poJob->m_iRuns.load(), 1);
+}
+
+// The acquisition's stop cuts the loop run under way (its body sees the
+// stop it polls) and nothing else: a cut once the body has returned finds
+// nothing to cut, the job's own stop request is never set, and the next
+// data runs the body whole. (A stop left set by a late cut made the thread
+// skip the next Singleshot's run.)
+void QVX_JobThreadTest::cutEndsTheRunUnderWayOnly()
+{
+    QVX_JobControl* poControl = QVX_JobControl::poGetInstance();
+    m_oLog.vStart(QStringLiteral("cut"));
+    auto* poJob = new CutJob(QStringLiteral("Looping"), QString(), QString(), poControl->lNewJobId());
+    const int32_t lId = poJob->lGetJobId();
+    QVERIFY(!poJob->bCutRun());
+    poJob->vHold();
+    poControl->vAddJob(poJob);
+    poJob->vSetStartRequest(true);
+    poControl->vStartJobs();
+    QVERIFY(bSpinUntil([&] { return poJob->bIsInside(); }));
+    QVERIFY(!poJob->bGetStopRequest());
+    QVERIFY(poJob->bCutRun());
+    QVERIFY(poJob->bGetStopRequest());
+    poJob->vRelease();
+    QVERIFY(bSpinUntil([&] { return !poJob->bIsInside() && poJob->bIsCalculated(); }));
+    QVERIFY(bThreadsWait({poJob}));
+    QCOMPARE(poJob->m_iSawStop.load(), 1);
+    QVERIFY(!poJob->bGetStopRequest());
+    QVERIFY(!poJob->bCutRun());
+    const int lMark = m_oLog.lAwake(lId);
+    vReArm(poJob);
+    vWakeUp(poControl);
+    QVERIFY(bSpinUntil([&] { return bBackInWait(poJob, lMark); }));
+    QCOMPARE(poJob->m_iRuns.load(), 2);
+    QCOMPARE(poJob->m_iSawStop.load(), 1);
 }
 
 void QVX_JobThreadTest::logLines_data()

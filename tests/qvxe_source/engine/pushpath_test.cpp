@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The card side of an acquisition into a disk file: a push that finds the
-// raw data cache full waits, and every way the run or the file can end
-// ends that wait; a part the cache can never hold is refused at once; the
+// raw data cache full waits, and every way the run, the file or its worker
+// can end ends that wait (a stop within a bound); a part the cache can never hold is refused at once; the
 // card-done bits count cards by their ordinal; "BypassCache" is taken only
 // by the format that writes the cards' DMA memory itself.
 #include <gtest/gtest.h>
@@ -140,6 +140,43 @@ TEST_F(PushPath, FullCacheWaitEndsOnAbortRunAbortAndClose)
     // before the close destroys it.
     EXPECT_EQ(QVXFile_dwCloseFile(m_hEngine, h), 0u);
     EXPECT_EQ(dwResult(oPush), QVXE_ERR_INVALID_FILE_HANDLE);
+}
+
+// A stop of the run drains the cards into the file but bounds each wait
+// for room: room that comes in time still takes the push, room that never
+// comes (held by somebody the stop cannot wait for) ends it. A worker that
+// has ended frees no room either: the wait ends at once, not never.
+TEST_F(PushPath, StopBoundsTheWaitAndAnEndedWorkerEndsIt)
+{
+    QVXE_FILE_HANDLE h = hHwFile();
+    ASSERT_NO_FATAL_FAILURE(vFillCache());
+    std::future<uint32_t> oPush = oPushAsync();
+    EXPECT_TRUE(bStillWaiting(oPush));
+    m_poData->vDrainPushWaits();
+    // Within the bound the push still waits for room.
+    EXPECT_TRUE(bStillWaiting(oPush));
+    EXPECT_EQ(dwResult(oPush), QVXE_ERR_ABORTED);
+    // The next run waits without a bound again; room freed during a
+    // stop's drain lets the push through.
+    uint32_t dwNotify = 4096;
+    ASSERT_EQ(m_poData->dwPrepareDAQ(&dwNotify, 4, true, true), 0u);
+    oPush = oPushAsync();
+    EXPECT_TRUE(bStillWaiting(oPush));
+    m_poData->vDrainPushWaits();
+    vReleaseFill();
+    EXPECT_EQ(dwResult(oPush), 0u);
+    EXPECT_EQ(QVXFile_dwSetFileCommand(m_hEngine, h, QVXE_FILECMD_ABORT), 0u);
+    QVXFile_dwCloseFile(m_hEngine, h);
+
+    h = hHwFile();
+    ASSERT_NO_FATAL_FAILURE(vFillCache());
+    oPush = oPushAsync();
+    EXPECT_TRUE(bStillWaiting(oPush));
+    ASSERT_NE(m_poData->poGetInputHwFile(), nullptr);
+    m_poData->poGetInputHwFile()->poGetWorker()->vStop();
+    EXPECT_EQ(dwResult(oPush), QVXE_ERR_ABORTED);
+    EXPECT_EQ(QVXFile_dwSetFileCommand(m_hEngine, h, QVXE_FILECMD_ABORT), 0u);
+    QVXFile_dwCloseFile(m_hEngine, h);
 }
 
 // Room made by the holder of the cache lets the waiting push through; a
