@@ -5,8 +5,10 @@
 // samples/s (items) and as a ratio to two plain passes over the same data:
 // a memcpy of every block and a naive min/max scan of every channel
 // (counters "x_memcpy" and "x_scan", 1.0 = as fast; both one thread, the
-// reduction shares a long block's channels with the display threads'
-// reduce helpers as those threads do, "helpers" of them). The view benchmarks
+// reduction shares a long block in parts of whole points with the display
+// threads' reduce helpers as those threads do, "helpers" of them; each
+// pass also right after a memcpy pass, "x_memcpy_paired" the median of
+// those pairs' ratios, which a moving load leaves comparable). The view benchmarks
 // reduce 4000 visible samples inside the 100 M-sample channels and inside
 // 10 k-sample channels: the cost follows the visible samples, not the
 // record length. The double form runs on a smaller group (8 M samples per
@@ -105,11 +107,14 @@ void vReduce(const Group<T>& oData, int64_t a, int64_t b,
         auto fnReduce = [&](int32_t c) {
             aoReducer[c].lReduceBlock(oData.voChannels[size_t(c)].data() + s, lFormat<T>(), s, llEnd);
         };
-        // As the display thread: a long block's channels on the reduce
+        // As the display thread: a long block in parts on the reduce
         // helpers, a short one's on this thread.
-        if ((llEnd - s) * kChannels >= 256 * 1024)
-            QVX_ReduceTeam::vRunEach(kChannels, fnReduce);
-        else
+        if ((llEnd - s) * kChannels >= 256 * 1024) {
+            QVX_ReduceTeam::BlockChannel aoShared[kChannels];
+            for (int c = 0; c < kChannels; ++c)
+                aoShared[c] = {&aoReducer[c], oData.voChannels[size_t(c)].data() + s, llEnd};
+            QVX_ReduceTeam::vReduceBlock(aoShared, kChannels, lFormat<T>(), s);
+        } else
             for (int32_t c = 0; c < kChannels; ++c)
                 fnReduce(c);
     }
@@ -163,19 +168,28 @@ template <class T> void BM_ReduceWhole(benchmark::State& roState)
 
     std::vector<std::vector<QVX_MinMaxReducer::Point>> voPoints(kChannels,
                                                                 oLayout(0, oData.llSamples - 1));
+    // Each pass right after a memcpy pass of the same blocks: on a shared
+    // machine whose load moves from second to second the pairs' ratios
+    // compare like with like ("x_memcpy_paired", the median pair).
     double dTotal = 0.0;
+    std::vector<double> vdPairs;
     for (auto _ : roState) {
         const auto t0 = Clock::now();
+        vMemcpyPass(oData, vTarget);
+        const auto t1 = Clock::now();
         vReduce(oData, 0, oData.llSamples - 1, voPoints);
-        const double dPass = std::chrono::duration<double>(Clock::now() - t0).count();
+        const double dPass = std::chrono::duration<double>(Clock::now() - t1).count();
         roState.SetIterationTime(dPass);
         dTotal += dPass;
+        vdPairs.push_back(dPass / std::chrono::duration<double>(t1 - t0).count());
         benchmark::DoNotOptimize(voPoints[0][kColumns - 1].dRawMax);
     }
     const double dPerPass = dTotal / double(roState.iterations());
+    std::sort(vdPairs.begin(), vdPairs.end());
     roState.SetItemsProcessed(roState.iterations() * oData.llSamples * kChannels);
     roState.SetBytesProcessed(roState.iterations() * oData.llSamples * kChannels * int64_t(sizeof(T)));
     roState.counters["x_memcpy"] = dPerPass / dMemcpy;
+    roState.counters["x_memcpy_paired"] = vdPairs.empty() ? 0.0 : vdPairs[vdPairs.size() / 2];
     roState.counters["x_scan"] = dPerPass / dScan;
     roState.counters["ms_per_pass"] = dPerPass * 1e3;
     roState.counters["helpers"] = QVX_ReduceTeam::lHelpers();

@@ -1528,8 +1528,10 @@ uint32_t QVX_BaseDisplayThread::dwReducePoints(bool bABA, QVX_File* poStorage, i
     // Blocks: each read once for all channels of the round.
     std::vector<Work*> vpoActive;
     std::vector<const void*> vpvActive;
+    std::vector<QVX_ReduceTeam::BlockChannel> voShared;
     vpoActive.reserve(voWork.size());
     vpvActive.reserve(voWork.size());
+    voShared.reserve(voWork.size());
     double dLastProgress = 0.0;
     int64_t S = A;
     while (S <= B && !m_bAbort && !bIsExitRequested()) {
@@ -1569,9 +1571,14 @@ uint32_t QVX_BaseDisplayThread::dwReducePoints(bool bABA, QVX_File* poStorage, i
             w.oReducer.lReduceBlock(vpvActive[size_t(i)], lFormat, llBlockStart,
                                     std::min(llEnd, w.poInfo->llSamples));
         };
-        if (llActiveSamples >= kSharedReduceSamples)
-            QVX_ReduceTeam::vRunEach(static_cast<int32_t>(vpoActive.size()), fnReduce);
-        else
+        if (llActiveSamples >= kSharedReduceSamples) {
+            voShared.clear();
+            for (size_t i = 0; i < vpoActive.size(); ++i)
+                voShared.push_back(QVX_ReduceTeam::BlockChannel{
+                    &vpoActive[i]->oReducer, vpvActive[i], std::min(llEnd, vpoActive[i]->poInfo->llSamples)});
+            QVX_ReduceTeam::vReduceBlock(voShared.data(), static_cast<int32_t>(voShared.size()), lFormat,
+                                         llBlockStart);
+        } else
             for (int32_t i = 0; i < static_cast<int32_t>(vpoActive.size()); ++i)
                 fnReduce(i);
         for (Work* poWork : vpoActive) {

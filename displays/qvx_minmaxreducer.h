@@ -60,16 +60,65 @@ public:
     int32_t lReduceBlock(const void* pvSamples, int32_t lFormat, int64_t llBlockStart,
                          int64_t llBlockEnd)
     {
+        return lReduceFormat(pvSamples, lFormat, llBlockStart, llBlockEnd, m_lCount);
+    }
+
+    // One block in parts, for several threads; the points come out as
+    // lReduceBlock makes them. lSplitBlock completes a point carried in
+    // from an earlier block and returns how many of the following points
+    // lie wholly in this block; lReducePoints(lFirst, lEnd) then makes any
+    // run of those (counted from lGetPointCounter(), in any order or in
+    // parallel, writing only those points); lJoinBlock takes the count back
+    // and reduces the rest of the block (a point it carries out) as
+    // lReduceBlock would. -1 from lSplitBlock for an unknown format.
+    int32_t lSplitBlock(const void* pvSamples, int32_t lFormat, int64_t llBlockStart, int64_t llBlockEnd)
+    {
+        if (m_bCarry && lReduceFormat(pvSamples, lFormat, llBlockStart, llBlockEnd, 1) < 0)
+            return -1;
+        if (m_bCarry || !pvSamples || !m_poPoints || llBlockEnd <= llBlockStart)
+            return 0;
+        // Only while the points' last samples rise, as the contract has
+        // them: a point then reads from its neighbour's last sample.
+        int64_t llReadPos = m_llReadPos;
+        int64_t llLastBefore = std::numeric_limits<int64_t>::min();
+        int32_t n = 0;
+        for (int32_t i = m_lNext; i < m_lCount; ++i, ++n) {
+            const Point& oPoint = m_poPoints[i];
+            const int64_t llLast = std::max(oPoint.llLast, oPoint.llFirst);
+            if (std::max({llReadPos, oPoint.llFirst, llBlockStart}) >= llBlockEnd || llLast > llBlockEnd - 1 ||
+                llLast < llLastBefore)
+                break;
+            llReadPos = std::max(llReadPos, llLast);
+            llLastBefore = llLast;
+        }
+        return n;
+    }
+    void vReducePoints(const void* pvSamples, int32_t lFormat, int64_t llBlockStart, int32_t lFirst,
+                       int32_t lEnd) const
+    {
         switch (lFormat) {
         case FORMAT_INT16:
-            return lReduce(static_cast<const int16_t*>(pvSamples), llBlockStart, llBlockEnd);
+            vPoints(static_cast<const int16_t*>(pvSamples), llBlockStart, lFirst, lEnd);
+            break;
         case FORMAT_DOUBLE:
-            return lReduce(static_cast<const double*>(pvSamples), llBlockStart, llBlockEnd);
+            vPoints(static_cast<const double*>(pvSamples), llBlockStart, lFirst, lEnd);
+            break;
         case FORMAT_INT32:
-            return lReduce(static_cast<const int32_t*>(pvSamples), llBlockStart, llBlockEnd);
+            vPoints(static_cast<const int32_t*>(pvSamples), llBlockStart, lFirst, lEnd);
+            break;
         default:
-            return -1;
+            break;
         }
+    }
+    int32_t lJoinBlock(int32_t lDone, const void* pvSamples, int32_t lFormat, int64_t llBlockStart,
+                       int64_t llBlockEnd)
+    {
+        if (lDone > 0) {
+            m_lNext += lDone;
+            const Point& oLast = m_poPoints[m_lNext - 1];
+            m_llReadPos = std::max(m_llReadPos, std::max(oLast.llLast, oLast.llFirst));
+        }
+        return lReduceFormat(pvSamples, lFormat, llBlockStart, llBlockEnd, m_lCount);
     }
 
     // All points completed.
@@ -85,7 +134,27 @@ public:
     template <class T> static void vScan(const T* pSamples, int64_t n, T& rMin, T& rMax);
 
 private:
-    template <class T> int32_t lReduce(const T* pSamples, int64_t llBlockStart, int64_t llBlockEnd);
+    // At most lMaxPoints points completed.
+    int32_t lReduceFormat(const void* pvSamples, int32_t lFormat, int64_t llBlockStart, int64_t llBlockEnd,
+                          int32_t lMaxPoints)
+    {
+        switch (lFormat) {
+        case FORMAT_INT16:
+            return lReduce(static_cast<const int16_t*>(pvSamples), llBlockStart, llBlockEnd, lMaxPoints);
+        case FORMAT_DOUBLE:
+            return lReduce(static_cast<const double*>(pvSamples), llBlockStart, llBlockEnd, lMaxPoints);
+        case FORMAT_INT32:
+            return lReduce(static_cast<const int32_t*>(pvSamples), llBlockStart, llBlockEnd, lMaxPoints);
+        default:
+            return -1;
+        }
+    }
+    template <class T>
+    int32_t lReduce(const T* pSamples, int64_t llBlockStart, int64_t llBlockEnd, int32_t lMaxPoints);
+    // Points lFirst ... lEnd - 1 counted from m_lNext, each wholly in the
+    // block and none carried in: each reads from the last sample of the
+    // point before it (or the read position) as lReduce does.
+    template <class T> void vPoints(const T* pSamples, int64_t llBlockStart, int32_t lFirst, int32_t lEnd) const;
 
     Point* m_poPoints = nullptr;
     int32_t m_lCount = 0;
@@ -157,13 +226,37 @@ inline void QVX_MinMaxReducer::vScan<int16_t>(const int16_t* pSamples, int64_t n
 #endif
 
 template <class T>
+inline void QVX_MinMaxReducer::vPoints(const T* pSamples, int64_t llBlockStart, int32_t lFirst,
+                                       int32_t lEnd) const
+{
+    for (int32_t k = lFirst; k < lEnd; ++k) {
+        const int32_t i = m_lNext + k;
+        Point& oPoint = m_poPoints[i];
+        int64_t llReadPos = m_llReadPos;
+        if (k > 0) {
+            const Point& oBefore = m_poPoints[i - 1];
+            llReadPos = std::max(llReadPos, std::max(oBefore.llLast, oBefore.llFirst));
+        }
+        const int64_t llLast = std::max(oPoint.llLast, oPoint.llFirst);
+        const int64_t llFrom = std::max({llReadPos, oPoint.llFirst, llBlockStart});
+        const int64_t llTo = std::max(llLast, llFrom);
+        const T* pFrom = pSamples + (llFrom - llBlockStart);
+        T tMin = *pFrom;
+        T tMax = *pFrom;
+        vScan(pFrom + 1, llTo - llFrom, tMin, tMax);
+        oPoint.dRawMin = static_cast<double>(tMin);
+        oPoint.dRawMax = static_cast<double>(tMax);
+    }
+}
+
+template <class T>
 inline int32_t QVX_MinMaxReducer::lReduce(const T* pSamples, int64_t llBlockStart,
-                                          int64_t llBlockEnd)
+                                          int64_t llBlockEnd, int32_t lMaxPoints)
 {
     if (!pSamples || !m_poPoints || llBlockEnd <= llBlockStart)
         return 0;
     const int32_t lFirstCompleted = m_lNext;
-    while (m_lNext < m_lCount) {
+    while (m_lNext < m_lCount && m_lNext - lFirstCompleted < lMaxPoints) {
         Point& oPoint = m_poPoints[m_lNext];
         const int64_t llLast = std::max(oPoint.llLast, oPoint.llFirst);
         int64_t llFrom = std::max({m_llReadPos, oPoint.llFirst, llBlockStart});

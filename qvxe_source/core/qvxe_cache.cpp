@@ -627,6 +627,14 @@ QVXEBlockBase* QVXECache::poGetFreeBlock(uint32_t dwDataSize, uint32_t dwBytesPe
     return poBlock;
 }
 
+bool QVXECache::bFreeRawLocked(uint32_t dwDataSize, uint32_t dwBytesPerSample) const
+{
+    for (const QVXEBlockBase* poFree : m_oFree)
+        if (bSameClass(poFree, kElemRaw, dwDataSize, dwBytesPerSample, 0))
+            return true;
+    return false;
+}
+
 bool QVXECache::bFillFitsLocked(uint32_t dwDataSize) const
 {
     uint64_t qwReserved;
@@ -641,6 +649,11 @@ bool QVXECache::bFillFitsLocked(uint32_t dwDataSize) const
 void QVXECache::vWantFillLocked(uint32_t dwDataSize, uint32_t dwBytesPerSample, int32_t lOwnerId)
 {
     if (m_bFilling || m_bFillWanted || m_bFillStop || !bFillFitsLocked(dwDataSize))
+        return;
+    // Blocks read once come back to the free list as fast as they are
+    // taken: a one-pass copy then cycles through the few it has instead of
+    // committing fresh memory up to the capacity.
+    if (bFreeRawLocked(dwDataSize, dwBytesPerSample))
         return;
     if (!m_oFiller.joinable()) {
         try {
@@ -664,8 +677,9 @@ void QVXECache::vFillRun()
             break;
         m_bFillWanted = false;
         const FillShape oShape = m_oFillShape;
-        // Requests since the wish may have taken the room.
-        if (!bFillFitsLocked(oShape.dwDataSize))
+        // Requests since the wish may have taken the room, or given a
+        // block of the shape back.
+        if (!bFillFitsLocked(oShape.dwDataSize) || bFreeRawLocked(oShape.dwDataSize, oShape.dwBytesPerSample))
             continue;
         m_bFilling = true;
         // Counted as used while it is made, like any new block.

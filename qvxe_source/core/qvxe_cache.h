@@ -18,7 +18,9 @@
 // fresh memory for every block, and committing it costs more than the copy
 // into it. While the cache has room for two more such blocks, a helper
 // thread of the cache makes the next one ahead and puts it on the free
-// list, so that the pushing thread takes memory already committed. A
+// list, so that the pushing thread takes memory already committed (not
+// while a block of that shape waits there already: blocks read once come
+// back as fast as a one-pass copy takes them). A
 // request that finds no room while that block is being made waits for it
 // rather than evicting or failing: the block ahead never takes room a
 // request needs.
@@ -250,6 +252,8 @@ private:
     void vWantFillLocked(uint32_t dwDataSize, uint32_t dwBytesPerSample, int32_t lOwnerId);
     // Room for the block ahead and one more request of its size.
     bool bFillFitsLocked(uint32_t dwDataSize) const;
+    // A raw block of that shape waits on the free list.
+    bool bFreeRawLocked(uint32_t dwDataSize, uint32_t dwBytesPerSample) const;
     void vFillRun();
 
     // After every block mutex and file lock; nothing outside the cache is

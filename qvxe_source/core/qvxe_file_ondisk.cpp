@@ -264,6 +264,25 @@ uint32_t QVXEFileOnDisk::dwTakeSortBlock(const ST_QVXE_BLOCKREQUEST& roRequest, 
     return 0;
 }
 
+void QVXEFileOnDisk::vReleaseLoadedRaw(QVXEBlockRawBase* poBlock, bool bDelete,
+                                       const ST_QVXE_BLOCKREQUEST& roRequest, uint64_t qwEnd)
+{
+    if (poBlock && !bDelete && bReadingOnce() && (roRequest.dwType & QVXE_REQ_KIND_MASK) == QVXE_REQ_DATA &&
+        poBlock->poGetCache() == m_poRawCache) {
+        bool bUsedUp;
+        {
+            std::lock_guard<std::mutex> oGuard(poBlock->oMutex());
+            bUsedUp = poBlock->bIsValid() && poBlock->poHeader()->qwPosition + poBlock->qwGetSamples() <= qwEnd;
+        }
+        if (bUsedUp) {
+            m_poRawCache->vMarkReadOnce(poBlock);
+            m_poRawCache->vUnlockBlock(poBlock, 1, false);
+            return;
+        }
+    }
+    vReleaseRawBlock(poBlock, bDelete);
+}
+
 uint32_t QVXEFileOnDisk::dwReadCardRest(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST& roCard,
                                         uint64_t qwBase, QVXEBlockRawBase* poFirst,
                                         QVXEBlockSort* poSort, uint32_t* padwCounts)
@@ -299,7 +318,7 @@ uint32_t QVXEFileOnDisk::dwReadCardRest(uint32_t dwCard, const ST_QVXE_BLOCKREQU
             std::lock_guard<std::mutex> oGuard(poNext->oMutex());
             dwErr = dwSortData(poNext, &oMoved, poSort, padwCounts);
         }
-        vReleaseRawBlock(poNext, bDelete);
+        vReleaseLoadedRaw(poNext, bDelete, oMoved, qwBase + dwLen);
         if (dwErr)
             return dwErr;
         // A block that does not hold the wanted sample ends the card's part.
@@ -368,7 +387,7 @@ uint32_t QVXEFileOnDisk::dwReadFile(const ST_QVXE_BLOCKREQUEST* poRequest, QVXEB
         }
         if (!dwErr)
             dwErr = dwReadCardRest(dwCard, oCard, qwBase, poFirst, *ppoBlock, padwCounts);
-        vReleaseRawBlock(poFirst, bDelete);
+        vReleaseLoadedRaw(poFirst, bDelete, oCard, qwBase + dwLen);
         if (dwErr)
             return dwErr;
     }

@@ -170,6 +170,12 @@ private:
     uint64_t qwCardSamples(uint32_t dwCard, uint32_t dwKind) const;
     uint32_t dwTakeSortBlock(const ST_QVXE_BLOCKREQUEST& roRequest, uint32_t dwRawType,
                              QVXEBlockSort** ppoSort);
+    // Gives back a raw block dwReadFile loaded from disk. In a read-once
+    // read a cached block whose samples end within the sorted block
+    // (before qwEnd) leaves the cache for its free list: the next block
+    // read then reuses its memory instead of committing fresh pages.
+    void vReleaseLoadedRaw(QVXEBlockRawBase* poBlock, bool bDelete, const ST_QVXE_BLOCKREQUEST& roRequest,
+                           uint64_t qwEnd);
     // Sorts the rest of one card's part from the raw blocks after poFirst.
     uint32_t dwReadCardRest(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST& roCard, uint64_t qwBase,
                             QVXEBlockRawBase* poFirst, QVXEBlockSort* poSort, uint32_t* padwCounts);

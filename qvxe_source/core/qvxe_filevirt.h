@@ -135,6 +135,10 @@ public:
     // Gives back a raw block handed out by a read: deletes it when it was
     // made outside any cache, else drops the read's lock. Null is ignored.
     static void vReleaseRawBlock(QVXEBlockRawBase* poBlock, bool bDelete);
+    // Whether the sorted read running on this thread is one whose caller
+    // will not read the same data again (dwReadBlock with bReadOnce): the
+    // raw blocks it loads from disk need not stay in the cache either.
+    static bool bReadingOnce();
 
     // ---- virtual operations, slots 2 to 40 ----
 

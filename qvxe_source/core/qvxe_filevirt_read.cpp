@@ -19,6 +19,21 @@
 
 namespace {
 
+// Set while a read-once dwReadBlock runs on the thread (nested reads keep
+// the outer one's value afterwards).
+thread_local bool tl_bReadingOnce = false;
+
+class ReadingOnceScope {
+public:
+    explicit ReadingOnceScope(bool bOnce) : m_bBefore(tl_bReadingOnce) { tl_bReadingOnce = bOnce; }
+    ~ReadingOnceScope() { tl_bReadingOnce = m_bBefore; }
+    ReadingOnceScope(const ReadingOnceScope&) = delete;
+    ReadingOnceScope& operator=(const ReadingOnceScope&) = delete;
+
+private:
+    bool m_bBefore;
+};
+
 constexpr uint32_t kInterpolatedLen = 0x8000;
 
 void vSetPos(ST_QVXE_BLOCKREQUEST& roRequest, uint64_t qwPosition)
@@ -128,6 +143,7 @@ uint32_t QVXEFileVirt::dwReadBlock(const ST_QVXE_BLOCKREQUEST* poRequest, ST_QVX
     if (!m_bReadSeen.load(std::memory_order_relaxed))
         m_bReadSeen.store(true, std::memory_order_release);
     const ST_QVXE_BLOCKREQUEST& roRequest = *poRequest;
+    const ReadingOnceScope oOnce(bReadOnce);
     if (roRequest.dwType & QVXE_REQ_INTERPOLATED)
         return dwReadInterpolated(roRequest, poResult, bReadOnce);
 
@@ -527,4 +543,9 @@ uint32_t QVXEFileVirt::dwReadInterpolated(const ST_QVXE_BLOCKREQUEST& roRequest,
     poOut->oMutex().unlock();
     vFreeSources();
     return dwFillResult(poOut, roRequest, poResult);
+}
+
+bool QVXEFileVirt::bReadingOnce()
+{
+    return tl_bReadingOnce;
 }

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Min/max reduction per pixel column, fed block by block, against a
 // brute-force scan of each point's samples and against a ramp whose
-// extremes are known without looking at the data.
+// extremes are known without looking at the data; the shared reduction of
+// a block in parts on the reduce helpers against the one-thread reduction.
 #include "displays/qvx_minmaxreducer.h"
+#include "displays/qvx_reduceteam.h"
 
 #include <QtTest>
 
+#include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -98,6 +102,63 @@ int32_t lReduceAndCheck(int64_t n, int64_t a, int64_t b, int32_t lColumns, int64
     return -1;
 }
 
+// Reduces three channels of one signal, shifted against each other, with
+// the blocks in parts on the reduce helpers and again one block after
+// another on this thread; true when every point of every channel is the
+// same to the bit (a NaN compared as its bits), else the first difference
+// in sWhy.
+template <class T>
+bool bSharedMatchesSequential(const std::vector<T>& v, const std::vector<Point>& voLayout, int64_t a,
+                              int64_t llBlock, QString& sWhy)
+{
+    constexpr int kChannels = 3;
+    const int64_t n = static_cast<int64_t>(v.size()) - 2;  // room for the shifts
+    const int32_t lFormat = std::is_same<T, int16_t>::value ? QVX_MinMaxReducer::FORMAT_INT16
+                            : std::is_same<T, double>::value ? QVX_MinMaxReducer::FORMAT_DOUBLE
+                                                             : QVX_MinMaxReducer::FORMAT_INT32;
+    const int32_t lColumns = static_cast<int32_t>(voLayout.size());
+    std::vector<std::vector<Point>> voShared(kChannels, voLayout), voAlone(kChannels, voLayout);
+    QVX_MinMaxReducer aoShared[kChannels], aoAlone[kChannels];
+    for (int c = 0; c < kChannels; ++c) {
+        aoShared[c].vStart(voShared[size_t(c)].data(), lColumns, a);
+        aoAlone[c].vStart(voAlone[size_t(c)].data(), lColumns, a);
+    }
+    for (int64_t s = (a / llBlock) * llBlock; s < n; s += llBlock) {
+        const int64_t llEnd = std::min(s + llBlock, n);
+        QVX_ReduceTeam::BlockChannel aoBlock[kChannels];
+        for (int c = 0; c < kChannels; ++c) {
+            // The last channel is shorter: its block ends early.
+            const int64_t llChannelEnd = c == kChannels - 1 ? std::min(llEnd, n - llBlock / 3) : llEnd;
+            aoBlock[c] = {&aoShared[c], v.data() + c + s, llChannelEnd};
+            aoAlone[c].lReduceBlock(v.data() + c + s, lFormat, s, llChannelEnd);
+        }
+        QVX_ReduceTeam::vReduceBlock(aoBlock, kChannels, lFormat, s);
+        for (int c = 0; c < kChannels; ++c) {
+            if (aoShared[c].lGetPointCounter() != aoAlone[c].lGetPointCounter() ||
+                aoShared[c].llGetReadPos() != aoAlone[c].llGetReadPos() ||
+                aoShared[c].bIsCarrying() != aoAlone[c].bIsCarrying()) {
+                sWhy = QStringLiteral("channel %1 after the block at %2: counter %3 / %4, read position %5 / %6")
+                           .arg(c).arg(s).arg(aoShared[c].lGetPointCounter()).arg(aoAlone[c].lGetPointCounter())
+                           .arg(aoShared[c].llGetReadPos()).arg(aoAlone[c].llGetReadPos());
+                return false;
+            }
+        }
+    }
+    for (int c = 0; c < kChannels; ++c) {
+        for (int32_t m = 0; m < lColumns; ++m) {
+            const Point& roS = voShared[size_t(c)][size_t(m)];
+            const Point& roA = voAlone[size_t(c)][size_t(m)];
+            if (std::memcmp(&roS.dRawMin, &roA.dRawMin, sizeof(double)) != 0 ||
+                std::memcmp(&roS.dRawMax, &roA.dRawMax, sizeof(double)) != 0) {
+                sWhy = QStringLiteral("channel %1 point %2: %3 %4 shared, %5 %6 alone")
+                           .arg(c).arg(m).arg(roS.dRawMin).arg(roS.dRawMax).arg(roA.dRawMin).arg(roA.dRawMax);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 class QvxMinMaxReducerTest : public QObject
@@ -110,6 +171,8 @@ private Q_SLOTS:
     void pointsWaitForTheirBlock();
     void unknownFormatAndNoData();
     void pointOutsideContractStaysInBlock();
+    void sharedBlocksMatchOneThread_data();
+    void sharedBlocksMatchOneThread();
 };
 
 void QvxMinMaxReducerTest::reduceMatchesOracle_data()
@@ -219,6 +282,63 @@ void QvxMinMaxReducerTest::pointOutsideContractStaysInBlock()
     QCOMPARE(vo[0].dRawMax, 9.0);
     QCOMPARE(vo[1].dRawMin, 3.0);  // sample 4, where the read position stood
     QCOMPARE(vo[2].dRawMax, 8.0);  // taken as the single sample 5
+}
+
+void QvxMinMaxReducerTest::sharedBlocksMatchOneThread_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<qlonglong>("samples");
+    QTest::addColumn<qlonglong>("first");
+    QTest::addColumn<qlonglong>("last");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<qlonglong>("block");
+    QTest::addColumn<int>("layout");  // 0 as the display lays out, 1 a falling range, 2 overlapping neighbours
+    // The display thread's full re-reduction: 4000 columns over long
+    // blocks, many parts per block, points across every block end.
+    QTest::newRow("int16, 4000 columns, 512 Ki blocks") << 0 << 3000000LL << 0LL << 2999999LL << 4000 << 524288LL << 0;
+    QTest::newRow("int16, zoomed, unaligned") << 0 << 2000000LL << 77777LL << 1900001LL << 3999 << 300007LL << 0;
+    QTest::newRow("int16, more columns than part samples") << 0 << 400000LL << 0LL << 399999LL << 200000 << 131072LL << 0;
+    QTest::newRow("int32") << 2 << 1500000LL << 3LL << 1499990LL << 4000 << 262144LL << 0;
+    QTest::newRow("double with NaNs") << 1 << 1500000LL << 0LL << 1499999LL << 1000 << 262144LL << 0;
+    QTest::newRow("falling range inside a block") << 0 << 1000000LL << 0LL << 999999LL << 4000 << 524288LL << 1;
+    QTest::newRow("points spanning blocks") << 0 << 1000000LL << 0LL << 999999LL << 7 << 65536LL << 0;
+    QTest::newRow("overlapping neighbours") << 0 << 1000000LL << 0LL << 999999LL << 4000 << 524288LL << 2;
+}
+
+void QvxMinMaxReducerTest::sharedBlocksMatchOneThread()
+{
+    QFETCH(int, format);
+    QFETCH(qlonglong, samples);
+    QFETCH(qlonglong, first);
+    QFETCH(qlonglong, last);
+    QFETCH(int, columns);
+    QFETCH(qlonglong, block);
+    QFETCH(int, layout);
+    std::vector<Point> vo = oLayout(first, last, columns);
+    if (layout == 1) {
+        // Outside the contract: one point's range falls behind its
+        // neighbour's; the one-thread reduction still defines the result.
+        vo[1234].llLast = vo[1234].llFirst - 50;
+        vo[1235].llFirst -= 400;
+    } else if (layout == 2) {
+        // Still rising, but each point starts before its neighbour's last
+        // sample: it reads from there on, as one thread reads it.
+        for (size_t m = 1; m < vo.size(); ++m)
+            vo[m].llFirst -= 3;
+    }
+    QString sWhy;
+    bool bSame;
+    if (format == 1) {
+        std::vector<double> v = oSignal<double>(samples + 2, false, 99u);
+        for (size_t i = 1000; i < v.size(); i += 77777)
+            v[i] = std::nan("");
+        bSame = bSharedMatchesSequential(v, vo, first, block, sWhy);
+    } else if (format == 2) {
+        bSame = bSharedMatchesSequential(oSignal<int32_t>(samples + 2, false, 99u), vo, first, block, sWhy);
+    } else {
+        bSame = bSharedMatchesSequential(oSignal<int16_t>(samples + 2, false, 99u), vo, first, block, sWhy);
+    }
+    QVERIFY2(bSame, qPrintable(sWhy));
 }
 
 QTEST_APPLESS_MAIN(QvxMinMaxReducerTest)

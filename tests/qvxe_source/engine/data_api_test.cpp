@@ -651,6 +651,64 @@ INSTANTIATE_TEST_SUITE_P(Engine, UnreadResult, ::testing::Bool(),
                              return std::string(ro.param ? "WithPreview" : "WithoutPreview");
                          });
 
+// A one-pass copy of a closed native file (a save-as, the converter's
+// whole work) reads each raw block once: the blocks go back to the raw
+// cache's free list as soon as they are sorted, so the copy cycles through
+// a few blocks instead of committing fresh memory up to the cache's size,
+// and the copy and a later reader of the source still get every sample.
+TEST_F(EngineTest, OnePassCopyCyclesThroughFewRawBlocks)
+{
+    const std::string sSource = std::string(QVX_TEST_TMPDIR) + "/onepass_source.qvxdat";
+    const std::string sCopy = std::string(QVX_TEST_TMPDIR) + "/onepass_copy.qvxdat";
+    std::remove(sSource.c_str());
+    std::remove(sCopy.c_str());
+    const std::wstring wsSource(sSource.begin(), sSource.end()), wsCopy(sCopy.begin(), sCopy.end());
+    ST_QVXE_OPENPARAM oSource, oCopy;
+    std::memset(&oSource, 0, sizeof(oSource));
+    std::memset(&oCopy, 0, sizeof(oCopy));
+    oSource.pwszPath = wsSource.c_str();
+    oCopy.pwszPath = wsCopy.c_str();
+    QVXE_FILE_HANDLE hFile = nullptr;
+    ASSERT_EQ(QVXFile_dwOpenFile(m_hEngine, QVXE_FILETYPE_NATIVE, &oSource,
+                                 QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE, &hFile),
+              0u);
+    vAddChannels(hFile, 2, 0);
+    const uint64_t B = dwBlockLen(hFile);
+    ASSERT_GT(B, 0u);
+    constexpr uint64_t kBlocks = 20;
+    const uint64_t L = kBlocks * B;
+    std::vector<std::vector<int16_t>> oCh(2, std::vector<int16_t>(L));
+    for (uint64_t i = 0; i < L; ++i) {
+        oCh[0][i] = static_cast<int16_t>(i % 30011 - 15000);
+        oCh[1][i] = static_cast<int16_t>(15000 - (i * 7) % 29989);
+    }
+    ASSERT_EQ(dwWrite(hFile, oCh, 0, L, static_cast<uint32_t>(B)), 0u);
+    ASSERT_EQ(QVXFile_dwCloseFile(m_hEngine, hFile), 0u);
+
+    QVXECache* poRaw = m_poData->poGetCache(QVXECacheId::Raw);
+    const uint64_t qwBlockBytes = 2 * B * sizeof(int16_t);
+    QVXE_FILE_HANDLE hRead = nullptr, hDest = nullptr;
+    ASSERT_EQ(QVXFile_dwOpenFile(m_hEngine, QVXE_FILETYPE_NATIVE, &oSource, QVXE_OPENMODE_READ, &hRead), 0u);
+    ASSERT_EQ(QVXFile_dwOpenFile(m_hEngine, QVXE_FILETYPE_NATIVE, &oCopy,
+                                 QVXE_OPENMODE_CREATE | QVXE_OPENMODE_OVERWRITE, &hDest),
+              0u);
+    const uint64_t qwBefore = poRaw->qwGetUsedBytes() + poRaw->qwGetFreeBytes();
+    ASSERT_EQ(QVXFile_dwSaveAs(m_hEngine, hRead, hDest, 0, nullptr), 0u);
+    ASSERT_EQ(QVXFile_dwCloseFile(m_hEngine, hDest), 0u);
+    // The step being written, the one read ahead and what the writer
+    // keeps: far below the 20 blocks the copy read.
+    EXPECT_LE(poRaw->qwGetUsedBytes() + poRaw->qwGetFreeBytes(), qwBefore + 4 * (qwBlockBytes + 4096));
+    for (uint64_t n = 0; n < kBlocks; ++n)
+        ASSERT_EQ(strCompareBlock(hRead, oCh, n * B, L), "") << "source after the copy, block " << n;
+    ASSERT_EQ(QVXFile_dwCloseFile(m_hEngine, hRead), 0u);
+    ASSERT_EQ(QVXFile_dwOpenFile(m_hEngine, QVXE_FILETYPE_NATIVE, &oCopy, QVXE_OPENMODE_READ, &hRead), 0u);
+    for (uint64_t n = 0; n < kBlocks; ++n)
+        ASSERT_EQ(strCompareBlock(hRead, oCh, n * B, L), "") << "copy, block " << n;
+    EXPECT_EQ(QVXFile_dwCloseFile(m_hEngine, hRead), 0u);
+    std::remove(sSource.c_str());
+    std::remove(sCopy.c_str());
+}
+
 // ---- comments ----
 
 struct CommentRead {
