@@ -2,6 +2,7 @@
 #include "displays/preview/qvx_previewdisplaythread.h"
 
 #include <QThread>
+#include <QWriteLocker>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,9 @@ namespace {
 // nothing and suspends; the GUI thread starts the next one.
 constexpr uint32_t kAskedUser = 0xFFFFFFFFu;
 constexpr unsigned long kPollMs = 20;
+// Ends the read of a file its job is about to rewrite (or that was closed
+// under the pass): its channels are left out of this pass.
+constexpr uint32_t kFileGoing = 0xFFFFFFFEu;
 
 // Steps through the samples a channel's preview points stand for.
 class SampleStepper
@@ -414,6 +418,19 @@ uint32_t QVX_PreviewDisplayThread::readFile(QVX_File* poFile, const std::vector<
         rk += rvoShown.size();
         return kErrUserCancel;
     }
+    // A job about to write its results anew takes them from their data
+    // before it waits for this lock and closes (and recreates) their file:
+    // a file one of whose results did so since the snapshot is left out of
+    // this pass, as one closed meanwhile is; the job announces its next
+    // results, and they bring the next pass.
+    QWriteLocker oLock(&poFile->roGetDataLock());
+    const bool bRewritten = std::any_of(rvoShown.begin(), rvoShown.end(), [](QVX_FileChannel* po) {
+        QVX_AvFileAIChannel* poAv = po->poGetAvFileAIChannel();
+        return po->bIsResult() && po->poGetProducingJob() && !po->bIsDataValid() &&
+               !(poAv && poAv->dwGetAveragesDone() > 0);
+    });
+    if (bRewritten || !poFile->bIsOpen())
+        return kFileGoing;
     uint32_t dwErr = readFilePart(poFile, rvoShown, false, rk);
     if (!dwErr)
         dwErr = readFilePart(poFile, rvoShown, true, rk);
@@ -498,9 +515,9 @@ uint32_t QVX_PreviewDisplayThread::doWork()
             continue;
         const size_t lFirst = k;
         dwResult = readFile(oSnap.voFiles[f], oSnap.vvoFileShown[f], k);
-        if (dwResult == kErrNoPreviewWanted) {
+        if (dwResult == kErrNoPreviewWanted || dwResult == kFileGoing) {
+            bDeclined = bDeclined || dwResult == kErrNoPreviewWanted;
             dwResult = 0;
-            bDeclined = true;
             k = lFirst + lCount;
             continue;
         }
