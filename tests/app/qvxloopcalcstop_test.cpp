@@ -67,17 +67,11 @@ constexpr qint64 kBoxStandsMs = 300;
 // The memory the program holds: its resident size, or under a sanitizer
 // (whose quarantine grows the resident size by design) the heap its
 // allocator counts in use.
-long lResidentKiB()
+long lHeldKiB()
 {
     if (bUnderSanitizer() && llSanitizerHeapBytes() >= 0)
         return static_cast<long>(llSanitizerHeapBytes() / 1024);
-    long lPages = 0, lResident = 0;
-    if (FILE *pFile = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(pFile, "%ld %ld", &lPages, &lResident) != 2)
-            lResident = 0;
-        std::fclose(pFile);
-    }
-    return lResident * (sysconf(_SC_PAGESIZE) / 1024);
+    return lResidentKiB();
 }
 
 // Every message box shown while it lives: its text, the most boxes of one
@@ -99,7 +93,7 @@ public:
 private:
     void vLook()
     {
-        m_lPeakKiB = std::max(m_lPeakKiB, lResidentKiB());
+        m_lPeakKiB = std::max(m_lPeakKiB, lHeldKiB());
         QHash<QString, int> oStanding;
         for (QWidget *poTop : QApplication::topLevelWidgets()) {
             auto *poBox = qobject_cast<QMessageBox *>(poTop);
@@ -282,7 +276,7 @@ void vLoopAndStop(QVX_MainWindow *poWindow, Ending eEnding)
         poWindow->close();
         return;
     }
-    const long lBeforeKiB = lResidentKiB();
+    const long lBeforeKiB = lHeldKiB();
     g_poWatch = std::make_unique<BoxesAndMemory>();
     const int32_t lJob = poJob->lGetJobId();
     // What the program tells the channel list of the decimation: its

@@ -39,17 +39,6 @@ constexpr long kMaxGrowthKiB = 1024;
 // minutes under a sanitizer on a loaded machine.
 constexpr qint64 kStallMs = 120000;
 
-long lResidentKiB()
-{
-    long lPages = 0, lResident = 0;
-    if (FILE *pFile = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(pFile, "%ld %ld", &lPages, &lResident) != 2)
-            lResident = 0;
-        std::fclose(pFile);
-    }
-    return lResident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
 std::set<long> oThreadIds()
 {
     std::set<long> o;

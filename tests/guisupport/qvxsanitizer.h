@@ -17,3 +17,6 @@ bool bUnderSanitizer();
 // without a sanitizer's allocator. Under a sanitizer the resident size
 // grows by design, this does not.
 int64_t llSanitizerHeapBytes();
+
+// The process's resident size in KiB (0 when it cannot be read).
+long lResidentKiB();
