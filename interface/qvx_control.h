@@ -348,6 +348,9 @@ private:
     bool m_bReplayRun = false;
     bool m_bAcquisitionRun = false;
     bool m_bRestartPending = false;
+    // A loop the user stopped whose last cycle has not reported ready yet:
+    // its end brings the preview, as a loop's end does.
+    bool m_bLoopStopped = false;
     bool m_bStartWaitsForJobs = false;
     // The same for a channel input preview start.
     bool m_bPreviewWaitsForJobs = false;

@@ -361,6 +361,7 @@ bool QVX_Control::startLoop(bool bRestart)
     Q_EMIT sigGUIStateChanged();
     vShowStatus(tr("Continuous"));
     poSet->m_bLoopMode = true;
+    m_bLoopStopped = false;
     poSet->m_bFifoMode = false;
     poSet->m_bInputActive = m_bAcquisitionRun;
     poSet->m_bOutputActive = m_bReplayRun;

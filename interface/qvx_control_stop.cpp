@@ -98,6 +98,7 @@ void QVX_Control::slStopHardware()
     if (poSet->m_bLoopMode) {
         // The running cycle ends by itself; no further cycle starts.
         poSet->m_bLoopMode = false;
+        m_bLoopStopped = true;
         poSet->vSetGUIState(6);
         Q_EMIT sigEnablePreview(true);
         Q_EMIT sigGUIStateChanged();
@@ -152,8 +153,12 @@ void QVX_Control::slSetHardwareReady()
         poSet->vSetGUIState(7);
     } else {
         poSet->vSetGUIState(2);
-        if (poSet->m_bLoopMode) {
+        // A loop's end, also one the user stopped: the preview was off for
+        // its cycles (or asked for while the last one still ran), so it is
+        // drawn from the last cycle now.
+        if (poSet->m_bLoopMode || m_bLoopStopped) {
             poSet->m_bLoopMode = false;
+            m_bLoopStopped = false;
             Q_EMIT sigEnablePreview(true);
             Q_EMIT sigUpdatePreview();
         }

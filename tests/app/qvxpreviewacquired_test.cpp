@@ -6,7 +6,10 @@
 // - an "Average Signal" of the four inputs (the display then shows the
 //   averages beside the inputs) and a Singleshot: the averages' working
 //   files have no preview and are not asked about, and the strip still
-//   shows the acquired inputs.
+//   shows the acquired inputs;
+// - in a fresh session, a Loop the user stops as its first cycle's data
+//   come in (the cycle's end reported, its display passes under way): once
+//   the run has ended the strip shows that cycle's inputs.
 // Exit code 0 when every check holds.
 #include "calculation/qvx_calculationcontrol.h"
 #include "calculation/qvx_jobcontrol.h"
@@ -20,9 +23,11 @@
 #include "settings/qvx_device.h"
 #include "settings/qvx_fileaichannel.h"
 #include "settings/qvx_settings.h"
+#include "interface/qvx_control.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxprogramrow.h"
 
+#include <QAction>
 #include <QMessageBox>
 
 #include <set>
@@ -131,10 +136,54 @@ void vRun(QVX_MainWindow *poWindow)
             "after a Singleshot in the open project the strip does not show the acquired input");
     });
 }
+// Loop, and Stop from the first cycle's data-ready report.
+void vLoopStopped(QVX_MainWindow *poWindow)
+{
+    QVX_PreviewDisplay *poPreview = poWindow->poPreviewDisplay;
+    QVX_Control *poControl = poWindow->poGetControl();
+    auto *pbStopped = new bool(false);
+    QObject::connect(poControl, &QVX_Control::sigDataReady, poWindow, [poWindow, pbStopped] {
+        if (*pbStopped || !poWindow->poActLoop->isChecked())
+            return;
+        *pbStopped = true;
+        poWindow->poActStopHardware->trigger();
+    });
+    poWindow->poActToggleTriggerEnable->setChecked(true);
+    poWindow->poActLoop->trigger();
+    qvxrow::vPoll(
+        poWindow,
+        [poWindow, poControl, pbStopped] {
+            return *pbStopped && !poControl->bIsHardwareBusy() && poWindow->poActStartSingle->isEnabled() &&
+                   qvxrow::bAtRest(poWindow);
+        },
+        [poWindow, poPreview, pbStopped] {
+            delete pbStopped;
+            qvxrow::vPoll(
+                poWindow, [poPreview] { return bShowsInputs(poPreview); },
+                [poWindow] {
+                    g_bChecked = true;
+                    poWindow->close();
+                },
+                "after a Loop stopped in its first cycle the strip does not show the acquired inputs");
+        },
+        "the Loop stopped in its first cycle did not come to rest");
+}
 }  // namespace
 
 int main()
 {
+    {
+        qvxrow::Row oRow;
+        oRow.sName = "qvxpreviewacquired_loop";
+        oRow.llBoundMs = kBoundMs;
+        oRow.fnRun = &vLoopStopped;
+        oRow.fnChecked = [] { return g_bChecked; };
+        oRow.sNotChecked = "the preview after the stopped Loop was never checked";
+        oRow.sPass = "the preview shows the inputs of a Loop stopped in its first cycle";
+        if (qvxrow::lRun(oRow) != 0)
+            return 1;
+        g_bChecked = false;
+    }
     qvxrow::Row oRow;
     oRow.sName = "qvxpreviewacquired";
     oRow.llBoundMs = kBoundMs;
