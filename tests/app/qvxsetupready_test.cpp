@@ -149,8 +149,10 @@ void vClickWhenLoading()
         poTimer->stop();
         poTimer->deleteLater();
         g_bClicked = true;
-        // As a user's click on the button that looks enabled.
-        poWindow->poActToggleTriggerEnable->setChecked(true);
+        // As a user's click on the button that looks enabled (the trigger
+        // left as it is: switching it is a change of the setup, which would
+        // mark the loaded one changed depending on whether the load has set
+        // it yet; a start that is not refused shows as a busy card anyway).
         poWindow->poActStartSingle->trigger();
         vCheck(!poWindow->poGetControl()->bIsHardwareBusy() && !poWindow->poActStartSingle->isChecked(),
                "a Singleshot started while the setup was being loaded");
