@@ -12,6 +12,8 @@
 #include "settings/qvx_devaichannel.h"
 #include "settings/qvx_devdichannel.h"
 #include "settings/qvx_device.h"
+#include "dialogs/storage/qvx_dlgexportchannel.h"
+#include "widgets/qvx_lineeditnativepath.h"
 #include "dialogs/trigger/qvx_dlgtrigsettings.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
@@ -34,6 +36,10 @@
 #include "dialogs/trigger/qvx_dlgselectchtrigger.h"
 #include "dialogs/trigger/trigeditcontext.h"
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -337,6 +343,38 @@ void QVX_TrigPageRoadTest::patternLinesOfTheDigitalCardReachTheControl()
     QCOMPARE(allMode[0] & 0x18, int64_t(0x8));
     QCOMPARE(allMode[1] & 0x18, int64_t(0x8));
     QCOMPARE(allMode[2], int64_t(0));
+
+    // What the user gets out: lines 0 and 1 exported as text, read back
+    // outside the program.
+    const QString sDir = QString(QVX_TEST_TMPDIR) + "/qvxtrigpageroad";
+    QVERIFY(QDir().mkpath(sDir));
+    const QString sTarget = sDir + "/pattern.txt";
+    QFile::remove(sTarget);
+    std::vector<QVX_Channel *> voLines{poCard->poGetDIChannel(0), poCard->poGetDIChannel(1)};
+    QVX_DialogAnswerer oExport("QVX_DlgExportChannel", [&sTarget](QWidget *poWidget) {
+        auto *poDialog = qobject_cast<QVX_DlgExportChannel *>(poWidget);
+        poDialog->poFileNameLineEdit->setPath(sTarget);
+        return QVX_DialogAnswerer::bClick(poDialog, QDialogButtonBox::Ok);
+    });
+    m_poWindow->slExportASCIIData(&voLines);
+    QVERIFY2(oExport.bAnswered(), qPrintable(oExport.sGetFailure()));
+    // Each row is the time from the trigger and the lines as a hex value
+    // (line 0 its lowest bit): the first row at or after the trigger has
+    // both lines high, as the pattern asks (the demo card's lines count, so
+    // a trigger that ignored the pattern lands on any of the four values).
+    QProcess oCheck;
+    oCheck.start("/usr/bin/python3",
+                 {"-c",
+                  "import sys\n"
+                  "rows=[l.split() for l in open(sys.argv[1]) if l.strip()]\n"
+                  "at=[int(v,16) for t,v in rows if float(t)>=0]\n"
+                  "print(len(rows),len(at),hex(at[0]) if at else None)\n"
+                  "sys.exit(0 if len(at)>0 and at[0]&3==3 else 1)\n",
+                  sTarget});
+    QVERIFY(oCheck.waitForFinished(30000));
+    QVERIFY2(oCheck.exitStatus() == QProcess::NormalExit && oCheck.exitCode() == 0,
+             qPrintable("the export at the trigger (rows, rows from the trigger, first value): " +
+                        QString::fromUtf8(oCheck.readAllStandardOutput() + oCheck.readAllStandardError())));
 }
 
 QTEST_MAIN(QVX_TrigPageRoadTest)
