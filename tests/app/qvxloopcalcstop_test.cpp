@@ -21,13 +21,20 @@
 // inputs) is the largest record the demo card takes for its four inputs,
 // larger than the cache: the run passes through it to the temporary file
 // while the previous cycle's result is kept, and a result that took the
-// cache left the card waiting for room for ever.
+// cache left the card waiting for room for ever. The longer session of the
+// report comes before the loop as well: an FFT of the first input whose
+// result is deleted through the channel list (its job goes with it), a
+// Signal Info and a second Decimation of the third input, all kept in the
+// loop; its stop must keep the resident size within one record too (it
+// once stood at "Stopped" with one core busy while the resident size
+// doubled).
 #include "calculation/jobs/qvx_jobcalcdecimation.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "interface/qvx_dataaccessinterface.h"
 #include "interface/qvx_control.h"
 #include "interface/qvx_interface.h"
 #include "interface/qvx_interfacecontrol.h"
+#include "dialogs/channellist/qvx_dlgchannellist.h"
 #include "dialogs/hardware/qvx_dlgmodesettings.h"
 #include "qvx_mainwindow.h"
 #include "settings/qvx_devaichannel.h"
@@ -115,6 +122,10 @@ private:
 };
 
 enum class Ending { Stop, LoopOffThenStop };
+// What the session holds before the loop: the Decimation alone, or the
+// longer session (an FFT whose result was deleted, Signal Info, two
+// Decimations).
+enum class Session { Decimation, Longer };
 
 struct Seen {
     bool bChecked = false;
@@ -324,7 +335,17 @@ void vLoopAndStop(QVX_MainWindow *poWindow, Ending eEnding)
         "no second cycle's decimation was seen at work");
 }
 
-void vDecimate(QVX_MainWindow *poWindow, Ending eEnding)
+// The calculation lType on the channel through its dialog pszDialog, kept
+// in the loop, started as the user does.
+void vAskKept(QVX_MainWindow *poWindow, int32_t lType, const char *pszDialog, QVX_Channel *poSource)
+{
+    using A = QVX_DialogAnswerer;
+    A oAnswer(pszDialog, A::actAll({A::actSetField("poCheckBoxLoop", true), A::actClickText("Start")}));
+    poWindow->findChild<QVX_CalculationControl *>()->slDoCalculation(lType, {poSource});
+    vCheck(oAnswer.bAnswered(), QString(pszDialog) + ": " + oAnswer.sGetFailure());
+}
+
+void vDecimate(QVX_MainWindow *poWindow, Ending eEnding, int lDecimations = 1)
 {
     QVX_DevAIChannel *poInput = poThirdInput();
     if (!poInput) {
@@ -332,12 +353,8 @@ void vDecimate(QVX_MainWindow *poWindow, Ending eEnding)
         poWindow->close();
         return;
     }
-    {
-        using A = QVX_DialogAnswerer;
-        A oAnswer("QVX_DlgCalcDecimation", A::actAll({A::actSetField("poCheckBoxLoop", true), A::actClickText("Start")}));
-        poWindow->findChild<QVX_CalculationControl *>()->slDoCalculation(kDecimationType, {poInput});
-        vCheck(oAnswer.bAnswered(), "the decimation dialog: " + oAnswer.sGetFailure());
-    }
+    for (int i = 0; i < lDecimations; ++i)
+        vAskKept(poWindow, kDecimationType, "QVX_DlgCalcDecimation", poInput);
     vPoll(
         poWindow,
         [poWindow] {
@@ -347,7 +364,36 @@ void vDecimate(QVX_MainWindow *poWindow, Ending eEnding)
         [poWindow, eEnding] { vLoopAndStop(poWindow, eEnding); }, "the first decimation did not end");
 }
 
-void vLongRecord(QVX_MainWindow *poWindow, Ending eEnding)
+// The longer session: an FFT of the first input, its result deleted
+// through the channel list once it came, then Signal Info and two
+// Decimations of the third input.
+void vLongerSession(QVX_MainWindow *poWindow, Ending eEnding)
+{
+    vAskKept(poWindow, qvxcalcsetup::kFFTType, "QVX_DlgCalcFFT", qvxrow::poFirstInput());
+    vPoll(
+        poWindow, [poWindow] { return qvxcalcsetup::poValidSpectrum() && qvxrow::bAtRest(poWindow); },
+        [poWindow, eEnding] {
+            auto *poList = poWindow->findChild<QVX_DlgChannelList *>();
+            QVX_FileChannel *poSpectrum = qvxcalcsetup::poValidSpectrum();
+            if (!poList || !poSpectrum) {
+                vCheck(false, "no channel list or no spectrum to delete");
+                poWindow->close();
+                return;
+            }
+            poList->vpoSelFileChannels = {poSpectrum};
+            {
+                // A question the delete may ask is answered Yes.
+                QVX_DialogAnswerer oYes("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Yes), 1000);
+                poList->slDeleteFileChannels();
+            }
+            vCheck(!qvxcalcsetup::poJobOfType(qvxcalcsetup::kFFTType), "the FFT outlived its deleted result");
+            vAskKept(poWindow, qvxcalcsetup::kSignalInfoType, "QVX_DlgCalcSingleValueDefault", poThirdInput());
+            vDecimate(poWindow, eEnding, 2);
+        },
+        "the FFT before the loop did not end");
+}
+
+void vLongRecord(QVX_MainWindow *poWindow, Ending eEnding, Session eSession)
 {
     auto *poDock = poWindow->findChild<QDockWidget *>(QStringLiteral("Input Mode"));
     auto *poPage = poDock ? qobject_cast<QVX_DlgModeSettings *>(poDock->widget()) : nullptr;
@@ -360,7 +406,12 @@ void vLongRecord(QVX_MainWindow *poWindow, Ending eEnding)
     poMem->slSetSampleValue(g_llRecord);
     vCheck(QVX_Settings::poGetInstance()->poGetMemSetting(0)->llMemSize == g_llRecord,
            QString("Memsize is not %1 MiS").arg(g_llRecord / kMiS));
-    qvxrow::vSingleshot(poWindow, [poWindow, eEnding] { vDecimate(poWindow, eEnding); });
+    qvxrow::vSingleshot(poWindow, [poWindow, eEnding, eSession] {
+        if (eSession == Session::Longer)
+            vLongerSession(poWindow, eEnding);
+        else
+            vDecimate(poWindow, eEnding);
+    });
 }
 }  // namespace
 
@@ -369,10 +420,13 @@ int main()
     const struct {
         int64_t llRecord;
         Ending eEnding;
+        Session eSession;
         const char *pszName;
-    } aoRows[] = {{16 * kMiS, Ending::Stop, "Stop"},
-                  {16 * kMiS, Ending::LoopOffThenStop, "Loop off, then Stop"},
-                  {64 * kMiS, Ending::Stop, "Stop"}};
+    } aoRows[] = {{16 * kMiS, Ending::Stop, Session::Decimation, "Stop"},
+                  {16 * kMiS, Ending::LoopOffThenStop, Session::Decimation, "Loop off, then Stop"},
+                  {64 * kMiS, Ending::Stop, Session::Decimation, "Stop"},
+                  {16 * kMiS, Ending::LoopOffThenStop, Session::Longer,
+                   "After an FFT with its result deleted, Signal Info and two decimations, Loop off, then Stop"}};
     int lFailed = 0;
     for (const auto &oCase : aoRows) {
         g_oSeen = Seen();
@@ -380,7 +434,7 @@ int main()
         qvxrow::Row oRow;
         oRow.sName = "qvxloopcalcstop";
         oRow.llBoundMs = 120000;
-        oRow.fnRun = [oCase](QVX_MainWindow *poWindow) { vLongRecord(poWindow, oCase.eEnding); };
+        oRow.fnRun = [oCase](QVX_MainWindow *poWindow) { vLongRecord(poWindow, oCase.eEnding, oCase.eSession); };
         oRow.fnChecked = [] { return g_oSeen.bChecked; };
         oRow.sNotChecked = "the stop was never checked";
         oRow.sPass = QString("%1 during a %2 MiS loop with a decimation: cut, at rest, no engine error, memory within "
