@@ -158,7 +158,7 @@ uint32_t QVX_JobCalcDecimation::dwCalculateSignal()
     if (const uint32_t dwErr = dwCollectResults(poResult, fnName, fnSetup, voComputed, vpoAnnounce))
         return dwErr;
     if (voComputed.empty())
-        return kErrInvalidSources;
+        return dwNothingComputed(vpoAnnounce);
 
     const std::vector<std::vector<ComputedSource*>> vvGroups = vvGroupByFile(voComputed);
     if (const uint32_t dwErr = dwAssignResultFiles(poResult, vvGroups))

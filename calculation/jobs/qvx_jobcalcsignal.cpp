@@ -693,6 +693,24 @@ uint32_t QVX_JobCalcSignal::dwCollectResults(QVX_File* poStorage, const std::fun
     return 0;
 }
 
+uint32_t QVX_JobCalcSignal::dwNothingComputed(const std::vector<QVX_Channel*>& vpoAnnounce)
+{
+    for (QVX_Channel* poSource : m_vpoSources)
+    {
+        QVX_FileChannel* poFile = poSource->poGetFileAIChannel();
+        if (!poFile)
+            poFile = poSource->poGetAvFileAIChannel();
+        // A card input (or its data channel) before its first acquisition.
+        if (poSource->poToDeviceChannel() && (!poFile || !poFile->bIsDataValid()))
+        {
+            vAnnounce(vpoAnnounce);
+            vSetNewJob(false);
+            return 0;
+        }
+    }
+    return kErrInvalidSources;
+}
+
 std::vector<std::vector<QVX_JobCalcSignal::ComputedSource*>>
 QVX_JobCalcSignal::vvGroupByFile(std::vector<ComputedSource>& rvoComputed)
 {

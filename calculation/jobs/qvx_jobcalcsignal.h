@@ -210,6 +210,11 @@ protected:
     uint32_t dwCollectResults(QVX_File* poStorage, const std::function<QString(QVX_Channel*)>& fnName,
                               const std::function<void(ComputedSource&)>& fnSetup,
                               std::vector<ComputedSource>& rvoComputed, std::vector<QVX_Channel*>& rvpoAnnounce);
+    // After dwCollectResults computed nothing: while a card input still
+    // waits for its first acquisition, the result channels are announced
+    // now and filled by a later run (0, the job no longer new); otherwise
+    // no source holds data in the area (kErrInvalidSources).
+    uint32_t dwNothingComputed(const std::vector<QVX_Channel*>& vpoAnnounce);
     // Ends a run that computed voComputed: each result finished (and handed
     // to fnEach when given), announced after those already in rvpoAnnounce;
     // the job then counts as complete and no longer new.

@@ -140,9 +140,10 @@ uint32_t QVX_JobIntegration::dwCalculateSignal()
     };
     if (const uint32_t dwErr = dwCollectResults(poResult, fnName, fnSetup, voComputed, vpoAnnounce))
         return dwErr;
-    // Nothing to read: no source holds data in the area.
+    // Nothing to read: a card input before its first acquisition, or no
+    // source holds data in the area.
     if (voComputed.empty())
-        return kErrInvalidSources;
+        return dwNothingComputed(vpoAnnounce);
 
     const std::vector<std::vector<ComputedSource*>> vvGroups = vvGroupByFile(voComputed);
     if (const uint32_t dwErr = dwAssignResultFiles(poResult, vvGroups))

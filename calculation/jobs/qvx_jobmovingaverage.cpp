@@ -246,7 +246,7 @@ uint32_t QVX_JobMovingAverage::dwCalculateSignal()
     if (const uint32_t dwErr = dwCollectResults(poResult, fnName, fnSetup, voComputed, vpoAnnounce))
         return dwErr;
     if (voComputed.empty())
-        return kErrInvalidSources;
+        return dwNothingComputed(vpoAnnounce);
 
     // One result file per source.
     std::vector<std::vector<ComputedSource*>> vvGroups;

@@ -5,7 +5,7 @@
 // yet, after a Singleshot, during a Loop, with only an imported WAVE file,
 // a reopened project, after a setup load — selects the first two card inputs
 // in the "Input Channels" dock and asks for one calculation of each way of
-// running through "New" as the user does: a whole-signal job (FIR filter,
+// running through "New" as the user does: a whole-signal job (FIR filter, Decimation,
 // FFT), a single-value job (Signal Info), a multi-source job (channel
 // arithmetic) and a plug-in job (the test plug-in "Gain x2"), each dialog
 // started as it stands. Once the job's first pass is over, Singleshot, Loop
@@ -59,7 +59,7 @@
 namespace {
 using A = QVX_DialogAnswerer;
 
-enum class Job { FIR, FFT, SignalInfo, Arithmetic, PlugIn };
+enum class Job { FIR, FFT, SignalInfo, Arithmetic, PlugIn, Decimation };
 enum class State { NoData, AfterSingleshot, DuringLoop, ImportedFile, Reopened, SetupLoad };
 
 const char* pszJob(Job e)
@@ -70,6 +70,7 @@ const char* pszJob(Job e)
     case Job::SignalInfo: return "Signal Info";
     case Job::Arithmetic: return "channel arithmetic";
     case Job::PlugIn: return "plug-in";
+    case Job::Decimation: return "Decimation";
     }
     return "";
 }
@@ -300,6 +301,9 @@ void QVX_CalcAnyStateTest::vAsk()
         poEntry = qvxrow::poNewCalcEntry(m_poWindow, "Analog Calculation"), sDialog = "QVX_DlgCalcSignalCalculate";
         fnAnswer = A::actAll({A::actSetField("poComboBoxOperation", "ADD [Signal 0] + [Signal 1]"), A::actClickText("Start")});
         break;
+    case Job::Decimation:
+        poEntry = qvxrow::poNewCalcEntry(m_poWindow, "Decimation"), sDialog = "QVX_DlgCalcDecimation";
+        break;
     case Job::PlugIn:
         for (QAction* poGroup : m_poWindow->poMenuNew->actions())
             if (poGroup->menu() && poGroup->menu()->title() == "Filters")
@@ -399,8 +403,10 @@ bool QVX_CalcAnyStateTest::bValues() const
     for (QVX_FileChannel* poResult : vpoAll) {
         if (!poResult->bIsDataValid() || poResult->qwGetLen(true) <= 0)
             return false;
-        // A result in time has the length of the run it was made from.
-        if (oCase.eJob != Job::FFT && poResult->qwGetLen(true) != llSource)
+        // A result in time has the length of the run it was made from (a
+        // decimation's every second sample of it).
+        const int64_t llExpected = oCase.eJob == Job::Decimation ? (llSource - 1) / 2 + 1 : llSource;
+        if (oCase.eJob != Job::FFT && poResult->qwGetLen(true) != llExpected)
             return false;
     }
     return true;
@@ -562,7 +568,7 @@ int main(int argc, char** argv)
     std::vector<Case> voCases;
     for (State eState : {State::NoData, State::AfterSingleshot, State::DuringLoop, State::ImportedFile,
                          State::Reopened, State::SetupLoad})
-        for (Job eJob : {Job::FIR, Job::FFT, Job::SignalInfo, Job::Arithmetic, Job::PlugIn})
+        for (Job eJob : {Job::FIR, Job::FFT, Job::SignalInfo, Job::Arithmetic, Job::PlugIn, Job::Decimation})
             voCases.push_back({eJob, eState});
     // The display draws the job's first result while the job, started
     // again by the reopened project's data, writes its next one.
