@@ -402,22 +402,29 @@ void QVXECache::vRecycleLocked(QVXEBlockBase* poBlock)
     m_qwFreeBytes += qwSize;
 }
 
-QVXEBlockBase* QVXECache::poTakeFreeLocked(uint32_t dwElementType, uint32_t dwDataSize,
-                                           uint32_t dwBytesPerSample, uint32_t dwSamplesPerChannel)
+std::ptrdiff_t QVXECache::lFindFreeLocked(uint32_t dwElementType, uint32_t dwDataSize, uint32_t dwBytesPerSample,
+                                          uint32_t dwSamplesPerChannel) const
 {
     // The most recently freed first: its memory is the likeliest still in
     // the processor's caches.
-    for (size_t i = m_oFree.size(); i-- > 0;) {
-        QVXEBlockBase* poBlock = m_oFree[i];
-        if (!bSameClass(poBlock, dwElementType, dwDataSize, dwBytesPerSample, dwSamplesPerChannel))
-            continue;
-        m_oFree.erase(m_oFree.begin() + static_cast<std::ptrdiff_t>(i));
-        m_qwFreeBytes -= poBlock->dwGetDataSize();
-        poBlock->m_ePlace = QVXEBlockBase::Place::None;
-        m_oBySerial[poBlock->dwGetSerial()] = poBlock;
-        return poBlock;
-    }
-    return nullptr;
+    for (size_t i = m_oFree.size(); i-- > 0;)
+        if (bSameClass(m_oFree[i], dwElementType, dwDataSize, dwBytesPerSample, dwSamplesPerChannel))
+            return static_cast<std::ptrdiff_t>(i);
+    return -1;
+}
+
+QVXEBlockBase* QVXECache::poTakeFreeLocked(uint32_t dwElementType, uint32_t dwDataSize,
+                                           uint32_t dwBytesPerSample, uint32_t dwSamplesPerChannel)
+{
+    const std::ptrdiff_t i = lFindFreeLocked(dwElementType, dwDataSize, dwBytesPerSample, dwSamplesPerChannel);
+    if (i < 0)
+        return nullptr;
+    QVXEBlockBase* poBlock = m_oFree[static_cast<size_t>(i)];
+    m_oFree.erase(m_oFree.begin() + i);
+    m_qwFreeBytes -= poBlock->dwGetDataSize();
+    poBlock->m_ePlace = QVXEBlockBase::Place::None;
+    m_oBySerial[poBlock->dwGetSerial()] = poBlock;
+    return poBlock;
 }
 
 void QVXECache::vRenewLocked(QVXEBlockBase* poBlock, int32_t lOwnerId)
@@ -629,10 +636,7 @@ QVXEBlockBase* QVXECache::poGetFreeBlock(uint32_t dwDataSize, uint32_t dwBytesPe
 
 bool QVXECache::bFreeRawLocked(uint32_t dwDataSize, uint32_t dwBytesPerSample) const
 {
-    for (const QVXEBlockBase* poFree : m_oFree)
-        if (bSameClass(poFree, kElemRaw, dwDataSize, dwBytesPerSample, 0))
-            return true;
-    return false;
+    return lFindFreeLocked(kElemRaw, dwDataSize, dwBytesPerSample, 0) >= 0;
 }
 
 bool QVXECache::bFillFitsLocked(uint32_t dwDataSize) const

@@ -48,6 +48,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -221,6 +222,10 @@ private:
     void vDestroyLocked(QVXEBlockBase* poBlock);
     void vLetGoLocked(QVXEBlockBase* poBlock, bool bDropAllLocks);
     void vRecycleLocked(QVXEBlockBase* poBlock);
+    // The free list's index of a block of that class, the most recently
+    // freed first; -1 when none waits there.
+    std::ptrdiff_t lFindFreeLocked(uint32_t dwElementType, uint32_t dwDataSize, uint32_t dwBytesPerSample,
+                                   uint32_t dwSamplesPerChannel) const;
     QVXEBlockBase* poTakeFreeLocked(uint32_t dwElementType, uint32_t dwDataSize,
                                     uint32_t dwBytesPerSample, uint32_t dwSamplesPerChannel);
     void vRenewLocked(QVXEBlockBase* poBlock, int32_t lOwnerId);
