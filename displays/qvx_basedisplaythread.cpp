@@ -628,10 +628,7 @@ uint32_t QVX_BaseDisplayThread::doWork()
         // did so since the look above is left out of the pass (the job
         // announces its next results).
         voGroup.erase(std::remove_if(voGroup.begin(), voGroup.end(),
-                                     [](QVX_FileChannel* po) {
-                                         return po->bIsResult() && po->poGetProducingJob() && !po->bIsDataValid() &&
-                                                !poFirstAverage(po);
-                                     }),
+                                     [](QVX_FileChannel* po) { return po->bIsBeingRewritten(); }),
                       voGroup.end());
         if (voGroup.empty())
             continue;

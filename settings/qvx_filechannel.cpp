@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "settings/qvx_avfileaichannel.h"
 #include "settings/qvx_calcvalueinfo.h"
 #include "settings/qvx_file.h"
 #include "settings/qvx_settings.h"
@@ -853,4 +854,12 @@ bool QVX_FileChannel::bIsJobRangeValid(int32_t lJobId) const
 {
     QVX_MutexLocker oLock(&m_oJobRangeMutex);
     return m_mapJobRangeValid.value(lJobId, false);
+}
+
+bool QVX_FileChannel::bIsBeingRewritten()
+{
+    if (!bIsResult() || !m_poProducingJob || bIsDataValid())
+        return false;
+    QVX_AvFileAIChannel* poAv = poGetAvFileAIChannel();
+    return !(poAv && poAv->dwGetAveragesDone() > 0);
 }

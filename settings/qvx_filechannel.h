@@ -392,6 +392,10 @@ public:
     // The calculation job whose result this is; not owned.
     QVX_CalcJob* poGetProducingJob() const { return m_poProducingJob; }
     void vSetProducingJob(QVX_CalcJob* poJob) { m_poProducingJob = poJob; }
+    // A result its job has taken from its data to write it anew (an
+    // average counts from its first record): a display pass that holds
+    // its file's data lock leaves it out. Any thread.
+    bool bIsBeingRewritten();
     // The "_A" channel with the slow part of an ABA recording; not owned.
     QVX_FileChannel* poGetSlowPartChannel() const { return m_poSlowPart; }
     void vSetSlowPartChannel(QVX_FileChannel* poChannel) { m_poSlowPart = poChannel; }

@@ -424,11 +424,8 @@ uint32_t QVX_PreviewDisplayThread::readFile(QVX_File* poFile, const std::vector<
     // this pass, as one closed meanwhile is; the job announces its next
     // results, and they bring the next pass.
     QWriteLocker oLock(&poFile->roGetDataLock());
-    const bool bRewritten = std::any_of(rvoShown.begin(), rvoShown.end(), [](QVX_FileChannel* po) {
-        QVX_AvFileAIChannel* poAv = po->poGetAvFileAIChannel();
-        return po->bIsResult() && po->poGetProducingJob() && !po->bIsDataValid() &&
-               !(poAv && poAv->dwGetAveragesDone() > 0);
-    });
+    const bool bRewritten = std::any_of(rvoShown.begin(), rvoShown.end(),
+                                        [](QVX_FileChannel* po) { return po->bIsBeingRewritten(); });
     if (bRewritten || !poFile->bIsOpen())
         return kFileGoing;
     uint32_t dwErr = readFilePart(poFile, rvoShown, false, rk);
