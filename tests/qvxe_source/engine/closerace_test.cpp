@@ -57,10 +57,16 @@ struct ReaderTally {
 
 // Reads, scans and frees until the handle names no file any more; the last
 // block may be held across the close and is given back after it.
-void vRead(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE h, uint32_t dwBlockLen, unsigned uSeed, ReaderTally* poTally)
+void vRead(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE h, uint32_t dwBlockLen, unsigned uSeed, ReaderTally* poTally,
+           std::atomic<uint64_t>* pqwReads, std::atomic<int>* plReading)
 {
     std::mt19937 oRandom(uSeed);
+    struct Leave {
+        std::atomic<int>* pl;
+        ~Leave() { pl->fetch_sub(1); }
+    } oLeave{plReading};
     for (;;) {
+        pqwReads->fetch_add(1);
         const uint64_t qwPos = (oRandom() % (kLen / dwBlockLen)) * dwBlockLen;
         ST_QVXE_BLOCKREQUEST oReq = oRequest(qwPos, {0, 1});
         ST_QVXE_BLOCKRESULT oRes;
@@ -113,10 +119,15 @@ TEST_F(CloseRaceTest, HeldBlocksOutliveTheCloseAndGoBackToTheirReaders)
         ASSERT_GT(dwLen, 0u);
         std::vector<ReaderTally> oTallies(kReaders);
         std::vector<std::thread> oThreads;
+        std::atomic<uint64_t> qwReads{0};
+        std::atomic<int> lReading{kReaders};
         for (int t = 0; t < kReaders; ++t)
-            oThreads.emplace_back(vRead, m_hEngine, h, dwLen, static_cast<unsigned>(r * 31 + t), &oTallies[t]);
-        // Closes after a random number of the readers' calls.
-        for (uint32_t n = oRandom() % 2000; n > 0; --n)
+            oThreads.emplace_back(vRead, m_hEngine, h, dwLen, static_cast<unsigned>(r * 31 + t), &oTallies[t],
+                                  &qwReads, &lReading);
+        // Closes after a random number of the readers' reads (counted, not
+        // timed: on a machine with fewer cores than threads a count of
+        // yields would stretch each round to seconds).
+        for (const uint64_t qwAfter = oRandom() % 64; qwReads.load() < qwAfter && lReading.load() > 0;)
             std::this_thread::yield();
         EXPECT_EQ(QVXFile_dwCloseFile(m_hEngine, h), 0u);
         for (std::thread& roThread : oThreads)
