@@ -303,6 +303,12 @@ void QVX_CalculationControl::slDoCalculation(int lJobTypeId, std::vector<QVX_Cha
                 poJob->vSetCalcGroupId(m_lGroupCounter);
             }
         }
+        // The template only carried the dialog, which may have marked it
+        // to start: it goes before the jobs start, or it would run beside
+        // them and leave result channels of its own that nothing computes
+        // again (and that the displays then wait for).
+        m_poJobControl->bDeleteJob(poTemplate->lGetJobId());
+        poTemplate = nullptr;
         for (QVX_CalcJob *poJob : voJobs)
             poJob->bPrepareStart();
         m_poJobControl->vStartJobs();
@@ -312,8 +318,8 @@ void QVX_CalculationControl::slDoCalculation(int lJobTypeId, std::vector<QVX_Cha
             m_hashGroups.insert(m_lGroupCounter, oGroup);
         }
     }
-    // The template only carried the dialog; it never runs.
-    m_poJobControl->bDeleteJob(poTemplate->lGetJobId());
+    if (poTemplate)
+        m_poJobControl->bDeleteJob(poTemplate->lGetJobId());
 }
 
 int64_t QVX_CalculationControl::lSourcePlace(const std::vector<QVX_Channel *> &rvpoList, QVX_Channel *poSource,

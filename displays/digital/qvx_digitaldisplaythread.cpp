@@ -241,7 +241,15 @@ uint32_t QVX_DigitalDisplayThread::doWork()
             voChannels.erase(voChannels.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
+        bool bGivenUp = false;
         while (!po->bIsDataValid()) {
+            // A line its calculation left without data (a cut run) comes
+            // only with the job's next pass: waiting for it would hold this
+            // display, and every run with it, for good.
+            if (bIsGivenUpResult(po)) {
+                bGivenUp = true;
+                break;
+            }
             if (m_bAbort || bIsAbortRequested()) {
                 Q_EMIT sigWaitingForChannels(false);
                 m_bAbort = false;
@@ -250,7 +258,10 @@ uint32_t QVX_DigitalDisplayThread::doWork()
             }
             QThread::msleep(100);
         }
-        ++i;
+        if (bGivenUp)
+            voChannels.erase(voChannels.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
     }
     Q_EMIT sigWaitingForChannels(false);
     const int32_t lChannels = static_cast<int32_t>(voChannels.size());

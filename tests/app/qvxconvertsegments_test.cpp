@@ -8,8 +8,9 @@
 // must carry the input's segment list (starts, lengths, trigger times) and
 // its stored values, and the lines' file one timestamp record per segment.
 // A second row converts a plain Singleshot recording with "Add to displays"
-// ticked: a digital display draws the bus's lines, and Singleshot and Loop
-// are enabled again once the job is done. Two rows start from the window's
+// ticked: one job converts (not also the copy that carried the dialog), a
+// digital display draws the bus's lines, and Singleshot and Loop are
+// enabled again once the job is done, and again after the next Singleshot. Two rows start from the window's
 // "New" menu as the user does, each dialog answered by ticking sources in
 // it: "Convert to digital" of the first 16-bit input gives one line per bit
 // whose bit k is bit k of the input's raw codes; "Concatenate analog
@@ -32,6 +33,7 @@
 #include "tests/guisupport/qvxfilesamples.h"
 #include "tests/guisupport/qvxprogramrow.h"
 #include "calculation/jobs/qvx_jobconcatenatesignals.h"
+#include "calculation/qvx_calcjob.h"
 #include "calculation/qvx_jobcontrol.h"
 
 #include <QAction>
@@ -178,6 +180,27 @@ bool bBusDrawn(QVX_MainWindow* poWindow, const QVX_DigitalBus* poBus)
 
 bool g_bShownChecked = false;
 
+// The jobs of "Convert to digital" in the job list, and the buses it made.
+int lConvertJobs()
+{
+    int l = 0;
+    for (QVX_Job* poJob : QVX_JobControl::poGetInstance()->voGetJobs())
+        if (auto* poCalc = qobject_cast<QVX_CalcJob*>(poJob); poCalc && poCalc->lGetJobType() == kConvertType)
+            ++l;
+    return l;
+}
+
+int lConvertBuses()
+{
+    QVX_Settings* poSettings = QVX_Settings::poGetInstance();
+    int l = 0;
+    for (int32_t i = 0; i < poSettings->lGetChannelCount(); ++i)
+        if (QVX_Channel* poChannel = poSettings->poGetChannel(uint32_t(i));
+            poChannel && poChannel->poToDigitalBus() && poChannel->sGetName().startsWith(QLatin1String("CONV")))
+            ++l;
+    return l;
+}
+
 void vRunToDisplays(QVX_MainWindow* poWindow)
 {
     poWindow->poActToggleTriggerEnable->setChecked(true);
@@ -200,6 +223,11 @@ void vRunToDisplays(QVX_MainWindow* poWindow)
                     poControl->slDoCalculation(kConvertType, {poFirstInput()});
                     vCheck(oAnswer.bAnswered(), "the conversion dialog: " + oAnswer.sGetFailure());
                 }
+                // One job for one request: the job that only carried the
+                // dialog must not run beside it (it made a bus of its own
+                // whose lines nothing computed again, and the display
+                // waiting for them held every later run).
+                vCheck(lConvertJobs() == 1, QString("%1 conversion jobs for one request").arg(lConvertJobs()));
                 vPoll(
                     poWindow,
                     [poWindow] {
@@ -208,8 +236,26 @@ void vRunToDisplays(QVX_MainWindow* poWindow)
                                poWindow->poActLoop->isEnabled();
                     },
                     [poWindow] {
-                        g_bShownChecked = true;
-                        poWindow->close();
+                        // The next run converts again, and the run commands
+                        // come back after it too.
+                        qvxrow::vSingleshot(poWindow, [poWindow] {
+                            vPoll(
+                                poWindow,
+                                [poWindow] {
+                                    QVX_DigitalBus* poBus = poValidBus();
+                                    return poBus && bBusDrawn(poWindow, poBus) &&
+                                           poWindow->poActStartSingle->isEnabled() && poWindow->poActLoop->isEnabled();
+                                },
+                                [poWindow] {
+                                    g_bShownChecked = true;
+                                    vCheck(lConvertBuses() == 1 && lConvertJobs() == 1,
+                                           QString("%1 converted buses and %2 conversion jobs after the next run")
+                                               .arg(lConvertBuses())
+                                               .arg(lConvertJobs()));
+                                    poWindow->close();
+                                },
+                                "after the next Singleshot the bus was not drawn with Singleshot and Loop enabled");
+                        });
                     },
                     "the converted bus was not drawn in a digital display with Singleshot and Loop enabled again");
             });
