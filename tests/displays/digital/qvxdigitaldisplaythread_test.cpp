@@ -8,9 +8,13 @@
 #include <QDir>
 #include <QtTest>
 
+#include <QElapsedTimer>
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "interface/qvx_dataaccessinterface.h"
@@ -117,6 +121,7 @@ private Q_SLOTS:
     void fixedSegmentsFromALaterSegment();
     void gatesAndListedSegments();
     void abortWhileWaiting();
+    void lineGivenUpWhileWaiting();
 
 private:
     // Writes the lines into a new native file; returns its block length.
@@ -566,6 +571,53 @@ void QvxDigitalDisplayThreadTest::abortWhileWaiting()
     QVERIFY(!bData);
     QCOMPARE(lbWaiting, (QList<bool>{true, false}));
     QVERIFY(!oThread.m_bAbort);
+}
+
+// A calculation's line the pass waits for, which the calculation then
+// leaves without data (a cut run): the pass goes on without it instead of
+// waiting for good, and the valid line beside it is drawn.
+void QvxDigitalDisplayThreadTest::lineGivenUpWhileWaiting()
+{
+    QVERIFY(llWriteFile("givenup.qvxdat", {Bits(100, 0), Bits(100, 1)}) > 0);
+    QVX_DataRequestSettings oRequest;
+    QVX_FileDIChannel* poKept = poLine(1, 0, 100);
+    QVX_FileDIChannel* poCut = poLine(2, 1, 100);
+    poCut->vSetResult(true);
+    // Only whether a job produces the line is looked at.
+    poCut->vSetProducingJob(reinterpret_cast<QVX_CalcJob*>(poCut));
+    poCut->vSetDataValid(false, false);
+    poCut->vSetDataExpected(true);
+    oRequest.lAddChannel(poKept, false, true);
+    oRequest.lAddChannel(poCut, false, true);
+    TestThread oThread(&oRequest, m_hEngine, 100);
+    QList<int32_t> llDrawn;
+    connect(&oThread, &QVX_BaseDisplayThread::sigSetData, [&](int32_t, std::vector<QVX_DisplayData*>* pvo) {
+        for (const QVX_DisplayData* po : *pvo)
+            if (po->getNrOfPoints() > 0)
+                llDrawn << int32_t(po->getChannelId());
+    });
+    std::atomic<bool> bEnded{false};
+    uint32_t dwResult = ~0u;
+    std::thread oPass([&] {
+        dwResult = oThread.dwPass();
+        bEnded = true;
+    });
+    QTest::qWait(300);
+    const bool bWaited = !bEnded;
+    poCut->vSetDataExpected(false);
+    QElapsedTimer oClock;
+    oClock.start();
+    while (!bEnded && oClock.elapsed() < 5000)
+        QTest::qWait(20);
+    if (!bEnded) {
+        oThread.m_bAbort = true;
+        oPass.join();
+        QFAIL("the pass still waits for a line its calculation gave up");
+    }
+    oPass.join();
+    QVERIFY2(bWaited, "the pass did not wait for the line still expected");
+    QCOMPARE(dwResult, 0u);
+    QCOMPARE(llDrawn, QList<int32_t>{1});
 }
 
 QTEST_GUILESS_MAIN(QvxDigitalDisplayThreadTest)
