@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QTimer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolBar>
@@ -32,6 +33,8 @@
 
 namespace {
 constexpr uint kModuleDisplays = 0x22000001;
+// How long a pass waits for its channels before its bar shows it waiting.
+constexpr int kBusyBarDelayMs = 300;
 }
 
 QVX_BaseDisplay::QVX_BaseDisplay(QWidget *poParent, Qt::WindowFlags oFlags)
@@ -430,8 +433,43 @@ void QVX_BaseDisplay::slSetProgress(double dProgress)
 
 void QVX_BaseDisplay::slSetProgressBarBusy(bool bBusy)
 {
-    if (poProgressBar)
-        poProgressBar->setMaximum(bBusy ? 0 : 100);
+    if (!poProgressBar)
+        return;
+    // Every pass announces its look at the channels, most of them waiting
+    // for nothing: the bar turns busy only for a wait that lasts, so that a
+    // pass neither repaints it twice nor starts its style's animation.
+    const int32_t lTurn = ++m_lBusyBarTurn;
+    if (bBusy) {
+        QTimer::singleShot(kBusyBarDelayMs, this, [this, lTurn] {
+            if (lTurn == m_lBusyBarTurn && poProgressBar)
+                poProgressBar->setMaximum(0);
+        });
+        return;
+    }
+    if (poProgressBar->maximum() != 0)
+        return;
+    poProgressBar->setMaximum(100);
+    if (!poProgressBar->isVisible()) {
+        poProgressBar->reset();
+        return;
+    }
+    // The style animates a busy bar and stops only once it has painted the
+    // bar at its end: a bar reset straight from busy would go on repainting
+    // for good, a few percent of a core at rest. The end is shown a moment.
+    poProgressBar->setValue(poProgressBar->maximum());
+    m_bBusyBarEnding = true;
+    QTimer::singleShot(kBusyBarDelayMs, this, [this] {
+        m_bBusyBarEnding = false;
+        if (poProgressBar && poProgressBar->maximum() != 0)
+            poProgressBar->reset();
+    });
+}
+
+void QVX_BaseDisplay::slResetProgressBar()
+{
+    // A bar showing the end of a wait is reset once that has been painted.
+    if (poProgressBar && !m_bBusyBarEnding)
+        poProgressBar->reset();
 }
 
 void QVX_BaseDisplay::slErrorOccurred(uint dwErrorCode)

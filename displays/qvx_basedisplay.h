@@ -283,6 +283,8 @@ protected Q_SLOTS:
     // Percent of the running pass (display thread).
     void slSetProgress(double dProgress);
     void slSetProgressBarBusy(bool bBusy);
+    // The pass has ended: the bar shows no progress.
+    void slResetProgressBar();
     virtual void slErrorOccurred(uint dwErrorCode);
     virtual void slChSelected(QVX_Channel *poChannel);
     virtual void slRemoveChannelsInternal(std::vector<QVX_Channel *> *pvpoChannels);
@@ -382,6 +384,10 @@ protected:
     QVX_CalculationData *poCalcData = nullptr;
     QVX_DisplaySettings oDisplaySettings;
     QElapsedTimer oProgressTimer;
+    // The waiting bar's turn: a wait shows it only once it has lasted a
+    // moment (most passes wait for nothing).
+    int32_t m_lBusyBarTurn = 0;
+    bool m_bBusyBarEnding = false;
     QScrollBar *poScrollBarX = nullptr;
     QScrollBar *poScrollBarY = nullptr;
     QScrollBar *poScrollBarCh = nullptr;

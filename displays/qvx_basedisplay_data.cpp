@@ -457,7 +457,7 @@ void QVX_BaseDisplay::connectParts()
     }
     if (poThread) {
         connect(poThread, &QVX_BaseDisplayThread::sigSetProgress, this, &QVX_BaseDisplay::slSetProgress);
-        connect(poThread, &QVX_BaseDisplayThread::sigResetProgressBar, poProgressBar, &QProgressBar::reset);
+        connect(poThread, &QVX_BaseDisplayThread::sigResetProgressBar, this, &QVX_BaseDisplay::slResetProgressBar);
         connect(poThread, &QVX_BaseDisplayThread::sigWaitingForChannels, this, &QVX_BaseDisplay::slSetProgressBarBusy);
     }
     if (s) {

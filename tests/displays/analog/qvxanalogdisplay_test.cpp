@@ -78,6 +78,7 @@ private Q_SLOTS:
     void frameTitleAndRelay_data();
     void frameTitleAndRelay();
     void progressDelay();
+    void waitingBarAtRest();
     void resizeMarksOnlyTheWindow();
     void acceptRules_data();
     void acceptRules();
@@ -296,6 +297,53 @@ void QvxAnalogDisplayTest::progressDelay()
         return poBar->format();
     };
     QTRY_COMPARE_WITH_TIMEOUT(sAfterReport(), QString("0.500%"), 10000);
+}
+
+// The bar's "waiting for channels" look: a pass that waits for nothing
+// leaves the bar as it is; a wait that lasts shows it busy; once the wait
+// has ended the style no longer animates the bar (its animation kept
+// repainting a display at rest).
+void QvxAnalogDisplayTest::waitingBarAtRest()
+{
+    QVX_AnalogDisplay oDisplay(0, nullptr, nullptr);
+    oDisplay.setAttribute(Qt::WA_DeleteOnClose, false);
+    oDisplay.resize(400, 300);
+    oDisplay.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oDisplay));
+    QProgressBar* poBar = oDisplay.poGetProgressBar();
+    QVERIFY(poBar->isVisible());
+    struct Updates : QObject {
+        int n = 0;
+        bool eventFilter(QObject*, QEvent* poEvent) override
+        {
+            n += poEvent->type() == QEvent::StyleAnimationUpdate ? 1 : 0;
+            return false;
+        }
+    } oUpdates;
+    poBar->installEventFilter(&oUpdates);
+    auto vBusy = [&](bool b) { QMetaObject::invokeMethod(&oDisplay, "slSetProgressBarBusy", Q_ARG(bool, b)); };
+    auto vReset = [&] { QMetaObject::invokeMethod(&oDisplay, "slResetProgressBar"); };
+
+    // A look that waits for nothing.
+    vBusy(true);
+    vBusy(false);
+    vReset();
+    QTest::qWait(600);
+    QCOMPARE(poBar->maximum(), 100);
+    QCOMPARE(oUpdates.n, 0);
+
+    // A wait that lasts.
+    vBusy(true);
+    QTRY_COMPARE_WITH_TIMEOUT(poBar->maximum(), 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(oUpdates.n > 0, 5000);
+    vBusy(false);
+    vReset();
+    QCOMPARE(poBar->maximum(), 100);
+    QTRY_COMPARE_WITH_TIMEOUT(poBar->value(), poBar->minimum() - 1, 5000);
+    QTest::qWait(100);
+    oUpdates.n = 0;
+    QTest::qWait(600);
+    QCOMPARE(oUpdates.n, 0);
 }
 
 void QvxAnalogDisplayTest::acceptRules_data()
