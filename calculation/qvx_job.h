@@ -103,9 +103,9 @@ public:
     // taking the pass as the current one. Any thread.
     void vNoteRearm() { ++m_qwRearms; }
     bool bRearmedDuringRun() const { return m_qwRearms.load() != m_qwRunRearms.load(); }
-    // The last execution failed: the job thread ended, and the job runs
+    // The last execution failed and its thread has ended: the job runs
     // only when it is started again; till then it holds no run back.
-    bool bHasFailed() const { return m_bFailed; }
+    bool bHasFailed() const { return m_bFailed && !bIsRunning(); }
     void vSetFailed(bool bSet) { m_bFailed = bSet; }
     bool bGetSaved() const { return m_bSaved; }
     void vSetSaved(bool bSet) { m_bSaved = bSet; }

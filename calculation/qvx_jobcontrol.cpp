@@ -277,7 +277,7 @@ void QVX_JobControl::vSetAllRegisteredJobsReady(bool bState)
             }
             // A job ended by an error waits to be started again; a run
             // does not wait for it.
-            const bool bIdle = poJob && !poJob->bIsRunning() && poJob->bHasFailed();
+            const bool bIdle = poJob && poJob->bHasFailed();
             if (!poJob || (!poJob->bGetRemoveRequest() && !bIdle && (poJob->bIsLoopMode() || !poJob->bIsComplete())))
                 it.value() = bState;
         }
@@ -555,7 +555,7 @@ void QVX_JobControl::vRearmLoopJobs()
             continue;
         poCalc->vNotifyResultChannels();
         // One ended by an error waits to be started again.
-        if (!poCalc->bIsLoopMode() || (!poCalc->bIsRunning() && poCalc->bHasFailed()))
+        if (!poCalc->bIsLoopMode() || poCalc->bHasFailed())
             continue;
         vClearFlagsRecursive(poCalc, voSeen);
         vSetRegisteredJobReady(poCalc->lGetJobId(), false);
