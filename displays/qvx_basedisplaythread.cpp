@@ -352,6 +352,21 @@ bool QVX_BaseDisplayThread::bIsDataFinal(const QVX_FileChannel* poChannel)
     return !bIsGivenUpResult(poChannel);
 }
 
+QVX_BaseDisplayThread::DataWait QVX_BaseDisplayThread::eAwaitData(const QVX_FileChannel* poChannel)
+{
+    while (!poChannel->bIsDataValid()) {
+        if (bIsGivenUpResult(poChannel))
+            return DataWait::GivenUp;
+        if (m_bAbort || bIsAbortRequested()) {
+            Q_EMIT sigWaitingForChannels(false);
+            m_bAbort = false;
+            return DataWait::Cancelled;
+        }
+        QThread::msleep(100);
+    }
+    return DataWait::Valid;
+}
+
 bool QVX_BaseDisplayThread::bIsGivenUpResult(const QVX_FileChannel* poChannel)
 {
     if (!poChannel->bIsResult() || !poChannel->poGetProducingJob())
@@ -535,26 +550,11 @@ uint32_t QVX_BaseDisplayThread::doWork()
     for (size_t i = 0; i < voChannels.size();) {
         Q_EMIT sigWaitingForChannels(true);
         QVX_FileChannel* po = voChannels[i];
-        const bool bFinal = bIsDataFinal(po);
-        if (bFinal) {
-            bool bGivenUp = false;
-            while (!po->bIsDataValid()) {
-                // A result its calculation gave up (it had no data to work
-                // on) comes only with the job's next pass, which announces
-                // it anew; waiting for it here would hold this display, and
-                // every run with it, for good.
-                if (bIsGivenUpResult(po)) {
-                    bGivenUp = true;
-                    break;
-                }
-                if (m_bAbort || bIsAbortRequested()) {
-                    Q_EMIT sigWaitingForChannels(false);
-                    m_bAbort = false;
-                    return kErrUserCancel;
-                }
-                QThread::msleep(100);
-            }
-            if (bGivenUp)
+        if (bIsDataFinal(po)) {
+            const DataWait eWait = eAwaitData(po);
+            if (eWait == DataWait::Cancelled)
+                return kErrUserCancel;
+            if (eWait == DataWait::GivenUp)
                 voChannels.erase(voChannels.begin() + static_cast<std::ptrdiff_t>(i));
             else
                 ++i;

@@ -211,6 +211,13 @@ protected:
     // fill (no data for its last pass), or an average whose records are
     // still being collected by later runs. Any thread.
     static bool bIsGivenUpResult(const QVX_FileChannel* poChannel);
+    // Worker thread: waits until the channel's data are valid. GivenUp: a
+    // result its calculation gave up meanwhile (it comes only with the
+    // job's next pass; waiting for it would hold this display, and every
+    // run with it, for good). Cancelled: the pass was aborted; the wait's
+    // announcement is ended and the abort taken.
+    enum class DataWait { Valid, GivenUp, Cancelled };
+    DataWait eAwaitData(const QVX_FileChannel* poChannel);
     // An averaged channel that has its first average written.
     static QVX_FileChannel* poFirstAverage(QVX_FileChannel* poChannel);
     // Trigger time N of a channel (bFull: the full-area form of the offset).

@@ -241,24 +241,12 @@ uint32_t QVX_DigitalDisplayThread::doWork()
             voChannels.erase(voChannels.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
-        bool bGivenUp = false;
-        while (!po->bIsDataValid()) {
-            // A line its calculation left without data (a cut run) comes
-            // only with the job's next pass: waiting for it would hold this
-            // display, and every run with it, for good.
-            if (bIsGivenUpResult(po)) {
-                bGivenUp = true;
-                break;
-            }
-            if (m_bAbort || bIsAbortRequested()) {
-                Q_EMIT sigWaitingForChannels(false);
-                m_bAbort = false;
-                m_poRequest->lRemoveHiddenBusLines();
-                return kErrUserCancel;
-            }
-            QThread::msleep(100);
+        const DataWait eWait = eAwaitData(po);
+        if (eWait == DataWait::Cancelled) {
+            m_poRequest->lRemoveHiddenBusLines();
+            return kErrUserCancel;
         }
-        if (bGivenUp)
+        if (eWait == DataWait::GivenUp)
             voChannels.erase(voChannels.begin() + static_cast<std::ptrdiff_t>(i));
         else
             ++i;
