@@ -314,7 +314,9 @@ uint32_t QVXFile_dwGenerateData(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile, con
 // ends its handle and removes its data files from disk (the pure binary and
 // WAVE formats every per-channel file and the header file, and every other
 // file of its set the open created); a set the open was to replace comes
-// back. Returns the removal's result. 0x3000A for a handle that is not open.
+// back. Only regular files the open created are removed: a device node, a
+// symbolic link, a folder or a file written in place stays. Returns the
+// removal's result. 0x3000A for a handle that is not open.
 uint32_t QVXFile_dwDeleteFile(QVXE_HANDLE hEngine, QVXE_FILE_HANDLE hFile);
 // State 11. Gives back every lock still held on the sorted blocks that
 // QVXFile_dwReadBlock handed out for the file (their arrays are invalid

@@ -27,7 +27,9 @@
 #include <mutex>
 #include <new>
 #include <exception>
+#include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "qvxe_errortext.h"
@@ -60,6 +62,75 @@ uint32_t dwToMultibyte(const wchar_t* pwszPath, std::string& rsOut)
     if (wcstombs(&rsOut[0], pwszPath, nLen + 1) != nLen)
         return QVXE_ERR_CHAR_CONVERSION;
     rsOut.resize(nLen);
+    return QVXE_ERR_NONE;
+}
+
+// The files an open of this process created, by device and inode. A
+// clean-up after a failure removes only these: a path the user named may
+// be a device node, a link or a file that was there before, and none of
+// them is the engine's to remove. (A file made once stays on the list when
+// a writer of this process opens it again: a set reopens its own files.)
+class MadeFiles
+{
+public:
+    static MadeFiles& roGet()
+    {
+        static MadeFiles oFiles;
+        return oFiles;
+    }
+    void vAdd(int lFd)
+    {
+        struct stat oStat{};
+        if (fstat(lFd, &oStat) != 0 || !S_ISREG(oStat.st_mode))
+            return;
+        std::lock_guard<std::mutex> oGuard(m_oMutex);
+        m_oIds.emplace(oStat.st_dev, oStat.st_ino);
+    }
+    void vForget(const struct stat& roStat)
+    {
+        std::lock_guard<std::mutex> oGuard(m_oMutex);
+        m_oIds.erase({roStat.st_dev, roStat.st_ino});
+    }
+    bool bMade(const struct stat& roStat)
+    {
+        std::lock_guard<std::mutex> oGuard(m_oMutex);
+        return m_oIds.count({roStat.st_dev, roStat.st_ino}) != 0;
+    }
+
+private:
+    std::mutex m_oMutex;
+    std::set<std::pair<dev_t, ino_t>> m_oIds;
+};
+
+// Removes the path when it names a regular file itself (not through a
+// link) and, with bMadeOnly, one that this process created.
+uint32_t dwDeleteRegular(const wchar_t* pwszPath, bool bMadeOnly)
+{
+    if (!pwszPath)
+        return QVXE_ERR_INVALID_FILE_HANDLE;
+    std::string sPath;
+    uint32_t dwRes = dwToMultibyte(pwszPath, sPath);
+    if (dwRes != QVXE_ERR_NONE)
+        return dwRes;
+    struct stat oStat{};
+    if (lstat(sPath.c_str(), &oStat) != 0)
+        return errno == ENOENT ? QVXE_ERR_FILE_NOT_FOUND : QVXE_ERR_FILE_GENERAL;
+    if (!S_ISREG(oStat.st_mode) || (bMadeOnly && !MadeFiles::roGet().bMade(oStat)))
+        return QVXE_ERR_FILE_GENERAL;
+    if (unlink(sPath.c_str()) != 0)
+    {
+        switch (errno)
+        {
+        case EACCES:
+        case EROFS:
+            return QVXE_ERR_WRITE_PROTECTED;
+        case ENOENT:
+            return QVXE_ERR_FILE_NOT_FOUND;
+        default:
+            return QVXE_ERR_FILE_GENERAL;
+        }
+    }
+    MadeFiles::roGet().vForget(oStat);
     return QVXE_ERR_NONE;
 }
 
@@ -267,14 +338,45 @@ uint32_t dwFileOpen(const wchar_t* pwszPath, uint32_t dwFlags, uint64_t* pqwHand
         lOFlags |= (dwFlags & QVXE_FOPEN_READ) ? O_RDWR : O_WRONLY;
     else
         lOFlags |= O_RDONLY;
-    if (dwFlags & QVXE_FOPEN_CREATE)
-        lOFlags |= O_CREAT | (bWrite ? O_TRUNC : 0);
-    else if (dwFlags & QVXE_FOPEN_NEW)
-        lOFlags |= O_CREAT | O_EXCL;
     if (dwFlags & QVXE_FOPEN_DIRECT)
         lOFlags |= O_DIRECT;
+    const bool bCreate = (dwFlags & QVXE_FOPEN_CREATE) != 0;
+    const bool bNew = !bCreate && (dwFlags & QVXE_FOPEN_NEW) != 0;
 
-    int lFd = open(sPath.c_str(), lOFlags, 0666);
+    // A create tries a new file first, so that the open knows whether it
+    // made the file (see MadeFiles); only then does it take an existing one.
+    bool bMade = false;
+    int lFd = -1;
+    for (int lTry = 0; lFd < 0 && lTry < 8; ++lTry)
+    {
+        if (bCreate || bNew)
+        {
+            lFd = open(sPath.c_str(), lOFlags | O_CREAT | O_EXCL, 0666);
+            bMade = lFd >= 0;
+            if (lFd >= 0 || errno != EEXIST || bNew)
+                break;
+        }
+        lFd = open(sPath.c_str(), lOFlags | (bCreate && bWrite ? O_TRUNC : 0));
+        // A character device (the null device) takes no direct I/O but
+        // takes the data as it comes.
+        struct stat oStat{};
+        if (lFd < 0 && errno == EINVAL && (lOFlags & O_DIRECT) && stat(sPath.c_str(), &oStat) == 0 &&
+            S_ISCHR(oStat.st_mode))
+        {
+            lOFlags &= ~O_DIRECT;
+            continue;
+        }
+        if (lFd >= 0 || errno != ENOENT || !bCreate)
+            break;
+        // A dangling link is written through, as a plain create always did:
+        // its target is made (the link stays what the path names).
+        if (lstat(sPath.c_str(), &oStat) == 0 && S_ISLNK(oStat.st_mode))
+        {
+            lFd = open(sPath.c_str(), lOFlags | O_CREAT | (bWrite ? O_TRUNC : 0), 0666);
+            break;
+        }
+        // Otherwise removed between the two opens: try the new file again.
+    }
     if (lFd < 0)
     {
         switch (errno)
@@ -303,6 +405,8 @@ uint32_t dwFileOpen(const wchar_t* pwszPath, uint32_t dwFlags, uint64_t* pqwHand
             return QVXE_ERR_INVALID_FILE_HANDLE;
         lFd = lMoved;
     }
+    if (bMade && bWrite)
+        MadeFiles::roGet().vAdd(lFd);
     *pqwHandle = static_cast<uint64_t>(lFd);
     return QVXE_ERR_NONE;
 }
@@ -396,7 +500,17 @@ uint32_t dwFileFlush(uint64_t qwHandle)
     // Only this file's data: a machine-wide sync would stall every other
     // writer and could not tell whether this file reached the disk.
     if (fdatasync(lFd) != 0)
-        return errno == ENOSPC ? QVXE_ERR_DISK_FULL : QVXE_ERR_FILE_GENERAL;
+    {
+        if (errno == ENOSPC)
+            return QVXE_ERR_DISK_FULL;
+        // A character device (the null device) has nothing to sync: what
+        // it took is taken. (A pipe's data is not, and stays a failure.)
+        struct stat oStat{};
+        const int lErr = errno;
+        if ((lErr == EINVAL || lErr == EROFS) && fstat(lFd, &oStat) == 0 && S_ISCHR(oStat.st_mode))
+            return QVXE_ERR_NONE;
+        return QVXE_ERR_FILE_GENERAL;
+    }
     return QVXE_ERR_NONE;
 }
 
@@ -435,27 +549,12 @@ bool bFileStartWriteback(uint64_t qwHandle, uint64_t qwOffset, uint64_t qwLen)
 
 uint32_t dwFileDelete(const wchar_t* pwszPath)
 {
-    if (!pwszPath)
-        return QVXE_ERR_INVALID_FILE_HANDLE;
-    std::string sPath;
-    uint32_t dwRes = dwToMultibyte(pwszPath, sPath);
-    if (dwRes != QVXE_ERR_NONE)
-        return dwRes;
-    // unlink, not remove: a path naming an empty folder must not delete it.
-    if (unlink(sPath.c_str()) != 0)
-    {
-        switch (errno)
-        {
-        case EACCES:
-        case EROFS:
-            return QVXE_ERR_WRITE_PROTECTED;
-        case ENOENT:
-            return QVXE_ERR_FILE_NOT_FOUND;
-        default:
-            return QVXE_ERR_FILE_GENERAL;
-        }
-    }
-    return QVXE_ERR_NONE;
+    return dwDeleteRegular(pwszPath, true);
+}
+
+uint32_t dwFileDeleteReplaced(const wchar_t* pwszPath)
+{
+    return dwDeleteRegular(pwszPath, false);
 }
 
 uint32_t dwFileRename(const wchar_t* pwszFrom, const wchar_t* pwszTo)
@@ -883,5 +982,9 @@ uint32_t dwFileTruncate(uint64_t qwHandle, uint64_t qwSize)
     do
         lRes = ftruncate(lFd, static_cast<off_t>(qwSize));
     while (lRes != 0 && errno == EINTR);
+    // Only a regular file has a length to cut; a device keeps what it took.
+    struct stat oStat{};
+    if (lRes != 0 && errno == EINVAL && fstat(lFd, &oStat) == 0 && S_ISCHR(oStat.st_mode))
+        return QVXE_ERR_NONE;
     return lRes == 0 ? QVXE_ERR_NONE : QVXE_ERR_FILE_GENERAL;
 }

@@ -100,8 +100,9 @@ uint32_t dwFileRead(uint64_t qwHandle, void* pvBuf, uint64_t qwCount, int64_t* p
 uint32_t dwFileWrite(uint64_t qwHandle, const void* pvData, uint64_t qwCount,
                      int64_t* pllWritten);
 
-// Flushes this file's data to the device (fdatasync). Failures: 0x30012
-// disk full, 0x3000d other.
+// Flushes this file's data to the device (fdatasync). A character device
+// that has nothing to sync succeeds. Failures: 0x30012 disk full,
+// 0x3000d other.
 uint32_t dwFileFlush(uint64_t qwHandle);
 
 // Takes (bLock) or gives back the exclusive advisory lock of the whole
@@ -119,9 +120,19 @@ uint32_t dwFileLock(uint64_t qwHandle, bool bLock);
 // empty: nothing is due to be flushed for it.
 bool bFileStartWriteback(uint64_t qwHandle, uint64_t qwOffset, uint64_t qwLen);
 
-// Removes the file. 0x30003 no access or read-only medium, 0x30001 missing,
-// 0x3000d other, 0x3000a null path, 0x3001a unconvertible path.
+// Removes a file that an open of this process created (a create or new
+// open that found no file there) and that the path names itself: never a
+// device node, a symbolic link or its target, a folder, or a file that was
+// there before (0x3000d). The clean-up of a failed or given-up output uses
+// it, so a failure removes only what the run made. 0x30003 no access or
+// read-only medium, 0x30001 missing, 0x3000a null path, 0x3001a
+// unconvertible path.
 uint32_t dwFileDelete(const wchar_t* pwszPath);
+
+// Removes a regular file (named by the path itself, not through a link)
+// whoever made it: the hidden copy a replace kept of the file it replaced,
+// once the new file is whole. Codes as dwFileDelete.
+uint32_t dwFileDeleteReplaced(const wchar_t* pwszPath);
 
 // Renames a file within its file system, replacing a file at the new path
 // (rename). 0x30003 no access, 0x30001 missing, 0x3000d other, 0x3000a
@@ -236,6 +247,7 @@ uint32_t dwFileReserve(uint64_t qwHandle, uint64_t qwOffset, uint64_t qwLen);
 // while a small file is not given much more room than it takes.
 uint64_t qwReserveAheadEnd(uint64_t qwEnd);
 
-// Sets the file's size to qwSize bytes (cuts or extends with zeros).
-// 0x3000d on failure.
+// Sets the file's size to qwSize bytes (cuts or extends with zeros); a
+// character device has no size and succeeds unchanged. 0x3000d on
+// failure.
 uint32_t dwFileTruncate(uint64_t qwHandle, uint64_t qwSize);

@@ -144,7 +144,7 @@ void QVXEReplaceJournal::vCommit(const std::vector<std::wstring>& roGivenUp)
     for (const auto& roKept : m_oKept) {
         if (std::binary_search(oNow.begin(), oNow.end(), roKept.first) ||
             std::find(roGivenUp.begin(), roGivenUp.end(), roKept.first) != roGivenUp.end())
-            dwFileDelete((m_wsFolder + roKept.second).c_str());
+            dwFileDeleteReplaced((m_wsFolder + roKept.second).c_str());
         else
             oUnused.push_back(roKept);
     }

@@ -6,9 +6,13 @@
 // over a good set of an earlier conversion. Whatever fails, the folder ends
 // as it was, byte for byte: the input, an older output and its side files;
 // nothing the run created stays behind. An output named through a symbolic
-// link is refused and the link's target stays untouched.
+// link is refused and the link's target stays untouched. A device output
+// is written to and never removed.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -359,5 +363,109 @@ INSTANTIATE_TEST_SUITE_P(
                       SLinkRow{"output_is_a_dangling_link", "wave", "out.wav", "out.wav", false, false},
                       SLinkRow{"header_is_a_link", "bin", "out.bin", "out_binheader.txt", true, true}),
     [](const ::testing::TestParamInfo<SLinkRow>& o) { return std::string(o.param.pszName); });
+
+}  // namespace
+
+namespace {
+
+// An output that is a character device: the converter writes to it (a
+// conversion to the null device is a common way to time one), and a
+// failure never removes it. A node in the folder needs root to be made;
+// a link to the system's own device is the same output for everyone else
+// (and a failed clean-up would remove the link, never the device).
+enum class EDevice { FullNode, NullNode, LinkToFull, LinkToNull };
+
+struct SDeviceRow {
+  SFormat oFormat;
+  EDevice eDevice;
+};
+
+const char* pszDevice(EDevice e) {
+  switch (e) {
+    case EDevice::FullNode: return "full_node";
+    case EDevice::NullNode: return "null_node";
+    case EDevice::LinkToFull: return "link_to_full";
+    case EDevice::LinkToNull: return "link_to_null";
+  }
+  return "?";
+}
+
+std::string sDeviceRowName(const SDeviceRow& o) { return std::string(o.oFormat.pszFormat) + "_" + pszDevice(o.eDevice); }
+
+void PrintTo(const SDeviceRow& o, std::ostream* po) { *po << sDeviceRowName(o); }
+
+std::vector<SDeviceRow> oDeviceRows() {
+  std::vector<SDeviceRow> o;
+  for (const SFormat& roFormat : kFormats)
+    for (EDevice e : {EDevice::FullNode, EDevice::NullNode, EDevice::LinkToFull, EDevice::LinkToNull})
+      o.push_back(SDeviceRow{roFormat, e});
+  return o;
+}
+
+class ConvDeviceOutput : public ::testing::TestWithParam<SDeviceRow> {};
+
+TEST_P(ConvDeviceOutput, DeviceStaysAndNullTakesTheData) {
+  const SDeviceRow& roRow = GetParam();
+  setenv("QVX_KRVM_LIBRARY", "none", 1);
+  setenv("HOME", QVX_TEST_TMPDIR, 1);
+  const fs::path oBase = fs::path(QVX_TEST_TMPDIR) / "convfail_device" / sDeviceRowName(roRow);
+  fs::remove_all(oBase);
+  const fs::path oDir = oBase / "out";
+  fs::create_directories(oDir);
+  std::string sText;
+  for (int i = 0; i < 20000; ++i) sText += std::to_string(i % 200 - 100) + "\n";
+  std::ofstream(oBase / "in.txt") << sText;
+
+  const bool bFull = roRow.eDevice == EDevice::FullNode || roRow.eDevice == EDevice::LinkToFull;
+  const bool bLink = roRow.eDevice == EDevice::LinkToFull || roRow.eDevice == EDevice::LinkToNull;
+  const fs::path oOut = oDir / "dev";
+  const dev_t qwDevice = makedev(1, bFull ? 7 : 3);
+  if (bLink) {
+    fs::create_symlink(bFull ? "/dev/full" : "/dev/null", oOut);
+  } else if (mknod(oOut.c_str(), S_IFCHR | 0666, qwDevice) != 0) {
+    GTEST_SKIP() << "making a device node needs root";
+  }
+  // Names only: a device's contents have no end.
+  auto sFolder = [&oDir] {
+    std::string s;
+    std::vector<std::string> vs;
+    for (const fs::directory_entry& roEntry : fs::directory_iterator(oDir)) vs.push_back(roEntry.path().filename());
+    std::sort(vs.begin(), vs.end());
+    for (const std::string& sName : vs) s += sName + " ";
+    return s;
+  };
+  const std::string sBefore = sFolder();
+
+  const SRunResult oRun = oRunConverter(
+      {"-q", "-w", "-i", (oBase / "in.txt").string(), "-f", roRow.oFormat.pszFormat, "-o", oOut.string()});
+  EXPECT_EQ(oRun.nSignal, 0);
+  if (bFull) {
+    EXPECT_EQ(oRun.nExit, 1) << oRun.sErr;
+    EXPECT_EQ(oRun.sErr, "Writing output file failed: " + oOut.string() + ": disk is full\n");
+  } else {
+    EXPECT_EQ(oRun.nExit, 0) << oRun.sErr;
+  }
+
+  // The device (or the link to it) is still there, as it was.
+  struct stat oStat{};
+  ASSERT_EQ(lstat(oOut.c_str(), &oStat), 0) << "the output was removed";
+  if (bLink) {
+    EXPECT_TRUE(S_ISLNK(oStat.st_mode));
+    EXPECT_EQ(fs::read_symlink(oOut).string(), bFull ? "/dev/full" : "/dev/null");
+  } else {
+    EXPECT_TRUE(S_ISCHR(oStat.st_mode));
+    EXPECT_EQ(oStat.st_rdev, qwDevice);
+  }
+  ASSERT_EQ(stat(bFull ? "/dev/full" : "/dev/null", &oStat), 0);
+  EXPECT_TRUE(S_ISCHR(oStat.st_mode));
+  // A failure leaves nothing else behind; the null device's header files
+  // beside it are the output's own.
+  if (bFull) {
+    EXPECT_EQ(sFolder(), sBefore);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ConvDeviceOutput, ::testing::ValuesIn(oDeviceRows()),
+                         [](const ::testing::TestParamInfo<SDeviceRow>& o) { return sDeviceRowName(o.param); });
 
 }  // namespace

@@ -1060,9 +1060,19 @@ TEST_F(OnDisk, ReadOnlyOpenMarksTheFileRecord)
     }
 }
 
-TEST_F(OnDisk, DeleteRemovesTheFileAtItsPath)
+TEST_F(OnDisk, DeleteRemovesTheFileAtItsPathOnlyWhenTheEngineMadeIt)
 {
     struct stat oStat;
+    // A file the engine did not make (a user's recording) stays.
+    auto poKept = poMakeFile("kept", {{1, 100}}, kBlockLen);
+    ASSERT_EQ(poKept->dwOpen(), 0u);
+    EXPECT_EQ(poKept->dwDeleteFiles(), QVXE_ERR_FILE_GENERAL);
+    EXPECT_EQ(stat(m_sPath.c_str(), &oStat), 0);
+
+    // One that an open of the engine created goes.
+    uint64_t qwMade = 0;
+    ASSERT_EQ(dwFileOpen(wsWide(sTestPath("delete")).c_str(), QVXE_FOPEN_WRITE | QVXE_FOPEN_CREATE, &qwMade), 0u);
+    dwFileClose(qwMade);
     auto poFile = poMakeFile("delete", {{1, 100}}, kBlockLen);
     ASSERT_EQ(poFile->dwOpen(), 0u);
     EXPECT_EQ(poFile->dwDeleteFiles(), 0u);

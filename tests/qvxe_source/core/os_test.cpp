@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -329,7 +330,9 @@ TEST_F(OsLayer, PathsAreConvertedWholeOrRefused)
 
 TEST_F(OsLayer, DeleteCodes)
 {
-    vWriteFile(P("gone.dat"), "x");
+    uint64_t h = 0;
+    ASSERT_EQ(dwFileOpen(W(P("gone.dat")).c_str(), QVXE_FOPEN_WRITE | QVXE_FOPEN_CREATE, &h), 0u);
+    dwFileClose(h);
     EXPECT_EQ(dwFileDelete(W(P("gone.dat")).c_str()), 0u);
     EXPECT_FALSE(fs::exists(P("gone.dat")));
     EXPECT_EQ(dwFileDelete(W(P("gone.dat")).c_str()), QVXE_ERR_FILE_NOT_FOUND);
@@ -337,6 +340,102 @@ TEST_F(OsLayer, DeleteCodes)
     fs::create_directory(P("folder"));
     EXPECT_EQ(dwFileDelete(W(P("folder")).c_str()), QVXE_ERR_FILE_GENERAL);
     EXPECT_TRUE(fs::is_directory(P("folder")));
+}
+
+// The delete is the clean-up of a failed output: it removes only a regular
+// file that an open of this process created, whatever the path names
+// besides. Each row makes the path, opens it as a writer would (or not),
+// and asks for the delete.
+TEST_F(OsLayer, DeleteRemovesOnlyWhatAnOpenMade)
+{
+    struct Row {
+        const char* pszName;
+        std::function<void(const std::string&)> fnMake;  // what lies at the path before the open
+        uint32_t dwOpenFlags;                            // 0: no open
+        bool bRemoved;
+    };
+    const std::string sTarget = P("users_file.txt");
+    const std::vector<Row> oRows = {
+        {"new_file_created", [](const std::string&) {}, QVXE_FOPEN_WRITE | QVXE_FOPEN_CREATE, true},
+        {"new_file_exclusive", [](const std::string&) {}, QVXE_FOPEN_WRITE | QVXE_FOPEN_NEW, true},
+        {"created_then_reopened", [](const std::string& s) {
+             uint64_t q = 0;
+             dwFileOpen(W(s).c_str(), QVXE_FOPEN_WRITE | QVXE_FOPEN_NEW, &q);
+             dwFileClose(q);
+         }, QVXE_FOPEN_WRITE | QVXE_FOPEN_CREATE, true},
+        {"existing_file_overwritten", [](const std::string& s) { vWriteFile(s, "before"); },
+         QVXE_FOPEN_WRITE | QVXE_FOPEN_CREATE, false},
+        {"existing_file_never_opened", [](const std::string& s) { vWriteFile(s, "before"); }, 0, false},
+        {"link_to_a_users_file", [&sTarget](const std::string& s) { fs::create_symlink(sTarget, s); },
+         QVXE_FOPEN_WRITE | QVXE_FOPEN_READ, false},
+        {"dangling_link_whose_target_the_open_made",
+         [](const std::string& s) { fs::create_symlink(s + ".target", s); }, QVXE_FOPEN_WRITE | QVXE_FOPEN_CREATE,
+         false},
+        {"link_to_the_null_device", [](const std::string& s) { fs::create_symlink("/dev/null", s); },
+         QVXE_FOPEN_WRITE | QVXE_FOPEN_CREATE | QVXE_FOPEN_DIRECT, false},
+        {"folder", [](const std::string& s) { fs::create_directory(s); }, 0, false},
+    };
+    for (const Row& roRow : oRows) {
+        SCOPED_TRACE(roRow.pszName);
+        vWriteFile(sTarget, "precious");
+        const std::string sPath = P(roRow.pszName);
+        roRow.fnMake(sPath);
+        if (roRow.dwOpenFlags) {
+            uint64_t h = 0;
+            ASSERT_EQ(dwFileOpen(W(sPath).c_str(), roRow.dwOpenFlags, &h), 0u);
+            dwFileClose(h);
+        }
+        const bool bLink = fs::is_symlink(sPath);
+        const uint32_t dwErr = dwFileDelete(W(sPath).c_str());
+        EXPECT_EQ(dwErr == 0, roRow.bRemoved) << std::hex << dwErr;
+        EXPECT_EQ(fs::exists(fs::symlink_status(sPath)), !roRow.bRemoved);
+        EXPECT_EQ(fs::is_symlink(sPath), bLink);
+        std::ifstream oIn(sTarget);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(oIn), {}), "precious");
+    }
+    EXPECT_TRUE(fs::exists("/dev/null"));
+
+    // A device node in the folder (making one needs root).
+    const std::string sNode = P("full_node");
+    if (mknod(sNode.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0) {
+        uint64_t h = 0;
+        ASSERT_EQ(dwFileOpen(W(sNode).c_str(), QVXE_FOPEN_WRITE | QVXE_FOPEN_CREATE, &h), 0u);
+        dwFileClose(h);
+        EXPECT_NE(dwFileDelete(W(sNode).c_str()), 0u);
+        EXPECT_NE(dwFileDeleteReplaced(W(sNode).c_str()), 0u);
+        struct stat oStat{};
+        ASSERT_EQ(lstat(sNode.c_str(), &oStat), 0);
+        EXPECT_TRUE(S_ISCHR(oStat.st_mode));
+    }
+
+    // The copy a replace kept of the user's file goes once the new file is
+    // whole; a link is not such a copy.
+    vWriteFile(P(".kept"), "old");
+    fs::create_symlink(sTarget, P(".kept_link"));
+    EXPECT_EQ(dwFileDeleteReplaced(W(P(".kept_link")).c_str()), QVXE_ERR_FILE_GENERAL);
+    EXPECT_TRUE(fs::is_symlink(P(".kept_link")));
+    EXPECT_EQ(dwFileDeleteReplaced(W(P(".kept")).c_str()), 0u);
+    EXPECT_FALSE(fs::exists(P(".kept")));
+}
+
+// A character device that takes the data has nothing to sync or cut: the
+// flush and the truncate a writer ends with succeed on it (the null
+// device), and a device that takes no direct I/O is opened without.
+TEST_F(OsLayer, NullDeviceTakesAWritersEnd)
+{
+    uint64_t h = 0;
+    ASSERT_EQ(dwFileOpen(L"/dev/null", QVXE_FOPEN_WRITE | QVXE_FOPEN_READ | QVXE_FOPEN_DIRECT, &h), 0u);
+    char ac[512] = {};
+    int64_t llDone = 0;
+    EXPECT_EQ(dwFileWrite(h, ac, sizeof ac, &llDone), 0u);
+    EXPECT_EQ(dwFileFlush(h), 0u);
+    EXPECT_EQ(dwFileTruncate(h, 512), 0u);
+    EXPECT_EQ(dwFileClose(h), 0u);
+    // A regular file keeps its failures.
+    ASSERT_EQ(dwFileOpen(W(P("plain")).c_str(), QVXE_FOPEN_WRITE | QVXE_FOPEN_CREATE, &h), 0u);
+    EXPECT_EQ(dwFileFlush(h), 0u);
+    dwFileClose(h);
+    EXPECT_EQ(dwFileFlush(h), QVXE_ERR_FILE_GENERAL);
 }
 
 TEST_F(OsLayer, ListsOnlyRegularFiles)

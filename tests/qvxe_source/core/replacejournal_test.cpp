@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "qvxe_os.h"
 #include "qvxe_replacejournal.h"
 #include "qvx_testpaths.h"
 
@@ -62,6 +63,17 @@ protected:
         fs::create_directories(m_oDir);
     }
     void vWrite(const char* pszName, const std::string& s) const { std::ofstream(m_oDir / pszName) << s; }
+    // A file the writer makes, through the engine's own open as every
+    // format does: only such a file is the engine's to remove again.
+    void vMake(const char* pszName, const std::string& s) const
+    {
+        uint64_t qwHandle = 0;
+        ASSERT_EQ(dwFileOpen((m_oDir / pszName).wstring().c_str(), QVXE_FOPEN_WRITE | QVXE_FOPEN_CREATE, &qwHandle),
+                  0u);
+        int64_t llDone = 0;
+        EXPECT_EQ(dwFileWrite(qwHandle, s.data(), s.size(), &llDone), 0u);
+        dwFileClose(qwHandle);
+    }
     std::map<std::string, std::string> oFiles() const
     {
         std::map<std::string, std::string> o;
@@ -109,11 +121,16 @@ TEST_F(ReplaceJournalFiles, DiscardPutsTheOlderSetBack)
     const std::map<std::string, std::string> oBefore = oFiles();
     QVXEReplaceJournal oJournal;
     oJournal.vBegin(wsMain(), L"_binheader.txt", true, true);
-    vWrite("rec.bin", "new data, cut short");
-    vWrite("rec_TS.bin", "new stamps");
-    vWrite("rec_00001.bin", "new part");
+    vMake("rec.bin", "new data, cut short");
+    vMake("rec_TS.bin", "new stamps");
+    vMake("rec_00001.bin", "new part");
+    // A set name that appeared meanwhile but that the engine did not make
+    // is not its to remove.
+    vWrite("rec_00002.bin", "someone else's");
     oJournal.vDiscard();
-    EXPECT_EQ(oFiles(), oBefore);
+    std::map<std::string, std::string> oExpected = oBefore;
+    oExpected["rec_00002.bin"] = "someone else's";
+    EXPECT_EQ(oFiles(), oExpected);
 }
 
 // A reader keeps its files where they are; what a failed open wrote
@@ -124,7 +141,7 @@ TEST_F(ReplaceJournalFiles, ReaderDiscardRemovesOnlyNewSideFiles)
     QVXEReplaceJournal oJournal;
     oJournal.vBegin(wsMain(), L"_binheader.txt", false, false);
     EXPECT_TRUE(fs::exists(m_oDir / "rec.bin"));
-    vWrite("rec_binheader.txt", "written by the failed open");
+    vMake("rec_binheader.txt", "written by the failed open");
     oJournal.vDiscard();
     EXPECT_EQ(oFiles(), (std::map<std::string, std::string>{{"rec.bin", "data"}}));
 }

@@ -186,14 +186,22 @@ TEST_F(ExtrasTest, DeleteOfAMemoryFileEndsItsHandle)
 TEST_F(ExtrasTest, DeleteNeedsOnlyAStartedEngine)
 {
     const std::string sData = sTmp("state.txt");
-    std::ofstream(sData) << "1 2\n3 4\n";
+    std::remove(sData.c_str());
     m_poEngine->vSetState(QVXE_STATE_CREATED);
     QVXE_FILE_HANDLE h = nullptr;
-    ASSERT_EQ(dwOpenDisk(QVXE_FILETYPE_ASCII, sData, QVXE_OPENMODE_READ, &h), 0u);
+    ASSERT_EQ(dwOpenDisk(QVXE_FILETYPE_ASCII, sData, QVXE_OPENMODE_CREATE, &h), 0u);
     EXPECT_EQ(QVXFile_dwFreeAllBlocks(m_hEngine, h), 3u);
     EXPECT_TRUE(bExists(sData));
     EXPECT_EQ(QVXFile_dwDeleteFile(m_hEngine, h), 0u);
     EXPECT_FALSE(bExists(sData));
+
+    // A file the engine only read is the user's: its handle ends, the file
+    // stays.
+    std::ofstream(sData) << "1 2\n3 4\n";
+    ASSERT_EQ(dwOpenDisk(QVXE_FILETYPE_ASCII, sData, QVXE_OPENMODE_READ, &h), 0u);
+    EXPECT_NE(QVXFile_dwDeleteFile(m_hEngine, h), 0u);
+    EXPECT_TRUE(bExists(sData));
+    EXPECT_EQ(QVXFile_dwCloseFile(m_hEngine, h), QVXE_ERR_INVALID_FILE_HANDLE);
     m_poEngine->vSetState(QVXE_STATE_HW_INIT);
 }
 
