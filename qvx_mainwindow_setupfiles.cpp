@@ -1081,7 +1081,7 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
     }
     // The settings library decodes tagged values by itself; one that would
     // allocate without bound is refused before any settings object reads it.
-    if (!QVX_SetupFileLimits::bSafeTaggedValues(sPath)) {
+    if (!QVX_SetupFileLimits::bSafeTaggedValues(sPath, "UTF-8")) {
         qWarning().noquote() << "Setup file" << sPath << "not loaded: it holds values that are refused";
         slShowMessageBox(2, sFailed);
         return;

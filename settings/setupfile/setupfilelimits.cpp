@@ -2,6 +2,9 @@
 #include "settings/setupfile/setupfilelimits.h"
 
 #include <QFile>
+#include <QSettings>
+#include <QTemporaryFile>
+#include <QVariant>
 
 #include <algorithm>
 #include <cctype>
@@ -43,51 +46,11 @@ QVX_SetupFileLimits::BadCount QVX_SetupFileLimits::oBadCount()
 
 namespace {
 
-// The first bytes of a tagged value, undoing the file's escapes the way the
-// settings library reads them: up to lWanted bytes, fewer where the value
-// ends (a line end outside quotes, or an unquoted "," or ";").
-QByteArray baValueHead(const QByteArray& ba, int lFrom, int lWanted, bool bQuoted)
-{
-    QByteArray baOut;
-    int i = lFrom;
-    auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
-    while (i < ba.size() && baOut.size() < lWanted) {
-        const char c = ba.at(i++);
-        if (c == '"') {
-            bQuoted = !bQuoted;
-        } else if (c == '\\') {
-            if (i >= ba.size())
-                break;
-            const char e = ba.at(i++);
-            if (e == 'x') {
-                uint32_t u = 0;
-                while (i < ba.size() && isHex(ba.at(i)))
-                    u = (u << 4) + static_cast<uint32_t>(QByteArray(1, ba.at(i++)).toUInt(nullptr, 16));
-                u &= 0xFFFF;
-                baOut.append(u > 0xFF ? '?' : static_cast<char>(u));
-            } else if (e >= '0' && e <= '7') {
-                uint32_t u = static_cast<uint32_t>(e - '0');
-                while (i < ba.size() && ba.at(i) >= '0' && ba.at(i) <= '7')
-                    u = (u << 3) + static_cast<uint32_t>(ba.at(i++) - '0');
-                u &= 0xFFFF;
-                baOut.append(u > 0xFF ? '?' : static_cast<char>(u));
-            } else if (e == '\n' || e == '\r') {
-                if (e == '\r' && i < ba.size() && ba.at(i) == '\n')
-                    ++i;  // a continued line
-            } else {
-                const char* pszFrom = "abfnrtv";
-                const char* pszTo = "\a\b\f\n\r\t\v";
-                const char* p = std::strchr(pszFrom, e);
-                baOut.append(p ? pszTo[p - pszFrom] : e);
-            }
-        } else if (c == '\n' || c == '\r' || (!bQuoted && (c == ',' || c == ';'))) {
-            break;
-        } else {
-            baOut.append(c);
-        }
-    }
-    return baOut;
-}
+// Where the file's text has a tagged value, the check's own copy has a byte
+// array that starts with this mark: the settings library then hands the
+// value's bytes over as it would have decoded them, without decoding them.
+const QByteArray kTag("@Variant(");
+const QByteArray kAsBytes("@ByteArray(QVX-tagged-value:");
 
 uint32_t dwBigEndian(const QByteArray& ba, int lAt)
 {
@@ -116,69 +79,148 @@ bool bFixedKind(uint32_t dwType)
 constexpr uint32_t kColour = 67;
 constexpr int kColourBytes = 4 + 1 + 5 * 2;
 
-bool bWholeColour(const QByteArray& baHead)
+bool bWholeColour(const QByteArray& baStream)
 {
-    return baHead.size() >= kColourBytes && static_cast<unsigned char>(baHead.at(4)) <= 5;
+    return baStream.size() >= kColourBytes && static_cast<unsigned char>(baStream.at(4)) <= 5;
+}
+
+// Why the bytes a tagged value decodes from are refused; empty when not.
+QString sRefused(const QByteArray& baStream)
+{
+    static const QByteArray baPng("\x89PNG\r\n\x1a\n", 8);
+    constexpr uint32_t kPixmap = 65, kImage = 70, kBitmap = 73;
+    if (baStream.size() < 4)
+        return QString();  // nothing the library could decode
+    const uint32_t dwType = dwBigEndian(baStream, 0);
+    if (dwType == kPixmap || dwType == kImage || dwType == kBitmap) {
+        // A null picture (marker 0), or a PNG whose header is within bounds.
+        if (baStream.size() >= 8 && dwBigEndian(baStream, 4) == 0)
+            return QString();
+        if (baStream.size() < 32 || baStream.mid(8, 8) != baPng || baStream.mid(20, 4) != "IHDR")
+            return QStringLiteral("a picture that is not a PNG image");
+        if (dwBigEndian(baStream, 24) > static_cast<uint32_t>(QVX_SetupFileLimits::kMaxPictureSide)
+            || dwBigEndian(baStream, 28) > static_cast<uint32_t>(QVX_SetupFileLimits::kMaxPictureSide))
+            return QStringLiteral("a picture of %1 x %2 pixels").arg(dwBigEndian(baStream, 24)).arg(dwBigEndian(baStream, 28));
+        return QString();
+    }
+    if (!bFixedKind(dwType))
+        return QStringLiteral("a value of kind %1").arg(dwType);
+    if (dwType == kColour && !bWholeColour(baStream))
+        return QStringLiteral("a colour of an unknown spec or with cut data");
+    return QString();
+}
+
+// The value of an escape the library reads by its digits (a hexadecimal
+// or octal run, as long as it goes), in the library's 16-bit character;
+// -1 for any other escape.
+int lEscapedCode(const QByteArray& ba, int lAt)
+{
+    if (lAt + 1 >= ba.size())
+        return -1;
+    const char e = ba.at(lAt + 1);
+    uint32_t u = 0;
+    int i = lAt + 2;
+    if (e == 'x') {
+        if (i >= ba.size() || !std::isxdigit(static_cast<unsigned char>(ba.at(i))))
+            return -1;
+        for (; i < ba.size() && std::isxdigit(static_cast<unsigned char>(ba.at(i))); ++i)
+            u = (u << 4) + static_cast<uint32_t>(QByteArray(1, ba.at(i)).toUInt(nullptr, 16));
+    } else if (e >= '0' && e <= '7') {
+        for (i = lAt + 1; i < ba.size() && ba.at(i) >= '0' && ba.at(i) <= '7'; ++i)
+            u = (u << 3) + static_cast<uint32_t>(ba.at(i) - '0');
+    } else {
+        return -1;
+    }
+    return static_cast<int>(u & 0xFFFF);
+}
+
+// A tagged value whose tag the text spells with escapes, quotes or a
+// continued line ("\x40Variant(", "@Var\x69ant(", "@Var""iant("): the
+// library reads it as a tag all the same, and the check's copy would not
+// find it. This program never writes one; such a file is refused. Looked
+// for where a value or a list item starts ("=", "," or a quote before it,
+// the blanks and tabs the library skips between).
+bool bSpelledTag(const QByteArray& ba)
+{
+    for (int i = 0; i < ba.size(); ++i) {
+        const char c = ba.at(i);
+        if (c != '@' && c != '\\')
+            continue;
+        int lBefore = i - 1;
+        while (lBefore >= 0 && (ba.at(lBefore) == ' ' || ba.at(lBefore) == '\t'))
+            --lBefore;
+        if (lBefore < 0 || !(ba.at(lBefore) == '=' || ba.at(lBefore) == ',' || ba.at(lBefore) == '"'))
+            continue;
+        if (c == '\\') {
+            if (lEscapedCode(ba, i) == '@')
+                return true;
+            continue;
+        }
+        int j = i + 1;
+        while (j < ba.size() && std::isalpha(static_cast<unsigned char>(ba.at(j))))
+            ++j;
+        if (j > i + 1 && j < ba.size() && (ba.at(j) == '\\' || ba.at(j) == '"'))
+            return true;
+    }
+    return false;
+}
+
+// Every byte array of a value the library read (a list item by item).
+void vTaggedStreams(const QVariant& roValue, QList<QByteArray>& rlbaOut)
+{
+    const QByteArray baMark = kAsBytes.mid(11);
+    if (roValue.type() == QVariant::ByteArray) {
+        const QByteArray ba = roValue.toByteArray();
+        // The stream the library decodes holds the closing parenthesis too.
+        if (ba.startsWith(baMark))
+            rlbaOut.append(ba.mid(baMark.size()) + ')');
+    } else if (roValue.type() == QVariant::List) {
+        for (const QVariant& roItem : roValue.toList())
+            vTaggedStreams(roItem, rlbaOut);
+    }
 }
 
 }  // namespace
 
-bool QVX_SetupFileLimits::bSafeTaggedValues(const QByteArray& baText, const QString& sWhat)
+bool QVX_SetupFileLimits::bSafeTaggedValues(const QByteArray& baText, const QString& sWhat, const char* pszCodec)
 {
-    static const QByteArray baTag("@Variant(");
-    static const QByteArray baPng("\x89PNG\r\n\x1a\n", 8);
-    constexpr uint32_t kPixmap = 65, kImage = 70, kBitmap = 73;
-    for (int i = baText.indexOf(baTag); i >= 0; i = baText.indexOf(baTag, i + baTag.size())) {
-        // A tagged value starts a value or a list item ("=", "," or an
-        // opening quote before it, the blanks and tabs the library skips
-        // between); anywhere else the tag is part of a text ("@@Variant(",
-        // "@String(@Variant(").
-        int lBefore = i - 1;
-        while (lBefore >= 0 && (baText.at(lBefore) == ' ' || baText.at(lBefore) == '\t'))
-            --lBefore;
-        if (lBefore < 0 || !(baText.at(lBefore) == '=' || baText.at(lBefore) == ',' || baText.at(lBefore) == '"'))
-            continue;
-        // Inside quotes when the line so far holds an odd number of quotes
-        // that are not escaped.
-        bool bQuoted = false;
-        for (int j = baText.lastIndexOf('\n', i) + 1; j < i; ++j) {
-            if (baText.at(j) == '\\')
-                ++j;
-            else if (baText.at(j) == '"')
-                bQuoted = !bQuoted;
-        }
-        const QByteArray baHead = baValueHead(baText, i + baTag.size(), 32, bQuoted);
-        if (baHead.size() < 4)
-            continue;  // nothing the library could decode
-        const uint32_t dwType = dwBigEndian(baHead, 0);
-        QString sWhy;
-        if (dwType == kPixmap || dwType == kImage || dwType == kBitmap) {
-            // A null picture (marker 0), or a PNG whose header is within bounds.
-            if (baHead.size() >= 8 && dwBigEndian(baHead, 4) == 0)
-                continue;
-            if (baHead.size() < 32 || baHead.mid(8, 8) != baPng || baHead.mid(20, 4) != "IHDR")
-                sWhy = QStringLiteral("a picture that is not a PNG image");
-            else if (dwBigEndian(baHead, 24) > static_cast<uint32_t>(kMaxPictureSide)
-                     || dwBigEndian(baHead, 28) > static_cast<uint32_t>(kMaxPictureSide))
-                sWhy = QStringLiteral("a picture of %1 x %2 pixels").arg(dwBigEndian(baHead, 24)).arg(dwBigEndian(baHead, 28));
-        } else if (!bFixedKind(dwType)) {
-            sWhy = QStringLiteral("a value of kind %1").arg(dwType);
-        } else if (dwType == kColour && !bWholeColour(baHead)) {
-            sWhy = QStringLiteral("a colour of an unknown spec or with cut data");
-        }
-        if (!sWhy.isEmpty()) {
-            qWarning().noquote() << "Setup file" << sWhat << "holds" << sWhy << "in line"
-                                 << baText.left(i).count('\n') + 1 << "- not read";
-            return false;
+    auto bRefuse = [&sWhat](const QString& sWhy) {
+        qWarning().noquote() << "Setup file" << sWhat << "holds" << sWhy << "- not read";
+        return false;
+    };
+    // Every tag holds a "@", written as it is or as an escape.
+    if (!baText.contains('@') && !baText.contains('\\'))
+        return true;
+    if (bSpelledTag(baText))
+        return bRefuse(QStringLiteral("a tagged value spelled with escapes"));
+    // The library's own reading of every tagged value, on a copy in which
+    // each one is a byte array: the bytes are those it would decode, with
+    // its own escapes, quotes, lists and text codec.
+    QByteArray baCopy(baText);
+    baCopy.replace(kTag, kAsBytes);
+    QTemporaryFile oCopy;
+    if (!oCopy.open() || oCopy.write(baCopy) != baCopy.size() || !oCopy.flush())
+        return bRefuse(QStringLiteral("values that could not be checked (no room for a copy)"));
+    QSettings oRead(oCopy.fileName(), QSettings::IniFormat);
+    if (pszCodec)
+        oRead.setIniCodec(pszCodec);
+    QList<QByteArray> lbaStreams;
+    for (const QString& sKey : oRead.allKeys()) {
+        lbaStreams.clear();
+        vTaggedStreams(oRead.value(sKey), lbaStreams);
+        for (const QByteArray& baStream : lbaStreams) {
+            const QString sWhy = sRefused(baStream);
+            if (!sWhy.isEmpty())
+                return bRefuse(sWhy + QStringLiteral(" (key %1)").arg(sKey));
         }
     }
     return true;
 }
 
-bool QVX_SetupFileLimits::bSafeTaggedValues(const QString& sPath)
+bool QVX_SetupFileLimits::bSafeTaggedValues(const QString& sPath, const QByteArray& baCodec)
 {
     QFile oFile(sPath);
     if (oFile.size() > kMaxFileBytes || !oFile.open(QIODevice::ReadOnly))
         return false;
-    return bSafeTaggedValues(oFile.readAll(), sPath);
+    return bSafeTaggedValues(oFile.readAll(), sPath, baCodec.isEmpty() ? nullptr : baCodec.constData());
 }

@@ -65,10 +65,13 @@ BadCount oBadCount();
 // byte arrays, dates, rectangles, sizes, points, fonts, whole colours of a
 // known spec) or a null picture or a PNG picture of at most kMaxPictureSide
 // pixels on either side - the values this program writes. Else false, with a log line naming the
-// line of the first value that is not. Called before a settings object
-// opens a setup file.
-bool bSafeTaggedValues(const QByteArray& baText, const QString& sWhat);
+// key of the first value that is not. The values are those the library
+// itself reads (its own escapes, quotes and lists), with the text codec
+// pszCodec that the file's reader sets (null: none). A tag spelled with
+// escapes or quotes, which this program never writes, is refused. Called
+// before a settings object opens a setup file.
+bool bSafeTaggedValues(const QByteArray& baText, const QString& sWhat, const char* pszCodec = nullptr);
 // The same for a file (false for one that cannot be read or is larger than
 // kMaxFileBytes).
-bool bSafeTaggedValues(const QString& sPath);
+bool bSafeTaggedValues(const QString& sPath, const QByteArray& baCodec = QByteArray());
 }  // namespace QVX_SetupFileLimits

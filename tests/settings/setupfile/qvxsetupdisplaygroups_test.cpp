@@ -678,6 +678,21 @@ void QVX_SetupDisplayGroupsTest::taggedValues_data()
     QTest::newRow("a polygon (a counted list)") << baWritten(sDir, QPolygon(3)) << false;
     QTest::newRow("a map of values") << baWritten(sDir, QVariantMap{{"a", QPixmap(2, 2)}}) << false;
     QTest::newRow("a setup file this program wrote") << QByteArray() << true;
+    // An escape "\\x" without hex digits: the library drops it and keeps the
+    // character after it, here "@" (64) as the colour model.
+    const QByteArray baWhole("\\xff\\xff\\x1\\x1\\x2\\x2\\x3\\x3\\0\\0)\n");
+    QTest::newRow("a channel colour whose \\x has no digits")
+        << "[AISettings0]\nChColor1=@Variant(\\0\\0\\0\\x43\\x@" + baWhole << false;
+    QTest::newRow("a channel colour whose \\x is followed by an escape")
+        << "[AISettings0]\nChColor1=@Variant(\\0\\0\\0\\x43\\x\\x1" + baWhole << true;
+    QTest::newRow("a byte array whose \\x has no digits") << QByteArray("[G]\na=@ByteArray(A\\xxB)\n") << true;
+    QTest::newRow("a list of colours, the second cut")
+        << "[G]\na=@Variant(\\0\\0\\0\\x43\\x1" + baWhole.chopped(1) + ", @Variant(\\0\\0\\0\\x43)\n" << false;
+    // Tags the library reads as tags although the text spells them otherwise.
+    QTest::newRow("a tag whose @ is an escape") << QByteArray("[G]\na=\\x40Variant(\\0\\0\\0\\x43\\t)\n") << false;
+    QTest::newRow("a tag with an escaped letter") << QByteArray("[G]\na=@Var\\x69ant(\\0\\0\\0\\x43\\t)\n") << false;
+    QTest::newRow("a tag split by quotes") << QByteArray("[G]\na=@Var\"\"iant(\\0\\0\\0\\x43\\t)\n") << false;
+    QTest::newRow("a text with an address") << QByteArray("[G]\na=\"mail me@host, \\t\"\n") << true;
 }
 
 void QVX_SetupDisplayGroupsTest::taggedValues()
@@ -704,21 +719,34 @@ void QVX_SetupDisplayGroupsTest::hostilePaletteColours_data()
     // file after the "=", and whether the file may be read. A colour's spec
     // byte (after the type word 0x43) beyond the library's models (0 to 5)
     // is no colour: the colour itself would then carry an invalid model.
+    // Of a value that may be read, the colour the display gets.
     QTest::addColumn<QByteArray>("baValue");
     QTest::addColumn<bool>("bSafe");
+    QTest::addColumn<int>("lSpec");
     const QByteArray baBad("@Variant(\\0\\0\\0\\x43\\t\\xff\\xff\\x1\\x1\\x2\\x2\\x3\\x3\\0\\0)");
     const QByteArray baGood("@Variant(\\0\\0\\0\\x43\\x1\\xff\\xff\\x1\\x1\\x2\\x2\\x3\\x3\\0\\0)");
-    QTest::newRow("spec byte 9") << baBad << false;
-    QTest::newRow("spec byte 9 after a tab") << "\t" + baBad << false;
-    QTest::newRow("spec byte 9 after blanks and tabs") << " \t \t" + baBad << false;
-    QTest::newRow("spec byte 9 in quotes after a tab") << "\"\t" + baBad + "\"" << false;
-    QTest::newRow("a whole colour after a tab") << "\t" + baGood << true;
+    const int lRgb = QColor::Rgb;
+    QTest::newRow("spec byte 9") << baBad << false << 0;
+    QTest::newRow("spec byte 9 after a tab") << "\t" + baBad << false << 0;
+    QTest::newRow("spec byte 9 after blanks and tabs") << " \t \t" + baBad << false << 0;
+    // Inside quotes the tab is part of the value: the library reads a text
+    // that starts with a tab, never a tagged value, and no colour of it.
+    QTest::newRow("spec byte 9 in quotes after a tab") << "\"\t" + baBad + "\"" << true << int(QColor::Invalid);
+    QTest::newRow("a whole colour after a tab") << "\t" + baGood << true << lRgb;
+    // "\\x" without hex digits is dropped by the library, the character
+    // after it kept: "x" (120) and "@" (64) become the model.
+    QTest::newRow("\\x without digits before an x") << QByteArray("@Variant(\\0\\0\\0\\x43\\xx1fireb00)") << false << 0;
+    QTest::newRow("\\x without digits before an @")
+        << QByteArray("@Variant(\\0\\0\\0\\x43\\x@1\\xff\\xff\\x1\\x1\\x2\\x2\\x3\\x3\\0\\0)") << false << 0;
+    QTest::newRow("\\x without digits before a whole colour")
+        << QByteArray("@Variant(\\0\\0\\0\\x43\\x\\x1\\xff\\xff\\x1\\x1\\x2\\x2\\x3\\x3\\0\\0)") << true << lRgb;
 }
 
 void QVX_SetupDisplayGroupsTest::hostilePaletteColours()
 {
     QFETCH(QByteArray, baValue);
     QFETCH(bool, bSafe);
+    QFETCH(int, lSpec);
     const QString sFile = sPath(QTest::currentDataTag() + QByteArray(".qvxcfg"));
     oWriteAndRead(oRecordOf(kAnalog, true, 1), sFile);
     QFile oIn(sFile);
@@ -733,12 +761,13 @@ void QVX_SetupDisplayGroupsTest::hostilePaletteColours()
     QCOMPARE(QVX_SetupFileLimits::bSafeTaggedValues(baText, "test"), bSafe);
     if (!bSafe)
         return;
-    // What the check lets through reads as whole colours.
+    // What the check lets through reads as whole colours (or as no colour).
     const SetupRecord o = oReadText(sFile + ".edited", baText);
     QCOMPARE(o.voAnalogDisplays.size(), 1);
     const QColor oColour = o.voAnalogDisplays.at(0).voBackgroundColor.value(0);
-    QCOMPARE(static_cast<int>(oColour.spec()), static_cast<int>(QColor::Rgb));
-    QCOMPARE(oColour.alpha(), 0xff);
+    QCOMPARE(static_cast<int>(oColour.spec()), lSpec);
+    if (lSpec == QColor::Rgb)
+        QCOMPARE(oColour.alpha(), 0xff);
 }
 
 QTEST_MAIN(QVX_SetupDisplayGroupsTest)
