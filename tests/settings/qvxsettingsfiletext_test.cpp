@@ -311,7 +311,9 @@ void QVX_SettingsFileTextTest::randomTextsFormatCheck()
         const bool bLibrary = bLibraryReadsSound(abText);
         lRefused += bLibrary ? 0 : 1;
         QVERIFY2(QVX_SettingsFileText::bIniTextSound(abText) == bLibrary,
-                 qPrintable(QString("round %1: %2, library %3").arg(lRound).arg(QString::fromLatin1(abText.toPercentEncoding())).arg(bLibrary)));
+                 qPrintable(QString("round %1: %2, library %3")
+                                .arg(QString::number(lRound), QString::fromLatin1(abText.toPercentEncoding()),
+                                     QString::number(bLibrary))));
     }
     // Both verdicts occur often enough to mean something.
     QVERIFY2(lRefused > 200 && lRefused < 1800, qPrintable(QString::number(lRefused)));
