@@ -5,10 +5,10 @@
 // yet, after a Singleshot, during a Loop, with only an imported WAVE file,
 // a reopened project, after a setup load — selects the first two card inputs
 // in the "Input Channels" dock and asks for one calculation of each way of
-// running through "New" as the user does: a whole-signal job (FIR filter, Decimation,
-// FFT), a single-value job (Signal Info), a multi-source job (channel
-// arithmetic) and a plug-in job (the test plug-in "Gain x2"), each dialog
-// started as it stands. Once the job's first pass is over, Singleshot, Loop
+// running through "New" as the user does: a whole-signal job (FIR filter,
+// Decimation, Integration, Moving Average, FFT), a single-value job (Signal
+// Info), a multi-source job (channel arithmetic) and a plug-in job (the test
+// plug-in "Gain x2"), each dialog started as it stands. Once the job's first pass is over, Singleshot, Loop
 // and "Start Channel Input Preview" must be offered again (in the Loop, Stop,
 // with the Loop going on to feed the job); the next Singleshot must give the
 // calculation its values from that run, and the dock must list each result
@@ -59,7 +59,7 @@
 namespace {
 using A = QVX_DialogAnswerer;
 
-enum class Job { FIR, FFT, SignalInfo, Arithmetic, PlugIn, Decimation };
+enum class Job { FIR, FFT, SignalInfo, Arithmetic, PlugIn, Decimation, Integration, MovingAverage };
 enum class State { NoData, AfterSingleshot, DuringLoop, ImportedFile, Reopened, SetupLoad };
 
 const char* pszJob(Job e)
@@ -71,6 +71,8 @@ const char* pszJob(Job e)
     case Job::Arithmetic: return "channel arithmetic";
     case Job::PlugIn: return "plug-in";
     case Job::Decimation: return "Decimation";
+    case Job::Integration: return "Integration";
+    case Job::MovingAverage: return "Moving Average";
     }
     return "";
 }
@@ -304,6 +306,12 @@ void QVX_CalcAnyStateTest::vAsk()
     case Job::Decimation:
         poEntry = qvxrow::poNewCalcEntry(m_poWindow, "Decimation"), sDialog = "QVX_DlgCalcDecimation";
         break;
+    case Job::Integration:
+        poEntry = qvxrow::poNewCalcEntry(m_poWindow, "Integration"), sDialog = "QVX_DlgCalcIntegration";
+        break;
+    case Job::MovingAverage:
+        poEntry = qvxrow::poNewCalcEntry(m_poWindow, "Moving Average"), sDialog = "QVX_DlgCalcMovingAverage";
+        break;
     case Job::PlugIn:
         for (QAction* poGroup : m_poWindow->poMenuNew->actions())
             if (poGroup->menu() && poGroup->menu()->title() == "Filters")
@@ -501,6 +509,9 @@ void QVX_CalcAnyStateTest::startCalculation()
     vAwaitFirstPass();
     if (QTest::currentTestFailed())
         return;
+    // A job with no data to read yet waits for it without a word (the
+    // error of its first pass is shown once that pass's end is handled).
+    QVERIFY2(m_lsBoxes.isEmpty(), qPrintable("the job's first pass failed: " + m_lsBoxes.join(" | ")));
     vSingleshot();
     if (QTest::currentTestFailed())
         return;
@@ -568,7 +579,8 @@ int main(int argc, char** argv)
     std::vector<Case> voCases;
     for (State eState : {State::NoData, State::AfterSingleshot, State::DuringLoop, State::ImportedFile,
                          State::Reopened, State::SetupLoad})
-        for (Job eJob : {Job::FIR, Job::FFT, Job::SignalInfo, Job::Arithmetic, Job::PlugIn, Job::Decimation})
+        for (Job eJob : {Job::FIR, Job::FFT, Job::SignalInfo, Job::Arithmetic, Job::PlugIn, Job::Decimation,
+                         Job::Integration, Job::MovingAverage})
             voCases.push_back({eJob, eState});
     // The display draws the job's first result while the job, started
     // again by the reopened project's data, writes its next one.

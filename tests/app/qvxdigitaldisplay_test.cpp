@@ -723,21 +723,28 @@ void QvxDigitalDisplayTest::searchesOnTheRecording()
 // in columns of several samples, jumps with the display's own edge commands
 // from edge to edge, both ways: it lands on the edge's sample (the first of
 // the new level, as the recorded bits say) and reads that sample's time.
+// Locked at a time between two samples, it takes the nearer one.
 void QvxDigitalDisplayTest::edgeJumpsLandOnTheEdge_data()
 {
     QTest::addColumn<int>("lLine");
     QTest::addColumn<int>("lNext");  // search type forward; + 1 backward
-    QTest::newRow("rising, slow line") << 11 << 0;
-    QTest::newRow("falling, slow line") << 11 << 2;
-    QTest::newRow("any, slow line") << 11 << 4;
-    QTest::newRow("rising, fast line") << 4 << 0;
-    QTest::newRow("falling, fast line") << 4 << 2;
+    // Where the cursor is put before the lock, in sample periods from its
+    // sample's time.
+    QTest::addColumn<double>("dOff");
+    QTest::newRow("rising, slow line") << 11 << 0 << 0.0;
+    QTest::newRow("falling, slow line") << 11 << 2 << 0.0;
+    QTest::newRow("any, slow line") << 11 << 4 << 0.0;
+    QTest::newRow("rising, fast line") << 4 << 0 << 0.0;
+    QTest::newRow("falling, fast line") << 4 << 2 << 0.0;
+    QTest::newRow("any, slow line, a quarter sample short") << 11 << 4 << -0.25;
+    QTest::newRow("any, slow line, a quarter sample past") << 11 << 4 << 0.25;
 }
 
 void QvxDigitalDisplayTest::edgeJumpsLandOnTheEdge()
 {
     QFETCH(int, lLine);
     QFETCH(int, lNext);
+    QFETCH(double, dOff);
     QVX_DigitalDisplay *d = nullptr;
     for (QVX_DigitalDisplay *po : m_poWindow->findChildren<QVX_DigitalDisplay *>())
         if (po->sGetTitle() == QStringLiteral("Digital Display(0)"))
@@ -778,8 +785,8 @@ void QvxDigitalDisplayTest::edgeJumpsLandOnTheEdge()
     QVERIFY(poInfo);
     const DigitalCursorInfo &rA = poInfo->aoCursor[CURSOR_A];
 
-    // Cursor A on a sample a third into the record, then locked to the
-    // line: it keeps that sample.
+    // Cursor A on (or near) a sample a third into the record, then locked
+    // to the line: it takes that sample.
     poScreen->setShowCursors(true);
     const int lLabel = d->poGetChannels()->findLabelIndex(lId);
     QVERIFY(lLabel >= 0);
@@ -787,10 +794,17 @@ void QvxDigitalDisplayTest::edgeJumpsLandOnTheEdge()
     if (poLock->isChecked())
         poLock->trigger();
     int64_t K = n / 3;
-    poScreen->setCursorToValue(CURSOR_A, QVX_DigChDataSearchThread::dSampleTime(poFile, K));
+    const double dPeriod =
+        QVX_DigChDataSearchThread::dSampleTime(poFile, K + 1) - QVX_DigChDataSearchThread::dSampleTime(poFile, K);
+    const double dCursor = QVX_DigChDataSearchThread::dSampleTime(poFile, K) + dOff * dPeriod;
+    poScreen->setCursorToValue(CURSOR_A, dCursor);
     poLock->trigger();
     QVERIFY(poScreen->bIsCursorLocked(CURSOR_A));
-    QCOMPARE(qint64(rA.oSampleNr.dBaseValue), qint64(K));
+    QVERIFY2(qint64(rA.oSampleNr.dBaseValue) == qint64(K),
+             qPrintable(QString("locked at %1 us, the cursor took sample %2, not the nearest %3")
+                            .arg(dCursor, 0, 'f', 6)
+                            .arg(qint64(rA.oSampleNr.dBaseValue))
+                            .arg(K)));
     QCOMPARE(rA.oTime.dBaseValue, QVX_DigChDataSearchThread::dSampleTime(poFile, K));
     c->slSetActiveCursorFromScreen(CURSOR_A);
 

@@ -14,7 +14,10 @@
 //   and the file chosen holds it;
 // - the setup alone from the command line, Singleshot: "Open Project"
 //   asks the same and Cancel keeps everything; Exit asks again and No
-//   drops the recording, nothing is written.
+//   drops the recording, nothing is written;
+// - a project set to "Never save data to project", saved, Singleshot:
+//   neither "Open Project" nor Exit asks about the project or its data, and
+//   no data file is written.
 // The files are looked at from outside once each program has ended.
 #include "interface/qvx_control.h"
 #include "interface/qvx_interface.h"
@@ -182,21 +185,27 @@ void vLoopStopExit(QVX_MainWindow* poWindow)
         "the Loop did not run three cycles");
 }
 
-// A new project asking about its data, one Singleshot, saved with it.
-void vNewSavedProject(QVX_MainWindow* poWindow)
+// "New Project..." named sName in the work folder, with the data-save
+// setting of the radio button sDataSave; asking about the project's file
+// and the user file at Exit.
+void vNewProject(QVX_MainWindow* poWindow, const QString& sName, const QString& sDataSave)
 {
     QVX_Settings* poSettings = QVX_Settings::poGetInstance();
     poSettings->vSetUserFileSave(3);
     poSettings->vSetProjectFileSave(2);
-    {
-        A oSettings("QVX_DlgProjectSettings",
-                    A::actAll({A::actSetField("poLineEditProjectName", QString(kProject)),
-                               A::actSetField("poLineEditProjectLocation", sWork()),
-                               A::actSetField("poRadioButtonSaveCacheDataAsk", true), A::actClickText("Ok")}));
-        A oQuestion("QMessageBox", A::actClick(QMessageBox::No), 60000);
-        poWindow->poActFileProjectNew->trigger();
-        vCheck(oSettings.bAnswered(), "the new project's dialog: " + oSettings.sGetFailure());
-    }
+    A oSettings("QVX_DlgProjectSettings",
+                A::actAll({A::actSetField("poLineEditProjectName", sName),
+                           A::actSetField("poLineEditProjectLocation", sWork()), A::actSetField(sDataSave, true),
+                           A::actClickText("Ok")}));
+    A oQuestion("QMessageBox", A::actClick(QMessageBox::No), 60000);
+    poWindow->poActFileProjectNew->trigger();
+    vCheck(oSettings.bAnswered(), "the new project's dialog: " + oSettings.sGetFailure());
+}
+
+// A new project asking about its data, one Singleshot, saved with it.
+void vNewSavedProject(QVX_MainWindow* poWindow)
+{
+    vNewProject(poWindow, kProject, "poRadioButtonSaveCacheDataAsk");
     qvxrow::vSingleshot(poWindow, [poWindow] {
         A oData("QMessageBox", A::actClick(QMessageBox::Yes));
         poWindow->poActFileProjectSave->trigger();
@@ -287,6 +296,31 @@ void vSetupDropped(QVX_MainWindow* poWindow)
     });
 }
 
+// A project that never saves its data, saved, then a Singleshot: its
+// recording is none of the project's, so neither Open Project nor Exit asks
+// about it (Exit asks about the user file only).
+void vNeverSavedData(QVX_MainWindow* poWindow)
+{
+    vNewProject(poWindow, "nodata", "poRadioButtonSaveCacheDataNever");
+    poWindow->poActFileProjectSave->trigger();
+    vCheck(QFileInfo(sWork() + "/nodata/nodata.qvxprj").isFile(), "the project was not saved");
+    qvxrow::vSingleshot(poWindow, [poWindow] {
+        {
+            A oQuestion("QMessageBox", A::actClick(QMessageBox::Cancel), 3000);
+            A oChoose("QFileDialog", A::actReject(), 10000);
+            poWindow->poActFileProjectOpen->trigger();
+            vCheck(!oQuestion.bAnswered(), "Open Project asked \"" + oQuestion.sGetText() + "\"");
+            vCheck(oChoose.bAnswered(), "Open Project: the file dialog: " + oChoose.sGetFailure());
+        }
+        A oQuestion("QMessageBox", A::actClick(QMessageBox::No), 3000);
+        auto poExit = poAnswerExit();
+        poWindow->poActExit->trigger();
+        vCheck(poExit->bAnswered(), "the exit dialog: " + poExit->sGetFailure());
+        vCheck(!oQuestion.bAnswered(), "Exit asked \"" + oQuestion.sGetText() + "\"");
+        g_oSeen.bDone = true;
+    });
+}
+
 int lRow(const QString& sName, const QStringList& lsArgs, void (*pfnRun)(QVX_MainWindow*),
          const std::function<void()>& fnAfter)
 {
@@ -329,6 +363,12 @@ int main()
                         vCheck(g_oSeen.sQuestion == ksFileQuestion, "the data question was \"" + g_oSeen.sQuestion + "\"");
                         vCheck(QDir(sWork()).entryList({"*.qvxdat"}, QDir::Files).isEmpty(),
                                "a recording was written after No");
+                    });
+    lFailed += lRow("a project that never saves its data, Singleshot after its save: Open and Exit ask nothing", {},
+                    &vNeverSavedData, [] {
+                        vCheck(!g_oSeen.bProjectAsked, "the exit dialog asked about the project");
+                        vCheck(!QFileInfo::exists(sWork() + "/nodata/data/nodata.qvxdat"),
+                               "the project's data were saved");
                     });
     return lFailed == 0 ? 0 : 1;
 }

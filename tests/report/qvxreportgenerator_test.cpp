@@ -1217,9 +1217,14 @@ void QVX_ReportGeneratorTest::hostileTextHtml_data()
     QTest::addColumn<QStringList>("lsBoxes");
     QTest::addColumn<QJsonObject>("oPdf");
     const QString sPrivate = QFileInfo(sScratch(QStringLiteral("private/private.png"))).absoluteFilePath();
-    const QString sOutside = QStringLiteral("Images outside the template's folder|The template names images outside "
-                                            "its own folder:\n%1\nPut them into the report?")
-                                 .arg(sPrivate);
+    // Beside the template's folder "html", in one whose name starts the same.
+    const QString sSibling = QFileInfo(sScratch(QStringLiteral("html2/private.png"))).absoluteFilePath();
+    const auto sOutsideOf = [](const QString& sImage) {
+        return QStringLiteral("Images outside the template's folder|The template names images outside "
+                              "its own folder:\n%1\nPut them into the report?")
+            .arg(sImage);
+    };
+    const QString sOutside = sOutsideOf(sPrivate);
     const QString sTooDeep = QStringLiteral("markup of a text nested too deep in report template");
     const QString sTooLong = QStringLiteral("text of report template too large");
     const QByteArray abDeep =
@@ -1245,6 +1250,14 @@ void QVX_ReportGeneratorTest::hostileTextHtml_data()
     QTest::newRow("an <img> as markup, outside, refused")
         << QStringLiteral("<p>before <img src=\"%1\"/> after</p>").arg(sPrivate) << Edits{} << QString()
         << Answers{QMessageBox::No} << QStringList{sOutside} << oNoPrivate;
+    QTest::newRow("an <img> in a folder named as the template's and more, refused")
+        << QStringLiteral("<p>before <img src=\"%1\"/> after</p>").arg(sSibling) << Edits{} << QString()
+        << Answers{QMessageBox::No} << QStringList{sOutsideOf(sSibling)} << oNoPrivate;
+    // Named by a variable ("Info.TotalPages" is 1), the image is known only
+    // once the text is expanded: never asked about, it is not read.
+    QTest::newRow("an <img> named by a variable, in a folder named as the template's and more, not read")
+        << QStringLiteral("<p>before <img src=\"../html2/Info.TotalPages.png\"/> after</p>") << Edits{} << QString()
+        << Answers{} << QStringList{} << oNoPrivate;
     QTest::newRow("file:/// in CDATA, refused")
         << QStringLiteral("<p>&nbsp;before <img src=\"file://%1\"> after</p>").arg(sPrivate) << Edits{} << QString()
         << Answers{QMessageBox::No} << QStringList{sOutside} << oNoPrivate;
@@ -1266,10 +1279,13 @@ void QVX_ReportGeneratorTest::hostileTextHtml()
     QFETCH(Answers, veAnswers);
     QFETCH(QStringList, lsBoxes);
     QFETCH(QJsonObject, oPdf);
-    QVERIFY(QDir().mkpath(sScratch(QStringLiteral("private"))));
     QImage oPrivate(64, 64, QImage::Format_RGB32);
     oPrivate.fill(QColor(20, 160, 40));
-    QVERIFY(oPrivate.save(sScratch(QStringLiteral("private/private.png")), "PNG"));
+    for (const QString& sOutside : {QStringLiteral("private"), QStringLiteral("html2")}) {
+        QVERIFY(QDir().mkpath(sScratch(sOutside)));
+        QVERIFY(oPrivate.save(sScratch(sOutside + QStringLiteral("/private.png")), "PNG"));
+    }
+    QVERIFY(oPrivate.save(sScratch(QStringLiteral("html2/1.png")), "PNG"));
     const QString sFolder = sScratch(QStringLiteral("html"));
     QDir(sFolder).removeRecursively();
     QVERIFY(QDir().mkpath(sFolder));

@@ -277,6 +277,7 @@ void QVX_SettingsFileTextTest::formatCheckAgreesWithTheLibrary_data()
     QTest::newRow("keys, blank lines, comments") << QByteArray("\n  \n; note\n[General]\na=1\n\n[g]\nb = 2 ; tail\n") << true;
     QTest::newRow("head not closed") << QByteArray("[General\nProjectFileVersion=5015\n") << false;
     QTest::newRow("head closed on a later line") << QByteArray("[General\n]\na=1\n") << false;
+    QTest::newRow("head closed in a later key") << QByteArray("[General\nx]=1\n") << false;
     QTest::newRow("head with text after it") << QByteArray("[g]x\na=1\n") << true;
     QTest::newRow("line without =") << QByteArray("[g]\na=1\njust words\n") << false;
     QTest::newRow("= only in quotes") << QByteArray("\"a=b\"\n") << false;
@@ -310,7 +311,9 @@ void QVX_SettingsFileTextTest::randomTextsFormatCheck()
         const bool bLibrary = bLibraryReadsSound(abText);
         lRefused += bLibrary ? 0 : 1;
         QVERIFY2(QVX_SettingsFileText::bIniTextSound(abText) == bLibrary,
-                 qPrintable(QString("round %1: %2, library %3").arg(lRound).arg(QString::fromLatin1(abText.toPercentEncoding())).arg(bLibrary)));
+                 qPrintable(QString("round %1: %2, library %3")
+                                .arg(QString::number(lRound), QString::fromLatin1(abText.toPercentEncoding()),
+                                     QString::number(bLibrary))));
     }
     // Both verdicts occur often enough to mean something.
     QVERIFY2(lRefused > 200 && lRefused < 1800, qPrintable(QString::number(lRefused)));

@@ -643,10 +643,12 @@ void QvxDlgChannelListOutputEditsTest::wheel()
 // Column 0 switches the selected outputs (the new state from the first
 // one), the output type steps a pair once, digital lines take one stop
 // level and step their levels, and the column of the assigned data only
-// scrolls.
+// scrolls, as does the output type of an output that is single-ended only.
 void QvxDlgChannelListOutputEditsTest::wheelOnOtherColumns()
 {
-    QVX_Device *poGen = poGenerator("5000", std::vector<ST_QVXE_AOINFO>(8, stAO(50, 3000, -1, kSE | kDiff)));
+    std::vector<ST_QVXE_AOINFO> vstOutputs(8, stAO(50, 3000, -1, kSE | kDiff));
+    vstOutputs[2] = stAO(50, 3000, -1, kSE);
+    QVX_Device *poGen = poGenerator("5000", vstOutputs);
     QVX_Device *poDio = poDigitalCard("7000", 16, stDO(-2000, 2000, 0, 5000, kDOLevels | kDOStop | kDODiff), 4);
     vShow();
     m_poPage->resize(900, 160);
@@ -695,20 +697,25 @@ void QvxDlgChannelListOutputEditsTest::wheelOnOtherColumns()
     QCOMPARE(poLine0->lGetLowLevel(), -1000);
     QCOMPARE(po->vpoDOChannelItems[0]->text(Tree::kColOutputLow), QString("- 1000 mV"));
 
-    // Column 1 only scrolls.
+    // Column 1 only scrolls; so does the output type of ao2, which has no
+    // other type to step to.
     QScrollBar *poBar = po->verticalScrollBar();
     QVERIFY(poBar->maximum() > 0);
-    po->scrollToTop();
-    vSelect({po->vpoAOChannelItems[2]}, Tree::kColAssigned);
-    poBar->setValue(0);
     std::vector<QVX_Channel *> vpoChanged;
     connect(po, &Tree::sigDevAOChSettingsChanged, this,
             [&vpoChanged](QVX_DevAOChannel *poOut) { vpoChanged.push_back(poOut); });
     const QString sEnabledBefore = sEnabled(vpo);
-    vWheel(false, Tree::kColAssigned, po->vpoAOChannelItems[2]);
-    QVERIFY(poBar->value() > 0);
+    const uint32_t dwTypeBefore = vpo[2]->dwGetOutputFlags();
+    for (const int lColumn : {int(Tree::kColAssigned), int(Tree::kColOutputType)}) {
+        po->scrollToTop();
+        vSelect({po->vpoAOChannelItems[2]}, lColumn);
+        poBar->setValue(0);
+        vWheel(false, lColumn, po->vpoAOChannelItems[2]);
+        QVERIFY2(poBar->value() > 0, qPrintable(QString("the wheel over column %1 of ao2 did not scroll").arg(lColumn)));
+    }
     QCOMPARE(int(vpoChanged.size()), 0);
     QCOMPARE(sEnabled(vpo), sEnabledBefore);
+    QCOMPARE(vpo[2]->dwGetOutputFlags(), dwTypeBefore);
 }
 
 // A wheel turn changes a setting only over a selected output's cell that

@@ -141,28 +141,50 @@ TEST_F(LogTest, FirstWriteOfProcessStartsOldLogAnewThenAppends)
 
 // What the log path names is written to as it is or left alone, never
 // removed or replaced by a regular file; a pipe nobody reads and a folder
-// get nothing, and the writer does not wait for them.
-TEST_F(LogTest, PathNamingAPipeOrFolderIsNeverReplaced)
+// get nothing, and the writer does not wait for them. A link stays a link,
+// and the file it points at is written through it without being started
+// anew: the log owns only a regular file at its own path.
+TEST_F(LogTest, PathNamingAPipeFolderOrLinkIsNeverReplaced)
 {
+    enum class Kind { Pipe, Folder, Link };
     struct Row {
         const char* pszName;
-        bool bFolder;
+        Kind eKind;
     };
-    for (const Row& oRow : {Row{"pipe", false}, Row{"folder", true}}) {
+    const std::string sLinked = m_sDir + "/linked.txt";
+    for (const Row& oRow : {Row{"pipe", Kind::Pipe}, Row{"folder", Kind::Folder}, Row{"link", Kind::Link}}) {
         SCOPED_TRACE(oRow.pszName);
         const std::string sPath = m_sDir + "/" + oRow.pszName;
         rmdir(sPath.c_str());
         std::remove(sPath.c_str());
-        ASSERT_EQ(oRow.bFolder ? mkdir(sPath.c_str(), 0755) : mkfifo(sPath.c_str(), 0644), 0);
+        switch (oRow.eKind) {
+        case Kind::Pipe: ASSERT_EQ(mkfifo(sPath.c_str(), 0644), 0); break;
+        case Kind::Folder: ASSERT_EQ(mkdir(sPath.c_str(), 0755), 0); break;
+        case Kind::Link:
+            {
+                std::ofstream oTarget(sLinked, std::ios::trunc);
+                oTarget << "kept\n";
+            }
+            ASSERT_EQ(symlink(sLinked.c_str(), sPath.c_str()), 0);
+            break;
+        }
         vResetLogForTest();
         vSetLogPath(sPath.c_str());
         vLogMessage(0, "first\n");
         vLogMessage(0, "second\n");
         struct stat st;
         ASSERT_EQ(lstat(sPath.c_str(), &st), 0);
-        EXPECT_TRUE(oRow.bFolder ? S_ISDIR(st.st_mode) : S_ISFIFO(st.st_mode));
-        if (oRow.bFolder) {
+        switch (oRow.eKind) {
+        case Kind::Pipe: EXPECT_TRUE(S_ISFIFO(st.st_mode)); break;
+        case Kind::Folder:
+            EXPECT_TRUE(S_ISDIR(st.st_mode));
             EXPECT_EQ(rmdir(sPath.c_str()), 0) << "the folder is no longer empty";
+            break;
+        case Kind::Link:
+            EXPECT_TRUE(S_ISLNK(st.st_mode));
+            EXPECT_EQ(sReadFile(sLinked), "kept\n00000.000 ms: first\n00000.000 ms: second\n")
+                << "the file behind the link was started anew";
+            break;
         }
     }
 }

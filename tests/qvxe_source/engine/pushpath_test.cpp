@@ -156,12 +156,14 @@ TEST_F(PushPath, StopBoundsTheWaitAndAnEndedWorkerEndsIt)
     // Within the bound the push still waits for room.
     EXPECT_TRUE(bStillWaiting(oPush));
     EXPECT_EQ(dwResult(oPush), QVXE_ERR_ABORTED);
-    // The next run waits without a bound again; room freed during a
-    // stop's drain lets the push through.
+    // The next run waits without a bound again: past the bound of a stop
+    // the push still waits; room freed during a stop's drain lets it
+    // through.
     uint32_t dwNotify = 4096;
     ASSERT_EQ(m_poData->dwPrepareDAQ(&dwNotify, 4, true, true), 0u);
     oPush = oPushAsync();
-    EXPECT_TRUE(bStillWaiting(oPush));
+    EXPECT_EQ(oPush.wait_for(QVXEData::kStopDrainWait + std::chrono::milliseconds(500)), std::future_status::timeout)
+        << "the next run's wait for room kept the bound of the last run's stop";
     m_poData->vDrainPushWaits();
     vReleaseFill();
     EXPECT_EQ(dwResult(oPush), 0u);
