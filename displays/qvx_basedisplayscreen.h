@@ -246,6 +246,9 @@ public:
     // B − A in x and y; a text stays unchanged when the two units differ.
     // Not prefixed: x in Hz, y in volts.
     void getCursorDeltaTexts(QString& sX, QString& sY, bool bPrefixed);
+    // The difference line of a picture's cursor legend: "Cursor B-A ", the
+    // x and the y difference (here in microseconds and millivolts).
+    virtual QString sCursorDiffLegend();
     // Value and raw position of a cursor (read access for the controller
     // and tests).
     QPointF oGetCursorValuePos(DISPLAY_CURSOR eCursor) const { return m_astCursor[eCursor & 1].oValuePos; }

@@ -654,6 +654,13 @@ QPixmap QVX_BaseDisplayScreen::renderOutputScaled(int lWidth, int lHeight, const
     return oPicture;
 }
 
+QString QVX_BaseDisplayScreen::sCursorDiffLegend()
+{
+    const QPointF oDiff = m_astCursor[1].oValuePos - m_astCursor[0].oValuePos;
+    return QStringLiteral("Cursor B-A ") + QVX_UnitValue(QVX_UnitValue::UNIT_US, 3, oDiff.x()).sGetDisplayText() +
+           QLatin1Char(' ') + QVX_UnitValue(QVX_UnitValue::UNIT_MV, 3, oDiff.y()).sGetDisplayText();
+}
+
 void QVX_BaseDisplayScreen::vDrawLegends(QPainter* poPainter, int lWidth, uint dwFlags,
                                          const QColor& oFill)
 {
@@ -665,11 +672,7 @@ void QVX_BaseDisplayScreen::vDrawLegends(QPainter* poPainter, int lWidth, uint d
     if (dwFlags & 0x04) {
         lsCursorLines << QStringLiteral("A ") + getPointText(m_astCursor[0].oValuePos)
                       << QStringLiteral("B ") + getPointText(m_astCursor[1].oValuePos);
-        const QPointF oDiff = m_astCursor[1].oValuePos - m_astCursor[0].oValuePos;
-        lsCursorLines << QStringLiteral("Cursor B-A ") +
-                             QVX_UnitValue(QVX_UnitValue::UNIT_US, 3, oDiff.x()).sGetDisplayText() +
-                             QLatin1Char(' ') +
-                             QVX_UnitValue(QVX_UnitValue::UNIT_MV, 3, oDiff.y()).sGetDisplayText();
+        lsCursorLines << sCursorDiffLegend();
     }
     // The legends take at most two fifths of the picture's width: on a
     // small picture at the print font their boxes, filled with the

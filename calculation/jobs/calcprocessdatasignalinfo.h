@@ -26,6 +26,11 @@ public:
     double dAbsMax = -999999999.0;
     double dMean = 0.0;
     double dMeanSquare = 0.0;
+    // Values shown in a dB unit (a spectrum's levels) stand for powers
+    // 10^(level / 10): their sum and mean, from which the effective level
+    // comes. The root mean square of the levels themselves is no level.
+    double dSumPowers = 0.0;
+    double dMeanPower = 0.0;
     // Running counts, from the area's first sample, of the first sample
     // that reached the minimum and the maximum.
     int64_t llMinPos = 0;

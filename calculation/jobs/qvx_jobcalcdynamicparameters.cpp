@@ -47,6 +47,64 @@ uint64_t qwPeakIndex(QVX_FileChannel* poChannel)
     QVX_FileAIChannel* poAI = poChannel ? poChannel->poGetFileAIChannel() : nullptr;
     return poAI ? uint64_t(uint32_t(poAI->lGetJobWord())) : 0;
 }
+
+// The bins counted towards one harmonic, by absolute bin index; empty when
+// llLow > llHigh.
+struct HarmonicWindow
+{
+    int64_t llLow = 0;
+    int64_t llHigh = -1;
+    bool bSummed = false;  // ends below L: its sum enters THD
+};
+
+// The windows of harmonics 1 to N (N at most the array's size) and the end
+// of the DC region (bins below it are DC). Each window reaches B bins to
+// either side of its position, but ends halfway towards the neighbouring
+// positions of the other harmonics and of DC: with a fundamental a few
+// bins from DC or from its second harmonic, B bins on either side would
+// count one tone's bins to the other as well (a clean sine then read its
+// second harmonic at 0 dBc). A bin exactly halfway belongs to neither. A
+// harmonic that folds onto a position taken by a lower one, or onto DC,
+// has no window of its own: those bins cannot tell the two apart.
+int64_t llGetWindows(uint64_t f, uint64_t L, int64_t B, uint32_t N, HarmonicWindow* paoWindows)
+{
+    int64_t allPos[QVX_JobCalcDynamicParameters::kMaxHarmonics];
+    int64_t allTaken[QVX_JobCalcDynamicParameters::kMaxHarmonics + 1];
+    size_t nTaken = 0;
+    // DC holds bin 0 unless the fundamental itself lies there.
+    if (f != 0)
+        allTaken[nTaken++] = 0;
+    for (uint32_t n = 0; n < N; ++n)
+    {
+        allPos[n] = QVX_JobCalcDynamicParameters::dwGetHarmonicPos(n + 1, f, L);
+        allTaken[nTaken++] = allPos[n];
+    }
+    std::sort(allTaken, allTaken + nTaken);
+    const int64_t* const pBegin = allTaken;
+    const int64_t* const pEnd = std::unique(allTaken, allTaken + nTaken);
+    for (uint32_t n = 0; n < N; ++n)
+    {
+        const int64_t p = allPos[n];
+        HarmonicWindow& roWindow = paoWindows[n];
+        roWindow = HarmonicWindow();
+        if ((n > 0 && p == 0 && f != 0) || std::find(allPos, allPos + n, p) != allPos + n)
+            continue;
+        roWindow.llLow = std::max<int64_t>(p - B, 0);
+        roWindow.llHigh = p + B;
+        const int64_t* pAt = std::lower_bound(pBegin, pEnd, p);
+        if (pAt != pBegin)
+            roWindow.llLow = std::max(roWindow.llLow, p - (p - pAt[-1] - 1) / 2);
+        if (pAt + 1 != pEnd)
+            roWindow.llHigh = std::min(roWindow.llHigh, p + (pAt[1] - p - 1) / 2);
+        roWindow.bSummed = uint64_t(roWindow.llHigh) < L;
+    }
+    if (f == 0)
+        return 0;
+    if (pEnd - pBegin < 2)
+        return B;
+    // The lowest position above DC is allTaken[1].
+    return std::min<int64_t>(B - 1, (allTaken[1] - 1) / 2) + 1;
+}
 }  // namespace
 
 QVX_JobCalcDynamicParameters::QVX_JobCalcDynamicParameters(const QString& sName, QVX_CalculationData* poCalcData,
@@ -252,21 +310,9 @@ uint32_t QVX_JobCalcDynamicParameters::dwProcessSamples(CalcProcessData* poData)
     // The record's own sizes hold for the whole run.
     const uint32_t N = uint32_t(std::min<size_t>(poRecord->vdHarmonicSums.size(), kMaxHarmonics));
     const int64_t llKept = int64_t(poRecord->vdFundamentalWindow.size());
-    // The windows of this block's fundamental, by absolute bin index.
-    struct Window
-    {
-        int64_t llLow;
-        int64_t llHigh;
-        bool bSummed;  // reaches below L: its sum enters THD
-    };
-    Window aoWindows[kMaxHarmonics];
-    for (uint32_t n = 1; n <= N; ++n)
-    {
-        const int64_t p = dwGetHarmonicPos(n, f, L);
-        aoWindows[n - 1] = {std::max<int64_t>(p - B, 0), p + B, uint64_t(p + B) < L};
-    }
-    const int64_t llFundLow = std::max<int64_t>(int64_t(f) - B, 0);
-    const int64_t llFundHigh = int64_t(f) + B;
+    HarmonicWindow aoWindows[kMaxHarmonics];
+    const int64_t llDCEnd = llGetWindows(f, L, B, N, aoWindows);
+    const HarmonicWindow oFundamental = N ? aoWindows[0] : HarmonicWindow();
     const int64_t llWindowBase = int64_t(f) - B;  // index 0 of the kept window
 
     for (int64_t i = 0; i < llCount; ++i)
@@ -277,7 +323,7 @@ uint32_t QVX_JobCalcDynamicParameters::dwProcessSamples(CalcProcessData* poData)
         bool bInHarmonic = false;
         for (uint32_t n = 0; n < N; ++n)
         {
-            const Window& roWin = aoWindows[n];
+            const HarmonicWindow& roWin = aoWindows[n];
             if (b < roWin.llLow || b > roWin.llHigh)
                 continue;
             bInHarmonic = true;
@@ -287,15 +333,16 @@ uint32_t QVX_JobCalcDynamicParameters::dwProcessSamples(CalcProcessData* poData)
             if (b == roWin.llHigh)
                 poRecord->vbHarmonicDone[n] = true;
         }
-        const bool bInFundamental = b >= llFundLow && b <= llFundHigh;
+        const bool bInFundamental = b >= oFundamental.llLow && b <= oFundamental.llHigh;
         if (bInFundamental && b - llWindowBase < llKept)
             poRecord->vdFundamentalWindow[size_t(b - llWindowBase)] = A;
-        if (b > B && !bInFundamental && A > poRecord->dSFDRincl)
+        // The first bin past DC is noise but not a spur.
+        if (b > llDCEnd && !bInFundamental && A > poRecord->dSFDRincl)
         {
             poRecord->dSFDRincl = A;
             poRecord->llSFDRinclPos = b;
         }
-        if (b >= B && !bInHarmonic)
+        if (b >= llDCEnd && !bInHarmonic)
         {
             if (A > poRecord->dSFDRexcl)
             {
@@ -333,11 +380,13 @@ void QVX_JobCalcDynamicParameters::vComplete(CalcProcessDataDynParam& roRecord, 
         roRecord.vdHarmonicSums[n] = vdR[n];
     }
     const double R1 = N ? vdR[0] : 0.0;
+    HarmonicWindow aoWindows[kMaxHarmonics];
+    llGetWindows(qwFundamental, L, B, uint32_t(std::min<size_t>(N, kMaxHarmonics)), aoWindows);
     double dD2 = 0.0;
-    for (size_t n = 1; n < N; ++n)
+    for (size_t n = 1; n < N && n < kMaxHarmonics; ++n)
     {
         const int64_t p = dwGetHarmonicPos(uint32_t(n + 1), qwFundamental, L);
-        if (uint64_t(p + B) >= L || !(vdR[n] > 0.0))
+        if (!aoWindows[n].bSummed || !(vdR[n] > 0.0))
         {
             roRecord.voHarmonics[n] = {};
             continue;

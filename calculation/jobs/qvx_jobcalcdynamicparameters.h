@@ -14,7 +14,9 @@ class CalcProcessDataDynParam;
 // SINAD, both ENOB and both SFDR of FFT result channels, in two passes.
 // Pass 1 finds the fundamental where the FFT did not store its peak; pass
 // 2 sorts every bin into the fundamental, a harmonic, the DC region or the
-// noise (IEEE 1241). Windows are summed by absolute bin index, so blocks
+// noise (IEEE 1241). A window reaches the bin size to either side of its
+// position but ends halfway towards the neighbouring harmonics and DC, so
+// no bin counts twice. Windows are summed by absolute bin index, so blocks
 // of any length work. The leaves publish one value each.
 class QVX_JobCalcDynamicParameters : public QVX_JobCalcSingleValue
 {

@@ -39,7 +39,7 @@ uint32_t QVX_JobCalcEffective::dwCalcResult(CalcProcessData* poData)
     QString sName;
     if (!bBeginLeafResult(poRecord, oCombined, sName))
         return 0;
-    vAddYValue(sName, poRecord, 1, 3, std::sqrt(oCombined.dMeanSquare));
+    vAddYValue(sName, poRecord, 1, 3, dEffectiveMilliVolts(oCombined));
     vStoreValueInfo(poRecord);
     return 0;
 }

@@ -4,8 +4,40 @@
 #include <cmath>
 
 #include "calculation/jobs/calcprocessdatasignalinfo.h"
+#include "settings/channelunitscaling.h"
+#include "settings/qvx_commoncalc.h"
 #include "settings/qvx_filechannel.h"
 #include "settings/qvx_iconcache.h"
+
+namespace {
+
+// The unit conversion of a channel whose values are shown in a dB unit, as
+// the published values are scaled; null for any other unit.
+const ChannelUnitScaling* poDecibelScaling(QVX_FileChannel* poChannel)
+{
+    const ChannelUnitScaling* poScaling = poChannel ? poChannel->poGetUnitScaling() : nullptr;
+    return poScaling && poScaling->bUnitValid && QVX_CommonCalc::bIsDecibelUnit(poScaling->sUnit) ? poScaling
+                                                                                                    : nullptr;
+}
+
+// Adds the powers the block's levels stand for; the samples as
+// llAccumulateSignalStats reads them.
+void vAddPowers(CalcProcessDataSignalInfo& r, const ChannelUnitScaling& roScaling, double dOffsetMv, double dFactor)
+{
+    const int32_t lFirst = r.m_lFirstIndex;
+    const int64_t n = int64_t(r.m_lLastIndex) - lFirst + 1;
+    auto vTake = [&r, &roScaling](double v) { r.dSumPowers += std::pow(10.0, roScaling.dToCustomUnit(v) / 10.0); };
+    if (r.m_psSamples)
+        for (int64_t i = 0; i < n; ++i)
+            vTake(dOffsetMv + r.m_psSamples[lFirst + i] * dFactor);
+    else if (r.m_pdSamples)
+        for (int64_t i = 0; i < n; ++i)
+            vTake(r.m_pdSamples[lFirst + i] * dFactor);
+    else if (r.m_plSamples)
+        for (int64_t i = 0; i < n; ++i)
+            vTake(dOffsetMv + double(r.m_plSamples[lFirst + i]) * dFactor);
+}
+}  // namespace
 
 QVX_JobCalcSignalInfo::QVX_JobCalcSignalInfo(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
                                              int32_t lPriority, int32_t lPasses)
@@ -49,8 +81,11 @@ uint32_t QVX_JobCalcSignalInfo::dwProcessSamples(CalcProcessData* poData)
     const QVX_FileChannel* poChannel = poRecord->m_poChannel;
     if (!poChannel)
         return 0;
-    m_llProcessedSamples +=
-        llAccumulateSignalStats(*poRecord, dGetOffsetMilliVolts(poChannel), dGetMilliVoltFactor(poChannel));
+    const double dOffsetMv = dGetOffsetMilliVolts(poChannel);
+    const double dFactor = dGetMilliVoltFactor(poChannel);
+    if (const ChannelUnitScaling* poScaling = poDecibelScaling(poRecord->m_poChannel))
+        vAddPowers(*poRecord, *poScaling, dOffsetMv, dFactor);
+    m_llProcessedSamples += llAccumulateSignalStats(*poRecord, dOffsetMv, dFactor);
     return 0;
 }
 
@@ -58,6 +93,16 @@ void QVX_JobCalcSignalInfo::vComputeMeans(CalcProcessDataSignalInfo* poRecord)
 {
     poRecord->dMean = poRecord->dSum / double(poRecord->llCount);
     poRecord->dMeanSquare = poRecord->dSumSquares / double(poRecord->llCount);
+    poRecord->dMeanPower = poRecord->dSumPowers / double(poRecord->llCount);
+}
+
+double QVX_JobCalcSignalInfo::dEffectiveMilliVolts(const CalcProcessDataSignalInfo& roCombined) const
+{
+    // Powers are what adds up and averages in a spectrum: its effective
+    // level is that of its mean power, in the unit of its levels.
+    if (const ChannelUnitScaling* poScaling = poDecibelScaling(roCombined.m_poChannel))
+        return poScaling->dFromCustomUnit(10.0 * std::log10(roCombined.dMeanPower));
+    return std::sqrt(roCombined.dMeanSquare);
 }
 
 void QVX_JobCalcSignalInfo::vAverageLoops(CalcProcessDataSignalInfo* poRecord,
@@ -75,6 +120,7 @@ void QVX_JobCalcSignalInfo::vAverageLoops(CalcProcessDataSignalInfo* poRecord,
     vpoTaken.push_back(poRecord);
     double dMean = 0.0;
     double dMeanSquare = 0.0;
+    double dMeanPower = 0.0;
     double dMin = 0.0;
     double dMax = 0.0;
     roCombined.dAbsMin = 999999999.0;
@@ -83,6 +129,7 @@ void QVX_JobCalcSignalInfo::vAverageLoops(CalcProcessDataSignalInfo* poRecord,
     {
         dMean += poTaken->dMean;
         dMeanSquare += poTaken->dMeanSquare;
+        dMeanPower += poTaken->dMeanPower;
         dMin += poTaken->dMin;
         dMax += poTaken->dMax;
         roCombined.dAbsMin = std::min(roCombined.dAbsMin, poTaken->dMin);
@@ -91,6 +138,7 @@ void QVX_JobCalcSignalInfo::vAverageLoops(CalcProcessDataSignalInfo* poRecord,
     const double dn = double(vpoTaken.size());
     roCombined.dMean = dMean / dn;
     roCombined.dMeanSquare = dMeanSquare / dn;
+    roCombined.dMeanPower = dMeanPower / dn;
     roCombined.dMin = dMin / dn;
     roCombined.dMax = dMax / dn;
     roCombined.llCount = poRecord->llCount;
@@ -130,7 +178,7 @@ uint32_t QVX_JobCalcSignalInfo::dwCalcResult(CalcProcessData* poData)
     vAddYValueAtPos(QStringLiteral("Maximum:      \t"), poRecord, llAbsolutePos(poRecord, poRecord->llMaxPos), 0, 3,
                     oCombined.dMax);
     vAddYDifference(QStringLiteral("Peak-Peak:    \t"), poRecord, 0, 3, oCombined.dMax, oCombined.dMin);
-    vAddYValue(QStringLiteral("Effective:    \t"), poRecord, 0, 3, std::sqrt(oCombined.dMeanSquare));
+    vAddYValue(QStringLiteral("Effective:    \t"), poRecord, 0, 3, dEffectiveMilliVolts(oCombined));
     vStoreValueInfo(poRecord);
     return 0;
 }

@@ -42,6 +42,10 @@ protected:
     bool bBeginLeafResult(CalcProcessDataSignalInfo* poRecord, CalcProcessDataSignalInfo& roCombined,
                           QString& rsName);
     static void vComputeMeans(CalcProcessDataSignalInfo* poRecord);
+    // The effective value of the combined record in millivolts: the root
+    // mean square, or for values shown in a dB unit the level of their
+    // mean power.
+    double dEffectiveMilliVolts(const CalcProcessDataSignalInfo& roCombined) const;
     // The sample index of a running count of the record.
     int64_t llAbsolutePos(const CalcProcessData* poRecord, int64_t llCount) const;
 };

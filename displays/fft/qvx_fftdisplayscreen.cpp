@@ -609,6 +609,14 @@ void QVX_FFTDisplayScreen::getCursorTexts(DISPLAY_CURSOR eCursor, QString& sX, Q
     sY = oY.sGetText(QVX_UnitValue::UNIT_CUSTOM);
 }
 
+QString QVX_FFTDisplayScreen::sCursorDiffLegend()
+{
+    QString sX;
+    QString sY;
+    getCursorDeltaTexts(sX, sY, true);
+    return QStringLiteral("Cursor B-A ") + sX + QLatin1Char(' ') + sY;
+}
+
 QString QVX_FFTDisplayScreen::getPointText(const QPointF& oValuePos)
 {
     const ChannelUnitScaling* poS = poScaling();

@@ -75,6 +75,9 @@ public:
     // Not prefixed: x in Hz (or the channel's custom x unit), y in dB (or
     // its custom y unit).
     void getCursorTexts(DISPLAY_CURSOR eCursor, QString& sX, QString& sY, bool bPrefixed) override;
+    // The legend's difference in the cursors' own units: a frequency and a
+    // level difference in dB.
+    QString sCursorDiffLegend() override;
     // Indexes of the x labels drawXAxisLabels draws, at the axis font: the
     // middle one, then every s-th outward, s the smallest step that leaves
     // 15 pixels between two texts; none left of the widget or below 0.

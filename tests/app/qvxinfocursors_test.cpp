@@ -6,9 +6,10 @@
 // read what the display's own cursor readout reads, and a cursor swept
 // across the sine reads its crest at 0.8 of the input range. Then the report
 // template name of a cursor of "Analog Display (2)", copied to the
-// clipboard from the cursor menu's row, and the harmonic rows an FFT
-// display's harmonic cursors make. The functions run in this order in the
-// one window.
+// clipboard from the cursor menu's row, the harmonic rows an FFT display's
+// harmonic cursors make, and the cursor rows of an FFT of input 0 whose
+// cursor A is dragged: both cursors read frequencies and dBFS. The
+// functions run in this order in the one window.
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxprogramrow.h"
 #include "calculation/analogdisplayinfo.h"
@@ -26,6 +27,7 @@
 #include "displays/fft/qvx_fftdisplay.h"
 #include "displays/fft/qvx_fftdisplaycontrol.h"
 #include "displays/fft/qvx_fftdisplayscreen.h"
+#include "calculation/qvx_calculationcontrol.h"
 #include "settings/qvx_fileaichannel.h"
 #include "qvx_mainwindow.h"
 #include "settings/qvx_settings.h"
@@ -46,6 +48,7 @@ private Q_SLOTS:
     void draggedCursorsFillTheRows();
     void reportNameOfACursor();
     void harmonicRowsOfAnFFTDisplay();
+    void cursorsOfASpectrumReadFrequencies();
 
 private:
     QVX_DlgInfoTree *T() const { return m_poWindow->poDlgInfo->poInfoTree; }
@@ -252,6 +255,79 @@ void QVX_InfoCursorsTest::harmonicRowsOfAnFFTDisplay()
     QTRY_COMPARE(lsHarmonics(), QStringList({"Harm 2", "Harm 3", "Harm 4", "Harm 5"}));
     poScreen->setHarmonics(CURSOR_A, 0, false, 0.0);
     QTRY_VERIFY(lsHarmonics().isEmpty());
+}
+
+void QVX_InfoCursorsTest::cursorsOfASpectrumReadFrequencies()
+{
+    // An FFT of input 0 with its dialog's defaults, as the tool bar asks for it.
+    QVX_DevAIChannel *poInput = QVX_Settings::poGetInstance()->poGetDevice(0)->poGetAIChannel(0);
+    {
+        QVX_DialogAnswerer oAnswer("QVX_DlgCalcFFT", QVX_DialogAnswerer::actClickText("Start"));
+        m_poWindow->findChild<QVX_CalculationControl *>()->slDoCalculation(27, {poInput});
+        QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+    }
+    QVX_FileAIChannel *poSpectrum = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((poSpectrum = [] () -> QVX_FileAIChannel * {
+        for (QVX_FileAIChannel *po : QVX_Settings::poGetInstance()->oGetFFTChannels())
+            if (po->bIsDataValid())
+                return po;
+        return nullptr;
+    }()), 20000);
+    QVX_FFTDisplay *poDisplay = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((poDisplay = [poSpectrum]() -> QVX_FFTDisplay * {
+        for (QVX_BaseDisplay *po : QVX_DisplayControl::poGetInstance()->getDisplayList(1u << 2))
+            if (po->getDataRequest() && po->getDataRequest()->bContainsChannelId(poSpectrum->lGetChID()))
+                return qobject_cast<QVX_FFTDisplay *>(po);
+        return nullptr;
+    }()), 20000);
+    QVX_FFTDisplayControl *poControl = poDisplay->poGetControl();
+    QTRY_VERIFY_WITH_TIMEOUT(!poControl->bBusy && poControl->lCurCopy >= 0 &&
+                                 !poControl->vvoDataCopies[size_t(poControl->lCurCopy)].empty(),
+                             20000);
+    QTreeWidgetItem *poRow = nullptr;
+    QTRY_VERIFY((poRow = [this, poDisplay]() -> QTreeWidgetItem * {
+        const QList<QTreeWidgetItem *> lo = T()->findItems(QStringLiteral("FFT Displays"), Qt::MatchExactly);
+        for (int i = 0; !lo.isEmpty() && i < lo.first()->childCount(); ++i)
+            if (lo.first()->child(i)->text(0) == QStringLiteral("FFT Display (%1)").arg(poDisplay->lDisplayId))
+                return lo.first()->child(i);
+        return nullptr;
+    }()));
+
+    // Cursor A dragged by the mouse across the spectrum, cursor B left where
+    // it was; then cursor B dragged as well.
+    QVX_FFTDisplayScreen *poScreen = poDisplay->poGetScreen();
+    poControl->setCursorMode(true);
+    QTRY_VERIFY(poScreen->lGetPlotWidth() > 100 && poScreen->lGetPlotHeight() > 50);
+    const int lLeft = poScreen->lGetPlotLeft();
+    const int lWidth = poScreen->lGetPlotWidth();
+    const int y = poScreen->lGetPlotTop() + poScreen->lGetPlotHeight() / 3;
+    auto vCheckRows = [poRow, poScreen](const char *pszStep) {
+        const QRegularExpression oFrequency(QStringLiteral("^Cursor (A|B|B-A)  -?[0-9]+\\.[0-9]{3} (|k|M)Hz$"));
+        for (int i = 0; i < 3; ++i) {
+            const QString sRow = poRow->child(i)->text(0);
+            QVERIFY2(oFrequency.match(sRow).hasMatch(), qPrintable(QStringLiteral("%1: %2").arg(pszStep, sRow)));
+            const QString sLevel = poRow->child(i)->child(0)->text(0);
+            QVERIFY2(sLevel.startsWith(i < 2 ? QLatin1String("y(dBFS) = ") : QLatin1String("y(dB) = ")) &&
+                         sLevel.endsWith(i < 2 ? QLatin1String(" dBFS") : QLatin1String(" dB")),
+                     qPrintable(QStringLiteral("%1: %2").arg(pszStep, sLevel)));
+        }
+        for (DISPLAY_CURSOR e : {CURSOR_A, CURSOR_B}) {
+            QString sX, sY;
+            poScreen->getCursorTexts(e, sX, sY, true);
+            QCOMPARE(poRow->child(int(e))->text(0), QStringLiteral("Cursor %1  ").arg(e == CURSOR_A ? 'A' : 'B') + sX);
+        }
+    };
+    vDrag(poScreen, Qt::LeftButton, QPoint(lLeft + lWidth / 2, y), QPoint(lLeft + lWidth / 4, y));
+    QTRY_VERIFY(poRow->child(0)->text(0) != QLatin1String("Cursor A  0.000 Hz"));
+    vCheckRows("cursor A dragged");
+    vDrag(poScreen, Qt::RightButton, QPoint(lLeft + lWidth / 2, y), QPoint(lLeft + lWidth * 3 / 4, y));
+    QTRY_VERIFY(poRow->child(1)->text(0) != QLatin1String("Cursor B  0.000 Hz"));
+    vCheckRows("cursor B dragged");
+    // A picture of the display (print, report) carries the same difference
+    // in its cursor legend.
+    const QString sDiff = poRow->child(2)->text(0).mid(int(qstrlen("Cursor B-A  ")));
+    const QString sLevel = poRow->child(2)->child(0)->text(0).mid(int(qstrlen("y(dB) = ")));
+    QCOMPARE(poScreen->sCursorDiffLegend(), QStringLiteral("Cursor B-A ") + sDiff + QLatin1Char(' ') + sLevel);
 }
 
 int main(int argc, char *argv[])

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The dynamic-parameter jobs on spectra fed block by block: harmonic
-// positions, the search for the fundamental, the bin classes, linear and
-// dB values, random spectra against a numpy recomputation, the published
+// positions, the search for the fundamental, the bin classes (windows that
+// end halfway between neighbouring harmonics and DC), linear and dB
+// values, random spectra against a numpy recomputation, the published
 // entries and the settings.
 #include <QtTest>
 
@@ -157,12 +158,14 @@ void QvxJobCalcDynamicParametersTest::fundamentalSearch()
 
 void QvxJobCalcDynamicParametersTest::binClasses()
 {
-    // Fundamental at bin 5 with B = 20: bins 0-19 are DC, 20-25 the
-    // fundamental's window; blocks of 7 bins split every window.
+    // Fundamental at bin 5 with B = 20 and no harmonic beside it: DC holds
+    // the bins nearer 0 than 5 (0-2), the fundamental 3-25; blocks of 7
+    // bins split every window.
     std::unique_ptr<QVX_JobCalcDynamicParameters> poJob(poNewJob(1, 20));
     std::vector<double> vdValues(200, 0.0);
     vdValues[5] = 500.0;
-    vdValues[3] = 50.0;   // DC: neither noise nor spur
+    vdValues[1] = 50.0;   // DC: neither noise nor spur nor fundamental
+    vdValues[3] = 45.0;   // nearer the fundamental than DC
     vdValues[22] = 40.0;  // in the fundamental's window
     vdValues[26] = 2.0;   // first noise bin and spur
     vdValues[100] = 1.0;
@@ -171,19 +174,18 @@ void QvxJobCalcDynamicParametersTest::binClasses()
     QVERIFY(poRecord->bFinished);
     QCOMPARE(poRecord->llSFDRinclPos, int64_t(26));
     QCOMPARE(poRecord->llSFDRexclPos, int64_t(26));
-    const double R1 = std::sqrt(500.0 * 500.0 + 50.0 * 50.0 + 40.0 * 40.0);
+    const double R1 = std::sqrt(500.0 * 500.0 + 45.0 * 45.0 + 40.0 * 40.0);
     QVERIFY(std::abs(poRecord->dSNR - -20.0 * std::log10(std::sqrt(5.0) / R1)) < 1e-12);
     QVERIFY(std::abs(poRecord->dSFDRincl - -20.0 * std::log10(2.0 / 500.0)) < 1e-12);
     // Linear, a = 1, F = 1: the energy of the window's bins above 1 % of
     // 500 mV, in per cent of 1 V.
-    QVERIFY(std::abs(poRecord->dFundamentalLevel - std::sqrt(500.0 * 500.0 + 50.0 * 50.0 + 40.0 * 40.0) / 10.0) <
-            1e-12);
+    QVERIFY(std::abs(poRecord->dFundamentalLevel - R1 / 10.0) < 1e-12);
     // One harmonic: no THD, SINAD = SNR, both ENOB alike.
     QVERIFY(std::isinf(poRecord->dTHD) && poRecord->dTHD < 0);
     QCOMPARE(poRecord->dSINAD, poRecord->dSNR);
     QCOMPARE(poRecord->dENOBsinad, poRecord->dENOBsnr);
 
-    // Bin 20 is not a spur (at B), bin 21 not either (the window).
+    // Bins 20 and 21 lie in the fundamental's window: no spurs.
     vdValues[26] = 0.0;
     vdValues[100] = 0.0;
     vdValues[21] = 3.0;
@@ -239,6 +241,13 @@ void QvxJobCalcDynamicParametersTest::randomSpectraAgainstNumpy_data()
     QTest::newRow("dB, folded harmonics") << 1000 << 300 << 7 << 20 << false << 64;
     QTest::newRow("dB, fundamental near the start, one block") << 1500 << 9 << 12 << 20 << false << 1500;
     QTest::newRow("linear, a harmonic past the end, B 0") << 1024 << 500 << 3 << 0 << true << 100;
+    // Windows that would overlap end halfway between their positions.
+    QTest::newRow("dB, fundamental in bin 4 beside DC and its harmonics") << 2048 << 4 << 6 << 20 << false << 64;
+    QTest::newRow("linear, fundamental in bin 3, odd spacing") << 1024 << 3 << 8 << 20 << true << 7;
+    QTest::newRow("dB, folded harmonics beside the fundamental and DC") << 1000 << 333 << 7 << 20 << false << 64;
+    QTest::newRow("dB, harmonics folded onto lower ones and onto DC") << 1000 << 400 << 6 << 20 << false << 128;
+    QTest::newRow("linear, a harmonic on the end, one folded onto the third") << 1000 << 250 << 5 << 20 << true << 64;
+    QTest::newRow("linear, the widest windows") << 4096 << 50 << 10 << 99 << true << 500;
 }
 
 void QvxJobCalcDynamicParametersTest::randomSpectraAgainstNumpy()
@@ -273,7 +282,7 @@ void QvxJobCalcDynamicParametersTest::randomSpectraAgainstNumpy()
     QVX_Oracle oOracle(QStringLiteral("dynparams/%1").arg(QTest::currentDataTag()).replace(' ', '_').replace(',', '_'));
     QVERIFY(oOracle.bWriteDoubles("values.f64", QVector<double>(vdValues.begin(), vdValues.end())));
     QVERIFY(oOracle.bWriteDoubles("params.f64", {double(iFundamental), double(iHarmonics), double(iBinSize),
-                                                 bLinear ? 1.0 : 0.0, dReference, dFullScale}));
+                                                 bLinear ? 1.0 : 0.0, dReference, dFullScale, 1.0}));
     QVERIFY(oOracle.bWriteDoubles("results.f64", vdResults));
     QVERIFY2(oOracle.bRun(QStringLiteral("dyn_params.py")), qPrintable(oOracle.sGetReport()));
 }

@@ -275,7 +275,10 @@ void QVX_JobCalcSignalInfoTest::spansInTheChannelsUnit_data()
 
 // The spans (Peak-Peak, Abs. P-P) are differences of two levels in the
 // channel's unit: of decibel levels in dB, with an offset of the unit
-// cancelled; the levels keep the unit as it is.
+// cancelled; the levels keep the unit as it is. The effective value of
+// decibel levels is the level of their mean power, between their minimum
+// and maximum (the root mean square of levels is no level: of a spectrum's
+// levels, all below 0 dBFS, it lay far above their maximum).
 void QVX_JobCalcSignalInfoTest::spansInTheChannelsUnit()
 {
     QFETCH(QString, sUnit);
@@ -310,6 +313,17 @@ void QVX_JobCalcSignalInfoTest::spansInTheChannelsUnit()
     const CalcResultEntry& roMin = roChildEntry(poSet, "Minimum:      \t");
     QCOMPARE(roMin.sUnitText, sLevelUnit);
     QVERIFY2(std::abs(roMin.oValue.toDouble() - dMinimum) < 1e-9, qPrintable(roMin.oValue.toString()));
+    if (!bSpectrum)
+        return;
+    // The levels are 100 dB times the sine: the power mean of all samples.
+    long double ldPower = 0;
+    for (uint32_t i = 0; i < kSamples; ++i)
+        ldPower += std::pow(10.0L, 100.0L * nSignal(1, i) / 30000.0L / 10.0L);
+    const double dLevel = double(10.0L * std::log10(ldPower / kSamples));
+    const CalcResultEntry& roEffective = roChildEntry(poSet, "Effective:    \t");
+    QCOMPARE(roEffective.sUnitText, sLevelUnit);
+    QVERIFY2(std::abs(roEffective.oValue.toDouble() - dLevel) < 0.0005,
+             qPrintable(QStringLiteral("%1, expected %2").arg(roEffective.oValue.toDouble()).arg(dLevel)));
 }
 
 void QVX_JobCalcSignalInfoTest::averagingOverRuns_data()
