@@ -17,6 +17,14 @@
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
+
+// Asked at load time, possibly before the run-time's own processor check.
+// The AVX2 paths make the same correctly rounded operations as the SSE2
+// ones (no fused multiply-adds), so both give the same values.
+const bool s_bAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
 constexpr double kSqrt2 = 1.4142135623730951;
 constexpr double kInvSqrt2 = 0.7071067811865475;
 
@@ -141,16 +149,63 @@ double dWindowEnergyFactor(int32_t lWindowType)
 namespace {
 // The cosine terms cos(2 pi k n / M) (and the sine's sin(pi n / M)) of a
 // window, advanced sample by sample by rotating unit phasors; every
-// kResync samples they are taken afresh from the library's sine and
-// cosine, so the rotation's rounding never adds up beyond a few ulp.
+// kResync samples (a lane, from a multiple of kResync on) they are taken
+// afresh from the library's sine and cosine, so the rotation's rounding
+// never adds up beyond a few ulp. A sample's value depends only on its
+// position: a window applied to a part of the block gives the values of
+// the whole block's window there.
 constexpr uint64_t kResync = 32;
 
-// Four blocks of kResync samples are advanced side by side: their
-// rotations do not depend on each other, so they overlap in the processor.
+// Four lanes are advanced side by side: their rotations do not depend on
+// each other, so they overlap in the processor.
 constexpr uint64_t kLanes = 4;
 
-template <size_t N>
-void vApplyCosineSum(const double (&adCoeff)[N], uint64_t qwCount, const double* pdSrc, double* pdDst, double dFactor)
+// Where a window takes its samples from and puts them: the sample of
+// position n of the block, and its weighted value stored for position n.
+struct DoubleSrc
+{
+    const double* pd;
+    double operator()(uint64_t n) const { return pd[n]; }
+};
+// Raw codes of positions qwFirst on, as volts.
+template <class Raw>
+struct RawSrc
+{
+    const Raw* p;
+    uint64_t qwFirst;
+    double dOffset;
+    double dScale;
+    double operator()(uint64_t n) const { return dOffset + p[n - qwFirst] * dScale; }
+};
+struct DoubleDst
+{
+    double* pd;
+    uint64_t qwFirst;
+    void operator()(uint64_t n, double d) const { pd[n - qwFirst] = d; }
+};
+
+// Four samples from position n on, as the scalar forms give them.
+__attribute__((target("avx2"))) inline __m256d vLoad4(const DoubleSrc& ro, uint64_t n)
+{
+    return _mm256_loadu_pd(ro.pd + n);
+}
+__attribute__((target("avx2"))) inline __m256d vLoad4(const RawSrc<int16_t>& ro, uint64_t n)
+{
+    const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(ro.p + (n - ro.qwFirst)));
+    return _mm256_add_pd(_mm256_set1_pd(ro.dOffset),
+                         _mm256_mul_pd(_mm256_cvtepi32_pd(_mm_cvtepi16_epi32(v)), _mm256_set1_pd(ro.dScale)));
+}
+__attribute__((target("avx2"))) inline __m256d vLoad4(const RawSrc<int32_t>& ro, uint64_t n)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ro.p + (n - ro.qwFirst)));
+    return _mm256_add_pd(_mm256_set1_pd(ro.dOffset), _mm256_mul_pd(_mm256_cvtepi32_pd(v), _mm256_set1_pd(ro.dScale)));
+}
+
+// The samples of positions [qwBegin, qwEnd) of a block: fnSrc(n) the
+// value at position n, fnPut(n, d) stores the weighted value.
+template <size_t N, class Src, class Put>
+void vCosineSumRange(const double (&adCoeff)[N], uint64_t qwCount, uint64_t qwBegin, uint64_t qwEnd, Src fnSrc,
+                     Put fnPut, double dFactor)
 {
     const double dM = double(qwCount - 1);
     double adStepRe[N] = {};
@@ -160,7 +215,7 @@ void vApplyCosineSum(const double (&adCoeff)[N], uint64_t qwCount, const double*
         adStepRe[k] = std::cos(2.0 * kPi * double(k) / dM);
         adStepIm[k] = std::sin(2.0 * kPi * double(k) / dM);
     }
-    for (uint64_t qwGroup = 0; qwGroup < qwCount; qwGroup += kLanes * kResync)
+    for (uint64_t qwGroup = qwBegin - qwBegin % kResync; qwGroup < qwEnd; qwGroup += kLanes * kResync)
     {
         double adRe[kLanes][N] = {};
         double adIm[kLanes][N] = {};
@@ -179,12 +234,15 @@ void vApplyCosineSum(const double (&adCoeff)[N], uint64_t qwCount, const double*
             for (uint64_t l = 0; l < kLanes; ++l)
             {
                 const uint64_t n = aqwStart[l] + j;
-                if (n >= qwCount)
+                if (n >= qwEnd)
                     continue;
-                double dW = adCoeff[0];
-                for (size_t k = 1; k < N; ++k)
-                    dW += adCoeff[k] * adRe[l][k];
-                pdDst[n] = pdSrc[n] * dW * dFactor;
+                if (n >= qwBegin)
+                {
+                    double dW = adCoeff[0];
+                    for (size_t k = 1; k < N; ++k)
+                        dW += adCoeff[k] * adRe[l][k];
+                    fnPut(n, fnSrc(n) * dW * dFactor);
+                }
                 for (size_t k = 1; k < N; ++k)
                 {
                     const double dRe = adRe[l][k] * adStepRe[k] - adIm[l][k] * adStepIm[k];
@@ -195,27 +253,102 @@ void vApplyCosineSum(const double (&adCoeff)[N], uint64_t qwCount, const double*
     }
 }
 
-// sin(pi n / M), squared for the Hanning window.
-void vApplySine(uint64_t qwCount, const double* pdSrc, double* pdDst, double dFactor, bool bSquare)
+// The phasors of the kLanes lanes of the group at qwGroup, taken afresh.
+void vSinePhasors(double dTheta, uint64_t qwGroup, double* pdRe, double* pdIm)
+{
+    for (uint64_t l = 0; l < kLanes; ++l)
+    {
+        const double dAngle = dTheta * double(qwGroup + l * kResync);
+        pdRe[l] = std::cos(dAngle);
+        pdIm[l] = std::sin(dAngle);
+    }
+}
+
+// Groups advanced together by the AVX2 path: more rotations in flight
+// than the latency of one leaves room for.
+constexpr uint64_t kAvxGroups = 4;
+constexpr uint64_t kAvxSpan = kAvxGroups * kLanes * kResync;
+
+// vSineRange's whole groups from qwFrom on, kAvxGroups at a time, one
+// register a group: the same products in the same order as the SSE2 path.
+// The weights of a span are taken first, every four steps turned around so
+// that each lane's lie side by side; then the span's samples are read,
+// weighed and stored in order.
+template <class Src>
+__attribute__((target("avx2"))) void vSineSpansAvx2(uint64_t qwFrom, uint64_t qwSpans, double dTheta,
+                                                     double dStepRe, double dStepIm, double dFactor, bool bSquare,
+                                                     const Src& roSrc, const DoubleDst& roDst)
+{
+    const __m256d vStepRe = _mm256_set1_pd(dStepRe);
+    const __m256d vStepIm = _mm256_set1_pd(dStepIm);
+    const __m256d vFactor = _mm256_set1_pd(dFactor);
+    alignas(32) double adWeight[kAvxSpan];
+    for (uint64_t qwSpan = qwFrom; qwSpan < qwFrom + qwSpans * kAvxSpan; qwSpan += kAvxSpan)
+    {
+        __m256d avRe[kAvxGroups];
+        __m256d avIm[kAvxGroups];
+        for (uint64_t g = 0; g < kAvxGroups; ++g)
+        {
+            alignas(32) double adRe[kLanes], adIm[kLanes];
+            vSinePhasors(dTheta, qwSpan + g * kLanes * kResync, adRe, adIm);
+            avRe[g] = _mm256_load_pd(adRe);
+            avIm[g] = _mm256_load_pd(adIm);
+        }
+        for (uint64_t j = 0; j < kResync; j += 4)
+            for (uint64_t g = 0; g < kAvxGroups; ++g)
+            {
+                __m256d avW[4];
+                for (int t = 0; t < 4; ++t)
+                {
+                    avW[t] = bSquare ? _mm256_mul_pd(avIm[g], avIm[g]) : avIm[g];
+                    const __m256d vNext = _mm256_sub_pd(_mm256_mul_pd(avRe[g], vStepRe), _mm256_mul_pd(avIm[g], vStepIm));
+                    avIm[g] = _mm256_add_pd(_mm256_mul_pd(avRe[g], vStepIm), _mm256_mul_pd(avIm[g], vStepRe));
+                    avRe[g] = vNext;
+                }
+                // Rows: steps j .. j + 3; columns: lanes 0 .. 3.
+                const __m256d v0 = _mm256_unpacklo_pd(avW[0], avW[1]);
+                const __m256d v1 = _mm256_unpackhi_pd(avW[0], avW[1]);
+                const __m256d v2 = _mm256_unpacklo_pd(avW[2], avW[3]);
+                const __m256d v3 = _mm256_unpackhi_pd(avW[2], avW[3]);
+                double* pdGroup = adWeight + g * kLanes * kResync + j;
+                _mm256_store_pd(pdGroup, _mm256_permute2f128_pd(v0, v2, 0x20));
+                _mm256_store_pd(pdGroup + kResync, _mm256_permute2f128_pd(v1, v3, 0x20));
+                _mm256_store_pd(pdGroup + 2 * kResync, _mm256_permute2f128_pd(v0, v2, 0x31));
+                _mm256_store_pd(pdGroup + 3 * kResync, _mm256_permute2f128_pd(v1, v3, 0x31));
+            }
+        double* pdOut = roDst.pd + (qwSpan - roDst.qwFirst);
+        for (uint64_t i = 0; i < kAvxSpan; i += 4)
+            _mm256_storeu_pd(pdOut + i, _mm256_mul_pd(_mm256_mul_pd(vLoad4(roSrc, qwSpan + i),
+                                                                    _mm256_load_pd(adWeight + i)),
+                                                      vFactor));
+    }
+}
+
+// sin(pi n / M), squared for the Hanning window, over [qwBegin, qwEnd).
+template <class Src, class Put>
+void vSineRange(uint64_t qwCount, uint64_t qwBegin, uint64_t qwEnd, Src fnSrc, Put fnPut, double dFactor,
+                bool bSquare)
 {
     const double dTheta = kPi / double(qwCount - 1);
     const double dStepRe = std::cos(dTheta);
     const double dStepIm = std::sin(dTheta);
-    for (uint64_t qwGroup = 0; qwGroup < qwCount; qwGroup += kLanes * kResync)
+    for (uint64_t qwGroup = qwBegin - qwBegin % kResync; qwGroup < qwEnd; qwGroup += kLanes * kResync)
     {
+        if (s_bAvx2 && qwGroup >= qwBegin && qwGroup + kAvxSpan <= qwEnd)
+        {
+            const uint64_t qwSpans = (qwEnd - qwGroup) / kAvxSpan;
+            vSineSpansAvx2(qwGroup, qwSpans, dTheta, dStepRe, dStepIm, dFactor, bSquare, fnSrc, fnPut);
+            qwGroup += qwSpans * kAvxSpan - kLanes * kResync;
+            continue;
+        }
         double adRe[kLanes];
         double adIm[kLanes];
-        for (uint64_t l = 0; l < kLanes; ++l)
+        vSinePhasors(dTheta, qwGroup, adRe, adIm);
+        if (qwGroup >= qwBegin && qwGroup + kLanes * kResync <= qwEnd)
         {
-            const double dAngle = dTheta * double(qwGroup + l * kResync);
-            adRe[l] = std::cos(dAngle);
-            adIm[l] = std::sin(dAngle);
-        }
-        if (qwGroup + kLanes * kResync <= qwCount)
-        {
-            // A whole group: no bound to test, so the lanes go into vector
-            // registers side by side, two to a register (the same products
-            // in the same order as the loop below).
+            // Four whole lanes: no bound to test, so the lanes go into
+            // vector registers side by side, two to a register (the same
+            // products in the same order as the loop below).
             static_assert(kLanes == 4, "two registers of two lanes");
             __m128d vRe01 = _mm_set_pd(adRe[1], adRe[0]);
             __m128d vRe23 = _mm_set_pd(adRe[3], adRe[2]);
@@ -224,20 +357,19 @@ void vApplySine(uint64_t qwCount, const double* pdSrc, double* pdDst, double dFa
             const __m128d vStepRe = _mm_set1_pd(dStepRe);
             const __m128d vStepIm = _mm_set1_pd(dStepIm);
             const __m128d vFactor = _mm_set1_pd(dFactor);
-            const double* pd0 = pdSrc + qwGroup;
-            double* pdOut = pdDst + qwGroup;
+            const uint64_t n0 = qwGroup;
             for (uint64_t j = 0; j < kResync; ++j)
             {
                 const __m128d vW01 = bSquare ? _mm_mul_pd(vIm01, vIm01) : vIm01;
                 const __m128d vW23 = bSquare ? _mm_mul_pd(vIm23, vIm23) : vIm23;
-                const __m128d vIn01 = _mm_set_pd(pd0[kResync + j], pd0[j]);
-                const __m128d vIn23 = _mm_set_pd(pd0[3 * kResync + j], pd0[2 * kResync + j]);
+                const __m128d vIn01 = _mm_set_pd(fnSrc(n0 + kResync + j), fnSrc(n0 + j));
+                const __m128d vIn23 = _mm_set_pd(fnSrc(n0 + 3 * kResync + j), fnSrc(n0 + 2 * kResync + j));
                 const __m128d vOut01 = _mm_mul_pd(_mm_mul_pd(vIn01, vW01), vFactor);
                 const __m128d vOut23 = _mm_mul_pd(_mm_mul_pd(vIn23, vW23), vFactor);
-                _mm_storel_pd(pdOut + j, vOut01);
-                _mm_storeh_pd(pdOut + kResync + j, vOut01);
-                _mm_storel_pd(pdOut + 2 * kResync + j, vOut23);
-                _mm_storeh_pd(pdOut + 3 * kResync + j, vOut23);
+                fnPut(n0 + j, _mm_cvtsd_f64(vOut01));
+                fnPut(n0 + kResync + j, _mm_cvtsd_f64(_mm_unpackhi_pd(vOut01, vOut01)));
+                fnPut(n0 + 2 * kResync + j, _mm_cvtsd_f64(vOut23));
+                fnPut(n0 + 3 * kResync + j, _mm_cvtsd_f64(_mm_unpackhi_pd(vOut23, vOut23)));
                 const __m128d vNext01 = _mm_sub_pd(_mm_mul_pd(vRe01, vStepRe), _mm_mul_pd(vIm01, vStepIm));
                 const __m128d vNext23 = _mm_sub_pd(_mm_mul_pd(vRe23, vStepRe), _mm_mul_pd(vIm23, vStepIm));
                 vIm01 = _mm_add_pd(_mm_mul_pd(vRe01, vStepIm), _mm_mul_pd(vIm01, vStepRe));
@@ -251,26 +383,28 @@ void vApplySine(uint64_t qwCount, const double* pdSrc, double* pdDst, double dFa
             for (uint64_t l = 0; l < kLanes; ++l)
             {
                 const uint64_t n = qwGroup + l * kResync + j;
-                if (n >= qwCount)
+                if (n >= qwEnd)
                     continue;
-                pdDst[n] = pdSrc[n] * (bSquare ? adIm[l] * adIm[l] : adIm[l]) * dFactor;
+                if (n >= qwBegin)
+                    fnPut(n, fnSrc(n) * (bSquare ? adIm[l] * adIm[l] : adIm[l]) * dFactor);
                 const double dNext = adRe[l] * dStepRe - adIm[l] * dStepIm;
                 adIm[l] = adRe[l] * dStepIm + adIm[l] * dStepRe;
                 adRe[l] = dNext;
             }
     }
 }
-}  // namespace
 
-void vApplyWindow(uint64_t qwCount, const double* pdSrc, double* pdDst, int32_t lWindowType, int32_t lCorrection)
+// fnPut(n, fnSrc(n) * w(n) * k) for the positions [qwBegin, qwEnd) of a
+// block of qwCount samples; fnPut(n, fnSrc(n)) without a window.
+template <class Src, class Put>
+void vWindowRange(uint64_t qwCount, uint64_t qwBegin, uint64_t qwEnd, Src fnSrc, Put fnPut, int32_t lWindowType,
+                  int32_t lCorrection)
 {
-    if (lWindowType < 0 || lWindowType >= kFFTWindowCount)
-        return;
-    if (lWindowType == 0 || qwCount < 2)
+    if (lWindowType <= 0 || lWindowType >= kFFTWindowCount || qwCount < 2)
     {
         // A single sample has no shape to weigh it by.
-        if (pdSrc != pdDst)
-            std::copy(pdSrc, pdSrc + qwCount, pdDst);
+        for (uint64_t n = qwBegin; n < qwEnd; ++n)
+            fnPut(n, fnSrc(n));
         return;
     }
     const double dFactor =
@@ -278,36 +412,68 @@ void vApplyWindow(uint64_t qwCount, const double* pdSrc, double* pdDst, int32_t 
     switch (lWindowType)
     {
     case 2:
-        vApplySine(qwCount, pdSrc, pdDst, dFactor, false);
+        vSineRange(qwCount, qwBegin, qwEnd, fnSrc, fnPut, dFactor, false);
         return;
     case 3:
-        vApplySine(qwCount, pdSrc, pdDst, dFactor, true);
+        vSineRange(qwCount, qwBegin, qwEnd, fnSrc, fnPut, dFactor, true);
         return;
     case 4:
     {
         constexpr double adHamming[] = {0.54, -0.46};
-        vApplyCosineSum(adHamming, qwCount, pdSrc, pdDst, dFactor);
+        vCosineSumRange(adHamming, qwCount, qwBegin, qwEnd, fnSrc, fnPut, dFactor);
         return;
     }
     case 5:
-        vApplyCosineSum(adBlackman, qwCount, pdSrc, pdDst, dFactor);
+        vCosineSumRange(adBlackman, qwCount, qwBegin, qwEnd, fnSrc, fnPut, dFactor);
         return;
     case 6:
-        vApplyCosineSum(adExactBlackman, qwCount, pdSrc, pdDst, dFactor);
+        vCosineSumRange(adExactBlackman, qwCount, qwBegin, qwEnd, fnSrc, fnPut, dFactor);
         return;
     case 7:
-        vApplyCosineSum(adBlackmanHarris, qwCount, pdSrc, pdDst, dFactor);
+        vCosineSumRange(adBlackmanHarris, qwCount, qwBegin, qwEnd, fnSrc, fnPut, dFactor);
         return;
     case 8:
-        vApplyCosineSum(adSevenTerm, qwCount, pdSrc, pdDst, dFactor);
+        vCosineSumRange(adSevenTerm, qwCount, qwBegin, qwEnd, fnSrc, fnPut, dFactor);
         return;
     case 9:
-        vApplyCosineSum(adFlatTop, qwCount, pdSrc, pdDst, dFactor);
+        vCosineSumRange(adFlatTop, qwCount, qwBegin, qwEnd, fnSrc, fnPut, dFactor);
         return;
     default:
-        for (uint64_t n = 0; n < qwCount; ++n)
-            pdDst[n] = pdSrc[n] * dWindowValue(lWindowType, n, qwCount) * dFactor;
+        for (uint64_t n = qwBegin; n < qwEnd; ++n)
+            fnPut(n, fnSrc(n) * dWindowValue(lWindowType, n, qwCount) * dFactor);
     }
+}
+
+template <class Raw>
+void vWindowRawRange(uint64_t qwCount, uint64_t qwFirst, uint64_t qwLen, const Raw* pRaw, double dOffset,
+                     double dScale, double* pdDst, int32_t lWindowType, int32_t lCorrection)
+{
+    // The volts of a raw code, rounded as a stored value would be before
+    // the window weighs it.
+    vWindowRange(qwCount, qwFirst, qwFirst + qwLen, RawSrc<Raw>{pRaw, qwFirst, dOffset, dScale},
+                 DoubleDst{pdDst, qwFirst}, lWindowType, lCorrection);
+}
+}  // namespace
+
+void vApplyWindow(uint64_t qwCount, const double* pdSrc, double* pdDst, int32_t lWindowType, int32_t lCorrection)
+{
+    if (lWindowType < 0 || lWindowType >= kFFTWindowCount)
+        return;
+    if ((lWindowType == 0 || qwCount < 2) && pdSrc == pdDst)
+        return;
+    vWindowRange(qwCount, 0, qwCount, DoubleSrc{pdSrc}, DoubleDst{pdDst, 0}, lWindowType, lCorrection);
+}
+
+void vWindowRawSamples(uint64_t qwCount, uint64_t qwFirst, uint64_t qwLen, const int16_t* pnRaw, double dOffset,
+                       double dScale, double* pdDst, int32_t lWindowType, int32_t lCorrection)
+{
+    vWindowRawRange(qwCount, qwFirst, qwLen, pnRaw, dOffset, dScale, pdDst, lWindowType, lCorrection);
+}
+
+void vWindowRawSamples(uint64_t qwCount, uint64_t qwFirst, uint64_t qwLen, const int32_t* plRaw, double dOffset,
+                       double dScale, double* pdDst, int32_t lWindowType, int32_t lCorrection)
+{
+    vWindowRawRange(qwCount, qwFirst, qwLen, plRaw, dOffset, dScale, pdDst, lWindowType, lCorrection);
 }
 
 void vCalcRealFFT(uint64_t qwCount, const double* pdIn, std::complex<double>* pcOut, int32_t /*lThreads*/)
@@ -354,6 +520,28 @@ void vCalcFFTMagnitudePhase(uint64_t qwCount, const double* pdIn, double* pdMagn
     }
 }
 
+namespace {
+// The magnitudes of bins 1, 2, ... four at a time, as far as whole fours
+// go; the next bin to do.
+__attribute__((target("avx2"))) uint64_t qwMagnitudesAvx2(double* pdBuffer, uint64_t qwBins, double dScale)
+{
+    const __m256d vScale = _mm256_set1_pd(dScale);
+    uint64_t k = 1;
+    for (; k + 4 <= qwBins; k += 4)
+    {
+        // Bins k .. k + 3 are read before their magnitudes are stored at
+        // k .. k + 3, never past a bin still to be read.
+        const __m256d v0 = _mm256_mul_pd(_mm256_loadu_pd(pdBuffer + 2 * k), vScale);
+        const __m256d v1 = _mm256_mul_pd(_mm256_loadu_pd(pdBuffer + 2 * k + 4), vScale);
+        const __m256d vRe = _mm256_unpacklo_pd(v0, v1);  // k, k + 2, k + 1, k + 3
+        const __m256d vIm = _mm256_unpackhi_pd(v0, v1);
+        const __m256d vMag = _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(vRe, vRe), _mm256_mul_pd(vIm, vIm)));
+        _mm256_storeu_pd(pdBuffer + k, _mm256_permute4x64_pd(vMag, 0xD8));
+    }
+    return k;
+}
+}  // namespace
+
 void vCalcFFTMagnitudesInPlace(uint64_t qwCount, double* pdBuffer, double* pdPhases, int32_t /*lThreads*/)
 {
     if (qwCount == 0)
@@ -373,13 +561,14 @@ void vCalcFFTMagnitudesInPlace(uint64_t qwCount, double* pdBuffer, double* pdPha
     uint64_t k = 0;
     if (!pdPhases)
     {
-        // Two bins at a time: the same products, sums and correctly rounded
-        // roots as the loop below, without the library's error handling
-        // around each root.
+        // Two (or four) bins at a time: the same products, sums and
+        // correctly rounded roots as the loop below, without the library's
+        // error handling around each root.
         const double dFirstRe = pdBuffer[0] * dScale * kInvSqrt2;
         const double dFirstIm = pdBuffer[1] * dScale * kInvSqrt2;
         const __m128d vScale = _mm_set1_pd(dScale);
-        for (k = 1; k + 2 <= qwBins; k += 2)
+        k = s_bAvx2 ? qwMagnitudesAvx2(pdBuffer, qwBins, dScale) : 1;
+        for (; k + 2 <= qwBins; k += 2)
         {
             const __m128d v0 = _mm_mul_pd(_mm_loadu_pd(pdBuffer + 2 * k), vScale);
             const __m128d v1 = _mm_mul_pd(_mm_loadu_pd(pdBuffer + 2 * k + 2), vScale);
@@ -452,12 +641,16 @@ void vLgSse2(size_t nCount, const double* pdIn, double* pdOut)
     const __m128d vFloor = _mm_set1_pd(-308.0);
     const __m128d vInv = _mm_set1_pd(kInvLn10);
     const __m128d vZero = _mm_setzero_pd();
+    const __m128d vOne = _mm_set1_pd(1.0);
     size_t i = 0;
     for (; i + 2 <= nCount; i += 2)
     {
         const __m128d v = _mm_loadu_pd(pdIn + i);
-        const __m128d vLg = _mm_mul_pd(_ZGVbN2v_log(v), vInv);
         const __m128d vIsZero = _mm_cmpeq_pd(v, vZero);
+        // A zero takes the floor; the logarithm never sees it, so it leaves
+        // errno as it was (a pole error otherwise).
+        const __m128d vArg = _mm_or_pd(_mm_and_pd(vIsZero, vOne), _mm_andnot_pd(vIsZero, v));
+        const __m128d vLg = _mm_mul_pd(_ZGVbN2v_log(vArg), vInv);
         _mm_storeu_pd(pdOut + i, _mm_or_pd(_mm_and_pd(vIsZero, vFloor), _mm_andnot_pd(vIsZero, vLg)));
     }
     for (; i < nCount; ++i)
@@ -470,21 +663,18 @@ __attribute__((target("avx2"))) void vLgAvx2(size_t nCount, const double* pdIn, 
     const __m256d vFloor = _mm256_set1_pd(-308.0);
     const __m256d vInv = _mm256_set1_pd(kInvLn10);
     const __m256d vZero = _mm256_setzero_pd();
+    const __m256d vOne = _mm256_set1_pd(1.0);
     size_t i = 0;
     for (; i + 4 <= nCount; i += 4)
     {
         const __m256d v = _mm256_loadu_pd(pdIn + i);
-        const __m256d vLg = _mm256_mul_pd(_ZGVdN4v_log(v), vInv);
-        _mm256_storeu_pd(pdOut + i, _mm256_blendv_pd(vLg, vFloor, _mm256_cmp_pd(v, vZero, _CMP_EQ_OQ)));
+        const __m256d vIsZero = _mm256_cmp_pd(v, vZero, _CMP_EQ_OQ);
+        const __m256d vLg = _mm256_mul_pd(_ZGVdN4v_log(_mm256_blendv_pd(v, vOne, vIsZero)), vInv);
+        _mm256_storeu_pd(pdOut + i, _mm256_blendv_pd(vLg, vFloor, vIsZero));
     }
     vLgSse2(nCount - i, pdIn + i, pdOut + i);
 }
 
-// Asked at load time, possibly before the run-time's own processor check.
-const bool s_bAvx2 = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}();
 
 // pdDst[i] = dFactor * dLg(fnArg(pdSrc[i])), the logarithms taken a chunk
 // at a time by the vector calls: on every bin of a spectrum the scalar
@@ -513,8 +703,41 @@ void vMapLg(uint64_t qwCount, const double* pdSrc, double* pdDst, double dFactor
 // vMapLg of x / dDivisor, its divisions and products two at a time (the
 // same correctly rounded operations): the units of a level against a
 // reference, the ones a spectrum is mostly shown in.
+// The same four at a time, without the chunk buffers.
+__attribute__((target("avx2"))) uint64_t qwMapLgOverAvx2(uint64_t qwCount, const double* pdSrc, double* pdDst,
+                                                          double dFactor, double dDivisor)
+{
+    // A product by the reciprocal instead of the quotient, and the two
+    // factors as one: the level differs by a few units of the last place
+    // of its argument (about 1e-15 dB), the division would cost more than
+    // the logarithm's own reduction.
+    const __m256d vReciprocal = _mm256_set1_pd(1.0 / dDivisor);
+    const __m256d vScale = _mm256_set1_pd(dFactor * kInvLn10);
+    const __m256d vFloor = _mm256_set1_pd(dFactor * -308.0);
+    const __m256d vZero = _mm256_setzero_pd();
+    const __m256d vOne = _mm256_set1_pd(1.0);
+    uint64_t i = 0;
+    for (; i + 4 <= qwCount; i += 4)
+    {
+        const __m256d v = _mm256_mul_pd(_mm256_loadu_pd(pdSrc + i), vReciprocal);
+        const __m256d vIsZero = _mm256_cmp_pd(v, vZero, _CMP_EQ_OQ);
+        const __m256d vLg = _mm256_mul_pd(_ZGVdN4v_log(_mm256_blendv_pd(v, vOne, vIsZero)), vScale);
+        _mm256_storeu_pd(pdDst + i, _mm256_blendv_pd(vLg, vFloor, vIsZero));
+    }
+    return i;
+}
+
 void vMapLgOver(uint64_t qwCount, const double* pdSrc, double* pdDst, double dFactor, double dDivisor)
 {
+    if (s_bAvx2)
+    {
+        // The whole fours as the chunks below would take them (a chunk's
+        // length is a multiple of four), the rest as they would.
+        const uint64_t qwDone = qwMapLgOverAvx2(qwCount, pdSrc, pdDst, dFactor, dDivisor);
+        pdSrc += qwDone;
+        pdDst += qwDone;
+        qwCount -= qwDone;
+    }
     constexpr size_t kChunk = 512;
     alignas(16) double adArg[kChunk];
     alignas(16) double adLg[kChunk];
@@ -541,8 +764,11 @@ void vMapLgOver(uint64_t qwCount, const double* pdSrc, double* pdDst, double dFa
 }
 }  // namespace
 
-void vConvertFFTUnit(uint64_t qwCount, const double* pdSrc, double* pdDst, uint32_t dwUnit, double dSampleRate,
-                     double dFullScale, uint64_t qwTransformLength)
+namespace {
+// vConvertFFTUnit on the values of bins [qwFirstBin, qwFirstBin + qwCount)
+// of a spectrum whose dBc carrier is dCarrier.
+void vConvertBins(uint64_t qwFirstBin, uint64_t qwCount, const double* pdSrc, double* pdDst, uint32_t dwUnit,
+                  double dSampleRate, double dFullScale, uint64_t qwTransformLength, double dCarrier)
 {
     if (dwUnit >= kFFTUnitCount || qwCount == 0)
         return;
@@ -562,14 +788,12 @@ void vConvertFFTUnit(uint64_t qwCount, const double* pdSrc, double* pdDst, uint3
         vMap(qwCount, pdSrc, pdDst, [](double x) { return kSqrt2 * x; });
         break;
     case kFFTUnitDBV:
-        vMapLg(qwCount, pdSrc, pdDst, 20.0, [](double x) { return x; });
+        // x / 1 is x: the same values as a logarithm of x itself.
+        vMapLgOver(qwCount, pdSrc, pdDst, 20.0, 1.0);
         break;
     case kFFTUnitDBc:
-    {
-        const double dCarrier = dFFTCarrier(qwCount, pdSrc);
         vMapLgOver(qwCount, pdSrc, pdDst, 20.0, dCarrier);
         break;
-    }
     case kFFTUnitVPerRootHz:
         vMap(qwCount, pdSrc, pdDst, [dRootBin](double x) { return x / dRootBin; });
         break;
@@ -589,7 +813,8 @@ void vConvertFFTUnit(uint64_t qwCount, const double* pdSrc, double* pdDst, uint3
         // its RMS value.
         const double dFirst = pdSrc[0];
         vMapLgOver(qwCount, pdSrc, pdDst, 20.0, dFsRms);
-        pdDst[0] = 20.0 * dLg(dFirst / dFullScale);
+        if (qwFirstBin == 0)
+            pdDst[0] = 20.0 * dLg(dFirst / dFullScale);
         break;
     }
     case kFFTUnitDBFSPerRootHz:
@@ -605,6 +830,100 @@ void vConvertFFTUnit(uint64_t qwCount, const double* pdSrc, double* pdDst, uint3
         vMapLg(qwCount, pdSrc, pdDst, 10.0, [](double x) { return x / kPi / kSqrt2; });
         break;
     }
+}
+
+}  // namespace
+
+void vConvertFFTUnit(uint64_t qwCount, const double* pdSrc, double* pdDst, uint32_t dwUnit, double dSampleRate,
+                     double dFullScale, uint64_t qwTransformLength)
+{
+    const double dCarrier = dwUnit == kFFTUnitDBc ? dFFTCarrier(qwCount, pdSrc) : 0.0;
+    vConvertBins(0, qwCount, pdSrc, pdDst, dwUnit, dSampleRate, dFullScale, qwTransformLength, dCarrier);
+}
+
+namespace {
+// The smallest and largest of a part of finite values, four at a time;
+// false when a value is no finite number.
+__attribute__((target("avx2"))) bool bFiniteRangeAvx2(const double* pd, uint64_t n, double* pdMin, double* pdMax)
+{
+    if (n < 4)
+        return false;
+    __m256d vMin = _mm256_loadu_pd(pd);
+    __m256d vMax = vMin;
+    // x - x is 0 for a finite x and no number for the others.
+    __m256d vBad = _mm256_sub_pd(vMin, vMin);
+    uint64_t i = 4;
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m256d v = _mm256_loadu_pd(pd + i);
+        vMin = _mm256_min_pd(vMin, v);
+        vMax = _mm256_max_pd(vMax, v);
+        vBad = _mm256_add_pd(vBad, _mm256_sub_pd(v, v));
+    }
+    if (_mm256_movemask_pd(_mm256_cmp_pd(vBad, vBad, _CMP_UNORD_Q)) != 0)
+        return false;
+    alignas(32) double adMin[4], adMax[4];
+    _mm256_store_pd(adMin, vMin);
+    _mm256_store_pd(adMax, vMax);
+    double dMin = std::min(std::min(adMin[0], adMin[1]), std::min(adMin[2], adMin[3]));
+    double dMax = std::max(std::max(adMax[0], adMax[1]), std::max(adMax[2], adMax[3]));
+    for (; i < n; ++i)
+    {
+        if (!std::isfinite(pd[i]))
+            return false;
+        dMin = std::min(dMin, pd[i]);
+        dMax = std::max(dMax, pd[i]);
+    }
+    *pdMin = dMin;
+    *pdMax = dMax;
+    return true;
+}
+}  // namespace
+
+FFTValueRange oConvertFFTValues(uint64_t qwCount, double* pdValues, uint32_t dwUnit, double dSampleRate,
+                                double dFullScale, uint64_t qwTransformLength, double dCarrier, double dNoValue)
+{
+    FFTValueRange o;
+    // A part at a time, so that the look at the converted values reads
+    // them from the cache the conversion left them in.
+    constexpr uint64_t kPart = 4096;
+    const bool bConverts = dwUnit != kFFTUnitVrms;
+    for (uint64_t qwFirst = 0; qwFirst < qwCount; qwFirst += kPart)
+    {
+        const uint64_t n = std::min(kPart, qwCount - qwFirst);
+        double* pd = pdValues + qwFirst;
+        if (bConverts)
+            vConvertBins(qwFirst, n, pd, pd, dwUnit, dSampleRate, dFullScale, qwTransformLength, dCarrier);
+        double dMin = 0.0, dMax = 0.0;
+        if (s_bAvx2 && bFiniteRangeAvx2(pd, n, &dMin, &dMax))
+        {
+            // Nothing to replace: the part's extremes, and the positions the
+            // loop below would take (the first smallest, the last largest).
+            if (qwFirst == 0)
+                o.vTake(0, pd[0]);
+            if (dMin < o.dMin)
+                o.dMin = *std::find(pd, pd + n, dMin);
+            if (dMax >= o.dMax)
+            {
+                uint64_t i = n;
+                while (pd[--i] != dMax)
+                    ;
+                o.dMax = pd[i];
+                o.llPeak = int64_t(qwFirst + i);
+            }
+            continue;
+        }
+        for (uint64_t i = 0; i < n; ++i)
+        {
+            if (!std::isfinite(pd[i]))
+            {
+                pd[i] = dNoValue;
+                o.bReplaced = true;
+            }
+            o.vTake(int64_t(qwFirst + i), pd[i]);
+        }
+    }
+    return o;
 }
 
 void vBitReverseOrder(std::vector<double>& vdRe, double* pdIm)

@@ -4,6 +4,9 @@
 #include <complex>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 // The numeric building blocks of the FFT job: window functions with their
@@ -15,6 +18,37 @@
 // Free functions working only on the arrays they are given; every one may
 // be called from any thread at the same time (the transform makes its FFTW
 // plans under one process-wide lock and executes them without it).
+
+// An allocator whose values start unset: the FFT job's buffer is filled
+// whole by the read and its padding, and a zero fill first would be one
+// more pass over all of it.
+template <class T>
+struct FFTNoInitAllocator : std::allocator<T>
+{
+    template <class U>
+    struct rebind
+    {
+        using other = FFTNoInitAllocator<U>;
+    };
+    FFTNoInitAllocator() = default;
+    template <class U>
+    FFTNoInitAllocator(const FFTNoInitAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+// The values of one spectrum (or of the job's buffer); resize leaves new
+// values unset.
+using FFTValues = std::vector<double, FFTNoInitAllocator<double>>;
 
 // Window types ("FFTWindow"): 0 rectangle (copy), 1 triangle, 2 sine,
 // 3 Hanning, 4 Hamming, 5 Blackman, 6 exact Blackman, 7 Blackman-Harris,
@@ -28,6 +62,15 @@ enum : int32_t
 // lCorrection 0 and the energy factor otherwise. src and dst may be the same
 // array. Type 0 copies; a type outside 0..9 writes nothing.
 void vApplyWindow(uint64_t qwCount, const double* pdSrc, double* pdDst, int32_t lWindowType, int32_t lCorrection);
+// The window of a block of qwCount samples on a part of it read from the
+// engine: pdDst[i] = (dOffset + raw[i] * dScale) * w(qwFirst + i) * k for
+// i < qwLen, the same values vApplyWindow gives the volts of the whole
+// block there (bit for bit). Type 0 and a type outside 0..9 store the
+// volts. So the samples are windowed as they are read, in one pass.
+void vWindowRawSamples(uint64_t qwCount, uint64_t qwFirst, uint64_t qwLen, const int16_t* pnRaw, double dOffset,
+                       double dScale, double* pdDst, int32_t lWindowType, int32_t lCorrection);
+void vWindowRawSamples(uint64_t qwCount, uint64_t qwFirst, uint64_t qwLen, const int32_t* plRaw, double dOffset,
+                       double dScale, double* pdDst, int32_t lWindowType, int32_t lCorrection);
 // The window value w(n) of a type for a block of qwCount samples (1 for a
 // block of one sample or type 0, 0 for an unknown type) and the two
 // correction factors (1 for type 0 and unknown types).
@@ -90,9 +133,44 @@ double dFFTCarrier(uint64_t qwCount, const double* pdSrc);
 // dSampleRate / qwTransformLength (the length of the transform the
 // magnitudes come from, not twice their count). An unknown unit writes
 // nothing. Only code 8 of a zero and a non-positive bin width reach the
-// library's log10 and sqrt with values that set errno.
+// library's log10 and sqrt with values that set errno; no other code
+// touches errno.
 void vConvertFFTUnit(uint64_t qwCount, const double* pdSrc, double* pdDst, uint32_t dwUnit, double dSampleRate,
                      double dFullScale, uint64_t qwTransformLength);
+
+// The smallest (first) and largest (last) value of a spectrum, the index
+// of the largest, and whether a value had to be replaced.
+struct FFTValueRange
+{
+    double dMin = 0.0;
+    double dMax = 0.0;
+    int64_t llPeak = 0;
+    bool bReplaced = false;
+    // Takes value d at index llIndex into the range, the indices in
+    // ascending order from 0.
+    void vTake(int64_t llIndex, double d)
+    {
+        if (llIndex == 0)
+        {
+            dMin = dMax = d;
+            return;
+        }
+        if (d < dMin)
+            dMin = d;
+        if (d >= dMax)
+        {
+            dMax = d;
+            llPeak = llIndex;
+        }
+    }
+};
+// vConvertFFTUnit in place, with dCarrier as the dBc carrier (dFFTCarrier
+// of the values before the conversion), in the same pass the values that
+// are no number (log of a zero without floor, a dBc without carrier)
+// replaced by dNoValue, and their range. The values are those of
+// vConvertFFTUnit, bit for bit.
+FFTValueRange oConvertFFTValues(uint64_t qwCount, double* pdValues, uint32_t dwUnit, double dSampleRate,
+                                double dFullScale, uint64_t qwTransformLength, double dCarrier, double dNoValue);
 
 // In-place complex transform X[k] = (1/N) sum x[n] e^(+2 pi i k n / N) of
 // the power-of-two length N = vdRe.size() (vdIm at least as long).

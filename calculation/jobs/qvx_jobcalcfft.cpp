@@ -8,7 +8,6 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -84,51 +83,27 @@ int iKindCount(uint32_t dwKinds)
 }
 
 // Smallest (first) and largest (last) value and the index of the largest.
-struct Extremes
-{
-    double dMin = 0.0;
-    double dMax = 0.0;
-    int64_t llPeak = 0;
-};
+using Extremes = FFTValueRange;
 
-Extremes oFindExtremes(const std::vector<double>& vdValues)
+// Multiplies the values by dFactor and finds their extremes, in one pass.
+Extremes oScaleWithExtremes(FFTValues& rvdValues, double dFactor)
 {
     Extremes o;
-    if (vdValues.empty())
-        return o;
-    o.dMin = o.dMax = vdValues.front();
-    for (size_t i = 1; i < vdValues.size(); ++i)
-    {
-        if (vdValues[i] < o.dMin)
-            o.dMin = vdValues[i];
-        if (vdValues[i] >= o.dMax)
-        {
-            o.dMax = vdValues[i];
-            o.llPeak = int64_t(i);
-        }
-    }
+    for (size_t i = 0; i < rvdValues.size(); ++i)
+        o.vTake(int64_t(i), rvdValues[i] *= dFactor);
     return o;
 }
 
-// Converts magnitudes in place and finds their extremes. A value the
-// conversion could not express (log of zero without floor, a dBc of a
-// spectrum without carrier) reads kNoValue, and the smallest value is
+// Converts magnitudes in place and finds their extremes, in one pass. A
+// value the conversion could not express (log of zero without floor, a dBc
+// of a spectrum without carrier) reads kNoValue, and the smallest value is
 // taken down to it.
-Extremes oConvert(std::vector<double>& rvdValues, int32_t lUnit, double dRate, double dFullScale, int64_t llLength)
+Extremes oConvert(FFTValues& rvdValues, int32_t lUnit, double dRate, double dFullScale, int64_t llLength,
+                  double dCarrier)
 {
-    errno = 0;
-    vConvertFFTUnit(rvdValues.size(), rvdValues.data(), rvdValues.data(), uint32_t(lUnit), dRate, dFullScale,
-                    uint64_t(llLength));
-    bool bReplaced = errno == EDOM || errno == ERANGE;
-    errno = 0;
-    for (double& d : rvdValues)
-        if (!std::isfinite(d))
-        {
-            d = kNoValue;
-            bReplaced = true;
-        }
-    Extremes o = oFindExtremes(rvdValues);
-    if (bReplaced)
+    Extremes o = oConvertFFTValues(rvdValues.size(), rvdValues.data(), uint32_t(lUnit), dRate, dFullScale,
+                                   uint64_t(llLength), dCarrier, kNoValue);
+    if (o.bReplaced)
         o.dMin = std::min(kNoValue, o.dMin);
     return o;
 }
@@ -385,7 +360,7 @@ uint32_t QVX_JobCalcFFT::dwCalculateSignal()
     // The channels of this run in their order in the result file, with
     // their values.
     std::vector<QVX_FileAIChannel*> vpoWritten;
-    std::vector<std::vector<double>> vvdData;
+    std::vector<FFTValues> vvdData;
     std::vector<uint32_t> vdwWrittenKinds;
     const int32_t lJobId = lGetJobId();
     for (QVX_Channel* poSource : m_vpoSources)
@@ -434,13 +409,13 @@ uint32_t QVX_JobCalcFFT::dwCalculateSignal()
             continue;
         }
         std::vector<QVX_FileAIChannel*> vpoChannels;
-        std::vector<std::vector<double>> vvdValues;
+        std::vector<FFTValues> vvdValues;
         const uint32_t dwErr =
             dwComputeSource(poSource, poFile, poResult, vpoWritten.size(), vvdValues, vpoChannels, vdwWrittenKinds);
         if (dwErr)
             return dwErr;
         vpoWritten.insert(vpoWritten.end(), vpoChannels.begin(), vpoChannels.end());
-        for (std::vector<double>& rvd : vvdValues)
+        for (FFTValues& rvd : vvdValues)
             vvdData.push_back(std::move(rvd));
     }
 
@@ -489,7 +464,7 @@ uint32_t QVX_JobCalcFFT::dwCalculateSignal()
 }
 
 uint32_t QVX_JobCalcFFT::dwComputeSource(QVX_Channel* poSource, QVX_FileChannel* poFile, QVX_File* poResult,
-                                         size_t nFirstIndex, std::vector<std::vector<double>>& rvvdData,
+                                         size_t nFirstIndex, std::vector<FFTValues>& rvvdData,
                                          std::vector<QVX_FileAIChannel*>& rvpoChannels,
                                          std::vector<uint32_t>& rvdwKinds)
 {
@@ -592,13 +567,15 @@ uint32_t QVX_JobCalcFFT::dwComputeSource(QVX_Channel* poSource, QVX_FileChannel*
             vAddToChannelList(rvpoChannels[i]);
             rmapPairing(vdwKinds[i]).insert(lSourceId, rvpoChannels[i]->lGetChID());
         }
-    std::vector<double> vdBuffer;
-    std::vector<double> vdMagnitudes;
-    std::vector<double> vdPhases;
+    FFTValues vdBuffer;
+    FFTValues vdMagnitudes;
+    FFTValues vdPhases;
     try
     {
-        // Room for the spectrum the transform leaves in place.
-        vdBuffer.assign(size_t(2 * (llLength / 2 + 1)), 0.0);
+        // Room for the spectrum the transform leaves in place. Left unset:
+        // the read fills the samples, and only the padding after them is
+        // zeroed.
+        vdBuffer.resize(size_t(2 * (llLength / 2 + 1)));
     }
     catch (const std::exception&)
     {
@@ -628,18 +605,18 @@ uint32_t QVX_JobCalcFFT::dwComputeSource(QVX_Channel* poSource, QVX_FileChannel*
         const int64_t llTake = std::min<int64_t>(int64_t(dwGetReadLength()), llUsed - llRead);
         const int32_t lPos = sortedChannelPos(poFile->lGetIndexInFile());
         const void* pvData = lPos >= 0 && lPos < 256 ? roBlock.apvAData[lPos] : nullptr;
-        if (pvData && roBlock.lSampleType == QVXE_SAMPLES_INT16)
-        {
-            const auto* ps = static_cast<const int16_t*>(pvData);
-            for (int64_t i = 0; i < llTake; ++i)
-                vdBuffer[size_t(llRead + i)] = dOffset + ps[i] * dScale;
-        }
-        else if (pvData && roBlock.lSampleType == QVXE_SAMPLES_INT32)
-        {
-            const auto* pl = static_cast<const int32_t*>(pvData);
-            for (int64_t i = 0; i < llTake; ++i)
-                vdBuffer[size_t(llRead + i)] = dOffset + pl[i] * dScale;
-        }
+        double* const pdTo = vdBuffer.data() + llRead;
+        // The samples are windowed as they are read. The window spans the
+        // data only: padding it as well would weigh the data by the
+        // window's rising half, and the correction would no longer hold.
+        if (pvData && roBlock.lSampleType == QVXE_SAMPLES_INT16 && llTake > 0)
+            vWindowRawSamples(uint64_t(llUsed), uint64_t(llRead), uint64_t(llTake), static_cast<const int16_t*>(pvData),
+                              dOffset, dScale, pdTo, m_lWindowType, m_lCorrection);
+        else if (pvData && roBlock.lSampleType == QVXE_SAMPLES_INT32 && llTake > 0)
+            vWindowRawSamples(uint64_t(llUsed), uint64_t(llRead), uint64_t(llTake), static_cast<const int32_t*>(pvData),
+                              dOffset, dScale, pdTo, m_lWindowType, m_lCorrection);
+        else if (llTake > 0)
+            std::fill(pdTo, pdTo + llTake, 0.0);
         dwErr = freeCurrentBlock(poStorage, false);
         if (dwErr)
         {
@@ -656,14 +633,9 @@ uint32_t QVX_JobCalcFFT::dwComputeSource(QVX_Channel* poSource, QVX_FileChannel*
         if (bGetStopRequest())
             return kCancelledByUser;
     }
+    std::fill(vdBuffer.begin() + llUsed, vdBuffer.end(), 0.0);
     for (QVX_FileAIChannel* poChannel : rvpoChannels)
         Q_EMIT sigSetChCalcProgress(poChannel->sGetName(), 10);
-    if (bGetStopRequest())
-        return kCancelledByUser;
-    // The window spans the data only: padding it as well would weigh the
-    // data by the window's rising half, and the correction would no longer
-    // hold.
-    vApplyWindow(uint64_t(llUsed), vdBuffer.data(), vdBuffer.data(), m_lWindowType, m_lCorrection);
     if (bGetStopRequest())
         return kCancelledByUser;
     for (QVX_FileAIChannel* poChannel : rvpoChannels)
@@ -683,7 +655,7 @@ uint32_t QVX_JobCalcFFT::dwComputeSource(QVX_Channel* poSource, QVX_FileChannel*
         vCalcFFTMagnitudesInPlace(uint64_t(llLength), vdBuffer.data(), bPhases ? vdPhases.data() : nullptr, 1);
         if (bMagnitudes)
             vdMagnitudes.swap(vdBuffer);
-        std::vector<double>().swap(vdBuffer);
+        FFTValues().swap(vdBuffer);
         // Each kind keeps the first N/2 bins (the one at N/2 is dropped);
         // the last kind to use an array takes it over without a copy.
         const bool bBothMagnitudeKinds =
@@ -691,7 +663,7 @@ uint32_t QVX_JobCalcFFT::dwComputeSource(QVX_Channel* poSource, QVX_FileChannel*
         bool bMagnitudesCopied = false;
         for (uint32_t dwKind : vdwKinds)
         {
-            std::vector<double>& rvdFrom = dwKind == kResultPhase ? vdPhases : vdMagnitudes;
+            FFTValues& rvdFrom = dwKind == kResultPhase ? vdPhases : vdMagnitudes;
             if (dwKind == kResultAmplitude && bBothMagnitudeKinds && !bMagnitudesCopied)
             {
                 rvvdData.emplace_back(rvdFrom.begin(), rvdFrom.begin() + llValues);
@@ -707,8 +679,8 @@ uint32_t QVX_JobCalcFFT::dwComputeSource(QVX_Channel* poSource, QVX_FileChannel*
         vFinishAll(rvpoChannels);
         return kErrNoMemory;
     }
-    std::vector<double>().swap(vdMagnitudes);
-    std::vector<double>().swap(vdPhases);
+    FFTValues().swap(vdMagnitudes);
+    FFTValues().swap(vdPhases);
     for (QVX_FileAIChannel* poChannel : rvpoChannels)
         Q_EMIT sigSetChCalcProgress(poChannel->sGetName(), 80);
     if (bGetStopRequest())
@@ -724,7 +696,7 @@ uint32_t QVX_JobCalcFFT::dwComputeSource(QVX_Channel* poSource, QVX_FileChannel*
     for (size_t i = 0; i < rvpoChannels.size(); ++i)
     {
         QVX_FileAIChannel* poChannel = rvpoChannels[i];
-        std::vector<double>& rvdValues = rvvdData[i];
+        FFTValues& rvdValues = rvvdData[i];
         const uint32_t dwKind = vdwKinds[i];
         Extremes oExt;
         double dReference = 1.0;
@@ -736,7 +708,7 @@ uint32_t QVX_JobCalcFFT::dwComputeSource(QVX_Channel* poSource, QVX_FileChannel*
             // are relative to.
             const double dCarrier = m_lAmplitudeUnit == kFFTUnitDBc ? dFFTCarrier(rvdValues.size(), rvdValues.data())
                                                                      : 0.0;
-            oExt = oConvert(rvdValues, m_lAmplitudeUnit, dRate, dFullScale, llLength);
+            oExt = oConvert(rvdValues, m_lAmplitudeUnit, dRate, dFullScale, llLength, dCarrier);
             const QString sUnit = sUnitText(m_lAmplitudeUnit);
             if (m_lAmplitudeUnit == kFFTUnitVrms)
             {
@@ -808,9 +780,7 @@ uint32_t QVX_JobCalcFFT::dwComputeSource(QVX_Channel* poSource, QVX_FileChannel*
                 lRange = 3;
                 sUnit = QStringLiteral("rad");
             }
-            for (double& d : rvdValues)
-                d *= dFactor;
-            oExt = oFindExtremes(rvdValues);
+            oExt = oScaleWithExtremes(rvdValues, dFactor);
             fnSetRange = [poChannel, dRange, lRange, sUnit] {
                 poChannel->vSetMinValue(-dRange);
                 poChannel->vSetMaxValue(dRange);
@@ -822,7 +792,8 @@ uint32_t QVX_JobCalcFFT::dwComputeSource(QVX_Channel* poSource, QVX_FileChannel*
         }
         else
         {
-            oExt = oConvert(rvdValues, m_lDensityUnit, dRate, dFullScale, llLength);
+            oExt = oConvert(rvdValues, m_lDensityUnit, dRate, dFullScale, llLength,
+                            m_lDensityUnit == kFFTUnitDBc ? dFFTCarrier(rvdValues.size(), rvdValues.data()) : 0.0);
             const QString sUnit = sUnitText(m_lDensityUnit);
             fnSetRange = [poChannel, sUnit] {
                 poChannel->vSetMinValue(-70.0);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "calculation/jobs/qvx_fftcalc.h"
 #include "calculation/jobs/qvx_jobcalcsignal.h"
 
 class QVX_FileAIChannel;
@@ -138,7 +139,7 @@ private:
     // One source: its result channels (appended to rvpoChannels with their
     // kinds, numbered in the result file from nFirstIndex) and their values.
     uint32_t dwComputeSource(QVX_Channel* poSource, QVX_FileChannel* poFile, QVX_File* poResult, size_t nFirstIndex,
-                             std::vector<std::vector<double>>& rvvdData, std::vector<QVX_FileAIChannel*>& rvpoChannels,
+                             std::vector<FFTValues>& rvvdData, std::vector<QVX_FileAIChannel*>& rvpoChannels,
                              std::vector<uint32_t>& rvdwKinds);
     void vFinishAll(const std::vector<QVX_FileAIChannel*>& vpoChannels);
     void vCopyEditFields(bool bToJob);

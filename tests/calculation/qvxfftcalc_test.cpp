@@ -5,13 +5,17 @@
 // numpy's inverse FFT.
 #include <QtTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <complex>
+#include <cstring>
 #include <functional>
 #include <cmath>
 #include <limits>
 #include <vector>
 #include <random>
+
+#include <fftw3.h>
 
 #include "calculation/jobs/qvx_fftcalc.h"
 #include "tests/guisupport/qvxoracle.h"
@@ -69,6 +73,9 @@ private Q_SLOTS:
     void logUnitsOnEdgeData_data();
     void logUnitsOnEdgeData();
     void inPlaceMagnitudesAgainstSpectrum();
+    void windowAsReadIsTheWindowOfTheBlock_data();
+    void windowAsReadIsTheWindowOfTheBlock();
+    void conversionWithItsRangeInOnePass();
 };
 
 void QvxFFTCalcTest::windowsAgainstScipy_data()
@@ -298,32 +305,46 @@ void QvxFFTCalcTest::logUnitsOnEdgeData()
     {
         uint32_t dwUnit;
         double dFactor;
-        std::function<double(double)> fnArg;
+        std::function<double(uint64_t, double)> fnArg;
+        bool bFloor = true;  // a zero reads the floor (else minus infinity)
     };
     const double dRate = 1e6;
     const double dFull = 2.0;
     const double dBin = dRate / double(qwCount);
     const double dFsRms = dFull / std::sqrt(2.0);
+    // The carrier of a dBc conversion: the largest value after bin 0.
+    double dCarrier = qwCount == 1 ? vdIn[0] : 0.0;
+    for (uint64_t i = 1; i < qwCount; ++i)
+        dCarrier = std::max(dCarrier, vdIn[int(i)]);
     const std::vector<Unit> voUnits = {
-        {kFFTUnitDBV, 20.0, [](double x) { return x; }},
-        {kFFTUnitDBm, 10.0, [](double x) { return x * x / 50.0 * 1000.0; }},
-        {kFFTUnitDBmPerHz, 10.0, [dBin](double x) { return x * x / 50.0 * 1000.0 / dBin; }},
-        {kFFTUnitDBFSPerRootHz, 20.0, [dFsRms, dBin](double x) { return x / dFsRms / std::sqrt(dBin); }},
-        {kFFTUnitDBFSPerHz, 10.0, [dFsRms, dBin](double x) { return (x / dFsRms) * (x / dFsRms) / dBin; }},
-        {kFFTUnitPhaseLog, 10.0, [](double x) { return x / kPi / std::sqrt(2.0); }},
+        {kFFTUnitDBV, 20.0, [](uint64_t, double x) { return x; }},
+        {kFFTUnitDBm, 10.0, [](uint64_t, double x) { return x * x / 50.0 * 1000.0; }},
+        {kFFTUnitDBmPerHz, 10.0, [dBin](uint64_t, double x) { return x * x / 50.0 * 1000.0 / dBin; }},
+        {kFFTUnitDBFSPerRootHz, 20.0, [dFsRms, dBin](uint64_t, double x) { return x / dFsRms / std::sqrt(dBin); }},
+        {kFFTUnitDBFSPerHz, 10.0, [dFsRms, dBin](uint64_t, double x) { return (x / dFsRms) * (x / dFsRms) / dBin; }},
+        {kFFTUnitPhaseLog, 10.0, [](uint64_t, double x) { return x / kPi / std::sqrt(2.0); }},
+        // Bin 0, the mean, against full scale; the others against its RMS.
+        {kFFTUnitDBFS, 20.0, [dFsRms, dFull](uint64_t i, double x) { return i == 0 ? x / dFull : x / dFsRms; }},
+        {kFFTUnitDBc, 20.0, [dCarrier](uint64_t, double x) { return x / dCarrier; }},
+        {kFFTUnitDBVPerRootHz, 20.0, [dBin](uint64_t, double x) { return x / std::sqrt(dBin); }, false},
     };
     for (const Unit& o : voUnits)
     {
         std::copy(vdIn.begin(), vdIn.end(), vdBuffer.begin() + iOffset);
         double* pd = vdBuffer.data() + iOffset;
+        errno = 0;
         vConvertFFTUnit(qwCount, pd, pd, o.dwUnit, dRate, dFull, qwCount);
+        // Only the unit without floor reaches a logarithm of zero.
+        if (o.bFloor)
+            QVERIFY2(errno == 0, qPrintable(QString("unit %1 left errno %2").arg(o.dwUnit).arg(errno)));
         QCOMPARE(vdBuffer.back(), -1.0);
         if (iOffset > 0)
             QCOMPARE(vdBuffer[size_t(iOffset) - 1], -1.0);
         for (uint64_t i = 0; i < qwCount; ++i)
         {
-            const double dArg = o.fnArg(vdIn[int(i)]);
-            const double dExpected = dArg == 0.0 ? o.dFactor * -308.0 : o.dFactor * std::log10(dArg);
+            const double dArg = o.fnArg(i, vdIn[int(i)]);
+            const double dExpected =
+                dArg == 0.0 && o.bFloor ? o.dFactor * -308.0 : o.dFactor * std::log10(dArg);
             const double d = pd[i];
             const QString sWhere = QString("unit %1, value %2: %3 expected %4")
                                        .arg(o.dwUnit)
@@ -369,6 +390,237 @@ void QvxFFTCalcTest::inPlaceMagnitudesAgainstSpectrum()
                          qPrintable(QString("phase: length %1, bin %2").arg(iCount).arg(k)));
         }
     }
+}
+
+namespace {
+// The window as it was computed before it was folded into the read, one
+// lane after the other (each lane's phasors taken afresh at a multiple of
+// 32 and rotated sample by sample): the values the FFT job gave. The
+// folded window must give them bit for bit.
+void vEarlierWindow(uint64_t qwCount, double* pd, int32_t lType, int32_t lCorrection)
+{
+    if (lType <= 0 || lType >= kFFTWindowCount || qwCount < 2)
+        return;
+    const double dFactor = lCorrection == 0 ? dWindowAmplitudeFactor(lType) : dWindowEnergyFactor(lType);
+    const double dM = double(qwCount - 1);
+    if (lType == 2 || lType == 3)
+    {
+        const double dTheta = kPi / dM;
+        const double dStepRe = std::cos(dTheta), dStepIm = std::sin(dTheta);
+        for (uint64_t s = 0; s < qwCount; s += 32)
+        {
+            const double dAngle = dTheta * double(s);
+            double dRe = std::cos(dAngle), dIm = std::sin(dAngle);
+            for (uint64_t n = s; n < std::min(qwCount, s + 32); ++n)
+            {
+                pd[n] = pd[n] * (lType == 3 ? dIm * dIm : dIm) * dFactor;
+                const double dNext = dRe * dStepRe - dIm * dStepIm;
+                dIm = dRe * dStepIm + dIm * dStepRe;
+                dRe = dNext;
+            }
+        }
+        return;
+    }
+    if (lType == 1)
+    {
+        for (uint64_t n = 0; n < qwCount; ++n)
+            pd[n] = pd[n] * dWindowValue(1, n, qwCount) * dFactor;
+        return;
+    }
+    static const std::vector<std::vector<double>> vvdCoeff = {
+        {0.54, -0.46},
+        {0.42, -0.5, 0.08},
+        {7938.0 / 18608.0, -9240.0 / 18608.0, 1430.0 / 18608.0},
+        {0.35875, -0.48829, 0.14128, -0.01168},
+        {0.27105140069342, -0.43329793923448, 0.21812299954311, -0.06592544638803, 0.01081174209837,
+         -0.00077658482522, 0.00001388721735},
+        {0.21557895, -0.41663158, 0.277263158, -0.083578947, 0.006947368}};
+    const std::vector<double>& rvd = vvdCoeff[size_t(lType - 4)];
+    const size_t N = rvd.size();
+    std::vector<double> vdStepRe(N), vdStepIm(N), vdRe(N), vdIm(N);
+    for (size_t k = 1; k < N; ++k)
+    {
+        vdStepRe[k] = std::cos(2.0 * kPi * double(k) / dM);
+        vdStepIm[k] = std::sin(2.0 * kPi * double(k) / dM);
+    }
+    for (uint64_t s = 0; s < qwCount; s += 32)
+    {
+        for (size_t k = 1; k < N; ++k)
+        {
+            const double dAngle = 2.0 * kPi * double(k) * double(s) / dM;
+            vdRe[k] = std::cos(dAngle);
+            vdIm[k] = std::sin(dAngle);
+        }
+        for (uint64_t n = s; n < std::min(qwCount, s + 32); ++n)
+        {
+            double dW = rvd[0];
+            for (size_t k = 1; k < N; ++k)
+                dW += rvd[k] * vdRe[k];
+            pd[n] = pd[n] * dW * dFactor;
+            for (size_t k = 1; k < N; ++k)
+            {
+                const double dRe = vdRe[k] * vdStepRe[k] - vdIm[k] * vdStepIm[k];
+                vdIm[k] = vdRe[k] * vdStepIm[k] + vdIm[k] * vdStepRe[k];
+                vdRe[k] = dRe;
+            }
+        }
+    }
+}
+
+template <class Raw>
+std::vector<Raw> vRawCodes(int iCount, int iFull, unsigned uSeed)
+{
+    std::mt19937 oGen(uSeed);
+    std::uniform_int_distribution<int> oNoise(-50, 50);
+    std::vector<Raw> v(static_cast<size_t>(iCount));
+    for (int i = 0; i < iCount; ++i)
+        v[size_t(i)] = Raw(std::lround(0.7 * iFull * std::sin(0.0371 * i)) + oNoise(oGen));
+    return v;
+}
+
+bool bSameBits(const double* pdA, const double* pdB, size_t n, QString* psWhere)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (std::memcmp(pdA + i, pdB + i, sizeof(double)) != 0)
+        {
+            *psWhere = QString("index %1: %2, expected %3").arg(i).arg(pdA[i], 0, 'g', 17).arg(pdB[i], 0, 'g', 17);
+            return false;
+        }
+    return true;
+}
+}  // namespace
+
+void QvxFFTCalcTest::windowAsReadIsTheWindowOfTheBlock_data()
+{
+    QTest::addColumn<int>("iCount");
+    QTest::addColumn<int>("iBlock");
+    // Lengths around the lanes (32 samples) and the vector spans (512),
+    // read in blocks that start anywhere in a lane, and whole.
+    for (int iCount : {1, 2, 33, 1000, 4097, 70000})
+        for (int iBlock : {1, 7, 513, 1 << 20})
+            QTest::newRow(qPrintable(QString("%1 samples, blocks of %2").arg(iCount).arg(iBlock))) << iCount << iBlock;
+}
+
+// The FFT job windows the samples as it reads them, block by block: the
+// values are those of the whole block windowed at once as before, bit for
+// bit, for every window, both corrections, 16- and 32-bit codes; a type
+// the window does not know leaves the volts.
+void QvxFFTCalcTest::windowAsReadIsTheWindowOfTheBlock()
+{
+    QFETCH(int, iCount);
+    QFETCH(int, iBlock);
+    const std::vector<int16_t> vnCodes = vRawCodes<int16_t>(iCount, 32767, unsigned(iCount));
+    const std::vector<int32_t> vlCodes = vRawCodes<int32_t>(iCount, 1 << 30, unsigned(iCount) + 1);
+    const double dOffset = 0.0125;
+    for (int32_t lType : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12})
+        for (int32_t lCorrection : {0, 1})
+            for (int iBits : {16, 32})
+            {
+                const double dScale = iBits == 16 ? 1.0 / 32767.0 : 1.0 / double(1 << 30);
+                std::vector<double> vdExpected(static_cast<size_t>(iCount)), vdRead(static_cast<size_t>(iCount) + 1, -7.0);
+                for (int i = 0; i < iCount; ++i)
+                    vdExpected[size_t(i)] = dOffset + (iBits == 16 ? vnCodes[size_t(i)] : vlCodes[size_t(i)]) * dScale;
+                vEarlierWindow(uint64_t(iCount), vdExpected.data(), lType, lCorrection);
+                for (int iPos = 0; iPos < iCount; iPos += iBlock)
+                {
+                    const uint64_t qwTake = uint64_t(std::min(iBlock, iCount - iPos));
+                    if (iBits == 16)
+                        vWindowRawSamples(uint64_t(iCount), uint64_t(iPos), qwTake, vnCodes.data() + iPos, dOffset,
+                                          dScale, vdRead.data() + iPos, lType, lCorrection);
+                    else
+                        vWindowRawSamples(uint64_t(iCount), uint64_t(iPos), qwTake, vlCodes.data() + iPos, dOffset,
+                                          dScale, vdRead.data() + iPos, lType, lCorrection);
+                }
+                QString sWhere;
+                QVERIFY2(bSameBits(vdRead.data(), vdExpected.data(), size_t(iCount), &sWhere),
+                         qPrintable(QString("window %1, correction %2, %3 bit: %4")
+                                        .arg(lType).arg(lCorrection).arg(iBits).arg(sWhere)));
+                QCOMPARE(vdRead.back(), -7.0);
+                // The whole block windowed in place gives the same.
+                std::vector<double> vdWhole(static_cast<size_t>(iCount));
+                for (int i = 0; i < iCount; ++i)
+                    vdWhole[size_t(i)] = dOffset + (iBits == 16 ? vnCodes[size_t(i)] : vlCodes[size_t(i)]) * dScale;
+                vApplyWindow(uint64_t(iCount), vdWhole.data(), vdWhole.data(), lType, lCorrection);
+                QVERIFY2(bSameBits(vdWhole.data(), vdExpected.data(), size_t(iCount), &sWhere),
+                         qPrintable(QString("in place, window %1: %2").arg(lType).arg(sWhere)));
+            }
+    // The magnitudes in place: the normalised bins' roots as before, bit
+    // for bit (bin 0 once more divided by the root of two), after the same
+    // in-place transform.
+    std::vector<double> vdBuffer(size_t(2 * (iCount / 2 + 1)), 0.0);
+    for (int i = 0; i < iCount; ++i)
+        vdBuffer[size_t(i)] = vnCodes[size_t(i)] / 32767.0;
+    std::vector<double> vdSpectrum = vdBuffer;
+    fftw_plan oPlan = fftw_plan_dft_r2c_1d(iCount, vdSpectrum.data(), reinterpret_cast<fftw_complex*>(vdSpectrum.data()),
+                                           FFTW_ESTIMATE);
+    fftw_execute(oPlan);
+    fftw_destroy_plan(oPlan);
+    vCalcFFTMagnitudesInPlace(uint64_t(iCount), vdBuffer.data(), nullptr, 1);
+    const double dScale = (1.0 / double(iCount)) * std::sqrt(2.0);
+    for (size_t k = 0; k <= size_t(iCount / 2); ++k)
+    {
+        double dRe = vdSpectrum[2 * k] * dScale, dIm = vdSpectrum[2 * k + 1] * dScale;
+        if (k == 0)
+        {
+            dRe *= 0.7071067811865475;
+            dIm *= 0.7071067811865475;
+        }
+        const double dExpected = std::sqrt(dRe * dRe + dIm * dIm);
+        QVERIFY2(std::memcmp(&vdBuffer[k], &dExpected, sizeof(double)) == 0,
+                 qPrintable(QString("bin %1: %2, expected %3").arg(k).arg(vdBuffer[k], 0, 'g', 17).arg(dExpected, 0, 'g', 17)));
+    }
+}
+
+// The conversion the job makes with the range of the values in the same
+// pass: the values of the conversion alone, bit for bit, what is no number
+// replaced, and the range (first smallest, last largest) as a plain look
+// over the result finds it, for every unit, on spectra with zeros, ties
+// and values no logarithm takes.
+void QvxFFTCalcTest::conversionWithItsRangeInOnePass()
+{
+    const double dInf = std::numeric_limits<double>::infinity();
+    std::vector<std::vector<double>> vvdSpectra;
+    QVector<double> vdRandomPart = vdRandom(20000, 3);
+    std::vector<double> vd(vdRandomPart.begin(), vdRandomPart.end());
+    for (double& d : vd)
+        d = std::fabs(d);
+    vvdSpectra.push_back(vd);
+    vd[17] = 0.0;
+    vd[9000] = vd[12000] = 50.0;  // the largest twice
+    vd[4095] = vd[4096] = 1e-9;   // the smallest twice, across parts
+    vvdSpectra.push_back(vd);
+    vd[5000] = dInf;
+    vvdSpectra.push_back(vd);
+    vvdSpectra.push_back({0.0});
+    vvdSpectra.push_back(std::vector<double>(5000, 0.0));
+    for (const std::vector<double>& rvdIn : vvdSpectra)
+        for (uint32_t dwUnit = 0; dwUnit < kFFTUnitCount; ++dwUnit)
+        {
+            const uint64_t n = rvdIn.size();
+            std::vector<double> vdExpected = rvdIn;
+            vConvertFFTUnit(n, vdExpected.data(), vdExpected.data(), dwUnit, 1e6, 2.0, 2 * n);
+            FFTValueRange oExpected;
+            for (uint64_t i = 0; i < n; ++i)
+            {
+                if (!std::isfinite(vdExpected[i]))
+                {
+                    vdExpected[i] = -200.0;
+                    oExpected.bReplaced = true;
+                }
+                oExpected.vTake(int64_t(i), vdExpected[i]);
+            }
+            std::vector<double> vdValues = rvdIn;
+            const FFTValueRange o = oConvertFFTValues(n, vdValues.data(), dwUnit, 1e6, 2.0, 2 * n,
+                                                      dFFTCarrier(n, rvdIn.data()), -200.0);
+            QString sWhere;
+            QVERIFY2(bSameBits(vdValues.data(), vdExpected.data(), n, &sWhere),
+                     qPrintable(QString("unit %1, %2 values: %3").arg(dwUnit).arg(n).arg(sWhere)));
+            const QString sRange = QString("unit %1, %2 values").arg(dwUnit).arg(n);
+            QVERIFY2(std::memcmp(&o.dMin, &oExpected.dMin, sizeof(double)) == 0, qPrintable(sRange));
+            QVERIFY2(std::memcmp(&o.dMax, &oExpected.dMax, sizeof(double)) == 0, qPrintable(sRange));
+            QVERIFY2(o.llPeak == oExpected.llPeak, qPrintable(sRange + QString(": peak %1, expected %2").arg(o.llPeak).arg(oExpected.llPeak)));
+            QVERIFY2(o.bReplaced == oExpected.bReplaced, qPrintable(sRange));
+        }
 }
 
 QTEST_MAIN(QvxFFTCalcTest)
