@@ -604,7 +604,9 @@ private:
     /// failure is reported in an error box.
     bool bStoreQVXUserSettings(const QString &sPath);
     bool bStoreUserLayout(const QString &sFile);
-    bool bFinishUserFile(QSettings &roFile);
+    /// Syncs roFile, made on QVX_SettingsFileText::sFileToWrite(sNamed), and
+    /// puts it in place; a failure is reported in an error box.
+    bool bFinishUserFile(QSettings &roFile, const QString &sNamed);
     // Set by the first read: later reads take a file the user chose.
     bool bUserSettingsReadOnce = false;
     /// Runs a shortcut command for a key press (every key but F1): the

@@ -8,8 +8,7 @@
 #include <QTemporaryFile>
 #include <QtDebug>
 
-#include <cstdio>
-
+#include "automation/qvx_outputtarget.h"
 #include "settings/linkarinstrument.h"
 #include "settings/qvx_channel.h"
 #include "settings/qvx_device.h"
@@ -161,9 +160,17 @@ bool QVX_Project::vWriteProjectFile(QSettings& oFile)
 
 bool QVX_Project::bWriteProjectFileAt(const QString& sPath, const std::function<void(QSettings&)>& fnBefore)
 {
-    const QFileInfo oTarget(sPath);
-    QVX_SettingsFileText::lRemoveStaleTemporaries(sPath);
-    QTemporaryFile oTemp(QVX_SettingsFileText::sTemporaryPattern(sPath));
+    // A link at the path stays and the file it leads to is replaced; a
+    // device takes the text in place.
+    const QVX_OutputTarget oTarget(sPath);
+    if (oTarget.bRefused()) {
+        qWarning().noquote() << "Project file" << sPath << "cannot be written:" << oTarget.sRefusal();
+        m_sFailedCause = oTarget.sRefusal();
+        return false;
+    }
+    const QString sScratch = oTarget.sScratchPath();
+    QVX_SettingsFileText::lRemoveStaleTemporaries(sScratch);
+    QTemporaryFile oTemp(QVX_SettingsFileText::sTemporaryPattern(sScratch));
     oTemp.setAutoRemove(false);
     if (!oTemp.open()) {
         qWarning().noquote() << "Project file" << sPath << "cannot be written:" << oTemp.errorString();
@@ -184,12 +191,15 @@ bool QVX_Project::bWriteProjectFileAt(const QString& sPath, const std::function<
     }
     // Others working in a shared project folder read the file as before.
     const QFile::Permissions oPermissions =
-        oTarget.exists() ? QFile::permissions(sPath)
-                         : (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup
-                            | QFile::ReadOther);
-    if (bOk)
-        bOk = QFile::setPermissions(sTemp, oPermissions)
-              && ::rename(QFile::encodeName(sTemp).constData(), QFile::encodeName(sPath).constData()) == 0;
+        oTarget.bExists() ? QFile::permissions(oTarget.sPath())
+                          : (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+                             | QFile::ReadGroup | QFile::ReadOther);
+    if (bOk) {
+        QString sCause;
+        bOk = QFile::setPermissions(sTemp, oPermissions) && oTarget.bPlace(sTemp, &sCause);
+        if (!sCause.isEmpty())
+            m_sFailedCause = sCause;
+    }
     if (!bOk) {
         qWarning().noquote() << "Project file" << sPath << "could not be written; an older file is kept";
         QFile::remove(sTemp);

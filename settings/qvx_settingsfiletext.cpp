@@ -15,8 +15,11 @@
 #include <QSize>
 #include <QStorageInfo>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <QVariant>
 #include <QtDebug>
+
+#include "automation/qvx_outputtarget.h"
 
 namespace {
 
@@ -358,6 +361,33 @@ QString sWriteFailureCause(const QString &sPath)
     if (oFile.exists() && (oFile.isDir() || !oFile.isWritable()))
         return tr("The file cannot be written to.");
     return tr("The file could not be written completely.");
+}
+
+QString sFileToWrite(const QString &sNamed)
+{
+    const QVX_OutputTarget oTarget(sNamed);
+    if (!oTarget.bDevice() && !oTarget.bRefused())
+        return oTarget.sPath();
+    QTemporaryFile oScratch(oTarget.sScratchPath() + QStringLiteral(".XXXXXX"));
+    oScratch.setAutoRemove(false);
+    // Without one, a folder: the settings object can neither read nor write it.
+    return oScratch.open() ? oScratch.fileName() : QDir::tempPath() + QLatin1Char('/');
+}
+
+QString sPutInPlace(const QSettings &roFile, const QString &sNamed)
+{
+    const QVX_OutputTarget oTarget(sNamed);
+    const bool bScratch = oTarget.bDevice() || oTarget.bRefused();
+    QString sCause;
+    if (oTarget.bRefused())
+        sCause = oTarget.sRefusal();
+    else if (roFile.status() != QSettings::NoError)
+        sCause = sWriteFailureCause(bScratch ? roFile.fileName() : oTarget.sPath());
+    else if (bScratch)
+        oTarget.bPlace(roFile.fileName(), &sCause);
+    if (bScratch && QFileInfo(roFile.fileName()).isFile())
+        QFile::remove(roFile.fileName());
+    return sCause;
 }
 
 }  // namespace QVX_SettingsFileText

@@ -56,4 +56,18 @@ bool bDiskFull(const QString &sFolder, qint64 llNeeded);
 /// whole. Looks only; writes nothing. GUI thread.
 QString sWriteFailureCause(const QString &sPath);
 
+/// A settings file that a settings object writes straight (the user
+/// settings, the easy generator's setup) by the rule of QVX_OutputTarget:
+/// the file the object works on for the name sNamed. That is the file the
+/// name leads to, so a link stays and the file behind it keeps the keys a
+/// writer leaves alone; a device, or a name that is refused (a folder, a
+/// pipe), gets a new file in the folder for temporary files, which
+/// sPutInPlace hands to the device. The settings library never opens such
+/// a name itself.
+QString sFileToWrite(const QString &sNamed);
+/// After roFile, made on sFileToWrite(sNamed), was synced: puts what it
+/// wrote in place and returns an empty text, or the cause for the user's
+/// error box. A new file of sFileToWrite is gone afterwards either way.
+QString sPutInPlace(const QSettings &roFile, const QString &sNamed);
+
 }  // namespace QVX_SettingsFileText
