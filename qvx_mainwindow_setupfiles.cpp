@@ -144,24 +144,6 @@ void vReadAsUtf8(QSettings &roFile)
     roFile.setIniCodec("UTF-8");
 }
 
-// The settings library says nothing of a short write (full disk, size
-// limit): the file must hold one line per key and end with a line end.
-bool bFileHoldsAllKeys(const QSettings &oFile)
-{
-    QFile oText(oFile.fileName());
-    if (!oText.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray oBytes = oText.readAll();
-    if (oText.error() != QFile::NoError || (!oBytes.isEmpty() && !oBytes.endsWith('\n')))
-        return false;
-    int lKeyLines = 0;
-    for (const QByteArray &oLine : oBytes.split('\n')) {
-        const QByteArray oTrimmed = oLine.trimmed();
-        if (!oTrimmed.isEmpty() && !oTrimmed.startsWith('[') && !oTrimmed.startsWith(';'))
-            ++lKeyLines;
-    }
-    return lKeyLines == oFile.allKeys().size();
-}
 }  // namespace
 
 void QVX_MainWindow::slFileSetupLoad()
@@ -1246,7 +1228,7 @@ void QVX_MainWindow::vWriteSetupFile(const QString &sPath, bool bAddToRecent, bo
             oFile.sync();
         else
             bOk = QVX_SettingsFileText::bWriteWithoutDiskSync(oFile);
-        bOk = bOk && oFile.status() == QSettings::NoError && bFileHoldsAllKeys(oFile);
+        bOk = bOk && oFile.status() == QSettings::NoError && QVX_SettingsFileText::bHoldsAllKeys(oFile);
     }
     int lPlaceErrno = 0;
     if (bOk) {

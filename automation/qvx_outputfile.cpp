@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "automation/qvx_outputfile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
 
@@ -59,23 +60,28 @@ QFileDevice* QVX_OutputFile::poDevice() const
 
 bool QVX_OutputFile::bCommit()
 {
-    if (m_poSaveFile) {
-        const bool bOk = m_poSaveFile->commit();
-        if (!bOk)
-            m_sError = m_poSaveFile->errorString();
-        m_poSaveFile.reset();
-        return bOk;
-    }
-    if (!m_poDeviceFile) {
+    QFileDevice* poFile = poDevice();
+    if (!poFile) {
         if (m_sError.isEmpty())
-            m_sError = QStringLiteral("The file is not open.");
+            m_sError = QCoreApplication::translate("QVX_OutputFile", "The file is not open.");
         return false;
     }
-    bool bOk = m_poDeviceFile->error() == QFileDevice::NoError && m_poDeviceFile->flush();
-    m_poDeviceFile->close();
-    bOk = bOk && m_poDeviceFile->error() == QFileDevice::NoError;
+    // The cause is taken before the close, which forgets it.
+    bool bOk = poFile->error() == QFileDevice::NoError && poFile->flush();
     if (!bOk)
-        m_sError = m_poDeviceFile->errorString();
+        m_sError = poFile->errorString();
+    if (m_poSaveFile) {
+        if (bOk) {
+            bOk = m_poSaveFile->commit();
+            if (!bOk)
+                m_sError = m_poSaveFile->errorString();
+        } else {
+            m_poSaveFile->cancelWriting();
+        }
+    } else {
+        m_poDeviceFile->close();
+    }
+    m_poSaveFile.reset();
     m_poDeviceFile.reset();
     return bOk;
 }

@@ -43,27 +43,6 @@ void vWriteInfoField(QSettings& oFile, const QString& sGroup, const ProjectInfoF
     oFile.endGroup();
 }
 
-// The settings library does not notice when the file system takes only part
-// of its buffered output (a full disk, a size limit), so a cut file would
-// pass for saved. Its INI writer puts every key on a line of its own and
-// ends every line: a complete file has one key line per key and ends with a
-// line end.
-bool bFileHoldsAllKeys(const QSettings& oFile)
-{
-    QFile oText(oFile.fileName());
-    if (!oText.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray oBytes = oText.readAll();
-    if (oText.error() != QFile::NoError || (!oBytes.isEmpty() && !oBytes.endsWith('\n')))
-        return false;
-    int lKeyLines = 0;
-    for (const QByteArray& oLine : oBytes.split('\n')) {
-        const QByteArray oTrimmed = oLine.trimmed();
-        if (!oTrimmed.isEmpty() && !oTrimmed.startsWith('[') && !oTrimmed.startsWith(';'))
-            ++lKeyLines;
-    }
-    return lKeyLines == oFile.allKeys().size();
-}
 }  // namespace
 
 bool QVX_Project::vWriteProjectFile(QSettings& oFile)
@@ -151,7 +130,7 @@ bool QVX_Project::vWriteProjectFile(QSettings& oFile)
     }
     if (oFile.status() != QSettings::NoError)
         return false;
-    if (!bFileHoldsAllKeys(oFile)) {
+    if (!QVX_SettingsFileText::bHoldsAllKeys(oFile)) {
         qWarning().noquote() << "Project file" << oFile.fileName() << "was not written completely";
         return false;
     }

@@ -363,30 +363,71 @@ QString sWriteFailureCause(const QString &sPath)
     return tr("The file could not be written completely.");
 }
 
+bool bHoldsAllKeys(const QSettings &roFile)
+{
+    QFile oText(roFile.fileName());
+    if (!oText.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray oBytes = oText.readAll();
+    if (oText.error() != QFile::NoError || (!oBytes.isEmpty() && !oBytes.endsWith('\n')))
+        return false;
+    int lKeyLines = 0;
+    for (const QByteArray &oLine : oBytes.split('\n')) {
+        const QByteArray oTrimmed = oLine.trimmed();
+        if (!oTrimmed.isEmpty() && !oTrimmed.startsWith('[') && !oTrimmed.startsWith(';'))
+            ++lKeyLines;
+    }
+    return lKeyLines == roFile.allKeys().size();
+}
+
 QString sFileToWrite(const QString &sNamed)
 {
     const QVX_OutputTarget oTarget(sNamed);
-    if (!oTarget.bDevice() && !oTarget.bRefused())
-        return oTarget.sPath();
-    QTemporaryFile oScratch(oTarget.sScratchPath() + QStringLiteral(".XXXXXX"));
-    oScratch.setAutoRemove(false);
-    // Without one, a folder: the settings object can neither read nor write it.
-    return oScratch.open() ? oScratch.fileName() : QDir::tempPath() + QLatin1Char('/');
+    const QString sScratch = oTarget.bRefused() ? QDir::tempPath() + QStringLiteral("/refused")
+                                                : oTarget.sScratchPath();
+    lRemoveStaleTemporaries(sScratch);
+    QTemporaryFile oNew(sTemporaryPattern(sScratch));
+    oNew.setAutoRemove(false);
+    // Without one, a folder: the settings object can neither read nor write
+    // it, and sPutInPlace tells why.
+    const QString sFolder = QFileInfo(sScratch).absolutePath() + QLatin1Char('/');
+    if (!oNew.open())
+        return sFolder;
+    if (oTarget.bExists()) {
+        // A copy cut short would lose the keys the writer leaves alone.
+        QFile oOld(oTarget.sPath());
+        const QByteArray abOld = oOld.open(QIODevice::ReadOnly) ? oOld.readAll() : QByteArray();
+        if (oOld.error() != QFileDevice::NoError || oNew.write(abOld) != abOld.size() || !oNew.flush()) {
+            oNew.remove();
+            return sFolder;
+        }
+    }
+    return oNew.fileName();
 }
 
 QString sPutInPlace(const QSettings &roFile, const QString &sNamed)
 {
     const QVX_OutputTarget oTarget(sNamed);
-    const bool bScratch = oTarget.bDevice() || oTarget.bRefused();
+    const QString sWritten = roFile.fileName();
+    const bool bNew = QFileInfo(sWritten).isFile();
     QString sCause;
-    if (oTarget.bRefused())
+    if (oTarget.bRefused()) {
         sCause = oTarget.sRefusal();
-    else if (roFile.status() != QSettings::NoError)
-        sCause = sWriteFailureCause(bScratch ? roFile.fileName() : oTarget.sPath());
-    else if (bScratch)
-        oTarget.bPlace(roFile.fileName(), &sCause);
-    if (bScratch && QFileInfo(roFile.fileName()).isFile())
-        QFile::remove(roFile.fileName());
+    } else if (!bNew || roFile.status() != QSettings::NoError || !bHoldsAllKeys(roFile)) {
+        sCause = sWriteFailureCause(bNew ? sWritten : oTarget.sScratchPath());
+    } else {
+        // Others who read the file read its successor as before.
+        const QFile::Permissions oPermissions =
+            oTarget.bExists() ? QFile::permissions(oTarget.sPath())
+                              : (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+                                 | QFile::ReadGroup | QFile::ReadOther);
+        if (!oTarget.bDevice() && !QFile::setPermissions(sWritten, oPermissions))
+            sCause = sWriteFailureCause(oTarget.sPath());
+        else
+            oTarget.bPlace(sWritten, &sCause);
+    }
+    if (bNew && QFileInfo(sWritten).isFile())
+        QFile::remove(sWritten);
     return sCause;
 }
 
