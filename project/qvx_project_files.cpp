@@ -22,7 +22,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "automation/qvx_outputtarget.h"
 #include "settings/qvx_channel.h"
 #include "interface/qvx_control.h"
 #include "calculation/jobs/qvx_convertfilejob.h"
@@ -94,13 +93,9 @@ void vRemoveNewFiles(const QString& sTarget, const QSet<QString>& oBefore)
     const QFileInfo oTarget(sTarget);
     const QString sFolder = oTarget.absolutePath();
     const QSet<QString> oAfter = oFilesWithStem(sFolder, sStemOf(oTarget.fileName()));
-    for (const QString& rsName : oAfter) {
-        // What the export made is a regular file; a link or a device that
-        // turned up meanwhile is not its own.
-        const QFileInfo oNew(sFolder + QLatin1Char('/') + rsName);
-        if (!oBefore.contains(rsName) && oNew.isFile() && !oNew.isSymLink())
-            QFile::remove(oNew.filePath());
-    }
+    for (const QString& rsName : oAfter)
+        if (!oBefore.contains(rsName))
+            QFile::remove(sFolder + QLatin1Char('/') + rsName);
 }
 
 // The file's contents equal (both readable and the same bytes).
@@ -370,17 +365,8 @@ bool QVX_Project::bSaveChannelsToFile(const QString& sTarget, const std::vector<
 {
     if (voChannels.empty() || !m_poControl)
         return false;
-    // An existing file is replaced by one rename of the whole new file; a
-    // link at the name stays and the file it leads to is replaced; a device
-    // takes the data in place; a folder is left alone.
-    const QVX_OutputTarget oTarget(sTarget);
-    if (oTarget.bRefused()) {
-        qWarning().noquote() << "Save: no data file can be written at" << sTarget << oTarget.sRefusal();
-        return false;
-    }
-    const QString sFile = oTarget.sPath();
-    const bool bExisted = oTarget.bExists();
-    const QString sWrite = bExisted ? sUniqueFileName(sFile, QStringLiteral("~")) : sFile;
+    const bool bExisted = QFileInfo::exists(sTarget);
+    const QString sWrite = bExisted ? sUniqueFileName(sTarget, QStringLiteral("~")) : sTarget;
     const QSet<QString> oBefore =
         oFilesWithStem(QFileInfo(sWrite).absolutePath(), sStemOf(QFileInfo(sWrite).fileName()));
     std::vector<QVX_Channel*> voExport = voChannels;
@@ -413,7 +399,7 @@ bool QVX_Project::bSaveChannelsToFile(const QString& sTarget, const std::vector<
     if (poRecord && poRecord->bIsOpen() && poInterface)
         poInterface->closeFile(poRecord);
     const bool bRenamed =
-        std::rename(QFile::encodeName(sWrite).constData(), QFile::encodeName(sFile).constData()) == 0;
+        std::rename(QFile::encodeName(sWrite).constData(), QFile::encodeName(sTarget).constData()) == 0;
     if (!bRenamed) {
         qWarning().noquote() << "Save: the new data could not replace" << sTarget;
         QFile::remove(sWrite);
