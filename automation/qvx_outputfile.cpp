@@ -69,7 +69,7 @@ bool QVX_OutputFile::bCommit()
     // The cause is taken before the close, which forgets it.
     bool bOk = poFile->error() == QFileDevice::NoError && poFile->flush();
     if (!bOk)
-        m_sError = poFile->errorString();
+        m_sError = sWriteFailure();
     if (m_poSaveFile) {
         if (bOk) {
             bOk = m_poSaveFile->commit();
@@ -84,6 +84,21 @@ bool QVX_OutputFile::bCommit()
     m_poSaveFile.reset();
     m_poDeviceFile.reset();
     return bOk;
+}
+
+QString QVX_OutputFile::sWriteFailure() const
+{
+    QFileDevice* poFile = poDevice();
+    if (!poFile)
+        return m_sError;
+    // A write the file system took only part of carries no text of the
+    // system's; the next one at the end meets the cause.
+    const QString sCause = poFile->errorString();
+    if (sCause != QFile().errorString())
+        return sCause;
+    const QString sProbed = QVX_OutputTarget::sWriteCause(poFile->handle());
+    return sProbed.isEmpty() ? QCoreApplication::translate("QVX_OutputFile", "The file was not written completely.")
+                             : sProbed;
 }
 
 void QVX_OutputFile::vCancel()

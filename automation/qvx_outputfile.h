@@ -34,6 +34,9 @@ public:
     bool bCommit();
     void vCancel();
     const QString& sError() const { return m_sError; }
+    // Why a write to the open device failed or fell short: the system's
+    // words, also for a write the file system took only part of.
+    QString sWriteFailure() const;
     const QVX_OutputTarget& roTarget() const { return m_oTarget; }
 
 private:

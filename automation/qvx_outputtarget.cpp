@@ -178,3 +178,18 @@ bool QVX_OutputTarget::bPlace(const QString& sWritten, QString* psError, int* pl
         *plErrno = lErrno;
     return false;
 }
+
+QString QVX_OutputTarget::sWriteCause(int lFd)
+{
+    static const char s_ac[4096] = {};
+    const off_t llEnd = ::lseek(lFd, 0, SEEK_END);
+    const ssize_t llWritten = llEnd < 0 ? -1 : ::write(lFd, s_ac, sizeof s_ac);
+    const int lErrno = errno;
+    if (llWritten >= 0 && ::ftruncate(lFd, llEnd) != 0)
+        return sCause(errno);
+    if (llWritten < 0)
+        return sCause(lErrno);
+    if (llWritten < static_cast<ssize_t>(sizeof s_ac))
+        return sCause(ENOSPC);
+    return QString();
+}

@@ -49,6 +49,12 @@ public:
     // then stays, for the writer to remove.
     bool bPlace(const QString& sWritten, QString* psError = nullptr, int* plErrno = nullptr) const;
 
+    // Why writes to the open file lFd stop short (the file system takes only
+    // part of them and says why only at the next write): one more block at
+    // its end, taken back at once, meets the cause (a full disk, the file
+    // size limit). Empty when that block is taken whole.
+    static QString sWriteCause(int lFd);
+
 private:
     QString m_sPath;
     QString m_sRefusal;

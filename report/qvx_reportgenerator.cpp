@@ -125,18 +125,10 @@ public:
     {
         if (m_iFd < 0)
             return m_sError;
-        static const char s_ac[4096] = {};
-        const off_t llEnd = ::lseek(m_iFd, 0, SEEK_END);
-        const ssize_t llWritten = llEnd < 0 ? -1 : ::write(m_iFd, s_ac, sizeof s_ac);
-        const int iError = errno;
-        if (llWritten >= 0 && ::ftruncate(m_iFd, llEnd) != 0)
-            return QString::fromLocal8Bit(std::strerror(errno));
-        if (llWritten < 0)
-            return QString::fromLocal8Bit(std::strerror(iError));
-        if (llWritten < static_cast<ssize_t>(sizeof s_ac))
-            return QString::fromLocal8Bit(std::strerror(ENOSPC));
-        return QCoreApplication::translate("QVX_ReportGenerator",
-                                           "The PDF writer stopped before the end of the file.");
+        const QString sCause = QVX_OutputTarget::sWriteCause(m_iFd);
+        return sCause.isEmpty() ? QCoreApplication::translate("QVX_ReportGenerator",
+                                                              "The PDF writer stopped before the end of the file.")
+                                : sCause;
     }
 
 private:

@@ -193,7 +193,7 @@ bool QVX_DlgPrint::bSaveImage(QString *psError)
     }
     QFileDevice *poFile = oFile.poDevice();
     if (!oPicture.toImage().save(poFile, sType.toLatin1().constData(), u.poSpinBoxQuality->value())) {
-        *psError = poFile->error() != QFileDevice::NoError ? poFile->errorString()
+        *psError = poFile->error() != QFileDevice::NoError ? oFile.sWriteFailure()
                                                            : tr("The image could not be written as %1.").arg(sType);
         oFile.vCancel();
         return false;

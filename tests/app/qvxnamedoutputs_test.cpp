@@ -330,7 +330,7 @@ private:
     };
     QMap<QString, Writer> oWriters();
     QString sProjectFile() const { return m_poWindow->poGetProject()->oGetData().sFilePath; }
-    // Answers the file dialog with sPath and its question before a replace.
+    // Answers the file dialog with sPath.
     void vChooseFile(const QString& sPath, const std::function<void()>& fnOpen);
 
     QVX_MainWindow* m_poWindow = nullptr;
@@ -388,8 +388,9 @@ void QVX_NamedOutputsTest::cleanupTestCase()
 
 void QVX_NamedOutputsTest::vChooseFile(const QString& sPath, const std::function<void()>& fnOpen)
 {
+    // The dialog's question before a replace is answered by the row's box
+    // recorder.
     A oChoose("QFileDialog", A::actSelectFile(sPath));
-    A oReplace("QMessageBox", A::actClick(QMessageBox::Yes), 3000);
     fnOpen();
     qvxrow::vCheck(oChoose.bAnswered(), "the file dialog: " + oChoose.sGetFailure());
 }
@@ -487,6 +488,8 @@ QMap<QString, QVX_NamedOutputsTest::Writer> QVX_NamedOutputsTest::oWriters()
                          {}};
     o["project archive"] = {"out.qvxprz", sWholeZip,
                             [=](const QString& sNamed, Kind eKind, bool) {
+                                // Saved first, as the command asks of changes.
+                                poWindow->poActFileProjectSave->trigger();
                                 A oZip("QVX_DlgProjectZip", A::actClickText("Zip"));
                                 SizeLimit oLimit(eKind == Kind::CutShort);
                                 vChooseFile(sNamed, [=] { poWindow->poActFileProjectZip->trigger(); });
@@ -615,7 +618,10 @@ void QVX_NamedOutputsTest::whatIsLeft()
     const QString sMade = sMake(oSpot);
     QVERIFY2(sMade.isEmpty(), qPrintable(sMade));
 
-    QStringList lsYes;
+    // The questions of the road: the file dialogs' before a replace, and
+    // the writer's own unless the row keeps the file.
+    QStringList lsYes{"Choose a filename to save setup", "Select zip project file name",
+                      "Select file to save FIR coefficients"};
     if (!roWriter.sQuestion.isEmpty() && e != Kind::Kept)
         lsYes << roWriter.sQuestion;
     QStringList lsBoxes;

@@ -153,6 +153,8 @@ void QvxOutputTargetTest::whatIsLeft_data()
         {"a loop of links", QString::fromLocal8Bit(std::strerror(ELOOP))},
         {"a file, cut short", sTooLarge},
         {"a link to a file, cut short", sTooLarge},
+        // Small enough to stay in the stream's buffer until the commit.
+        {"a file, cut short at the end", sTooLarge},
     };
     for (const Kind& ro : aoKinds)
         for (const bool bStream : {true, false})
@@ -178,7 +180,7 @@ void QvxOutputTargetTest::whatIsLeft()
     bool bOldThere = false;
     QString sDevice;
     bool bFullDevice = false;
-    if (sKind == "a file" || sKind == "a file, cut short") {
+    if (sKind == "a file" || sKind == "a file, cut short" || sKind == "a file, cut short at the end") {
         QVERIFY(bWrite(sName, kOld));
         QVERIFY(QFile::setPermissions(sName, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
         bOldThere = true;
@@ -219,7 +221,7 @@ void QvxOutputTargetTest::whatIsLeft()
 
     // The size limit cuts every write of this process past its first
     // kilobyte, as a full disk would, with the error instead of the signal.
-    const bool bCut = sKind.endsWith(QLatin1String("cut short"));
+    const bool bCut = sKind.contains(QLatin1String("cut short"));
     rlimit oLimit{};
     QCOMPARE(::getrlimit(RLIMIT_FSIZE, &oLimit), 0);
     const auto pfnSignal = std::signal(SIGXFSZ, SIG_IGN);
@@ -228,7 +230,7 @@ void QvxOutputTargetTest::whatIsLeft()
         oCut.rlim_cur = 1024;
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &oCut), 0);
     }
-    const QByteArray abData = abNew();
+    const QByteArray abData = sKind.endsWith(QLatin1String("at the end")) ? abNew().left(4000) : abNew();
     bool bOk = false;
     QString sError;
     if (bStream) {
@@ -243,7 +245,7 @@ void QvxOutputTargetTest::whatIsLeft()
             bOk = ll >= 0;
         }
         bOk = bOk && llDone == abData.size() && oFile.bCommit();
-        sError = oFile.sError().isEmpty() && oFile.poDevice() ? oFile.poDevice()->errorString() : oFile.sError();
+        sError = oFile.sError().isEmpty() ? oFile.sWriteFailure() : oFile.sError();
     } else {
         const QVX_OutputTarget oTarget(sName);
         QString sNew;
@@ -283,7 +285,7 @@ void QvxOutputTargetTest::whatIsLeft()
         QCOMPARE(abRead(sEnd), bOk ? abData : kOld);
         QVERIFY(S_ISREG(stOf(sEnd).st_mode));
     }
-    if (sKind == "a file" && bOk)
+    if (sKind.startsWith(QLatin1String("a file")) && bOk)
         QCOMPARE(int(stOf(sEnd).st_mode & 07777), 0640);
     if (sKind == "nothing yet") {
         const mode_t eMask = ::umask(0);
