@@ -1345,7 +1345,9 @@ public:
     /// goes to the front of the recent setups.
     void vLoadSetupFile(const QString &sPath, bool bAddToRecent);
     /// Gathers the setup and writes it to sPath. The file is written beside
-    /// the target and renamed over it, so a failed write keeps the old file.
+    /// the target and put in its place only when whole, so a failed write
+    /// keeps the old file (a link stays and the file it leads to is
+    /// replaced; a device takes the text in place).
     /// bForceToDisk false (the temporary project's setup, thrown away at the
     /// next start): the file is not made to wait for the disk.
     void vWriteSetupFile(const QString &sPath, bool bAddToRecent, bool bForceToDisk = true);

@@ -1202,7 +1202,10 @@ void QVX_MainWindow::vWriteSetupFile(const QString &sPath, bool bAddToRecent, bo
     // the file it leads to is replaced; a device takes the text in place.
     const QVX_OutputTarget oTarget(sPath);
     const QString sScratch = oTarget.sScratchPath();
-    QVX_SettingsFileText::lRemoveStaleTemporaries(sScratch);
+    // Left-overs are looked for beside the user's file, never among the
+    // shared temporary files a device's text passes through.
+    if (!oTarget.bDevice())
+        QVX_SettingsFileText::lRemoveStaleTemporaries(sScratch);
     QTemporaryFile oTemp(QVX_SettingsFileText::sTemporaryPattern(sScratch));
     oTemp.setAutoRemove(false);
     bool bOk = !oTarget.bRefused() && oTemp.open();

@@ -148,7 +148,8 @@ bool QVX_Project::bWriteProjectFileAt(const QString& sPath, const std::function<
         return false;
     }
     const QString sScratch = oTarget.sScratchPath();
-    QVX_SettingsFileText::lRemoveStaleTemporaries(sScratch);
+    if (!oTarget.bDevice())
+        QVX_SettingsFileText::lRemoveStaleTemporaries(sScratch);
     QTemporaryFile oTemp(QVX_SettingsFileText::sTemporaryPattern(sScratch));
     oTemp.setAutoRemove(false);
     if (!oTemp.open()) {

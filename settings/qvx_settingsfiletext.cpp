@@ -385,7 +385,10 @@ QString sFileToWrite(const QString &sNamed)
     const QVX_OutputTarget oTarget(sNamed);
     const QString sScratch = oTarget.bRefused() ? QDir::tempPath() + QStringLiteral("/refused")
                                                 : oTarget.sScratchPath();
-    lRemoveStaleTemporaries(sScratch);
+    // Left-overs are looked for beside the user's file, never among the
+    // shared temporary files.
+    if (!oTarget.bDevice() && !oTarget.bRefused())
+        lRemoveStaleTemporaries(sScratch);
     QTemporaryFile oNew(sTemporaryPattern(sScratch));
     oNew.setAutoRemove(false);
     // Without one, a folder: the settings object can neither read nor write
