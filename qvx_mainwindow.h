@@ -604,7 +604,9 @@ private:
     /// failure is reported in an error box.
     bool bStoreQVXUserSettings(const QString &sPath);
     bool bStoreUserLayout(const QString &sFile);
-    bool bFinishUserFile(QSettings &roFile);
+    /// Syncs roFile, made on QVX_SettingsFileText::sFileToWrite(sNamed), and
+    /// puts it in place; a failure is reported in an error box.
+    bool bFinishUserFile(QSettings &roFile, const QString &sNamed);
     // Set by the first read: later reads take a file the user chose.
     bool bUserSettingsReadOnce = false;
     /// Runs a shortcut command for a key press (every key but F1): the
@@ -1343,7 +1345,9 @@ public:
     /// goes to the front of the recent setups.
     void vLoadSetupFile(const QString &sPath, bool bAddToRecent);
     /// Gathers the setup and writes it to sPath. The file is written beside
-    /// the target and renamed over it, so a failed write keeps the old file.
+    /// the target and put in its place only when whole, so a failed write
+    /// keeps the old file (a link stays and the file it leads to is
+    /// replaced; a device takes the text in place).
     /// bForceToDisk false (the temporary project's setup, thrown away at the
     /// next start): the file is not made to wait for the disk.
     void vWriteSetupFile(const QString &sPath, bool bAddToRecent, bool bForceToDisk = true);

@@ -5,7 +5,11 @@
 #include "qvx_mainwindow.h"
 
 #include <QActionGroup>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QScreen>
+
+#include <algorithm>
 
 #include "widgets/qvx_action.h"
 #include "displays/analog/qvx_analogdisplay.h"
@@ -1120,8 +1124,34 @@ void QVX_MainWindow::slSyncAllDisplays()
 
 void QVX_MainWindow::slDDispJumpToLocationButton()
 {
-    if (!poToolBarDisplay(1) || !poDockDigJumpToLocation)
+    QVX_BaseDisplay *poDisplay = poToolBarDisplay(1);
+    if (!poDisplay || !poDockDigJumpToLocation)
         return;
-    poDockDigJumpToLocation->setVisible(poDockDigJumpToLocation->isHidden());
-    poDockDigJumpToLocation->raise();
+    QVX_DockWidget *poDock = poDockDigJumpToLocation;
+    const bool bShow = poDock->isHidden();
+    // The floating panel opens over the display it works on, not where the
+    // window system puts a new window (the screen's corner, over the menu
+    // and the tool bars); within the screen that display is on. Placed
+    // before it shows, and once more when its frame came with it.
+    const auto vPlace = [poDock, poDisplay] {
+        const QRect oDisplay(poDisplay->mapToGlobal(QPoint(0, 0)), poDisplay->size());
+        QRect oPanel(QPoint(0, 0), poDock->frameGeometry().size());
+        oPanel.moveCenter(oDisplay.center());
+        if (const QScreen *poScreen = QGuiApplication::screenAt(oDisplay.center())) {
+            const QRect oRoom = poScreen->availableGeometry();
+            oPanel.moveLeft(std::max(oRoom.left(), std::min(oPanel.left(), oRoom.right() + 1 - oPanel.width())));
+            oPanel.moveTop(std::max(oRoom.top(), std::min(oPanel.top(), oRoom.bottom() + 1 - oPanel.height())));
+        }
+        if (oPanel.topLeft() != poDock->frameGeometry().topLeft())
+            poDock->move(oPanel.topLeft());
+    };
+    const bool bPlace = bShow && poDock->isFloating();
+    if (bPlace) {
+        poDock->adjustSize();
+        vPlace();
+    }
+    poDock->setVisible(bShow);
+    if (bPlace)
+        vPlace();
+    poDock->raise();
 }

@@ -3,6 +3,7 @@
 #include "qvx_mainwindow.h"
 
 #include "automation/qvx_automation.h"
+#include "automation/qvx_outputtarget.h"
 
 #include "displays/analog/qvx_analogdisplay.h"
 #include "displays/barchart/qvx_barchartdisplay.h"
@@ -73,7 +74,7 @@
 #include <QTemporaryFile>
 #include <QtDebug>
 
-#include <cstdio>
+#include <cerrno>
 #include <functional>
 #include <map>
 
@@ -143,24 +144,6 @@ void vReadAsUtf8(QSettings &roFile)
     roFile.setIniCodec("UTF-8");
 }
 
-// The settings library says nothing of a short write (full disk, size
-// limit): the file must hold one line per key and end with a line end.
-bool bFileHoldsAllKeys(const QSettings &oFile)
-{
-    QFile oText(oFile.fileName());
-    if (!oText.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray oBytes = oText.readAll();
-    if (oText.error() != QFile::NoError || (!oBytes.isEmpty() && !oBytes.endsWith('\n')))
-        return false;
-    int lKeyLines = 0;
-    for (const QByteArray &oLine : oBytes.split('\n')) {
-        const QByteArray oTrimmed = oLine.trimmed();
-        if (!oTrimmed.isEmpty() && !oTrimmed.startsWith('[') && !oTrimmed.startsWith(';'))
-            ++lKeyLines;
-    }
-    return lKeyLines == oFile.allKeys().size();
-}
 }  // namespace
 
 void QVX_MainWindow::slFileSetupLoad()
@@ -1213,14 +1196,19 @@ void QVX_MainWindow::vWriteSetupFile(const QString &sPath, bool bAddToRecent, bo
     const QByteArray oState = saveState(0);
     vGatherSetup();
 
-    // 4. - 9. The new file is written beside the target and renamed over it
-    // only when complete: a failed write keeps the old setup whole, and no
-    // key of the old file survives in the new one.
-    const QFileInfo oTarget(sPath);
-    QVX_SettingsFileText::lRemoveStaleTemporaries(sPath);
-    QTemporaryFile oTemp(QVX_SettingsFileText::sTemporaryPattern(sPath));
+    // 4. - 9. The new file is written beside the target and put in its
+    // place only when complete: a failed write keeps the old setup whole,
+    // and no key of the old file survives in the new one. A link stays and
+    // the file it leads to is replaced; a device takes the text in place.
+    const QVX_OutputTarget oTarget(sPath);
+    const QString sScratch = oTarget.sScratchPath();
+    // Left-overs are looked for beside the user's file, never among the
+    // shared temporary files a device's text passes through.
+    if (!oTarget.bDevice())
+        QVX_SettingsFileText::lRemoveStaleTemporaries(sScratch);
+    QTemporaryFile oTemp(QVX_SettingsFileText::sTemporaryPattern(sScratch));
     oTemp.setAutoRemove(false);
-    bool bOk = oTemp.open();
+    bool bOk = !oTarget.bRefused() && oTemp.open();
     const QString sTemp = bOk ? oTemp.fileName() : QString();
     qint64 llNeeded = 1;
     oTemp.close();
@@ -1243,16 +1231,16 @@ void QVX_MainWindow::vWriteSetupFile(const QString &sPath, bool bAddToRecent, bo
             oFile.sync();
         else
             bOk = QVX_SettingsFileText::bWriteWithoutDiskSync(oFile);
-        bOk = bOk && oFile.status() == QSettings::NoError && bFileHoldsAllKeys(oFile);
+        bOk = bOk && oFile.status() == QSettings::NoError && QVX_SettingsFileText::bHoldsAllKeys(oFile);
     }
+    int lPlaceErrno = 0;
     if (bOk) {
         // Others sharing the folder read the setup as before.
         const QFile::Permissions oPermissions =
-            oTarget.exists() ? QFile::permissions(sPath)
-                             : (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
-                                | QFile::ReadGroup | QFile::ReadOther);
-        bOk = QFile::setPermissions(sTemp, oPermissions)
-              && std::rename(QFile::encodeName(sTemp).constData(), QFile::encodeName(sPath).constData()) == 0;
+            oTarget.bExists() ? QFile::permissions(oTarget.sPath())
+                              : (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+                                 | QFile::ReadGroup | QFile::ReadOther);
+        bOk = QFile::setPermissions(sTemp, oPermissions) && oTarget.bPlace(sTemp, nullptr, &lPlaceErrno);
     }
     // The gather marks every calculation it stores; a mark left set would
     // make the next gather skip that calculation, so clear them whatever
@@ -1264,7 +1252,9 @@ void QVX_MainWindow::vWriteSetupFile(const QString &sPath, bool bAddToRecent, bo
         qWarning().noquote() << "Setup file" << sPath << "could not be written; an older file is kept";
         // A full disk is no write protection: the engine's own words say so.
         constexpr uint32_t kErrDiskFull = 0x30012;
-        const QString sWhy = QVX_SettingsFileText::bDiskFull(oTarget.absolutePath(), llNeeded)
+        const QString sWhy = oTarget.bRefused() ? oTarget.sRefusal()
+                             : lPlaceErrno == ENOSPC
+                                     || QVX_SettingsFileText::bDiskFull(QFileInfo(sScratch).absolutePath(), llNeeded)
                                  ? poControl->errorText(kErrDiskFull, 0)
                                  : tr("Check if file is write-protected.");
         QMessageBox::critical(this, tr("Error writing setup"),

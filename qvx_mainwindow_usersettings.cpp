@@ -534,27 +534,27 @@ void QVX_MainWindow::slStoreQVXUserSettings(QString sFile)
     bStoreQVXUserSettings(sFile);
 }
 
-bool QVX_MainWindow::bFinishUserFile(QSettings &roFile)
+bool QVX_MainWindow::bFinishUserFile(QSettings &roFile, const QString &sNamed)
 {
     roFile.sync();
-    if (roFile.status() == QSettings::NoError)
+    const QString sCause = QVX_SettingsFileText::sPutInPlace(roFile, sNamed);
+    if (sCause.isEmpty())
         return true;
     slShowMessageBox(2, tr("Storing of user setting file failed:") + QLatin1Char(' ') +
-                            QDir::toNativeSeparators(roFile.fileName()) + QLatin1Char('\n') +
-                            QVX_SettingsFileText::sWriteFailureCause(roFile.fileName()));
+                            QDir::toNativeSeparators(sNamed) + QLatin1Char('\n') + sCause);
     return false;
 }
 
 bool QVX_MainWindow::bStoreUserLayout(const QString &sFile)
 {
-    QSettings oFile(sFile, QSettings::IniFormat);
+    QSettings oFile(QVX_SettingsFileText::sFileToWrite(sFile), QSettings::IniFormat);
     oFile.setValue(QLatin1String(USF::kpszMainWindowGeometry), saveGeometry());
     oFile.setValue(QLatin1String(USF::kpszMainWindowState), saveState(0));
     oFile.setValue(QLatin1String(USF::kpszInputAvailable),
                    poSettings->lGetAIChannelCount() > 0 || poSettings->lGetDIChannelCount() > 0);
     oFile.setValue(QLatin1String(USF::kpszOutputAvailable),
                    poSettings->lGetAOChannelCount() > 0 || poSettings->lGetDOChannelCount() > 0);
-    return bFinishUserFile(oFile);
+    return bFinishUserFile(oFile, sFile);
 }
 
 // Writes the file it is given (creating it); only an empty path means the
@@ -567,7 +567,7 @@ bool QVX_MainWindow::bStoreQVXUserSettings(const QString &sPath)
         sFile = poSettings->sGetUserDir() + QLatin1String("default.qvxusr");
         poSettings->vSetUserSettingsFile(sFile);
     }
-    QSettings oFile(sFile, QSettings::IniFormat);
+    QSettings oFile(QVX_SettingsFileText::sFileToWrite(sFile), QSettings::IniFormat);
 
     const std::vector<ShortcutBinding> voBindings = poShortcutTable->shortcutBindings();
     oFile.setValue(QLatin1String(USF::kpszNrShortCuts), static_cast<uint>(voBindings.size()));
@@ -663,7 +663,7 @@ bool QVX_MainWindow::bStoreQVXUserSettings(const QString &sPath)
         }
         oFile.endGroup();
     }
-    return bFinishUserFile(oFile);
+    return bFinishUserFile(oFile, sFile);
 }
 
 void QVX_MainWindow::slLoadUserSettings()
@@ -691,7 +691,8 @@ void QVX_MainWindow::slStoreDefaultDispColors(QVX_BaseDisplay *poDisplay)
     const QVX_DisplayColorPalettes oPalettes = poDisplay->poScreen->oGetColorPalettes();
     poSettings->roGetPalettes(lType) = oPalettes;
 
-    QSettings oFile(poSettings->sGetUserSettingsFile(), QSettings::IniFormat);
+    const QString sFile = poSettings->sGetUserSettingsFile();
+    QSettings oFile(QVX_SettingsFileText::sFileToWrite(sFile), QSettings::IniFormat);
     const std::vector<USF::ST_ColourKey> &voColours = USF::voColourKeys();
     const int lCount = std::max(oPalettes.lPaletteCount, 0);
     oFile.beginGroup(QLatin1String(poGroup->pszGroup));
@@ -708,7 +709,7 @@ void QVX_MainWindow::slStoreDefaultDispColors(QVX_BaseDisplay *poDisplay)
         oFile.endGroup();
     }
     oFile.endGroup();
-    bFinishUserFile(oFile);
+    bFinishUserFile(oFile, sFile);
 }
 
 void QVX_MainWindow::executeShortcutCommand(QKeyEvent *poEvent, int32_t lCommand)

@@ -123,11 +123,12 @@ std::string sUsageText(const std::string& sProgramName) {
   s += p + " -i file.qvxdat -f wave -o converted.wav\n";
   s += "converts a qvxdat to WAVE\n";
   s += "\n";
-  // The example names only parameters the list above offers.
-  s += p + " -i file.bin -f ascii,values=ixy,col=space,format=hex,header=n"
+  // Every value of the example is one the parameters take (wordwrap too,
+  // though the list above does not name it).
+  s += p + " -i file.bin -f ascii,values=ixy,col=space,format=hex,wordwrap=unix,header=n"
            " -o converted.txt\n";
   s += "converts a pure binary file to ASCII with index, x and y columns in hex,\n";
-  s += "separated by spaces, no header\n";
+  s += "separated by spaces and using \\n as newline, no header\n";
   return s;
 }
 

@@ -339,8 +339,9 @@ public:
     // Writes a complete project file at sPath without ever leaving a half
     // one there: everything goes into a temporary file beside it
     // ("ProjectFileVersion", then fnBefore, then vWriteProjectFile), which
-    // then replaces the file. On failure the temporary file is removed and
-    // an older file at sPath stays as it was.
+    // then replaces the file (through a link at sPath the file it leads to;
+    // a device takes the text in place). On failure the temporary file is
+    // removed and what stood at sPath stays as it was.
     bool bWriteProjectFileAt(const QString& sPath, const std::function<void(QSettings&)>& fnBefore = {});
     const QString& sGetCurrentFile() const { return m_oData.sCurrentFile; }
     // Set when a project is created or opened; the acquisition control

@@ -8,8 +8,7 @@
 #include <QTemporaryFile>
 #include <QtDebug>
 
-#include <cstdio>
-
+#include "automation/qvx_outputtarget.h"
 #include "settings/linkarinstrument.h"
 #include "settings/qvx_channel.h"
 #include "settings/qvx_device.h"
@@ -44,27 +43,6 @@ void vWriteInfoField(QSettings& oFile, const QString& sGroup, const ProjectInfoF
     oFile.endGroup();
 }
 
-// The settings library does not notice when the file system takes only part
-// of its buffered output (a full disk, a size limit), so a cut file would
-// pass for saved. Its INI writer puts every key on a line of its own and
-// ends every line: a complete file has one key line per key and ends with a
-// line end.
-bool bFileHoldsAllKeys(const QSettings& oFile)
-{
-    QFile oText(oFile.fileName());
-    if (!oText.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray oBytes = oText.readAll();
-    if (oText.error() != QFile::NoError || (!oBytes.isEmpty() && !oBytes.endsWith('\n')))
-        return false;
-    int lKeyLines = 0;
-    for (const QByteArray& oLine : oBytes.split('\n')) {
-        const QByteArray oTrimmed = oLine.trimmed();
-        if (!oTrimmed.isEmpty() && !oTrimmed.startsWith('[') && !oTrimmed.startsWith(';'))
-            ++lKeyLines;
-    }
-    return lKeyLines == oFile.allKeys().size();
-}
 }  // namespace
 
 bool QVX_Project::vWriteProjectFile(QSettings& oFile)
@@ -152,7 +130,7 @@ bool QVX_Project::vWriteProjectFile(QSettings& oFile)
     }
     if (oFile.status() != QSettings::NoError)
         return false;
-    if (!bFileHoldsAllKeys(oFile)) {
+    if (!QVX_SettingsFileText::bHoldsAllKeys(oFile)) {
         qWarning().noquote() << "Project file" << oFile.fileName() << "was not written completely";
         return false;
     }
@@ -161,9 +139,18 @@ bool QVX_Project::vWriteProjectFile(QSettings& oFile)
 
 bool QVX_Project::bWriteProjectFileAt(const QString& sPath, const std::function<void(QSettings&)>& fnBefore)
 {
-    const QFileInfo oTarget(sPath);
-    QVX_SettingsFileText::lRemoveStaleTemporaries(sPath);
-    QTemporaryFile oTemp(QVX_SettingsFileText::sTemporaryPattern(sPath));
+    // A link at the path stays and the file it leads to is replaced; a
+    // device takes the text in place.
+    const QVX_OutputTarget oTarget(sPath);
+    if (oTarget.bRefused()) {
+        qWarning().noquote() << "Project file" << sPath << "cannot be written:" << oTarget.sRefusal();
+        m_sFailedCause = oTarget.sRefusal();
+        return false;
+    }
+    const QString sScratch = oTarget.sScratchPath();
+    if (!oTarget.bDevice())
+        QVX_SettingsFileText::lRemoveStaleTemporaries(sScratch);
+    QTemporaryFile oTemp(QVX_SettingsFileText::sTemporaryPattern(sScratch));
     oTemp.setAutoRemove(false);
     if (!oTemp.open()) {
         qWarning().noquote() << "Project file" << sPath << "cannot be written:" << oTemp.errorString();
@@ -184,12 +171,15 @@ bool QVX_Project::bWriteProjectFileAt(const QString& sPath, const std::function<
     }
     // Others working in a shared project folder read the file as before.
     const QFile::Permissions oPermissions =
-        oTarget.exists() ? QFile::permissions(sPath)
-                         : (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup
-                            | QFile::ReadOther);
-    if (bOk)
-        bOk = QFile::setPermissions(sTemp, oPermissions)
-              && ::rename(QFile::encodeName(sTemp).constData(), QFile::encodeName(sPath).constData()) == 0;
+        oTarget.bExists() ? QFile::permissions(oTarget.sPath())
+                          : (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+                             | QFile::ReadGroup | QFile::ReadOther);
+    if (bOk) {
+        QString sCause;
+        bOk = QFile::setPermissions(sTemp, oPermissions) && oTarget.bPlace(sTemp, &sCause);
+        if (!sCause.isEmpty())
+            m_sFailedCause = sCause;
+    }
     if (!bOk) {
         qWarning().noquote() << "Project file" << sPath << "could not be written; an older file is kept";
         QFile::remove(sTemp);

@@ -2,7 +2,6 @@
 #include "project/qvx_projectfolders.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QVector>
 
 #include <cerrno>
@@ -11,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "automation/qvx_outputfile.h"
 #include "settings/qvx_settings.h"
 
 namespace {
@@ -83,19 +83,19 @@ bool bReplaceByCopy(const QString& sSource, const QString& sTarget)
     QFile oSource(sSource);
     if (!oSource.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile oTarget(sTarget);
-    if (!oTarget.open(QIODevice::WriteOnly))
+    QVX_OutputFile oTarget(sTarget);
+    if (!oTarget.bOpen())
         return false;
     while (!oSource.atEnd()) {
         const QByteArray oChunk = oSource.read(1 << 16);
         if (oChunk.isEmpty() && oSource.error() != QFileDevice::NoError) {
-            oTarget.cancelWriting();
+            oTarget.vCancel();
             return false;
         }
-        if (oTarget.write(oChunk) != oChunk.size()) {
-            oTarget.cancelWriting();
+        if (oTarget.poDevice()->write(oChunk) != oChunk.size()) {
+            oTarget.vCancel();
             return false;
         }
     }
-    return oTarget.commit();
+    return oTarget.bCommit();
 }

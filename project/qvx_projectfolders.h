@@ -17,7 +17,9 @@ bool bRemoveFolderTree(const QString& sFolder);
 
 // Copies sSource over sTarget through a temporary file beside the target,
 // which then replaces it: the target is either the old file or the complete
-// copy, also when sSource is the target itself. False when anything failed.
+// copy, also when sSource is the target itself. A link at the target stays
+// and the file it leads to is replaced; a device takes the copy in place
+// (QVX_OutputFile). False when anything failed.
 bool bReplaceByCopy(const QString& sSource, const QString& sTarget);
 
 // The file name (the text behind the last "/") of the data file path the

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "automation/qvx_outputtarget.h"
 #include "interface/qvx_control.h"
 #include "settings/qvx_file.h"
 #include "interface/qvx_interface.h"
@@ -228,15 +229,41 @@ bool QVX_ProjectJobs::bUnzip(const QString& sArchive, const QString& sTarget)
 
 bool QVX_ProjectJobs::bZip(const QString& sArchive, const QString& sFolder, bool bIncludeData, int32_t lChoice)
 {
+    // The archive replaces the file the name leads to (a link stays); a
+    // device takes the finished archive, written first beside the
+    // temporary files, as the writer needs a file it can seek in.
+    const QVX_OutputTarget oTarget(sArchive);
+    if (oTarget.bRefused()) {
+        qDebug().noquote() << QStringLiteral("Unable to create %1: %2").arg(sArchive, oTarget.sRefusal());
+        return false;
+    }
+    QString sWrite = oTarget.sPath();
+    if (oTarget.bDevice()) {
+        const int lFd = oTarget.lOpenNewFile(sWrite);
+        if (lFd < 0) {
+            qDebug().noquote() << QStringLiteral("Unable to create %1: no file beside the temporary files").arg(sArchive);
+            return false;
+        }
+        ::close(lFd);
+    }
+    struct ScratchGone
+    {
+        QString sPath;
+        ~ScratchGone()
+        {
+            if (!sPath.isEmpty())
+                ::unlink(QFile::encodeName(sPath).constData());
+        }
+    } oScratch{oTarget.bDevice() ? sWrite : QString()};
     Zip oZip;
     oZip.setProgress(&m_llBytesDone, &m_bCancel);
-    const int lCreate = oZip.create(sArchive, true);
+    const int lCreate = oZip.create(sWrite, true);
     if (lCreate != 0) {
         qDebug().noquote() << QStringLiteral("Unable to create %1: %2").arg(sArchive, Zip::sErrorText(lCreate));
         return false;
     }
     const int lLevel = lZipLevel(lChoice);
-    const QFileInfo oArchive(sArchive);
+    const QFileInfo oArchive(sWrite);
     // Top level as the file system lists it. Links and special files stay
     // out here as below the top level: a link to a folder elsewhere must
     // not carry that folder into an archive that is handed on.
@@ -297,6 +324,11 @@ bool QVX_ProjectJobs::bZip(const QString& sArchive, const QString& sFolder, bool
         qDebug().noquote() << QStringLiteral("Unable to finish %1: %2").arg(sArchive, Zip::sErrorText(lClose));
         return false;
     }
+    QString sCause;
+    if (oTarget.bDevice() && !oTarget.bPlace(sWrite, &sCause)) {
+        qDebug().noquote() << QStringLiteral("Unable to finish %1: %2").arg(sArchive, sCause);
+        return false;
+    }
     return true;
 }
 
@@ -326,11 +358,17 @@ bool QVX_ProjectJobs::bCopy()
 
 bool QVX_ProjectJobs::bCopyOne(const QString& sSource, const QString& sDestination, QVX_File* poStorage)
 {
-    const QFileInfo oDestination(sDestination);
-    const QString sTemporary = oDestination.absolutePath() + QStringLiteral("/~") + oDestination.fileName();
+    // A link at the destination stays and the file it leads to is replaced;
+    // a device takes the copy in place; a folder of that name is kept.
+    const QVX_OutputTarget oDestination(sDestination);
+    if (oDestination.bRefused()) {
+        qDebug().noquote() << QStringLiteral("Unable to copy to %1: %2").arg(sDestination, oDestination.sRefusal());
+        return false;
+    }
+    const QFileInfo oScratch(oDestination.sScratchPath());
+    const QString sTemporary = oScratch.absolutePath() + QStringLiteral("/~") + oScratch.fileName();
     const QByteArray oSource = QFile::encodeName(sSource);
     const QByteArray oTemporary = QFile::encodeName(sTemporary);
-    const QByteArray oTarget = QFile::encodeName(oDestination.absoluteFilePath());
 
     const int lIn = ::open(oSource.constData(), O_RDONLY | O_CLOEXEC);
     struct stat stSource {};
@@ -404,8 +442,9 @@ bool QVX_ProjectJobs::bCopyOne(const QString& sSource, const QString& sDestinati
             bOk = false;
         }
     }
-    if (bOk && ::rename(oTemporary.constData(), oTarget.constData()) != 0) {
-        qDebug().noquote() << QStringLiteral("Unable to replace %1").arg(sDestination);
+    QString sCause;
+    if (bOk && !oDestination.bPlace(sTemporary, &sCause)) {
+        qDebug().noquote() << QStringLiteral("Unable to replace %1: %2").arg(sDestination, sCause);
         bOk = false;
     }
     if (!bOk) {

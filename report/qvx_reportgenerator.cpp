@@ -16,7 +16,6 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProgressDialog>
-#include <QRandomGenerator>
 #include <QRectF>
 #include <QSizeF>
 #include <QTime>
@@ -31,6 +30,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "automation/qvx_outputtarget.h"
 #include "displays/qvx_basedisplay.h"
 #include "project/qvx_project.h"
 #include "report/qvx_papersizes.h"
@@ -66,39 +66,18 @@ bool bIsCompletePdf(const QString& sPath)
     return oFile.readAll().contains("%%EOF");
 }
 
-// The report is written to a new file beside its final name and renamed
-// onto it when done: whatever stood at that name (an older report, or a
-// symbolic link to a file elsewhere) is replaced as a name, never written
-// through, and a failed run leaves it as it was. The new file gets the mode
-// every new file of the user gets, 0666 less the umask.
+// The report is written to a new file beside the file its name leads to
+// and put in its place when done (QVX_OutputTarget): an older report stays
+// whole until then and a failed run leaves it as it was; a link at the name
+// stays and the file it leads to is replaced; a device takes the finished
+// report in place. A new file gets the mode every new file of the user
+// gets, 0666 less the umask; a replaced one keeps its mode.
 class ReportFile
 {
 public:
-    explicit ReportFile(const QString& sFinal) : m_sFinal(sFinal)
+    explicit ReportFile(const QString& sFinal) : m_oTarget(sFinal)
     {
-        // A report is a regular file: a device, folder or pipe of that name
-        // is never replaced (a link is: the link is the name, not the file).
-        struct stat st{};
-        if (::lstat(QFile::encodeName(sFinal).constData(), &st) == 0 && !S_ISREG(st.st_mode) &&
-            !S_ISLNK(st.st_mode)) {
-            m_sError = QCoreApplication::translate("QVX_ReportGenerator",
-                                                   "A folder, device or pipe of that name is in the way.");
-            return;
-        }
-        const QFileInfo oFinal(sFinal);
-        const QString sStem = oFinal.path() + QStringLiteral("/.") + oFinal.fileName() + QLatin1Char('.');
-        for (int i = 0; i < 100 && m_iFd < 0; ++i) {
-            const QString sTry = sStem + QString::number(QRandomGenerator::global()->generate(), 36) +
-                                 QStringLiteral(".tmp");
-            m_iFd = ::open(QFile::encodeName(sTry).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                           0666);
-            if (m_iFd >= 0)
-                m_sTemp = sTry;
-            else if (errno != EEXIST)
-                break;
-        }
-        if (m_iFd < 0)
-            m_sError = QString::fromLocal8Bit(std::strerror(errno));
+        m_iFd = m_oTarget.lOpenNewFile(m_sTemp, &m_sError);
     }
     ~ReportFile()
     {
@@ -110,13 +89,14 @@ public:
     ReportFile(const ReportFile&) = delete;
     ReportFile& operator=(const ReportFile&) = delete;
 
-    // Empty when no new file could be made beside the final name; sError
-    // then says why.
+    // Empty when no new file could be made; sError then says why.
     const QString& sTempPath() const { return m_sTemp; }
     const QString& sError() const { return m_sError; }
+    // The name leads to a device: there is no file to show afterwards.
+    bool bDevice() const { return m_oTarget.bDevice(); }
 
-    // Renames the written file onto the final name. Only the file made here
-    // is renamed: a name that now leads elsewhere is refused.
+    // Puts the written file in place. Only the file made here is taken: a
+    // name that now leads elsewhere is refused.
     bool bCommit()
     {
         struct stat stOpen{};
@@ -128,11 +108,12 @@ public:
                                                    "The new file was replaced by another while it was written.");
             return false;
         }
-        if (::fsync(m_iFd) != 0 ||
-            ::rename(QFile::encodeName(m_sTemp).constData(), QFile::encodeName(m_sFinal).constData()) != 0) {
+        if (::fsync(m_iFd) != 0) {
             m_sError = QString::fromLocal8Bit(std::strerror(errno));
             return false;
         }
+        if (!m_oTarget.bPlace(m_sTemp, &m_sError))
+            return false;
         m_bCommitted = true;
         return true;
     }
@@ -144,22 +125,14 @@ public:
     {
         if (m_iFd < 0)
             return m_sError;
-        static const char s_ac[4096] = {};
-        const off_t llEnd = ::lseek(m_iFd, 0, SEEK_END);
-        const ssize_t llWritten = llEnd < 0 ? -1 : ::write(m_iFd, s_ac, sizeof s_ac);
-        const int iError = errno;
-        if (llWritten >= 0 && ::ftruncate(m_iFd, llEnd) != 0)
-            return QString::fromLocal8Bit(std::strerror(errno));
-        if (llWritten < 0)
-            return QString::fromLocal8Bit(std::strerror(iError));
-        if (llWritten < static_cast<ssize_t>(sizeof s_ac))
-            return QString::fromLocal8Bit(std::strerror(ENOSPC));
-        return QCoreApplication::translate("QVX_ReportGenerator",
-                                           "The PDF writer stopped before the end of the file.");
+        const QString sCause = QVX_OutputTarget::sWriteCause(m_iFd);
+        return sCause.isEmpty() ? QCoreApplication::translate("QVX_ReportGenerator",
+                                                              "The PDF writer stopped before the end of the file.")
+                                : sCause;
     }
 
 private:
-    QString m_sFinal;
+    QVX_OutputTarget m_oTarget;
     QString m_sTemp;
     QString m_sError;
     int m_iFd = -1;
@@ -511,7 +484,8 @@ void QVX_ReportGenerator::vGenerateReport(const QVX_ReportTemplateData& oTemplat
     if (!bGoOn || bCancelled())
         return;
     oProgress.setValue(100);
-    QDesktopServices::openUrl(QUrl::fromLocalFile(m_sOutputPath));
+    if (!oFile.bDevice())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(m_sOutputPath));
     if (m_lOverlaps > 0)
         QMessageBox::warning(poParentWidget, tr("Report complete"),
                              tr("The report has been generated, but %1 elements overlap other elements.\n"

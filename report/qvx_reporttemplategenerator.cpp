@@ -5,7 +5,6 @@
 #include <QMessageBox>
 #include <QPen>
 #include <QPointF>
-#include <QSaveFile>
 #include <QSizeF>
 #include <QWidget>
 #include <QXmlStreamReader>
@@ -14,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "automation/qvx_outputfile.h"
 #include "report/qvx_papersizes.h"
 #include "report/qvx_reporthtml.h"
 #include "report/qvx_reporttemplatedata.h"
@@ -306,11 +306,11 @@ void QVX_ReportTemplateGenerator::vBuildDefaultTemplate(QVX_ReportTemplateData* 
 
 bool QVX_ReportTemplateGenerator::vWriteTemplate(const QVX_ReportTemplateData& oTemplate, const QString& sPath)
 {
-    QSaveFile oFile(sPath);
-    bool bOk = oFile.open(QIODevice::WriteOnly | QIODevice::Text);
+    QVX_OutputFile oFile(sPath);
+    bool bOk = oFile.bOpen(QIODevice::WriteOnly | QIODevice::Text);
     QString sRefused;  // why the template itself cannot be stored
     if (bOk) {
-        QXmlStreamWriter oXml(&oFile);
+        QXmlStreamWriter oXml(oFile.poDevice());
         oXml.setAutoFormatting(true);
         oXml.setAutoFormattingIndent(4);
         oXml.setCodec("UTF-8");
@@ -392,14 +392,14 @@ bool QVX_ReportTemplateGenerator::vWriteTemplate(const QVX_ReportTemplateData& o
         oXml.writeEndDocument();
         // A write error (a full disk) shows in the stream or in the commit;
         // only a commit puts the new file in place of the old one.
-        bOk = sRefused.isEmpty() && !oXml.hasError() && oFile.commit();
+        bOk = sRefused.isEmpty() && !oXml.hasError() && oFile.bCommit();
     }
     if (!sRefused.isEmpty()) {
-        oFile.cancelWriting();
+        oFile.vCancel();
         QMessageBox::critical(qobject_cast<QWidget*>(parent()), tr("Report template not written"),
                               sPath + QLatin1Char('\n') + sRefused);
     } else if (!bOk) {
-        oFile.cancelWriting();
+        oFile.vCancel();
         QMessageBox::critical(qobject_cast<QWidget*>(parent()), tr("Could not open file"),
                               tr("Could not open report template file for writing."));
     }

@@ -15,8 +15,11 @@
 #include <QSize>
 #include <QStorageInfo>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <QVariant>
 #include <QtDebug>
+
+#include "automation/qvx_outputtarget.h"
 
 namespace {
 
@@ -358,6 +361,77 @@ QString sWriteFailureCause(const QString &sPath)
     if (oFile.exists() && (oFile.isDir() || !oFile.isWritable()))
         return tr("The file cannot be written to.");
     return tr("The file could not be written completely.");
+}
+
+bool bHoldsAllKeys(const QSettings &roFile)
+{
+    QFile oText(roFile.fileName());
+    if (!oText.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray oBytes = oText.readAll();
+    if (oText.error() != QFile::NoError || (!oBytes.isEmpty() && !oBytes.endsWith('\n')))
+        return false;
+    int lKeyLines = 0;
+    for (const QByteArray &oLine : oBytes.split('\n')) {
+        const QByteArray oTrimmed = oLine.trimmed();
+        if (!oTrimmed.isEmpty() && !oTrimmed.startsWith('[') && !oTrimmed.startsWith(';'))
+            ++lKeyLines;
+    }
+    return lKeyLines == roFile.allKeys().size();
+}
+
+QString sFileToWrite(const QString &sNamed)
+{
+    const QVX_OutputTarget oTarget(sNamed);
+    const QString sScratch = oTarget.bRefused() ? QDir::tempPath() + QStringLiteral("/refused")
+                                                : oTarget.sScratchPath();
+    // Left-overs are looked for beside the user's file, never among the
+    // shared temporary files.
+    if (!oTarget.bDevice() && !oTarget.bRefused())
+        lRemoveStaleTemporaries(sScratch);
+    QTemporaryFile oNew(sTemporaryPattern(sScratch));
+    oNew.setAutoRemove(false);
+    // Without one, a folder: the settings object can neither read nor write
+    // it, and sPutInPlace tells why.
+    const QString sFolder = QFileInfo(sScratch).absolutePath() + QLatin1Char('/');
+    if (!oNew.open())
+        return sFolder;
+    if (oTarget.bExists()) {
+        // A copy cut short would lose the keys the writer leaves alone.
+        QFile oOld(oTarget.sPath());
+        const QByteArray abOld = oOld.open(QIODevice::ReadOnly) ? oOld.readAll() : QByteArray();
+        if (oOld.error() != QFileDevice::NoError || oNew.write(abOld) != abOld.size() || !oNew.flush()) {
+            oNew.remove();
+            return sFolder;
+        }
+    }
+    return oNew.fileName();
+}
+
+QString sPutInPlace(const QSettings &roFile, const QString &sNamed)
+{
+    const QVX_OutputTarget oTarget(sNamed);
+    const QString sWritten = roFile.fileName();
+    const bool bNew = QFileInfo(sWritten).isFile();
+    QString sCause;
+    if (oTarget.bRefused()) {
+        sCause = oTarget.sRefusal();
+    } else if (!bNew || roFile.status() != QSettings::NoError || !bHoldsAllKeys(roFile)) {
+        sCause = sWriteFailureCause(bNew ? sWritten : oTarget.sScratchPath());
+    } else {
+        // Others who read the file read its successor as before.
+        const QFile::Permissions oPermissions =
+            oTarget.bExists() ? QFile::permissions(oTarget.sPath())
+                              : (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+                                 | QFile::ReadGroup | QFile::ReadOther);
+        if (!oTarget.bDevice() && !QFile::setPermissions(sWritten, oPermissions))
+            sCause = sWriteFailureCause(oTarget.sPath());
+        else
+            oTarget.bPlace(sWritten, &sCause);
+    }
+    if (bNew && QFileInfo(sWritten).isFile())
+        QFile::remove(sWritten);
+    return sCause;
 }
 
 }  // namespace QVX_SettingsFileText

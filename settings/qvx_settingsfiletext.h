@@ -56,4 +56,26 @@ bool bDiskFull(const QString &sFolder, qint64 llNeeded);
 /// whole. Looks only; writes nothing. GUI thread.
 QString sWriteFailureCause(const QString &sPath);
 
+/// The settings library does not notice when the file system takes only
+/// part of its output (a full disk, a size limit), so a cut file would pass
+/// for saved. Its INI writer puts every key on a line of its own and ends
+/// every line: a complete file has one key line per key and ends with a
+/// line end. True when roFile's file is so.
+bool bHoldsAllKeys(const QSettings &roFile);
+
+/// A settings file that a settings object writes for its writer (the user
+/// settings, the easy generator's setup) by the rule of QVX_OutputTarget:
+/// the file the object works on for the name sNamed, a new file beside the
+/// file the name leads to that starts as a copy of it (so the keys a writer
+/// leaves alone stay), or for a device or a refused name (a folder, a pipe)
+/// in the folder for temporary files. The settings library never opens the
+/// name itself: a cut write could not be taken back there.
+QString sFileToWrite(const QString &sNamed);
+/// After roFile, made on sFileToWrite(sNamed), was synced: puts it in place
+/// when it is whole (a link stays and the file it leads to is replaced, with
+/// its permissions; a device takes the text) and returns an empty text, or
+/// returns the cause for the user's error box and leaves what stood at the
+/// name as it was. The new file of sFileToWrite is gone afterwards.
+QString sPutInPlace(const QSettings &roFile, const QString &sNamed);
+
 }  // namespace QVX_SettingsFileText

@@ -10,10 +10,10 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTextStream>
 #include <QVBoxLayout>
 
+#include "automation/qvx_outputfile.h"
 #include "settings/qvx_settings.h"
 #include "widgets/qvx_dlgdonotaskagainmessagebox.h"
 
@@ -41,20 +41,20 @@ void vStore(QWidget* poDialog, const QPlainTextEdit* poEditor, const char* pszCo
                                                        sFunctionTr(pszContext, "Text files (*.txt)"));
     if (sFile.isEmpty())
         return;
-    QSaveFile oFile(sFile);
-    if (!oFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    QVX_OutputFile oFile(sFile);
+    if (!oFile.bOpen()) {
         vFunctionFileError(poDialog, pszContext, "Could not open file to store function");
         return;
     }
+    bool bWritten = true;
     {
-        QTextStream oStream(&oFile);
+        QTextStream oStream(oFile.poDevice());
         oStream << poEditor->toPlainText();
         oStream.flush();
-        if (oStream.status() != QTextStream::Ok)
-            oFile.cancelWriting();
+        bWritten = oStream.status() == QTextStream::Ok;
     }
     // A full disk or a vanished folder shows here: the old file stays.
-    if (!oFile.commit()) {
+    if (!bWritten || !oFile.bCommit()) {
         vFunctionFileError(poDialog, pszContext, "Could not open file to store function");
         return;
     }

@@ -14,12 +14,12 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QTableWidget>
 
 #include <cmath>
 
+#include "automation/qvx_outputfile.h"
 #include "calculation/jobs/qvx_fircoefficients.h"
 #include "settings/qvx_settings.h"
 
@@ -184,10 +184,10 @@ void QVX_DlgFIRCoeffEdit::slSaveCoeff()
     abText += "# columns: 1\n";
     for (int r = 0; r < m_poTable->rowCount(); ++r)
         abText += m_poTable->item(r, 0)->text().toUtf8() + "\n";
-    QSaveFile oFile(sFile);
-    if (!oFile.open(QIODevice::WriteOnly) || oFile.write(abText) != abText.size() || !oFile.commit()) {
-        QMessageBox::critical(this, tr("Error"),
-                              tr("The file \"%1\" could not be written:\n%2").arg(sFile, oFile.errorString()));
+    QVX_OutputFile oFile(sFile);
+    if (!oFile.bOpen() || oFile.poDevice()->write(abText) != abText.size() || !oFile.bCommit()) {
+        const QString sCause = oFile.sError().isEmpty() ? oFile.sWriteFailure() : oFile.sError();
+        QMessageBox::critical(this, tr("Error"), tr("The file \"%1\" could not be written:\n%2").arg(sFile, sCause));
         return;
     }
     vRememberFolder(sFile);

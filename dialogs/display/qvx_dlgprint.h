@@ -109,6 +109,10 @@ private:
     QStringList lsCursorLines() const;
     // Writes the image file; false with the cause in *psError.
     bool bSaveImage(QString *psError);
+    // The page as the PDF file m_sPdfPath; false with the cause in *psError
+    // (empty when the painter gave none). The file is written whole beside
+    // the file the path leads to and only then put in its place.
+    bool bWritePdf(QPrinter *poPrinter, QString *psError);
     // The image file's name: the image path with the type's extension.
     QString sImageFileName() const;
     void vStoreOptions(QPrinter *poPrinter);

@@ -8,13 +8,18 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QSaveFile>
 
+#include <algorithm>
+
+#include <unistd.h>
+
+#include "automation/qvx_outputfile.h"
 #include "calculation/analogdisplayinfo.h"
 #include "calculation/digitaldisplayinfo.h"
 #include "calculation/fftdisplayinfo.h"
@@ -56,6 +61,16 @@ QStringList lsAnalogLines(const AnalogDisplayInfo &roInfo, bool bSecondUnit)
                                bSecondUnit ? sFormatCursorYValue(roInfo, i) : roCursor.oY.sGetDisplayText());
     }
     return lsLines;
+}
+
+// A PDF file ends with its trailer: a file without one was cut short.
+bool bEndsAsPdf(const QString &sPath)
+{
+    QFile oFile(sPath);
+    if (!oFile.open(QIODevice::ReadOnly) || oFile.size() <= 0)
+        return false;
+    oFile.seek(std::max<qint64>(0, oFile.size() - 64));
+    return oFile.readAll().contains("%%EOF");
 }
 
 } // namespace
@@ -171,22 +186,55 @@ bool QVX_DlgPrint::bSaveImage(QString *psError)
         *psError = tr("The display gave no picture.");
         return false;
     }
-    QSaveFile oFile(sImageFileName());
-    if (!oFile.open(QIODevice::WriteOnly)) {
-        *psError = oFile.errorString();
+    QVX_OutputFile oFile(sImageFileName());
+    if (!oFile.bOpen()) {
+        *psError = oFile.sError();
         return false;
     }
-    if (!oPicture.toImage().save(&oFile, sType.toLatin1().constData(), u.poSpinBoxQuality->value())) {
-        *psError = oFile.error() != QFileDevice::NoError ? oFile.errorString()
-                                                         : tr("The image could not be written as %1.").arg(sType);
-        oFile.cancelWriting();
+    QFileDevice *poFile = oFile.poDevice();
+    if (!oPicture.toImage().save(poFile, sType.toLatin1().constData(), u.poSpinBoxQuality->value())) {
+        *psError = poFile->error() != QFileDevice::NoError ? oFile.sWriteFailure()
+                                                           : tr("The image could not be written as %1.").arg(sType);
+        oFile.vCancel();
         return false;
     }
-    if (!oFile.commit()) {
-        *psError = oFile.errorString();
+    if (!oFile.bCommit()) {
+        *psError = oFile.sError();
         return false;
     }
     return true;
+}
+
+bool QVX_DlgPrint::bWritePdf(QPrinter *poPrinter, QString *psError)
+{
+    const QVX_OutputTarget oTarget(m_sPdfPath);
+    QString sNew;
+    const int lFd = oTarget.lOpenNewFile(sNew, psError);
+    if (lFd < 0)
+        return false;
+    ::close(lFd);
+    poPrinter->setOutputFormat(QPrinter::PdfFormat);
+    poPrinter->setOutputFileName(sNew);
+    // The PDF engine starts without margins, which puts the picture and the
+    // texts on the paper's very edge (cut by any printer).
+    if (poPrinter->pageLayout().margins().isNull())
+        poPrinter->setPageMargins(QMarginsF(kPdfMarginMm, kPdfMarginMm, kPdfMarginMm, kPdfMarginMm),
+                                  QPageLayout::Millimeter);
+    poPrinter->setPageOrientation(m_poUi->poComboBoxPdfOrient->currentData().toInt() == 1 ? QPageLayout::Landscape
+                                                                                          : QPageLayout::Portrait);
+    // The PDF writer tells no write error (a full disk, a size limit): a
+    // file cut short lacks the trailer that ends every PDF.
+    bool bOk = bComposePage(poPrinter);
+    if (bOk && !bEndsAsPdf(sNew)) {
+        *psError = tr("The PDF file was not written completely.");
+        bOk = false;
+    }
+    bOk = bOk && oTarget.bPlace(sNew, psError);
+    if (!bOk)
+        ::unlink(QFile::encodeName(sNew).constData());
+    // The printer names the user's file again, not the one now gone.
+    poPrinter->setOutputFileName(m_sPdfPath);
+    return bOk;
 }
 
 void QVX_DlgPrint::slPrint() { slPrint(m_poPrinter.get()); }
@@ -209,24 +257,13 @@ void QVX_DlgPrint::slPrint(QPrinter *poPrinter)
     case PRINT_MODE_PDF: {
         // An empty name would switch the printer back to the print system
         // and print on paper instead.
-        bool bWritten = !m_sPdfPath.isEmpty();
-        if (bWritten) {
-            poPrinter->setOutputFormat(QPrinter::PdfFormat);
-            poPrinter->setOutputFileName(m_sPdfPath);
-            // The PDF engine starts without margins, which puts the picture
-            // and the texts on the paper's very edge (cut by any printer).
-            if (poPrinter->pageLayout().margins().isNull())
-                poPrinter->setPageMargins(QMarginsF(kPdfMarginMm, kPdfMarginMm, kPdfMarginMm, kPdfMarginMm),
-                                          QPageLayout::Millimeter);
-            poPrinter->setPageOrientation(u.poComboBoxPdfOrient->currentData().toInt() == 1 ? QPageLayout::Landscape
-                                                                                           : QPageLayout::Portrait);
-            bWritten = bComposePage(poPrinter);
-        }
-        if (!bWritten) {
+        QString sCause;
+        if (m_sPdfPath.isEmpty() || !bWritePdf(poPrinter, &sCause)) {
             // The user may choose another path: the dialog stays, nothing is stored.
-            QMessageBox::critical(this, tr("Create PDF failed"),
-                                  tr("Could not write the PDF file \"%1\".").arg(QDir::toNativeSeparators(m_sPdfPath)),
-                                  QMessageBox::Ok);
+            QString sText = tr("Could not write the PDF file \"%1\".").arg(QDir::toNativeSeparators(m_sPdfPath));
+            if (!sCause.isEmpty())
+                sText += QLatin1Char('\n') + sCause;
+            QMessageBox::critical(this, tr("Create PDF failed"), sText, QMessageBox::Ok);
             return;
         }
         break;

@@ -22,6 +22,7 @@
 #include "interface/qvx_signalgeneratordatathread.h"
 #include "settings/qvx_devaochannel.h"
 #include "settings/qvx_settings.h"
+#include "settings/qvx_settingsfiletext.h"
 #include "widgets/qvx_clockcombospinbox.h"
 
 namespace {
@@ -37,7 +38,7 @@ bool QVX_DlgSignalGenerator::vStoreSetup(const QString& sPath)
         m_poPushButtonStoreSetup->setEnabled(!m_vpoPages.empty());
         m_poPushButtonLoadSetup->setEnabled(!m_vpoPages.empty());
     }
-    QSettings oFile(sPath, QSettings::IniFormat);
+    QSettings oFile(QVX_SettingsFileText::sFileToWrite(sPath), QSettings::IniFormat);
     // Keys of pages this arrangement does not have must not stay behind.
     oFile.clear();
     oFile.setValue(QStringLiteral("BaseFrequency"), m_poClkComboSpinBoxBase->dGetValue());
@@ -46,10 +47,13 @@ bool QVX_DlgSignalGenerator::vStoreSetup(const QString& sPath)
         m_vpoPages[j]->vWriteSetup(&oFile, static_cast<int>(j));
     oFile.setValue(QStringLiteral("InUse"), m_poSettings->bEasyGeneratorInUse());
     oFile.sync();
-    if (oFile.status() != QSettings::NoError) {
+    // The box names the file and the cause, as the other boxes of a save do.
+    const QString sCause = QVX_SettingsFileText::sPutInPlace(oFile, sPath);
+    if (!sCause.isEmpty()) {
         QMessageBox::critical(this, m_poSettings->sGetProgramTitle(),
                               tr("The easy generator setup could not be written to %1.")
-                                  .arg(QDir::toNativeSeparators(sPath)),
+                                      .arg(QDir::toNativeSeparators(sPath))
+                                  + QLatin1Char('\n') + sCause,
                               QMessageBox::Ok);
         return false;
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/storage/qvx_dlgadvancedqvxcontrol.h"
 
+#include "automation/qvx_outputfile.h"
 #include "dialogs/panels/qvx_dlgoutputtext.h"
 #include "dialogs/storage/delegatedirectaccesstable.h"
 #include "dialogs/storage/qvx_dactablelayout.h"
@@ -27,7 +28,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTabWidget>
@@ -897,11 +897,11 @@ void QVX_DlgAdvancedQVXControl::slSaveDrvAccessFile(const QString &sPath)
     }
     if (loEntries.isEmpty())
         return;
-    // Written beside the old list and renamed over it when complete.
-    QSaveFile oFile(sPath);
-    bool bWritten = oFile.open(QIODevice::WriteOnly | QIODevice::Text);
+    // Written beside the old list and put in its place when complete.
+    QVX_OutputFile oFile(sPath);
+    bool bWritten = oFile.bOpen(QIODevice::WriteOnly | QIODevice::Text);
     if (bWritten) {
-        QTextStream oOut(&oFile);
+        QTextStream oOut(oFile.poDevice());
         oOut.setCodec("UTF-8");
         for (const DirectDriverAccessEntry &oEntry : qAsConst(loEntries))
             oOut << sEntryLine(oEntry) << '\n';
@@ -910,7 +910,7 @@ void QVX_DlgAdvancedQVXControl::slSaveDrvAccessFile(const QString &sPath)
         else if (poButtonAccessImmediat->isChecked())
             oOut << sImmediate;
         oOut.flush();
-        bWritten = oOut.status() == QTextStream::Ok && oFile.commit();
+        bWritten = oOut.status() == QTextStream::Ok && oFile.bCommit();
     }
     if (!bWritten)
         QMessageBox::critical(this, tr("Direct driver access"), tr("The file could not be written:\n") + sPath);

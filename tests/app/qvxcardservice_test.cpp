@@ -39,6 +39,9 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <functional>
 #include <memory>
 
@@ -984,6 +987,27 @@ void QVX_DirectAccessTest::listFileFailures()
         QVERIFY2(oBox.bAnswered(), qPrintable(oBox.sGetFailure()));
         QCOMPARE(oBox.sGetTitle(), QStringLiteral("Direct driver access"));
         QCOMPARE(oBox.sGetText(), "The file could not be written:\n" + sBad);
+    }
+
+    // A node of the null device takes the list in place and stays a node
+    // (without root, a link to the system's, which stays the link); nothing
+    // is left beside it.
+    {
+        const QString sFolder = sTempFile("devices");
+        QDir(sFolder).removeRecursively();
+        QVERIFY(QDir().mkpath(sFolder));
+        const QString sNull = sFolder + "/null.dda";
+        if (::mknod(QFile::encodeName(sNull).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            QVERIFY(QFile::link("/dev/null", sNull));
+        struct stat stBefore {};
+        QCOMPARE(::lstat(QFile::encodeName(sNull).constData(), &stBefore), 0);
+        m_poPanel->slSaveDrvAccessFile(sNull);
+        struct stat stAfter {};
+        QCOMPARE(::lstat(QFile::encodeName(sNull).constData(), &stAfter), 0);
+        QCOMPARE(stAfter.st_mode & S_IFMT, stBefore.st_mode & S_IFMT);
+        QCOMPARE(stAfter.st_rdev, stBefore.st_rdev);
+        QCOMPARE(QDir(sFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{"null.dda"});
     }
 
     // A load without a mode line leaves "Access driver immediately" down.

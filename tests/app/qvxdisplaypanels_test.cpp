@@ -2,7 +2,7 @@
 // Displays and the panels around them: the input channel panel's rows reach
 // exactly the display types they are meant for, the calculation data keeps
 // one record per open display, and the jump-to-location panel's requests
-// reach the digital display they name.
+// reach the digital display they name; the panel opens over that display.
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdisplaytestwindow.h"
 #include "displays/analog/qvx_analogdisplaychannels.h"
@@ -31,12 +31,16 @@
 #include "displays/qvx_basedisplayscreen.h"
 #include "displays/qvx_channellabel.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
+#include "widgets/qvx_dockwidget.h"
 #include "widgets/qvx_radixspinbox.h"
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include "tests/support/qvx_testpaths.h"
@@ -68,6 +72,7 @@ private Q_SLOTS:
     void jumpPanelBusRange_data();
     void jumpPanelBusRange();
     void jumpPanelAttachAndDetach();
+    void jumpPanelOpensByItsDisplay();
 
 private:
     QVX_MainWindow *poBuild();
@@ -912,6 +917,52 @@ void QVX_DisplayPanelsTest::jumpPanelAttachAndDetach()
     poJump->vJumpToEdgeOrBusValue(0, 1);
     QCOMPARE(oJumps.count(), 1);
     QCOMPARE(poJump->findChild<QLineEdit *>("poLineEditChNameCurA")->text(), QStringLiteral("No channel locked"));
+}
+
+// The digital tool bar's "Jump to location" opens the floating panel over
+// the display it works on, inside the screen, never in the screen's corner
+// over the menu and tool bars; again by the display it is opened from next.
+void QVX_DisplayPanelsTest::jumpPanelOpensByItsDisplay()
+{
+    QVX_MainWindow *poW = poBuild();
+    QVERIFY(poW);
+    QVX_DockWidget *poDock = poW->findChild<QVX_DockWidget *>("DigJumpToLocation");
+    QVERIFY(poDock && poDock->isHidden() && poDock->isFloating());
+    const QRect oRoom = QGuiApplication::primaryScreen()->availableGeometry();
+    for (int lDisplay = 0; lDisplay < 2; ++lDisplay) {
+        QVX_BaseDisplay *poDisplay = poNew(1);
+        QVERIFY(poDisplay);
+        // The second display is made small and put in the area's far corner.
+        if (lDisplay == 1) {
+            QWidget *poFrame = poDisplay->parentWidget() ? poDisplay->parentWidget() : poDisplay;
+            poFrame->resize(320, 240);
+            poFrame->move(poFrame->parentWidget() ? poFrame->parentWidget()->width() - 320 : 0,
+                          poFrame->parentWidget() ? poFrame->parentWidget()->height() - 240 : 0);
+        }
+        poW->slSetActiveSubWindow(poDisplay);
+        QTRY_COMPARE(poW->poGetActiveDisplay(), poDisplay);
+        QCoreApplication::processEvents();
+        poW->poActDDispJumpToLocation->trigger();
+        QTRY_VERIFY(poDock->isVisible());
+        const QRect oPanel = poDock->frameGeometry();
+        const QRect oOver(poDisplay->mapToGlobal(QPoint(0, 0)), poDisplay->size());
+        QVERIFY2(oPanel.topLeft() != QPoint(0, 0), qPrintable(QStringLiteral("at 0,0")));
+        // Over the display: its middle (brought into the screen) is the
+        // panel's.
+        const QPoint oWanted(std::clamp(oOver.center().x(), oRoom.left() + oPanel.width() / 2,
+                                        oRoom.right() - oPanel.width() / 2),
+                             std::clamp(oOver.center().y(), oRoom.top() + oPanel.height() / 2,
+                                        oRoom.bottom() - oPanel.height() / 2));
+        QVERIFY2((oPanel.center() - oWanted).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("panel %1,%2 %3x%4, display %5,%6 %7x%8")
+                                .arg(oPanel.x()).arg(oPanel.y()).arg(oPanel.width()).arg(oPanel.height())
+                                .arg(oOver.x()).arg(oOver.y()).arg(oOver.width()).arg(oOver.height())));
+        QVERIFY(oPanel.intersects(oOver));
+        QVERIFY(oRoom.contains(oPanel));
+        // The same button closes it.
+        poW->poActDDispJumpToLocation->trigger();
+        QTRY_VERIFY(poDock->isHidden());
+    }
 }
 
 QTEST_MAIN(QVX_DisplayPanelsTest)

@@ -10,10 +10,14 @@
 // running restarts the card once with the new samples, Stop and closing
 // stop it. A failing generation shows its code and starts nothing; a setup
 // file applied "in use" assigns only what the thread has written; a project
-// saved with the generator shown brings it back with its pages.
+// saved with the generator shown brings it back with its pages. "Store
+// setup" onto a device, a link, a folder or over a file leaves each as it
+// should be, and a failure's box names the file and the cause.
 // ctest-labels: threads
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -21,6 +25,14 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include "calculation/qvx_jobcontrol.h"
 #include "dialogs/channellist/qvx_dlgchannellistoutput.h"
@@ -42,6 +54,7 @@
 #include "settings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
 #include "tests/app/qvxappwait.h"
+#include "tests/app/qvxboxrecorder.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxfilesamples.h"
@@ -143,6 +156,8 @@ private Q_SLOTS:
     void failingGeneration();
     void setupAppliedInUse();
     void projectKeepsGenerator();
+    void storedSetupWhatIsLeft_data();
+    void storedSetupWhatIsLeft();
 
 private:
     QString sOpenWindow();
@@ -560,6 +575,125 @@ void QvxEasyGeneratorTest::projectKeepsGenerator()
     QCOMPARE(poDlg->windowTitle(), QString("Easy Generator[G1.qvxeas]"));
     QCOMPARE(poDlg->voGetPages().at(1)->lGetWaveform(), 4);
     QCOMPARE(poDlg->voGetPages().at(1)->poSpinBoxAmplitude->value(), 321);
+}
+
+void QvxEasyGeneratorTest::storedSetupWhatIsLeft_data()
+{
+    QTest::addColumn<QString>("sKind");
+    QTest::addColumn<bool>("bButton");  // through "Store setup" and its file dialog
+    QTest::addColumn<QString>("sCause");  // of the box; empty: stored without a box
+    QTest::newRow("onto the full device") << "full" << false << QString::fromLocal8Bit(std::strerror(ENOSPC));
+    QTest::newRow("onto the null device") << "null" << false << QString();
+    QTest::newRow("through a link to a file") << "link" << false << QString();
+    QTest::newRow("through a link to a file, by the button") << "link" << true << QString();
+    QTest::newRow("onto a folder") << "folder" << false << "A folder of that name is in the way.";
+    QTest::newRow("over a file") << "file" << false << QString();
+    // As on a full disk, the file system takes only part of the file.
+    QTest::newRow("over a file, cut short") << "cut" << false << "The file could not be written completely.";
+}
+
+void QvxEasyGeneratorTest::storedSetupWhatIsLeft()
+{
+    QFETCH(QString, sKind);
+    QFETCH(bool, bButton);
+    QFETCH(QString, sCause);
+    const QString sFailure = sOpenWindow();
+    QVERIFY2(sFailure.isEmpty(), qPrintable(sFailure));
+    QVX_DlgSignalGenerator* poDlg = poOpenGenerator();
+    QVERIFY(poDlg);
+
+    const QString sFolder = m_sDir + "/stored/" + QString(QTest::currentDataTag()).replace(' ', '_').remove(',');
+    QDir(sFolder).removeRecursively();
+    QVERIFY(QDir().mkpath(sFolder + "/elsewhere"));
+    const QString sName = sFolder + "/gen.qvxeas";
+    const QString sBehind = sFolder + "/elsewhere/gen.qvxeas";
+    const QByteArray abOld = "[General]\nOwn=the user's own\n";
+    auto bWrite = [](const QString& sPath, const QByteArray& ab) {
+        QFile o(sPath);
+        return o.open(QIODevice::WriteOnly) && o.write(ab) == ab.size();
+    };
+    auto abRead = [](const QString& sPath) {
+        QFile o(sPath);
+        return o.open(QIODevice::ReadOnly) ? o.readAll() : QByteArray();
+    };
+    if (sKind == "full" || sKind == "null") {
+        if (::mknod(QFile::encodeName(sName).constData(), S_IFCHR | 0666, makedev(1, sKind == "full" ? 7 : 3)) != 0)
+            QVERIFY(QFile::link(sKind == "full" ? "/dev/full" : "/dev/null", sName));
+    } else if (sKind == "link") {
+        QVERIFY(bWrite(sBehind, abOld) && QFile::link(sBehind, sName));
+    } else if (sKind == "folder") {
+        QVERIFY(QDir().mkpath(sName + "/inside"));
+    } else {
+        QVERIFY(bWrite(sName, abOld));
+    }
+    struct stat stBefore{};
+    QCOMPARE(::lstat(QFile::encodeName(sName).constData(), &stBefore), 0);
+    const QDir::Filters eAll = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    const QStringList lsBefore = QDir(sFolder).entryList(eAll, QDir::Name);
+
+    // Every box is recorded and closed; the file dialog's question before a
+    // replace is answered Yes.
+    QStringList lsBoxes;
+    bool bStored = false;
+    bool bChosen = true;
+    {
+        QVX_BoxRecorder oBoxes({QStringLiteral("Choose a filename to save easy generator setup")});
+        rlimit oLimit{};
+        ::getrlimit(RLIMIT_FSIZE, &oLimit);
+        const auto pfnSignal = std::signal(SIGXFSZ, SIG_IGN);
+        if (sKind == "cut") {
+            rlimit oCut = oLimit;
+            oCut.rlim_cur = 64;
+            ::setrlimit(RLIMIT_FSIZE, &oCut);
+        }
+        if (bButton) {
+            QVX_DialogAnswerer oChoose("QFileDialog", QVX_DialogAnswerer::actSelectFile(sName));
+            QTest::mouseClick(poDlg->findChild<QPushButton*>("poPushButtonStoreSetup"), Qt::LeftButton);
+            bChosen = oChoose.bAnswered();
+            bStored = bChosen;
+        } else {
+            bStored = poDlg->vStoreSetup(sName);
+        }
+        ::setrlimit(RLIMIT_FSIZE, &oLimit);
+        std::signal(SIGXFSZ, pfnSignal);
+        lsBoxes = oBoxes.m_lsBoxes;
+    }
+    QVERIFY(bChosen);
+    QCOMPARE(bStored, sCause.isEmpty());
+    // The first box names the file and why it was not written.
+    if (sCause.isEmpty()) {
+        QCOMPARE(lsBoxes, QStringList());
+    } else {
+        QVERIFY2(lsBoxes.value(0).endsWith(": The easy generator setup could not be written to " +
+                                           QDir::toNativeSeparators(sName) + ".\n" + sCause),
+                 qPrintable(lsBoxes.join(" | ")));
+    }
+
+    struct stat stAfter{};
+    QCOMPARE(::lstat(QFile::encodeName(sName).constData(), &stAfter), 0);
+    QCOMPARE(stAfter.st_mode & S_IFMT, stBefore.st_mode & S_IFMT);
+    QCOMPARE(stAfter.st_rdev, stBefore.st_rdev);
+    QCOMPARE(QDir(sFolder).entryList(eAll, QDir::Name), lsBefore);
+    QCOMPARE(QDir(sFolder + "/elsewhere").entryList(eAll, QDir::Name),
+             sKind == "link" ? QStringList{"gen.qvxeas"} : QStringList());
+    if (sKind == "folder")
+        QCOMPARE(QDir(sName).entryList(eAll, QDir::Name), QStringList{"inside"});
+    if (sKind == "cut")
+        QCOMPARE(abRead(sName), abOld);
+    // A stored setup is whole: Python reads every page's keys back.
+    if (sKind == "link" || sKind == "file") {
+        QProcess oPython;
+        oPython.start("/usr/bin/python3", {"-c",
+                                           "import configparser,sys\n"
+                                           "c=configparser.RawConfigParser(strict=False,interpolation=None)\n"
+                                           "c.optionxform=str\n"
+                                           "c.read(sys.argv[1])\n"
+                                           "assert 'BaseFrequency' in c['General'] and 'Own' not in c['General']\n"
+                                           "assert c.has_section('WaveFormSetup1')\n",
+                                           sKind == "link" ? sBehind : sName});
+        QVERIFY(oPython.waitForFinished(60000));
+        QVERIFY2(oPython.exitCode() == 0, oPython.readAllStandardError().constData());
+    }
 }
 
 QTEST_MAIN(QvxEasyGeneratorTest)

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -64,10 +65,10 @@ const char kUsage[] =
     "quvexconvert -i file.qvxdat -f wave -o converted.wav\n"
     "converts a qvxdat to WAVE\n"
     "\n"
-    "quvexconvert -i file.bin -f ascii,values=ixy,col=space,format=hex,header=n"
+    "quvexconvert -i file.bin -f ascii,values=ixy,col=space,format=hex,wordwrap=unix,header=n"
     " -o converted.txt\n"
     "converts a pure binary file to ASCII with index, x and y columns in hex,\n"
-    "separated by spaces, no header\n";
+    "separated by spaces and using \\n as newline, no header\n";
 
 const char kVersion[] = "Quvex 6 file converter 6.5.15 build 24441\n";
 
@@ -135,9 +136,16 @@ TEST(QuvexConvertCli, OptionRows) {
 
 TEST(QuvexConvertCli, UsageHas43Lines) {
   const SRunResult oRun = oRunConverter({"-h"});
-  size_t nLines = 0;
-  for (char c : oRun.sOut) nLines += c == '\n';
-  EXPECT_EQ(nLines, 43u);
+  std::vector<std::string> vsLines;
+  std::istringstream oLines(oRun.sOut);
+  for (std::string s; std::getline(oLines, s);) vsLines.push_back(s);
+  ASSERT_EQ(vsLines.size(), 43u);
+  EXPECT_EQ(oRun.sOut.back(), '\n');
+  // The second example, with its wordwrap value, and its "\n" as two
+  // characters.
+  EXPECT_EQ(vsLines[40], "quvexconvert -i file.bin -f ascii,values=ixy,col=space,format=hex,wordwrap=unix,header=n"
+                         " -o converted.txt");
+  EXPECT_EQ(vsLines[42], "separated by spaces and using \\n as newline, no header");
 }
 
 // ---- conversions of a small hand-written file ----
@@ -166,6 +174,27 @@ std::string sMakeInput(const std::string& sName) {
   const std::string sPath = sTmp(sName + ".txt");
   vWriteFile(sPath, kInputText);
   return sPath;
+}
+
+// The example's format argument, as the usage prints it, converts: each of
+// its values is one the parameters take, and "wordwrap=unix" ends the lines
+// with LF alone.
+TEST(QuvexConvertCli, UsageExampleConverts) {
+  const SRunResult oHelp = oRunConverter({"-h"});
+  const std::string sMarker = " -f ";
+  const size_t nLine = oHelp.sOut.find("quvexconvert -i file.bin");
+  ASSERT_NE(nLine, std::string::npos);
+  const size_t nFrom = oHelp.sOut.find(sMarker, nLine) + sMarker.size();
+  const std::string sFormat = oHelp.sOut.substr(nFrom, oHelp.sOut.find(' ', nFrom) - nFrom);
+  const std::string sIn = sMakeInput("example_in");
+  const std::string sOut = sTmp("example_out.txt");
+  std::remove(sOut.c_str());
+  const SRunResult oRun = oRunConverter({"-q", "-i", sIn, "-o", sOut, "-f", sFormat});
+  EXPECT_EQ(oRun.nExit, 0) << oRun.sErr;
+  EXPECT_EQ(oRun.sErr, "");
+  const std::string sText = sReadFile(sOut);
+  EXPECT_NE(sText.find('\n'), std::string::npos) << sText;
+  EXPECT_EQ(sText.find('\r'), std::string::npos) << sText;
 }
 
 struct SFormatErrorRow {

@@ -52,6 +52,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using Build = std::function<void(QVX_ReportTemplateData&)>;
 using Answers = QVector<QMessageBox::StandardButton>;
@@ -953,13 +954,23 @@ void QVX_ReportGeneratorTest::ends_data()
         << QStringList{"Error|Could not open output file for painting.\n" +
                        sScratch(QStringLiteral("no/such/folder/report.pdf")) + "\nNo such file or directory"}
         << int(QMessageBox::Abort);
-    // A report is written beside its name and renamed onto it: a device at
-    // the name is not replaced, nor written.
-    QTest::newRow("a device at the name")
-        << QStringLiteral("/dev/full") << QString()
-        << QStringList{"Error|Could not open output file for painting.\n/dev/full\n"
-                       "A folder, device or pipe of that name is in the way."}
-        << int(QMessageBox::Abort);
+    // A device at the name takes the finished report in place and stays
+    // the device it was: the full device's refusal is told, the null
+    // device takes it without a word (and there is no file to show). The
+    // nodes are the test's own; without root, links to the system's.
+    const QString sDevices = sScratch(QStringLiteral("devices"));
+    QDir(sDevices).removeRecursively();
+    QDir().mkpath(sDevices);
+    for (const int lMinor : {7, 3}) {
+        const QString sNode = sDevices + (lMinor == 7 ? QStringLiteral("/full.pdf") : QStringLiteral("/null.pdf"));
+        if (::mknod(QFile::encodeName(sNode).constData(), S_IFCHR | 0666, makedev(1, lMinor)) != 0)
+            QFile::link(lMinor == 7 ? QStringLiteral("/dev/full") : QStringLiteral("/dev/null"), sNode);
+    }
+    QTest::newRow("the full device at the name")
+        << sDevices + "/full.pdf" << QString()
+        << QStringList{"Error|Could not write the report file.\n" + sDevices + "/full.pdf\nNo space left on device"}
+        << int(QMessageBox::Ok);
+    QTest::newRow("the null device at the name") << sDevices + "/null.pdf" << QString() << QStringList() << 0;
 }
 
 // Runs that end early open nothing and ask nothing more.
@@ -975,8 +986,17 @@ void QVX_ReportGeneratorTest::ends()
         for (int j = 0; j < 4; ++j)
             oTemplate.vAddText(i, QPointF(0, 20 * j), QSizeF(60, 10), 0, QStringLiteral("<p>Info.CurrentPage</p>"));
     }
+    struct stat stBefore{};
+    const bool bThere = ::lstat(QFile::encodeName(sOutput).constData(), &stBefore) == 0;
     // The run asks nothing else: a box beyond the expected ones is recorded.
     const Outcome o = oGenerate(oTemplate, sOutput, Answers(lsBoxes.size(), QMessageBox::Abort), sCancelAt);
+    // What stood at the name stands there still.
+    struct stat stAfter{};
+    if (bThere) {
+        QCOMPARE(::lstat(QFile::encodeName(sOutput).constData(), &stAfter), 0);
+        QCOMPARE(stAfter.st_mode & S_IFMT, stBefore.st_mode & S_IFMT);
+        QCOMPARE(stAfter.st_rdev, stBefore.st_rdev);
+    }
     QCOMPARE(o.lsBoxes, lsBoxes);
     if (!lsBoxes.isEmpty())
         QCOMPARE(int(o.veButtons.value(0)), eButtons);
@@ -1034,9 +1054,8 @@ void QVX_ReportGeneratorTest::temporaryFile()
 }
 
 // "Generate Report" onto a name that is a symbolic link to a file
-// elsewhere: the link is replaced by the report, a regular file of the
-// umask's mode, and the file it led to is left as it was. Nothing of the
-// run is left beside it.
+// elsewhere: the link stays, and the file it leads to is replaced whole by
+// the report, keeping its mode. Nothing of the run is left beside either.
 void QVX_ReportGeneratorTest::overSymbolicLink()
 {
     const QString sFolder = sScratch(QStringLiteral("linked"));
@@ -1044,23 +1063,23 @@ void QVX_ReportGeneratorTest::overSymbolicLink()
     QDir(sFolder).removeRecursively();
     QDir(sOutside).removeRecursively();
     QVERIFY(QDir().mkpath(sFolder) && QDir().mkpath(sOutside));
-    QVERIFY(vWrite(sOutside + QStringLiteral("/victim.pdf"), "victim"));
-    QVERIFY(QFile::link(sOutside + QStringLiteral("/victim.pdf"), sFolder + QStringLiteral("/r.pdf")));
-    const mode_t eBefore = ::umask(027);
+    const QString sVictim = sOutside + QStringLiteral("/victim.pdf");
+    QVERIFY(vWrite(sVictim, "victim"));
+    QVERIFY(QFile::setPermissions(sVictim, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    QVERIFY(QFile::link(sVictim, sFolder + QStringLiteral("/r.pdf")));
     const Outcome o = oGenerate(oOnePage(), sFolder + QStringLiteral("/r.pdf"), {});
-    ::umask(eBefore);
     QCOMPARE(o.lsBoxes, QStringList());
-    QCOMPARE(abRead(sOutside + QStringLiteral("/victim.pdf")), QByteArray("victim"));
+    QCOMPARE(QFile::symLinkTarget(sFolder + QStringLiteral("/r.pdf")), sVictim);
     struct stat st{};
-    QCOMPARE(::lstat(QFile::encodeName(sFolder + QStringLiteral("/r.pdf")).constData(), &st), 0);
+    QCOMPARE(::lstat(QFile::encodeName(sVictim).constData(), &st), 0);
     QVERIFY(S_ISREG(st.st_mode));
     QCOMPARE(int(st.st_mode & 07777), 0640);
-    QCOMPARE(QDir(sFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-             QStringList{"r.pdf"});
+    const QDir::Filters eAll = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    QCOMPARE(QDir(sFolder).entryList(eAll), QStringList{"r.pdf"});
+    QCOMPARE(QDir(sOutside).entryList(eAll), QStringList{"victim.pdf"});
     QCOMPARE(o.loUrls, QList<QUrl>{QUrl::fromLocalFile(sFolder + QStringLiteral("/r.pdf"))});
     QString sReport;
-    QVERIFY2(bPoppler(QStringLiteral("report_link"), sFolder + QStringLiteral("/r.pdf"), QJsonObject{{"pages", 1}},
-                      &sReport),
+    QVERIFY2(bPoppler(QStringLiteral("report_link"), sVictim, QJsonObject{{"pages", 1}}, &sReport),
              qPrintable(sReport));
 }
 

@@ -24,6 +24,9 @@
 #include <QTextLayout>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include "calculation/calcgroupentry.h"
 #include "calculation/formula/qvx_formulaparser.h"
 #include "calculation/jobs/qvx_jobfunctiongenerator.h"
@@ -668,6 +671,37 @@ void QvxDlgFunctionGeneratorTest::storeAndLoad()
     QCOMPARE(QDir(sOpenedIn), QDir(sStart));
     QCOMPARE(baFile(sFile), sText.toUtf8());
     QCOMPARE(QDir(poSettings->sGetFunctionDir()), QDir(sFolder));
+    // Through a link the file it leads to takes the text, and the link
+    // stays; a node of the null device takes it and stays a node (without
+    // root, a link to the system's).
+    const QString sLink = sFolder + "/linked.txt";
+    const QString sNull = sFolder + "/null.txt";
+    QVERIFY(QFile::link(sFile, sLink));
+    if (::mknod(QFile::encodeName(sNull).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        QVERIFY(QFile::link("/dev/null", sNull));
+    oGenerator.poGetFormulaEditor()->setPlainText("x*2");
+    for (const QString& sOnto : {sLink, sNull}) {
+        const QFileInfo oBefore(sOnto);
+        A oChooser("QFileDialog", actFileIn(sOnto, &sOpenedIn));
+        A oReplace("QMessageBox", A::actClick(QMessageBox::Yes));
+        oGenerator.findChild<QPushButton*>("poPushButtonStoreCustomFunction")->click();
+        QVERIFY2(oChooser.bAnswered(), qPrintable(oChooser.sGetFailure()));
+        QVERIFY2(oReplace.bAnswered(), qPrintable(oReplace.sGetFailure()));
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(sOnto).constData(), &st), 0);
+        QCOMPARE(S_ISLNK(st.st_mode), oBefore.isSymLink());
+        QCOMPARE(S_ISCHR(st.st_mode), !oBefore.isSymLink() && oBefore.exists());
+    }
+    QCOMPARE(QFile::symLinkTarget(sLink), sFile);
+    QCOMPARE(baFile(sFile), QByteArray("x*2"));
+    QCOMPARE(QDir(sFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                     QDir::Name),
+             (QStringList{"linked.txt", "null.txt", "wave.txt"}));
+    oGenerator.poGetFormulaEditor()->setPlainText(sText);
+    {
+        QFile oBack(sFile);
+        QVERIFY(oBack.open(QIODevice::WriteOnly) && oBack.write(sText.toUtf8()) == sText.toUtf8().size());
+    }
 
     QVX_DlgFunctionGeneratorSingle oSingle("Formula");
     QPlainTextEdit* poEditor = oSingle.poGetFormulaEditor();
