@@ -127,7 +127,7 @@ private:
     QString m_sTitle;
     QString m_sText;
     QMessageBox::Icon m_eIcon = QMessageBox::NoIcon;
-    // Last: it goes first, before what its test looks at.
+    // Declared last, so that it goes first, before the members its test reads.
     QVX_ModalWatchdog::Claim m_oClaim{[this](QWidget *poDialog) {
         return m_oTimer.isActive() && (m_bActed ? poDialog == m_poDialog : bMatches(poDialog));
     }};

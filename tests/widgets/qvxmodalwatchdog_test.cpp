@@ -91,6 +91,7 @@ void QVX_ModalWatchdogTest::takenOrOnlyShownIsLeftAlone_data()
     QTest::addColumn<QString>("sHow");
     QTest::newRow("answerer made before the box") << "answerer before";
     QTest::newRow("answerer made once the box stood a while") << "answerer after";
+    QTest::newRow("answerer's dialog left open past the grace") << "answerer holds";
     QTest::newRow("box recorder") << "recorder";
     QTest::newRow("modal dialog only shown, past the grace") << "shown";
 }
@@ -115,6 +116,13 @@ void QVX_ModalWatchdogTest::takenOrOnlyShownIsLeftAlone()
                  QMessageBox::Yes);
         QVERIFY(poAnswer);
         QVERIFY2(poAnswer->bAnswered(), qPrintable(poAnswer->sGetFailure()));
+    } else if (sHow == "answerer holds") {
+        // The dialog it acted on stays the answerer's until its own bound,
+        // past the grace, and the answerer reports it.
+        QVX_LabelDialog oDialog;
+        A oAnswer("QDialog", [](QWidget *) { return true; }, QVX_ModalWatchdog::lGraceMs() + 1000);
+        QCOMPARE(oDialog.exec(), int(QDialog::Rejected));
+        QVERIFY2(oAnswer.sGetFailure().contains("still open"), qPrintable(oAnswer.sGetFailure()));
     } else if (sHow == "recorder") {
         // The recorder closes every box it sees; the watchdog's grace is
         // long enough for it under any load.
