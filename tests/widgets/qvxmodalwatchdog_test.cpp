@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
@@ -22,6 +21,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 // The child's kind of test program, in its environment.
@@ -75,16 +75,68 @@ private Q_SLOTS:
     }
 };
 
+namespace {
+// The children, each a test program of another kind that opens a box
+// nothing answers, and what its output must hold: where it failed, the
+// dialog, and that the caller went on.
+struct Child {
+    const char *pszName;
+    const char *pszMode;
+    QStringList lsArgs;
+    QStringList lsExpected;
+};
+
+const std::vector<Child> &voChildren()
+{
+    static const std::vector<Child> s_voChildren{
+        {"QtTest function, message box", "qtest", {"unanswered:message box"},
+         {"FAIL!  : QVX_ModalWatchdogChild::unanswered(message box)",
+          "unanswered(message box): a modal QMessageBox \"" + kBoxTitle + "\"", kBoxText,
+          // Escape answers No.
+          QString("exec returned %1").arg(int(QMessageBox::No))}},
+        {"QtTest function, dialog", "qtest", {"unanswered:dialog"},
+         {"FAIL!  : QVX_ModalWatchdogChild::unanswered(dialog)", "a modal QDialog \"" + kDialogTitle + "\"",
+          kDialogLabel, QString("exec returned %1").arg(int(QDialog::Rejected))}},
+        {"end-to-end row", "row", {},
+         {"FAIL: qvxmodalwatchdog_test: a modal QMessageBox \"" + kBoxTitle + "\"", kBoxText,
+          QString("exec returned %1").arg(int(QMessageBox::Ok))}},
+        {"plain main", "plain", {},
+         {"FAIL: qvxmodalwatchdog_test: a modal QMessageBox \"" + kBoxTitle + "\"", kBoxText,
+          QString("exec returned %1").arg(int(QMessageBox::Ok)), "1 modal dialog(s) stood unanswered"}},
+    };
+    return s_voChildren;
+}
+}  // namespace
+
 class QVX_ModalWatchdogTest : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void takenOrOnlyShownIsLeftAlone_data();
     void takenOrOnlyShownIsLeftAlone();
     void unansweredFailsTheTest_data();
     void unansweredFailsTheTest();
+
+private:
+    // Started at once, so that their graces pass side by side and beside
+    // the rows of this process.
+    std::vector<QProcess *> m_vpoChildren;
 };
+
+void QVX_ModalWatchdogTest::initTestCase()
+{
+    for (const Child &oChild : voChildren()) {
+        auto *poChild = new QProcess(this);
+        QProcessEnvironment oEnv = QProcessEnvironment::systemEnvironment();
+        oEnv.insert(kChildMode, oChild.pszMode);
+        poChild->setProcessEnvironment(oEnv);
+        poChild->setProcessChannelMode(QProcess::MergedChannels);
+        poChild->start(QCoreApplication::applicationFilePath(), oChild.lsArgs);
+        m_vpoChildren.push_back(poChild);
+    }
+}
 
 void QVX_ModalWatchdogTest::takenOrOnlyShownIsLeftAlone_data()
 {
@@ -143,57 +195,27 @@ void QVX_ModalWatchdogTest::takenOrOnlyShownIsLeftAlone()
 
 void QVX_ModalWatchdogTest::unansweredFailsTheTest_data()
 {
-    QTest::addColumn<QString>("sMode");
-    QTest::addColumn<QStringList>("lsArgs");
-    // What the child's output must hold: where it failed, the dialog, and
-    // that the caller went on.
-    QTest::addColumn<QStringList>("lsExpected");
-    QTest::newRow("QtTest function, message box")
-        << "qtest" << QStringList{"unanswered:message box"}
-        << QStringList{"FAIL!  : QVX_ModalWatchdogChild::unanswered(message box)",
-                       "unanswered(message box): a modal QMessageBox \"" + kBoxTitle + "\"", kBoxText,
-                       // Escape answers No.
-                       QString("exec returned %1").arg(int(QMessageBox::No))};
-    QTest::newRow("QtTest function, dialog")
-        << "qtest" << QStringList{"unanswered:dialog"}
-        << QStringList{"FAIL!  : QVX_ModalWatchdogChild::unanswered(dialog)",
-                       "a modal QDialog \"" + kDialogTitle + "\"", kDialogLabel,
-                       QString("exec returned %1").arg(int(QDialog::Rejected))};
-    QTest::newRow("end-to-end row")
-        << "row" << QStringList{}
-        << QStringList{"FAIL: qvxmodalwatchdog_test: a modal QMessageBox \"" + kBoxTitle + "\"", kBoxText,
-                       QString("exec returned %1").arg(int(QMessageBox::Ok))};
-    QTest::newRow("plain main")
-        << "plain" << QStringList{}
-        << QStringList{"FAIL: qvxmodalwatchdog_test: a modal QMessageBox \"" + kBoxTitle + "\"", kBoxText,
-                       QString("exec returned %1").arg(int(QMessageBox::Ok)), "1 modal dialog(s) stood unanswered"};
+    QTest::addColumn<int>("lChild");
+    for (size_t i = 0; i < voChildren().size(); ++i)
+        QTest::newRow(voChildren()[i].pszName) << int(i);
 }
 
 void QVX_ModalWatchdogTest::unansweredFailsTheTest()
 {
-    QFETCH(QString, sMode);
-    QFETCH(QStringList, lsArgs);
-    QFETCH(QStringList, lsExpected);
-    QProcess oChild;
-    QProcessEnvironment oEnv = QProcessEnvironment::systemEnvironment();
-    oEnv.insert(kChildMode, sMode);
-    oChild.setProcessEnvironment(oEnv);
-    oChild.setProcessChannelMode(QProcess::MergedChannels);
-    QElapsedTimer oClock;
-    oClock.start();
-    oChild.start(QCoreApplication::applicationFilePath(), lsArgs);
+    QFETCH(int, lChild);
+    QProcess *poChild = m_vpoChildren.at(lChild);
     // Bounded far above the grace: a child that hangs in its box is what
-    // this test is about.
-    if (!oChild.waitForFinished(4 * QVX_ModalWatchdog::lGraceMs() + 120000)) {
-        oChild.kill();
-        oChild.waitForFinished();
-        QFAIL(qPrintable("the child did not end: " + QString::fromLocal8Bit(oChild.readAll())));
+    // this test is about. (A child that has ended already gives false.)
+    if (poChild->state() != QProcess::NotRunning &&
+        !poChild->waitForFinished(4 * QVX_ModalWatchdog::lGraceMs() + 120000)) {
+        poChild->kill();
+        poChild->waitForFinished();
+        QFAIL(qPrintable("the child did not end: " + QString::fromLocal8Bit(poChild->readAll())));
     }
-    const QString sOutput = QString::fromLocal8Bit(oChild.readAll());
-    std::printf("the child ended after %lld ms\n", static_cast<long long>(oClock.elapsed()));
-    QVERIFY2(oChild.exitStatus() == QProcess::NormalExit && oChild.exitCode() != 0,
+    const QString sOutput = QString::fromLocal8Bit(poChild->readAll());
+    QVERIFY2(poChild->exitStatus() == QProcess::NormalExit && poChild->exitCode() != 0,
              qPrintable("the child did not fail:\n" + sOutput));
-    for (const QString &sExpected : lsExpected)
+    for (const QString &sExpected : voChildren()[lChild].lsExpected)
         QVERIFY2(sOutput.contains(sExpected), qPrintable("no \"" + sExpected + "\" in:\n" + sOutput));
 }
 
