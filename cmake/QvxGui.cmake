@@ -195,13 +195,14 @@ if(TARGET qvxgui)
     # That tree's objects of these (cmake/QvxTests.cmake).
     add_library(qvxgui_test_support INTERFACE)
     target_link_libraries(qvxgui_test_support INTERFACE ${QVX_TEST_OBJECTS_FROM}/libqvxgui_test_support.a
-                                                        qvxgui Qt5::Test $<TARGET_FILE:qvx_testpaths>)
+                                                        qvxgui Qt5::Test $<TARGET_FILE:qvx_testpaths> ${CMAKE_DL_LIBS})
   elseif(QVX_GUI_TEST_SUPPORT)
     add_library(qvxgui_test_support STATIC ${QVX_GUI_TEST_SUPPORT})
     target_precompile_headers(qvxgui_test_support REUSE_FROM qvxgui_test_pch)
     set_target_properties(qvxgui_test_support PROPERTIES AUTOMOC ON)
     target_compile_options(qvxgui_test_support PRIVATE ${QVX_TEST_COMPILE_OPTIONS} ${QVX_PCH_COMPILE_OPTIONS})
-    target_link_libraries(qvxgui_test_support PUBLIC qvxgui Qt5::Test qvx_testpaths)
+    # The modal watchdog looks QDialog::exec up with dlsym.
+    target_link_libraries(qvxgui_test_support PUBLIC qvxgui Qt5::Test qvx_testpaths ${CMAKE_DL_LIBS})
   endif()
   # Pixel-measuring tests must not depend on which fonts a machine has.
   set(QVX_TEST_FONTS ${CMAKE_SOURCE_DIR}/tests/fonts/fonts.conf)

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "tests/guisupport/qvxmodalwatchdog.h"
+
 // Every message box that comes while it lives is recorded ("title: text")
 // and closed. Boxes titled as in lsYes are the road's own questions:
 // answered Yes and not recorded.
@@ -35,4 +37,6 @@ public:
 
 private:
     QTimer m_oTimer;
+    // Every message box is taken here, not by the modal watchdog.
+    QVX_ModalWatchdog::Claim m_oClaim{[](QWidget *poBox) { return qobject_cast<QMessageBox *>(poBox) != nullptr; }};
 };

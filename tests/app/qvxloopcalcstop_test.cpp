@@ -44,6 +44,7 @@
 #include "settings/qvx_settings.h"
 #include "tests/app/qvxcalcsetup.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/guisupport/qvxmodalwatchdog.h"
 #include "tests/guisupport/qvxprogramrow.h"
 #include "tests/guisupport/qvxsanitizer.h"
 #include "widgets/qvx_action.h"
@@ -119,6 +120,8 @@ private:
     QTimer m_oTimer;
     QElapsedTimer m_oClock;
     QHash<QMessageBox *, qint64> m_oSeen;
+    // Every message box is taken here, not by the modal watchdog.
+    QVX_ModalWatchdog::Claim m_oClaim{[](QWidget *poBox) { return qobject_cast<QMessageBox *>(poBox) != nullptr; }};
 };
 
 enum class Ending { Stop, LoopOffThenStop };

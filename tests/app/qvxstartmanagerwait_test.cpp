@@ -95,8 +95,11 @@ int lUnanswered()
     oRow.sName = "qvxstartmanagerwait_unanswered";
     oRow.lsArgs = QStringList{};
     oRow.fnPrepare = &vWriteDriverFile;
-    // Nothing answers the start manager: the window cannot come up.
-    oRow.llBoundMs = 5000;
+    // Nothing answers the start manager: the window cannot come up. The
+    // bound stays well below the modal watchdog's grace, which would
+    // otherwise close the manager first: this row is about the row's own
+    // bound.
+    oRow.llBoundMs = 2000;
     oRow.fnRun = [](QVX_MainWindow *poWindow) { poWindow->close(); };
     oRow.fnChecked = [] { return false; };
     std::printf("The next row is to fail: its start manager is left unanswered.\n");

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QVariant>
 
+#include "tests/guisupport/qvxmodalwatchdog.h"
+
 #include <functional>
 #include <initializer_list>
 
@@ -33,6 +35,8 @@
 /// "QMessageBox", "QFileDialog", "QVX_DlgSimpleTextEdit") or by object name;
 /// an empty sMatch takes the first modal widget. A QFileDialog is found only
 /// when it is a widget dialog, as it always is under the offscreen platform.
+/// While it polls, the modal watchdog leaves the dialogs it matches alone,
+/// and the one it acted on until that closes or the answerer gives up.
 class QVX_DialogAnswerer : public QObject
 {
     Q_OBJECT
@@ -123,4 +127,8 @@ private:
     QString m_sTitle;
     QString m_sText;
     QMessageBox::Icon m_eIcon = QMessageBox::NoIcon;
+    // Declared last, so that it goes first, before the members its test reads.
+    QVX_ModalWatchdog::Claim m_oClaim{[this](QWidget *poDialog) {
+        return m_oTimer.isActive() && (m_bActed ? poDialog == m_poDialog : bMatches(poDialog));
+    }};
 };

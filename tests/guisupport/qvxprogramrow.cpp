@@ -34,6 +34,7 @@
 #include "project/qvx_project.h"
 #include "settings/qvx_settings.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/guisupport/qvxmodalwatchdog.h"
 #include "tests/support/qvx_testpaths.h"
 #include "tests/guisupport/qvxapptesthome.h"
 
@@ -290,7 +291,10 @@ int lRun(const Row& oRow)
             qAddPreRoutine(&vOnApplication);
         s_bWatching = true;
         g_bRowRunning = true;
+        // A box the modal watchdog closes fails the row.
+        QVX_ModalWatchdog::vSetReport([](const QString& sFailure) { rlsFailures().append(sFailure); });
         const int lResult = lRunQuvex6(oRow.lsArgs);
+        QVX_ModalWatchdog::vSetReport({});
         g_bRowRunning = false;
         if (lResult != 0)
             rlsAll.append(QString("the program ended with %1").arg(lResult));

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main of every GUI test program: runs the one test file's entry the
-// command line (or the link it was started through) names.
+// command line (or the link it was started through) names, with a modal
+// watchdog (tests/guisupport/qvxmodalwatchdog.h) in each application it
+// makes.
 #include "tests/guisupport/qvxtestprogram.h"
+#include "tests/guisupport/qvxmodalwatchdog.h"
 
 // This unit defines the program's real main.
 #undef main
@@ -99,12 +102,20 @@ int main(int argc, char *argv[])
     setenv("QVX_TEST_PROGRAM", sName.c_str(), 1);
     // What a program of the test's own would have been called.
     QCoreApplication::setApplicationName(QString::fromStdString(sName));
+    qAddPreRoutine(&QVX_ModalWatchdog::vWatchNewApplication);
     for (void (*pfn)() : roEntry.vpfnStartUp)
         qAddPreRoutine(pfn);
     std::vector<char *> vpszArgs{argv[0]};
     vpszArgs.insert(vpszArgs.end(), argv + lFirst, argv + argc);
     vpszArgs.push_back(nullptr);
-    if (roEntry.pfnArgs)
-        return roEntry.pfnArgs(static_cast<int>(vpszArgs.size()) - 1, vpszArgs.data());
-    return roEntry.pfnNone();
+    int lResult = roEntry.pfnArgs ? roEntry.pfnArgs(static_cast<int>(vpszArgs.size()) - 1, vpszArgs.data())
+                                  : roEntry.pfnNone();
+    // A dialog the watchdog had to close fails the program, also where the
+    // test's own checks went on to pass after it.
+    if (QVX_ModalWatchdog::lCaught() > 0 && lResult == 0) {
+        std::fprintf(stderr, "FAIL: %d modal dialog(s) stood unanswered and were closed (named above)\n",
+                     QVX_ModalWatchdog::lCaught());
+        lResult = 1;
+    }
+    return lResult;
 }
