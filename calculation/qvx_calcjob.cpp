@@ -237,6 +237,7 @@ bool QVX_CalcJob::bLoadSettings(const QMap<QString, QVariant>& rmapSettings)
         m_lDisplayType = rmapSettings.value(QStringLiteral("DisplayType")).toInt();
     if (rmapSettings.contains(QStringLiteral("DisplayID")))
         m_lDisplayId = rmapSettings.value(QStringLiteral("DisplayID")).toInt();
+    m_bAddToDisplays = false;
     QVX_JobControl* poControl = QVX_JobControl::poGetInstance();
     for (auto it = rmapSettings.cbegin(); it != rmapSettings.cend(); ++it)
     {

@@ -327,6 +327,11 @@ public:
     void vSetResultOrder(int64_t llOrder) { m_llResultOrder = llOrder; }
     bool bGetRecalculate() const { return m_bRecalculate; }
     void vSetRecalculate(bool bSet) { m_bRecalculate = bSet; }
+    // A result-channel job hands its results to the displays after its
+    // first calculation (and then clears it). Set at construction; loading
+    // settings clears it: a calculation restored from a setup or project
+    // finds its results on the displays that were stored with it.
+    bool bGetAddToDisplays() const { return m_bAddToDisplays; }
     const std::vector<QVX_Channel*>& vpoGetSources() const { return m_vpoSources; }
 
     // Announces the result channels again (new data from the job); sets the
@@ -417,6 +422,9 @@ private Q_SLOTS:
     void slNewSourceChDataAvailable(QVX_DeviceChannel* poDeviceChannel);
 
 protected:
+    void vSetAddToDisplays(bool bSet) { m_bAddToDisplays = bSet; }
+    // The flag a settings dialog edits in place.
+    bool* pbAddToDisplays() { return &m_bAddToDisplays; }
     // Set by the multi-source and the source-less job types.
     void vSetMultiSource(bool bSet) { m_bMultiSource = bSet; }
     void vSetSourceRequired(bool bSet) { m_bSourceRequired = bSet; }
@@ -460,6 +468,7 @@ private:
     bool m_bMultiSource = false;
     bool m_bSourceRequired = true;
     bool m_bNeedsValidData = false;
+    bool m_bAddToDisplays = true;
     std::atomic<bool> m_bRecalculate{true};
     int32_t m_lWholeSignalJob = 0;
     int32_t m_lCalcGroupId = -1;

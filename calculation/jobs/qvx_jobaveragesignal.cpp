@@ -553,7 +553,6 @@ void QVX_JobAverageSignal::vSaveSettings(QMap<QString, QVariant>& rmapSettings) 
 
 bool QVX_JobAverageSignal::bLoadSettings(const QMap<QString, QVariant>& rmapSettings)
 {
-    vSetAddToDisplays(false);
     m_bApplyStored = true;
     // Out-of-range stored values are held to the dialog's ranges.
     vSetAverageCount(rmapSettings.value(QStringLiteral("AverageCount"), m_dwCount).toUInt());

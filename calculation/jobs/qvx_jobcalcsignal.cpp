@@ -458,7 +458,7 @@ void QVX_JobCalcSignal::vFinishResult(QVX_FileAIChannel* poChannel)
 
 void QVX_JobCalcSignal::vAnnounce(const std::vector<QVX_Channel*>& vpoChannels)
 {
-    if (!m_bAddToDisplays)
+    if (!bGetAddToDisplays())
         return;
     // The receiver owns the list; with nobody to take it there is nothing
     // to announce.
@@ -467,7 +467,7 @@ void QVX_JobCalcSignal::vAnnounce(const std::vector<QVX_Channel*>& vpoChannels)
         auto* pvpoList = new std::vector<QVX_Channel*>(vpoChannels);
         vEmitQueued(pvpoList, [&] { Q_EMIT sigAddChToDisplays(lGetCalcGroupId(), pvpoList); });
     }
-    m_bAddToDisplays = false;
+    vSetAddToDisplays(false);
 }
 
 void QVX_JobCalcSignal::vRepairPairing()
@@ -611,7 +611,7 @@ void QVX_JobCalcSignal::vCopySignalSettings(const QVX_JobCalcSignal* poOther, in
     slSetLoop(poOther->bIsLoopMode());
     slSetCalcArea(poOther->lGetCalcArea());
     slSetDisplay(poOther->lGetDisplayId(), poOther->lGetDisplayType());
-    m_bAddToDisplays = poOther->m_bAddToDisplays;
+    vSetAddToDisplays(poOther->bGetAddToDisplays());
     vSetUseTmpFile(poOther->bUseTmpFile());
     vSetAutoStore(poOther->bAutoStore());
     vSetDestChBaseName(poOther->sGetDestChBaseName());
