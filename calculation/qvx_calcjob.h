@@ -437,6 +437,10 @@ protected:
     // In this execution, a source's data were not valid when its area was
     // taken (set by dwExecute before the type's calculation). Job thread.
     bool bSourceDataPending() const { return m_bSourceDataPending; }
+    // Inside an execution, from the type's calculation on: at least one
+    // source holds valid data over a valid area, so there is something to
+    // compute. False outside an execution (a settings load, say). Any thread.
+    bool bSourceDataInRun() const { return m_bSourceDataInRun.load(std::memory_order_acquire); }
     std::vector<QVX_Channel*> m_vpoSources;  // not owned
     // Empties the result-channel list. Any thread.
     void vClearResultChannels();
@@ -481,6 +485,7 @@ private:
     QVX_Settings* m_poSettings = nullptr;
     bool m_bConnectSources = true;
     bool m_bSourceDataPending = false;
+    std::atomic<bool> m_bSourceDataInRun{false};
     int64_t m_llStartSample = 0;
     int64_t m_llEndSample = -1;
     double m_dStartTime = 0.0;

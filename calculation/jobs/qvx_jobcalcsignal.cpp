@@ -229,6 +229,12 @@ uint32_t QVX_JobCalcSignal::dwCreateDestFile(const QString& sPrefix, const QStri
         if (ST_QVXE_OPENPARAM* poParam = poFile->poGetFormatSettings())
             poParam->adwFormat[0] = static_cast<uint32_t>(lFormatValue);
     };
+    // A file on disk is made only by a run that has something to compute:
+    // one made while the settings load, or by a run whose sources hold no
+    // data yet (a project opened without its recording, a setup just
+    // loaded), would stay empty. The storage is chosen all the same; a
+    // write into it later makes the file.
+    const bool bMakeFile = !bIsSourceRequired() || m_vpoSources.empty() || bSourceDataInRun();
     if (m_bUseTmpFile)
     {
         poStorage = poSettings->poGetFileStorage(sPrefix, QVX_File::kFormatMemory);
@@ -252,7 +258,7 @@ uint32_t QVX_JobCalcSignal::dwCreateDestFile(const QString& sPrefix, const QStri
             poStorage = poSettings->poGetFileStorage(sCalcDir() + sPrefix + kExtension, QVX_File::kFormatNative);
             vCloseResultStorage(poStorage);
             vSetValue(poStorage);
-            dwResult = createFile(poStorage);
+            dwResult = bMakeFile ? createFile(poStorage) : 0;
         }
         if (ppoStorage)
             *ppoStorage = poStorage;
@@ -281,6 +287,13 @@ uint32_t QVX_JobCalcSignal::dwCreateDestFile(const QString& sPrefix, const QStri
     for (int32_t n = 1; bShownElsewhere(poStorage) && n < 10000; ++n)
         poStorage = poSettings->poGetFileStorage(sNumberedPath(sPath, n), QVX_File::kFormatNative);
     vCloseResultStorage(poStorage);
+    if (!bMakeFile)
+    {
+        vSetValue(poStorage);
+        if (ppoStorage)
+            *ppoStorage = poStorage;
+        return 0;
+    }
     const QString sDir = QFileInfo(poStorage->sGetPath()).path();
     if (!QDir(sDir).exists())
     {
