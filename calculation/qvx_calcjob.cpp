@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <sched.h>
@@ -237,6 +238,7 @@ bool QVX_CalcJob::bLoadSettings(const QMap<QString, QVariant>& rmapSettings)
         m_lDisplayType = rmapSettings.value(QStringLiteral("DisplayType")).toInt();
     if (rmapSettings.contains(QStringLiteral("DisplayID")))
         m_lDisplayId = rmapSettings.value(QStringLiteral("DisplayID")).toInt();
+    m_bAddToDisplays = false;
     QVX_JobControl* poControl = QVX_JobControl::poGetInstance();
     for (auto it = rmapSettings.cbegin(); it != rmapSettings.cend(); ++it)
     {
@@ -825,6 +827,7 @@ uint32_t QVX_CalcJob::dwExecute()
 
     bool bAnyFile = false;
     m_bSourceDataPending = false;
+    const auto oRunEnds = qScopeGuard([this] { m_bSourceDataInRun.store(false, std::memory_order_release); });
     for (QVX_Channel* poSource : m_vpoSources)
     {
         QVX_DeviceChannel* poDevice = poSource->poToDeviceChannel();
@@ -863,6 +866,8 @@ uint32_t QVX_CalcJob::dwExecute()
             m_bSourceDataPending = true;
         const bool bValid = bEstablishRange(poAnalog, poDigital) && bDataValid;
         poFile->vSetJobRange(lGetJobId(), m_llStartSample, m_llEndSample, m_dStartTime, m_dEndTime, bValid);
+        if (bValid)
+            m_bSourceDataInRun.store(true, std::memory_order_release);
         if (bWholeSignal || !m_bSourceRequired)
             continue;
         // The run fills its own record; a new one is handed to the channel

@@ -327,6 +327,11 @@ public:
     void vSetResultOrder(int64_t llOrder) { m_llResultOrder = llOrder; }
     bool bGetRecalculate() const { return m_bRecalculate; }
     void vSetRecalculate(bool bSet) { m_bRecalculate = bSet; }
+    // A result-channel job hands its results to the displays after its
+    // first calculation (and then clears it). Set at construction; loading
+    // settings clears it: a calculation restored from a setup or project
+    // finds its results on the displays that were stored with it.
+    bool bGetAddToDisplays() const { return m_bAddToDisplays; }
     const std::vector<QVX_Channel*>& vpoGetSources() const { return m_vpoSources; }
 
     // Announces the result channels again (new data from the job); sets the
@@ -417,6 +422,9 @@ private Q_SLOTS:
     void slNewSourceChDataAvailable(QVX_DeviceChannel* poDeviceChannel);
 
 protected:
+    void vSetAddToDisplays(bool bSet) { m_bAddToDisplays = bSet; }
+    // The flag a settings dialog edits in place.
+    bool* pbAddToDisplays() { return &m_bAddToDisplays; }
     // Set by the multi-source and the source-less job types.
     void vSetMultiSource(bool bSet) { m_bMultiSource = bSet; }
     void vSetSourceRequired(bool bSet) { m_bSourceRequired = bSet; }
@@ -429,6 +437,10 @@ protected:
     // In this execution, a source's data were not valid when its area was
     // taken (set by dwExecute before the type's calculation). Job thread.
     bool bSourceDataPending() const { return m_bSourceDataPending; }
+    // Inside an execution, from the type's calculation on: at least one
+    // source holds valid data over a valid area, so there is something to
+    // compute. False outside an execution (a settings load, say). Any thread.
+    bool bSourceDataInRun() const { return m_bSourceDataInRun.load(std::memory_order_acquire); }
     std::vector<QVX_Channel*> m_vpoSources;  // not owned
     // Empties the result-channel list. Any thread.
     void vClearResultChannels();
@@ -460,6 +472,7 @@ private:
     bool m_bMultiSource = false;
     bool m_bSourceRequired = true;
     bool m_bNeedsValidData = false;
+    bool m_bAddToDisplays = true;
     std::atomic<bool> m_bRecalculate{true};
     int32_t m_lWholeSignalJob = 0;
     int32_t m_lCalcGroupId = -1;
@@ -472,6 +485,7 @@ private:
     QVX_Settings* m_poSettings = nullptr;
     bool m_bConnectSources = true;
     bool m_bSourceDataPending = false;
+    std::atomic<bool> m_bSourceDataInRun{false};
     int64_t m_llStartSample = 0;
     int64_t m_llEndSample = -1;
     double m_dStartTime = 0.0;

@@ -553,7 +553,6 @@ void QVX_JobAverageSignal::vSaveSettings(QMap<QString, QVariant>& rmapSettings) 
 
 bool QVX_JobAverageSignal::bLoadSettings(const QMap<QString, QVariant>& rmapSettings)
 {
-    vSetAddToDisplays(false);
     m_bApplyStored = true;
     // Out-of-range stored values are held to the dialog's ranges.
     vSetAverageCount(rmapSettings.value(QStringLiteral("AverageCount"), m_dwCount).toUInt());
@@ -601,10 +600,13 @@ void QVX_JobAverageSignal::vReleaseStoredResults(const QMap<QString, QVariant>& 
     // one recording a project keeps: the result reopened from the project's
     // calculation files is taken back as the average it was, with its
     // count, and shown until the next acquisition starts a new average.
+    // So also when a setup is loaded into the open project by hand: the
+    // project reopens its results then too, and a job that left the stored
+    // average standing would make a second one beside it.
     m_mapHeld.clear();
     QVX_Settings* poSettings = poGetSettings();
     const QVX_ProjectAccess* poProject = poSettings ? poSettings->poGetProject() : nullptr;
-    if (!poProject || !poProject->bIsOpen() || !poProject->bIsLoadingOwnSetup())
+    if (!poProject || !poProject->bIsOpen())
         return;
     for (int i = 0; rmapSettings.contains(QStringLiteral("DestChID%1").arg(i)); ++i)
     {
@@ -613,6 +615,11 @@ void QVX_JobAverageSignal::vReleaseStoredResults(const QMap<QString, QVariant>& 
         QVX_FileAIChannel* poStored = poChannel ? poChannel->poGetFileAIChannel() : nullptr;
         if (!poStored || poStored->poGetAvFileAIChannel() || !poStored->bIsResult() ||
             poStored->poGetProducingJob() || !poStored->bIsDataValid() || !poStored->poGetFile())
+            continue;
+        // The stored average under its own name only: a setup of another
+        // project may name a result of this one by the same id.
+        const QString sNameKey = QStringLiteral("NameCh%1").arg(i);
+        if (rmapSettings.contains(sNameKey) && rmapSettings.value(sNameKey).toString() != poStored->sGetName())
             continue;
         // Files saved without the count hold complete averages (only those
         // are written unless an update period is set).

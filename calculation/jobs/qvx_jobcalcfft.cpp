@@ -884,7 +884,7 @@ bool QVX_JobCalcFFT::bExecSettingsDialog(CalcGroupEntry* poGroup)
     if (sGetDestFilePath().isEmpty())
         vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + m_sResultFileName);
     if (!m_bNewJob)
-        m_bAddToDisplays = false;
+        vSetAddToDisplays(false);
     const int32_t lFirstSource = m_vpoSources.empty() ? -1 : m_vpoSources.front()->lGetChID();
     vCopyEditFields(false);
     if (!bRunDialogUnlocked([&] { return rfnRun(this, poGroup); }))
@@ -917,7 +917,7 @@ void QVX_JobCalcFFT::vSetupResultChannels(QVX_CalcJob* poTemplate, int32_t lInde
     slSetLoop(poOther->bIsLoopMode());
     slSetCalcArea(poOther->lGetCalcArea());
     slSetDisplay(poOther->lGetDisplayId(), poOther->lGetDisplayType());
-    m_bAddToDisplays = poOther->m_bAddToDisplays;
+    vSetAddToDisplays(poOther->bGetAddToDisplays());
     vSetUseTmpFile(poOther->bUseTmpFile());
     vSetAutoStore(poOther->bAutoStore());
     m_lWindowType = poOther->m_lWindowType;

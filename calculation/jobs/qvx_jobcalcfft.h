@@ -105,7 +105,7 @@ public:
     QString* psDestChBaseName() { return &m_sBaseNameEdit; }
     bool* pbUseTmpFile() { return &m_bUseTmpEdit; }
     bool* pbAutoStore() { return &m_bAutoStoreEdit; }
-    bool* pbAddToDisplays() { return &m_bAddToDisplays; }
+    using QVX_JobCalcSignal::pbAddToDisplays;
     bool bIsNewJob() const { return m_bNewJob; }
 
     int32_t lGetWindowType() const { return m_lWindowType; }
@@ -163,7 +163,6 @@ private:
     int32_t m_lSiblingCount = 1;
     bool m_bNewJob = true;
     bool m_bBaseNameWasEmpty = true;
-    bool m_bAddToDisplays = true;
     // The result channels of the last run, by selected kind in the order
     // amplitude, phase, density; not owned.
     std::vector<QVX_FileAIChannel*> m_vpoCurrent;

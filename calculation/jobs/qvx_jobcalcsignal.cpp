@@ -229,6 +229,12 @@ uint32_t QVX_JobCalcSignal::dwCreateDestFile(const QString& sPrefix, const QStri
         if (ST_QVXE_OPENPARAM* poParam = poFile->poGetFormatSettings())
             poParam->adwFormat[0] = static_cast<uint32_t>(lFormatValue);
     };
+    // A file on disk is made only by a run that has something to compute:
+    // one made while the settings load, or by a run whose sources hold no
+    // data yet (a project opened without its recording, a setup just
+    // loaded), would stay empty. The storage is chosen all the same; a
+    // write into it later makes the file.
+    const bool bMakeFile = !bIsSourceRequired() || m_vpoSources.empty() || bSourceDataInRun();
     if (m_bUseTmpFile)
     {
         poStorage = poSettings->poGetFileStorage(sPrefix, QVX_File::kFormatMemory);
@@ -252,7 +258,7 @@ uint32_t QVX_JobCalcSignal::dwCreateDestFile(const QString& sPrefix, const QStri
             poStorage = poSettings->poGetFileStorage(sCalcDir() + sPrefix + kExtension, QVX_File::kFormatNative);
             vCloseResultStorage(poStorage);
             vSetValue(poStorage);
-            dwResult = createFile(poStorage);
+            dwResult = bMakeFile ? createFile(poStorage) : 0;
         }
         if (ppoStorage)
             *ppoStorage = poStorage;
@@ -281,6 +287,13 @@ uint32_t QVX_JobCalcSignal::dwCreateDestFile(const QString& sPrefix, const QStri
     for (int32_t n = 1; bShownElsewhere(poStorage) && n < 10000; ++n)
         poStorage = poSettings->poGetFileStorage(sNumberedPath(sPath, n), QVX_File::kFormatNative);
     vCloseResultStorage(poStorage);
+    if (!bMakeFile)
+    {
+        vSetValue(poStorage);
+        if (ppoStorage)
+            *ppoStorage = poStorage;
+        return 0;
+    }
     const QString sDir = QFileInfo(poStorage->sGetPath()).path();
     if (!QDir(sDir).exists())
     {
@@ -458,7 +471,7 @@ void QVX_JobCalcSignal::vFinishResult(QVX_FileAIChannel* poChannel)
 
 void QVX_JobCalcSignal::vAnnounce(const std::vector<QVX_Channel*>& vpoChannels)
 {
-    if (!m_bAddToDisplays)
+    if (!bGetAddToDisplays())
         return;
     // The receiver owns the list; with nobody to take it there is nothing
     // to announce.
@@ -467,7 +480,7 @@ void QVX_JobCalcSignal::vAnnounce(const std::vector<QVX_Channel*>& vpoChannels)
         auto* pvpoList = new std::vector<QVX_Channel*>(vpoChannels);
         vEmitQueued(pvpoList, [&] { Q_EMIT sigAddChToDisplays(lGetCalcGroupId(), pvpoList); });
     }
-    m_bAddToDisplays = false;
+    vSetAddToDisplays(false);
 }
 
 void QVX_JobCalcSignal::vRepairPairing()
@@ -611,7 +624,7 @@ void QVX_JobCalcSignal::vCopySignalSettings(const QVX_JobCalcSignal* poOther, in
     slSetLoop(poOther->bIsLoopMode());
     slSetCalcArea(poOther->lGetCalcArea());
     slSetDisplay(poOther->lGetDisplayId(), poOther->lGetDisplayType());
-    m_bAddToDisplays = poOther->m_bAddToDisplays;
+    vSetAddToDisplays(poOther->bGetAddToDisplays());
     vSetUseTmpFile(poOther->bUseTmpFile());
     vSetAutoStore(poOther->bAutoStore());
     vSetDestChBaseName(poOther->sGetDestChBaseName());

@@ -183,9 +183,6 @@ protected:
     // area, display, add-to-displays, storage choices, base name and
     // destination (numbered by index when several jobs are made together).
     void vCopySignalSettings(const QVX_JobCalcSignal* poTemplate, int32_t lIndex, int32_t lCount);
-    bool bGetAddToDisplays() const { return m_bAddToDisplays; }
-    void vSetAddToDisplays(bool bSet) { m_bAddToDisplays = bSet; }
-    bool* pbAddToDisplays() { return &m_bAddToDisplays; }
     int32_t lGetSiblingCount() const { return m_lSiblingCount; }
     bool bIsNewJob() const { return m_bNewJob; }
     void vSetNewJob(bool bSet) { m_bNewJob = bSet; }
@@ -354,7 +351,6 @@ private:
     QString m_sResultFileName;
     QString m_sTempName;
     int32_t m_lCurrentResultId = 0;
-    bool m_bAddToDisplays = true;
     bool m_bNewJob = true;
     int32_t m_lSiblingCount = 1;
     QString m_sDestPathEdit;

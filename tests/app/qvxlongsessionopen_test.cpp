@@ -41,9 +41,11 @@ constexpr int kFFTType = 27;
 constexpr int kHistogramType = 28;
 constexpr int kFIRType = 29;
 constexpr int kToDigitalType = 34;
-// The answerers of a box that may or may not come live only around the one
-// command that would open it, so they may wait long: a box that comes
-// after a short bound on a loaded machine would stay open for good.
+// Every answerer here lives only around the one command that would open
+// its dialog, so it may wait long: a dialog that comes after a short bound
+// on a loaded machine would stay open for good and hold the command (the
+// import's "Basic file setup" came 4 s after the command on one starved
+// core, past a 2 s bound, and the row ran into the test's 300 s limit).
 constexpr int kMayComeMs = 60000;
 
 QString g_sHome;
@@ -88,7 +90,8 @@ private Q_SLOTS:
 
 private:
     // The import command with sPath chosen in its file dialog; the import
-    // setup dialog, when one comes, is taken as it stands.
+    // setup dialog ("Basic file setup", which both imports here show) is
+    // taken as it stands.
     void vImport(QAction* poCommand, const QString& sPath);
     // One calculation of lType on poSource, its dialog started as it stands.
     void vCalculate(int lType, const char* pszDialog, QVX_Channel* poSource);
@@ -114,9 +117,9 @@ void QVX_LongSessionOpenTest::initTestCase()
 
 void QVX_LongSessionOpenTest::vImport(QAction* poCommand, const QString& sPath)
 {
-    A oChoose("QFileDialog", A::actSelectFile(sPath));
+    A oChoose("QFileDialog", A::actSelectFile(sPath), kMayComeMs);
     A oSetup("QVX_DlgEngineCallback", [](QWidget* poDialog) { return A::bClick(poDialog, QDialogButtonBox::Ok); },
-             2000);
+             kMayComeMs);
     poCommand->trigger();
     QVERIFY2(oChoose.bAnswered(), qPrintable(oChoose.sGetFailure()));
     QTRY_VERIFY_WITH_TIMEOUT(!voImported(sPath).isEmpty(), 30000);
@@ -125,7 +128,7 @@ void QVX_LongSessionOpenTest::vImport(QAction* poCommand, const QString& sPath)
 void QVX_LongSessionOpenTest::vCalculate(int lType, const char* pszDialog, QVX_Channel* poSource)
 {
     const int lJobs = QVX_JobControl::poGetInstance()->voGetJobs().size();
-    A oAnswer(pszDialog, A::actClickText("Start"));
+    A oAnswer(pszDialog, A::actClickText("Start"), kMayComeMs);
     m_poCalc->slDoCalculation(lType, {poSource});
     QVERIFY2(oAnswer.bAnswered(), qPrintable(QString(pszDialog) + ": " + oAnswer.sGetFailure()));
     QTRY_VERIFY_WITH_TIMEOUT(QVX_JobControl::poGetInstance()->voGetJobs().size() > lJobs, 10000);
@@ -206,7 +209,7 @@ void QVX_LongSessionOpenTest::openProjectWithoutItsData()
     vCalculate(kToDigitalType, "QVX_DlgCalcConvertAnalogToDigital", voWave.first());
     vSingleshot();
     {
-        A oChoose("QFileDialog", A::actSelectFile(sCut));
+        A oChoose("QFileDialog", A::actSelectFile(sCut), kMayComeMs);
         A oBox("QMessageBox", &bNoOrOk, kMayComeMs);
         poWindow->poActImportQuvex6Data->trigger();
         QVERIFY2(oChoose.bAnswered(), qPrintable(oChoose.sGetFailure()));
@@ -232,8 +235,8 @@ void QVX_LongSessionOpenTest::openProjectWithoutItsData()
     {
         A oSave("QMessageBox", A::actClick(QMessageBox::No), kMayComeMs);
         // The open names the data file that is gone and opens the rest.
-        A oMissing("QMessageBox", &bNoOrOk, 20000);
-        A oChoose("QFileDialog", A::actSelectFile(sKept));
+        A oMissing("QMessageBox", &bNoOrOk, kMayComeMs);
+        A oChoose("QFileDialog", A::actSelectFile(sKept), kMayComeMs);
         poWindow->poActFileProjectOpen->trigger();
         QVERIFY2(oChoose.bAnswered(), qPrintable(oChoose.sGetFailure()));
         QVERIFY2(oSave.sGetText().contains("kept.qvxdat") || oMissing.sGetText().contains("kept.qvxdat"),

@@ -31,6 +31,7 @@
 #include "calculation/jobs/qvx_pluginmanager.h"
 #include "settings/qvx_settings.h"
 #include "tests/support/qvx_testpaths.h"
+#include "tests/calculation/qvxjobfixture.h"
 
 namespace {
 constexpr int32_t kTypeA = 5;
@@ -140,6 +141,8 @@ private Q_SLOTS:
     void removingSourcesDownToNone();
     void settingsLinkPreJobs_data();
     void settingsLinkPreJobs();
+    void settingsLoadEndsTheDisplayRequest_data();
+    void settingsLoadEndsTheDisplayRequest();
     void producersBecomePreJobsAndDerivedChannelsAreCollected();
     void preJobGoesWithItsLastSource();
     void jobSetupKeepsResultViewsAndPlugIn();
@@ -369,6 +372,42 @@ void QVX_CalcJobTest::settingsLinkPreJobs()
     }
     poSecondA->vRemoveDependentJob(&oUser);
     poControl->vDeleteAllJobs();
+}
+
+// A job made anew hands its results to the displays after its first run; a
+// job that takes its settings from a setup or project does not (its results
+// are on the displays stored with it): one row per job type, every family
+// of calculation among them.
+void QVX_CalcJobTest::settingsLoadEndsTheDisplayRequest_data()
+{
+    QTest::addColumn<int>("lType");
+    for (int lType = 0; lType < QVX_JOB_TYPE_COUNT; ++lType)
+        QTest::newRow(qPrintable(QStringLiteral("type %1").arg(lType))) << lType;
+}
+
+void QVX_CalcJobTest::settingsLoadEndsTheDisplayRequest()
+{
+    QFETCH(int, lType);
+    QVX_JobFixture oStage;
+    QVERIFY(oStage.bStart(QStringLiteral("displayrequest_%1").arg(lType)));
+    QVERIFY(oStage.bMakeFile(1, 1000, [](uint32_t, uint32_t i) { return int16_t(i % 100); }));
+    std::unique_ptr<QVX_CalcJob> poJob(QVX_JobControl::poGetInstance()->poCreateJob(lType));
+    QVERIFY(poJob);
+    poJob->vSetSettings(oStage.poGetSettings());
+    poJob->vSetSourceChannels({oStage.poGetChannel(0)});
+    QVERIFY(poJob->bGetAddToDisplays());
+    QMap<QString, QVariant> mapSettings;
+    poJob->vSaveSettings(mapSettings);
+    std::unique_ptr<QVX_CalcJob> poLoaded(QVX_JobControl::poGetInstance()->poCreateJob(lType));
+    QVERIFY(poLoaded);
+    poLoaded->vSetSettings(oStage.poGetSettings());
+    poLoaded->vSetSourceChannels({oStage.poGetChannel(0)});
+    QVERIFY(poLoaded->bGetAddToDisplays());
+    poLoaded->bLoadSettings(mapSettings);
+    QVERIFY2(!poLoaded->bGetAddToDisplays(), poLoaded->metaObject()->className());
+    poJob.reset();
+    poLoaded.reset();
+    oStage.vStop();
 }
 
 void QVX_CalcJobTest::producersBecomePreJobsAndDerivedChannelsAreCollected()

@@ -2,7 +2,8 @@
 // The FFT / PSD settings dialog: the ids its lists carry, the enabling
 // rules between result kinds and their options, zero padding, the linear
 // amplitude unit named after the sources, and what Start writes into a real
-// job (Cancel leaves it).
+// job, the choice to add its results to the displays among it (Cancel
+// leaves it).
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -262,8 +263,10 @@ void QVX_DlgCalcFFTTest::startWritesTheJob()
                                     QVX_DialogAnswerer::actSetField("poComboBoxPhaseUnit", "Rad"),
                                     QVX_DialogAnswerer::actSetField("poCheckBoxResultPSD", true),
                                     QVX_DialogAnswerer::actSetField("poComboBoxPSDUnit", "dBm/Hz"),
+                                    QVX_DialogAnswerer::actSetField("poCheckBoxAddToDisplays", false),
                                     actTypeName("Spectrum"), actPadding(true),
                                     QVX_DialogAnswerer::actClickText("Start")}));
+    QVERIFY(oJob.bGetAddToDisplays());
     const bool bStarted = oJob.bExecSettingsDialog(&oGroup);
     QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
     QVERIFY(bStarted);
@@ -275,6 +278,8 @@ void QVX_DlgCalcFFTTest::startWritesTheJob()
     QCOMPARE(oJob.lGetDensityUnit(), int32_t(kFFTUnitDBmPerHz));
     QCOMPARE(oJob.llGetZeroPadded(), int64_t(16384));
     QCOMPARE(oJob.sGetDestChBaseName(), QString("Spectrum"));
+    // Unticked: its results go to no display.
+    QVERIFY(!oJob.bGetAddToDisplays());
     // The job's own result file in the calculation folder.
     QCOMPARE(oJob.sGetDestFilePath(), "QVX_PRJ_CALC_DIR/" + oJob.sGetResultFileName());
 }
@@ -292,12 +297,14 @@ void QVX_DlgCalcFFTTest::cancelLeavesTheJob()
     QVX_DialogAnswerer oAnswer(
         "QVX_DlgCalcFFT", QVX_DialogAnswerer::actAll({QVX_DialogAnswerer::actSetField("poComboBoxWindow", "Flat-Top"),
                                                       QVX_DialogAnswerer::actSetField("poCheckBoxResultPhase", true),
+                                                      QVX_DialogAnswerer::actSetField("poCheckBoxAddToDisplays", false),
                                                       QVX_DialogAnswerer::actReject()}));
     QVERIFY(!oJob.bExecSettingsDialog(&oGroup));
     QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
     QCOMPARE(oJob.lGetWindowType(), 3);
     QCOMPARE(oJob.dwGetResultKinds(), 1u);
     QCOMPARE(oJob.lGetAmplitudeUnit(), 9);
+    QVERIFY(oJob.bGetAddToDisplays());
 }
 
 QTEST_MAIN(QVX_DlgCalcFFTTest)
