@@ -69,6 +69,10 @@ QPixmap oLoadUnsharedPicture(const QString &sPath)
 // The program code by which the card start-up asks to end silently.
 constexpr uint32_t kdwQuitApplication = 0x11000002;
 
+// How often the start actions look again whether a start button held
+// pressed was released.
+constexpr int kiStartActionsHoldMs = 50;
+
 } // namespace
 
 QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageFiles, int32_t lLanguageId,
@@ -323,6 +327,11 @@ QVX_MainWindow::QVX_MainWindow(QStringList &lsStartList, QStringList lsLanguageF
 
     // 24. Job control.
     poJobControl = QVX_JobControl::poGetInstance();
+    poStartActionsHoldTimer = new QTimer(this);
+    poStartActionsHoldTimer->setSingleShot(true);
+    poStartActionsHoldTimer->setInterval(kiStartActionsHoldMs);
+    connect(poStartActionsHoldTimer, &QTimer::timeout, this,
+            [this] { vApplyHwStartActions(poJobControl->bAllJobsReady()); });
     connect(poJobControl, &QVX_JobControl::sigAllJobsReady, this, &QVX_MainWindow::slEnableHwStartActions);
 
     // 25.-26.

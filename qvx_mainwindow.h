@@ -646,6 +646,9 @@ private:
     QVX_MdiArea *poMdiArea = nullptr;
     QSignalMapper *poWindowMapper = nullptr;
     QTimer *poStartupTimer = nullptr;
+    // Takes the calculations' readiness anew once a start button held
+    // pressed is released.
+    QTimer *poStartActionsHoldTimer = nullptr;
     QVX_JobControl *poJobControl = nullptr;                // singleton
 
     QString sProjectToOpen;
@@ -1209,6 +1212,9 @@ protected:
 private:
     // Sets the check mark of a run action without calling its toggled slot.
     void vSetRunCheckedSilently(QAction *poAction, void (QVX_MainWindow::*pfnSlot)(bool), bool bChecked);
+    // The start actions after the calculations' readiness; a Singleshot or
+    // preview button held pressed keeps its state until the release.
+    void vApplyHwStartActions(bool bEnable);
     void vApplyGUIState(int32_t lState);
     // True when no file information is asked or the query was accepted.
     bool bFileInfoQueryPassed();

@@ -166,6 +166,10 @@ void QVX_MainWindow::vConnectDockPanels()
     if (poBarChartDisplay)
         connect(poControl, &QVX_Control::sigSetBarChartMode, poBarChartDisplay, &QVX_BarChartDisplay::slStart);
 
+    if (poCalculationControl)
+        connect(poCalculationControl, &QVX_CalculationControl::sigStatusMessage, this,
+                &QVX_MainWindow::slShowStatusBarMessage);
+
     vConnectInfoPanel();
     vConnectInputList();
     vConnectOutputList();

@@ -5,12 +5,14 @@
 // state the acquisition control reports.
 #include "qvx_mainwindow.h"
 
+#include <QAbstractButton>
 #include <QIcon>
 #include <QMenu>
 #include <QPixmap>
 #include <QDebug>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <memory>
 
 #include "calculation/qvx_calculationcontrol.h"
@@ -300,6 +302,25 @@ void QVX_MainWindow::slEnableHwActions(bool bSingle, bool bLoop, bool bStop)
 
 void QVX_MainWindow::slEnableHwStartActions(bool bEnable)
 {
+    if (poStartActionsHoldTimer)
+        poStartActionsHoldTimer->stop();
+    vApplyHwStartActions(bEnable);
+}
+
+namespace {
+// A button of the action (its tool-bar button) is held down by the mouse.
+bool bPressed(const QAction *poAction)
+{
+    const QList<QWidget *> loWidgets = poAction->associatedWidgets();
+    return std::any_of(loWidgets.begin(), loWidgets.end(), [](QWidget *poWidget) {
+        const auto *poButton = qobject_cast<const QAbstractButton *>(poWidget);
+        return poButton && poButton->isDown();
+    });
+}
+} // namespace
+
+void QVX_MainWindow::vApplyHwStartActions(bool bEnable)
+{
     if (bSequenceRunning || poSettings->m_bFifoMode || poSettings->lGetGUIState() == 0)
         return;
     const QVX_SettingMode *poMode = poSettings->poGetSettingMode();
@@ -316,6 +337,16 @@ void QVX_MainWindow::slEnableHwStartActions(bool bEnable)
     // half-way and leave both run actions checked.
     const bool bSingleRun = poSettings->lGetGUIState() == 3;
     poActLoop->setEnabled(bEnable && !bSingleRun && poSettings->bLoopModeAllowed());
+    // Singleshot and the channel preview held pressed keep their state until
+    // the release: the press that activates the window starts a pass of its
+    // display and of the preview, and a button disabled under the mouse
+    // would drop that click. Their starts wait for the passes
+    // (QVX_Control::slStartSingle, slStartBarChartMode); after the release
+    // the state is taken anew.
+    if (!bEnable && poStartActionsHoldTimer && (bPressed(poActStartSingle) || bPressed(poActStartBarChartMode))) {
+        poStartActionsHoldTimer->start();
+        return;
+    }
     poActStartSingle->setEnabled(bEnable);
     poActStartBarChartMode->setEnabled(bEnable && !bSingleRun);
 }

@@ -131,6 +131,20 @@ void QVX_CalcJob::vPublishValueInfo(QVX_FileChannel* poChannel, const QVX_CalcVa
     });
 }
 
+void QVX_CalcJob::vWithdrawValueInfo(QVX_FileChannel* poChannel) const
+{
+    if (!poChannel)
+        return;
+    const int32_t lJobId = lGetJobId();
+    if (QThread::currentThread() == poChannel->thread())
+    {
+        poChannel->dwRemoveCalcValueInfo(lJobId);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        poChannel, [poChannel, lJobId] { poChannel->dwRemoveCalcValueInfo(lJobId); }, Qt::QueuedConnection);
+}
+
 int32_t QVX_CalcJob::vRemoveSourceChannel(QVX_Channel* poChannel)
 {
     // The caller deletes the channel next: a run reading it ends first. A

@@ -453,6 +453,9 @@ protected:
     // there, else queued; a copy that arrives after the job was removed or
     // marked for removal is dropped.
     void vPublishValueInfo(QVX_FileChannel* poChannel, const QVX_CalcValueInfo* poInfo) const;
+    // The channel drops the job's record, on the channel's thread as
+    // vPublishValueInfo hands one over (in the same order).
+    void vWithdrawValueInfo(QVX_FileChannel* poChannel) const;
 
 private:
     // Attaches an empty result (the job name without a value) to the

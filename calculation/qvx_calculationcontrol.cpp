@@ -416,6 +416,7 @@ void QVX_CalculationControl::slMessage(const QString &sText)
     Q_EMIT sigMessage(QDateTime::currentDateTime().toString(Qt::ISODate) + QStringLiteral(": <b>") +
                       poJob->sGetName() + QStringLiteral("</b> (ID:") + QString::number(poJob->lGetJobId()) +
                       QStringLiteral("): ") + sText);
+    Q_EMIT sigStatusMessage(sText);
 }
 
 void QVX_CalculationControl::slStartPlugInJob(QString sPlugInPath, std::vector<QVX_Channel *> vpoCalcChannels)

@@ -80,7 +80,10 @@ Q_SIGNALS:
     /// A job's question; the receiver shows it before the emission returns.
     void sigShowMsgBox(QString sTitle, QString sText, QMessageBox::StandardButtons eButtons, bool *pbDoNotAskAgain,
                        QMessageBox::StandardButton *peClickedButton);
+    /// A job's message to the user: for the output panel with its time and
+    /// the job's name and id, and as it stands for the status line.
     void sigMessage(const QString &sText);
+    void sigStatusMessage(const QString &sText);
     /// A plug-in job's command, relayed on the job's thread.
     void sigExecCommand(QVX_Job *poJob, unsigned int dwCommand, QStringList lsArguments);
 

@@ -523,6 +523,11 @@ void QVX_JobAverageSignal::slAcquisitionAborted()
 
 void QVX_JobAverageSignal::slHwSettingsChanged()
 {
+    // Also every start of a run: the averages restart whole at its first
+    // record, so a stop's mark that no record of the stopped run took ends
+    // here; left set, it would write that first record as the average and
+    // restart once more, one record short of the count at the run's end.
+    m_bAbort = false;
     m_bRebuild = true;
     for (auto it = m_mapWritten.begin(); it != m_mapWritten.end(); ++it)
         it.value() = false;

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "calculation/calcgroupentry.h"
+#include "settings/calcresultset.h"
+#include "settings/qvx_calcvalueinfo.h"
+#include "settings/qvx_unitvalue.h"
 #include "settings/channelunitscaling.h"
 #include "settings/qvx_avfileaichannel.h"
 #include "calculation/qvx_calcdisplays.h"
@@ -680,8 +683,13 @@ uint32_t QVX_JobFunctionGenerator::dwCalculateSignal()
     };
     const int32_t lSampleType = bDoubles ? QVXE_SAMPLES_DOUBLE
                                          : (lResolution == 32 ? QVXE_SAMPLES_INT32 : QVXE_SAMPLES_INT16);
+    // Samples beyond the range: cut to its ends with Clipping, wrapped
+    // round without.
+    int64_t llBeyond = 0;
     auto fnCode = [&](double v) -> int64_t {
         v = v >= 0.0 ? v * dPosFactor : v * dNegFactor;
+        if (v > m - 1.0 || v < -m)
+            ++llBeyond;
         if (bClipping && v > m - 1.0)
             return int64_t(m - 1.0);
         if (bClipping && v < -m)
@@ -778,7 +786,37 @@ uint32_t QVX_JobFunctionGenerator::dwCalculateSignal()
     vSetComplete(true);
     vAnnounce({poResult});
     vSetNewJob(false);
+    vSayBeyondRange(poResult, llBeyond, N);
     return 0;
+}
+
+void QVX_JobFunctionGenerator::vSayBeyondRange(QVX_FileAIChannel* poResult, int64_t llBeyond, int64_t llSamples)
+{
+    if (llBeyond == 0)
+    {
+        if (m_bBeyondSaid)
+            vWithdrawValueInfo(poResult);
+        m_bBeyondSaid = false;
+        return;
+    }
+    // The range as the channel's values read (1000 mV reads "1.000 V").
+    const QString sRange =
+        QStringLiteral("\u00B1") + QVX_UnitValue(QVX_UnitValue::UNIT_MV, 3, m_dRange * 1000.0).sScaledText;
+    QVX_CalcValueInfo* poInfo = poWorkValueInfo(poResult, true);
+    poInfo->vSetJobName(sGetName());
+    auto* poResults = new CalcResultSet(sGetName());
+    poResults->vAddResult(CalcResultEntry::kMainValue,
+                          m_bClipping ? tr("Cut at %1:").arg(sRange) : tr("Wrapped round beyond %1:").arg(sRange),
+                          QVariant::fromValue<qlonglong>(llBeyond), tr(" of %1 samples").arg(llSamples), 0);
+    poInfo->vSetResults(poResults);
+    vPublishValueInfo(poResult, poInfo);
+    m_bBeyondSaid = true;
+    const QString sCount = QString::number(llBeyond);
+    const QString sSamples = QString::number(llSamples);
+    Q_EMIT sigMessage(m_bClipping
+                          ? tr("%1: %2 of %3 samples cut at %4").arg(poResult->sGetName(), sCount, sSamples, sRange)
+                          : tr("%1: %2 of %3 samples beyond %4, wrapped round")
+                                .arg(poResult->sGetName(), sCount, sSamples, sRange));
 }
 
 void QVX_JobFunctionGenerator::vSaveSettings(QMap<QString, QVariant>& rmapSettings) const

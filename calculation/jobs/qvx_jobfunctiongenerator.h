@@ -145,6 +145,12 @@ protected:
     int iNamedSourceXAxisType() const;
 
 private:
+    // A run's samples beyond the range (cut with Clipping, wrapped round
+    // without) are said beside the result's values in the Info dock and
+    // in the status line; a run within the range takes the word back. Job
+    // thread, under the job lock.
+    void vSayBeyondRange(QVX_FileAIChannel* poResult, int64_t llBeyond, int64_t llSamples);
+
     QString m_sFormula;
     std::unique_ptr<QVX_FuncGenOpBase> m_poTree;
     // The job id the tree's "x" belongs to.
@@ -163,5 +169,6 @@ private:
     bool m_bClipping = true;
     bool m_bAddToDisplaysShown = true;
     bool m_bHadSignal = false;
+    bool m_bBeyondSaid = false;
     static std::atomic<int32_t> s_lCounter;
 };

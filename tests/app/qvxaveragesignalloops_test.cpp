@@ -15,7 +15,10 @@
 // A second Singleshot follows the first and must again run all 16
 // acquisitions and write their mean: the analog display then shows the
 // average of the first, which must not hold the second's runs back while
-// its new average is being collected.
+// its new average is being collected. A third Singleshot is stopped once
+// its 4th acquisition is averaged; the one after it must start the average
+// whole and write the mean of its own 16 records (all 16 in the written
+// average, not one record written at its start).
 // The result lives in the job's own working file, which the user never
 // opened: no question whether to compute its preview data may come (one
 // that does is answered No, so that the window closes over no open box).
@@ -62,6 +65,9 @@ constexpr int kAverageSignalType = 36;
 const QLatin1String kPreviewQuestion("No preview data available");
 // Answers (and so records) a preview question that opens during the run.
 QVX_DialogAnswerer* g_poPreviewAnswer = nullptr;
+// The Singleshot that is stopped is stopped once the average holds this
+// many records, as the user clicks Stop having seen the 4th acquisition.
+constexpr uint32_t kStopAfter = 4;
 
 // The preview question of the run: one the watcher answered, or one open now.
 QString sPreviewQuestionSeen()
@@ -101,9 +107,11 @@ QVector<double> vdJoined(const QVector<QVector<double>>& vvd)
 }
 
 void vAcquire(QVX_MainWindow* poWindow, const QString& sResult, int iShot);
+void vAcquireStopped(QVX_MainWindow* poWindow, const QString& sResult);
 
 // Checks one Singleshot's average; the first is followed by a second,
-// which must again run all 16 acquisitions and average them anew.
+// which must again run all 16 acquisitions and average them anew, and the
+// second by a stopped one and the Singleshot after it.
 void vFinish(QVX_MainWindow* poWindow, const QString& sResult, int iShot)
 {
     QVX_AvFileAIChannel* poResult = poValidResult(sResult);
@@ -112,7 +120,11 @@ void vFinish(QVX_MainWindow* poWindow, const QString& sResult, int iShot)
                                                  .arg(g_vvdRecordsRaw.size())
                                                  .arg(kLoops));
     vCheck(poResult && poResult->dwGetAveragesDone() == uint32_t(kLoops),
-           QString("the average holds %1 records").arg(poResult ? poResult->dwGetAveragesDone() : 0));
+           QString("Singleshot %1: the average holds %2 records").arg(iShot).arg(poResult ? poResult->dwGetAveragesDone() : 0));
+    vCheck(poResult && poResult->dwGetAveragesWritten() == uint32_t(kLoops),
+           QString("Singleshot %1: the written average is one of %2 records")
+               .arg(iShot)
+               .arg(poResult ? poResult->dwGetAveragesWritten() : 0));
     const QVector<double> vdRaw = poResult ? vdReadFileSamples(poResult) : QVector<double>();
     vCheck(!vdRaw.isEmpty() && !g_vvdRecordsRaw.isEmpty() && vdRaw.size() == g_vvdRecordsRaw.front().size(),
            QString("average of %1 samples").arg(vdRaw.size()));
@@ -136,6 +148,10 @@ void vFinish(QVX_MainWindow* poWindow, const QString& sResult, int iShot)
         g_vvdRecordsRaw.clear();
         g_vvdRecordsMv.clear();
         vAcquire(poWindow, sResult, 2);
+        return;
+    }
+    if (iShot == 2) {
+        vAcquireStopped(poWindow, sResult);
         return;
     }
     g_bChecked = true;
@@ -206,8 +222,41 @@ void vAcquire(QVX_MainWindow* poWindow, const QString& sResult, int iShot)
             vCheck(qvxwait::bQueuedRoundTrip(poWindow, 2), "the event queue did not come round");
             vFinish(poWindow, sResult, iShot);
         },
-        iShot == 1 ? "the average was not written within the bound"
-                   : "the second Singleshot's average was not written within the bound");
+        iShot == 1   ? "the average was not written within the bound"
+        : iShot == 2 ? "the second Singleshot's average was not written within the bound"
+                     : "the Singleshot after the stopped one wrote no average within the bound");
+}
+
+// A Singleshot stopped once its 4th acquisition is averaged (the run's own
+// end leaves no mark behind); the next Singleshot must start the average
+// whole and write the mean of its own 16 records at the 16th.
+void vAcquireStopped(QVX_MainWindow* poWindow, const QString& sResult)
+{
+    auto fnAveraged = [sResult]() -> uint32_t {
+        QVX_Channel* poChannel = QVX_Settings::poGetInstance()->poGetChannelByName(sResult);
+        QVX_AvFileAIChannel* poAv = poChannel ? poChannel->poGetAvFileAIChannel() : nullptr;
+        return poAv ? poAv->dwGetAveragesDone() : 0;
+    };
+    g_vvdRecordsRaw.clear();
+    g_vvdRecordsMv.clear();
+    poWindow->poActStartSingle->trigger();
+    vPoll(
+        poWindow, [fnAveraged] { return fnAveraged() >= kStopAfter; },
+        [poWindow, sResult, fnAveraged] {
+            vCheck(poWindow->poActStopHardware->isEnabled(), "Stop is not offered during the Singleshot");
+            poWindow->poActStopHardware->trigger();
+            vPoll(
+                poWindow, [poWindow] { return qvxrow::bAtRest(poWindow); },
+                [poWindow, sResult, fnAveraged] {
+                    std::printf("stopped after %d acquisitions, %u averaged\n", int(g_vvdRecordsRaw.size()),
+                                fnAveraged());
+                    g_vvdRecordsRaw.clear();
+                    g_vvdRecordsMv.clear();
+                    vAcquire(poWindow, sResult, 3);
+                },
+                "the stopped Singleshot did not come to rest");
+        },
+        "the Singleshot to stop did not average 4 acquisitions");
 }
 }  // namespace
 

@@ -6,8 +6,13 @@
 // must hold that sine at the chosen length and rate (every code against
 // numpy) and be announced to the displays. Then it acquires once with
 // Singleshot and asks the calculation control for a "Formula"
-// 'sig0(100)*2' of the first input: the general results show twice the input's sample 100 in volts. The
-// window is saved as quvex6_formula_<platform>.png under the build tree.
+// 'sig0(100)*2' of the first input: the general results show twice the input's sample 100 in volts. Last,
+// the tool bar's "Function Generator" of the first input with 'sig0*2' and
+// its defaults (range 1 V, clipping on): twice the demo's 800 mV sine is
+// cut, and the "Info" dock beside the result and the status line say how
+// many samples were cut at +-1 V (numpy's count; the stored codes against
+// numpy too). The window is saved as quvex6_formula_<platform>.png under
+// the build tree.
 // Exit code 0 when every check holds.
 #include "settings/calcresultset.h"
 #include "calculation/qvx_calculationcontrol.h"
@@ -16,7 +21,13 @@
 #include "settings/qvx_devaichannel.h"
 #include "settings/qvx_fileaichannel.h"
 #include "calculation/qvx_jobcontrol.h"
+#include "calculation/jobs/qvx_jobfunctiongenerator.h"
 #include "calculation/jobs/qvx_jobfunctiongeneratorsingle.h"
+#include "dialogs/channellist/qvx_dlgchannellist.h"
+#include "dialogs/channellist/qvx_treechannelitem.h"
+#include "dialogs/panels/qvx_dlginfo.h"
+#include "dialogs/panels/qvx_dlginfotree.h"
+#include "widgets/qvx_statustext.h"
 #include "dialogs/calculation/qvx_dlgcalcbase.h"
 #include "qvx_mainwindow.h"
 #include "settings/qvx_settings.h"
@@ -32,7 +43,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -73,9 +86,113 @@ const CalcResultSet* poFormulaLine()
     return poSet ? poSet->poGetChild(kLabel) : nullptr;
 }
 
+// The rows below the channel's row in the "Info" dock, as the user reads them.
+QStringList lsInfoRows(QVX_MainWindow* poWindow, const QString& sChannel)
+{
+    QStringList ls;
+    QVX_DlgInfo* poInfo = poWindow->findChild<QVX_DlgInfo*>();
+    QTreeWidget* poTree = poInfo ? poInfo->poInfoTree : nullptr;
+    for (int i = 0; poTree && i < poTree->topLevelItemCount(); ++i)
+        for (int j = 0; j < poTree->topLevelItem(i)->childCount(); ++j)
+            if (QTreeWidgetItem* poRow = poTree->topLevelItem(i)->child(j); poRow->text(0) == sChannel)
+                for (int k = 0; k < poRow->childCount(); ++k)
+                    ls << poRow->child(k)->text(0);
+    return ls;
+}
+
+QVX_JobFunctionGenerator* poFindGenerator(const QString& sFormula)
+{
+    for (QVX_Job* poJob : QVX_JobControl::poGetInstance()->voGetJobs())
+        if (auto* po = qobject_cast<QVX_JobFunctionGenerator*>(poJob); po && po->sGetFormula() == sFormula)
+            return po;
+    return nullptr;
+}
+
+void vCheckBeyondRange(QVX_MainWindow* poWindow, QVX_DevAIChannel* poInput, QVX_FileAIChannel* poResult)
+{
+    QVX_FileAIChannel* poData = poInput->poGetFileAIChannel();
+    const QVector<double> vdInput = vdReadFileSamples(poData);
+    const QVector<double> vdValues = vdReadFileSamples(poResult);
+    QVector<double> vdVolts;
+    for (double d : vdInput)
+        vdVolts << d * poData->lGetRangeMax() / 1000.0 / poData->dwGetMaxRawValue(false);
+    const QStringList lsRows = lsInfoRows(poWindow, poResult->sGetName());
+    const QString sStatus = poWindow->findChild<QVX_StatusText*>("poLabelStatus")->text();
+    std::printf("Info rows of %s: %s; status line: %s\n", qPrintable(poResult->sGetName()), qPrintable(lsRows.join(" | ")),
+                qPrintable(sStatus));
+    // Twice the demo's 800 mV sine, cut at the default +-1 V: the count the
+    // row gives is numpy's.
+    const QString sPrefix = QStringLiteral("Cut at \u00B11.000 V: ");
+    const auto it = std::find_if(lsRows.begin(), lsRows.end(), [&](const QString& s) { return s.startsWith(sPrefix); });
+    vCheck(it != lsRows.end(), "the Info dock does not say that the result was cut: " + lsRows.join(" | "));
+    const QString sCount = it != lsRows.end() ? it->mid(sPrefix.size()).section(' ', 0, 0) : QString();
+    const QString sSamples = QString::number(vdValues.size());
+    vCheck(it == lsRows.end() || *it == sPrefix + sCount + " of " + sSamples + " samples", "the Info row reads " + (it != lsRows.end() ? *it : QString()));
+    QVX_Oracle oOracle("formula_app_cut");
+    vCheck(vdValues.size() == vdInput.size() && oOracle.bWriteDoubles("values", vdValues) && oOracle.bWriteDoubles("a", vdVolts) &&
+               oOracle.bRun("formula_generator.py", {"twice0", "16", "1", "1", sCount}),
+           "sig0*2: " + oOracle.sGetReport());
+    vCheck(sStatus == poResult->sGetName() + ": " + sCount + " of " + sSamples + " samples cut at \u00B11.000 V",
+           "the status line reads '" + sStatus + "'");
+    g_bChecked = true;
+    qvxrow::vSaveAndClose(poWindow, "formula");
+}
+
+// 'sig0*2' of the first input from the control tool bar, its dialog started
+// as it stands (range 1 V, clipping on): twice the demo's 800 mV sine is cut
+// at +-1 V, and the program says so beside the result's values in the
+// "Info" dock and in the status line.
+void vGenerateBeyondRange(QVX_MainWindow* poWindow, QVX_DevAIChannel* poInput)
+{
+    using A = QVX_DialogAnswerer;
+    auto* poTree = poWindow->findChild<QVX_DlgChannelList*>("poChannelList");
+    QAction* poQuick = poWindow->mapQuickCalcActions.value("Function Generator");
+    if (!poTree || !poTree->poFindRow(poInput) || !poQuick) {
+        g_lsFailures.append("no input row or no Function Generator on the tool bar");
+        qvxrow::vSaveAndClose(poWindow, "formula");
+        return;
+    }
+    poTree->vDeselectAll();
+    poTree->poFindRow(poInput)->setSelected(true);
+    {
+        A oAnswer("QVX_DlgFunctionGenerator",
+                  A::actAll({[](QWidget* poDialog) {
+                                 auto* poEditor = poDialog->findChild<QPlainTextEdit*>("poTextEditFunction");
+                                 if (!poEditor)
+                                     return false;
+                                 poEditor->setFocus();
+                                 QTest::keyClicks(poEditor, "sig0*2");
+                                 return poEditor->toPlainText() == "sig0*2";
+                             },
+                             [](QWidget* poDialog) {
+                                 auto* poDlg = qobject_cast<QVX_DlgCalcBase*>(poDialog);
+                                 return poDlg && qvxwait::bUntil([poDlg] { return poDlg->poGetOkButton()->isEnabled(); },
+                                                                 10000);
+                             },
+                             A::actClickText("Start")}));
+        poQuick->trigger();
+        vCheck(oAnswer.bAnswered(), "the function generator dialog of sig0*2: " + oAnswer.sGetFailure());
+    }
+    auto fnResult = []() -> QVX_FileAIChannel* {
+        QVX_JobFunctionGenerator* poJob = poFindGenerator("sig0*2");
+        QVX_Channel* poChannel = poJob ? QVX_Settings::poGetInstance()->poGetChannelById(poJob->lGetResultChannelId()) : nullptr;
+        QVX_FileAIChannel* poFile = poChannel ? poChannel->poGetFileAIChannel() : nullptr;
+        return poFile && poFile->bIsDataValid() ? poFile : nullptr;
+    };
+    vPoll(
+        poWindow,
+        [poWindow, fnResult] { return fnResult() && qvxrow::bAtRest(poWindow); },
+        [poWindow, poInput, fnResult] {
+            // What the job's run posted (its word on the result among it)
+            // is delivered first.
+            vCheck(qvxwait::bQueuedRoundTrip(poWindow, 2), "the event queue did not come round");
+            vCheckBeyondRange(poWindow, poInput, fnResult());
+        },
+        "sig0*2 gave no result within the bound");
+}
+
 void vCheckFormula(QVX_MainWindow* poWindow, QVX_DevAIChannel* poInput)
 {
-    g_bChecked = true;
     const CalcResultSet* poLine = poFormulaLine();
     QVX_FileAIChannel* poData = poInput->poGetFileAIChannel();
     const QVector<double> vdInput = vdReadFileSamples(poData);
@@ -91,7 +208,7 @@ void vCheckFormula(QVX_MainWindow* poWindow, QVX_DevAIChannel* poInput)
            QString("the formula shows %1, twice sample 100 is %2").arg(dShown, 0, 'g', 17).arg(2 * dVolts, 0, 'g', 17));
     vCheck(poLine->loEntries.first().lPrecision == 3, "three decimals");
     std::printf("sig0(100)*2 = %.6f (sample 100: %g codes)\n", dShown, vdInput[100]);
-    qvxrow::vSaveAndClose(poWindow, "formula");
+    vGenerateBeyondRange(poWindow, poInput);
 }
 
 void vRequestFormula(QVX_MainWindow* poWindow)
@@ -217,6 +334,7 @@ int main()
     oRow.fnRun = &vGenerate;
     oRow.fnChecked = [] { return g_bChecked; };
     oRow.sNotChecked = "the results were never checked";
-    oRow.sPass = "the generated sine matches numpy; the formula shows twice the input's sample 100";
+    oRow.sPass = "the generated sine matches numpy; the formula shows twice the input's sample 100; sig0*2 says "
+                 "where it was cut";
     return qvxrow::lRun(oRow);
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The function generator job on the headless stage: its stored samples for
 // several formulas, resolutions and clipping against numpy and scipy (the
-// conversion and storage rules written out in the oracle), timing and
+// conversion and storage rules written out in the oracle) with the count
+// of samples beyond the range that the result's row and the job's message
+// say (and the row going with a run within the range), timing and
 // values from two source channels, gap filling of samples that divide by
 // zero (single, at both ends, runs, across a block border, N = 1), the
 // block writes and their progress, failures, stored settings, cursor
@@ -13,6 +15,8 @@
 #include <cmath>
 #include <vector>
 
+#include "settings/calcresultset.h"
+#include "settings/qvx_calcvalueinfo.h"
 #include "settings/qvx_file.h"
 #include "calculation/formula/formulasampleindextable.h"
 #include "calculation/jobs/qvx_jobfunctiongenerator.h"
@@ -66,6 +70,7 @@ private Q_SLOTS:
     void samplesAgainstNumpy_data();
     void samplesAgainstNumpy();
     void storageRulesAtKnownCodes();
+    void beyondRangeSaidWhileItLasts();
     void sourcesGiveTimingAndValues();
     void gapFilling_data();
     void gapFilling();
@@ -182,10 +187,39 @@ void QvxJobFunctionGeneratorTest::samplesAgainstNumpy()
     poJob->vSetClipping(bClipping);
     poJob->vSetRange(dRange);
     poJob->vSetNumSamples(iSamples);
+    QSignalSpy oSaid(poJob, &QVX_CalcJob::sigMessage);
     QCOMPARE(dwRun(poJob), 0u);
     const QVector<double> vdValues = vdSamples(poJob);
     QCOMPARE(vdValues.size(), iSamples);
     QVX_FileAIChannel* poChannel = poResult(poJob);
+    // The samples beyond the range, as the result's row and the message say.
+    QCoreApplication::sendPostedEvents();
+    int64_t llBeyond = 0;
+    if (const QVX_CalcValueInfo* poSaid = poChannel->poGetCalcValueInfo(poJob->lGetJobId()))
+    {
+        const CalcResultSet* poSet = poSaid->poGetResults();
+        QVERIFY(poSet && poSet->loEntries.size() == 1);
+        llBeyond = poSet->loEntries.first().oValue.toLongLong();
+        QCOMPARE(poSet->sGetResultsText(), QStringLiteral("%1 \u00B1%2 V: %3 of %4 samples")
+                                               .arg(bClipping ? "Cut at" : "Wrapped round beyond")
+                                               .arg(dRange, 0, 'f', 3)
+                                               .arg(llBeyond)
+                                               .arg(iSamples));
+        QVERIFY(llBeyond > 0);
+        QCOMPARE(oSaid.size(), 1);
+        QCOMPARE(oSaid.front().front().toString(),
+                 QStringLiteral("%1: %2 of %3 samples %4 \u00B1%5 V%6")
+                     .arg(poChannel->sGetName())
+                     .arg(llBeyond)
+                     .arg(iSamples)
+                     .arg(bClipping ? "cut at" : "beyond")
+                     .arg(dRange, 0, 'f', 3)
+                     .arg(bClipping ? "" : ", wrapped round"));
+    }
+    else
+    {
+        QCOMPARE(oSaid.size(), 0);
+    }
     QCOMPARE(poChannel->dGetSampleRate(false), 1e6);
     QCOMPARE(int(poChannel->wGetResolution()), iResolution);
     QCOMPARE(poChannel->dwGetMaxRawValue(false), uint32_t(1u << (iResolution - 1)));
@@ -193,8 +227,40 @@ void QvxJobFunctionGeneratorTest::samplesAgainstNumpy()
     QVX_Oracle oOracle(QStringLiteral("formula_generator_%1").arg(QTest::currentDataTag()).replace(' ', '_'));
     QVERIFY(oOracle.bWriteDoubles("values", vdValues));
     QVERIFY2(oOracle.bRun("formula_generator.py", {sKind, QString::number(iResolution), bClipping ? "1" : "0",
-                                                   QString::number(dRange, 'g', 17)}),
+                                                   QString::number(dRange, 'g', 17), QString::number(llBeyond)}),
              qPrintable(oOracle.sGetReport()));
+}
+
+// The word on samples beyond the range stays on the result while its runs
+// go beyond it, and goes with the first run within it.
+void QvxJobFunctionGeneratorTest::beyondRangeSaidWhileItLasts()
+{
+    QVX_JobFunctionGenerator* poJob = poNewJob(QStringLiteral("(x-50)/25*range"));
+    poJob->vSetNumSamples(100);
+    // Kept in the loop, as a generator the user runs again.
+    poJob->vSetLoopMode(true);
+    QCOMPARE(dwRun(poJob), 0u);
+    QCoreApplication::sendPostedEvents();
+    QVX_FileAIChannel* poChannel = poResult(poJob);
+    QVERIFY(poChannel);
+    auto sSaid = [&] {
+        const QVX_CalcValueInfo* poInfo = poChannel->poGetCalcValueInfo(poJob->lGetJobId());
+        return poInfo && poInfo->poGetResults() ? poInfo->poGetResults()->sGetResultsText() : QString();
+    };
+    // -2 ... 1.96 V: 25 samples below -1 V (x < 25; x = 25 is -1 V itself,
+    // the lowest code), 24 above 1 V (x > 75).
+    QCOMPARE(sSaid(), QStringLiteral("Cut at \u00B11.000 V: 49 of 100 samples"));
+    poJob->vSetFormula(QStringLiteral("(x-50)/50*range"));
+    poJob->vResetTree();
+    QCOMPARE(dwRun(poJob), 0u);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(sSaid(), QString());
+    poJob->vSetFormula(QStringLiteral("(x-50)/25*range"));
+    poJob->vResetTree();
+    poJob->vSetClipping(false);
+    QCOMPARE(dwRun(poJob), 0u);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(sSaid(), QStringLiteral("Wrapped round beyond \u00B11.000 V: 49 of 100 samples"));
 }
 
 // The rules at the codes that show them.

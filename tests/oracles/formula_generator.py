@@ -1,9 +1,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The function generator's stored samples against numpy and scipy.
 The folder holds "values" (float64, the samples as stored) and, for the
-"sum" kind, "a" and "b" (the two sources' codes, full scale 32768).
-Arguments: folder, kind (sin100, sin1024k, sinlen, tri, rect, lin, twice, sum),
-resolution in bits, clipping (0 or 1), range in volts.
+"sum" kind, "a" and "b" (the two sources' codes, full scale 32768), for
+"twice0" "a" (the source in volts).
+Arguments: folder, kind (sin100, sin1024k, sinlen, tri, rect, lin, twice, sum, twice0),
+resolution in bits, clipping (0 or 1), range in volts, and optionally the
+number of samples the job said lie beyond the range (scaled above m - 1 or
+below -m: cut with clipping, wrapped round without).
 
 Conversion: m = 2^(resolution - 1); positive values times (m - 1) / range,
 negative ones times m / range; with clipping limited to -m ... m - 1;
@@ -47,12 +50,21 @@ elif kind == "twice":
     v = np.full(values.size, 2 * rng)
 elif kind == "sum":
     v = oracle.read("a") / 32768 + oracle.read("b") / 32768
+elif kind == "twice0":
+    # 'sig0*2' of a source given in volts.
+    v = 2 * oracle.read("a")
 else:
     print("unknown kind %s" % kind)
     sys.exit(2)
 
 m = float(2 ** (resolution - 1))
 scaled = np.where(v >= 0, v * (m - 1) / rng, v * m / rng)
+if len(sys.argv) > 6:
+    beyond = int(np.count_nonzero((scaled > m - 1) | (scaled < -m)))
+    said = int(sys.argv[6])
+    if said != beyond:
+        print("said %d samples beyond the range, numpy counts %d" % (said, beyond))
+        sys.exit(1)
 r = np.where(scaled >= 0, np.trunc(scaled + 0.5), np.trunc(scaled - 0.5))
 if clipping:
     r = np.where(scaled > m - 1, m - 1, r)
