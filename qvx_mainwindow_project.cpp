@@ -173,7 +173,7 @@ bool QVX_MainWindow::bAskSaveCurrentProject(bool bSetupChangesCount)
     // of the project, whose save decides about the data.
     if (!bKeepRecordingAsFile())
         return false;
-    const bool bNewData = !poProject->bIsTemporary() && bRecordingUnsaved();
+    const bool bNewData = bProjectRecordingUnsaved();
     if ((bSetupUnchanged || !bSetupChangesCount) && !bNewData)
         return true;
     const QMessageBox::StandardButton eAnswer =
@@ -375,8 +375,12 @@ bool QVX_MainWindow::bSaveProject()
         dwResult = poProject->dwSaveProject();
     }
     const bool bSaved = bProjectCallSucceeded(dwResult, tr("Save Project"));
-    if (!bRestart)
+    if (!bRestart) {
         slUpdateProjectInfos();
+        // The setup was written before the data were: only now is it known
+        // whether anything is left to save.
+        vUpdateProjectSaveAction();
+    }
     return bSaved;
 }
 
