@@ -556,10 +556,6 @@ private:
     /// Such a recording in a named project: a change of the project that
     /// Exit and the roads replacing the project ask to save.
     bool bProjectRecordingUnsaved() const;
-    /// "Save Project" offered whenever Exit would ask to save the project
-    /// (a changed setup or a recording not yet saved), in the states that
-    /// offer saving at all (those in which "Save Project as..." is on).
-    void vUpdateProjectSaveAction();
     /// In the default project (a session of a setup alone), before such a
     /// recording is dropped: "ask" asks whether to keep it as a file,
     /// "always" goes to the file at once; the file is a native data file of

@@ -375,12 +375,8 @@ bool QVX_MainWindow::bSaveProject()
         dwResult = poProject->dwSaveProject();
     }
     const bool bSaved = bProjectCallSucceeded(dwResult, tr("Save Project"));
-    if (!bRestart) {
+    if (!bRestart)
         slUpdateProjectInfos();
-        // The setup was written before the data were: only now is it known
-        // whether anything is left to save.
-        vUpdateProjectSaveAction();
-    }
     return bSaved;
 }
 

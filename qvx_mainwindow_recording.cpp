@@ -60,15 +60,6 @@ bool QVX_MainWindow::bProjectRecordingUnsaved() const
     return poProject && poProject->bIsOpen() && !poProject->bIsTemporary() && bRecordingUnsaved();
 }
 
-void QVX_MainWindow::vUpdateProjectSaveAction()
-{
-    if (!poActFileProjectSave || !poActFileProjectSaveAs)
-        return;
-    const bool bNamedSetupUnchanged = bSetupFileCurrent && bSetupUnchanged;
-    poActFileProjectSave->setEnabled(poActFileProjectSaveAs->isEnabled() &&
-                                     (!bNamedSetupUnchanged || bProjectRecordingUnsaved()));
-}
-
 bool QVX_MainWindow::bKeepRecordingAsFile()
 {
     if (!poProject || !poProject->bIsTemporary() || !bRecordingUnsaved())

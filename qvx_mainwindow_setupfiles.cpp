@@ -1276,11 +1276,12 @@ void QVX_MainWindow::vWriteSetupFile(const QString &sPath, bool bAddToRecent, bo
     if (poDlgAdvancedControl)
         poDlgAdvancedControl->slSaveDrvAccessFile(sPath + sAccessListExtension);
 
-    // 10. A setup written does not save a recording the project lacks.
+    // 10.
     if (poActFileSetupSave)
         poActFileSetupSave->setEnabled(false);
+    if (poActFileProjectSave)
+        poActFileProjectSave->setEnabled(false);
     vSetupFileBecameCurrent(sPath, bAddToRecent, false);
-    vUpdateProjectSaveAction();
 }
 
 void QVX_MainWindow::vSetupFileBecameCurrent(const QString &sPath, bool bAddToRecent, bool bKeepDocksOnScreen)
