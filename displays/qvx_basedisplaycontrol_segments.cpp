@@ -183,7 +183,8 @@ void QVX_BaseDisplayControl::slJumpNextSegment(QVX_FileChannel* poChannel)
         }
         if (t < 0)
             return;
-        const double dXMin = t == 0 ? dSegStart(poChannel, o, 0) : dSegStart(poChannel, o, t) + dOffsetFrom(o, s(t - 1));
+        const double dXMin =
+            t == 0 ? dSegStart(poChannel, o, 0) : dSegStart(poChannel, o, t) + dOffsetFrom(o, s(t - 1));
         jumpToIntervalX(dXMin, dXMin + w);
         return;
     }
@@ -195,8 +196,8 @@ void QVX_BaseDisplayControl::slJumpNextSegment(QVX_FileChannel* poChannel)
             t = lVisibleSegment(poChannel, o, false) + 1;
         if (t >= o.n)
             return;
-        const double dXMin =
-            t == 0 ? dSegStart(poChannel, o, 0) : dSegStart(poChannel, o, t) + dOffsetFrom(o, dSegStart(poChannel, o, t - 1));
+        const double dXMin = t == 0 ? dSegStart(poChannel, o, 0)
+                                    : dSegStart(poChannel, o, t) + dOffsetFrom(o, dSegStart(poChannel, o, t - 1));
         jumpToIntervalX(dXMin, dXMin + w);
         return;
     }

@@ -18,7 +18,6 @@
 #include "displays/digital/qvx_digitaldisplaycontrol.h"
 #include "displays/digital/qvx_digitaldisplayscreen.h"
 #include "displays/qvx_channellabel.h"
-#include "displays/qvx_displaycontrol.h"
 #include "interface/qvx_control.h"
 #include "qvx_mainwindow.h"
 #include "settings/qvx_devdichannel.h"
@@ -27,7 +26,6 @@
 #include "settings/qvx_settings.h"
 
 #include <QAction>
-#include <QDockWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QToolButton>
@@ -51,7 +49,10 @@ private Q_SLOTS:
     void failedSearchReleasesMarkers();
 
 private:
-    QVX_Channel* poLine(int i) const { return QVX_Settings::poGetInstance()->poGetDevice(0)->poGetDIChannel(uint32_t(i)); }
+    QVX_Channel* poLine(int i) const
+    {
+        return QVX_Settings::poGetInstance()->poGetDevice(0)->poGetDIChannel(uint32_t(i));
+    }
     bool bRecorded() const;
     void vSingleshot();
     // The visible entries of the screen's "More zoom functions", read from
@@ -255,7 +256,8 @@ void QVX_DigitalCommandsTest::failedSearchReleasesMarkers()
     QVERIFY(QVX_DialogAnswerer::bSetField(poJump, QStringLiteral("poComboBoxCompOp"), QStringLiteral("<")));
     QToolButton* poNext = lCase == 1 ? poNextPulse : poNextEdge;
 
-    QVERIFY(QVX_DialogAnswerer::bSetField(poJump, QStringLiteral("poComboBoxStartPoint"), QStringLiteral("Data start")));
+    QVERIFY(
+        QVX_DialogAnswerer::bSetField(poJump, QStringLiteral("poComboBoxStartPoint"), QStringLiteral("Data start")));
     QTest::mouseClick(poNext, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!c->bSearchRunning() && s->lGetCursorEdgeMarker(CURSOR_A) == 1, 20000);
     if (lCase == 1)

@@ -33,7 +33,9 @@
 #include <QThread>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 constexpr int kSegments = 20;
