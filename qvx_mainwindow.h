@@ -553,6 +553,9 @@ private:
     /// file or let go by the user since, while the project's data-save
     /// setting is not "never" (qvx_mainwindow_recording.cpp).
     bool bRecordingUnsaved() const;
+    /// Such a recording in a named project: a change of the project that
+    /// Exit and the roads replacing the project ask to save.
+    bool bProjectRecordingUnsaved() const;
     /// In the default project (a session of a setup alone), before such a
     /// recording is dropped: "ask" asks whether to keep it as a file,
     /// "always" goes to the file at once; the file is a native data file of

@@ -371,8 +371,11 @@ void QVX_MainWindow::slUpdateDigitalDisplayToolBar(QVX_BaseDisplay *poDisplay)
     r.poClearHistory = poActDDispClearHistory;
     r.poZoomRectX = poActDDispZoomRectX;
     r.poZoomCursor = poActDDispZoomCursor;
-    r.poZoomIn2x = poActDDispZoomIn2x;
-    r.poZoomOut2x = poActDDispZoomOut2x;
+    // The digital bar's zoom buttons zoom the time axis only (the rows
+    // have no value axis): they follow the x zoom they run, not the x-and-y
+    // zoom the digital control leaves out.
+    r.poZoomInX = poActDDispZoomIn2x;
+    r.poZoomOutX = poActDDispZoomOut2x;
     r.poZoomFullArea = poActDDispZoomFullArea;
     r.poJumpTrigger = poActDDispJumpTrigger;
     r.poJumpToPosition = poActDDispJumpToPosition;

@@ -101,7 +101,7 @@ bool QVX_MainWindow::bApplyExitOptions()
     if (bProjectOpen && poProject->bIsTemporary() && bExitStoreAvailable(ExitStore::Project) &&
         poSettings->dwGetProjectFileSave() != 0 && !bKeepRecordingAsFile())
         return false;
-    const bool bChanged = !bSetupUnchanged || (bProjectOpen && !poProject->bIsTemporary() && bRecordingUnsaved());
+    const bool bChanged = !bSetupUnchanged || bProjectRecordingUnsaved();
     bool bAskSetup = false;
     bool bAskProject = false;
     bool bAskUserFile = false;

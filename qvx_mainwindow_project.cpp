@@ -173,7 +173,7 @@ bool QVX_MainWindow::bAskSaveCurrentProject(bool bSetupChangesCount)
     // of the project, whose save decides about the data.
     if (!bKeepRecordingAsFile())
         return false;
-    const bool bNewData = !poProject->bIsTemporary() && bRecordingUnsaved();
+    const bool bNewData = bProjectRecordingUnsaved();
     if ((bSetupUnchanged || !bSetupChangesCount) && !bNewData)
         return true;
     const QMessageBox::StandardButton eAnswer =

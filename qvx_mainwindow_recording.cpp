@@ -55,6 +55,11 @@ bool QVX_MainWindow::bRecordingUnsaved() const
     return !vpoRecordedChannels(poSettings, nullptr).empty();
 }
 
+bool QVX_MainWindow::bProjectRecordingUnsaved() const
+{
+    return poProject && poProject->bIsOpen() && !poProject->bIsTemporary() && bRecordingUnsaved();
+}
+
 bool QVX_MainWindow::bKeepRecordingAsFile()
 {
     if (!poProject || !poProject->bIsTemporary() || !bRecordingUnsaved())

@@ -394,7 +394,9 @@ void QVX_MainWindow::vApplyGUIState(int32_t lState)
                                   static_cast<QAction *>(poActEditReportTemplate)})
             vEnable(poAction, bReady);
         vEnable(poActFileSetupSave, bReady && !bNamedSetupUnchanged);
-        vEnable(poActFileProjectSave, bReady && !bNamedSetupUnchanged);
+        // A recording the named project does not hold yet is a change that
+        // Exit asks to save: the command to save it is offered with it.
+        vEnable(poActFileProjectSave, bReady && (!bNamedSetupUnchanged || bProjectRecordingUnsaved()));
         vEnable(poActFileProjectClose, bReady && bNamedProject);
         vEnable(poActFileProjectSaveAsTemplate, bReady && bNamedProject);
         vEnable(poActFileProjectZip, bReady && bNamedProject);

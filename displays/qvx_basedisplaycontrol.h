@@ -352,6 +352,10 @@ protected:
         bool bWithGated = false;  // also code 1024
         double x0 = 0;
         double x1 = 0;
+        // Positions closer than this are the same position: a quarter of
+        // the channel's sample period, so that a view start a rounding
+        // error off a segment start still counts as that start.
+        double dTol = 0;
     };
     SegmentView oSegmentView(QVX_FileChannel* poChannel);
     static double dSegStart(QVX_FileChannel* poChannel, const SegmentView& o, int i);
@@ -359,6 +363,9 @@ protected:
     // Index of the segment the view shows (the first whose start lies in
     // it); bFull: the rule of the full-segment zoom.
     int lVisibleSegment(QVX_FileChannel* poChannel, const SegmentView& o, bool bFull) const;
+    // The view's offset x0 - dStart, 0 when the view starts at dStart
+    // within the tolerance (the jump then lands on the start itself).
+    static double dOffsetFrom(const SegmentView& o, double dStart);
 
 public:
     int32_t lDisplayId;

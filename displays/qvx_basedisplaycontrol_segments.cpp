@@ -9,6 +9,8 @@
 #include <QMutexLocker>
 #include <QWidget>
 
+#include <cmath>
+
 #include "displays/qvx_basedisplayscreen.h"
 #include "settings/qvx_filechannel.h"
 
@@ -51,7 +53,17 @@ QVX_BaseDisplayControl::SegmentView QVX_BaseDisplayControl::oSegmentView(QVX_Fil
     }
     o.x0 = oCur.dXMin;
     o.x1 = oCur.dXMax;
+    // Views reach a segment start through sums of times, which leave a
+    // rounding error; a quarter period tells that from a real sample.
+    const double dPeriod = poChannel->dGetSamplePeriod(true);
+    o.dTol = std::isfinite(dPeriod) && dPeriod > 0 ? dPeriod / 4 : 0;
     return o;
+}
+
+double QVX_BaseDisplayControl::dOffsetFrom(const SegmentView& o, double dStart)
+{
+    const double dOffset = o.x0 - dStart;
+    return std::fabs(dOffset) <= o.dTol ? 0.0 : dOffset;
 }
 
 double QVX_BaseDisplayControl::dSegStart(QVX_FileChannel* poChannel, const SegmentView& o, int i)
@@ -68,14 +80,14 @@ int QVX_BaseDisplayControl::lVisibleSegment(QVX_FileChannel* poChannel, const Se
 {
     for (int i = 0; i < o.n; ++i) {
         const double s = dSegStart(poChannel, o, i);
-        if (s >= o.x0 && s <= o.x1)
+        if (s >= o.x0 - o.dTol && s <= o.x1 + o.dTol)
             return i;
         if (s > o.x1) {
             if (i == 0)
                 return 0;
             // For the full segment, the one before counts when it still
             // reaches into the view.
-            if (bFull && dSegEnd(poChannel, o, i - 1) < o.x0)
+            if (bFull && dSegEnd(poChannel, o, i - 1) < o.x0 - o.dTol)
                 return i;
             return i - 1;
         }
@@ -91,7 +103,7 @@ void QVX_BaseDisplayControl::jumpToSegment(QVX_FileChannel* poChannel, int lSegm
     if (!o.bSegments || o.n <= 0 || lSegment < 0 || lSegment >= o.n)
         return;
     const int k = lVisibleSegment(poChannel, o, false);
-    const double dXMin = o.x0 + dSegStart(poChannel, o, lSegment) - dSegStart(poChannel, o, k);
+    const double dXMin = dSegStart(poChannel, o, lSegment) + dOffsetFrom(o, dSegStart(poChannel, o, k));
     jumpToIntervalX(dXMin, dXMin + (o.x1 - o.x0));
 }
 
@@ -158,7 +170,7 @@ void QVX_BaseDisplayControl::slJumpNextSegment(QVX_FileChannel* poChannel)
         int t = -1;
         for (int i = 0; i < o.n; ++i) {
             const double dStart = dSegStart(poChannel, o, i);
-            if (dStart >= o.x0 && dStart <= o.x1) {
+            if (dStart >= o.x0 - o.dTol && dStart <= o.x1 + o.dTol) {
                 if (i == o.n - 1)
                     return;
                 t = i + 1;
@@ -171,20 +183,21 @@ void QVX_BaseDisplayControl::slJumpNextSegment(QVX_FileChannel* poChannel)
         }
         if (t < 0)
             return;
-        const double dXMin = t == 0 ? dSegStart(poChannel, o, 0) : dSegStart(poChannel, o, t) - (s(t - 1) - o.x0);
+        const double dXMin =
+            t == 0 ? dSegStart(poChannel, o, 0) : dSegStart(poChannel, o, t) + dOffsetFrom(o, s(t - 1));
         jumpToIntervalX(dXMin, dXMin + w);
         return;
     }
     if (o.bSegments && o.n > 0) {
         int t;
-        if (dSegStart(poChannel, o, 0) > o.x1)
+        if (dSegStart(poChannel, o, 0) > o.x1 + o.dTol)
             t = 0;
         else
             t = lVisibleSegment(poChannel, o, false) + 1;
         if (t >= o.n)
             return;
-        const double dXMin =
-            t == 0 ? dSegStart(poChannel, o, 0) : dSegStart(poChannel, o, t) + (o.x0 - dSegStart(poChannel, o, t - 1));
+        const double dXMin = t == 0 ? dSegStart(poChannel, o, 0)
+                                    : dSegStart(poChannel, o, t) + dOffsetFrom(o, dSegStart(poChannel, o, t - 1));
         jumpToIntervalX(dXMin, dXMin + w);
         return;
     }
@@ -208,11 +221,11 @@ void QVX_BaseDisplayControl::slJumpPreviousSegment(QVX_FileChannel* poChannel)
         const double dSize = static_cast<double>(qwSize);
         auto s = [&](int i) { return i * dSize * T - (dSize - dPost) * T; };
         int i = 0;
-        while (i < m && s(i) < o.x0)
+        while (i < m && s(i) < o.x0 - o.dTol)
             ++i;
         if (i == 0)
             return;
-        const double dXMin = s(i - 1) - (s(i) - o.x0);
+        const double dXMin = s(i - 1) + dOffsetFrom(o, s(i));
         jumpToIntervalX(dXMin, dXMin + w);
         return;
     }
@@ -222,14 +235,14 @@ void QVX_BaseDisplayControl::slJumpPreviousSegment(QVX_FileChannel* poChannel)
         for (; i < o.n; ++i) {
             const double dStart = poChannel->dGetSegmentStartTime(static_cast<uint32_t>(i));
             const double dEnd = poChannel->dGetSegmentEndTime(static_cast<uint32_t>(i));
-            if (dStart >= o.x0 || (dStart <= o.x0 && dEnd >= o.x1))
+            if (dStart >= o.x0 - o.dTol || (dStart <= o.x0 + o.dTol && dEnd >= o.x1 - o.dTol))
                 break;
         }
         if (i == 0)
             return;
         const double dPrev = poChannel->dGetSegmentStartTime(static_cast<uint32_t>(i - 1));
         const double dXMin =
-            i == o.n ? dPrev : dPrev - (poChannel->dGetSegmentStartTime(static_cast<uint32_t>(i)) - o.x0);
+            i == o.n ? dPrev : dPrev + dOffsetFrom(o, poChannel->dGetSegmentStartTime(static_cast<uint32_t>(i)));
         jumpToIntervalX(dXMin, dXMin + w);
         return;
     }

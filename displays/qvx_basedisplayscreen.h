@@ -97,8 +97,9 @@ public:
     // switches cursor mode on first.
     virtual void stepCursor(DISPLAY_CURSOR eCursor, int lDirection);
     virtual void moveCursor(DISPLAY_CURSOR eCursor, const QPoint& oPixel);
-    // bPrefixed: texts with an automatically prefixed unit; otherwise x in
-    // seconds and y in volts (custom units as they are).
+    // bPrefixed: texts with an automatically prefixed unit, three decimals;
+    // otherwise x in seconds and y in volts (custom units as they are) at
+    // full precision, the numbers formulas compute with.
     virtual void getCursorTexts(DISPLAY_CURSOR eCursor, QString& sX, QString& sY, bool bPrefixed);
     // Axis font size in points; the plot height follows.
     virtual void setAxisFontSize(int lPoints);
@@ -244,7 +245,8 @@ public:
     // channel's custom units where its scaling converts.
     void getCursorValues(DISPLAY_CURSOR eCursor, QVX_UnitValue& oX, QVX_UnitValue& oY);
     // B − A in x and y; a text stays unchanged when the two units differ.
-    // Not prefixed: x in Hz, y in volts.
+    // Not prefixed: x in seconds (a frequency axis in Hz), y in volts, at
+    // full precision.
     void getCursorDeltaTexts(QString& sX, QString& sY, bool bPrefixed);
     // The difference line of a picture's cursor legend: "Cursor B-A ", the
     // x and the y difference (here in microseconds and millivolts).

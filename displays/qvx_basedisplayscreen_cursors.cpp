@@ -275,8 +275,8 @@ void QVX_BaseDisplayScreen::getCursorTexts(DISPLAY_CURSOR eCursor, QString& sX, 
         sX = oX.sGetDisplayText();
         sY = oY.sGetDisplayText();
     } else {
-        sX = oX.sGetText(oX.dwUnitId == QVX_UnitValue::UNIT_CUSTOM ? QVX_UnitValue::UNIT_CUSTOM : 2);
-        sY = oY.sGetText(oY.dwUnitId == QVX_UnitValue::UNIT_CUSTOM ? QVX_UnitValue::UNIT_CUSTOM : 7);
+        sX = oX.sGetExactText(oX.dwUnitId == QVX_UnitValue::UNIT_CUSTOM ? QVX_UnitValue::UNIT_CUSTOM : 2);
+        sY = oY.sGetExactText(oY.dwUnitId == QVX_UnitValue::UNIT_CUSTOM ? QVX_UnitValue::UNIT_CUSTOM : 7);
     }
 }
 
@@ -295,11 +295,13 @@ void QVX_BaseDisplayScreen::getCursorDeltaTexts(QString& sX, QString& sY, bool b
     };
     // Custom units stay as they are in the plain texts.
     const auto sPlain = [](const QVX_UnitValue& o, uint32_t dwUnit) {
-        return o.sGetText(o.dwUnitId == QVX_UnitValue::UNIT_CUSTOM ? QVX_UnitValue::UNIT_CUSTOM : dwUnit);
+        return o.sGetExactText(o.dwUnitId == QVX_UnitValue::UNIT_CUSTOM ? QVX_UnitValue::UNIT_CUSTOM : dwUnit);
     };
     if (oXA.sUnitText == oXB.sUnitText) {
         const QVX_UnitValue o = oDelta(oXA, oXB);
-        sX = bPrefixed ? o.sGetDisplayText() : sPlain(o, QVX_UnitValue::UNIT_HZ);
+        // A time difference in hertz would read 0: seconds, as the cursors.
+        const uint32_t dwPlainX = o.dwUnitKind == QVX_UnitValue::KIND_TIME ? 2 : QVX_UnitValue::UNIT_HZ;
+        sX = bPrefixed ? o.sGetDisplayText() : sPlain(o, dwPlainX);
     }
     if (oYA.sUnitText == oYB.sUnitText) {
         const QVX_UnitValue o = oDelta(oYA, oYB);

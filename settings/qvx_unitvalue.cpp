@@ -3,6 +3,8 @@
 
 #include "settings/qvx_commoncalc.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <cmath>
 
@@ -181,6 +183,12 @@ QString QVX_UnitValue::sGetText(uint32_t dwId) const
 {
     const int iDecimals = lPrecision < 0 ? 6 : lPrecision;
     return QString::number(dGetValue(dwId), 'f', iDecimals) + QLatin1Char(' ') + sGetUnitText(dwId);
+}
+
+QString QVX_UnitValue::sGetExactText(uint32_t dwId) const
+{
+    return QString::number(dGetValue(dwId), 'g', QLocale::FloatingPointShortest) + QLatin1Char(' ') +
+           sGetUnitText(dwId);
 }
 
 QString QVX_UnitValue::sGetDisplayText() const

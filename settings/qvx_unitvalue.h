@@ -52,6 +52,10 @@ public:
     // dGetValue (dwUnitId) with the precision as decimals (automatic: 6),
     // a blank and sGetUnitText (dwUnitId).
     QString sGetText(uint32_t dwUnitId) const;
+    // dGetValue (dwUnitId) with the fewest digits that read back as the
+    // same number ("1.25e-05 s"), whatever the precision: for readers that
+    // compute with the text.
+    QString sGetExactText(uint32_t dwUnitId) const;
     // The scaled text while bScaled is set, else the base text.
     QString sGetDisplayText() const;
 

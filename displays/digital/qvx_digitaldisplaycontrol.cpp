@@ -66,6 +66,8 @@ void QVX_DigitalDisplayControl::vClearMissingTools()
     bAvailBestFit = false;
     bAvailBestFitX = false;
     bAvailBestFitY = false;
+    bAvailZoomIn2x = false;
+    bAvailZoomOut2x = false;
     bAvailZoomInY = false;
     bAvailZoomOutY = false;
 }
@@ -423,6 +425,12 @@ void QVX_DigitalDisplayControl::slSearchFinished(int lSearchType, int lChId)
 
 void QVX_DigitalDisplayControl::slSearchUnsuccessful()
 {
+    // The markers of an earlier result no longer stand for a search: both
+    // cursors let go of the edge and of the row it bound them to.
+    if (auto* poDig = qobject_cast<QVX_DigitalDisplayScreen*>(poScreen)) {
+        poDig->setCursorEdgeMarker(CURSOR_A, false, 0, -1);
+        poDig->setCursorEdgeMarker(CURSOR_B, false, 0, -1);
+    }
     QWidget* poParentWidget = poScreen ? poScreen->window() : nullptr;
     QMessageBox::information(poParentWidget, tr("Search Unsuccessful"), tr("Edge or level not found."),
                              QMessageBox::Ok);

@@ -605,8 +605,9 @@ void QVX_FFTDisplayScreen::getCursorTexts(DISPLAY_CURSOR eCursor, QString& sX, Q
         sY = oY.sGetDisplayText();
         return;
     }
-    sX = oX.sGetText(oX.dwUnitId == QVX_UnitValue::UNIT_CUSTOM ? QVX_UnitValue::UNIT_CUSTOM : QVX_UnitValue::UNIT_HZ);
-    sY = oY.sGetText(QVX_UnitValue::UNIT_CUSTOM);
+    sX = oX.sGetExactText(oX.dwUnitId == QVX_UnitValue::UNIT_CUSTOM ? QVX_UnitValue::UNIT_CUSTOM
+                                                                    : QVX_UnitValue::UNIT_HZ);
+    sY = oY.sGetExactText(QVX_UnitValue::UNIT_CUSTOM);
 }
 
 QString QVX_FFTDisplayScreen::sCursorDiffLegend()

@@ -15,9 +15,12 @@
 // - the setup alone from the command line, Singleshot: "Open Project"
 //   asks the same and Cancel keeps everything; Exit asks again and No
 //   drops the recording, nothing is written;
+// - a project set to "Always save data to project", saved, Singleshot:
+//   "Save Project" is offered and writes the recording into the project's
+//   data file (off again after);
 // - a project set to "Never save data to project", saved, Singleshot:
-//   neither "Open Project" nor Exit asks about the project or its data, and
-//   no data file is written.
+//   neither "Open Project" nor Exit asks about the project or its data,
+//   "Save Project" stays off, and no data file is written.
 // The files are looked at from outside once each program has ended.
 #include "interface/qvx_control.h"
 #include "interface/qvx_interface.h"
@@ -171,6 +174,9 @@ void vLoopStopExit(QVX_MainWindow* poWindow)
             vPoll(
                 poWindow, [poWindow] { return qvxrow::bAtRest(poWindow); },
                 [poWindow] {
+                    // What Exit asks to save has its command.
+                    vCheck(poWindow->poActFileProjectSave->isEnabled(),
+                           "\"Save Project\" is disabled after the Loop, which Exit asks to save");
                     g_oSeen.vdShown = vdFirstInput();
                     auto poExit = poAnswerExit();
                     A oData("QMessageBox", A::actClick(QMessageBox::Yes));
@@ -296,6 +302,32 @@ void vSetupDropped(QVX_MainWindow* poWindow)
     });
 }
 
+// A project that always saves its data, saved, then a Singleshot: "Save
+// Project" is offered for the recording (Exit would ask to save it) and
+// saves it; it is off again once saved, and Exit then asks only about the
+// user file.
+void vSaveProjectAfterSingleshot(QVX_MainWindow* poWindow)
+{
+    vNewProject(poWindow, "saverun", "poRadioButtonSaveCacheDataAlways");
+    poWindow->poActFileProjectSave->trigger();
+    vCheck(QFileInfo(sWork() + "/saverun/saverun.qvxprj").isFile(), "the project was not saved");
+    vCheck(!QFileInfo::exists(sWork() + "/saverun/data/saverun.qvxdat"), "a data file before any recording");
+    vCheck(!poWindow->poActFileProjectSave->isEnabled(), "\"Save Project\" is enabled in the project just saved");
+    qvxrow::vSingleshot(poWindow, [poWindow] {
+        vCheck(poWindow->poActFileProjectSave->isEnabled(),
+               "\"Save Project\" is disabled after the Singleshot, which Exit asks to save");
+        g_oSeen.vdShown = vdFirstInput();
+        A oQuestion("QMessageBox", A::actClick(QMessageBox::No), 3000);
+        poWindow->poActFileProjectSave->trigger();
+        vCheck(!oQuestion.bAnswered(), "the save asked \"" + oQuestion.sGetText() + "\"");
+        vCheck(!poWindow->poActFileProjectSave->isEnabled(), "\"Save Project\" is still enabled after the save");
+        auto poExit = poAnswerExit();
+        poWindow->poActExit->trigger();
+        vCheck(poExit->bAnswered(), "the exit dialog: " + poExit->sGetFailure());
+        g_oSeen.bDone = true;
+    });
+}
+
 // A project that never saves its data, saved, then a Singleshot: its
 // recording is none of the project's, so neither Open Project nor Exit asks
 // about it (Exit asks about the user file only).
@@ -305,6 +337,9 @@ void vNeverSavedData(QVX_MainWindow* poWindow)
     poWindow->poActFileProjectSave->trigger();
     vCheck(QFileInfo(sWork() + "/nodata/nodata.qvxprj").isFile(), "the project was not saved");
     qvxrow::vSingleshot(poWindow, [poWindow] {
+        // Nothing Exit would ask to save: no command offers to.
+        vCheck(!poWindow->poActFileProjectSave->isEnabled(),
+               "\"Save Project\" is enabled for a recording the project never saves");
         {
             A oQuestion("QMessageBox", A::actClick(QMessageBox::Cancel), 3000);
             A oChoose("QFileDialog", A::actReject(), 10000);
@@ -363,6 +398,11 @@ int main()
                         vCheck(g_oSeen.sQuestion == ksFileQuestion, "the data question was \"" + g_oSeen.sQuestion + "\"");
                         vCheck(QDir(sWork()).entryList({"*.qvxdat"}, QDir::Files).isEmpty(),
                                "a recording was written after No");
+                    });
+    lFailed += lRow("a saved project, Singleshot: Save Project offered, saves the recording", {},
+                    &vSaveProjectAfterSingleshot, [] {
+                        vCheck(!g_oSeen.bProjectAsked, "the exit dialog asked about the saved project");
+                        vCheckFileHoldsShown(sWork() + "/saverun/data/saverun.qvxdat");
                     });
     lFailed += lRow("a project that never saves its data, Singleshot after its save: Open and Exit ask nothing", {},
                     &vNeverSavedData, [] {

@@ -874,6 +874,9 @@ void QvxDisplayControlTest::segmentJumps_data()
     QTest::newRow("next on the last does nothing") << 3 << 18850.0 << 18850.0;
     QTest::newRow("previous") << 4 << 2850.0 << 1850.0;
     QTest::newRow("previous on the first does nothing") << 4 << -200.0 << -200.0;
+    // A view start reached through sums of times is a rounding error off.
+    QTest::newRow("previous on the first, a rounding error after its start") << 4 << -200.0 + 1e-10
+                                                                              << -200.0 + 1e-10;
     QTest::newRow("full segment") << 5 << 850.0 << 800.0;
     QTest::newRow("null channel does nothing") << 6 << 850.0 << 850.0;
 }

@@ -43,7 +43,8 @@ void QvxDisplayToolStatesTest::missingToolsStayMissing_data()
     using C = QVX_BaseDisplayControl;
     QTest::newRow("digital") << 1
                              << QVector<Flag>{&C::bAvailZoomRect, &C::bAvailBestFit, &C::bAvailZoomInY,
-                                              &C::bAvailHideYScale, &C::bAvailTrigLevels};
+                                              &C::bAvailHideYScale, &C::bAvailTrigLevels, &C::bAvailZoomIn2x,
+                                              &C::bAvailZoomOut2x};
     QTest::newRow("FFT") << 2
                          << QVector<Flag>{&C::bAvailTrigLine, &C::bAvailTimestamps, &C::bAvailSegmentBorders,
                                           &C::bAvailJumpToTrigger};

@@ -9,8 +9,10 @@
 // the boxes as answered; then formulas through the program's installed
 // references: a formula job of "Calculation." twice a job's value, a
 // "Display." operand, both kinds evaluated on the job's thread while the
-// cursor moves, and last a job stopped while it waits for the GUI thread,
-// the window closed then. The functions run in this order in one window.
+// cursor moves, formula jobs on the cursors of a view of a few samples
+// (their seconds and volts at full precision), and last a job stopped while
+// it waits for the GUI thread, the window closed then. The functions run in
+// this order in one window.
 // ctest-labels: threads
 #include "settings/calcresultset.h"
 #include "calculation/formula/qvx_formulaparser.h"
@@ -123,6 +125,8 @@ private Q_SLOTS:
     void jobLookup();
     void formulasReachTheLookups();
     void formulaOnItsThreadWhileTheCursorMoves();
+    void formulaReadsCursorsAtFullPrecision_data();
+    void formulaReadsCursorsAtFullPrecision();
     void jobStoppedWhileItWaitsForTheGuiThread();
 
 private:
@@ -576,12 +580,12 @@ void QVX_ReportCalcVariablesTest::formulasReachTheLookups()
     QVX_FuncGenOpDisplayValue oOperand("AnalogDisplay#1.CursorA.x", lpoDisplays());
     oOperand.prepare();
     oOperand.evaluate();
-    // The screen's plain text: seconds with its three decimals.
+    // The screen's plain text: seconds at full precision.
     QString sX, sY;
     poScreen->getCursorTexts(CURSOR_A, sX, sY, false);
     QVERIFY2(sX.endsWith(" s"), qPrintable(sX));
     QCOMPARE(oOperand.dGetValue(), sX.section(' ', 0, 0).toDouble());
-    QVERIFY(std::abs(oOperand.dGetValue() - poScreen->oGetCursorValuePos(CURSOR_A).x() / 1e6) <= 0.0005 + 1e-12);
+    QCOMPARE(oOperand.dGetValue(), poScreen->oGetCursorValuePos(CURSOR_A).x() / 1e6);
 
     QVX_BaseDisplay* poClosing = poNewDisplay(0);
     QVERIFY(poClosing);
@@ -640,6 +644,62 @@ void QVX_ReportCalcVariablesTest::formulaOnItsThreadWhileTheCursorMoves()
         QVERIFY2(bSeen, qPrintable(QString("run %1: %2 s was no position of cursor A").arg(lRun).arg(dPart)));
     }
     m_poCalc->vRemoveJob(poFormula);
+}
+
+// A formula job on the cursors of display 1, both locked to input 0 on
+// neighbouring samples of the run, A at 12.5 us after the trigger: the job
+// reads the cursors' seconds and volts at full precision, while the Info
+// rows keep their three decimals (12.500 us).
+void QVX_ReportCalcVariablesTest::formulaReadsCursorsAtFullPrecision_data()
+{
+    QTest::addColumn<QString>("sFormula");
+    QTest::addColumn<int>("lValue");  // 0 A's x, 1 B - A in x, 2 A's y
+    QTest::newRow("CursorA.x") << "Display.AnalogDisplay#1.CursorA.x" << 0;
+    QTest::newRow("CursorDiff.x, one sample") << "Display.AnalogDisplay#1.CursorDiff.x" << 1;
+    QTest::newRow("CursorA.y") << "Display.AnalogDisplay#1.CursorA.y" << 2;
+    QTest::newRow("CursorA.x in a sum") << "Display.AnalogDisplay#1.CursorA.x * 1000000 - 12" << 3;
+}
+
+void QVX_ReportCalcVariablesTest::formulaReadsCursorsAtFullPrecision()
+{
+    QFETCH(QString, sFormula);
+    QFETCH(int, lValue);
+    const double dPeriod = 1e6 / m_poData->dGetSampleRate(true);
+    const double dA = 12.5;
+    QVERIFY2(std::abs(std::round(dA / dPeriod) * dPeriod - dA) < 1e-9,
+             qPrintable(QString("12.5 us is no sample time at a period of %1 us").arg(dPeriod)));
+    QVX_BaseDisplayScreen* poScreen = m_poAnalog->poScreen;
+    QVX_BaseDisplayControl* poControl = m_poAnalog->poControl;
+    const int lChId = poInput(0)->lGetChID();
+    poScreen->slLockCursor(m_poAnalog->lDisplayId, lChId, CURSOR_A);
+    poScreen->slLockCursor(m_poAnalog->lDisplayId, lChId, CURSOR_B);
+    // A view of a few samples, so that each cursor takes the sample at its
+    // place.
+    poControl->jumpToIntervalX(dA - 8 * dPeriod, dA + 8 * dPeriod);
+    QTRY_VERIFY_WITH_TIMEOUT(!poControl->bBusy, 20000);
+    poScreen->setCursorValueX(CURSOR_A, dA);
+    poScreen->setCursorValueX(CURSOR_B, dA + dPeriod);
+    const QPointF oA = poScreen->oGetCursorValuePos(CURSOR_A);
+    const QPointF oB = poScreen->oGetCursorValuePos(CURSOR_B);
+    QCOMPARE(oA.x(), dA);
+    QVERIFY(std::abs(oB.x() - oA.x() - dPeriod) < 1e-9);
+    QVERIFY2(std::abs(oA.y() * 1000 - std::round(oA.y() * 1000)) > 1e-6,
+             qPrintable(QString("cursor A stands on %1 mV, a whole number of microvolts").arg(oA.y())));
+    QString sX, sY;
+    poScreen->getCursorTexts(CURSOR_A, sX, sY, true);
+    QCOMPARE(sX, QStringLiteral("12.500 us"));
+
+    QVX_JobFunctionGeneratorSingle* poFormula = poStartFormula(sFormula);
+    QVERIFY(poFormula && poFormula->poGetTree());
+    const double dResult = dRunFormula(poFormula);
+    m_poCalc->vRemoveJob(poFormula);
+    poControl->slZoomRectOut();
+    QTRY_VERIFY_WITH_TIMEOUT(!poControl->bBusy, 20000);
+    const double adExpected[] = {1.25e-05, (oB.x() - oA.x()) / 1e6, oA.y() / 1000, 0.5};
+    const double dExpected = adExpected[lValue];
+    QVERIFY2(std::abs(dResult - dExpected) <= 1e-12 * std::abs(dExpected),
+             qPrintable(QString("%1 gave %2, expected %3").arg(sFormula).arg(dResult, 0, 'g', 17).arg(dExpected, 0, 'g',
+                                                                                                      17)));
 }
 
 // A run waits inside a reference for the GUI thread, which meanwhile

@@ -448,11 +448,11 @@ void QvxFFTDisplayTest::cursorAndPointTexts_data()
     QTest::addColumn<QString>("sPoint");
     // Cursor at x 2500 (units of the channel), y -20; the conversions are
     // x 1 → 2 Hz and y 1 → 3 dBm.
-    QTest::newRow("none") << false << false << "2.500 kHz" << "2500.000 Hz" << "-20.000 dB" << "-20.000 dB"
-                          << " ";
-    QTest::newRow("x only") << true << false << "5.000 kHz" << "5000.000 Hz" << "-20.000 dB" << "-20.000 dB"
+    // The plain forms (what formulas read) carry every digit of the value.
+    QTest::newRow("none") << false << false << "2.500 kHz" << "2500 Hz" << "-20.000 dB" << "-20 dB" << " ";
+    QTest::newRow("x only") << true << false << "5.000 kHz" << "5000 Hz" << "-20.000 dB" << "-20 dB"
                             << "5.000 kHz ";
-    QTest::newRow("both") << true << true << "5.000 kHz" << "5000.000 Hz" << "-60.000 dBm" << "-60.000 dBm"
+    QTest::newRow("both") << true << true << "5.000 kHz" << "5000 Hz" << "-60.000 dBm" << "-60 dBm"
                           << "5.000 kHz -60 dBm";
 }
 
