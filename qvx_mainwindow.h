@@ -1310,6 +1310,10 @@ public:
     // Restores a window geometry read from a file (a user settings file or a
     // setup), fitted to the screen first.
     void vRestoreStoredGeometry(const QByteArray &oGeometry);
+    // Restores it again when the window lies at another size once its
+    // layout has settled: a dock or tool bar laid out for a moment during a
+    // load widens the window's least size and held it off the stored one.
+    void vRetakeStoredGeometry(const QByteArray &oGeometry);
     // Gives up the least sizes the default dock layout set for its first
     // arrangement (the start-up's step 7).
     void vRelaxDefaultDocks();

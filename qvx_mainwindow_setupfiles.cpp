@@ -1191,6 +1191,8 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
 
     // 13.
     const uint32_t dwResult = dwApplySetup();
+    if (!oGeometry.isEmpty())
+        vRetakeStoredGeometry(oGeometry);
     if (dwResult != 0) {
         slShowMessageBox(2, poControl->errorText(dwResult, 0));
     } else {

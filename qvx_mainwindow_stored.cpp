@@ -3,6 +3,7 @@
 // bringing the window and its docks back onto the desktop.
 #include "qvx_mainwindow.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
@@ -75,12 +76,51 @@ void QVX_MainWindow::keepDocksOnScreen()
 
 void QVX_MainWindow::vRestoreStoredGeometry(const QByteArray &oGeometry)
 {
-    restoreGeometry(QVX_ScreenFit::oFitSavedGeometry(oGeometry));
+    QVX_ScreenFit::SavedGeometry o;
+    if (!QVX_ScreenFit::bFitSavedGeometry(oGeometry, o))
+        return;
+    // The window takes the stored rectangles itself: QWidget::restoreGeometry
+    // puts the normal rectangle of a maximised window at least 20 pixels
+    // below the screen's top, and where no window manager maximises the
+    // window (a bare X server) the window then lies there, at the normal
+    // size instead of the one it was stored with, and is stored so again.
+    constexpr Qt::WindowStates eFilling = Qt::WindowMaximized | Qt::WindowFullScreen;
+    const Qt::WindowStates eStored = (o.bMaximized ? Qt::WindowMaximized : Qt::WindowNoState)
+                                     | (o.bFullScreen ? Qt::WindowFullScreen : Qt::WindowNoState);
+    setWindowState(windowState() & ~(eFilling | Qt::WindowMinimized));
+    if (eStored) {
+        // The normal rectangle, which the window leaves the state to (and
+        // keeps where nothing maximises it), then the state.
+        setGeometry(o.oNormal);
+        setWindowState(windowState() | eStored);
+    } else {
+        // The stored corner is the frame's: move places the frame.
+        move(o.oFrame.topLeft());
+        resize(o.oNormal.size());
+    }
     // The stored frame's borders are those of the desktop the file was saved
     // on; this window's own may be wider. A shown normal window is brought
     // onto the screen by its real frame (a hidden one at its first show).
     if (isVisible() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
         keepWindowOnScreen();
+}
+
+void QVX_MainWindow::vRetakeStoredGeometry(const QByteArray &oGeometry)
+{
+    QVX_ScreenFit::SavedGeometry o;
+    if (!QVX_ScreenFit::bFitSavedGeometry(oGeometry, o))
+        return;
+    QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
+    // A maximised window keeps the stored rectangle as its normal one.
+    const bool bFilling = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    const QSize oHeld = bFilling ? normalGeometry().size() : size();
+    if (oHeld == o.oNormal.size() || QLayout::closestAcceptableSize(this, o.oNormal.size()) != o.oNormal.size())
+        return;
+    // Taken back from a load's own layout passes: no change of the setup.
+    const bool bMark = bMarkChanges;
+    bMarkChanges = false;
+    vRestoreStoredGeometry(oGeometry);
+    bMarkChanges = bMark;
 }
 
 void QVX_MainWindow::keepWindowOnScreen()
