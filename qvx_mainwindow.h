@@ -191,6 +191,10 @@ public:
     bool bOpenProjectAtStart = false;
     bool bLoadSetupAtStart = false;
     bool bDefaultDockLayout = false;
+    // A stored window geometry a load could not take yet: the default
+    // layout's least dock sizes held the window larger; the start-up takes
+    // it once it has given them up.
+    QByteArray oGeometryHeldByDocks;
     bool bShownOnce = false;
     bool bClosing = false;
     bool bCloseApplication = false;

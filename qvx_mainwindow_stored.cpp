@@ -110,12 +110,21 @@ void QVX_MainWindow::vRetakeStoredGeometry(const QByteArray &oGeometry)
     QVX_ScreenFit::SavedGeometry o;
     if (!QVX_ScreenFit::bFitSavedGeometry(oGeometry, o))
         return;
-    QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
+    // The docks' own layouts pass their least sizes on to the window's.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (layout())
+        layout()->activate();
     // A maximised window keeps the stored rectangle as its normal one.
     const bool bFilling = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
     const QSize oHeld = bFilling ? normalGeometry().size() : size();
-    if (oHeld == o.oNormal.size() || QLayout::closestAcceptableSize(this, o.oNormal.size()) != o.oNormal.size())
+    oGeometryHeldByDocks.clear();
+    if (oHeld == o.oNormal.size())
         return;
+    if (QLayout::closestAcceptableSize(this, o.oNormal.size()) != o.oNormal.size()) {
+        if (bDefaultDockLayout)
+            oGeometryHeldByDocks = oGeometry;
+        return;
+    }
     // Taken back from a load's own layout passes: no change of the setup.
     const bool bMark = bMarkChanges;
     bMarkChanges = false;
