@@ -195,6 +195,9 @@ public:
     // layout's least dock sizes held the window larger; the start-up takes
     // it once it has given them up.
     QByteArray oGeometryHeldByDocks;
+    // A dock layout restored while the window was hidden is fitted to the
+    // screen when it is shown: only then do the docks stand where they will.
+    bool bFitDocksAtShow = false;
     bool bShownOnce = false;
     bool bClosing = false;
     bool bCloseApplication = false;
@@ -1318,6 +1321,13 @@ public:
     // layout has settled: a dock or tool bar laid out for a moment during a
     // load widens the window's least size and held it off the stored one.
     void vRetakeStoredGeometry(const QByteArray &oGeometry);
+    // A dock layout read from a file (restoreState) whose docks stand one
+    // above the other, or side by side, further than the screen reaches:
+    // docks of one area that share a column (row) become tabs of one
+    // another, the lowest (rightmost) first, until the window's least size,
+    // frame included, fits the available area of its screen or no two such
+    // docks are left. GUI thread.
+    void vFitDocksToScreen();
     // Gives up the least sizes the default dock layout set for its first
     // arrangement (the start-up's step 7).
     void vRelaxDefaultDocks();

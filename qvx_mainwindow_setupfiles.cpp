@@ -1174,10 +1174,12 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
     }
 
     // 10., 11.
-    if (!oState.isEmpty())
+    if (!oState.isEmpty()) {
         restoreState(oState, 0);
-    else
+        vFitDocksToScreen();
+    } else {
         showNormal();
+    }
     showInputOutputDocks(false, false);
 
     // 12. The list path never comes from the file: outside a project it is

@@ -5,10 +5,13 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QDebug>
+#include <QDockWidget>
 #include <QLayout>
 #include <QScreen>
 
 #include <algorithm>
+#include <climits>
 
 #include "displays/qvx_basedisplay.h"
 #include "calculation/qvx_calcjob.h"
@@ -130,6 +133,81 @@ void QVX_MainWindow::vRetakeStoredGeometry(const QByteArray &oGeometry)
     bMarkChanges = false;
     vRestoreStoredGeometry(oGeometry);
     bMarkChanges = bMark;
+}
+
+namespace {
+// Of the shown docked docks of one area that stand one above the other
+// (bVertical) or side by side, the pair whose later dock lies furthest down
+// (right): the dock to join the earlier one's tabs, or none.
+QPair<QDockWidget *, QDockWidget *> oStackedPair(const QMainWindow *poWindow, bool bVertical)
+{
+    QPair<QDockWidget *, QDockWidget *> oBest(nullptr, nullptr);
+    int lBestEdge = INT_MIN;
+    const QList<QDockWidget *> loDocks = poWindow->findChildren<QDockWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QDockWidget *poFirst : loDocks) {
+        for (QDockWidget *poLater : loDocks) {
+            // Shown or to be shown with the window: a tab behind another is not.
+            if (poFirst == poLater || !poFirst->isVisibleTo(poWindow) || !poLater->isVisibleTo(poWindow)
+                || poFirst->isFloating()
+                || poLater->isFloating() || poWindow->dockWidgetArea(poFirst) != poWindow->dockWidgetArea(poLater))
+                continue;
+            const QRect a = poFirst->geometry();
+            const QRect b = poLater->geometry();
+            const bool bStacked = bVertical ? b.top() > a.bottom() && a.left() <= b.right() && b.left() <= a.right()
+                                            : b.left() > a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
+            const int lEdge = bVertical ? b.top() : b.left();
+            // The nearest earlier dock of the furthest one.
+            const int lGap = bVertical ? b.top() - a.bottom() : b.left() - a.right();
+            if (bStacked && (lEdge > lBestEdge || (lEdge == lBestEdge && oBest.first
+                                                   && lGap < (bVertical ? b.top() - oBest.first->geometry().bottom()
+                                                                        : b.left() - oBest.first->geometry().right())))) {
+                lBestEdge = lEdge;
+                oBest = {poFirst, poLater};
+            }
+        }
+    }
+    return oBest;
+}
+} // namespace
+
+void QVX_MainWindow::vFitDocksToScreen()
+{
+    if (!isVisible()) {
+        bFitDocksAtShow = true;
+        return;
+    }
+    bFitDocksAtShow = false;
+    const QScreen *poScreen = screen();
+    if (!poScreen || poScreen->availableGeometry().isEmpty() || !layout())
+        return;
+    const QSize oArea = poScreen->availableGeometry().size();
+    const int lDocks = findChildren<QDockWidget *>(QString(), Qt::FindDirectChildrenOnly).size();
+    for (int lTurn = 0; lTurn < lDocks; ++lTurn) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        layout()->activate();
+        // Before the window is mapped its frame is not known yet.
+        const QSize oFrame = frameGeometry().size() - geometry().size();
+        const QSize oLeast = minimumSizeHint().expandedTo(minimumSize()) + oFrame;
+        const bool bHigh = oLeast.height() > oArea.height();
+        const bool bWide = oLeast.width() > oArea.width();
+        if (!bHigh && !bWide)
+            return;
+        QPair<QDockWidget *, QDockWidget *> oPair = oStackedPair(this, bHigh);
+        if (!oPair.first && bHigh && bWide)
+            oPair = oStackedPair(this, false);
+        if (!oPair.first)
+            return;
+        // The later dock comes with the tabs it has; the earlier one stays
+        // in front.
+        QList<QDockWidget *> loJoining = tabifiedDockWidgets(oPair.second);
+        loJoining.prepend(oPair.second);
+        for (QDockWidget *poDock : loJoining) {
+            qInfo().noquote() << "Stored dock layout: the dock" << poDock->objectName() << "joins the tabs of"
+                              << oPair.first->objectName() << "so that the window fits the screen";
+            tabifyDockWidget(oPair.first, poDock);
+        }
+        oPair.first->raise();
+    }
 }
 
 void QVX_MainWindow::keepWindowOnScreen()
