@@ -7,6 +7,7 @@
 #include "displays/analog/qvx_analogdisplay.h"
 #include "displays/barchart/qvx_barchartdisplay.h"
 #include "displays/digital/qvx_digitaldisplay.h"
+#include "displays/qvx_basedisplaycontrol.h"
 #include "displays/qvx_displaycontrol.h"
 #include "displays/fft/qvx_fftdisplay.h"
 #include "displays/histogram/qvx_histogramdisplay.h"
@@ -705,6 +706,8 @@ void QVX_MainWindow::vRestoreDisplay(int lType, const QVX_DisplaySetup &oRecord,
             poSync->createSyncGroup(poDisplay.data(), oRecord.lSyncGroupId != 0, true, true, oRecord.lSyncGroupId);
     }
     applyDisplayWindowState(poDisplay, oRecord);
+    if (poDisplay->poControl)
+        poDisplay->poControl->vTakeWindowSizeAsStored();
     if (lType == 0) {
         for (QVX_Channel *poChannel : vpoChannels) {
             const ChannelUnitScaling *poScaling = poChannel->poGetUnitScaling();
