@@ -158,7 +158,7 @@ void QVX_MainWindow::showEvent(QShowEvent *poEvent)
     // appears larger than the screen. A maximised or full screen window keeps
     // its state; where no window manager sizes it, it is bounded by the screen.
     if (bFitDocksAtShow && !poEvent->spontaneous())
-        vFitDocksToScreen();
+        bFitDocksToScreen();
     if (!bShownOnce && !poEvent->spontaneous()) {
         bShownOnce = true;
         const QScreen *poScreen = screen();

@@ -1179,7 +1179,8 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
     // 10., 11.
     if (!oState.isEmpty()) {
         restoreState(oState, 0);
-        vFitDocksToScreen();
+        oDockStateRead = oState;
+        bFitDocksToScreen();
     } else {
         showNormal();
     }
@@ -1198,6 +1199,7 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
     const uint32_t dwResult = dwApplySetup();
     if (!oGeometry.isEmpty())
         vRetakeStoredGeometry(oGeometry);
+    vRetakeDockState();
     if (dwResult != 0) {
         slShowMessageBox(2, poControl->errorText(dwResult, 0));
     } else {

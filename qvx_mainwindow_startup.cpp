@@ -145,6 +145,7 @@ void QVX_MainWindow::slDelayedStartup()
     // before the start-up hid and relaxed them: on the digital card that is
     // taller than a common desktop.
     keepWindowOnScreen();
+    vRetakeDockState();
 
     // 8. Digital displays come with the display windows; none exists yet.
 

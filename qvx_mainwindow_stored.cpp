@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QDockWidget>
 #include <QLayout>
+#include <QToolBar>
 #include <QScreen>
 
 #include <algorithm>
@@ -146,9 +147,12 @@ QPair<QDockWidget *, QDockWidget *> oStackedPair(const QMainWindow *poWindow, bo
     const QList<QDockWidget *> loDocks = poWindow->findChildren<QDockWidget *>(QString(), Qt::FindDirectChildrenOnly);
     for (QDockWidget *poFirst : loDocks) {
         for (QDockWidget *poLater : loDocks) {
-            // Shown or to be shown with the window: a tab behind another is not.
-            if (poFirst == poLater || !poFirst->isVisibleTo(poWindow) || !poLater->isVisibleTo(poWindow)
-                || poFirst->isFloating()
+            // Shown or to be shown with the window: a tab behind another is
+            // moved out of it.
+            const auto bShown = [poWindow](const QDockWidget *po) {
+                return po->isVisibleTo(poWindow) && po->geometry().intersects(poWindow->rect());
+            };
+            if (poFirst == poLater || !bShown(poFirst) || !bShown(poLater) || poFirst->isFloating()
                 || poLater->isFloating() || poWindow->dockWidgetArea(poFirst) != poWindow->dockWidgetArea(poLater))
                 continue;
             const QRect a = poFirst->geometry();
@@ -170,17 +174,18 @@ QPair<QDockWidget *, QDockWidget *> oStackedPair(const QMainWindow *poWindow, bo
 }
 } // namespace
 
-void QVX_MainWindow::vFitDocksToScreen()
+bool QVX_MainWindow::bFitDocksToScreen()
 {
     if (!isVisible()) {
         bFitDocksAtShow = true;
-        return;
+        return false;
     }
     bFitDocksAtShow = false;
     const QScreen *poScreen = screen();
     if (!poScreen || poScreen->availableGeometry().isEmpty() || !layout())
-        return;
+        return false;
     const QSize oArea = poScreen->availableGeometry().size();
+    bool bTabbed = false;
     const int lDocks = findChildren<QDockWidget *>(QString(), Qt::FindDirectChildrenOnly).size();
     for (int lTurn = 0; lTurn < lDocks; ++lTurn) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -191,12 +196,12 @@ void QVX_MainWindow::vFitDocksToScreen()
         const bool bHigh = oLeast.height() > oArea.height();
         const bool bWide = oLeast.width() > oArea.width();
         if (!bHigh && !bWide)
-            return;
+            break;
         QPair<QDockWidget *, QDockWidget *> oPair = oStackedPair(this, bHigh);
         if (!oPair.first && bHigh && bWide)
             oPair = oStackedPair(this, false);
         if (!oPair.first)
-            return;
+            break;
         // The later dock comes with the tabs it has; the earlier one stays
         // in front.
         QList<QDockWidget *> loJoining = tabifiedDockWidgets(oPair.second);
@@ -207,7 +212,30 @@ void QVX_MainWindow::vFitDocksToScreen()
             tabifyDockWidget(oPair.first, poDock);
         }
         oPair.first->raise();
+        bTabbed = true;
     }
+    if (bTabbed)
+        oDockStateRead.clear();
+    return bTabbed;
+}
+
+void QVX_MainWindow::vRetakeDockState()
+{
+    if (oDockStateRead.isEmpty() || !isVisible())
+        return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QList<QPair<QWidget *, bool>> loHidden;
+    for (QWidget *poBar : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (qobject_cast<QDockWidget *>(poBar) || qobject_cast<QToolBar *>(poBar))
+            loHidden.append({poBar, poBar->isHidden()});
+    const bool bMark = bMarkChanges;
+    bMarkChanges = false;
+    restoreState(oDockStateRead, 0);
+    for (const auto &roHidden : loHidden)
+        if (roHidden.first->isHidden() != roHidden.second)
+            roHidden.first->setHidden(roHidden.second);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    bMarkChanges = bMark;
 }
 
 void QVX_MainWindow::keepWindowOnScreen()

@@ -136,7 +136,8 @@ void QVX_MainWindow::vApplyUserLayout(QSettings &roFile)
     const QByteArray oState = roFile.value(QLatin1String(USF::kpszMainWindowState)).toByteArray();
     if (!oState.isEmpty()) {
         restoreState(oState, 0);
-        vFitDocksToScreen();
+        oDockStateRead = oState;
+        bFitDocksToScreen();
         keepDocksOnScreen();
         showInputOutputDocks(false, false);
     } else {
@@ -518,7 +519,8 @@ void QVX_MainWindow::slLoadUserLayout()
         const bool bOutputs = poSettings->lGetAOChannelCount() > 0 || poSettings->lGetDOChannelCount() > 0;
         if (!oState.isEmpty()) {
             restoreState(oState, 0);
-            vFitDocksToScreen();
+            oDockStateRead = oState;
+            bFitDocksToScreen();
             showInputOutputDocks(bInputs && !bInputStored, bOutputs && !bOutputStored);
         }
     }
