@@ -16,7 +16,10 @@
 // still in its side, stacked or as a tab.
 #include "qvx_mainwindow.h"
 #include "displays/qvx_basedisplay.h"
+#include "calculation/qvx_calculationcontrol.h"
 #include "project/qvx_project.h"
+#include "settings/qvx_devaichannel.h"
+#include "settings/qvx_fileaichannel.h"
 #include "widgets/qvx_mdiarea.h"
 #include "tests/app/qvxappwait.h"
 #include "tests/app/qvxboxrecorder.h"
@@ -40,6 +43,9 @@
 using A = QVX_DialogAnswerer;
 
 namespace {
+
+constexpr int32_t kFFTType = 27;
+constexpr int32_t kHistogramType = 28;
 
 QString sWork()
 {
@@ -74,9 +80,12 @@ Layout oSee(QVX_MainWindow *poWindow)
         return poDisplay ? poDisplay->sGetTitle() : QStringLiteral("none");
     };
     for (QMdiSubWindow *po : poArea->subWindowList(QMdiArea::CreationOrder))
-        o.lsDisplays << sTitle(po) + " " + sRect(po->geometry()) + QString(" state %1").arg(int(po->windowState()));
+        o.lsDisplays << sTitle(po) + " " + sRect(po->geometry())
+                            + QString(" state %1").arg(int(po->windowState() & ~Qt::WindowActive));
     const QList<QMdiSubWindow *> loStack = poArea->subWindowList(QMdiArea::StackingOrder);
-    o.sActive = sTitle(poArea->activeSubWindow()) + " on top of " + (loStack.isEmpty() ? "none" : sTitle(loStack.last()));
+    // The area's current window stays the active one while a dialog has the
+    // focus.
+    o.sActive = sTitle(poArea->currentSubWindow()) + " on top of " + (loStack.isEmpty() ? "none" : sTitle(loStack.last()));
     for (QDockWidget *poDock : poWindow->findChildren<QDockWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
         // A tab behind another is moved out of the window.
         const bool bShown = poDock->isVisibleTo(poWindow) && poDock->geometry().intersects(poWindow->rect());
@@ -189,22 +198,43 @@ void QVX_StoredLayoutTest::roundTrip()
     QFETCH(QString, sName);
     QFETCH(bool, bNormal);
     QVX_MainWindow *w = m_poWindow;
+    // A new project loads the setup it made of the window as it is.
+    QVERIFY(qvxwait::bUntilNoModal([w] { return bAtRestLaidOut(w); }));
+    const QString sWindowBefore = oSee(w).sWindow;
     {
         const QString sFailure = qvxrow::sNewProject(w, sName, sWork() + "/a", 2000);
         QVERIFY2(sFailure.isEmpty(), qPrintable(sFailure));
     }
     QTRY_COMPARE_WITH_TIMEOUT(w->poGetProject()->oGetData().sGetName(), sName, 30000);
+    QVERIFY(qvxwait::bUntilNoModal([w] { return bAtRestLaidOut(w); }));
+    QCOMPARE(oSee(w).sWindow, sWindowBefore);
     if (bNormal) {
         const QRect oArea = w->screen()->availableGeometry();
         w->showNormal();
         w->setGeometry(QRect(oArea.x() + 60, oArea.y() + 40, 1000, 900));
         QTRY_COMPARE(w->geometry(), QRect(oArea.x() + 60, oArea.y() + 40, 1000, 900));
     }
-    // An FFT and a histogram display beside the analog one, overlapping it;
-    // the analog one is activated last, so it lies on top.
+    // An FFT and a histogram of a recording, as the user starts them, with
+    // their displays beside the analog one, overlapping it; the analog one is
+    // activated last, so it lies on top. The project then keeps data and
+    // results, which its navigator shows when it is saved as another: that
+    // dock comes for a moment and widens the window's least size.
     if (w->poGetMdiArea()->subWindowList().size() < 3) {
-        w->slNewFFTDisplay();
-        w->slNewHistogramDisplay();
+        w->poActToggleTriggerEnable->setChecked(true);
+        w->poActStartSingle->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(w->poActStartSingle->isEnabled() && !w->poActStartSingle->isChecked()
+                                     && qvxrow::poFirstInput() && qvxrow::poFirstInput()->poGetFileAIChannel()
+                                     && qvxrow::poFirstInput()->poGetFileAIChannel()->bIsDataValid(),
+                                 60000);
+        auto *poCalculations = w->findChild<QVX_CalculationControl *>();
+        QVERIFY(poCalculations);
+        for (const auto &oCalc : {qMakePair(QStringLiteral("QVX_DlgCalcFFT"), kFFTType),
+                                  qMakePair(QStringLiteral("QVX_DlgCalcHistogram"), kHistogramType)}) {
+            A oAnswer(oCalc.first, A::actClickText("Start"));
+            poCalculations->slDoCalculation(oCalc.second, {qvxrow::poFirstInput()});
+            QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(w->poGetMdiArea()->subWindowList().size(), 3, 60000);
     }
     const QList<QMdiSubWindow *> loWindows = w->poGetMdiArea()->subWindowList(QMdiArea::CreationOrder);
     QCOMPARE(loWindows.size(), 3);
@@ -222,7 +252,7 @@ void QVX_StoredLayoutTest::roundTrip()
     QVERIFY(qvxwait::bUntilNoModal([w] { return bAtRestLaidOut(w); }));
     const Layout oBeforeSave = oSee(w);
     {
-        QVX_BoxRecorder oBoxes;
+        QVX_BoxRecorder oBoxes({"Save Project"});
         w->poActFileProjectSave->trigger();
         QVERIFY2(oBoxes.m_lsBoxes.isEmpty(), qPrintable(oBoxes.m_lsBoxes.join("; ")));
     }
@@ -237,7 +267,7 @@ void QVX_StoredLayoutTest::roundTrip()
 
     // "Save Project as..." into another folder.
     {
-        QVX_BoxRecorder oBoxes;
+        QVX_BoxRecorder oBoxes({"Save Project"});
         A oSave("QVX_DlgProjectSave", A::actAll({A::actSetField("poLineEditProjectName", sName + "_copy"),
                                                  A::actSetField("poLineEditProjectLocation", sWork() + "/b"),
                                                  A::actClickText("Ok")}));
@@ -276,8 +306,11 @@ void QVX_StoredLayoutTest::roundTrip()
     g_sProject = sProject;
     // The user settings file as the user settings dialog stores the layout
     // (the tiling marked the project changed: saved again, it keeps it).
-    w->poActFileProjectSave->trigger();
-    QVERIFY(qvxwait::bUntilNoModal([w] { return bAtRestLaidOut(w); }));
+    {
+        QVX_BoxRecorder oBoxes({"Save Project"});
+        w->poActFileProjectSave->trigger();
+        QVERIFY(qvxwait::bUntilNoModal([w] { return bAtRestLaidOut(w); }));
+    }
     g_oStored = oSee(w);
     g_sUserFile = sWork() + "/" + sName + ".qvxusr";
     QFile::remove(g_sUserFile);
