@@ -3,8 +3,9 @@
 // starts on the demo digitizer (its own start-up, its real window), on a
 // desktop screen (the offscreen one is smaller than the window's docks).
 // The window as the program first shows it (maximised, which a bare X
-// server leaves at its first size) and then a normal window smaller than
-// what some docks need for a moment, each with an analog, an FFT and a
+// server leaves at its first size), narrower than the docks need for a
+// moment while a project with data and results is saved as another, and
+// then a normal window lower than the first layout of the docks, each with an analog, an FFT and a
 // histogram display overlapping with the analog one active on top, are
 // saved as a project; its size, its place, the displays' rectangles, which
 // one is active and on top, and the docks are the same after "Save Project
@@ -188,9 +189,9 @@ void QVX_StoredLayoutTest::roundTrip_data()
     QTest::addColumn<bool>("bNormal");
     // First as the program showed it: it never was a normal window.
     QTest::newRow("maximised as started") << "started" << false;
-    // Narrower than the window is while a project is saved as another (a
-    // dock shown for a moment), wider than it needs at rest.
-    QTest::newRow("normal 1000 x 900") << "normal" << true;
+    // Lower than the least size of the docks as a start without a user
+    // settings file first lays them out, higher than they need at rest.
+    QTest::newRow("normal 1000 x 700") << "normal" << true;
 }
 
 void QVX_StoredLayoutTest::roundTrip()
@@ -211,8 +212,8 @@ void QVX_StoredLayoutTest::roundTrip()
     if (bNormal) {
         const QRect oArea = w->screen()->availableGeometry();
         w->showNormal();
-        w->setGeometry(QRect(oArea.x() + 60, oArea.y() + 40, 1000, 900));
-        QTRY_COMPARE(w->geometry(), QRect(oArea.x() + 60, oArea.y() + 40, 1000, 900));
+        w->setGeometry(QRect(oArea.x() + 60, oArea.y() + 40, 1000, 700));
+        QTRY_COMPARE(w->geometry(), QRect(oArea.x() + 60, oArea.y() + 40, 1000, 700));
     }
     // An FFT and a histogram of a recording, as the user starts them, with
     // their displays beside the analog one, overlapping it; the analog one is
