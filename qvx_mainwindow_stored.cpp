@@ -124,6 +124,11 @@ void QVX_MainWindow::vRetakeStoredGeometry(const QByteArray &oGeometry)
     oGeometryHeldByDocks.clear();
     if (oHeld == o.oNormal.size())
         return;
+    // One a window manager fills the screen with keeps it filled: taking the
+    // normal rectangle again would leave and re-enter the state, and the
+    // window manager's answer to that comes later, a change of its own.
+    if (bFilling && size() != oHeld)
+        return;
     if (QLayout::closestAcceptableSize(this, o.oNormal.size()) != o.oNormal.size()) {
         if (bDefaultDockLayout)
             oGeometryHeldByDocks = oGeometry;
