@@ -4,12 +4,12 @@
 #include "qvx_mainwindow.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QDebug>
 #include <QDockWidget>
+#include <QGuiApplication>
 #include <QLayout>
-#include <QToolBar>
 #include <QScreen>
+#include <QToolBar>
 
 #include <algorithm>
 #include <climits>
@@ -144,33 +144,30 @@ void QVX_MainWindow::vRetakeStoredGeometry(const QByteArray &oGeometry)
 namespace {
 // Of the shown docked docks of one area that stand one above the other
 // (bVertical) or side by side, the pair whose later dock lies furthest down
-// (right): the dock to join the earlier one's tabs, or none.
+// (right), with the nearest earlier dock: the later one is to join the
+// earlier one's tabs. Nulls when there is none.
 QPair<QDockWidget *, QDockWidget *> oStackedPair(const QMainWindow *poWindow, bool bVertical)
 {
+    // Shown, or to be shown with the window: a tab behind another is moved
+    // out of the window.
+    const auto bShown = [poWindow](const QDockWidget *po) {
+        return po->isVisibleTo(poWindow) && !po->isFloating() && po->geometry().intersects(poWindow->rect());
+    };
     QPair<QDockWidget *, QDockWidget *> oBest(nullptr, nullptr);
-    int lBestEdge = INT_MIN;
+    QPair<int, int> oBestEdges(INT_MIN, INT_MIN);  // the later dock's near edge, the earlier one's far edge
     const QList<QDockWidget *> loDocks = poWindow->findChildren<QDockWidget *>(QString(), Qt::FindDirectChildrenOnly);
     for (QDockWidget *poFirst : loDocks) {
         for (QDockWidget *poLater : loDocks) {
-            // Shown or to be shown with the window: a tab behind another is
-            // moved out of it.
-            const auto bShown = [poWindow](const QDockWidget *po) {
-                return po->isVisibleTo(poWindow) && po->geometry().intersects(poWindow->rect());
-            };
-            if (poFirst == poLater || !bShown(poFirst) || !bShown(poLater) || poFirst->isFloating()
-                || poLater->isFloating() || poWindow->dockWidgetArea(poFirst) != poWindow->dockWidgetArea(poLater))
+            if (poFirst == poLater || !bShown(poFirst) || !bShown(poLater)
+                || poWindow->dockWidgetArea(poFirst) != poWindow->dockWidgetArea(poLater))
                 continue;
             const QRect a = poFirst->geometry();
             const QRect b = poLater->geometry();
             const bool bStacked = bVertical ? b.top() > a.bottom() && a.left() <= b.right() && b.left() <= a.right()
                                             : b.left() > a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
-            const int lEdge = bVertical ? b.top() : b.left();
-            // The nearest earlier dock of the furthest one.
-            const int lGap = bVertical ? b.top() - a.bottom() : b.left() - a.right();
-            if (bStacked && (lEdge > lBestEdge || (lEdge == lBestEdge && oBest.first
-                                                   && lGap < (bVertical ? b.top() - oBest.first->geometry().bottom()
-                                                                        : b.left() - oBest.first->geometry().right())))) {
-                lBestEdge = lEdge;
+            const QPair<int, int> oEdges = bVertical ? qMakePair(b.top(), a.bottom()) : qMakePair(b.left(), a.right());
+            if (bStacked && oEdges > oBestEdges) {
+                oBestEdges = oEdges;
                 oBest = {poFirst, poLater};
             }
         }
