@@ -130,6 +130,9 @@ QString QVX_JobCalcDynamicParameters::sGetGroupName() const
 
 QIcon QVX_JobCalcDynamicParameters::oGetIcon() const
 {
+    // The one-value jobs built on this one show no icon of their own.
+    if (metaObject() != &staticMetaObject)
+        return QIcon();
     return QVX_IconCache::oIcon(QStringLiteral(":/resources/images/toolcalcdynparam.png"));
 }
 

@@ -45,6 +45,12 @@ QVX_JobCalcSignalInfo::QVX_JobCalcSignalInfo(const QString& sName, QVX_Calculati
 {
 }
 
+QVX_JobCalcSignalInfo::QVX_JobCalcSignalInfo(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
+                                             int32_t lPriority, Leaf eLeaf)
+    : QVX_JobCalcSingleValue(sName, poCalcData, lJobId, lPriority, 1), m_eLeaf(eLeaf)
+{
+}
+
 QString QVX_JobCalcSignalInfo::sGetName() const
 {
     return tr("Signal Info");
@@ -62,6 +68,8 @@ QString QVX_JobCalcSignalInfo::sGetGroupName() const
 
 QIcon QVX_JobCalcSignalInfo::oGetIcon() const
 {
+    if (m_eLeaf != Leaf::kAll)
+        return QIcon();
     return QVX_IconCache::oIcon(QStringLiteral(":/resources/images/toolcalcsignalinfo.png"));
 }
 
@@ -169,6 +177,12 @@ uint32_t QVX_JobCalcSignalInfo::dwCalcResult(CalcProcessData* poData)
     CalcProcessDataSignalInfo oCombined(poRecord->m_poChannel, poRecord->m_lJobId);
     oCombined.m_poValueInfo = poRecord->m_poValueInfo;
     vAverageLoops(poRecord, oCombined);
+    if (m_eLeaf != Leaf::kAll)
+    {
+        vAddLeafValue(poRecord, oCombined);
+        vStoreValueInfo(poRecord);
+        return 0;
+    }
     const QString sName = sGetLoopName(QStringLiteral("Signal Info"));
     vAddHeading(sName, poRecord);
     vAddYValue(QStringLiteral("Average:      \t"), poRecord, 0, 3, oCombined.dMean);
@@ -183,18 +197,34 @@ uint32_t QVX_JobCalcSignalInfo::dwCalcResult(CalcProcessData* poData)
     return 0;
 }
 
-bool QVX_JobCalcSignalInfo::bBeginLeafResult(CalcProcessDataSignalInfo* poRecord,
-                                             CalcProcessDataSignalInfo& roCombined, QString& rsName)
+void QVX_JobCalcSignalInfo::vAddLeafValue(CalcProcessDataSignalInfo* poRecord,
+                                          const CalcProcessDataSignalInfo& roCombined)
 {
-    if (poRecord->llCount <= 0)
+    const QString sName = sGetLoopName(sGetName()) + QStringLiteral(": ");
+    switch (m_eLeaf)
     {
-        iFindSource(poRecord);
-        vSetComplete(true);
-        vPublishEmptyResult(poRecord);
-        return false;
+        case Leaf::kAbsMax:
+            vAddYValue(sName, poRecord, 1, 3, roCombined.dAbsMax);
+            break;
+        case Leaf::kAbsMin:
+            vAddYValue(sName, poRecord, 1, 3, roCombined.dAbsMin);
+            break;
+        case Leaf::kMax:
+            vAddYValueAtPos(sName, poRecord, llAbsolutePos(poRecord, poRecord->llMaxPos), 1, 3, roCombined.dMax);
+            break;
+        case Leaf::kMin:
+            vAddYValueAtPos(sName, poRecord, llAbsolutePos(poRecord, poRecord->llMinPos), 1, 3, roCombined.dMin);
+            break;
+        case Leaf::kAverage:
+            vAddYValue(sName, poRecord, 1, 3, roCombined.dMean);
+            break;
+        case Leaf::kPeakPeak:
+            vAddYValue(sName, poRecord, 1, 3, roCombined.dMax - roCombined.dMin);
+            break;
+        case Leaf::kEffective:
+            vAddYValue(sName, poRecord, 1, 3, dEffectiveMilliVolts(roCombined));
+            break;
+        case Leaf::kAll:
+            break;
     }
-    vComputeMeans(poRecord);
-    vAverageLoops(poRecord, roCombined);
-    rsName = sGetLoopName(sGetName()) + QStringLiteral(": ");
-    return true;
 }
