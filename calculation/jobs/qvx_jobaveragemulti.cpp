@@ -94,15 +94,7 @@ void QVX_JobAverageMulti::vSetupResultChannels(QVX_CalcJob* poTemplate, int32_t 
 
 bool QVX_JobAverageMulti::bPrepareStart()
 {
-    {
-        GuiJobLocker oLock(this);
-        if (!oLock.bIsLocked())
-            return false;
-        if (sGetDestFilePath().isEmpty())
-            vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
-        vRepairPairing();
-    }
-    return QVX_JobCalcSignal::bPrepareStart();
+    return bPreparePairedStart();
 }
 
 int64_t QVX_JobAverageMulti::llGetResultSize() const

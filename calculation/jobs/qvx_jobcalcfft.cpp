@@ -370,9 +370,7 @@ uint32_t QVX_JobCalcFFT::dwCalculateSignal()
         const bool bFileInput = dwType == QVX_Channel::kTypeFileAI || dwType == QVX_Channel::kTypeAvFileAI;
         if (!bCardInput && !bFileInput)
             return kErrInvalidSources;
-        QVX_FileChannel* poFile = poSource->poGetFileAIChannel();
-        if (!poFile)
-            poFile = poSource->poGetAvFileAIChannel();
+        QVX_FileChannel* poFile = poAnalogFileOf(poSource);
         const int32_t lSourceId = poSource->lGetChID();
         if (!poFile || !poFile->bIsDataValid())
         {

@@ -648,9 +648,7 @@ uint32_t QVX_JobCalcSignal::dwCollectResults(QVX_File* poStorage, const std::fun
     const int32_t lJobId = lGetJobId();
     for (QVX_Channel* poSource : m_vpoSources)
     {
-        QVX_FileChannel* poFile = poSource->poGetFileAIChannel();
-        if (!poFile)
-            poFile = poSource->poGetAvFileAIChannel();
+        QVX_FileChannel* poFile = poAnalogFileOf(poSource);
         const int32_t lSourceId = poSource->lGetChID();
         if (poFile && poFile->bIsDataValid() && poFile->bIsJobRangeValid(lJobId))
         {
@@ -659,6 +657,8 @@ uint32_t QVX_JobCalcSignal::dwCollectResults(QVX_File* poStorage, const std::fun
             ComputedSource oEntry;
             oEntry.poSource = poSource;
             oEntry.poFile = poFile;
+            oEntry.llFirst = poFile->llGetJobStartSample(lJobId);
+            oEntry.llLast = poFile->llGetJobEndSample(lJobId);
             oEntry.poResult = poPairedResult(lSourceId);
             const bool bNew = oEntry.poResult == nullptr;
             if (bNew)
@@ -710,9 +710,7 @@ uint32_t QVX_JobCalcSignal::dwNothingComputed(const std::vector<QVX_Channel*>& v
 {
     for (QVX_Channel* poSource : m_vpoSources)
     {
-        QVX_FileChannel* poFile = poSource->poGetFileAIChannel();
-        if (!poFile)
-            poFile = poSource->poGetAvFileAIChannel();
+        QVX_FileChannel* poFile = poAnalogFileOf(poSource);
         // A card input (or its data channel) before its first acquisition.
         if (poSource->poToDeviceChannel() && (!poFile || !poFile->bIsDataValid()))
         {
@@ -802,6 +800,34 @@ QString QVX_JobCalcSignal::sPairedResultName(const QString& sBase, bool bOwnName
     return sName;
 }
 
+uint32_t QVX_JobCalcSignal::dwBeginPairedRun(const QString& sDefaultBase, OwnName eOwnName,
+                                             const std::function<void(ComputedSource&)>& fnSetup,
+                                             QVX_File*& rpoResult, std::vector<ComputedSource>& rvoComputed,
+                                             std::vector<QVX_Channel*>& rvpoAnnounce)
+{
+    const bool bDefaultBase = sGetDestChBaseName().isEmpty();
+    if (bDefaultBase)
+        vSetDestChBaseName(sDefaultBase);
+    rpoResult = nullptr;
+    if (const uint32_t dwErr = dwCreateDestFile(sGetTempName(), sGetDestFilePath(), &rpoResult, 0))
+        return dwErr;
+    const QString sBase = sGetDestChBaseName();
+    const bool bOwnName = !bDefaultBase && eOwnName != OwnName::kNever && m_vpoSources.size() == 1 &&
+                          (eOwnName == OwnName::kSingleSource || lGetSiblingCount() == 1);
+    auto fnName = [this, &sBase, bOwnName](QVX_Channel* poSource) {
+        return sPairedResultName(sBase, bOwnName, poSource);
+    };
+    return dwCollectResults(rpoResult, fnName, fnSetup, rvoComputed, rvpoAnnounce);
+}
+
+void QVX_JobCalcSignal::vTakeValueRange(const QVX_FileChannel* poFile, QVX_FileAIChannel* poResult)
+{
+    poResult->vSetMinValue(poFile->dGetMinValue());
+    poResult->vSetMaxValue(poFile->dGetMaxValue());
+    poResult->vSetRangeMin(poFile->lGetRangeMin());
+    poResult->vSetRangeMax(poFile->lGetRangeMax());
+}
+
 void QVX_JobCalcSignal::vPlaceAreaTrigger(QVX_FileChannel* poFile, QVX_FileAIChannel* poResult, int64_t llFirst,
                                           int64_t llLast, int64_t n)
 {
@@ -827,7 +853,7 @@ void QVX_JobCalcSignal::vPlaceAreaTrigger(QVX_FileChannel* poFile, QVX_FileAICha
     }
 }
 
-QVX_JobCalcSignal::GroupArea QVX_JobCalcSignal::oGroupArea(const std::vector<ComputedSource*>& rvGroup) const
+QVX_JobCalcSignal::GroupArea QVX_JobCalcSignal::oGroupArea(const std::vector<ComputedSource*>& rvGroup)
 {
     GroupArea o;
     for (ComputedSource* po : rvGroup)
@@ -835,10 +861,88 @@ QVX_JobCalcSignal::GroupArea QVX_JobCalcSignal::oGroupArea(const std::vector<Com
         o.vpoFiles.push_back(po->poFile);
         o.vlIndices.push_back(po->lIndexInResult);
     }
-    o.llFirst = o.vpoFiles.front()->llGetJobStartSample(lGetJobId());
-    o.llLast = o.vpoFiles.front()->llGetJobEndSample(lGetJobId());
+    o.poStorage = rvGroup.front()->poStorage;
+    o.dwBlock = dwResultBlockLength(o.poStorage);
+    o.llFirst = rvGroup.front()->llFirst;
+    o.llLast = rvGroup.front()->llLast;
     o.llTotal = o.llLast - o.llFirst + 1;
     return o;
+}
+
+uint32_t QVX_JobCalcSignal::dwComputeGroups(QVX_File* poFirst, std::vector<ComputedSource>& rvoComputed,
+                                            const GroupComputer& fnGroup)
+{
+    const std::vector<std::vector<ComputedSource*>> vvGroups = vvGroupByFile(rvoComputed);
+    if (const uint32_t dwErr = dwAssignResultFiles(poFirst, vvGroups))
+        return dwErr;
+    for (const std::vector<ComputedSource*>& rvGroup : vvGroups)
+        if (const uint32_t dwErr = fnGroup(rvGroup, oGroupArea(rvGroup)))
+            return dwErr;
+    return 0;
+}
+
+uint32_t QVX_JobCalcSignal::dwFlushResults(const GroupArea& roArea, PendingResults& roPending)
+{
+    if (roPending.llFill == 0)
+        return 0;
+    if (const uint32_t dwErr = dwWriteResults(roArea.poStorage, roArea.vlIndices, roPending.lType, roPending.vpvOut,
+                                              roPending.llWritten, roPending.llFill))
+        return dwErr;
+    roPending.llWritten += roPending.llFill;
+    roPending.llFill = 0;
+    return 0;
+}
+
+uint32_t QVX_JobCalcSignal::dwFillResults(const GroupArea& roArea, PendingResults& roPending, int64_t llCount,
+                                          const std::function<uint32_t(int64_t llDone, int64_t llTake)>& fnRun,
+                                          const std::function<void(int64_t llBefore, int64_t llAfter)>& fnProgress)
+{
+    const int64_t llBlock = int64_t(roArea.dwBlock);
+    int64_t llDone = 0;
+    while (llDone < llCount)
+    {
+        const int64_t llTake = std::min<int64_t>(llCount - llDone, llBlock - roPending.llFill);
+        if (const uint32_t dwErr = fnRun(llDone, llTake))
+            return dwErr;
+        const int64_t llBefore = roPending.llWritten + roPending.llFill;
+        roPending.llFill += llTake;
+        llDone += llTake;
+        fnProgress(llBefore, roPending.llWritten + roPending.llFill);
+        if (roPending.llFill == llBlock)
+            if (const uint32_t dwErr = dwFlushResults(roArea, roPending))
+                return dwErr;
+    }
+    return 0;
+}
+
+uint32_t QVX_JobCalcSignal::dwRunPairedGroups(const QString& sDefaultBase, OwnName eOwnName,
+                                              const std::function<void(ComputedSource&)>& fnSetup,
+                                              const GroupComputer& fnGroup,
+                                              const std::function<void(QVX_FileAIChannel*)>& fnEach)
+{
+    QVX_File* poResult = nullptr;
+    std::vector<ComputedSource> voComputed;
+    std::vector<QVX_Channel*> vpoAnnounce;
+    if (const uint32_t dwErr = dwBeginPairedRun(sDefaultBase, eOwnName, fnSetup, poResult, voComputed, vpoAnnounce))
+        return dwErr;
+    // Nothing to read: a card input before its first acquisition, or no
+    // source holds data in the area.
+    if (voComputed.empty())
+        return dwNothingComputed(vpoAnnounce);
+    if (const uint32_t dwErr = dwComputeGroups(poResult, voComputed, fnGroup))
+        return dwErr;
+    vEndComputedRun(voComputed, vpoAnnounce, fnEach);
+    return 0;
+}
+
+uint32_t QVX_JobCalcSignal::dwTakeSampleType(const GroupArea& roArea, PendingResults& roPending, int32_t lType)
+{
+    if (roPending.lType == lType)
+        return 0;
+    if (const uint32_t dwErr = dwFlushResults(roArea, roPending))
+        return dwErr;
+    roPending.lType = lType;
+    return 0;
 }
 
 int64_t QVX_JobCalcSignal::llAreaSamples() const
@@ -846,9 +950,7 @@ int64_t QVX_JobCalcSignal::llAreaSamples() const
     int64_t llSamples = 0;
     for (QVX_Channel* poSource : m_vpoSources)
     {
-        QVX_FileChannel* poFile = poSource->poGetFileAIChannel();
-        if (!poFile)
-            poFile = poSource->poGetAvFileAIChannel();
+        QVX_FileChannel* poFile = poAnalogFileOf(poSource);
         if (!poFile || !poFile->bIsDataValid() || !poFile->bIsJobRangeValid(lGetJobId()))
             continue;
         llSamples += poFile->llGetJobEndSample(lGetJobId()) - poFile->llGetJobStartSample(lGetJobId()) + 1;

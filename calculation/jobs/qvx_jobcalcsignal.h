@@ -189,8 +189,9 @@ protected:
     // Announces the channels to the displays once, when asked to.
     void vAnnounce(const std::vector<QVX_Channel*>& vpoChannels);
 
-    // A source the run computes: its file channel and its result channel,
-    // numbered in the result file.
+    // A source the run computes: its file channel, the job's area of it
+    // [llFirst, llLast] and its result channel, numbered in the result
+    // file.
     struct ComputedSource
     {
         QVX_Channel* poSource = nullptr;
@@ -198,12 +199,15 @@ protected:
         QVX_FileAIChannel* poResult = nullptr;
         QVX_File* poStorage = nullptr;
         int32_t lIndexInResult = 0;
+        int64_t llFirst = 0;
+        int64_t llLast = 0;
     };
     // Walks the sources: a source with valid data in the area is computed
-    // (its file waited for, its result channel reused or made and set up
-    // by fnSetup); the result channels of the others are only prepared (not
-    // expected, announced when new). A source that is neither a file
-    // channel nor a card input ends the run with kErrInvalidSources.
+    // (its file waited for, its area found, its result channel reused or
+    // made and set up by fnSetup); the result channels of the others are
+    // only prepared (not expected, announced when new). A source that is
+    // neither a file channel nor a card input ends the run with
+    // kErrInvalidSources.
     uint32_t dwCollectResults(QVX_File* poStorage, const std::function<QString(QVX_Channel*)>& fnName,
                               const std::function<void(ComputedSource&)>& fnSetup,
                               std::vector<ComputedSource>& rvoComputed, std::vector<QVX_Channel*>& rvpoAnnounce);
@@ -243,7 +247,7 @@ protected:
     static uint32_t dwResultBlockLength(const QVX_File* poStorage);
 
     // --- The common steps of the jobs with one result channel per source
-    // (integration, decimation, moving average) ---
+    // (integration, decimation, FIR filter, moving average, histogram) ---
     // No destination yet: the job's result file in the calculation
     // directory.
     void vSetDefaultResultFile();
@@ -286,22 +290,78 @@ protected:
     // The result channel's name: sBase itself (made unique) when bOwnName,
     // else sMakeResultName(sBase, the source's name).
     QString sPairedResultName(const QString& sBase, bool bOwnName, const QVX_Channel* poSource) const;
+    // Whether a base name the user gave names the result itself: never, for
+    // a single source of a job made alone, or for a single source.
+    enum class OwnName
+    {
+        kNever,
+        kSingleJob,
+        kSingleSource
+    };
+    // The first steps of a run (job lock held): an empty base name becomes
+    // sDefaultBase, the job's result file is made (rpoResult) and the
+    // sources are walked into it (dwCollectResults), their results named
+    // by sPairedResultName as eOwnName says.
+    uint32_t dwBeginPairedRun(const QString& sDefaultBase, OwnName eOwnName,
+                              const std::function<void(ComputedSource&)>& fnSetup, QVX_File*& rpoResult,
+                              std::vector<ComputedSource>& rvoComputed, std::vector<QVX_Channel*>& rvpoAnnounce);
+    // The result's values span the source's: minimum and maximum value and
+    // raw range.
+    static void vTakeValueRange(const QVX_FileChannel* poFile, QVX_FileAIChannel* poResult);
     // The trigger and sample offset of a result of every n-th sample of the
     // area [llFirst, llLast] of poFile (n = 1: every sample), as the
     // source's moved to the area; poResult's length is already set.
     static void vPlaceAreaTrigger(QVX_FileChannel* poFile, QVX_FileAIChannel* poResult, int64_t llFirst,
                                   int64_t llLast, int64_t n);
     // A group of computed sources read together: their file channels, their
-    // indices in the result file and the area of the first one.
+    // result file with its block length and their indices in it, and the
+    // area of the first one.
     struct GroupArea
     {
         std::vector<QVX_FileChannel*> vpoFiles;
+        QVX_File* poStorage = nullptr;
+        uint32_t dwBlock = 0;
         std::vector<int32_t> vlIndices;
         int64_t llFirst = 0;
         int64_t llLast = 0;
         int64_t llTotal = 0;
     };
-    GroupArea oGroupArea(const std::vector<ComputedSource*>& rvGroup) const;
+    static GroupArea oGroupArea(const std::vector<ComputedSource*>& rvGroup);
+    // The computed sources grouped by their data file, each group with its
+    // result file (dwAssignResultFiles, the first one poFirst) and computed
+    // by fnGroup in source order; the first error ends the walk.
+    using GroupComputer = std::function<uint32_t(const std::vector<ComputedSource*>& rvGroup, const GroupArea& roArea)>;
+    uint32_t dwComputeGroups(QVX_File* poFirst, std::vector<ComputedSource>& rvoComputed,
+                             const GroupComputer& fnGroup);
+    // The results of a group waiting in their buffers (vpvOut, one per
+    // source): llFill samples each, in lType, to go to llWritten.
+    struct PendingResults
+    {
+        std::vector<const void*> vpvOut;
+        int32_t lType = -1;
+        int64_t llWritten = 0;
+        int64_t llFill = 0;
+    };
+    // Writes what waits (nothing: 0) into the group's result file and moves
+    // the position on.
+    uint32_t dwFlushResults(const GroupArea& roArea, PendingResults& roPending);
+    // Samples of type lType are to be collected next: what waits in another
+    // type is written first.
+    uint32_t dwTakeSampleType(const GroupArea& roArea, PendingResults& roPending, int32_t lType);
+    // llCount new samples of each source, taken in runs that fit the
+    // waiting block: fnRun(llDone, llTake) puts results for the samples
+    // llDone on into the buffers at roPending.llFill, then the fill moves
+    // on, fnProgress gets the results done before and after the run and a
+    // full block is written. An error of fnRun ends the walk.
+    uint32_t dwFillResults(const GroupArea& roArea, PendingResults& roPending, int64_t llCount,
+                           const std::function<uint32_t(int64_t llDone, int64_t llTake)>& fnRun,
+                           const std::function<void(int64_t llBefore, int64_t llAfter)>& fnProgress);
+    // The whole run of a job whose sources are read by data file (job lock
+    // held): dwBeginPairedRun, dwNothingComputed when nothing is computed,
+    // dwComputeGroups with fnGroup, then vEndComputedRun with fnEach.
+    uint32_t dwRunPairedGroups(const QString& sDefaultBase, OwnName eOwnName,
+                               const std::function<void(ComputedSource&)>& fnSetup, const GroupComputer& fnGroup,
+                               const std::function<void(QVX_FileAIChannel*)>& fnEach = {});
     // rvvOut becomes m buffers of n elements, rvpvOut their addresses;
     // false when the memory is not there.
     template <typename T>

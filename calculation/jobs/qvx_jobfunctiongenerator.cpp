@@ -45,17 +45,6 @@ bool bOnGuiThread()
     return poApp && QThread::currentThread() == poApp->thread();
 }
 
-// A source's analog (or averaged analog) file channel, or null.
-QVX_FileChannel* poSourceFile(QVX_Channel* poSource)
-{
-    if (!poSource)
-        return nullptr;
-    QVX_FileChannel* poFile = poSource->poGetFileAIChannel();
-    if (!poFile)
-        poFile = poSource->poGetAvFileAIChannel();
-    return poFile;
-}
-
 // A code stored as 16 bits for the resolution: codes above half the range
 // of the resolution wrap into its negative half (a 12-bit 3000 is -1096).
 int16_t nStore16(int64_t r, int32_t lResolution)
@@ -588,7 +577,7 @@ uint32_t QVX_JobFunctionGenerator::dwCalculateSignal()
     poResult->vSetTrigPos(m_llPosttrigger > m_llNumSamples ? 0 : m_llNumSamples - m_llPosttrigger);
     poResult->vSetResolution(uint16_t(m_lResolution));
     int64_t N = m_llNumSamples;
-    QVX_FileChannel* poFirst = m_vpoSources.empty() ? nullptr : poSourceFile(m_vpoSources.front());
+    QVX_FileChannel* poFirst = m_vpoSources.empty() ? nullptr : poAnalogFileOf(m_vpoSources.front());
     if (!poFirst && !m_vpoSources.empty() && m_vpoSources.front())
         poFirst = m_vpoSources.front()->poGetFileChannel();
     poResult->vSetXAxisType(QVX_FileChannel::kXAxisTime);
