@@ -431,20 +431,28 @@ void QVX_JobCalcSignal::vLinkResult(QVX_FileAIChannel* poChannel, QVX_File* poSt
     vAddResultChannel(poChannel);
 }
 
-void QVX_JobCalcSignal::vAddPairedResult(QVX_FileAIChannel* poChannel, int32_t lSourceId)
+void QVX_JobCalcSignal::vMoveToGuiThread(QObject* po)
 {
-    // Made on the job thread, the channel lives with the list on the GUI
-    // thread, where its signals and its deletion are served.
     if (QCoreApplication* poApp = QCoreApplication::instance())
-        if (poChannel->thread() != poApp->thread())
-            poChannel->moveToThread(poApp->thread());
+        if (po->thread() != poApp->thread())
+            po->moveToThread(poApp->thread());
+}
+
+void QVX_JobCalcSignal::vAddToChannelList(QVX_FileAIChannel* poChannel)
+{
+    vMoveToGuiThread(poChannel);
     poChannel->vSetEntryOrder(llGetResultOrder());
     if (QVX_Settings* poSettings = poGetSettings())
         poSettings->vAddFileChannel(poChannel);
+}
+
+void QVX_JobCalcSignal::vAddPairedResult(QVX_FileAIChannel* poChannel, int32_t lSourceId)
+{
+    vAddToChannelList(poChannel);
     m_mapPairing.insert(lSourceId, poChannel->lGetChID());
 }
 
-uint32_t QVX_JobCalcSignal::dwWaitForCompleteFile(QVX_File* poFile)
+uint32_t QVX_JobCalcSignal::dwWaitForCompleteFile(QVX_File* poFile, const std::function<bool()>& fnGiveUp)
 {
     for (;;)
     {
@@ -453,7 +461,7 @@ uint32_t QVX_JobCalcSignal::dwWaitForCompleteFile(QVX_File* poFile)
             return dwErr;
         if (dwStatus > 99999)
             return 0;
-        if (bGetStopRequest())
+        if (fnGiveUp ? fnGiveUp() : bGetStopRequest())
             return kCancelledByUser;
         sched_yield();
     }
@@ -485,49 +493,50 @@ void QVX_JobCalcSignal::vAnnounce(const std::vector<QVX_Channel*>& vpoChannels)
 
 void QVX_JobCalcSignal::vRepairPairing()
 {
+    vRepairPairing(m_mapPairing);
+}
+
+void QVX_JobCalcSignal::vRepairPairing(QMap<int32_t, int32_t>& rmapPairing,
+                                       const std::function<void(QVX_FileAIChannel*)>& fnRemoved)
+{
     auto bIsSource = [this](int32_t lId) {
         return std::any_of(m_vpoSources.begin(), m_vpoSources.end(),
                            [lId](const QVX_Channel* p) { return p->lGetChID() == lId; });
     };
-    const QMap<int32_t, int32_t> mapOld = m_mapPairing;
+    const QMap<int32_t, int32_t> mapOld = rmapPairing;
     for (auto it = mapOld.cbegin(); it != mapOld.cend(); ++it)
     {
         if (bIsSource(it.key()))
             continue;
-        m_mapPairing.remove(it.key());
+        rmapPairing.remove(it.key());
         const QVX_Channel* poFree = nullptr;
         for (const QVX_Channel* poSource : m_vpoSources)
-            if (!m_mapPairing.contains(poSource->lGetChID()))
+            if (!rmapPairing.contains(poSource->lGetChID()))
             {
                 poFree = poSource;
                 break;
             }
         if (poFree)
-            m_mapPairing.insert(poFree->lGetChID(), it.value());
+            rmapPairing.insert(poFree->lGetChID(), it.value());
         else if (QVX_FileAIChannel* poChannel = poChannelById(it.value()))
         {
             vRemoveResultChannelEntry(poChannel);
+            if (fnRemoved)
+                fnRemoved(poChannel);
             if (QVX_Settings* poSettings = poGetSettings())
                 poSettings->vRemoveFileChannel(poChannel);
         }
     }
 }
 
-void QVX_JobCalcSignal::vRemoveResultChannel(const QString& sChannelName)
+QVX_Channel* QVX_JobCalcSignal::poChannelNamed(const QString& sName) const
 {
-    GuiJobLocker oLock(this);
-    if (!oLock.bIsLocked())
-        return;
     QVX_Settings* poSettings = poGetSettings();
-    QVX_Channel* poChannel = poSettings ? poSettings->poGetChannelByName(sChannelName) : nullptr;
-    if (!poChannel)
-        return;
-    const int32_t lId = poChannel->lGetChID();
-    auto it = std::find(m_mapPairing.begin(), m_mapPairing.end(), lId);
-    if (it == m_mapPairing.end())
-        return;
-    const int32_t lSourceId = it.key();
-    m_mapPairing.erase(it);
+    return poSettings ? poSettings->poGetChannelByName(sName) : nullptr;
+}
+
+void QVX_JobCalcSignal::vDropSource(int32_t lSourceId)
+{
     for (auto itSource = m_vpoSources.begin(); itSource != m_vpoSources.end(); ++itSource)
     {
         if ((*itSource)->lGetChID() != lSourceId)
@@ -537,6 +546,23 @@ void QVX_JobCalcSignal::vRemoveResultChannel(const QString& sChannelName)
         m_vpoSources.erase(itSource);
         break;
     }
+}
+
+void QVX_JobCalcSignal::vRemoveResultChannel(const QString& sChannelName)
+{
+    GuiJobLocker oLock(this);
+    if (!oLock.bIsLocked())
+        return;
+    QVX_Channel* poChannel = poChannelNamed(sChannelName);
+    if (!poChannel)
+        return;
+    const int32_t lId = poChannel->lGetChID();
+    auto it = std::find(m_mapPairing.begin(), m_mapPairing.end(), lId);
+    if (it == m_mapPairing.end())
+        return;
+    const int32_t lSourceId = it.key();
+    m_mapPairing.erase(it);
+    vDropSource(lSourceId);
     if (QVX_FileAIChannel* poFile = poChannel->poGetFileAIChannel())
         vRemoveResultChannelEntry(poFile);
 }

@@ -148,21 +148,35 @@ protected:
     // Links the channel with this job and the storage (entered once in the
     // storage's channel list) and marks it busy.
     void vLinkResult(QVX_FileAIChannel* poChannel, QVX_File* poStorage);
-    // Moves a channel made on the job thread to the GUI thread, hands it to
-    // the channel list and pairs it with the source id.
+    // A channel made on the job thread lives with the channel list on the
+    // GUI thread, where its signals and its deletion are served.
+    static void vMoveToGuiThread(QObject* po);
+    // Moves a channel made on the job thread to the GUI thread and hands it
+    // to the channel list, after the results entered before it.
+    void vAddToChannelList(QVX_FileAIChannel* poChannel);
+    // That, and the channel paired with the source id.
     void vAddPairedResult(QVX_FileAIChannel* poChannel, int32_t lSourceId);
     void vSetCurrentResult(QVX_FileAIChannel* poChannel);
     // Waits until the file's progress reaches 100000 (complete), giving up
-    // the processor between polls; a stop request ends the wait with
-    // kCancelledByUser. The engine's code when the status cannot be read.
-    uint32_t dwWaitForCompleteFile(QVX_File* poFile);
+    // the processor between polls; a stop request (or fnGiveUp, when given,
+    // answering true) ends the wait with kCancelledByUser. The engine's code
+    // when the status cannot be read.
+    uint32_t dwWaitForCompleteFile(QVX_File* poFile, const std::function<bool()>& fnGiveUp = {});
     // End of a successful run of a result channel: progress 100, the busy
     // mark cleared unless the job loops, announced as calculated, data
     // valid with notification.
     void vFinishResult(QVX_FileAIChannel* poChannel);
     // Before a start: a result channel whose source left the job passes to
-    // the first source without one, or leaves the channel list.
+    // the first source without one, or leaves the channel list (handed to
+    // fnRemoved first, when given). The job's own pairing, or rmapPairing.
     void vRepairPairing();
+    void vRepairPairing(QMap<int32_t, int32_t>& rmapPairing,
+                        const std::function<void(QVX_FileAIChannel*)>& fnRemoved = {});
+    // The channel list's channel of the name; null when none.
+    QVX_Channel* poChannelNamed(const QString& sName) const;
+    // The source of the id leaves the job, whose new data it no longer
+    // hears.
+    void vDropSource(int32_t lSourceId);
     // "NameCh%1", "ColorCh%1", "DestChID%1" per source position (nothing
     // for a source without a result channel); bWithName false leaves the
     // name out.

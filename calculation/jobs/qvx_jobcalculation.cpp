@@ -2,7 +2,6 @@
 #include "calculation/jobs/qvx_jobcalculation.h"
 
 #include <QColor>
-#include <QCoreApplication>
 #include <QMutexLocker>
 
 #include "settings/channelunitscaling.h"
@@ -104,9 +103,7 @@ QVX_FileChannel* QVX_JobCalculation::poEnsureResult(QVX_File* poStorage, const R
     if (bNew)
     {
         // Made on the job thread; served with the list on the GUI thread.
-        if (QCoreApplication* poApp = QCoreApplication::instance())
-            if (poResult->thread() != poApp->thread())
-                poResult->moveToThread(poApp->thread());
+        vMoveToGuiThread(poResult);
         if (QVX_Settings* poSettings = poGetSettings())
             poSettings->vAddFileChannel(poResult);
         m_lResultChId = poResult->lGetChID();

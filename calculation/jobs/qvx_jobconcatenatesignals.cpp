@@ -146,9 +146,7 @@ QVX_FileChannel* QVX_JobConcatenateSignals::poCreateResultChannel(QVX_Channel* p
     if (poStorage && !poStorage->voGetChannels().contains(poResult))
         poStorage->voGetChannels().append(poResult);
     vAddResultChannel(poResult);
-    if (QCoreApplication* poApp = QCoreApplication::instance())
-        if (poResult->thread() != poApp->thread())
-            poResult->moveToThread(poApp->thread());
+    vMoveToGuiThread(poResult);
     if (poSettings && bAnnounce)
         poSettings->vAddFileChannel(poResult);
     m_lResultId = poResult->lGetChID();

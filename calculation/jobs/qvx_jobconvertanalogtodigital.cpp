@@ -467,21 +467,14 @@ void QVX_JobConvertAnalogToDigital::vFinishResultChannels()
 void QVX_JobConvertAnalogToDigital::vRemoveResultChannel(const QString& sChannelName)
 {
     GuiJobLocker oLock(this);
-    QVX_Settings* poSettings = poGetSettings();
-    QVX_Channel* poChannel = poSettings ? poSettings->poGetChannelByName(sChannelName) : nullptr;
+    QVX_Channel* poChannel = poChannelNamed(sChannelName);
     if (!poChannel)
         return;
     const int32_t lSource = m_mapBus.key(poChannel->lGetChID(), -1);
     if (lSource == -1 || !m_mapBus.contains(lSource))
         return;
     m_mapBus.remove(lSource);
-    auto it = std::find_if(m_vpoSources.begin(), m_vpoSources.end(),
-                           [lSource](QVX_Channel* po) { return po->lGetChID() == lSource; });
-    if (it == m_vpoSources.end())
-        return;
-    if (QVX_FileChannel* poFile = (*it)->poGetFileChannel())
-        disconnect(poFile, &QVX_FileChannel::sigNewData, this, nullptr);
-    m_vpoSources.erase(it);
+    vDropSource(lSource);
 }
 
 void QVX_JobConvertAnalogToDigital::vSaveSettings(QMap<QString, QVariant>& rmapSettings) const

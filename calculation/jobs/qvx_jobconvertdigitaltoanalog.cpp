@@ -469,8 +469,7 @@ uint32_t QVX_JobConvertDigitalToAnalog::dwCalculateSignal()
 void QVX_JobConvertDigitalToAnalog::vRemoveResultChannel(const QString& sChannelName)
 {
     GuiJobLocker oLock(this);
-    QVX_Settings* poSettings = poGetSettings();
-    QVX_Channel* poChannel = poSettings ? poSettings->poGetChannelByName(sChannelName) : nullptr;
+    QVX_Channel* poChannel = poChannelNamed(sChannelName);
     if (!poChannel)
         return;
     const int32_t lId = poChannel->lGetChID();

@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculation/jobs/qvx_jobconvertsignal.h"
 
-#include <QCoreApplication>
 #include <QThread>
-
-#include <sched.h>
 
 #include <algorithm>
 #include <cmath>
@@ -98,26 +95,9 @@ bool QVX_JobConvertSignal::bLoadSettings(const QMap<QString, QVariant>& rmapSett
     return QVX_JobCalcSignal::bLoadSettings(rmapSettings);
 }
 
-void QVX_JobConvertSignal::vMoveToGuiThread(QObject* po)
-{
-    if (QCoreApplication* poApp = QCoreApplication::instance())
-        if (po->thread() != poApp->thread())
-            po->moveToThread(poApp->thread());
-}
-
 uint32_t QVX_JobConvertSignal::dwWaitForSource(QVX_File* poFile)
 {
-    for (;;)
-    {
-        uint32_t dwStatus = 0;
-        if (const uint32_t dwErr = readFileStatus(poFile, &dwStatus, false, false))
-            return dwErr;
-        if (dwStatus > 99999)
-            return 0;
-        if (bAbortRequested())
-            return kCancelledByUser;
-        sched_yield();
-    }
+    return dwWaitForCompleteFile(poFile, [this] { return bAbortRequested(); });
 }
 
 uint32_t QVX_JobConvertSignal::dwWaitForSourcesUnlocked(RunJobLocker& roLock)

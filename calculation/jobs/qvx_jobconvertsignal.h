@@ -29,9 +29,6 @@ public:
 
 protected:
     void vRequestRun();
-    // A channel made on the job thread lives with the channel list on the
-    // GUI thread.
-    static void vMoveToGuiThread(QObject* po);
     // Waits for the source file to be complete; the abort request ends the
     // wait (kCancelledByUser).
     uint32_t dwWaitForSource(QVX_File* poFile);

@@ -523,9 +523,7 @@ uint32_t QVX_JobFunctionGenerator::dwCalculateSignal()
             return;
         // Made on the job thread, the channel lives with the list on the
         // GUI thread.
-        if (QCoreApplication* poApp = QCoreApplication::instance())
-            if (poResult->thread() != poApp->thread())
-                poResult->moveToThread(poApp->thread());
+        vMoveToGuiThread(poResult);
         if (QVX_Settings* poSettings = poGetSettings())
             poSettings->vAddFileChannel(poResult);
         m_lResultChannelId = poResult->lGetChID();
