@@ -467,7 +467,7 @@ uint32_t QVX_JobCalcSignal::dwWaitForCompleteFile(QVX_File* poFile, const std::f
     }
 }
 
-void QVX_JobCalcSignal::vFinishResult(QVX_FileAIChannel* poChannel)
+void QVX_JobCalcSignal::vFinishResult(QVX_FileChannel* poChannel)
 {
     Q_EMIT sigSetChCalcProgress(poChannel->sGetName(), 100);
     if (!bIsLoopMode())

@@ -165,7 +165,7 @@ protected:
     // End of a successful run of a result channel: progress 100, the busy
     // mark cleared unless the job loops, announced as calculated, data
     // valid with notification.
-    void vFinishResult(QVX_FileAIChannel* poChannel);
+    void vFinishResult(QVX_FileChannel* poChannel);
     // Before a start: a result channel whose source left the job passes to
     // the first source without one, or leaves the channel list (handed to
     // fnRemoved first, when given). The job's own pairing, or rmapPairing.
