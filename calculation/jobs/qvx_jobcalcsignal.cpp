@@ -771,26 +771,30 @@ uint32_t QVX_JobCalcSignal::dwResultBlockLength(const QVX_File* poStorage)
     return dwBlock ? dwBlock : 65536;
 }
 
-void QVX_JobCalcSignal::vSetDefaultResultFile()
+void QVX_JobCalcSignal::vSetDefaultResultFile(const QString& sFile)
 {
     if (sGetDestFilePath().isEmpty())
-        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
+        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + (sFile.isEmpty() ? sGetResultFileName() : sFile));
 }
 
-bool QVX_JobCalcSignal::bRunPairedDialog(const std::function<bool()>& fnShow, const std::function<void()>& fnAfter)
+bool QVX_JobCalcSignal::bRunPairedDialog(const std::function<bool()>& fnShow,
+                                         const std::function<void(bool bAccepted)>& fnAfter,
+                                         const QString& sDefaultFile, const std::function<void()>& fnNewJob)
 {
     GuiJobLocker oLock(this);
     if (!oLock.bIsLocked())
         return false;
-    vSetDefaultResultFile();
+    vSetDefaultResultFile(sDefaultFile);
     if (!bIsNewJob())
         vSetAddToDisplays(false);
+    else if (fnNewJob)
+        fnNewJob();
     vCopyEditFields(false);
     const bool bAccepted = bRunDialogUnlocked(fnShow);
     if (bAccepted)
         vCopyEditFields(true);
     if (fnAfter)
-        fnAfter();
+        fnAfter(bAccepted);
     return bAccepted;
 }
 

@@ -262,15 +262,19 @@ protected:
 
     // --- The common steps of the jobs with one result channel per source
     // (integration, decimation, FIR filter, moving average, histogram) ---
-    // No destination yet: the job's result file in the calculation
-    // directory.
-    void vSetDefaultResultFile();
+    // No destination yet: sFile (the job's result file when empty) in the
+    // calculation directory.
+    void vSetDefaultResultFile(const QString& sFile = QString());
     // The job's settings dialog under the job lock (false, nothing shown,
-    // when the lock is not had): the default destination, add-to-displays
-    // off for a job that is not new, the edit fields filled; fnShow shows
-    // the dialog (true: accepted), the edit fields are taken over when it
-    // is accepted, then fnAfter (when given) runs, still under the lock.
-    bool bRunPairedDialog(const std::function<bool()>& fnShow, const std::function<void()>& fnAfter = {});
+    // when the lock is not had): the default destination (sDefaultFile as
+    // vSetDefaultResultFile takes it), then fnNewJob for a new job (when
+    // given) or add-to-displays off for one that is not new, the edit
+    // fields filled; fnShow shows the dialog (true: accepted), the edit
+    // fields are taken over when it is accepted, then fnAfter (when given)
+    // learns the answer, still under the lock.
+    bool bRunPairedDialog(const std::function<bool()>& fnShow,
+                          const std::function<void(bool bAccepted)>& fnAfter = {},
+                          const QString& sDefaultFile = QString(), const std::function<void()>& fnNewJob = {});
     // bExecSettingsDialog of such a job: the dialog registered for Job
     // (rfnSettingsDialogOf) through bRunPairedDialog; false, nothing
     // shown, while none is registered.

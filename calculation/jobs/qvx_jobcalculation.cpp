@@ -300,22 +300,15 @@ bool QVX_JobCalculation::bExecSettingsDialog(CalcGroupEntry* poGroup)
     const SettingsDialog& rfnRun = rfnSettingsDialogOf<QVX_JobCalculation>();
     if (!rfnRun)
         return false;
-    GuiJobLocker oLock(this);
-    if (!oLock.bIsLocked())
-        return false;
-    vSetDefaultResultFile();
-    QVX_Settings* poSettings = poGetSettings();
-    if (bIsNewJob() && poSettings && !m_sResultName.isEmpty())
-        poSettings->bMakeChannelNameUnique(m_sResultName, true);
-    else if (!bIsNewJob())
-        vSetAddToDisplays(false);
-    vCopyEditFields(false);
-    const bool bAccepted = bRunDialogUnlocked([&] { return rfnRun(this, poGroup); });
-    if (bAccepted)
-    {
-        vCopyEditFields(true);
-        if (bIsNewJob() && poSettings && !m_sResultName.isEmpty())
+    // The name a new job was asked for does not take another channel's.
+    auto fnUniqueName = [this] {
+        QVX_Settings* poSettings = poGetSettings();
+        if (poSettings && !m_sResultName.isEmpty())
             poSettings->bMakeChannelNameUnique(m_sResultName, true);
-    }
-    return bAccepted;
+    };
+    auto fnAfter = [&](bool bAccepted) {
+        if (bAccepted && bIsNewJob())
+            fnUniqueName();
+    };
+    return bRunPairedDialog([&] { return rfnRun(this, poGroup); }, fnAfter, QString(), fnUniqueName);
 }

@@ -45,24 +45,17 @@ bool QVX_JobConcatenateSignals::bExecSettingsDialog(CalcGroupEntry* poGroup)
     const SettingsDialog& rfnRun = rfnSettingsDialogOf<QVX_JobConcatenateSignals>();
     if (!rfnRun)
         return false;
-    GuiJobLocker oLock(this);
-    if (!oLock.bIsLocked())
-        return false;
-    vSetDefaultResultFile();
-    if (bIsNewJob())
-        m_vpoOrder = m_vpoSources;
-    else
-        vSetAddToDisplays(false);
-    vCopyEditFields(false);
-    if (!bRunDialogUnlocked([&] { return rfnRun(this, poGroup); }))
-        return false;
-    vCopyEditFields(true);
-    vSetDone(false);
-    vResetDependentJobsDone();
-    // Started here: its caller only links it to its pre-jobs. The run waits
-    // for the lock held until this returns.
-    slStart();
-    return true;
+    auto fnAfter = [this](bool bAccepted) {
+        if (!bAccepted)
+            return;
+        vSetDone(false);
+        vResetDependentJobsDone();
+        // Started here: its caller only links it to its pre-jobs. The run
+        // waits for the lock held until this returns.
+        slStart();
+    };
+    return bRunPairedDialog([&] { return rfnRun(this, poGroup); }, fnAfter, QString(),
+                            [this] { m_vpoOrder = m_vpoSources; });
 }
 
 void QVX_JobConcatenateSignals::vSourcesChanged()

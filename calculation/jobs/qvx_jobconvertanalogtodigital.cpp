@@ -89,19 +89,12 @@ bool QVX_JobConvertAnalogToDigital::bExecSettingsDialog(CalcGroupEntry* poGroup)
     const SettingsDialog& rfnRun = rfnSettingsDialogOf<QVX_JobConvertAnalogToDigital>();
     if (!rfnRun)
         return false;
-    GuiJobLocker oLock(this);
-    if (!oLock.bIsLocked())
-        return false;
-    if (sGetDestFilePath().isEmpty())
-        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetPrefix());
-    if (!bIsNewJob())
-        vSetAddToDisplays(false);
-    vCopyEditFields(false);
-    if (!bRunDialogUnlocked([&] { return rfnRun(this, poGroup); }))
-        return false;
-    vCopyEditFields(true);
-    vSetStartRequest(true);
-    return true;
+    return bRunPairedDialog([&] { return rfnRun(this, poGroup); },
+                            [this](bool bAccepted) {
+                                if (bAccepted)
+                                    vSetStartRequest(true);
+                            },
+                            sGetPrefix());
 }
 
 void QVX_JobConvertAnalogToDigital::vSetupResultChannels(QVX_CalcJob* poTemplate, int32_t lIndex, int32_t lCount)

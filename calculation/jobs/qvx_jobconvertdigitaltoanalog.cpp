@@ -102,24 +102,19 @@ bool QVX_JobConvertDigitalToAnalog::bExecSettingsDialog(CalcGroupEntry* poGroup)
     const SettingsDialog& rfnRun = rfnSettingsDialogOf<QVX_JobConvertDigitalToAnalog>();
     if (!rfnRun)
         return false;
-    GuiJobLocker oLock(this);
-    if (!oLock.bIsLocked())
-        return false;
-    if (sGetDestFilePath().isEmpty())
-        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetTempFileName());
-    if (bIsNewJob())
-        m_bSingleBit = m_vpoSources.size() == 1;
-    else
-        vSetAddToDisplays(false);
-    vCopyEditFields(false);
-    const bool bSingleBitBefore = m_bSingleBit;
-    if (!bRunDialogUnlocked([&] { return rfnRun(this, poGroup); }))
-        return false;
-    vCopyEditFields(true);
-    vRequestRun();
-    if (!bIsNewJob() && m_bSingleBit != bSingleBitBefore)
-        vSwitchResultMode(bSingleBitBefore);
-    return true;
+    bool bSingleBitBefore = m_bSingleBit;
+    auto fnShow = [&] {
+        bSingleBitBefore = m_bSingleBit;
+        return rfnRun(this, poGroup);
+    };
+    auto fnAfter = [&](bool bAccepted) {
+        if (!bAccepted)
+            return;
+        vRequestRun();
+        if (!bIsNewJob() && m_bSingleBit != bSingleBitBefore)
+            vSwitchResultMode(bSingleBitBefore);
+    };
+    return bRunPairedDialog(fnShow, fnAfter, sGetTempFileName(), [this] { m_bSingleBit = m_vpoSources.size() == 1; });
 }
 
 // A job that has run and changes between single-bit and combined results:

@@ -380,7 +380,7 @@ bool QVX_JobFunctionGenerator::bExecSettingsDialog(CalcGroupEntry* poGroup)
             bAccepted = rfnRun(this);
             return bAccepted;
         },
-        [&] { vAfterSettingsDialog(bAccepted); });
+        [this](bool bDone) { vAfterSettingsDialog(bDone); });
     return bAccepted;
 }
 
