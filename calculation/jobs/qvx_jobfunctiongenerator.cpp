@@ -455,17 +455,39 @@ void QVX_JobFunctionGenerator::vRemoveResultChannel(const QString& sChannelName)
     vRemoveResultChannelEntry(poResult);
 }
 
+void QVX_JobFunctionGenerator::vLinkReferencedJobs(QVX_CalcJob* poJob, const QVX_FuncGenOpBase* poTree)
+{
+    const QVector<QVX_Job*> voPre = poJob->voGetPreJobs();
+    for (QVX_CalcJob* poRef : oCollectReferencedJobs(poTree))
+    {
+        if (!poRef || voPre.contains(poRef) || bFormulaReferenceFormsCycle(poJob, poRef))
+            continue;
+        poJob->vAddPreJob(poRef);
+        poRef->vAddDependentJob(poJob);
+    }
+}
+
+void QVX_JobFunctionGenerator::vFollowCursor(QVX_CalcJob* poJob, const QString& sFormula, int lDisplayId,
+                                             int lDisplayType)
+{
+    if (!poJob->bIsLoopMode())
+        return;
+    const QString sName = sDisplayTypeName(lDisplayType);
+    if (sName.isEmpty() || !sFormula.contains(sName + QLatin1Char('#') + QString::number(lDisplayId) +
+                                              QStringLiteral(".Cursor")))
+        return;
+    poJob->vSetRecalculate(true);
+    poJob->vSetCalculated(false);
+    poJob->vResetDependentJobsDone();
+    poJob->vSetDone(false);
+    poJob->vSetDependentJobsDataNotValid();
+    Q_EMIT poJob->sigWakeUpJobThreads();
+}
+
 void QVX_JobFunctionGenerator::vUpdatePreJobs()
 {
     QVX_CalcJob::vUpdatePreJobs();
-    const QVector<QVX_Job*> voPre = voGetPreJobs();
-    for (QVX_CalcJob* poRef : oCollectReferencedJobs(m_poTree.get()))
-    {
-        if (!poRef || voPre.contains(poRef) || bFormulaReferenceFormsCycle(this, poRef))
-            continue;
-        vAddPreJob(poRef);
-        poRef->vAddDependentJob(this);
-    }
+    vLinkReferencedJobs(this, m_poTree.get());
 }
 
 int64_t QVX_JobFunctionGenerator::llGetResultSize() const
@@ -903,18 +925,7 @@ bool QVX_JobFunctionGenerator::bLoadSettings(const QMap<QString, QVariant>& rmap
 
 void QVX_JobFunctionGenerator::slCursorChanged(int lDisplayId, int lDisplayType)
 {
-    if (!bIsLoopMode())
-        return;
-    const QString sName = sDisplayTypeName(lDisplayType);
-    if (sName.isEmpty() || !m_sFormula.contains(sName + QLatin1Char('#') + QString::number(lDisplayId) +
-                                                QStringLiteral(".Cursor")))
-        return;
-    vSetRecalculate(true);
-    vSetCalculated(false);
-    vResetDependentJobsDone();
-    vSetDone(false);
-    vSetDependentJobsDataNotValid();
-    Q_EMIT sigWakeUpJobThreads();
+    vFollowCursor(this, m_sFormula, lDisplayId, lDisplayType);
 }
 
 void QVX_JobFunctionGenerator::slCursorUpdated(int lDisplayId, int lDisplayType)
