@@ -549,9 +549,7 @@ uint32_t QVX_JobCalcDynamicParameters::dwCalcResult(CalcProcessData* poData)
     if (!poRecord->bFinished)
     {
         // No complete pass 2 (no double values, or an empty area).
-        iFindSource(poRecord);
-        vSetComplete(true);
-        vPublishEmptyResult(poRecord);
+        vEndWithoutValues(poRecord);
         vEndPublish(poRecord);
         return 0;
     }

@@ -168,9 +168,7 @@ uint32_t QVX_JobCalcSignalInfo::dwCalcResult(CalcProcessData* poData)
     // must not be shown as measured.
     if (poRecord->llCount <= 0)
     {
-        iFindSource(poRecord);
-        vSetComplete(true);
-        vPublishEmptyResult(poRecord);
+        vEndWithoutValues(poRecord);
         return 0;
     }
     vComputeMeans(poRecord);
