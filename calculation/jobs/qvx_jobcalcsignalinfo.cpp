@@ -24,18 +24,9 @@ const ChannelUnitScaling* poDecibelScaling(QVX_FileChannel* poChannel)
 // llAccumulateSignalStats reads them.
 void vAddPowers(CalcProcessDataSignalInfo& r, const ChannelUnitScaling& roScaling, double dOffsetMv, double dFactor)
 {
-    const int32_t lFirst = r.m_lFirstIndex;
-    const int64_t n = int64_t(r.m_lLastIndex) - lFirst + 1;
-    auto vTake = [&r, &roScaling](double v) { r.dSumPowers += std::pow(10.0, roScaling.dToCustomUnit(v) / 10.0); };
-    if (r.m_psSamples)
-        for (int64_t i = 0; i < n; ++i)
-            vTake(dOffsetMv + r.m_psSamples[lFirst + i] * dFactor);
-    else if (r.m_pdSamples)
-        for (int64_t i = 0; i < n; ++i)
-            vTake(r.m_pdSamples[lFirst + i] * dFactor);
-    else if (r.m_plSamples)
-        for (int64_t i = 0; i < n; ++i)
-            vTake(dOffsetMv + double(r.m_plSamples[lFirst + i]) * dFactor);
+    llForEachBlockValue(r, dOffsetMv, dFactor, [&r, &roScaling](double v) {
+        r.dSumPowers += std::pow(10.0, roScaling.dToCustomUnit(v) / 10.0);
+    });
 }
 }  // namespace
 
