@@ -157,6 +157,22 @@ QVX_FileDIChannel* QVX_JobConvertAnalogToDigital::poNewLine(const QString& sName
     return poLine;
 }
 
+void QVX_JobConvertAnalogToDigital::vAddEmptyLine(QVX_DigitalBus* poBus, QVX_FileDIChannel* poLine)
+{
+    poLine->vSetEnabled(true);
+    poLine->vSetDataExpected(false);
+    if (QVX_Settings* poSettings = poGetSettings())
+        poSettings->vAddFileChannel(poLine);
+    poBus->m_voFileDIChannels.append(poLine);
+}
+
+void QVX_JobConvertAnalogToDigital::vAddBus(const QVX_Channel* poSource, QVX_DigitalBus* poBus)
+{
+    if (QVX_Settings* poSettings = poGetSettings())
+        poSettings->vAddDigitalBus(poBus);
+    m_mapBus.insert(poSource->lGetChID(), poBus->lGetChID());
+}
+
 QVX_DigitalBus* QVX_JobConvertAnalogToDigital::poCreateBus(QVX_Channel* poSource, QVX_File* poStorage)
 {
     QVX_DigitalBus* poBus = poNewBus(sMakeResultName(sGetDestChBaseName(), poSource->sGetName()));
@@ -166,19 +182,9 @@ QVX_DigitalBus* QVX_JobConvertAnalogToDigital::poCreateBus(QVX_Channel* poSource
     else if (QVX_FileChannel* poFile = poAnalogFile(poSource))
         dwBits = poFile->wGetResolution();
     dwBits = std::min(dwBits, kMaxLines);
-    QVX_Settings* poSettings = poGetSettings();
     for (uint32_t i = 0; i < dwBits; ++i)
-    {
-        QVX_FileDIChannel* poLine = poNewLine(sLineName(poSource->sGetName(), int(i), int(dwBits)), poStorage);
-        poLine->vSetEnabled(true);
-        poLine->vSetDataExpected(false);
-        if (poSettings)
-            poSettings->vAddFileChannel(poLine);
-        poBus->m_voFileDIChannels.append(poLine);
-    }
-    if (poSettings)
-        poSettings->vAddDigitalBus(poBus);
-    m_mapBus.insert(poSource->lGetChID(), poBus->lGetChID());
+        vAddEmptyLine(poBus, poNewLine(sLineName(poSource->sGetName(), int(i), int(dwBits)), poStorage));
+    vAddBus(poSource, poBus);
     return poBus;
 }
 
@@ -537,29 +543,17 @@ bool QVX_JobConvertAnalogToDigital::bLoadSettings(const QMap<QString, QVariant>&
         {
             const QString m = QString::number(j);
             const QString sKeyName = sP + QStringLiteral("ChName") + m;
-            QString sLine = rmapSettings.contains(sKeyName) ? rmapSettings.value(sKeyName).toString()
-                                                            : sLineName(poSource->sGetName(), int(j), int(dwLines));
-            if (poSettings)
-                poSettings->bMakeChannelNameUnique(sLine, true);
-            auto* poLine = new QVX_FileDIChannel(rmapSettings.value(sP + QStringLiteral("ChId") + m).toInt());
-            poLine->vSetName(sLine);
-            poLine->vSetDataExpected(false);
-            poLine->vSetEnabled(true);
-            poLine->vSetFile(poDest);
-            poLine->vSetProducingJob(this);
-            poDest->voGetChannels().append(poLine);
-            poLine->vSetXAxisType(QVX_FileChannel::kXAxisTime);
-            poLine->vSetResult(true);
+            const QString sLine = rmapSettings.contains(sKeyName)
+                                      ? rmapSettings.value(sKeyName).toString()
+                                      : sLineName(poSource->sGetName(), int(j), int(dwLines));
+            QVX_FileDIChannel* poLine = poNewLine(sLine, poDest);
+            poLine->vSetChID(rmapSettings.value(sP + QStringLiteral("ChId") + m).toInt());
             const QString sKeyColor = sP + QStringLiteral("ChColor") + m;
             poLine->vSetColor(rmapSettings.contains(sKeyColor) ? oColorOf(rmapSettings.value(sKeyColor))
                                                                : QColor(Qt::cyan));
-            if (poSettings)
-                poSettings->vAddFileChannel(poLine);
-            poBus->m_voFileDIChannels.append(poLine);
+            vAddEmptyLine(poBus, poLine);
         }
-        if (poSettings)
-            poSettings->vAddDigitalBus(poBus);
-        m_mapBus.insert(poSource->lGetChID(), poBus->lGetChID());
+        vAddBus(poSource, poBus);
     }
     return bBase;
 }
