@@ -69,11 +69,6 @@ QString QVX_JobCalcDecimation::sGetShortName() const
     return QStringLiteral("Decimation");
 }
 
-QString QVX_JobCalcDecimation::sGetGroupName() const
-{
-    return QCoreApplication::translate("QVX_JobCalcSignal", "Signal Calculations");
-}
-
 QIcon QVX_JobCalcDecimation::oGetIcon() const
 {
     return QVX_IconCache::oIcon(QStringLiteral(":/resources/images/toolcalcdecimation.png"));

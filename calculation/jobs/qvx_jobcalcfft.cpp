@@ -187,11 +187,6 @@ QString QVX_JobCalcFFT::sGetShortName() const
     return QStringLiteral("FFT");
 }
 
-QString QVX_JobCalcFFT::sGetGroupName() const
-{
-    return tr("Signal Calculations");
-}
-
 QIcon QVX_JobCalcFFT::oGetIcon() const
 {
     return QVX_IconCache::oIcon(QStringLiteral(":/resources/images/toolcalcfft.png"));

@@ -61,7 +61,6 @@ public:
     int32_t vRemoveSourceChannel(QVX_Channel* poChannel) override;
     QString sGetName() const override;
     QString sGetShortName() const override;
-    QString sGetGroupName() const override;
     // Under the job lock: the dialog; on acceptance the kinds turned off
     // lose their results and the current result channels are reset.
     bool bExecSettingsDialog(CalcGroupEntry* poGroup = nullptr) override;

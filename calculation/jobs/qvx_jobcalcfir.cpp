@@ -38,11 +38,6 @@ QString QVX_JobCalcFIR::sGetShortName() const
     return QStringLiteral("FIR Filter");
 }
 
-QString QVX_JobCalcFIR::sGetGroupName() const
-{
-    return tr("Signal Calculations");
-}
-
 QIcon QVX_JobCalcFIR::oGetIcon() const
 {
     return QVX_IconCache::oIcon(QStringLiteral(":/resources/images/toolcalcfir.png"));

@@ -64,11 +64,6 @@ QString QVX_JobCalcHistogram::sGetShortName() const
     return QStringLiteral("Histogram");
 }
 
-QString QVX_JobCalcHistogram::sGetGroupName() const
-{
-    return tr("Signal Calculations");
-}
-
 QIcon QVX_JobCalcHistogram::oGetIcon() const
 {
     return QVX_IconCache::oIcon(QStringLiteral(":/resources/images/toolcalchistogram.png"));

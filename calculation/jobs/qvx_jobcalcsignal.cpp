@@ -176,6 +176,11 @@ bool QVX_JobCalcSignal::bLoadSettings(const QMap<QString, QVariant>& rmapSetting
     return QVX_CalcJob::bLoadSettings(rmapSettings);
 }
 
+QString QVX_JobCalcSignal::sGetGroupName() const
+{
+    return tr("Signal Calculations");
+}
+
 bool QVX_JobCalcSignal::bPrepareStart()
 {
     if (m_bDestFromSettings && !m_bUseTmpFile)

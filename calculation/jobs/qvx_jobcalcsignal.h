@@ -53,6 +53,8 @@ public:
     void vConnectSource(QVX_Channel* poChannel) override;
     // Device analog input, analog and averaged analog file channels.
     uint32_t dwGetSupportedChannelTypes() const override { return 324; }
+    // "Signal Calculations", unless the job type names its own group.
+    QString sGetGroupName() const override;
     // Expected size of the result data in bytes (the file-size hint).
     virtual int64_t llGetResultSize() const = 0;
 

@@ -285,11 +285,6 @@ uint32_t QVX_JobCalculation::dwBlockWritten(QVX_FileChannel* poResult, uint32_t 
     return kCancelledByUser;
 }
 
-QString QVX_JobCalculation::sGetGroupName() const
-{
-    return tr("Signal Calculations");
-}
-
 void QVX_JobCalculation::vSetSettingsDialog(SettingsDialog fnDialog)
 {
     rfnSettingsDialogOf<QVX_JobCalculation>() = std::move(fnDialog);

@@ -42,9 +42,6 @@ public:
 
     QVX_JobCalculation(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority);
 
-    // Both kinds are listed under "Signal Calculations".
-    QString sGetGroupName() const override;
-
     bool bIsDigital() const { return m_bDigital; }
     uint32_t dwGetOperation() const { return m_dwOperation; }
     // Ids outside this job's list are ignored.

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculation/jobs/qvx_jobconcatenatesignals.h"
 
-#include <QCoreApplication>
 #include <QMutexLocker>
 
 #include <algorithm>
@@ -27,11 +26,6 @@ QVX_JobConcatenateSignals::QVX_JobConcatenateSignals(const QString& sName, QVX_C
     vSetMultiSource(true);
     slSetCalcArea(0);
     vInitFileNames(QStringLiteral("qvx_concat_"), s_lCounter);
-}
-
-QString QVX_JobConcatenateSignals::sGetGroupName() const
-{
-    return QCoreApplication::translate("QVX_JobCalcSignal", "Signal Calculations");
 }
 
 void QVX_JobConcatenateSignals::vSetSourceChannels(const std::vector<QVX_Channel*>& vpoChannels)

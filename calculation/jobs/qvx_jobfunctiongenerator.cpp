@@ -240,11 +240,6 @@ QString QVX_JobFunctionGenerator::sGetShortName() const
     return QStringLiteral("Function Generator");
 }
 
-QString QVX_JobFunctionGenerator::sGetGroupName() const
-{
-    return tr("Signal Calculations");
-}
-
 QIcon QVX_JobFunctionGenerator::oGetIcon() const
 {
     return QVX_IconCache::oIcon(QStringLiteral(":/resources/images/toolcalcfuncgen.png"));

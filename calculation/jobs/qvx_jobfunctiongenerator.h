@@ -47,7 +47,6 @@ public:
 
     QString sGetName() const override;
     QString sGetShortName() const override;
-    QString sGetGroupName() const override;
     QVX_CalcJob* poCreateNew(int32_t lJobId) const override;
     // Formula, signal settings, sources, loop flag and storage choices; the
     // copy builds its own tree (its own "x" and display list).

@@ -53,11 +53,6 @@ QString QVX_JobIntegration::sGetShortName() const
     return QStringLiteral("Integration");
 }
 
-QString QVX_JobIntegration::sGetGroupName() const
-{
-    return QCoreApplication::translate("QVX_JobCalcSignal", "Signal Calculations");
-}
-
 QIcon QVX_JobIntegration::oGetIcon() const
 {
     return QVX_IconCache::oIcon(QStringLiteral(":/resources/images/toolcalcintegration.png"));
