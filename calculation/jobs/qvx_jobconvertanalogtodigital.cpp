@@ -318,26 +318,12 @@ uint32_t QVX_JobConvertAnalogToDigital::dwConvert(QVX_Channel* poSource, QVX_Fil
         if (!poDest->voGetChannels().contains(poLine))
             poDest->voGetChannels().append(poLine);
         const uint32_t dwMode = poA->dwGetModeCode();
-        if (dwMode == 1 || dwMode == 4 || dwMode == 32 || dwMode == 64)
-        {
+        const bool bKeep = dwMode == 1 || dwMode == 4 || dwMode == 32 || dwMode == 64;
+        if (bKeep)
             poLine->vSetFlags((poLine->dwGetFlags() & ~QVX_FileChannel::kModeMask) | (dwMode == 64 ? 32 : dwMode));
-            poLine->vSetPostTrigger(poA->qwGetPostTrigger(true));
-            poLine->vSetPretrigger(poA->dwGetPretrigger(true));
-            poLine->vSetTrigPos(poA->qwGetTrigPos(true));
-        }
-        else
+        vPlaceTrigger(poA, poLine, bKeep, llFirst, llLast);
+        if (!bKeep)
         {
-            const int64_t t = poA->qwGetTrigPos(true);
-            if (llFirst > t)
-            {
-                poLine->vSetTrigPos(0);
-                poLine->vSetPostTrigger(llFirst - t + llLen);
-            }
-            else
-            {
-                poLine->vSetTrigPos(t - llFirst);
-                poLine->vSetPostTrigger(llLast < t ? 0 : llLast - t + 1);
-            }
             // A line without a mode would drop the segments its file keeps
             // for a source with one segment per record.
             const uint32_t dwKept = dwMode == 1024 ? dwMode : 0;

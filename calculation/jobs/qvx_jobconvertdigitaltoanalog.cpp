@@ -228,26 +228,7 @@ void QVX_JobConvertDigitalToAnalog::vSetupResult(QVX_FileAIChannel* poResult, QV
     poResult->vSetMinValue(poResult->lGetRangeMin() / 1000.0);
     poResult->vSetMaxValue(poResult->lGetRangeMax() / 1000.0);
     const uint32_t dwMode = poLine->dwGetModeCode();
-    if (dwMode == 1 || dwMode == 2 || dwMode == 4 || dwMode == 32)
-    {
-        poResult->vSetPostTrigger(poLine->qwGetPostTrigger(true));
-        poResult->vSetPretrigger(poLine->dwGetPretrigger(true));
-        poResult->vSetTrigPos(poLine->qwGetTrigPos(true));
-    }
-    else
-    {
-        const int64_t t = poLine->qwGetTrigPos(true);
-        if (llFirst > t)
-        {
-            poResult->vSetTrigPos(0);
-            poResult->vSetPostTrigger(llFirst - t + llLen);
-        }
-        else
-        {
-            poResult->vSetTrigPos(t - llFirst);
-            poResult->vSetPostTrigger(llLast < t ? 0 : llLast - t + 1);
-        }
-    }
+    vPlaceTrigger(poLine, poResult, dwMode == 1 || dwMode == 2 || dwMode == 4 || dwMode == 32, llFirst, llLast);
     // Every result carries the first line's segments.
     vTakeTimestampFlags(poFirst, poResult);
 }

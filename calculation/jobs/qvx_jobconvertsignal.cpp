@@ -95,6 +95,29 @@ bool QVX_JobConvertSignal::bLoadSettings(const QMap<QString, QVariant>& rmapSett
     return QVX_JobCalcSignal::bLoadSettings(rmapSettings);
 }
 
+void QVX_JobConvertSignal::vPlaceTrigger(const QVX_FileChannel* poSource, QVX_FileChannel* poResult, bool bKeep,
+                                         int64_t llFirst, int64_t llLast)
+{
+    if (bKeep)
+    {
+        poResult->vSetPostTrigger(poSource->qwGetPostTrigger(true));
+        poResult->vSetPretrigger(poSource->dwGetPretrigger(true));
+        poResult->vSetTrigPos(poSource->qwGetTrigPos(true));
+        return;
+    }
+    const int64_t t = poSource->qwGetTrigPos(true);
+    if (llFirst > t)
+    {
+        poResult->vSetTrigPos(0);
+        poResult->vSetPostTrigger(llFirst - t + (llLast - llFirst + 1));
+    }
+    else
+    {
+        poResult->vSetTrigPos(t - llFirst);
+        poResult->vSetPostTrigger(llLast < t ? 0 : llLast - t + 1);
+    }
+}
+
 uint32_t QVX_JobConvertSignal::dwWaitForSource(QVX_File* poFile)
 {
     return dwWaitForCompleteFile(poFile, [this] { return bAbortRequested(); });
