@@ -17,7 +17,7 @@ const char *const DelegateTableWidgetMode::kBuildProperty = "qvxTableBuild";
 
 DelegateTableWidgetMode::DelegateTableWidgetMode(TableWidgetModeState *poState, QTableWidget *poTable,
                                                  QVX_Settings *poSettings, QObject *poParent)
-    : QItemDelegate(poParent), m_poState(poState), m_poTable(poTable), m_poSettings(poSettings)
+    : QVX_CellEditorDelegate(poParent), m_poState(poState), m_poTable(poTable), m_poSettings(poSettings)
 {
 }
 
@@ -128,22 +128,4 @@ void DelegateTableWidgetMode::setEditorData(QWidget *poEditor, const QModelIndex
 void DelegateTableWidgetMode::setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const
 {
     // The page rewrites the row from the card's setting.
-}
-
-void DelegateTableWidgetMode::updateEditorGeometry(QWidget *poEditor, const QStyleOptionViewItem &oOption,
-                                                   const QModelIndex &) const
-{
-    poEditor->setGeometry(oOption.rect);
-}
-
-void DelegateTableWidgetMode::emitCommitData()
-{
-    if (auto *poEditor = qobject_cast<QWidget *>(sender()))
-        Q_EMIT commitData(poEditor);
-}
-
-void DelegateTableWidgetMode::emitCloseEditor()
-{
-    if (auto *poEditor = qobject_cast<QWidget *>(sender()))
-        Q_EMIT closeEditor(poEditor, QAbstractItemDelegate::NoHint);
 }

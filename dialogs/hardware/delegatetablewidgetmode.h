@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QItemDelegate>
+#include "dialogs/qvx_celleditordelegate.h"
+
 #include <QMap>
 #include <QString>
 
@@ -34,7 +35,7 @@ struct TableWidgetModeState
 // for loops, number of segments and averages (committed at the end of the
 // edit). The model text is never written here: the page rewrites the row
 // from the card's setting after each commit.
-class DelegateTableWidgetMode : public QItemDelegate
+class DelegateTableWidgetMode : public QVX_CellEditorDelegate
 {
     Q_OBJECT
 
@@ -46,15 +47,9 @@ public:
                           const QModelIndex &oIndex) const override;
     void setEditorData(QWidget *poEditor, const QModelIndex &oIndex) const override;
     void setModelData(QWidget *poEditor, QAbstractItemModel *poModel, const QModelIndex &oIndex) const override;
-    void updateEditorGeometry(QWidget *poEditor, const QStyleOptionViewItem &oOption,
-                              const QModelIndex &oIndex) const override;
 
     // The property on each editor holding the table build it was made in.
     static const char *const kBuildProperty;
-
-public Q_SLOTS:
-    void emitCommitData();
-    void emitCloseEditor();
 
 private:
     TableWidgetModeState *m_poState;

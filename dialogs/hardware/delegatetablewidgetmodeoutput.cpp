@@ -16,7 +16,7 @@ const char *const DelegateTableWidgetModeOutput::kBuildProperty = "qvxTableBuild
 DelegateTableWidgetModeOutput::DelegateTableWidgetModeOutput(TableWidgetModeOutputState *poState,
                                                              QTableWidget *poTable, QVX_Settings *poSettings,
                                                              QObject *poParent)
-    : QItemDelegate(poParent), m_poState(poState), m_poTable(poTable), m_poSettings(poSettings)
+    : QVX_CellEditorDelegate(poParent), m_poState(poState), m_poTable(poTable), m_poSettings(poSettings)
 {
 }
 
@@ -100,22 +100,4 @@ void DelegateTableWidgetModeOutput::setEditorData(QWidget *poEditor, const QMode
 void DelegateTableWidgetModeOutput::setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const
 {
     // The page rewrites the row from the card's setting.
-}
-
-void DelegateTableWidgetModeOutput::updateEditorGeometry(QWidget *poEditor, const QStyleOptionViewItem &oOption,
-                                                         const QModelIndex &) const
-{
-    poEditor->setGeometry(oOption.rect);
-}
-
-void DelegateTableWidgetModeOutput::emitCommitData()
-{
-    if (auto *poEditor = qobject_cast<QWidget *>(sender()))
-        Q_EMIT commitData(poEditor);
-}
-
-void DelegateTableWidgetModeOutput::emitCloseEditor()
-{
-    if (auto *poEditor = qobject_cast<QWidget *>(sender()))
-        Q_EMIT closeEditor(poEditor, QAbstractItemDelegate::NoHint);
 }

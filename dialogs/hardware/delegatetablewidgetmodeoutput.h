@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QItemDelegate>
+#include "dialogs/qvx_celleditordelegate.h"
+
 #include <QMap>
 #include <QString>
 
@@ -32,7 +33,7 @@ struct TableWidgetModeOutputState
 // commits on every step, typed value or preset, and spin boxes for loops (3)
 // and the number of segments (8). The model text is never written here: the
 // page rewrites the row from the card's setting after each commit.
-class DelegateTableWidgetModeOutput : public QItemDelegate
+class DelegateTableWidgetModeOutput : public QVX_CellEditorDelegate
 {
     Q_OBJECT
 
@@ -44,15 +45,9 @@ public:
                           const QModelIndex &oIndex) const override;
     void setEditorData(QWidget *poEditor, const QModelIndex &oIndex) const override;
     void setModelData(QWidget *poEditor, QAbstractItemModel *poModel, const QModelIndex &oIndex) const override;
-    void updateEditorGeometry(QWidget *poEditor, const QStyleOptionViewItem &oOption,
-                              const QModelIndex &oIndex) const override;
 
     // The property on each editor holding the table build it was made in.
     static const char *const kBuildProperty;
-
-public Q_SLOTS:
-    void emitCommitData();
-    void emitCloseEditor();
 
 private:
     TableWidgetModeOutputState *m_poState;
