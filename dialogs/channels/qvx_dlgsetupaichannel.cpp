@@ -3,6 +3,7 @@
 
 #include "ui_qvx_dlgsetupaichannel.h"
 
+#include "dialogs/channels/qvx_channelrename.h"
 #include "settings/channelunitscaling.h"
 #include "dialogs/channels/qvx_customunitfields.h"
 #include "settings/qvx_devaichannel.h"
@@ -14,7 +15,6 @@
 
 #include <QColorDialog>
 #include <QImage>
-#include <QMessageBox>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -416,16 +416,8 @@ void QVX_DlgSetupAIChannel::slPathChanged(int lPath)
 void QVX_DlgSetupAIChannel::slButtonOk()
 {
     if (m_bSingle) {
-        const QString sName = m_poUi->poLineEditName->text().simplified();
-        // An empty name is no change: channels are found by their names.
-        if (!sName.isEmpty() && sName != m_poChannel->sGetName()) {
-            if (m_poSettings && m_poSettings->bChannelNameExists(sName)) {
-                QMessageBox::information(this, m_poSettings->sGetProgramTitle(), tr("Channel name already exists."));
-                return;
-            }
-            m_poChannel->vSetName(sName);
-            Q_EMIT sigChNameChanged(m_poChannel);
-        }
+        if (!QvxChannelRename::bApplyAndAnnounce(this, m_poChannel, m_poUi->poLineEditName->text(), m_poSettings))
+            return;
         if (m_oColor.isValid() && m_oColor != m_poChannel->oGetColor()) {
             m_poChannel->vSetColor(m_oColor);
             Q_EMIT sigChColorChanged(m_poChannel);

@@ -3,6 +3,7 @@
 
 #include "ui_qvx_dlgsetupcalcchannel.h"
 
+#include "dialogs/channels/qvx_channelrename.h"
 #include "settings/channelunitscaling.h"
 #include "dialogs/channels/qvx_customunitfields.h"
 #include "settings/qvx_file.h"
@@ -11,7 +12,6 @@
 #include "settings/qvx_unitvalue.h"
 
 #include <QColorDialog>
-#include <QMessageBox>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
@@ -219,16 +219,8 @@ void QVX_DlgSetupCalcChannel::slButtonOk()
         accept();
         return;
     }
-    const QString sName = m_poUi->poLineEditName->text().simplified();
-    // An empty name is no change: the channel keeps the name it is known by.
-    if (!sName.isEmpty() && sName != m_poChannel->sGetName()) {
-        if (m_poSettings && m_poSettings->bChannelNameExists(sName)) {
-            QMessageBox::information(this, m_poSettings->sGetProgramTitle(), tr("Channel name already exists."));
-            return;
-        }
-        m_poChannel->vSetName(sName);
-        Q_EMIT sigChNameChanged(m_poChannel);
-    }
+    if (!QvxChannelRename::bApplyAndAnnounce(this, m_poChannel, m_poUi->poLineEditName->text(), m_poSettings))
+        return;
     if (m_oColor.isValid() && m_poChannel->oGetColor() != m_oColor) {
         m_poChannel->vSetColor(m_oColor);
         Q_EMIT sigChColorChanged(m_poChannel);

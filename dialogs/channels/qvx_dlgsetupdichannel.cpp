@@ -3,6 +3,7 @@
 
 #include "ui_qvx_dlgsetupdichannel.h"
 
+#include "dialogs/channels/qvx_channelrename.h"
 #include "settings/qvx_devdichannel.h"
 #include "widgets/qvx_dlgsimpletextedit.h"
 #include "settings/qvx_file.h"
@@ -11,7 +12,6 @@
 #include "settings/qvx_settings.h"
 
 #include <QColorDialog>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 
@@ -193,17 +193,8 @@ void QVX_DlgSetupDIChannel::slButtonOk()
     if (m_pvpoChannels == nullptr || m_pvpoChannels->empty())
         return;
     if (m_bSingleChannel) {
-        const QString sName = m_poUi->poLineEditName->text().simplified();
-        // An empty name is no change: the channel keeps the name it is
-        // known by everywhere.
-        if (!sName.isEmpty() && sName != m_poChannel->sGetName()) {
-            if (m_poSettings && m_poSettings->bChannelNameExists(sName)) {
-                QMessageBox::information(this, m_poSettings->sGetProgramTitle(), tr("Channel name already exists."));
-                return;
-            }
-            m_poChannel->vSetName(sName);
-            Q_EMIT sigChNameChanged(m_poChannel);
-        }
+        if (!QvxChannelRename::bApplyAndAnnounce(this, m_poChannel, m_poUi->poLineEditName->text(), m_poSettings))
+            return;
         vApplySingle();
     } else {
         vApplySeveral();

@@ -15,7 +15,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <vector>
+
+#include "dialogs/channels/qvx_channelrename.h"
 
 class QLabel;
 class QLineEdit;
@@ -25,6 +28,11 @@ class QVX_Channel;
 class QVX_Settings;
 
 namespace QvxOutputSetup {
+
+// A parameter type that takes part in no template argument deduction, so
+// that a lambda converts to it.
+template <class T>
+using NonDeduced = typename std::common_type<T>::type;
 
 // The longest channel name the name box takes.
 extern const int kMaxNameLength;
@@ -56,11 +64,6 @@ void vAddStopLevels(QComboBox* poCombo, uint32_t dwMask, const std::function<QSt
 void vStyleAssignedName(QLineEdit* poLine);
 // Colour pixmap and name of poChannel, or " ---" and no pixmap for null.
 void vShowAssigned(QLabel* poColor, QLineEdit* poName, QVX_Channel* poChannel);
-
-enum class NameResult { Unchanged, Renamed, Taken };
-// Simplifies sText and writes it as the channel's name unless it is empty,
-// unchanged or taken; a taken name is reported in a box over poParent.
-NameResult eApplyName(QVX_Channel* poChannel, const QString& sText, QVX_Settings* poSettings, QWidget* poParent);
 
 // The description editor; the channel's description is written on accept.
 void vEditDescription(QVX_Channel* poChannel, QWidget* poParent);
@@ -98,17 +101,62 @@ void vSetUpForm(TUi* poUi, TDialog* poDialog, bool bAssignEnabled, const std::ve
         poUi->poCheckBoxEnableAfterAssign->setChecked(*pbEnableAfterAssign);
 }
 
-// OK, reset name, select signal, description and Cancel wired to the
-// dialog's slots.
+// OK and select signal wired to the dialog's slots; reset name puts the
+// first name back into the name box; description edits poSingle's (the
+// one channel shown; nothing with several); Cancel closes.
 template <class TDialog, class TUi>
-void vConnectButtons(TDialog* poDialog, TUi* poUi, void (TDialog::*pfnOk)(), void (TDialog::*pfnResetName)(),
-                     void (TDialog::*pfnSelect)(), void (TDialog::*pfnDescription)())
+void vConnectButtons(TDialog* poDialog, TUi* poUi, void (TDialog::*pfnOk)(), void (TDialog::*pfnSelect)(),
+                     QVX_Channel* poSingle)
 {
     QObject::connect(poUi->poButtonOk, &QAbstractButton::clicked, poDialog, pfnOk);
-    QObject::connect(poUi->poButtonResetName, &QAbstractButton::clicked, poDialog, pfnResetName);
+    QObject::connect(poUi->poButtonResetName, &QAbstractButton::clicked, poDialog,
+                     [poUi] { poUi->poLineEditName->setText(poUi->poLineEditOrigName->text()); });
     QObject::connect(poUi->poButtonSelect, &QAbstractButton::clicked, poDialog, pfnSelect);
-    QObject::connect(poUi->poButtonDescription, &QAbstractButton::clicked, poDialog, pfnDescription);
+    QObject::connect(poUi->poButtonDescription, &QAbstractButton::clicked, poDialog, [poDialog, poSingle] {
+        if (poSingle)
+            vEditDescription(poSingle, poDialog);
+    });
     QObject::connect(poUi->poButtonCancel, &QAbstractButton::clicked, poDialog, &QWidget::close);
+}
+
+// OK: the "enable after assign" choice kept (pbEnableAfterAssign, when
+// there is a settings object); then with one channel (poSingle) its name
+// (a name that is taken keeps the dialog open), fnApply and the enable box,
+// a change of it announced; with several, each channel switched by the
+// enable box and fnApply, announced. The channels the box switched on go
+// to fnSwitchedOn (when set; the vector lives during the call) before that
+// announcement. Then the dialog closes.
+template <class TDialog, class TUi, class T>
+void vAcceptOk(TDialog* poDialog, TUi* poUi, bool* pbEnableAfterAssign, QVX_Settings* poSettings, T* poSingle,
+               std::vector<T*>* pvpoChannels, const NonDeduced<std::function<void(T*)>>& fnApply,
+               const NonDeduced<std::function<void(std::vector<T*>*)>>& fnSwitchedOn)
+{
+    if (pbEnableAfterAssign)
+        *pbEnableAfterAssign = poUi->poCheckBoxEnableAfterAssign->isChecked();
+    const bool bEnable = poUi->poCheckBoxEnable->isChecked();
+    if (poSingle == nullptr) {
+        for (T* po : *pvpoChannels) {
+            po->vSetEnabled(bEnable);
+            fnApply(po);
+        }
+        if (bEnable && fnSwitchedOn)
+            fnSwitchedOn(pvpoChannels);
+        Q_EMIT poDialog->sigChEnableStatesChanged();
+        poDialog->close();
+        return;
+    }
+    if (!QvxChannelRename::bApplyAndAnnounce(poDialog, poSingle, poUi->poLineEditName->text(), poSettings))
+        return;
+    fnApply(poSingle);
+    if (bEnable != poSingle->bIsEnabled()) {
+        poSingle->vSetEnabled(bEnable);
+        if (bEnable && fnSwitchedOn) {
+            std::vector<T*> vpoOne{poSingle};
+            fnSwitchedOn(&vpoOne);
+        }
+        Q_EMIT poDialog->sigChEnableStatesChanged();
+    }
+    poDialog->close();
 }
 
 // One channel: the title, the enable box and its names.
