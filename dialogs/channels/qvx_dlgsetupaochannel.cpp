@@ -37,8 +37,8 @@ QVX_DlgSetupAOChannel::QVX_DlgSetupAOChannel(bool bAssignEnabled, QVX_Settings* 
     QvxOutputSetup::vSetUpForm(m_poUi.get(), this, bAssignEnabled, m_pvpoChannels,
                                m_poSettings ? &m_poSettings->m_bEnableChAfterDataAssign : nullptr,
                                [this](bool bSingle) { vInitControls(bSingle); });
-    QvxOutputSetup::vConnectButtons(this, m_poUi.get(), &QVX_DlgSetupAOChannel::slButtonOk,
-                                    &QVX_DlgSetupAOChannel::slSelectAssignedChannel, m_poChannel);
+    QvxOutputSetup::vConnectButtons<QVX_FileAIChannel>(this, m_poUi.get(), &QVX_DlgSetupAOChannel::slButtonOk,
+                                                       QVX_DlgSelectChannel::kFileTime, m_poChannel);
     sHelpDocument = QStringLiteral("setupaochannel.html");
 }
 
@@ -185,16 +185,6 @@ void QVX_DlgSetupAOChannel::vSetAssignedChannel(bool bState, QVX_Channel* poChan
 {
     QvxOutputSetup::vShowAssigned(m_poUi->poLabelAssChColor, m_poUi->poLineEditAssChName,
                                   bState ? poChannel : nullptr);
-}
-
-void QVX_DlgSetupAOChannel::slSelectAssignedChannel()
-{
-    QVX_Channel* poChosen = QvxOutputSetup::poChooseSignal(QVX_DlgSelectChannel::kFileTime, this);
-    auto* poFile = dynamic_cast<QVX_FileAIChannel*>(poChosen);
-    if (poFile == nullptr || m_poChannel == nullptr)
-        return;
-    m_poChannel->vSetAssignedChannel(poFile);
-    vSetAssignedChannel(true, poFile);
 }
 
 void QVX_DlgSetupAOChannel::vApply(QVX_DevAOChannel* po)

@@ -40,7 +40,6 @@ Q_SIGNALS:
 
 private Q_SLOTS:
     void slButtonOk();
-    void slSelectAssignedChannel();
 
 private:
     void vInitControls(bool bSingle);

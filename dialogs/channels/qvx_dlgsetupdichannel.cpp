@@ -3,15 +3,13 @@
 
 #include "ui_qvx_dlgsetupdichannel.h"
 
-#include "dialogs/channels/qvx_channelrename.h"
+#include "dialogs/channels/qvx_channelsetupcommon.h"
 #include "settings/qvx_devdichannel.h"
-#include "widgets/qvx_dlgsimpletextedit.h"
 #include "settings/qvx_file.h"
 #include "settings/qvx_filechannel.h"
 #include "settings/qvx_settingchmask.h"
 #include "settings/qvx_settings.h"
 
-#include <QColorDialog>
 #include <QPainter>
 #include <QPixmap>
 
@@ -159,10 +157,8 @@ void QVX_DlgSetupDIChannel::vUpdateColorButton()
 
 void QVX_DlgSetupDIChannel::slButtonColor()
 {
-    const QColor oChosen = QColorDialog::getColor(m_oColor, nullptr, QString());
-    if (!oChosen.isValid())
+    if (!QvxChannelSetup::bChooseColor(m_oColor))
         return;
-    m_oColor = oChosen;
     m_bColorChanged = true;
     vUpdateColorButton();
     m_poUi->poButtonOk->setFocus(Qt::OtherFocusReason);
@@ -177,10 +173,7 @@ void QVX_DlgSetupDIChannel::slButtonEditDescription()
 {
     if (!m_bSingleChannel)
         return;
-    QString sText = m_poChannel->sGetComment();
-    QVX_DlgSimpleTextEdit oEditor(&sText, tr("Edit Description"), 511, this);
-    if (oEditor.exec() == QDialog::Accepted)
-        m_poChannel->vSetComment(sText);
+    QvxChannelSetup::vEditDescription(m_poChannel, this);
 }
 
 QVX_SettingObject* QVX_DlgSetupDIChannel::poChMaskSetting() const
@@ -193,7 +186,7 @@ void QVX_DlgSetupDIChannel::slButtonOk()
     if (m_pvpoChannels == nullptr || m_pvpoChannels->empty())
         return;
     if (m_bSingleChannel) {
-        if (!QvxChannelRename::bApplyAndAnnounce(this, m_poChannel, m_poUi->poLineEditName->text(), m_poSettings))
+        if (!QvxChannelSetup::bApplyNameAndAnnounce(this, m_poChannel, m_poUi->poLineEditName->text(), m_poSettings))
             return;
         vApplySingle();
     } else {

@@ -33,8 +33,8 @@ QVX_DlgSetupDOChannel::QVX_DlgSetupDOChannel(bool bAssignEnabled, QVX_Settings* 
     QvxOutputSetup::vSetUpForm(m_poUi.get(), this, bAssignEnabled, m_pvpoChannels,
                                m_poSettings ? &m_poSettings->m_bEnableChAfterDataAssign : nullptr,
                                [this](bool bSingle) { vInitControls(bSingle); });
-    QvxOutputSetup::vConnectButtons(this, m_poUi.get(), &QVX_DlgSetupDOChannel::slButtonOk,
-                                    &QVX_DlgSetupDOChannel::slSelectAssignedChannel, m_poChannel);
+    QvxOutputSetup::vConnectButtons<QVX_FileDIChannel>(this, m_poUi.get(), &QVX_DlgSetupDOChannel::slButtonOk,
+                                                       QVX_DlgSelectChannel::kFileDigital, m_poChannel);
     sHelpDocument = QStringLiteral("setupdochannel.html");
 }
 
@@ -126,16 +126,6 @@ void QVX_DlgSetupDOChannel::vSetAssignedChannel(bool bState, QVX_Channel* poChan
 {
     QvxOutputSetup::vShowAssigned(m_poUi->poLabelAssChColor, m_poUi->poLineEditAssChName,
                                   bState ? poChannel : nullptr);
-}
-
-void QVX_DlgSetupDOChannel::slSelectAssignedChannel()
-{
-    QVX_Channel* poChosen = QvxOutputSetup::poChooseSignal(QVX_DlgSelectChannel::kFileDigital, this);
-    auto* poFile = dynamic_cast<QVX_FileDIChannel*>(poChosen);
-    if (poFile == nullptr || m_poChannel == nullptr)
-        return;
-    m_poChannel->vSetAssignedChannel(poFile);
-    vSetAssignedChannel(true, poFile);
 }
 
 void QVX_DlgSetupDOChannel::vApply(QVX_DevDOChannel* po)

@@ -44,7 +44,6 @@ public Q_SLOTS:
 
 private Q_SLOTS:
     void slButtonOk();
-    void slSelectAssignedChannel();
 
 private:
     void vInitControls(bool bSingle);

@@ -3,7 +3,6 @@
 
 #include "settings/qvx_channel.h"
 #include "widgets/qvx_dlgselectchannel.h"
-#include "widgets/qvx_dlgsimpletextedit.h"
 #include "settings/qvx_settings.h"
 
 #include <QComboBox>
@@ -73,15 +72,6 @@ void vShowAssigned(QLabel* poColor, QLineEdit* poName, QVX_Channel* poChannel)
     poColor->setPixmap(poChannel->oGetColorPixmap(0));
     poName->setText(poChannel->sGetName());
     poColor->show();
-}
-
-void vEditDescription(QVX_Channel* poChannel, QWidget* poParent)
-{
-    QString sText = poChannel->sGetComment();
-    QVX_DlgSimpleTextEdit oEditor(&sText, QCoreApplication::translate("QvxOutputSetup", "Edit Description"), 511,
-                                  poParent);
-    if (oEditor.exec() == QDialog::Accepted)
-        poChannel->vSetComment(sText);
 }
 
 QVX_Channel* poChooseSignal(uint32_t dwKinds, QWidget* poParent)

@@ -18,7 +18,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "dialogs/channels/qvx_channelrename.h"
+#include "dialogs/channels/qvx_channelsetupcommon.h"
 
 class QLabel;
 class QLineEdit;
@@ -65,8 +65,6 @@ void vStyleAssignedName(QLineEdit* poLine);
 // Colour pixmap and name of poChannel, or " ---" and no pixmap for null.
 void vShowAssigned(QLabel* poColor, QLineEdit* poName, QVX_Channel* poChannel);
 
-// The description editor; the channel's description is written on accept.
-void vEditDescription(QVX_Channel* poChannel, QWidget* poParent);
 // The single chooser over the program's channels of kind dwKinds; the
 // chosen channel or null.
 QVX_Channel* poChooseSignal(uint32_t dwKinds, QWidget* poParent);
@@ -101,20 +99,27 @@ void vSetUpForm(TUi* poUi, TDialog* poDialog, bool bAssignEnabled, const std::ve
         poUi->poCheckBoxEnableAfterAssign->setChecked(*pbEnableAfterAssign);
 }
 
-// OK and select signal wired to the dialog's slots; reset name puts the
-// first name back into the name box; description edits poSingle's (the
-// one channel shown; nothing with several); Cancel closes.
-template <class TDialog, class TUi>
-void vConnectButtons(TDialog* poDialog, TUi* poUi, void (TDialog::*pfnOk)(), void (TDialog::*pfnSelect)(),
-                     QVX_Channel* poSingle)
+// OK wired to the dialog's slot; reset name puts the first name back into
+// the name box; with one channel shown (poSingle; null with several),
+// select signal assigns it the chosen channel of kind dwKinds that is a
+// TFile (the dialog's vSetAssignedChannel shows it) and description edits
+// its description; Cancel closes.
+template <class TFile, class TDialog, class TUi, class T>
+void vConnectButtons(TDialog* poDialog, TUi* poUi, void (TDialog::*pfnOk)(), uint32_t dwKinds, T* poSingle)
 {
     QObject::connect(poUi->poButtonOk, &QAbstractButton::clicked, poDialog, pfnOk);
     QObject::connect(poUi->poButtonResetName, &QAbstractButton::clicked, poDialog,
                      [poUi] { poUi->poLineEditName->setText(poUi->poLineEditOrigName->text()); });
-    QObject::connect(poUi->poButtonSelect, &QAbstractButton::clicked, poDialog, pfnSelect);
+    QObject::connect(poUi->poButtonSelect, &QAbstractButton::clicked, poDialog, [poDialog, dwKinds, poSingle] {
+        auto* poFile = dynamic_cast<TFile*>(poChooseSignal(dwKinds, poDialog));
+        if (poFile == nullptr || poSingle == nullptr)
+            return;
+        poSingle->vSetAssignedChannel(poFile);
+        poDialog->vSetAssignedChannel(true, poFile);
+    });
     QObject::connect(poUi->poButtonDescription, &QAbstractButton::clicked, poDialog, [poDialog, poSingle] {
         if (poSingle)
-            vEditDescription(poSingle, poDialog);
+            QvxChannelSetup::vEditDescription(poSingle, poDialog);
     });
     QObject::connect(poUi->poButtonCancel, &QAbstractButton::clicked, poDialog, &QWidget::close);
 }
@@ -145,7 +150,7 @@ void vAcceptOk(TDialog* poDialog, TUi* poUi, bool* pbEnableAfterAssign, QVX_Sett
         poDialog->close();
         return;
     }
-    if (!QvxChannelRename::bApplyAndAnnounce(poDialog, poSingle, poUi->poLineEditName->text(), poSettings))
+    if (!QvxChannelSetup::bApplyNameAndAnnounce(poDialog, poSingle, poUi->poLineEditName->text(), poSettings))
         return;
     fnApply(poSingle);
     if (bEnable != poSingle->bIsEnabled()) {
