@@ -218,7 +218,14 @@ private:
     bool bWheelExtern(TableItem *poCell, bool bUp);
     bool bWheelChannel(TableItem *poCell, bool bUp);
     bool bWheelPattern(TableItem *poCell, bool bUp);
-    void vFlipAndClick(TableItem *poCell);
+    // A check box cell flipped and handled as a click; false for a cell
+    // without a check box.
+    bool bFlipAndClick(TableItem *poCell);
+    // One notch on the card's common pulse width, inside its limits.
+    static void vStepPulseWidth(QVX_SettingTrigger *poTrig, bool bUp);
+    // A notch changed a setting: the tables show it and the cards learn it;
+    // true.
+    bool bWheelChanged();
 
     QVX_Settings *m_poSettings;
     TrigEditContext *m_poEditContext;
