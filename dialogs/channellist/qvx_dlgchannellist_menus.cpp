@@ -141,23 +141,6 @@ QMenu *QVX_DlgChannelList::poPrepareContextMenu(QVX_TreeChannelItem *poItem)
     }
 }
 
-void QVX_DlgChannelList::contextMenuEvent(QContextMenuEvent *poEvent)
-{
-    QTreeWidgetItem *poAt = nullptr;
-    QPoint oGlobal = poEvent->globalPos();
-    if (poEvent->reason() == QContextMenuEvent::Keyboard) {
-        // The menu key: the current row's menu, below that row.
-        poAt = currentItem();
-        if (poAt)
-            oGlobal = viewport()->mapToGlobal(visualItemRect(poAt).center());
-    } else {
-        poAt = itemAt(poEvent->pos());
-    }
-    QMenu *poMenu = poPrepareContextMenu(dynamic_cast<QVX_TreeChannelItem *>(poAt));
-    if (poMenu)
-        poMenu->exec(oGlobal);
-}
-
 bool QVX_DlgChannelList::vBuildAIChannelMenu(bool bCardRow)
 {
     dwGatherSelAIChannels();

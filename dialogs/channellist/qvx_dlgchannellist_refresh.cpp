@@ -414,12 +414,3 @@ void QVX_DlgChannelList::vUpdatePlugInMenus()
         vpoPlugInMenus.push_back(poMenu);
     }
 }
-
-void QVX_DlgChannelList::keyReleaseEvent(QKeyEvent *poEvent)
-{
-    if (poEvent->key() == Qt::Key_Shift)
-        bShiftHeld = false;
-    else if (poEvent->key() == Qt::Key_Control)
-        bControlHeld = false;
-    QWidget::keyReleaseEvent(poEvent);
-}

@@ -538,18 +538,3 @@ QMenu *QVX_DlgChannelListOutput::poPrepareContextMenu(Item *poItem)
         return nullptr;
     }
 }
-
-void QVX_DlgChannelListOutput::contextMenuEvent(QContextMenuEvent *poEvent)
-{
-    QTreeWidgetItem *poAt = nullptr;
-    QPoint oGlobal = poEvent->globalPos();
-    if (poEvent->reason() == QContextMenuEvent::Keyboard) {
-        poAt = currentItem();
-        if (poAt)
-            oGlobal = viewport()->mapToGlobal(visualItemRect(poAt).center());
-    } else {
-        poAt = itemAt(poEvent->pos());
-    }
-    if (QMenu *poMenu = poPrepareContextMenu(dynamic_cast<Item *>(poAt)))
-        poMenu->exec(oGlobal);
-}
