@@ -533,6 +533,17 @@ private:
     void vOffer(QAction *poAction, bool bEnabled);
     void vAddEntry(QMenu *poMenu, QAction *poAction, bool bEnabled = true);
     void vOfferExports(bool bEnabled);
+    // What the channel menus share: the calculation menu (filled before),
+    // "Copy as reference" and the export menu for poData when it holds valid
+    // data (the export menu only when bExportAllowed too), and the display
+    // entries.
+    void vAddDataEntries(QMenu *poMenu, QVX_Channel *poData, bool bExportAllowed);
+    // The card channel menus' channel info (of a channel with a file
+    // channel) and colour entries.
+    void vAddInfoAndColour(QMenu *poMenu, QVX_Channel *poFirst);
+    // The file channel menus' report name, and an imported file's external
+    // open and path copy; a separator after them.
+    void vAddFileEntries(QMenu *poMenu, QVX_FileChannel *poFirst);
     // Sub-menus a build makes; the next build of the same menu deletes them.
     QMenu *poNewSubMenu(QMenu *poParent, const QString &sTitle);
     void vClearBuiltMenu(QMenu *poMenu);

@@ -170,6 +170,10 @@ public:
     // all of them agree. bOnCard: opened on a card row.
     void vBuildAOMenu(bool bOnCard);
     void vBuildDOMenu(bool bOnCard);
+    // What both menus offer for the row they were opened on: a card row's
+    // name and LED, an output cell's report template name (not for the
+    // assigned signal's column).
+    void vAddRowEntries(QMenu *poMenu, bool bOnCard);
 
     // The value choices, extended from an output as it is added (other
     // channels are ignored). The amplitude choices are made anew from each
