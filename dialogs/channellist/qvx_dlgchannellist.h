@@ -544,6 +544,13 @@ private:
     // The file channel menus' report name, and an imported file's external
     // open and path copy; a separator after them.
     void vAddFileEntries(QMenu *poMenu, QVX_FileChannel *poFirst);
+    // An analog input's settings as its row shows them (columns 3 to 10).
+    static void vShowAISettingTexts(QVX_TreeChannelItem *poRow, const QVX_DevAIChannel *poChannel);
+    // The lines of a bus, each its card's line or else its file's.
+    static std::vector<QVX_Channel *> vpoLinesOf(QVX_DigitalBus *poBus);
+    // The selected analog inputs that are off leave their card's trigger
+    // masks (a path that keeps triggering, feature 29, stays).
+    void vDropDisabledFromTrigger();
     // Sub-menus a build makes; the next build of the same menu deletes them.
     QMenu *poNewSubMenu(QMenu *poParent, const QString &sTitle);
     void vClearBuiltMenu(QMenu *poMenu);
