@@ -82,6 +82,19 @@ struct CalcDialogChannels
             vpoAvailable = poSettings->oGetAnalogChannels(true);
         bSelectable = poSettings && poSettings->m_bChannelListSelectable;
     }
+    // For the openers that choose their own offer: the request's channels,
+    // or a copy of the job's sources (vpoSources) as the selection, which is
+    // offered until the opener puts its own offer into vpoAvailable.
+    void vPrepareSources(QVX_Settings* poSettingsIn, bool bNewJob, const std::vector<QVX_Channel*>& vpoSources,
+                         CalcGroupEntry* poGroup)
+    {
+        poSettings = poSettingsIn;
+        bNew = bNewJob;
+        vpoOwn = vpoSources;
+        pvpoSelected = poGroup ? &poGroup->vpoRequestedChannels : &vpoOwn;
+        vpoAvailable = *pvpoSelected;
+        bSelectable = poSettings && poSettings->m_bChannelListSelectable;
+    }
     // After acceptance: a job opened without a request takes the edited
     // selection as its sources.
     template <class Job>
