@@ -50,6 +50,24 @@ void vPresetSignalDialog(QVX_DlgSignalCalcBase* poDialog, Job* poJob,
     poDialog->vSetAutoStore(poJob->pbAutoStore());
 }
 
+// A new job's dialog adds its results to the displays as the job asks and
+// is offered every enabled analog channel of poSettings (true); a job that
+// has run adds none and is offered what the caller puts into rvpoAvailable
+// (false).
+template <class Job>
+bool bOfferNewJobChannels(QVX_DlgCalcBase* poDialog, Job* poJob, const QVX_Settings* poSettings,
+                          std::vector<QVX_Channel*>& rvpoAvailable)
+{
+    if (!poJob->bIsNewJob()) {
+        poDialog->vSetAddToDisplays(nullptr);
+        return false;
+    }
+    poDialog->vSetAddToDisplays(poJob->pbAddToDisplays());
+    if (poSettings)
+        rvpoAvailable = poSettings->oGetAnalogChannels(true);
+    return true;
+}
+
 // The channels a dialog offers and the selection its checked list edits in
 // place: the request's channels, or without a request the job's own
 // sources (a running job: its result channels, whose properties the dialog
