@@ -12,10 +12,10 @@
 
 #include "widgets/qvx_action.h"
 #include "qvx_actioncatalogue.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 #include "automation/qvx_documentation.h"
 #include "widgets/qvx_mdiarea.h"
-#include "settings/qvx_settingmode.h"
+#include "settings/cardsettings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
 
 // The action icons live in the library's resource file, which a static library has

@@ -15,9 +15,9 @@
 #include "interface/qvx_control.h"
 #include "project/qvx_project.h"
 #include "qvxe_structs.h"
-#include "settings/qvx_channel.h"
-#include "settings/qvx_devicechannel.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_channel.h"
+#include "settings/devices/qvx_devicechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "settings/qvx_settings.h"
 #include "widgets/qvx_action.h"
 

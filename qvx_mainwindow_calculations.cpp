@@ -13,16 +13,16 @@
 
 #include "calculation/qvx_calculationcontrol.h"
 #include "interface/qvx_control.h"
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_devicechannel.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_devicechannel.h"
 #include "dialogs/channellist/qvx_dlgchannels.h"
 #include "dialogs/panels/qvx_dlginfo.h"
 #include "dialogs/calculation/qvx_dlgplugin.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "interface/qvx_interface.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "calculation/jobs/qvx_jobplugin.h"
-#include "settings/qvx_settingmode.h"
+#include "settings/cardsettings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
 
 void QVX_MainWindow::slNewCalcTriggered()

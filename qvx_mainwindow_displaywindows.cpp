@@ -13,7 +13,7 @@
 
 #include "displays/qvx_basedisplay.h"
 #include "displays/qvx_basedisplaycontrol.h"
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "interface/qvx_control.h"
 #include "displays/qvx_basedisplayscreen.h"
 #include "calculation/qvx_calculationdata.h"

@@ -15,9 +15,9 @@
 #include "widgets/qvx_action.h"
 #include "displays/barchart/qvx_barchartdisplay.h"
 #include "automation/qvx_debuglog.h"
-#include "settings/qvx_device.h"
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_devdichannel.h"
+#include "settings/devices/qvx_device.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_devdichannel.h"
 #include "dialogs/storage/qvx_dlgadvancedqvxcontrol.h"
 #include "dialogs/panels/qvx_dlgcardmonitor.h"
 #include "interface/qvx_interface.h"
@@ -42,7 +42,7 @@
 #include "displays/preview/qvx_previewdisplay.h"
 #include "project/qvx_project.h"
 #include "settings/qvx_settings.h"
-#include "settings/qvx_settingtimestamp.h"
+#include "settings/cardsettings/qvx_settingtimestamp.h"
 
 namespace {
 // A card delivers the second timestamp word (column 1 of the timestamp table).

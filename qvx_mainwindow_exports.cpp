@@ -13,9 +13,9 @@
 #include "project/dialogs/qvx_dlgprocessjob.h"
 #include "dialogs/storage/qvx_dlgexportchannel.h"
 #include "interface/qvx_control.h"
-#include "settings/qvx_channel.h"
-#include "settings/qvx_devicechannel.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_channel.h"
+#include "settings/devices/qvx_devicechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "settings/qvx_settings.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "widgets/qvx_actionlinkweb.h"
 #include "displays/qvx_basedisplay.h"
 #include "calculation/qvx_calculationcontrol.h"
-#include "settings/qvx_devaichannel.h"
+#include "settings/devices/qvx_devaichannel.h"
 #include "widgets/qvx_dockwidget.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "widgets/qvx_mdiarea.h"

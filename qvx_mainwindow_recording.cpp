@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "project/qvx_project.h"
-#include "settings/qvx_channel.h"
-#include "settings/qvx_devicechannel.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_channel.h"
+#include "settings/devices/qvx_devicechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "settings/qvx_settings.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "calculation/qvx_calculationcontrol.h"
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "interface/qvx_control.h"
 #include "dialogs/channellist/qvx_dlgchannels.h"
 #include "dialogs/channellist/qvx_dlgchannelsoutput.h"
@@ -29,9 +29,9 @@
 #include "dialogs/storage/qvx_dlgselectfile.h"
 #include "widgets/qvx_dockwidget.h"
 #include "project/qvx_project.h"
-#include "settings/qvx_settingmode.h"
+#include "settings/cardsettings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
-#include "settings/qvx_settingtrigger.h"
+#include "settings/cardsettings/qvx_settingtrigger.h"
 #include "widgets/qvx_turningiconengine.h"
 
 // The running-state icons live in the library's resource file, which a static

@@ -24,7 +24,7 @@
 
 #include "automation/qvx_debuglog.h"
 #include "settings/qvx_displaycolorpalettes.h"
-#include "settings/qvx_internalsettingbool.h"
+#include "settings/internal/qvx_internalsettingbool.h"
 #include "settings/qvx_settings.h"
 #include "settings/usersettings/usersettingsfile.h"
 #include "widgets/qvx_dockwidget.h"

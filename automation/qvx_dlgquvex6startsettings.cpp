@@ -3,7 +3,7 @@
 
 #include "automation/qvx_dlgselectdevtolock.h"
 #include "interface/qvx_control.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 #include "settings/qvx_settings.h"
 
 #include <QApplication>

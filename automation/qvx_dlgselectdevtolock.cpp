@@ -2,8 +2,8 @@
 #include "automation/qvx_dlgselectdevtolock.h"
 
 #include "interface/qvx_interfacecontrol.h"
-#include "settings/linkarinstrument.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/linkarinstrument.h"
+#include "settings/devices/qvx_device.h"
 #include "settings/qvx_settings.h"
 
 #include <QApplication>

@@ -25,8 +25,8 @@
 #include "displays/barchart/barchartdelegate.h"
 #include "displays/barchart/barchartmodel.h"
 #include "displays/barchart/qvx_barchartdisplaythread.h"
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_device.h"
 #include "qvxe_structs.h"
 #include "qvxbenchapp.h"
 

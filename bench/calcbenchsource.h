@@ -30,7 +30,7 @@
 #include "calculation/qvx_calculationdata.h"
 #include "interface/qvx_dataaccessinterface.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "settings/qvx_settings.h"
 #include "qvxe_interface.h"
 #include "qvxe_structs.h"

@@ -29,8 +29,8 @@
 #include <vector>
 
 #include "bench/calcbenchsource.h"
-#include "settings/qvx_digitalbus.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_digitalbus.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "calculation/jobs/qvx_jobconcatanalogsignals.h"
 #include "calculation/jobs/qvx_jobconvertanalogtodigital.h"
 #include "calculation/jobs/qvx_jobconvertdigitaltoanalog.h"

@@ -52,7 +52,7 @@
 #include "displays/digital/qvx_digitaldisplaythread.h"
 #include "displays/qvx_displaydata.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "qvxe_interface.h"
 #include "qvxe_structs.h"
 

@@ -22,7 +22,7 @@
 #include "displays/qvx_minmaxreducer.h"
 #include "displays/qvx_reduceteam.h"
 #include "displays/analog/qvx_analogdisplaythread.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "displays/spread/qvx_spreadchannelscaletable.h"
 #include "displays/spread/qvx_spreaddisplaythread.h"
 

@@ -18,7 +18,7 @@
 
 #include "bench/calcbenchsource.h"
 #include "calculation/jobs/calcprocessdatadynparam.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "calculation/jobs/qvx_jobcalcdynamicparameters.h"
 
 namespace {

@@ -48,7 +48,7 @@
 #include "qvxe_siggen.h"
 #include "qvxe_structs.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "settings/qvx_settings.h"
 #include "tests/support/qvx_testpaths.h"
 

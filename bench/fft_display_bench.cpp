@@ -40,10 +40,10 @@
 
 #include "displays/qvx_minmaxreducer.h"
 #include "bench/calcbenchsource.h"
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "displays/qvx_displaydata.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "displays/fft/qvx_fftdisplayscreen.h"
 #include "displays/fft/qvx_fftdisplaythread.h"
 #include "displays/histogram/qvx_histogramdisplayscreen.h"

@@ -26,7 +26,7 @@
 #include "interface/qvx_dataaccessinterface.h"
 #include "calculation/jobs/qvx_exportjob.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "qvxe_interface.h"
 #include "qvxe_siggen.h"
 #include "qvxe_structs.h"

@@ -24,7 +24,7 @@
 #include "displays/qvx_displaydata.h"
 #include "displays/qvx_displaysettings.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "displays/preview/qvx_previewdisplay.h"
 #include "displays/preview/qvx_previewdisplaycontrol.h"
 #include "displays/preview/qvx_previewdisplayscreen.h"

@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_internalsettingint.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/internal/qvx_internalsettingint.h"
 #include "settings/qvx_settings.h"
 #include "tests/support/qvx_testpaths.h"
 

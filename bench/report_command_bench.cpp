@@ -55,7 +55,7 @@
 #include "report/qvx_reporttemplatedata.h"
 #include "report/qvx_reporttemplategenerator.h"
 #include "report/qvx_reporttemplateparser.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 #include "settings/qvx_settings.h"
 #include "tests/support/qvx_testpaths.h"
 

@@ -25,8 +25,8 @@
 #include <sys/resource.h>
 
 #include "bench/calcbenchsource.h"
-#include "settings/qvx_avfileaichannel.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_avfileaichannel.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "calculation/jobs/qvx_jobanalogcalculation.h"
 #include "calculation/jobs/qvx_jobaveragemulti.h"
 #include "calculation/jobs/qvx_jobaveragesignal.h"

@@ -19,7 +19,7 @@
 
 #include "dialogs/panels/timestamptreemodel.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "settings/qvx_settings.h"
 #include "tests/support/qvx_testpaths.h"
 

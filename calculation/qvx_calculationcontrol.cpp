@@ -14,10 +14,10 @@
 
 #include "calculation/qvx_calcjob.h"
 #include "settings/qvx_calcvalueinfo.h"
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "interface/qvx_control.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "settings/qvx_settings.h"
 #include "settings/qvx_tsanannotate.h"

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 #include "settings/qvx_commoncalc.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "settings/qvx_settings.h"
 
 namespace {

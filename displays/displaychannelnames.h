@@ -3,7 +3,7 @@
 
 #include <QStringList>
 
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "settings/qvx_datarequestsettings.h"
 
 // Names of the channels a display requests, in the order they were added;

@@ -3,7 +3,7 @@
 
 #include <QKeyEvent>
 
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "displays/qvx_channellabel.h"
 #include "settings/qvx_settings.h"
 

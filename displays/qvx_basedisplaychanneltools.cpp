@@ -7,11 +7,11 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include "settings/qvx_channel.h"
-#include "settings/qvx_devdichannel.h"
-#include "settings/qvx_digitalbus.h"
-#include "settings/qvx_filechannel.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_channel.h"
+#include "settings/devices/qvx_devdichannel.h"
+#include "settings/devices/qvx_digitalbus.h"
+#include "settings/devices/qvx_filechannel.h"
+#include "settings/devices/qvx_filedichannel.h"
 
 QVX_BaseDisplayChannelTools::QVX_BaseDisplayChannelTools(QWidget *poParent)
     : QWidget(poParent), m_poLayout(new QHBoxLayout(this))

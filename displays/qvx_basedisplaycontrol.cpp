@@ -16,7 +16,7 @@
 #include "displays/qvx_basedisplayscreen.h"
 #include "displays/qvx_basedisplaythread.h"
 #include "settings/qvx_datarequestsettings.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "settings/qvx_settings.h"
 

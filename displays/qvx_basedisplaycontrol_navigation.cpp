@@ -21,12 +21,12 @@
 
 #include <cmath>
 
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 #include "displays/qvx_basedisplayscreen.h"
 #include "displays/qvx_basedisplaythread.h"
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "settings/qvx_datarequestsettings.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "widgets/qvx_memcombospinbox.h"
 #include "settings/qvx_settings.h"
 

@@ -12,7 +12,7 @@
 #include <cmath>
 
 #include "displays/qvx_basedisplayscreen.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 
 namespace {
 

@@ -14,13 +14,13 @@
 
 #include <cmath>
 
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 #include "widgets/qvx_action.h"
-#include "settings/qvx_avfileaichannel.h"
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_avfileaichannel.h"
+#include "settings/devices/qvx_channel.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "displays/qvx_displaydata.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 
 // The zoom pointers live in the library's resource file, which a static
 // library has to register itself.

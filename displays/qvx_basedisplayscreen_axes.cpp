@@ -13,10 +13,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "settings/channelunitscaling.h"
-#include "settings/qvx_channel.h"
+#include "settings/devices/channelunitscaling.h"
+#include "settings/devices/qvx_channel.h"
 #include "settings/qvx_datarequestsettings.h"
-#include "settings/qvx_devicechannel.h"
+#include "settings/devices/qvx_devicechannel.h"
 #include "displays/qvx_displaydata.h"
 #include "displays/qvx_gridline.h"
 

@@ -7,13 +7,13 @@
 #include <QDataStream>
 #include <QMessageBox>
 
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "displays/qvx_displaydata.h"
 #include "displays/dialogs/qvx_dlgcomment.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_filechannel.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/qvx_filechannel.h"
+#include "settings/devices/qvx_filedichannel.h"
 
 namespace {
 

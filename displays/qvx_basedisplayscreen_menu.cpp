@@ -18,9 +18,9 @@
 
 #include <cmath>
 
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 #include "widgets/qvx_action.h"
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "displays/dialogs/qvx_dlgcommentsetup.h"
 #include "displays/dialogs/qvx_dlgdisplaycolors.h"

@@ -10,15 +10,15 @@
 #include <mutex>
 #include <new>
 
-#include "settings/channelunitscaling.h"
-#include "settings/qvx_avfileaichannel.h"
+#include "settings/devices/channelunitscaling.h"
+#include "settings/devices/qvx_avfileaichannel.h"
 #include "displays/qvx_basesignalinfo.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "displays/qvx_displaydata.h"
 #include "displays/qvx_displayworkerspause.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "displays/qvx_minmaxreducer.h"
 #include "displays/qvx_reduceteam.h"
 #include "settings/qvx_settings.h"

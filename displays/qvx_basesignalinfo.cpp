@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "displays/qvx_basesignalinfo.h"
 
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 
 QVX_BaseSignalInfo::QVX_BaseSignalInfo(QVX_FileChannel* poFileChannel) : poChannel(poFileChannel)
 {

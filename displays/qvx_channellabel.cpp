@@ -16,7 +16,7 @@
 
 #include <cmath>
 
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "settings/qvx_commoncalc.h"
 
 namespace {

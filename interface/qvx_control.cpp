@@ -8,15 +8,15 @@
 
 #include <chrono>
 
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "automation/qvx_errortexts.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "interface/qvx_controlpeers.h"
 #include "interface/qvx_interface.h"
-#include "settings/qvx_internalsettingint.h"
+#include "settings/internal/qvx_internalsettingint.h"
 #include "interface/qvx_jobhost.h"
-#include "settings/qvx_settingobject.h"
+#include "settings/cardsettings/qvx_settingobject.h"
 #include "settings/qvx_settings.h"
 
 namespace {

@@ -10,9 +10,9 @@
 
 #include <QDir>
 
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "interface/qvx_interface.h"
 #include "interface/qvx_jobhost.h"
 #include "settings/qvx_settings.h"

@@ -7,15 +7,15 @@
 // the next setup write brings them to the cards.
 #include "interface/qvx_control.h"
 
-#include "settings/qvx_devdichannel.h"
-#include "settings/qvx_devdochannel.h"
-#include "settings/qvx_device.h"
-#include "settings/qvx_settingchmask.h"
-#include "settings/qvx_settingclk.h"
-#include "settings/qvx_settingobject.h"
-#include "settings/qvx_settingpulsegenerator.h"
+#include "settings/devices/qvx_devdichannel.h"
+#include "settings/devices/qvx_devdochannel.h"
+#include "settings/devices/qvx_device.h"
+#include "settings/cardsettings/qvx_settingchmask.h"
+#include "settings/cardsettings/qvx_settingclk.h"
+#include "settings/cardsettings/qvx_settingobject.h"
+#include "settings/cardsettings/qvx_settingpulsegenerator.h"
 #include "settings/qvx_settings.h"
-#include "settings/qvx_settingtrigger.h"
+#include "settings/cardsettings/qvx_settingtrigger.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 // write it into a running replay.
 #include "interface/qvx_control.h"
 
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_devaochannel.h"
-#include "settings/qvx_devdichannel.h"
-#include "settings/qvx_devdochannel.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_devaochannel.h"
+#include "settings/devices/qvx_devdichannel.h"
+#include "settings/devices/qvx_devdochannel.h"
+#include "settings/devices/qvx_device.h"
 #include "interface/qvx_interface.h"
-#include "settings/qvx_settingchmask.h"
-#include "settings/qvx_settingmode.h"
+#include "settings/cardsettings/qvx_settingchmask.h"
+#include "settings/cardsettings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
 
 namespace {

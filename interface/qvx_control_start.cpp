@@ -9,19 +9,19 @@
 #include <QMessageBox>
 #include <QThread>
 
-#include "settings/qvx_avfileaichannel.h"
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_avfileaichannel.h"
+#include "settings/devices/qvx_channel.h"
 #include "widgets/qvx_dlgdonotaskagainmessagebox.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "interface/qvx_controlpeers.h"
 #include "interface/qvx_interface.h"
 #include "interface/qvx_interfacecontrol.h"
-#include "settings/qvx_internalsettingbool.h"
+#include "settings/internal/qvx_internalsettingbool.h"
 #include "interface/qvx_jobhost.h"
 #include "settings/qvx_projectaccess.h"
-#include "settings/qvx_settingchmask.h"
-#include "settings/qvx_settingmode.h"
+#include "settings/cardsettings/qvx_settingchmask.h"
+#include "settings/cardsettings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <QMessageBox>
 #include <QThread>
 
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 #include "settings/qvx_file.h"
 #include "interface/qvx_interface.h"
 #include "interface/qvx_jobhost.h"

@@ -7,12 +7,12 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_device.h"
 #include "interface/qvx_interface.h"
 #include "interface/qvx_interfacecontrol.h"
-#include "settings/qvx_settingchmask.h"
-#include "settings/qvx_settingclk.h"
+#include "settings/cardsettings/qvx_settingchmask.h"
+#include "settings/cardsettings/qvx_settingclk.h"
 #include "settings/qvx_settings.h"
 #include "interface/qvx_statusthread.h"
 #include "settings/qvx_unitvalue.h"

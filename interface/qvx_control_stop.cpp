@@ -6,14 +6,14 @@
 
 #include <QTime>
 
-#include "settings/qvx_channel.h"
-#include "settings/qvx_devicechannel.h"
+#include "settings/devices/qvx_channel.h"
+#include "settings/devices/qvx_devicechannel.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "interface/qvx_interface.h"
 #include "interface/qvx_interfacecontrol.h"
-#include "settings/qvx_internalsettingbase.h"
+#include "settings/internal/qvx_internalsettingbase.h"
 #include "interface/qvx_jobhost.h"
 #include "settings/qvx_settings.h"
 

@@ -9,7 +9,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 #include "settings/qvx_settings.h"
 
 void QVX_Control::slCreateSupportEmail()

@@ -9,9 +9,9 @@
 #include <mutex>
 #include <string>
 
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_device.h"
-#include "settings/qvx_devicechannel.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_device.h"
+#include "settings/devices/qvx_devicechannel.h"
 #include "settings/qvx_file.h"
 #include "settings/qvx_settings.h"
 #include "settings/qvx_tsanannotate.h"

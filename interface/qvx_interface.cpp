@@ -5,8 +5,8 @@
 #include "interface/qvx_interfacecontrol.h"
 #include "interface/qvx_interfaceread.h"
 #include "interface/qvx_interfacewrite.h"
-#include "settings/qvx_settingobject.h"
-#include "settings/qvx_channel.h"
+#include "settings/cardsettings/qvx_settingobject.h"
+#include "settings/devices/qvx_channel.h"
 
 QVX_Interface::QVX_Interface(QVX_Settings* poSettings) : QObject(nullptr)
 {

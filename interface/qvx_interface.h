@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "settings/qvx_cardmodelfwd.h"
+#include "settings/devices/qvx_cardmodelfwd.h"
 
 class QVX_Channel;
 class QVX_File;

@@ -6,21 +6,21 @@
 
 #include <algorithm>
 
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_devaochannel.h"
-#include "settings/qvx_devdichannel.h"
-#include "settings/qvx_devdochannel.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_devaochannel.h"
+#include "settings/devices/qvx_devdichannel.h"
+#include "settings/devices/qvx_devdochannel.h"
+#include "settings/devices/qvx_device.h"
 #include "interface/qvx_interfaceread.h"
 #include "interface/qvx_interfacewrite.h"
-#include "settings/qvx_settingchmask.h"
-#include "settings/qvx_settingclk.h"
-#include "settings/qvx_settingmem.h"
-#include "settings/qvx_settingmode.h"
-#include "settings/qvx_settingpulsegenerator.h"
+#include "settings/cardsettings/qvx_settingchmask.h"
+#include "settings/cardsettings/qvx_settingclk.h"
+#include "settings/cardsettings/qvx_settingmem.h"
+#include "settings/cardsettings/qvx_settingmode.h"
+#include "settings/cardsettings/qvx_settingpulsegenerator.h"
 #include "settings/qvx_settings.h"
-#include "settings/qvx_settingtimestamp.h"
-#include "settings/qvx_settingtrigger.h"
+#include "settings/cardsettings/qvx_settingtimestamp.h"
+#include "settings/cardsettings/qvx_settingtrigger.h"
 
 namespace {
 constexpr uint32_t kPulseGenerators = 4;

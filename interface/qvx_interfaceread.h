@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "interface/qvx_interfaceio.h"
-#include "settings/qvx_cardmodelfwd.h"
+#include "settings/devices/qvx_cardmodelfwd.h"
 #include "qvxe_interface.h"
 
 class QVX_Channel;

@@ -5,22 +5,22 @@
 
 #include <algorithm>
 
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_devaochannel.h"
-#include "settings/qvx_devdichannel.h"
-#include "settings/qvx_devdochannel.h"
-#include "settings/qvx_device.h"
-#include "settings/qvx_internalsettingbool.h"
-#include "settings/qvx_internalsettingdouble.h"
-#include "settings/qvx_internalsettingint.h"
-#include "settings/qvx_internalsettingstring.h"
-#include "settings/qvx_settingchmask.h"
-#include "settings/qvx_settingclk.h"
-#include "settings/qvx_settingmem.h"
-#include "settings/qvx_settingmode.h"
-#include "settings/qvx_settingpulsegenerator.h"
-#include "settings/qvx_settingtimestamp.h"
-#include "settings/qvx_settingtrigger.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_devaochannel.h"
+#include "settings/devices/qvx_devdichannel.h"
+#include "settings/devices/qvx_devdochannel.h"
+#include "settings/devices/qvx_device.h"
+#include "settings/internal/qvx_internalsettingbool.h"
+#include "settings/internal/qvx_internalsettingdouble.h"
+#include "settings/internal/qvx_internalsettingint.h"
+#include "settings/internal/qvx_internalsettingstring.h"
+#include "settings/cardsettings/qvx_settingchmask.h"
+#include "settings/cardsettings/qvx_settingclk.h"
+#include "settings/cardsettings/qvx_settingmem.h"
+#include "settings/cardsettings/qvx_settingmode.h"
+#include "settings/cardsettings/qvx_settingpulsegenerator.h"
+#include "settings/cardsettings/qvx_settingtimestamp.h"
+#include "settings/cardsettings/qvx_settingtrigger.h"
 
 namespace {
 

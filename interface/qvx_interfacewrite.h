@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "interface/qvx_interfaceio.h"
-#include "settings/qvx_cardmodelfwd.h"
+#include "settings/devices/qvx_cardmodelfwd.h"
 
 class QVX_InternalSettingBase;
 

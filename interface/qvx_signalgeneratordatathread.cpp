@@ -4,9 +4,9 @@
 #include <QFileInfo>
 #include <QString>
 
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "settings/qvx_settings.h"
 #include "qvxe_interface.h"
 #include "qvxe_siggen.h"

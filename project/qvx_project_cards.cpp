@@ -5,7 +5,7 @@
 // through which a project opens on demo cards after a restart.
 #include "project/qvx_project.h"
 
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 #include "interface/qvx_interface.h"
 #include "project/qvx_projectlimits.h"
 #include "settings/qvx_settings.h"

@@ -9,10 +9,10 @@
 #include <QtDebug>
 
 #include "automation/qvx_outputtarget.h"
-#include "settings/linkarinstrument.h"
-#include "settings/qvx_channel.h"
-#include "settings/qvx_device.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/linkarinstrument.h"
+#include "settings/devices/qvx_channel.h"
+#include "settings/devices/qvx_device.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "settings/qvx_settings.h"
 #include "settings/qvx_settingsfiletext.h"
 

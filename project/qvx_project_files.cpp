@@ -19,7 +19,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "interface/qvx_control.h"
 #include "calculation/jobs/qvx_convertfilejob.h"
 #include "project/dialogs/qvx_dlgprocessjob.h"
@@ -29,7 +29,7 @@
 #include "project/dialogs/qvx_dlgselectimporttype.h"
 #include "calculation/jobs/qvx_exportjob.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "interface/qvx_interface.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "project/qvx_projectfolders.h"

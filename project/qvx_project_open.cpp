@@ -17,11 +17,11 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "interface/qvx_control.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "automation/qvx_filelock.h"
 #include "interface/qvx_interface.h"
 #include "displays/preview/qvx_previewdisplay.h"

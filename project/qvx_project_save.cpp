@@ -15,14 +15,14 @@
 
 #include <memory>
 
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "interface/qvx_control.h"
-#include "settings/qvx_devaochannel.h"
-#include "settings/qvx_devicechannel.h"
+#include "settings/devices/qvx_devaochannel.h"
+#include "settings/devices/qvx_devicechannel.h"
 #include "project/dialogs/qvx_dlgprojectsave.h"
 #include "project/dialogs/qvx_dlgprojectsettings.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "project/qvx_projectfolders.h"
 #include "project/qvx_projectjobs.h"
 #include "settings/qvx_settings.h"

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/qvx_reportcatalogue.h"
 
-#include "settings/qvx_channel.h"
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_devaochannel.h"
-#include "settings/qvx_devdichannel.h"
-#include "settings/qvx_devdochannel.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_channel.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_devaochannel.h"
+#include "settings/devices/qvx_devdichannel.h"
+#include "settings/devices/qvx_devdochannel.h"
+#include "settings/devices/qvx_filechannel.h"
 
 namespace QVX_ReportCatalogue {
 

@@ -20,7 +20,7 @@
 #include "report/qvx_reporttemplateparser.h"
 #include "report/qvx_reportvariables.h"
 #include "displays/qvx_basedisplay.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 #include "settings/qvx_settings.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "automation/qvx_debuglog.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 
 double QVX_CommonCalc::dRoundDecimals(int32_t lDecimals, double dValue)
 {

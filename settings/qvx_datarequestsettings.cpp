@@ -4,13 +4,13 @@
 #include "settings/qvx_tsanannotate.h"
 #include <algorithm>
 
-#include "settings/qvx_channel.h"
-#include "settings/qvx_devdichannel.h"
-#include "settings/qvx_devicechannel.h"
-#include "settings/qvx_digitalbus.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_filechannel.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_channel.h"
+#include "settings/devices/qvx_devdichannel.h"
+#include "settings/devices/qvx_devicechannel.h"
+#include "settings/devices/qvx_digitalbus.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/qvx_filechannel.h"
+#include "settings/devices/qvx_filedichannel.h"
 
 namespace {
 

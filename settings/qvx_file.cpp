@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/qvx_file.h"
 
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_devicechannel.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_devicechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "settings/qvx_settings.h"
 #include "settings/qvx_tsanannotate.h"
 

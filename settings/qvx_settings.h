@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "settings/qvx_displaycolorpalettes.h"
-#include "settings/qvx_internalsettingint.h"
+#include "settings/internal/qvx_internalsettingint.h"
 #include "settings/print/qvx_printsettings.h"
 #include "settings/setupfile/programsettingssetup.h"
 #include "settings/recentimportentry.h"

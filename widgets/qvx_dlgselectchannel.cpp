@@ -3,10 +3,10 @@
 
 #include "ui_qvx_dlgselectchannel.h"
 
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_devdichannel.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_devdichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "settings/qvx_settings.h"
 
 #include <QListWidgetItem>

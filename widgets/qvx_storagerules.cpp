@@ -13,8 +13,8 @@
 
 #include "automation/qvx_diskspace.h"
 #include "settings/qvx_commoncalc.h"
-#include "settings/qvx_settingclk.h"
-#include "settings/qvx_settingmode.h"
+#include "settings/cardsettings/qvx_settingclk.h"
+#include "settings/cardsettings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
 
 namespace {

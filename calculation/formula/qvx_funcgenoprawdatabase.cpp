@@ -3,7 +3,7 @@
 
 #include <QCoreApplication>
 
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "calculation/formula/qvx_funcgenopexception.h"
 
 QVX_FileChannel* QVX_FuncGenOpRawDataBase::getFileChannel() const

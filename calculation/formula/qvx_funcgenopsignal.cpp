@@ -7,8 +7,8 @@
 
 #include <cstring>
 
-#include "settings/qvx_channel.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_channel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "calculation/formula/qvx_funcgenopexception.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "settings/qvx_settings.h"
 
 std::atomic<int32_t> QVX_JobAverageMulti::s_lCounter{0};

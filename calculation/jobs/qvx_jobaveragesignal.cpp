@@ -9,8 +9,8 @@
 #include <exception>
 #include <vector>
 
-#include "settings/channelunitscaling.h"
-#include "settings/qvx_avfileaichannel.h"
+#include "settings/devices/channelunitscaling.h"
+#include "settings/devices/qvx_avfileaichannel.h"
 #include "settings/qvx_file.h"
 #include "settings/qvx_iconcache.h"
 #include "settings/qvx_projectaccess.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <memory>
 
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "settings/qvx_settings.h"
 
 namespace {

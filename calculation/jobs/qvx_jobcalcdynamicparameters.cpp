@@ -7,8 +7,8 @@
 
 #include "calculation/jobs/calcprocessdatadynparam.h"
 #include "settings/qvx_calcvalueinfo.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "settings/qvx_iconcache.h"
 
 namespace {

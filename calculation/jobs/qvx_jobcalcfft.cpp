@@ -14,11 +14,11 @@
 #include <functional>
 #include <memory>
 
-#include "settings/channelunitscaling.h"
-#include "settings/qvx_avfileaichannel.h"
+#include "settings/devices/channelunitscaling.h"
+#include "settings/devices/qvx_avfileaichannel.h"
 #include "calculation/jobs/qvx_fftcalc.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "settings/qvx_iconcache.h"
 #include "settings/qvx_settings.h"
 #include "settings/qvx_tsanannotate.h"

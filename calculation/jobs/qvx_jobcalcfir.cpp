@@ -8,9 +8,9 @@
 #include <cmath>
 #include <memory>
 
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "settings/qvx_iconcache.h"
 #include "settings/qvx_settings.h"
 

@@ -5,10 +5,10 @@
 
 #include "calculation/jobs/calcprocessdatanoise.h"
 #include "settings/calcresultset.h"
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 #include "settings/qvx_calcvalueinfo.h"
 #include "settings/qvx_commoncalc.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 
 QVX_JobCalcNoise::QVX_JobCalcNoise(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
                                    int32_t lPriority)

@@ -12,10 +12,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "settings/qvx_avfileaichannel.h"
+#include "settings/devices/qvx_avfileaichannel.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "settings/qvx_settings.h"
 #include "settings/qvx_tsanannotate.h"
 #include "settings/qvx_projectaccess.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "calculation/jobs/calcprocessdatasignalinfo.h"
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 #include "settings/qvx_commoncalc.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "settings/qvx_iconcache.h"
 
 namespace {

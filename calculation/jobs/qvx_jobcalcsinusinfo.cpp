@@ -9,8 +9,8 @@
 #include "calculation/calcgroupentry.h"
 #include "calculation/jobs/calcprocessdatasignalinfo.h"
 #include "calculation/jobs/calcprocessdatasinusinfo.h"
-#include "settings/qvx_channel.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_channel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "settings/qvx_settings.h"
 
 QVX_JobCalcSinusInfo::QVX_JobCalcSinusInfo(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,

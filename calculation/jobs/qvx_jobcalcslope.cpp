@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "calculation/jobs/calcprocessdataslope.h"
-#include "settings/channelunitscaling.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/channelunitscaling.h"
+#include "settings/devices/qvx_filechannel.h"
 
 QVX_JobCalcSlope::QVX_JobCalcSlope(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
                                    int32_t lPriority)

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculation/jobs/qvx_jobconcatanalogsignals.h"
 
-#include "settings/qvx_avfileaichannel.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_avfileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 
 QVX_JobConcatAnalogSignals::QVX_JobConcatAnalogSignals(const QString& sName, QVX_CalculationData* poCalcData,
                                                        int32_t lJobId, int32_t lPriority)

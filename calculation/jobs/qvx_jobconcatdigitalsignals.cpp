@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculation/jobs/qvx_jobconcatdigitalsignals.h"
 
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_filedichannel.h"
 
 QVX_JobConcatDigitalSignals::QVX_JobConcatDigitalSignals(const QString& sName, QVX_CalculationData* poCalcData,
                                                          int32_t lJobId, int32_t lPriority)

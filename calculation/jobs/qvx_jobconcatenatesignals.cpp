@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "settings/qvx_settings.h"
 
 std::atomic<int32_t> QVX_JobConcatenateSignals::s_lCounter{0};

@@ -8,12 +8,12 @@
 #include <cstring>
 #include <vector>
 
-#include "settings/qvx_avfileaichannel.h"
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_digitalbus.h"
+#include "settings/devices/qvx_avfileaichannel.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_digitalbus.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "settings/qvx_settings.h"
 
 namespace {

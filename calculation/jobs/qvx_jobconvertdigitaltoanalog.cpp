@@ -8,11 +8,11 @@
 #include <set>
 #include <vector>
 
-#include "settings/qvx_devdichannel.h"
-#include "settings/qvx_digitalbus.h"
+#include "settings/devices/qvx_devdichannel.h"
+#include "settings/devices/qvx_digitalbus.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "settings/qvx_settings.h"
 
 namespace {

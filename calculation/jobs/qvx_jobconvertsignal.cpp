@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "settings/qvx_file.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "interface/qvx_interfaceread.h"
 #include "settings/qvx_tsanannotate.h"
 #include "qvxe_interface.h"

@@ -9,9 +9,9 @@
 #include <set>
 #include <vector>
 
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "settings/qvx_settings.h"
 #include "settings/qvx_tsanannotate.h"
 #include "qvxe_interface.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "settings/qvx_file.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "settings/qvx_settings.h"
 
 QVX_JobDigitalCalculation::QVX_JobDigitalCalculation(const QString& sName, QVX_CalculationData* poCalcData,

@@ -12,7 +12,7 @@
 #include "settings/calcresultset.h"
 #include "settings/qvx_calcvalueinfo.h"
 #include "calculation/qvx_calcdisplays.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "calculation/formula/qvx_formulaparser.h"
 #include "calculation/formula/qvx_formulareferences.h"
 #include "calculation/jobs/qvx_formulatreebuilder.h"

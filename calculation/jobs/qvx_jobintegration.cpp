@@ -6,10 +6,10 @@
 
 #include <vector>
 
-#include "settings/channelunitscaling.h"
-#include "settings/qvx_avfileaichannel.h"
+#include "settings/devices/channelunitscaling.h"
+#include "settings/devices/qvx_avfileaichannel.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "settings/qvx_iconcache.h"
 #include "settings/qvx_settings.h"
 

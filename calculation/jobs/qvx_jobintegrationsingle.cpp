@@ -2,7 +2,7 @@
 #include "calculation/jobs/qvx_jobintegrationsingle.h"
 
 #include "calculation/jobs/calcprocessdataintegration.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "settings/qvx_settings.h"
 
 namespace {

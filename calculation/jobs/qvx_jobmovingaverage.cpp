@@ -8,9 +8,9 @@
 #include <exception>
 #include <vector>
 
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "settings/qvx_settings.h"
 
 std::atomic<int32_t> QVX_JobMovingAverage::s_lCounter{0};

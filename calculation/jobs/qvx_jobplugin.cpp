@@ -17,10 +17,10 @@
 #include <mutex>
 
 #include "automation/qvx_debuglog.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/channelunitscaling.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/channelunitscaling.h"
 #include "calculation/jobs/qvx_jobplugin_v2.h"
 #include "calculation/jobs/qvx_pluginlibrary.h"
 #include "calculation/jobs/qvx_pluginmanager.h"

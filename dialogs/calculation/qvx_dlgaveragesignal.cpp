@@ -15,11 +15,11 @@
 #include <QVBoxLayout>
 
 #include "calculation/calcgroupentry.h"
-#include "settings/qvx_avfileaichannel.h"
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_avfileaichannel.h"
+#include "settings/devices/qvx_channel.h"
 #include "dialogs/calculation/qvx_dlgcalcchannelproperties.h"
 #include "dialogs/channels/qvx_dlgcheckedchannellist.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "calculation/jobs/qvx_jobaveragesignal.h"
 #include "widgets/qvx_lineeditdefaulttext.h"
 #include "settings/qvx_settings.h"

@@ -15,10 +15,10 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "settings/channelunitscaling.h"
-#include "settings/qvx_channel.h"
+#include "settings/devices/channelunitscaling.h"
+#include "settings/devices/qvx_channel.h"
 #include "dialogs/channels/qvx_customunitfields.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "settings/qvx_settings.h"
 #include "settings/qvx_unitvalue.h"
 

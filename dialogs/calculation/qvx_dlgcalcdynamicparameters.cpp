@@ -16,8 +16,8 @@
 #include "dialogs/calculation/qvx_dlgcalcsignalopener.h"
 #include "dialogs/calculation/qvx_dlgcalcvalueopener.h"
 #include "dialogs/channels/qvx_dlgcheckedchannellist.h"
-#include "settings/qvx_channel.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_channel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "settings/qvx_settings.h"
 
 namespace {

@@ -15,14 +15,14 @@
 #include <QVBoxLayout>
 
 #include "calculation/calcgroupentry.h"
-#include "settings/channelunitscaling.h"
-#include "settings/qvx_channel.h"
+#include "settings/devices/channelunitscaling.h"
+#include "settings/devices/qvx_channel.h"
 #include "dialogs/calculation/qvx_dlgcalcchannelproperties.h"
 #include "dialogs/calculation/qvx_dlgcalcsignaldest.h"
 #include "dialogs/calculation/qvx_dlgcalcsignalopener.h"
 #include "dialogs/channels/qvx_dlgcheckedchannellist.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "dialogs/calculation/qvx_dlgcalccommonsettings.h"
 #include "calculation/jobs/qvx_jobcalcfft.h"
 #include "widgets/qvx_memcombospinbox.h"

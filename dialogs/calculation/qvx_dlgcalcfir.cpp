@@ -36,9 +36,9 @@
 #include "dialogs/calculation/qvx_dlgcalcsignalopener.h"
 #include "dialogs/calculation/qvx_dlgfircoeffedit.h"
 #include "dialogs/channels/qvx_dlgcheckedchannellist.h"
-#include "settings/qvx_channel.h"
-#include "settings/qvx_filechannel.h"
-#include "settings/qvx_settingclk.h"
+#include "settings/devices/qvx_channel.h"
+#include "settings/devices/qvx_filechannel.h"
+#include "settings/cardsettings/qvx_settingclk.h"
 #include "settings/qvx_settings.h"
 #include "widgets/qvx_clockcombospinbox.h"
 

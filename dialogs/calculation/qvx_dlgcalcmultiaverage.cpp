@@ -14,7 +14,7 @@
 #include "dialogs/calculation/qvx_dlgcalcsignaldest.h"
 #include "dialogs/calculation/qvx_dlgcalcsignalopener.h"
 #include "dialogs/channels/qvx_dlgcheckedchannellist.h"
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 
 QVX_DlgCalcMultiAverage::QVX_DlgCalcMultiAverage(const QString& sTitle, QWidget* poParent)
     : QVX_DlgSignalCalcBase(sTitle, poParent)

@@ -25,7 +25,7 @@
 #include "dialogs/channels/qvx_dlgcheckedchannellist.h"
 #include "calculation/jobs/qvx_jobplugin.h"
 #include "calculation/jobs/qvx_pluginlibrary.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "settings/qvx_settings.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "dialogs/calculation/qvx_dlgcalcsignaldest.h"
 #include "dialogs/calculation/qvx_dlgcalcsignalopener.h"
 #include "dialogs/calculation/qvx_dlgcalcsignalsource.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "settings/qvx_settings.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "calculation/calcgroupentry.h"
 #include "dialogs/calculation/qvx_dlgcalcbase.h"
 #include "dialogs/calculation/qvx_dlgsignalcalcbase.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "settings/qvx_settings.h"
 
 class QVX_CalcJob;

@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "calculation/qvx_calcjob.h"
-#include "settings/qvx_channel.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_channel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "settings/qvx_settings.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "dialogs/calculation/qvx_dlgcalcsignalopener.h"
 #include "dialogs/calculation/qvx_dlgcalcsourcegroup.h"
 #include "dialogs/channels/qvx_dlgcheckedchannellist.h"
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "settings/qvx_settings.h"
 
 namespace {

@@ -29,8 +29,8 @@
 #include "dialogs/calculation/qvx_dlgcalcsignalsource.h"
 #include "dialogs/calculation/qvx_funcgenblockdata.h"
 #include "dialogs/calculation/qvx_funcgensyntaxhighlighter.h"
-#include "settings/qvx_channel.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_channel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "widgets/qvx_clockcombospinbox.h"
 #include "widgets/qvx_memcombospinbox.h"
 

@@ -3,7 +3,7 @@
 
 #include <QListWidgetItem>
 
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 
 // A row of a channel list widget that remembers the line it stands for
 // (not owned): its colour swatch and its name.

@@ -9,9 +9,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "settings/qvx_channel.h"
-#include "settings/qvx_devicechannel.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_channel.h"
+#include "settings/devices/qvx_devicechannel.h"
+#include "settings/devices/qvx_device.h"
 #include "settings/qvx_settings.h"
 
 void QVX_ChannelTreeCommands::vCompareBool(bool bFirst, bool bValue, bool &rbValue, bool &rbSame, bool &rbAvailable,

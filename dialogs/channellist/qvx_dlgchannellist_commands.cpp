@@ -7,17 +7,17 @@
 
 #include <memory>
 
-#include "settings/qvx_channel.h"
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_devdichannel.h"
-#include "settings/qvx_device.h"
-#include "settings/qvx_digitalbus.h"
+#include "settings/devices/qvx_channel.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_devdichannel.h"
+#include "settings/devices/qvx_device.h"
+#include "settings/devices/qvx_digitalbus.h"
 #include "dialogs/channellist/qvx_channeltreecommands.h"
 #include "dialogs/channels/qvx_dlgchannelinfo.h"
 #include "dialogs/channellist/qvx_dlgcombinesignalstobus.h"
-#include "settings/qvx_filechannel.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_filechannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "settings/qvx_settings.h"
 #include "dialogs/channellist/qvx_treechannelitem.h"
 

@@ -15,9 +15,9 @@
 #include <QPointer>
 #include <QTreeWidgetItemIterator>
 
-#include "settings/qvx_channel.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_channel.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "settings/qvx_settings.h"
 #include "dialogs/channellist/qvx_treechannelitem.h"
 

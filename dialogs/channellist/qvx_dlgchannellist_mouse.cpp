@@ -14,12 +14,12 @@
 #include <QMouseEvent>
 #include <QTreeWidgetItemIterator>
 
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_devdichannel.h"
-#include "settings/qvx_device.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_devdichannel.h"
+#include "settings/devices/qvx_device.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "calculation/qvx_jobcontrol.h"
-#include "settings/qvx_settingchmask.h"
+#include "settings/cardsettings/qvx_settingchmask.h"
 #include "settings/qvx_settings.h"
 #include "dialogs/channellist/qvx_treechannelitem.h"
 

@@ -11,18 +11,18 @@
 #include <QSignalMapper>
 #include <QStyleOptionProgressBar>
 
-#include "settings/qvx_avfileaichannel.h"
+#include "settings/devices/qvx_avfileaichannel.h"
 #include "calculation/qvx_calcjob.h"
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_devdichannel.h"
-#include "settings/qvx_devdochannel.h"
-#include "settings/qvx_device.h"
-#include "settings/qvx_digitalbus.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_devdichannel.h"
+#include "settings/devices/qvx_devdochannel.h"
+#include "settings/devices/qvx_device.h"
+#include "settings/devices/qvx_digitalbus.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "calculation/jobs/qvx_pluginmanager.h"
-#include "settings/qvx_settingchmask.h"
-#include "settings/qvx_settingmode.h"
+#include "settings/cardsettings/qvx_settingchmask.h"
+#include "settings/cardsettings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
 #include "dialogs/channellist/qvx_treechannelitem.h"
 

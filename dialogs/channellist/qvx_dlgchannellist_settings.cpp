@@ -13,16 +13,16 @@
 #include <set>
 
 #include "dialogs/channellist/qvx_channeltreecommands.h"
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_devdichannel.h"
-#include "settings/qvx_device.h"
-#include "settings/qvx_digitalbus.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_filechannel.h"
-#include "settings/qvx_settingchmask.h"
-#include "settings/qvx_settingmode.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_devdichannel.h"
+#include "settings/devices/qvx_device.h"
+#include "settings/devices/qvx_digitalbus.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/qvx_filechannel.h"
+#include "settings/cardsettings/qvx_settingchmask.h"
+#include "settings/cardsettings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
-#include "settings/qvx_settingtrigger.h"
+#include "settings/cardsettings/qvx_settingtrigger.h"
 #include "dialogs/channellist/qvx_treechannelitem.h"
 
 namespace {

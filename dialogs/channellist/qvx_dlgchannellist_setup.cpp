@@ -10,15 +10,15 @@
 #include <algorithm>
 #include <memory>
 
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_devdichannel.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_devdichannel.h"
+#include "settings/devices/qvx_device.h"
 #include "dialogs/channels/qvx_dlgsetupaichannel.h"
 #include "dialogs/channels/qvx_dlgsetupcalcchannel.h"
 #include "dialogs/channels/qvx_dlgsetupdichannel.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_filechannel.h"
-#include "settings/qvx_settingobject.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/qvx_filechannel.h"
+#include "settings/cardsettings/qvx_settingobject.h"
 #include "settings/qvx_settings.h"
 #include "qvxe_source/qvxe_krvm_regs.h"
 

@@ -15,10 +15,10 @@
 #include <initializer_list>
 
 #include "dialogs/channellist/qvx_treechannelitem.h"
-#include "settings/qvx_devaochannel.h"
-#include "settings/qvx_devdochannel.h"
-#include "settings/qvx_device.h"
-#include "settings/qvx_settingchmask.h"
+#include "settings/devices/qvx_devaochannel.h"
+#include "settings/devices/qvx_devdochannel.h"
+#include "settings/devices/qvx_device.h"
+#include "settings/cardsettings/qvx_settingchmask.h"
 #include "settings/qvx_settings.h"
 
 namespace {

@@ -17,9 +17,9 @@
 
 #include "dialogs/channellist/qvx_channeltreecommands.h"
 #include "dialogs/channellist/qvx_treechannelitem.h"
-#include "settings/qvx_devaochannel.h"
-#include "settings/qvx_devdochannel.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_devaochannel.h"
+#include "settings/devices/qvx_devdochannel.h"
+#include "settings/devices/qvx_device.h"
 
 namespace {
 

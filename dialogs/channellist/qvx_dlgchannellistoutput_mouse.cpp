@@ -11,8 +11,8 @@
 #include <QVariant>
 
 #include "dialogs/channellist/qvx_treechannelitem.h"
-#include "settings/qvx_devaochannel.h"
-#include "settings/qvx_devdochannel.h"
+#include "settings/devices/qvx_devaochannel.h"
+#include "settings/devices/qvx_devdochannel.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "dialogs/channellist/qvx_treechannelitem.h"
 #include "dialogs/channels/qvx_dlgsetupaochannel.h"
 #include "dialogs/channels/qvx_dlgsetupdochannel.h"
-#include "settings/qvx_devaochannel.h"
-#include "settings/qvx_devdochannel.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_devaochannel.h"
+#include "settings/devices/qvx_devdochannel.h"
+#include "settings/devices/qvx_device.h"
 
 namespace {
 

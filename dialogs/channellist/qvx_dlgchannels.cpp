@@ -6,13 +6,13 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_devdichannel.h"
-#include "settings/qvx_device.h"
-#include "settings/qvx_digitalbus.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_devdichannel.h"
+#include "settings/devices/qvx_device.h"
+#include "settings/devices/qvx_digitalbus.h"
 #include "dialogs/channellist/qvx_dlgchannellist.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_settingobject.h"
+#include "settings/cardsettings/qvx_settingobject.h"
 #include "settings/qvx_settings.h"
 #include "settings/qvx_tsanannotate.h"
 

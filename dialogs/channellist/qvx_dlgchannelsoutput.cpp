@@ -5,12 +5,12 @@
 #include <QVBoxLayout>
 
 #include "dialogs/channellist/qvx_dlgchannellistoutput.h"
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_devaochannel.h"
-#include "settings/qvx_devdichannel.h"
-#include "settings/qvx_devdochannel.h"
-#include "settings/qvx_device.h"
-#include "settings/qvx_settingobject.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_devaochannel.h"
+#include "settings/devices/qvx_devdichannel.h"
+#include "settings/devices/qvx_devdochannel.h"
+#include "settings/devices/qvx_device.h"
+#include "settings/cardsettings/qvx_settingobject.h"
 
 QVX_DlgChannelsOutput::QVX_DlgChannelsOutput(QVX_Settings *poSettings, QVX_CalculationControl *poCalcControl,
                                              QWidget *poParent, Qt::WindowFlags oFlags)

@@ -4,9 +4,9 @@
 #include "ui_qvx_dlgcombinesignalstobus.h"
 
 #include "dialogs/channellist/channellistwidgetitem.h"
-#include "settings/qvx_devdichannel.h"
-#include "settings/qvx_digitalbus.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_devdichannel.h"
+#include "settings/devices/qvx_digitalbus.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "settings/qvx_settings.h"
 
 #include <QApplication>

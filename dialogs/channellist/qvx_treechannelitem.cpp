@@ -6,10 +6,10 @@
 #include <QPen>
 #include <QTreeWidget>
 
-#include "settings/qvx_channel.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_channel.h"
+#include "settings/devices/qvx_device.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "settings/qvx_iconcache.h"
 #include "settings/qvx_settings.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/channels/qvx_customunitfields.h"
 
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 #include "settings/qvx_unitvalue.h"
 
 #include <QCheckBox>

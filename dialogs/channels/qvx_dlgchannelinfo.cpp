@@ -4,7 +4,7 @@
 #include "ui_qvx_dlgchannelinfo.h"
 
 #include "settings/qvx_file.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "settings/qvx_unitvalue.h"
 
 #include <QApplication>

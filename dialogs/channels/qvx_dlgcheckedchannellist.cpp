@@ -3,9 +3,9 @@
 
 #include "ui_qvx_dlgcheckedchannellist.h"
 
-#include "settings/qvx_devicechannel.h"
-#include "settings/qvx_digitalbus.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_devicechannel.h"
+#include "settings/devices/qvx_digitalbus.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "settings/qvx_settings.h"
 
 #include <QListWidgetItem>

@@ -3,11 +3,11 @@
 
 #include "ui_qvx_dlgselectedchannellist.h"
 
-#include "settings/qvx_devicechannel.h"
+#include "settings/devices/qvx_devicechannel.h"
 #include "widgets/qvx_dlgselectchannel.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_filechannel.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_filechannel.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "settings/qvx_settings.h"
 
 #include <QKeyEvent>

@@ -4,11 +4,11 @@
 #include "ui_qvx_dlgsetupaichannel.h"
 
 #include "dialogs/channels/qvx_channelsetupcommon.h"
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 #include "dialogs/channels/qvx_customunitfields.h"
-#include "settings/qvx_devaichannel.h"
+#include "settings/devices/qvx_devaichannel.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "settings/qvx_settings.h"
 #include "settings/qvx_unitvalue.h"
 

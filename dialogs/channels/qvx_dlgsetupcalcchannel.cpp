@@ -4,10 +4,10 @@
 #include "ui_qvx_dlgsetupcalcchannel.h"
 
 #include "dialogs/channels/qvx_channelsetupcommon.h"
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 #include "dialogs/channels/qvx_customunitfields.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "settings/qvx_settings.h"
 #include "settings/qvx_unitvalue.h"
 

@@ -4,10 +4,10 @@
 #include "ui_qvx_dlgsetupdichannel.h"
 
 #include "dialogs/channels/qvx_channelsetupcommon.h"
-#include "settings/qvx_devdichannel.h"
+#include "settings/devices/qvx_devdichannel.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_filechannel.h"
-#include "settings/qvx_settingchmask.h"
+#include "settings/devices/qvx_filechannel.h"
+#include "settings/cardsettings/qvx_settingchmask.h"
 #include "settings/qvx_settings.h"
 
 #include <QPainter>

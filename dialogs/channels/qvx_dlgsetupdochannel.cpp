@@ -3,10 +3,10 @@
 
 #include "ui_qvx_dlgsetupdochannel.h"
 
-#include "settings/qvx_devdichannel.h"
-#include "settings/qvx_devdochannel.h"
+#include "settings/devices/qvx_devdichannel.h"
+#include "settings/devices/qvx_devdochannel.h"
 #include "widgets/qvx_dlgselectchannel.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "dialogs/channels/qvx_outputsetupcommon.h"
 #include "settings/qvx_settings.h"
 

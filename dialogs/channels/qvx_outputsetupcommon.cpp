@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/channels/qvx_outputsetupcommon.h"
 
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "widgets/qvx_dlgselectchannel.h"
 #include "settings/qvx_settings.h"
 

@@ -21,8 +21,8 @@
 #include "displays/qvx_basedisplaychannels.h"
 #include "displays/qvx_basedisplaycontrol.h"
 #include "displays/qvx_basedisplayscreen.h"
-#include "settings/qvx_channel.h"
-#include "settings/qvx_digitalbus.h"
+#include "settings/devices/qvx_channel.h"
+#include "settings/devices/qvx_digitalbus.h"
 #include "widgets/qvx_radixspinbox.h"
 #include "widgets/qvx_screenfit.h"
 

@@ -20,9 +20,9 @@
 
 #include "dialogs/generator/qvx_dlgsignalgeneratorwaveformsetup.h"
 #include "interface/qvx_signalgeneratordatathread.h"
-#include "settings/qvx_devaochannel.h"
-#include "settings/qvx_device.h"
-#include "settings/qvx_settingclk.h"
+#include "settings/devices/qvx_devaochannel.h"
+#include "settings/devices/qvx_device.h"
+#include "settings/cardsettings/qvx_settingclk.h"
 #include "settings/qvx_settings.h"
 #include "widgets/qvx_clockcombospinbox.h"
 

@@ -15,7 +15,7 @@
 #include <QtDebug>
 
 #include "interface/qvx_signalgeneratordatathread.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 
 namespace {
 const char* const kStartIcon = ":/resources/images/singleshot.png";

@@ -20,7 +20,7 @@
 #include <cmath>
 
 #include "interface/qvx_signalgeneratordatathread.h"
-#include "settings/qvx_devaochannel.h"
+#include "settings/devices/qvx_devaochannel.h"
 #include "settings/qvx_settings.h"
 #include "settings/qvx_settingsfiletext.h"
 #include "widgets/qvx_clockcombospinbox.h"

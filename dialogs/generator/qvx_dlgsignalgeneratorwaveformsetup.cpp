@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "settings/qvx_devaochannel.h"
+#include "settings/devices/qvx_devaochannel.h"
 #include "widgets/qvx_clockcombospinbox.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "widgets/qvx_clockcombospinbox.h"
 #include "dialogs/hardware/qvx_dividerspinbox.h"
-#include "settings/qvx_settingclk.h"
+#include "settings/cardsettings/qvx_settingclk.h"
 #include "settings/qvx_settings.h"
 #include "qvxe_structs.h"
 #include "dialogs/hardware/tablewidgetclockstate.h"

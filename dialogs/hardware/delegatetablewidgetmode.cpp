@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 #include "widgets/qvx_memcombospinbox.h"
-#include "settings/qvx_settingclk.h"
-#include "settings/qvx_settingmem.h"
+#include "settings/cardsettings/qvx_settingclk.h"
+#include "settings/cardsettings/qvx_settingmem.h"
 #include "settings/qvx_settings.h"
 
 namespace {

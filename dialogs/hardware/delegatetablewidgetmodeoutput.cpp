@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "widgets/qvx_memcombospinbox.h"
-#include "settings/qvx_settingclk.h"
-#include "settings/qvx_settingmem.h"
+#include "settings/cardsettings/qvx_settingclk.h"
+#include "settings/cardsettings/qvx_settingmem.h"
 #include "settings/qvx_settings.h"
 
 namespace {

@@ -9,14 +9,14 @@
 #include <cmath>
 
 #include "dialogs/hardware/delegatetablewidgetclock.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 #include "widgets/qvx_dlgdonotaskagainmessagebox.h"
 #include "automation/qvx_documentation.h"
 #include "settings/qvx_iconcache.h"
-#include "settings/qvx_internalsettingint.h"
+#include "settings/internal/qvx_internalsettingint.h"
 #include "calculation/qvx_jobcontrol.h"
-#include "settings/qvx_settingclk.h"
-#include "settings/qvx_settingmode.h"
+#include "settings/cardsettings/qvx_settingclk.h"
+#include "settings/cardsettings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
 #include "dialogs/hardware/tablewidgetclockstate.h"
 #include "ui_qvx_dlgclocksettings.h"

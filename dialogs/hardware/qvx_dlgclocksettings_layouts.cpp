@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "settings/qvx_settingclk.h"
+#include "settings/cardsettings/qvx_settingclk.h"
 #include "settings/qvx_unitvalue.h"
 #include "dialogs/hardware/tablewidgetclockstate.h"
 #include "ui_qvx_dlgclocksettings.h"

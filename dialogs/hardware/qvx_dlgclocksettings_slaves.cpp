@@ -5,7 +5,7 @@
 // unsigned 64-bit, so master rates above 4.29 GHz divide without loss.
 #include "dialogs/hardware/qvx_dlgclocksettings.h"
 
-#include "settings/qvx_settingclk.h"
+#include "settings/cardsettings/qvx_settingclk.h"
 #include "settings/qvx_settings.h"
 #include "qvxe_structs.h"
 

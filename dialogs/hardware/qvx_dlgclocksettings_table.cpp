@@ -13,9 +13,9 @@
 
 #include "dialogs/hardware/delegatetablewidgetclock.h"
 #include "widgets/qvx_clockcombospinbox.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 #include "dialogs/hardware/qvx_dlgclocksettings.h"
-#include "settings/qvx_settingclk.h"
+#include "settings/cardsettings/qvx_settingclk.h"
 #include "settings/qvx_settings.h"
 #include "settings/qvx_unitvalue.h"
 #include "qvxe_structs.h"

@@ -9,10 +9,10 @@
 
 #include "dialogs/hardware/delegatetablewidgetmodeoutput.h"
 #include "widgets/qvx_memcombospinbox.h"
-#include "settings/qvx_settingchmask.h"
-#include "settings/qvx_settingclk.h"
-#include "settings/qvx_settingmem.h"
-#include "settings/qvx_settingmode.h"
+#include "settings/cardsettings/qvx_settingchmask.h"
+#include "settings/cardsettings/qvx_settingclk.h"
+#include "settings/cardsettings/qvx_settingmem.h"
+#include "settings/cardsettings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
 #include "ui_qvx_dlgmodeoutputsettings.h"
 

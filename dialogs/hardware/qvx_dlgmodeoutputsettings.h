@@ -11,8 +11,8 @@
 #include <memory>
 #include <utility>
 
-#include "settings/qvx_settingmem.h"
-#include "settings/qvx_settingmode.h"
+#include "settings/cardsettings/qvx_settingmem.h"
+#include "settings/cardsettings/qvx_settingmode.h"
 #include "settings/setupfile/modeoutputsetup.h"
 #include "dialogs/hardware/qvx_modepage.h"
 

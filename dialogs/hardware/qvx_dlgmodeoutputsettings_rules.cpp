@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "widgets/qvx_memcombospinbox.h"
-#include "settings/qvx_settingmem.h"
+#include "settings/cardsettings/qvx_settingmem.h"
 #include "settings/qvx_settings.h"
 #include "ui_qvx_dlgmodeoutputsettings.h"
 

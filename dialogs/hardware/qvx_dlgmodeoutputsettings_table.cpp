@@ -8,12 +8,12 @@
 #include <QTimer>
 
 #include "dialogs/hardware/delegatetablewidgetmodeoutput.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 #include "dialogs/hardware/qvx_dlgmodeoutputsettings.h"
 #include "dialogs/hardware/qvx_modetable.h"
 #include "widgets/qvx_memcombospinbox.h"
-#include "settings/qvx_settingclk.h"
-#include "settings/qvx_settingmem.h"
+#include "settings/cardsettings/qvx_settingclk.h"
+#include "settings/cardsettings/qvx_settingmem.h"
 #include "settings/qvx_settings.h"
 #include "settings/qvx_unitvalue.h"
 #include "ui_qvx_dlgmodeoutputsettings.h"

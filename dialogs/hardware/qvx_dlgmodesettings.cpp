@@ -11,16 +11,16 @@
 
 #include "dialogs/hardware/delegatetablewidgetmode.h"
 #include "settings/qvx_commoncalc.h"
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_device.h"
 #include "widgets/qvx_dlgdonotaskagainmessagebox.h"
 #include "widgets/qvx_memcombospinbox.h"
-#include "settings/qvx_settingchmask.h"
-#include "settings/qvx_settingclk.h"
-#include "settings/qvx_settingmem.h"
-#include "settings/qvx_settingmode.h"
+#include "settings/cardsettings/qvx_settingchmask.h"
+#include "settings/cardsettings/qvx_settingclk.h"
+#include "settings/cardsettings/qvx_settingmem.h"
+#include "settings/cardsettings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
-#include "settings/qvx_settingtimestamp.h"
+#include "settings/cardsettings/qvx_settingtimestamp.h"
 #include "ui_qvx_dlgmodesettings.h"
 
 namespace {

@@ -14,12 +14,12 @@
 #include <algorithm>
 #include <climits>
 
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_device.h"
 #include "widgets/qvx_factorspinbox.h"
 #include "widgets/qvx_memcombospinbox.h"
-#include "settings/qvx_settingmem.h"
-#include "settings/qvx_settingmode.h"
+#include "settings/cardsettings/qvx_settingmem.h"
+#include "settings/cardsettings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
 #include "ui_qvx_dlgmodesettings.h"
 

@@ -19,8 +19,8 @@
 
 #include "widgets/qvx_factorspinbox.h"
 #include "widgets/qvx_memcombospinbox.h"
-#include "settings/qvx_settingmem.h"
-#include "settings/qvx_settingmode.h"
+#include "settings/cardsettings/qvx_settingmem.h"
+#include "settings/cardsettings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
 #include "ui_qvx_dlgmodesettings.h"
 

@@ -8,12 +8,12 @@
 #include <QTimer>
 
 #include "dialogs/hardware/delegatetablewidgetmode.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 #include "dialogs/hardware/qvx_dlgmodesettings.h"
 #include "dialogs/hardware/qvx_modetable.h"
-#include "settings/qvx_settingclk.h"
-#include "settings/qvx_settingmem.h"
-#include "settings/qvx_settingmode.h"
+#include "settings/cardsettings/qvx_settingclk.h"
+#include "settings/cardsettings/qvx_settingmem.h"
+#include "settings/cardsettings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
 #include "settings/qvx_unitvalue.h"
 #include "ui_qvx_dlgmodesettings.h"

@@ -6,10 +6,10 @@
 #include <QWheelEvent>
 
 #include "dialogs/hardware/pulsegendelegate.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 #include "automation/qvx_documentation.h"
 #include "dialogs/hardware/qvx_pulsegenmodel.h"
-#include "settings/qvx_settingpulsegenerator.h"
+#include "settings/cardsettings/qvx_settingpulsegenerator.h"
 #include "settings/qvx_settings.h"
 #include "ui_qvx_dlgpulsegenerator.h"
 

@@ -8,9 +8,9 @@
 #include <algorithm>
 
 #include "settings/qvx_unitvalue.h"
-#include "settings/qvx_device.h"
-#include "settings/qvx_settingclk.h"
-#include "settings/qvx_settingmem.h"
+#include "settings/devices/qvx_device.h"
+#include "settings/cardsettings/qvx_settingclk.h"
+#include "settings/cardsettings/qvx_settingmem.h"
 #include "settings/qvx_settings.h"
 
 namespace QvxModeTable {

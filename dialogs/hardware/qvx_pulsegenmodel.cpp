@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "settings/qvx_settingpulsegenerator.h"
+#include "settings/cardsettings/qvx_settingpulsegenerator.h"
 #include "settings/qvx_unitvalue.h"
 
 namespace {

@@ -3,9 +3,9 @@
 
 #include "settings/calcresultset.h"
 #include "settings/qvx_calcvalueinfo.h"
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "dialogs/panels/qvx_dlginfotree.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "settings/qvx_iconcache.h"
 #include "dialogs/panels/qvx_treeinfoitem.h"
 

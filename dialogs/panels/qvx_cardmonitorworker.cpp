@@ -6,8 +6,8 @@
 #include "interface/qvx_interfacecontrol.h"
 #include "qvxe_interface.h"
 #include "qvxe_source/qvxe_krvm_regs.h"
-#include "settings/linkarinstrument.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/linkarinstrument.h"
+#include "settings/devices/qvx_device.h"
 #include "settings/qvx_settings.h"
 #include "settings/qvx_tsanannotate.h"
 

@@ -10,8 +10,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "settings/linkarinstrument.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/linkarinstrument.h"
+#include "settings/devices/qvx_device.h"
 #include "settings/qvx_settings.h"
 #include "settings/qvx_tsanannotate.h"
 

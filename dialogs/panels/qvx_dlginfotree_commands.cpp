@@ -19,9 +19,9 @@
 #include "dialogs/panels/miscinfoitems.h"
 #include "dialogs/panels/qvx_treeinfoitem.h"
 #include "report/qvx_reportcatalogue.h"
-#include "settings/qvx_channel.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_channel.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "settings/qvx_settings.h"
 
 #include <QAction>

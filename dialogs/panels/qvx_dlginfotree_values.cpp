@@ -10,8 +10,8 @@
 #include "calculation/qvx_calcjob.h"
 #include "settings/qvx_calcvalueinfo.h"
 #include "calculation/qvx_jobcontrol.h"
-#include "settings/qvx_channel.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_channel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "dialogs/panels/qvx_treeinfoitem.h"
 
 #include <QBrush>

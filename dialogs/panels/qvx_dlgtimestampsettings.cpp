@@ -14,11 +14,11 @@
 #include <cmath>
 
 #include "automation/qvx_documentation.h"
-#include "settings/qvx_device.h"
-#include "settings/qvx_settingchmask.h"
+#include "settings/devices/qvx_device.h"
+#include "settings/cardsettings/qvx_settingchmask.h"
 #include "settings/qvx_settings.h"
-#include "settings/qvx_settingtimestamp.h"
-#include "settings/qvx_settingtrigger.h"
+#include "settings/cardsettings/qvx_settingtimestamp.h"
+#include "settings/cardsettings/qvx_settingtrigger.h"
 #include "widgets/qvx_clockcombospinbox.h"
 
 namespace {

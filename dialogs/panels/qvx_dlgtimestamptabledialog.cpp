@@ -14,7 +14,7 @@
 #include "displays/qvx_basedisplay.h"
 #include "displays/qvx_displaycontrol.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "settings/qvx_settings.h"
 
 namespace {

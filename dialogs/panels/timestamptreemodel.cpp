@@ -9,10 +9,10 @@
 #include <cfloat>
 #include <cmath>
 
-#include "settings/qvx_devicechannel.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_devicechannel.h"
+#include "settings/devices/qvx_device.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "settings/qvx_settings.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/storage/qvx_dactablelayout.h"
 
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_device.h"
 
 #include <initializer_list>
 

@@ -6,7 +6,7 @@
 #include "interface/qvx_control.h"
 #include "settings/directdriveraccessentry.h"
 #include "settings/directdriveraccesslist.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -7,7 +7,7 @@
 #include "dialogs/storage/qvx_dactablelayout.h"
 #include "dialogs/storage/qvx_dlgadvanceddactable.h"
 #include "settings/directdriveraccesslist.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 #include "settings/qvx_settings.h"
 #include "settings/setupfile/setupfilelimits.h"
 

@@ -2,9 +2,9 @@
 #include "dialogs/storage/qvx_dlgcalibration.h"
 
 #include "interface/qvx_interface.h"
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_devaochannel.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_devaochannel.h"
+#include "settings/devices/qvx_device.h"
 #include "settings/qvx_settings.h"
 
 #include <QComboBox>

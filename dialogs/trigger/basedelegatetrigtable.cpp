@@ -10,16 +10,16 @@
 #include <cmath>
 #include <functional>
 
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 #include "widgets/comboselectbuttonbox.h"
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_devdichannel.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_devdichannel.h"
+#include "settings/devices/qvx_device.h"
 #include "dialogs/trigger/qvx_dlgselectchtrigger.h"
 #include "dialogs/trigger/qvx_dlgselectexttrigger.h"
 #include "widgets/qvx_pwspinbox.h"
-#include "settings/qvx_settingclk.h"
-#include "settings/qvx_settingtrigger.h"
+#include "settings/cardsettings/qvx_settingclk.h"
+#include "settings/cardsettings/qvx_settingtrigger.h"
 #include "widgets/splitbutton.h"
 #include "dialogs/trigger/tableitem.h"
 #include "dialogs/trigger/trigeditcontext.h"

@@ -17,12 +17,12 @@
 #include <climits>
 #include <cmath>
 
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 #include "dialogs/trigger/qvx_analogcomptriginfodisplay.h"
-#include "settings/qvx_devaichannel.h"
+#include "settings/devices/qvx_devaichannel.h"
 #include "widgets/qvx_memcombospinbox.h"
 #include "settings/qvx_settings.h"
-#include "settings/qvx_settingtrigger.h"
+#include "settings/cardsettings/qvx_settingtrigger.h"
 #include "dialogs/trigger/qvx_ttltriginfodisplay.h"
 #include "settings/qvx_unitvalue.h"
 #include "widgets/splitbutton.h"

@@ -21,7 +21,7 @@
 #include "dialogs/trigger/qvx_analogcomptriginfodisplay.h"
 #include "widgets/qvx_memcombospinbox.h"
 #include "settings/qvx_settings.h"
-#include "settings/qvx_settingtrigger.h"
+#include "settings/cardsettings/qvx_settingtrigger.h"
 #include "dialogs/trigger/qvx_ttltriginfodisplay.h"
 #include "settings/qvx_unitvalue.h"
 #include "widgets/splitbutton.h"

@@ -24,7 +24,7 @@
 
 #include "dialogs/trigger/qvx_analogcomptriginfodisplay.h"
 #include "widgets/qvx_memcombospinbox.h"
-#include "settings/qvx_settingclk.h"
+#include "settings/cardsettings/qvx_settingclk.h"
 #include "settings/qvx_settings.h"
 #include "dialogs/trigger/qvx_ttltriginfodisplay.h"
 #include "widgets/splitbutton.h"

@@ -14,13 +14,13 @@
 
 #include "widgets/comboselectbuttonbox.h"
 #include "settings/qvx_commoncalc.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 #include "dialogs/trigger/qvx_dlgselectexttrigger.h"
 #include "widgets/qvx_pwspinbox.h"
-#include "settings/qvx_settingclk.h"
+#include "settings/cardsettings/qvx_settingclk.h"
 #include "settings/qvx_settings.h"
-#include "settings/qvx_settingtimestamp.h"
-#include "settings/qvx_settingtrigger.h"
+#include "settings/cardsettings/qvx_settingtimestamp.h"
+#include "settings/cardsettings/qvx_settingtrigger.h"
 #include "dialogs/trigger/tableitem.h"
 #include "dialogs/trigger/trigeditcontext.h"
 

@@ -12,12 +12,12 @@
 #include <algorithm>
 
 #include "widgets/comboselectbuttonbox.h"
-#include "settings/qvx_devdichannel.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_devdichannel.h"
+#include "settings/devices/qvx_device.h"
 #include "widgets/qvx_pwspinbox.h"
-#include "settings/qvx_settingclk.h"
+#include "settings/cardsettings/qvx_settingclk.h"
 #include "settings/qvx_settings.h"
-#include "settings/qvx_settingtrigger.h"
+#include "settings/cardsettings/qvx_settingtrigger.h"
 #include "dialogs/trigger/tableitem.h"
 #include "dialogs/trigger/trigeditcontext.h"
 

@@ -8,9 +8,9 @@
 #include <QHeaderView>
 #include <QTableWidget>
 
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 #include "settings/qvx_settings.h"
-#include "settings/qvx_settingtrigger.h"
+#include "settings/cardsettings/qvx_settingtrigger.h"
 #include "dialogs/trigger/tableitem.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "settings/qvx_devaichannel.h"
+#include "settings/devices/qvx_devaichannel.h"
 #include "settings/qvx_settings.h"
-#include "settings/qvx_settingtrigger.h"
+#include "settings/cardsettings/qvx_settingtrigger.h"
 #include "dialogs/trigger/tableitem.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 
 TableItem::TableItem(int lCellKind)
     : QTableWidgetItem(lCellKind), lKind(lCellKind)

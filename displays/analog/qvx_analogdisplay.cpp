@@ -9,11 +9,11 @@
 #include "displays/analog/qvx_analogdisplaycontrol.h"
 #include "displays/analog/qvx_analogdisplayscreen.h"
 #include "displays/analog/qvx_analogdisplaythread.h"
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "settings/qvx_datarequestsettings.h"
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_device.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_device.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "settings/qvx_settings.h"
 
 namespace {

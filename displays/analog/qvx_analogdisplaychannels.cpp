@@ -13,12 +13,12 @@
 #include <algorithm>
 
 #include "displays/qvx_basedisplay.h"
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "displays/qvx_channellabel.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "widgets/qvx_dlgselectchannel.h"
-#include "settings/qvx_filechannel.h"
-#include "settings/qvx_settingmode.h"
+#include "settings/devices/qvx_filechannel.h"
+#include "settings/cardsettings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
 
 namespace {

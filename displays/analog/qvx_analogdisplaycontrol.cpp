@@ -5,7 +5,7 @@
 #include "displays/analog/qvx_analogdisplaythread.h"
 #include "calculation/qvx_calculationdata.h"
 #include "settings/qvx_datarequestsettings.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 
 QVX_AnalogDisplayControl::QVX_AnalogDisplayControl(int lId, int lRefHeight, int lRefWidth, QVX_Settings* poSet,
                                                    QVX_DataRequestSettings* poRequest, QVX_CalculationData* poCalc,

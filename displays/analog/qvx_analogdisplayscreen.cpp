@@ -9,14 +9,14 @@
 #include <QStyleOption>
 
 #include "widgets/qvx_action.h"
-#include "settings/qvx_avfileaichannel.h"
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_avfileaichannel.h"
+#include "settings/devices/qvx_channel.h"
 #include "settings/qvx_datarequestsettings.h"
-#include "settings/qvx_devaichannel.h"
+#include "settings/devices/qvx_devaichannel.h"
 #include "displays/qvx_displaydata.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "settings/qvx_settings.h"
-#include "settings/qvx_settingtrigger.h"
+#include "settings/cardsettings/qvx_settingtrigger.h"
 
 QVX_AnalogDisplayScreen::QVX_AnalogDisplayScreen(int lRefHeight, int lRefWidth, QVX_DataRequestSettings* poRequest,
                                                  QWidget* poParent, Qt::WindowFlags oFlags)

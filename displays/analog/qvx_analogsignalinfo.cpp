@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "displays/analog/qvx_analogsignalinfo.h"
 
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 
 QVX_AnalogSignalInfo::QVX_AnalogSignalInfo(QVX_FileChannel* poChannel)
     : QVX_BaseSignalInfo(poChannel), poFileAIChannel(poChannel ? poChannel->poGetFileAIChannel() : nullptr)

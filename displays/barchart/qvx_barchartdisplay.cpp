@@ -14,7 +14,7 @@
 #include "displays/barchart/barchartmodel.h"
 #include "displays/barchart/qvx_barchartdisplaythread.h"
 #include "settings/qvx_datarequestsettings.h"
-#include "settings/qvx_devaichannel.h"
+#include "settings/devices/qvx_devaichannel.h"
 #include "displays/dialogs/qvx_dlgzoomto.h"
 #include "settings/qvx_settings.h"
 #include "settings/qvx_tsanannotate.h"

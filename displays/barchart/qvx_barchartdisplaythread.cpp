@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "settings/qvx_datarequestsettings.h"
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_device.h"
 #include "settings/qvx_file.h"
 #include "settings/qvx_settings.h"
 #include "settings/qvx_tsanannotate.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 #include "interface/qvx_interfacedatathread.h"
 #include "displays/barchart/st_data.h"
 

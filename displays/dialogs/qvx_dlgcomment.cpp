@@ -18,7 +18,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 
 #include <algorithm>
 

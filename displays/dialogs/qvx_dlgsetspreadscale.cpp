@@ -15,7 +15,7 @@
 #include <algorithm>
 
 #include "displays/spread/qvx_spreadchannelscaletable.h"
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "widgets/qvx_prefixspinbox.h"
 
 namespace

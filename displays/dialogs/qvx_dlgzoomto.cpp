@@ -10,7 +10,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "widgets/qvx_clockcombospinbox.h"
 #include "widgets/qvx_memcombospinbox.h"
 #include "widgets/qvx_prefixspinbox.h"

@@ -8,10 +8,10 @@
 #include <emmintrin.h>
 #endif
 
-#include "settings/qvx_devdichannel.h"
-#include "settings/qvx_digitalbus.h"
+#include "settings/devices/qvx_devdichannel.h"
+#include "settings/devices/qvx_digitalbus.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "settings/qvx_settings.h"
 #include "settings/qvx_tsanannotate.h"
 

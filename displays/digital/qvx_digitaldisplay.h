@@ -4,7 +4,7 @@
 #include <QPointer>
 
 #include "displays/qvx_basedisplay.h"
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "displays/digital/qvx_digchdatasearchthread.h"
 #include "settings/setupfile/qvx_digitaldisplaysetup.h"
 

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "displays/qvx_channellabel.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "widgets/qvx_dlgselectchannel.h"

@@ -10,13 +10,13 @@
 #include <cmath>
 
 #include "calculation/qvx_calculationdata.h"
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "settings/qvx_datarequestsettings.h"
-#include "settings/qvx_devdichannel.h"
-#include "settings/qvx_digitalbus.h"
+#include "settings/devices/qvx_devdichannel.h"
+#include "settings/devices/qvx_digitalbus.h"
 #include "displays/digital/qvx_digitaldisplayscreen.h"
 #include "displays/digital/qvx_digitaldisplaythread.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_filedichannel.h"
 
 namespace {
 constexpr int kResizeDelayMs = 250;

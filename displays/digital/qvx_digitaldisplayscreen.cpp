@@ -11,15 +11,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "settings/qvx_settings.h"
 #include "settings/qvx_unitvalue.h"
-#include "settings/qvx_devdichannel.h"
-#include "settings/qvx_digitalbus.h"
+#include "settings/devices/qvx_devdichannel.h"
+#include "settings/devices/qvx_digitalbus.h"
 #include "displays/qvx_displaydata.h"
 #include "displays/digital/qvx_digchdatasearchthread.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_filedichannel.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 
 #include "displays/qvx_basesignalinfo.h"
 #include "settings/qvx_datarequestsettings.h"
-#include "settings/qvx_devdichannel.h"
-#include "settings/qvx_digitalbus.h"
+#include "settings/devices/qvx_devdichannel.h"
+#include "settings/devices/qvx_digitalbus.h"
 #include "displays/qvx_displaydata.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_filechannel.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_filechannel.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "qvxe_interface.h"
 
 namespace {

@@ -5,14 +5,14 @@
 
 #include "displays/analog/qvx_analogdisplaychannels.h"
 #include "displays/qvx_basedisplaychanneltools.h"
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "settings/qvx_datarequestsettings.h"
-#include "settings/qvx_devaichannel.h"
+#include "settings/devices/qvx_devaichannel.h"
 #include "displays/fft/qvx_fftdisplaycontrol.h"
 #include "displays/fft/qvx_fftdisplayscreen.h"
 #include "displays/fft/qvx_fftdisplaythread.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "settings/qvx_settings.h"
 
 namespace {

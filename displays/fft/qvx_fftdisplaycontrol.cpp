@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 #include "calculation/qvx_calculationdata.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "displays/fft/qvx_fftdisplayscreen.h"
 #include "displays/fft/qvx_fftdisplaythread.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "settings/qvx_tsanannotate.h"
 
 namespace {

@@ -9,15 +9,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "displays/qvx_displaydata.h"
 #include "displays/dialogs/qvx_dlgharmonicscursor.h"
 #include "displays/dialogs/qvx_dlgzoomto.h"
 #include "displays/fft/qvx_fftdisplaythread.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "displays/qvx_logaxispixel.h"
-#include "settings/qvx_settingclk.h"
+#include "settings/cardsettings/qvx_settingclk.h"
 #include "settings/qvx_settings.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "displays/qvx_basedisplayscreen.h"
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 
 class ChannelUnitScaling;
 class QAction;

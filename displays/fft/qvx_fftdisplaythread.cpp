@@ -6,11 +6,11 @@
 #include <cmath>
 #include <limits>
 
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "displays/fft/qvx_fftsignalinfo.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "displays/qvx_logaxispixel.h"
 
 namespace {

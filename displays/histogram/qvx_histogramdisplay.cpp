@@ -4,11 +4,11 @@
 #include <QMimeData>
 
 #include "displays/analog/qvx_analogdisplaychannels.h"
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "settings/qvx_datarequestsettings.h"
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "displays/histogram/qvx_histogramdisplaycontrol.h"
 #include "displays/histogram/qvx_histogramdisplayscreen.h"
 #include "displays/histogram/qvx_histogramdisplaythread.h"

@@ -5,7 +5,7 @@
 
 #include "calculation/qvx_calculationdata.h"
 #include "settings/qvx_datarequestsettings.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "displays/histogram/qvx_histogramdisplayscreen.h"
 #include "displays/histogram/qvx_histogramdisplaythread.h"
 #include "settings/qvx_tsanannotate.h"

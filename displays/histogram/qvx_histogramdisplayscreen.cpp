@@ -8,13 +8,13 @@
 #include <limits>
 #include <vector>
 
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 #include "widgets/qvx_action.h"
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "displays/qvx_displaydata.h"
 #include "displays/dialogs/qvx_dlgzoomto.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "displays/histogram/qvx_histogramdisplaythread.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <limits>
 
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 #include "settings/qvx_datarequestsettings.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "displays/histogram/qvx_histogramsignalinfo.h"
 
 QVX_HistogramDisplayThread::QVX_HistogramDisplayThread(int32_t lGridHeight, int32_t lGridWidth,

@@ -7,7 +7,7 @@
 #include "displays/qvx_displaycontrol.h"
 #include "widgets/qvx_dlgdonotaskagainmessagebox.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "settings/qvx_tsanannotate.h"
 #include "displays/preview/qvx_previewdisplaycontrol.h"
 #include "displays/preview/qvx_previewdisplayscreen.h"

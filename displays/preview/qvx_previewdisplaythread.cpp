@@ -9,12 +9,12 @@
 #include <cstring>
 #include <new>
 
-#include "settings/qvx_avfileaichannel.h"
+#include "settings/devices/qvx_avfileaichannel.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "displays/qvx_displaydata.h"
 #include "displays/qvx_displayworkerspause.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "settings/qvx_tsanannotate.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "displays/spread/qvx_spreadchannelscale.h"
 
-#include "settings/channelunitscaling.h"
-#include "settings/qvx_channel.h"
+#include "settings/devices/channelunitscaling.h"
+#include "settings/devices/qvx_channel.h"
 
 void QVX_SpreadChannelScale::resetLayout()
 {

@@ -10,11 +10,11 @@
 #include <algorithm>
 
 #include "displays/qvx_basedisplaychanneltools.h"
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "settings/qvx_datarequestsettings.h"
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "displays/spread/qvx_spreaddisplaycontrol.h"
 #include "calculation/qvx_calculationdata.h"
 #include "settings/qvx_settings.h"

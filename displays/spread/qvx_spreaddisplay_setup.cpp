@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "settings/qvx_settings.h"
 #include "displays/spread/qvx_spreaddisplaychannels.h"
 #include "displays/spread/qvx_spreaddisplaycontrol.h"

@@ -8,7 +8,7 @@
 
 #include "calculation/qvx_calculationdata.h"
 #include "settings/qvx_datarequestsettings.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "settings/qvx_settings.h"
 #include "displays/spread/qvx_spreadchannelscaletable.h"
 #include "displays/spread/qvx_spreaddisplayscreen.h"

@@ -14,15 +14,15 @@
 #include <cmath>
 
 #include "widgets/qvx_action.h"
-#include "settings/qvx_avfileaichannel.h"
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_avfileaichannel.h"
+#include "settings/devices/qvx_channel.h"
 #include "displays/qvx_channellabel.h"
 #include "settings/qvx_datarequestsettings.h"
-#include "settings/qvx_devaichannel.h"
+#include "settings/devices/qvx_devaichannel.h"
 #include "displays/qvx_displaydata.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "settings/qvx_settings.h"
-#include "settings/qvx_settingtrigger.h"
+#include "settings/cardsettings/qvx_settingtrigger.h"
 #include "displays/spread/qvx_spreadchannelscaletable.h"
 #include "displays/spread/qvx_spreaddisplaychannels.h"
 

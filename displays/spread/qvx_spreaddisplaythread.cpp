@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "settings/channelunitscaling.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/channelunitscaling.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "displays/spread/qvx_spreadchannelscaletable.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <QScrollBar>
 
 #include "displays/displaychannelnames.h"
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "settings/qvx_datarequestsettings.h"
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "settings/qvx_settings.h"
 #include "displays/xy/qvx_xydisplaychannels.h"
 #include "displays/xy/qvx_xydisplaycontrol.h"

@@ -5,10 +5,10 @@
 #include <QFrame>
 #include <algorithm>
 
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "displays/qvx_channellabel.h"
 #include "settings/qvx_datarequestsettings.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 
 namespace {
 constexpr int kRowHeight = 25;

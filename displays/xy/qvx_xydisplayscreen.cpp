@@ -11,12 +11,12 @@
 #include <cmath>
 #include <limits>
 
-#include "settings/channelunitscaling.h"
-#include "settings/qvx_channel.h"
+#include "settings/devices/channelunitscaling.h"
+#include "settings/devices/qvx_channel.h"
 #include "settings/qvx_datarequestsettings.h"
-#include "settings/qvx_devicechannel.h"
+#include "settings/devices/qvx_devicechannel.h"
 #include "displays/qvx_displaydata.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "settings/qvx_unitvalue.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/setupfile/setupbusgroups.h"
 
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "settings/setupfile/setupfilelimits.h"
 #include "settings/setupfile/setupgroupio.h"
 #include "settings/setupfile/setuprecord.h"

@@ -26,7 +26,7 @@
 #include "settings/setupfile/programsettingssetup.h"
 #include "settings/setupfile/pulsegensetup.h"
 #include "settings/calcjobsetup.h"
-#include "settings/qvx_cardmodelfwd.h"
+#include "settings/devices/qvx_cardmodelfwd.h"
 #include "settings/setupfile/pluginsetup.h"
 #include "settings/setupfile/qvx_analogdisplaysetup.h"
 #include "settings/setupfile/qvx_digitaldisplaysetup.h"

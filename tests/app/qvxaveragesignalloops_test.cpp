@@ -23,11 +23,11 @@
 // opened: no question whether to compute its preview data may come (one
 // that does is answered No, so that the window closes over no open box).
 // Exit code 0 when every check holds.
-#include "settings/qvx_avfileaichannel.h"
+#include "settings/devices/qvx_avfileaichannel.h"
 #include "calculation/qvx_calculationcontrol.h"
 #include "interface/qvx_control.h"
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
 #include "settings/qvx_settings.h"

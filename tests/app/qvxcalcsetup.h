@@ -10,7 +10,7 @@
 #include "calculation/qvx_calculationcontrol.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxprogramrow.h"
 

@@ -17,7 +17,7 @@
 #include "qvx_mainwindow.h"
 #include "settings/directdriveraccessentry.h"
 #include "settings/directdriveraccesslist.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 #include "settings/qvx_settings.h"
 #include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxdialoganswerer.h"

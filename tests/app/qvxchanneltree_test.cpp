@@ -23,9 +23,9 @@
 
 #include "interface/qvx_control.h"
 #include "interface/qvx_dataaccessinterface.h"
-#include "settings/qvx_devaichannel.h"
+#include "settings/devices/qvx_devaichannel.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "qvxe_interface.h"
 #include "qvxe_siggen.h"
 #include "dialogs/channellist/qvx_dlgchannellist.h"

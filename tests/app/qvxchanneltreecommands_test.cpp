@@ -36,12 +36,12 @@
 #include <memory>
 
 #include "interface/qvx_dataaccessinterface.h"
-#include "settings/qvx_devdichannel.h"
-#include "settings/qvx_device.h"
-#include "settings/qvx_digitalbus.h"
+#include "settings/devices/qvx_devdichannel.h"
+#include "settings/devices/qvx_device.h"
+#include "settings/devices/qvx_digitalbus.h"
 #include "dialogs/channellist/qvx_dlgchannellist.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "qvx_mainwindow.h"
 #include "settings/qvx_settings.h"
 #include "tests/guisupport/qvxprogramrow.h"

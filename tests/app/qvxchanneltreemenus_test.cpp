@@ -24,7 +24,7 @@
 #include <memory>
 
 #include "interface/qvx_control.h"
-#include "settings/qvx_devaichannel.h"
+#include "settings/devices/qvx_devaichannel.h"
 #include "dialogs/channellist/qvx_dlgchannellist.h"
 #include "qvx_mainwindow.h"
 #include "settings/qvx_settings.h"

@@ -8,8 +8,8 @@
 // window is saved as quvex6_copyreference_<platform>.png under the build
 // tree. Exit code 0 when every check holds.
 #include "calculation/qvx_calculationcontrol.h"
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "qvx_mainwindow.h"
 #include "settings/qvx_settings.h"
 #include "tests/guisupport/qvxfilesamples.h"

@@ -20,9 +20,9 @@
 #include "displays/qvx_channellabel.h"
 #include "interface/qvx_control.h"
 #include "qvx_mainwindow.h"
-#include "settings/qvx_devdichannel.h"
-#include "settings/qvx_device.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_devdichannel.h"
+#include "settings/devices/qvx_device.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "settings/qvx_settings.h"
 
 #include <QAction>

@@ -12,7 +12,7 @@
 #include "displays/fft/qvx_fftdisplayscreen.h"
 #include "displays/qvx_displaycontrol.h"
 #include "qvx_mainwindow.h"
-#include "settings/qvx_settingclk.h"
+#include "settings/cardsettings/qvx_settingclk.h"
 #include "settings/qvx_settings.h"
 #include "widgets/qvx_clockcombospinbox.h"
 

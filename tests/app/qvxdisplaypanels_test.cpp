@@ -12,17 +12,17 @@
 #include "calculation/qvx_calculationdata.h"
 #include "interface/qvx_control.h"
 #include "settings/qvx_datarequestsettings.h"
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_digitalbus.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_digitalbus.h"
 #include "displays/digital/qvx_digitaldisplay.h"
 #include "displays/qvx_displaycontrol.h"
 #include "dialogs/channellist/qvx_dlgchannels.h"
 #include "dialogs/display/qvx_dlgdigitaljumptolocation.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "qvx_mainwindow.h"
 #include "settings/qvx_settings.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -14,7 +14,7 @@
 #include "interface/qvx_interface.h"
 #include "interface/qvx_interfacecontrol.h"
 #include "qvx_mainwindow.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "settings/qvx_settings.h"
 #include "tests/app/qvxboxrecorder.h"
 #include "tests/guisupport/qvxdialoganswerer.h"

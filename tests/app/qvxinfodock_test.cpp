@@ -10,7 +10,7 @@
 #include "dialogs/panels/analogchannelinfoitems.h"
 #include "dialogs/panels/analogdisplayinfoitems.h"
 #include "displays/qvx_basedisplay.h"
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "dialogs/panels/qvx_treeinfoitem.h"
 #include "displays/qvx_displaycontrol.h"
 #include "dialogs/panels/qvx_dlginfo.h"

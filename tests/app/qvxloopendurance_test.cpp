@@ -21,7 +21,7 @@
 #include "displays/qvx_basedisplay.h"
 #include "interface/qvx_control.h"
 #include "qvx_mainwindow.h"
-#include "settings/qvx_devaichannel.h"
+#include "settings/devices/qvx_devaichannel.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxprogramrow.h"
 #include "tests/guisupport/qvxsanitizer.h"

@@ -12,7 +12,7 @@
 #include "displays/qvx_basedisplay.h"
 #include "displays/qvx_basedisplaycontrol.h"
 #include "displays/qvx_basedisplayscreen.h"
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "qvx_mainwindow.h"
 #include "project/qvx_project.h"

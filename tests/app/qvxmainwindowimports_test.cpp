@@ -4,11 +4,11 @@
 // results, the recent imports, the project's list of files to open, and
 // files dropped onto the window. The files are written here through the
 // engine; "broken" ones are text behind a data ending.
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "interface/qvx_control.h"
 #include "interface/qvx_dataaccessinterface.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "qvx_mainwindow.h"
 #include "qvx_runquvex6.h"
 #include "settings/qvx_settings.h"

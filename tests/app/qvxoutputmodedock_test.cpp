@@ -3,8 +3,8 @@
 // Continuous with memory 4096 and continuous loops reaches the card through
 // the control, and what the engine reads back from the card holds it.
 #include "widgets/qvx_memcombospinbox.h"
-#include "settings/qvx_settingmem.h"
-#include "settings/qvx_settingmode.h"
+#include "settings/cardsettings/qvx_settingmem.h"
+#include "settings/cardsettings/qvx_settingmode.h"
 #include "interface/qvx_control.h"
 #include "dialogs/hardware/qvx_dlgmodeoutputsettings.h"
 #include "interface/qvx_interface.h"

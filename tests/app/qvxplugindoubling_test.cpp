@@ -10,7 +10,7 @@
 // quvex6_plugin_<platform>.png under the build tree's screenshots. Exit
 // code 0 when every check holds.
 #include "calculation/qvx_calcjob.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "calculation/jobs/qvx_jobplugin.h"
 #include "qvx_mainwindow.h"

@@ -19,7 +19,7 @@
 #include "displays/qvx_displaycontrol.h"
 #include "displays/qvx_displaydata.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "qvx_mainwindow.h"
 #include "widgets/qvx_mdiarea.h"
 #include "displays/preview/qvx_previewdisplay.h"

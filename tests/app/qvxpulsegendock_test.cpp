@@ -8,11 +8,11 @@
 // not made; with a plain digitizer first and the pulse card second the page
 // sets the second card's generators.
 #include "widgets/qvx_clockcombospinbox.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 #include "dialogs/hardware/qvx_dlgpulsegenerator.h"
 #include "qvx_mainwindow.h"
 #include "qvx_runquvex6.h"
-#include "settings/qvx_settingpulsegenerator.h"
+#include "settings/cardsettings/qvx_settingpulsegenerator.h"
 #include "settings/qvx_settings.h"
 #include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxapptesthome.h"

@@ -16,9 +16,9 @@
 #include "dialogs/channellist/qvx_treechannelitem.h"
 #include "dialogs/panels/qvx_dlgoutputtext.h"
 #include "qvx_mainwindow.h"
-#include "settings/qvx_devaochannel.h"
-#include "settings/qvx_device.h"
-#include "settings/qvx_settingclk.h"
+#include "settings/devices/qvx_devaochannel.h"
+#include "settings/devices/qvx_device.h"
+#include "settings/cardsettings/qvx_settingclk.h"
 #include "settings/qvx_settings.h"
 #include "tests/support/qvx_testpaths.h"
 

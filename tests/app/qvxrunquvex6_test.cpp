@@ -7,11 +7,11 @@
 // Modal dialogs are answered by QVX_DialogAnswerer; exit code 0 when every
 // scenario holds.
 #include "interface/qvx_control.h"
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_devdichannel.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_device.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_devdichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/qvx_device.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
 #include "widgets/qvx_statustext.h"

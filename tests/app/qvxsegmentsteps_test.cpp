@@ -20,8 +20,8 @@
 #include "displays/qvx_displaycontrol.h"
 #include "qvx_mainwindow.h"
 #include "settings/qvx_datarequestsettings.h"
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "widgets/qvx_memcombospinbox.h"
 
 #include <QAction>

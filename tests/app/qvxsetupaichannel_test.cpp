@@ -6,10 +6,10 @@
 // yet; the test does what its setup command will do: run the dialog on the
 // channel and hand the channel to the acquisition control.
 #include "interface/qvx_control.h"
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_device.h"
 #include "dialogs/channels/qvx_dlgsetupaichannel.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "interface/qvx_interface.h"
 #include "interface/qvx_interfacecontrol.h"
 #include "qvx_mainwindow.h"

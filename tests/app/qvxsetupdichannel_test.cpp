@@ -9,13 +9,13 @@
 // run the dialog on the lines and hand its enable-state announcement to
 // the acquisition control.
 #include "interface/qvx_control.h"
-#include "settings/qvx_devdichannel.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_devdichannel.h"
+#include "settings/devices/qvx_device.h"
 #include "dialogs/channels/qvx_dlgsetupdichannel.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "qvx_mainwindow.h"
 #include "qvx_runquvex6.h"
-#include "settings/qvx_settingchmask.h"
+#include "settings/cardsettings/qvx_settingchmask.h"
 #include "settings/qvx_settings.h"
 #include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxapptesthome.h"

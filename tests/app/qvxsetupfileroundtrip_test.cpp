@@ -16,8 +16,8 @@
 
 #include "widgets/qvx_action.h"
 #include "displays/qvx_basedisplay.h"
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_device.h"
 #include "displays/qvx_displaycontrol.h"
 #include "displays/qvx_syncdispcontrol.h"
 #include "dialogs/trigger/qvx_dlgtrigsettings.h"

@@ -6,7 +6,7 @@
 // folder, and the saved file as an outside reader sees it.
 #include "settings/directdriveraccesslist.h"
 #include "interface/qvx_control.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 #include "dialogs/storage/qvx_dlgadvancedqvxcontrol.h"
 #include "project/projectdata.h"
 #include "qvx_mainwindow.h"

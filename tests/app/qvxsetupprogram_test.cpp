@@ -8,8 +8,8 @@
 // without bar chart state leaves the bars' scales alone.
 #include "settings/setupfile/barrange.h"
 #include "displays/barchart/qvx_barchartdisplay.h"
-#include "settings/qvx_internalsettingdouble.h"
-#include "settings/qvx_internalsettingint.h"
+#include "settings/internal/qvx_internalsettingdouble.h"
+#include "settings/internal/qvx_internalsettingint.h"
 #include "qvx_mainwindow.h"
 #include "project/qvx_project.h"
 #include "qvx_runquvex6.h"

@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "displays/qvx_channellabel.h"
-#include "settings/channelunitscaling.h"
-#include "settings/qvx_devaichannel.h"
+#include "settings/devices/channelunitscaling.h"
+#include "settings/devices/qvx_devaichannel.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "widgets/qvx_prefixspinbox.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 #include "displays/dialogs/qvx_dlgspreadtoolbuttons.h"
 #include "qvx_mainwindow.h"
 #include "settings/qvx_settings.h"

@@ -11,8 +11,8 @@
 // channels, restores every band. The window is saved as
 // spread_display_run_<platform>.png under the build tree's screenshots.
 // Exit code 0 when every check holds.
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_device.h"
 #include "displays/qvx_displaycontrol.h"
 #include "displays/dialogs/qvx_dlgspreadtoolbuttons.h"
 #include "qvx_mainwindow.h"

@@ -11,7 +11,7 @@
 //    naming the open box and ends the program.
 #include "interface/qvx_control.h"
 #include "qvx_mainwindow.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 #include "settings/qvx_settings.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxprogramrow.h"

@@ -20,7 +20,7 @@
 #include "widgets/qvx_memcombospinbox.h"
 #include "widgets/qvx_prefixspinbox.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "qvx_mainwindow.h"
 #include "project/qvx_project.h"
 #include "qvx_runquvex6.h"

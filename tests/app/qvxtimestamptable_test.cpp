@@ -20,10 +20,10 @@
 #include "interface/qvx_control.h"
 #include "qvx_mainwindow.h"
 #include "qvxe_interface.h"
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "settings/qvx_settings.h"
-#include "settings/qvx_settingtimestamp.h"
+#include "settings/cardsettings/qvx_settingtimestamp.h"
 #include "widgets/qvx_memcombospinbox.h"
 
 #include <QAction>

@@ -8,7 +8,7 @@
 #include "displays/qvx_displaycontrol.h"
 #include "qvx_mainwindow.h"
 #include "qvx_runquvex6.h"
-#include "settings/qvx_internalsettingbool.h"
+#include "settings/internal/qvx_internalsettingbool.h"
 #include "settings/qvx_settings.h"
 #include "settings/usersettings/shortcuttable.h"
 #include "tests/guisupport/qvxapptesthome.h"

@@ -8,7 +8,7 @@
 #include "calculation/qvx_jobcontrol.h"
 #include "interface/qvx_control.h"
 #include "interface/qvx_interface.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 #include "settings/qvx_settings.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/support/qvx_testpaths.h"

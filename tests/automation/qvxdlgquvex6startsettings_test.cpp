@@ -3,10 +3,10 @@
 // stand-in for the acquisition control answers every lock with a chosen code;
 // its card tree on hand-built detected cards; the control-centre button with
 // a stub program and a missing one.
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 #include "automation/qvx_dlgquvex6startsettings.h"
 #include "automation/qvx_dlgselectdevtolock.h"
-#include "settings/linkarinstrument.h"
+#include "settings/devices/linkarinstrument.h"
 #include "settings/qvx_settings.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 

@@ -10,7 +10,7 @@
 
 #include <random>
 
-#include "settings/qvx_avfileaichannel.h"
+#include "settings/devices/qvx_avfileaichannel.h"
 #include "calculation/jobs/qvx_jobaveragesignal.h"
 #include "tests/calculation/qvxjobfixture.h"
 #include "tests/guisupport/qvxoracle.h"

@@ -13,7 +13,7 @@
 #include <mutex>
 
 #include "calculation/calcprocessdata.h"
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 #include "settings/qvx_calcvalueinfo.h"
 #include "settings/qvx_unitvalue.h"
 #include "settings/calcresultset.h"

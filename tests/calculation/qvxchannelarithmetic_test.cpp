@@ -8,8 +8,8 @@
 #include <QtTest>
 
 
-#include "settings/channelunitscaling.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/channelunitscaling.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "calculation/jobs/qvx_jobanalogcalculation.h"
 #include "calculation/jobs/qvx_jobdigitalcalculation.h"
 #include "tests/calculation/qvxjobfixture.h"

@@ -14,7 +14,7 @@
 #include "calculation/qvx_calculationcontrol.h"
 #include "dialogs/calculation/qvx_dlgcalcfft.h"
 #include "dialogs/channellist/qvx_dlgchannellist.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "calculation/jobs/qvx_jobcalcfft.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "tests/guisupport/qvxdialoganswerer.h"

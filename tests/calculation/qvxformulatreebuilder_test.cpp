@@ -18,7 +18,7 @@
 #include "calculation/jobs/qvx_jobfunctiongenerator.h"
 #include "calculation/jobs/qvx_jobfunctiongeneratorsingle.h"
 #include "tests/calculation/qvxformulatesttree.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "calculation/formula/qvx_funcgenopsignal.h"
 
 namespace {

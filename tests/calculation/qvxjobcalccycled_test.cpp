@@ -17,7 +17,7 @@
 #include "interface/qvx_dataaccessinterface.h"
 #include "settings/qvx_file.h"
 #include "qvxe_interface.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "calculation/jobs/qvx_jobcalccycled.h"
 #include "calculation/jobs/qvx_jobcalccyclerisetime.h"
 #include "calculation/jobs/qvx_jobcalcperiod.h"

@@ -14,7 +14,7 @@
 #include "calculation/jobs/calcprocessdatadynparam.h"
 #include "settings/calcresultset.h"
 #include "settings/qvx_calcvalueinfo.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "calculation/jobs/qvx_jobcalcdynamicparameters.h"
 #include "calculation/jobs/qvx_jobcalcharmonics.h"
 #include "calculation/jobs/qvx_jobcalcsfdrincl.h"

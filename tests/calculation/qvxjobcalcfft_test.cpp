@@ -11,13 +11,13 @@
 #include <functional>
 #include <thread>
 
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 #include "settings/calcresultset.h"
 #include "settings/qvx_calcvalueinfo.h"
 #include "calculation/jobs/qvx_fftcalc.h"
 #include "calculation/jobs/qvx_jobcalcdynamicparameters.h"
 #include "dialogs/calculation/qvx_dlgcalcfft.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "calculation/jobs/qvx_jobcalcfft.h"
 #include "tests/calculation/qvxjobfixture.h"

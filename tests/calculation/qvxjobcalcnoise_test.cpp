@@ -10,7 +10,7 @@
 #include <random>
 
 #include "settings/calcresultset.h"
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 #include "settings/qvx_calcvalueinfo.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "tests/calculation/qvxjobfixture.h"

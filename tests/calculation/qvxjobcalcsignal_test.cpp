@@ -9,7 +9,7 @@
 
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "settings/qvx_settings.h"
 #include "calculation/jobs/qvx_jobcalcsignal.h"
 #include "qvxe_interface.h"

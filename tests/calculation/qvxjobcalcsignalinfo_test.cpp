@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "settings/calcresultset.h"
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 #include "calculation/jobs/calcint16scan.h"
 #include "settings/qvx_calcvalueinfo.h"
 #include "interface/qvx_interfaceread.h"

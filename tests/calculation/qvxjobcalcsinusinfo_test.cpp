@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "settings/calcresultset.h"
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 #include "settings/qvx_calcvalueinfo.h"
 #include "calculation/jobs/qvx_jobcalcsinusinfo.h"
 #include "tests/calculation/qvxjobfixture.h"

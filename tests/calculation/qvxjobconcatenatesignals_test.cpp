@@ -6,9 +6,9 @@
 // ctest-labels: threads
 #include <QtTest>
 
-#include "settings/channelunitscaling.h"
-#include "settings/qvx_digitalbus.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/channelunitscaling.h"
+#include "settings/devices/qvx_digitalbus.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "calculation/jobs/qvx_jobconcatanalogsignals.h"
 #include "calculation/jobs/qvx_jobconcatdigitalsignals.h"
 #include "calculation/jobs/qvx_jobconvertanalogtodigital.h"

@@ -14,8 +14,8 @@
 #include <cstring>
 
 #include "settings/qvx_tsanannotate.h"
-#include "settings/qvx_digitalbus.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_digitalbus.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "interface/qvx_interfaceread.h"
 #include "calculation/calcgroupentry.h"
 #include "calculation/jobs/qvx_jobconvertanalogtodigital.h"

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <thread>
 
-#include "settings/channelunitscaling.h"
-#include "settings/qvx_devaichannel.h"
+#include "settings/devices/channelunitscaling.h"
+#include "settings/devices/qvx_devaichannel.h"
 #include "calculation/jobs/qvx_jobcopysignal.h"
 #include "tests/calculation/qvxjobfixture.h"
 #include "qvxe_interface.h"

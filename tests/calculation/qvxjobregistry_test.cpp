@@ -8,10 +8,10 @@
 
 #include "calculation/qvx_calcjob.h"
 #include "calculation/jobs/qvx_convertfilejob.h"
-#include "settings/qvx_digitalbus.h"
+#include "settings/devices/qvx_digitalbus.h"
 #include "calculation/jobs/qvx_exportjob.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "tests/guisupport/qvxtestcalcjob.h"
 

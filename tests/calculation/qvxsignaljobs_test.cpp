@@ -11,12 +11,12 @@
 #include <QDeadlineTimer>
 #include <QMessageBox>
 
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 #include "calculation/qvx_calculationcontrol.h"
 #include "calculation/qvx_jobtypeid.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
-#include "settings/qvx_digitalbus.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_digitalbus.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "calculation/jobs/qvx_jobcalcdecimation.h"
 #include "calculation/jobs/qvx_jobcalcfir.h"
 #include "calculation/jobs/qvx_jobconcatanalogsignals.h"

@@ -15,8 +15,8 @@
 
 #include "displays/qvx_basedisplaychanneltools.h"
 #include "displays/qvx_channellabel.h"
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "tests/guisupport/qvxdragdriver.h"
 
 namespace {

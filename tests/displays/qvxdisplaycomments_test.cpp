@@ -10,7 +10,7 @@
 #include <QtTest>
 
 #include "displays/dialogs/qvx_dlgcomment.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/displays/qvxscratchdisplay.h"
 

@@ -20,7 +20,7 @@
 #include "displays/qvx_basedisplaythread.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "displays/qvx_displaydata.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "widgets/qvx_memcombospinbox.h"
 #include "settings/qvx_settings.h"

@@ -19,7 +19,7 @@
 #include "settings/qvx_datarequestsettings.h"
 #include "displays/qvx_displaydata.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "qvxe_krvm_regs.h"
 #include "tests/displays/qvxscratchdisplay.h"
 #include "tests/support/qvx_testpaths.h"

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "displays/qvx_basedisplay.h"
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "displays/qvx_displaycontrol.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "displays/qvx_syncdispcontrol.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "displays/qvx_basedisplay.h"
 #include "displays/qvx_basedisplaythread.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <memory>
 #include <vector>
 
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 #include "displays/qvx_basedisplayscreen.h"
-#include "settings/qvx_channel.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_channel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "displays/qvx_displaydata.h"
 

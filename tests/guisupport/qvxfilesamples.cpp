@@ -2,8 +2,8 @@
 #include "tests/guisupport/qvxfilesamples.h"
 
 #include "interface/qvx_dataaccessinterface.h"
-#include "settings/qvx_filechannel.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_filechannel.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "settings/qvx_settings.h"
 
 #include <algorithm>

@@ -6,11 +6,11 @@
 #include <QtTest>
 
 #include "widgets/qvx_clockcombospinbox.h"
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_device.h"
-#include "settings/qvx_settingchmask.h"
-#include "settings/qvx_internalsettingint.h"
-#include "settings/qvx_settingclk.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_device.h"
+#include "settings/cardsettings/qvx_settingchmask.h"
+#include "settings/internal/qvx_internalsettingint.h"
+#include "settings/cardsettings/qvx_settingclk.h"
 #include "settings/qvx_settings.h"
 #include "qvxe_structs.h"
 

@@ -15,7 +15,7 @@
 #include "interface/qvx_control.h"
 #include "dialogs/generator/qvx_dlgsignalgenerator.h"
 #include "interface/qvx_interface.h"
-#include "settings/qvx_internalsettingint.h"
+#include "settings/internal/qvx_internalsettingint.h"
 #include "settings/qvx_settings.h"
 #include "tests/interface/qvxcontroltestaccess.h"
 #include "tests/support/qvx_testpaths.h"

@@ -15,7 +15,7 @@
 #include "interface/qvx_dataaccessinterface.h"
 #include "calculation/jobs/qvx_exportjob.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "interface/qvx_interface.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "settings/qvx_settings.h"

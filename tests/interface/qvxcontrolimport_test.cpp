@@ -11,13 +11,13 @@
 #include <cmath>
 #include <memory>
 
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 #include "calculation/qvx_jobcontrol.h"
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "interface/qvx_control.h"
 #include "interface/qvx_dataaccessinterface.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "interface/qvx_interface.h"
 #include "project/qvx_project.h"
 #include "settings/qvx_settings.h"

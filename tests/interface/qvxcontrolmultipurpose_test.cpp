@@ -9,13 +9,13 @@
 
 #include "interface/qvx_control.h"
 #include "calculation/qvx_jobcontrol.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 #include "interface/qvx_interface.h"
-#include "settings/qvx_settingchmask.h"
-#include "settings/qvx_settingclk.h"
-#include "settings/qvx_settingpulsegenerator.h"
+#include "settings/cardsettings/qvx_settingchmask.h"
+#include "settings/cardsettings/qvx_settingclk.h"
+#include "settings/cardsettings/qvx_settingpulsegenerator.h"
 #include "settings/qvx_settings.h"
-#include "settings/qvx_settingtrigger.h"
+#include "settings/cardsettings/qvx_settingtrigger.h"
 #include "tests/interface/qvxcontroltestaccess.h"
 #include "tests/support/qvx_testpaths.h"
 

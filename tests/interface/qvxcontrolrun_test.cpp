@@ -9,11 +9,11 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "settings/qvx_avfileaichannel.h"
+#include "settings/devices/qvx_avfileaichannel.h"
 #include "interface/qvx_control.h"
 #include "interface/qvx_interface.h"
 #include "calculation/qvx_jobcontrol.h"
-#include "settings/qvx_settingchmask.h"
+#include "settings/cardsettings/qvx_settingchmask.h"
 #include "settings/qvx_settings.h"
 #include "tests/interface/qvxcontroltestaccess.h"
 #include "tests/guisupport/qvxdialoganswerer.h"

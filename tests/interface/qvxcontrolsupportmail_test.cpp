@@ -11,7 +11,7 @@
 
 #include "interface/qvx_control.h"
 #include "calculation/qvx_jobcontrol.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 #include "interface/qvx_interface.h"
 #include "settings/qvx_settings.h"
 #include "tests/interface/qvxcontroltestaccess.h"

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "interface/qvx_control.h"
-#include "settings/qvx_device.h"
-#include "settings/qvx_settingchmask.h"
+#include "settings/devices/qvx_device.h"
+#include "settings/cardsettings/qvx_settingchmask.h"
 #include "settings/qvx_settings.h"
 
 // Sets the run state of an acquisition control directly, so that each rule

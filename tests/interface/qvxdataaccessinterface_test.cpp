@@ -16,15 +16,15 @@
 #include <thread>
 #include <vector>
 
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "interface/qvx_dataaccessinterface.h"
-#include "settings/qvx_device.h"
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_devicechannel.h"
+#include "settings/devices/qvx_device.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_devicechannel.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_internalsettingint.h"
+#include "settings/internal/qvx_internalsettingint.h"
 #include "settings/qvx_settings.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "interface/qvx_interfacedatathread.h"
 #include "tests/support/qvx_testpaths.h"
 

@@ -11,8 +11,8 @@
 #include <chrono>
 #include <thread>
 
-#include "settings/qvx_device.h"
-#include "settings/qvx_internalsettingbase.h"
+#include "settings/devices/qvx_device.h"
+#include "settings/internal/qvx_internalsettingbase.h"
 #include "interface/qvx_interfacecontrol.h"
 #include "interface/qvx_interfaceread.h"
 #include "interface/qvx_interfacewrite.h"

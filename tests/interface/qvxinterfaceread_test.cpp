@@ -21,14 +21,14 @@
 #include <tuple>
 #include <vector>
 
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 #include "interface/qvx_dataaccessinterface.h"
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_device.h"
-#include "settings/qvx_devicechannel.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_device.h"
+#include "settings/devices/qvx_devicechannel.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "interface/qvx_interfaceread.h"
 #include "settings/qvx_settings.h"
 #include "tests/guisupport/qvxdialoganswerer.h"

@@ -3,7 +3,7 @@
 // Project states: open, active and the reset record; the current data
 // file, the import decision and the data write protection.
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "automation/qvx_filelock.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "tests/guisupport/qvxtestcalcjob.h"

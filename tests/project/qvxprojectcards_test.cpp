@@ -5,7 +5,7 @@
 // removing, also when the file cannot be written; reading the card list of
 // a project file; and matching records with the cards in use.
 #include "project/projectcard.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 #include "project/qvx_project.h"
 #include "settings/qvx_settings.h"
 #include "tests/support/qvx_testpaths.h"

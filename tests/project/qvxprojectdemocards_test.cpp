@@ -7,7 +7,7 @@
 // removes them, unless it closes for a restart.
 #include "project/projectcard.h"
 #include "calculation/qvx_jobcontrol.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 #include "interface/qvx_interface.h"
 #include "qvx_mainwindow.h"
 #include "project/qvx_project.h"

@@ -4,9 +4,9 @@
 // data files (one with a name that needs escaping), display comments and
 // calculated-channel infos. A failed write is reported, and a save that
 // fails leaves the older file as it was.
-#include "settings/linkarinstrument.h"
-#include "settings/qvx_device.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/linkarinstrument.h"
+#include "settings/devices/qvx_device.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "project/qvx_project.h"
 #include "settings/qvx_settings.h"
 #include "tests/support/qvx_testpaths.h"

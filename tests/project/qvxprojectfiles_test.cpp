@@ -7,14 +7,14 @@
 // navigator's remove and rename, and the setup and report-template files.
 // A named project is the main window's project record given a folder of
 // the test (no named project can be opened through the program yet).
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "interface/qvx_control.h"
 #include "interface/qvx_dataaccessinterface.h"
 #include "project/dialogs/qvx_dlgprojectzip.h"
 #include "project/dialogs/qvx_dlgselectimporttype.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "interface/qvx_interface.h"
 #include "qvx_mainwindow.h"
 #include "project/qvx_project.h"

@@ -4,14 +4,14 @@
 // assigned to the outputs only while its window is hidden and the user
 // agrees, with their ids and colours remembered; nothing of it in the
 // temporary project.
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "interface/qvx_dataaccessinterface.h"
-#include "settings/qvx_devaochannel.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_devaochannel.h"
+#include "settings/devices/qvx_device.h"
 #include "dialogs/generator/qvx_dlgsignalgenerator.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "qvx_mainwindow.h"
 #include "project/qvx_project.h"
 #include "qvx_runquvex6.h"

@@ -8,7 +8,7 @@
 #include "interface/qvx_control.h"
 #include "interface/qvx_dataaccessinterface.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
 #include "project/qvx_project.h"

@@ -7,15 +7,15 @@
 // data file; the hardware question with each of its buttons on a project
 // recorded on another card, with the restart after demo cards; and
 // reopening calculation results with their ids and colours.
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "dialogs/channellist/qvx_treechannelitem.h"
 #include "dialogs/channellist/qvx_dlgchannellist.h"
 #include "interface/qvx_control.h"
 #include "interface/qvx_dataaccessinterface.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 #include "dialogs/generator/qvx_dlgsignalgenerator.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "automation/qvx_filelock.h"
 #include "interface/qvx_interface.h"
 #include "qvx_mainwindow.h"

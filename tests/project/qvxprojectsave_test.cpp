@@ -9,18 +9,18 @@
 // reopened project; templates from outside;
 // the targets a save must refuse; a project file that cannot be written.
 // Every dialog is the program's own, answered by QVX_DialogAnswerer.
-#include "settings/qvx_channel.h"
+#include "settings/devices/qvx_channel.h"
 #include "interface/qvx_control.h"
 #include "interface/qvx_dataaccessinterface.h"
-#include "settings/qvx_devaichannel.h"
+#include "settings/devices/qvx_devaichannel.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_filechannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/qvx_filechannel.h"
 #include "qvx_mainwindow.h"
 #include "widgets/qvx_mdiarea.h"
 #include "project/qvx_project.h"
 #include "settings/qvx_settings.h"
-#include "settings/qvx_settingclk.h"
+#include "settings/cardsettings/qvx_settingclk.h"
 #include "tests/support/krvm_demo_signal.h"
 #include "tests/support/qvx_testpaths.h"
 #include "tests/guisupport/qvxapptesthome.h"

@@ -13,7 +13,7 @@
 #include "displays/qvx_basedisplay.h"
 #include "qvx_mainwindow.h"
 #include "qvx_runquvex6.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 #include "settings/qvx_settings.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"

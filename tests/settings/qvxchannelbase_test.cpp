@@ -6,9 +6,9 @@
 #include <QPixmap>
 #include <QtTest>
 
-#include "settings/qvx_device.h"
-#include "settings/qvx_devdochannel.h"
-#include "settings/qvx_devicechannel.h"
+#include "settings/devices/qvx_device.h"
+#include "settings/devices/qvx_devdochannel.h"
+#include "settings/devices/qvx_devicechannel.h"
 
 namespace {
 

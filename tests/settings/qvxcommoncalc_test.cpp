@@ -7,7 +7,7 @@
 #include <random>
 
 #include "settings/qvx_commoncalc.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "tests/guisupport/qvxoracle.h"
 
 class QvxCommonCalcTest : public QObject

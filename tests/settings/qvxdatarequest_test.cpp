@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "settings/qvx_datarequestsettings.h"
-#include "settings/qvx_devdichannel.h"
-#include "settings/qvx_digitalbus.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_devdichannel.h"
+#include "settings/devices/qvx_digitalbus.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "settings/qvx_file.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "settings/channelunitscaling.h"
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_device.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/channelunitscaling.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_device.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "qvxe_source/qvxe_krvm_regs.h"
 #include "qvxe_source/qvxe_structs.h"
 

@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "settings/qvx_devdichannel.h"
-#include "settings/qvx_device.h"
-#include "settings/qvx_digitalbus.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_devdichannel.h"
+#include "settings/devices/qvx_device.h"
+#include "settings/devices/qvx_digitalbus.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "qvxe_source/qvxe_krvm_regs.h"
 #include "qvxe_source/qvxe_structs.h"
 

@@ -8,12 +8,12 @@
 #include <memory>
 #include <vector>
 
-#include "settings/linkarinstrument.h"
-#include "settings/qvx_device.h"
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_devaochannel.h"
-#include "settings/qvx_devdichannel.h"
-#include "settings/qvx_devdochannel.h"
+#include "settings/devices/linkarinstrument.h"
+#include "settings/devices/qvx_device.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_devaochannel.h"
+#include "settings/devices/qvx_devdichannel.h"
+#include "settings/devices/qvx_devdochannel.h"
 #include "qvxe_source/qvxe_structs.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "settings/qvx_devaochannel.h"
-#include "settings/qvx_devdichannel.h"
-#include "settings/qvx_devdochannel.h"
-#include "settings/qvx_device.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_devaochannel.h"
+#include "settings/devices/qvx_devdichannel.h"
+#include "settings/devices/qvx_devdochannel.h"
+#include "settings/devices/qvx_device.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "qvxe_source/qvxe_structs.h"
 
 namespace {

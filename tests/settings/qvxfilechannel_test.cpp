@@ -15,14 +15,14 @@
 #include <new>
 #include <thread>
 
-#include "settings/channelunitscaling.h"
-#include "settings/qvx_avfileaichannel.h"
+#include "settings/devices/channelunitscaling.h"
+#include "settings/devices/qvx_avfileaichannel.h"
 #include "settings/qvx_calcvalueinfo.h"
-#include "settings/qvx_devicechannel.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_filedichannel.h"
-#include "settings/qvx_internalsettingbool.h"
-#include "settings/qvx_internalsettingint.h"
+#include "settings/devices/qvx_devicechannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/qvx_filedichannel.h"
+#include "settings/internal/qvx_internalsettingbool.h"
+#include "settings/internal/qvx_internalsettingint.h"
 #include "settings/qvx_settings.h"
 
 namespace {

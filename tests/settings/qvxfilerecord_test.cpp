@@ -8,11 +8,11 @@
 
 #include <cstring>
 
-#include "settings/qvx_channel.h"
-#include "settings/qvx_devicechannel.h"
+#include "settings/devices/qvx_channel.h"
+#include "settings/devices/qvx_devicechannel.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "tests/support/qvx_testpaths.h"
 
 namespace {

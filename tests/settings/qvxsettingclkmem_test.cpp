@@ -3,8 +3,8 @@
 // bits, clamping and step rules, and the engine records they fill.
 #include <QtTest>
 
-#include "settings/qvx_settingclk.h"
-#include "settings/qvx_settingmem.h"
+#include "settings/cardsettings/qvx_settingclk.h"
+#include "settings/cardsettings/qvx_settingmem.h"
 #include "qvxe_structs.h"
 #include "tests/settings/settingwords.h"
 

@@ -12,9 +12,9 @@
 #include "settings/directdriveraccesslist.h"
 #include "automation/qvx_debuglog.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_internalsettingbool.h"
-#include "settings/qvx_internalsettingdouble.h"
-#include "settings/qvx_internalsettingint.h"
+#include "settings/internal/qvx_internalsettingbool.h"
+#include "settings/internal/qvx_internalsettingdouble.h"
+#include "settings/internal/qvx_internalsettingint.h"
 #include "project/qvx_project.h"
 #include "settings/qvx_settings.h"
 

@@ -6,16 +6,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "settings/linkarinstrument.h"
-#include "settings/qvx_device.h"
-#include "settings/qvx_settingchmask.h"
-#include "settings/qvx_settingclk.h"
-#include "settings/qvx_settingmem.h"
-#include "settings/qvx_settingmode.h"
-#include "settings/qvx_settingpulsegenerator.h"
+#include "settings/devices/linkarinstrument.h"
+#include "settings/devices/qvx_device.h"
+#include "settings/cardsettings/qvx_settingchmask.h"
+#include "settings/cardsettings/qvx_settingclk.h"
+#include "settings/cardsettings/qvx_settingmem.h"
+#include "settings/cardsettings/qvx_settingmode.h"
+#include "settings/cardsettings/qvx_settingpulsegenerator.h"
 #include "settings/qvx_settings.h"
-#include "settings/qvx_settingtimestamp.h"
-#include "settings/qvx_settingtrigger.h"
+#include "settings/cardsettings/qvx_settingtimestamp.h"
+#include "settings/cardsettings/qvx_settingtrigger.h"
 #include "settings/setupfile/setupdeviceentry.h"
 #include "qvxe_source/qvxe_krvm_regs.h"
 

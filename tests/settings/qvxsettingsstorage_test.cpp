@@ -19,16 +19,16 @@
 #include <cmath>
 #include <thread>
 
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_devdichannel.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_devdichannel.h"
+#include "settings/devices/qvx_device.h"
 #include "automation/qvx_diskspace.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_internalsettingbool.h"
-#include "settings/qvx_internalsettingdouble.h"
-#include "settings/qvx_internalsettingint.h"
-#include "settings/qvx_settingclk.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/internal/qvx_internalsettingbool.h"
+#include "settings/internal/qvx_internalsettingdouble.h"
+#include "settings/internal/qvx_internalsettingint.h"
+#include "settings/cardsettings/qvx_settingclk.h"
 #include "settings/qvx_settings.h"
 
 namespace {

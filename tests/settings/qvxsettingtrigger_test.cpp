@@ -4,7 +4,7 @@
 // engine record.
 #include <QtTest>
 
-#include "settings/qvx_settingtrigger.h"
+#include "settings/cardsettings/qvx_settingtrigger.h"
 #include "qvxe_structs.h"
 #include "tests/settings/settingwords.h"
 

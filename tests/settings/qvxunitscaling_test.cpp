@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "tools/controlcenter/qvx_controlcenterwindow.h"
 
 #include "interface/qvx_interface.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

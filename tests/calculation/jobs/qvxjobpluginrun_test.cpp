@@ -8,8 +8,8 @@
 // result channels; runs that no completion report ends.
 #include "tests/calculation/qvxjobfixture.h"
 
-#include "settings/channelunitscaling.h"
-#include "settings/qvx_devaichannel.h"
+#include "settings/devices/channelunitscaling.h"
+#include "settings/devices/qvx_devaichannel.h"
 #include "calculation/jobs/qvx_jobplugin.h"
 #include "calculation/jobs/qvx_jobplugin_v2.h"
 #include "calculation/jobs/qvx_pluginlibrary.h"

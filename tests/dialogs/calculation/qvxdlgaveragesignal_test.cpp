@@ -17,7 +17,7 @@
 #include <QtTest>
 
 #include "dialogs/calculation/qvx_dlgaveragesignal.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "widgets/qvx_lineeditdefaulttext.h"
 #include "settings/qvx_settings.h"
 #include "tests/support/qvx_testpaths.h"

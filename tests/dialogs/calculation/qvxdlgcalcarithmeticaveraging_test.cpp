@@ -18,8 +18,8 @@
 #include "calculation/jobs/qvx_jobaveragesignal.h"
 #include "calculation/jobs/qvx_jobdigitalcalculation.h"
 #include "calculation/calcgroupentry.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "dialogs/calculation/qvx_dlgcalcsignalsource.h"
 #include <QComboBox>
 #include <QMessageBox>

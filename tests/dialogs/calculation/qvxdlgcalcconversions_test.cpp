@@ -18,11 +18,11 @@
 #include <QtTest>
 
 #include "calculation/calcgroupentry.h"
-#include "settings/qvx_digitalbus.h"
+#include "settings/devices/qvx_digitalbus.h"
 #include "dialogs/calculation/qvx_dlgcalcconvertanalogtodigital.h"
 #include "dialogs/calculation/qvx_dlgcalcconvertdigitaltoanalog.h"
 #include "dialogs/calculation/qvx_dlgconcatenatesignals.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "calculation/jobs/qvx_jobconcatanalogsignals.h"
 #include "calculation/jobs/qvx_jobconcatdigitalsignals.h"
 #include "calculation/jobs/qvx_jobconvertanalogtodigital.h"

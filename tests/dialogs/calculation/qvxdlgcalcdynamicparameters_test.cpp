@@ -29,7 +29,7 @@
 #include "calculation/jobs/qvx_jobcalcthd.h"
 #include "dialogs/calculation/qvx_dlgcalcdynamicparameters.h"
 #include "dialogs/calculation/qvx_dlgcalchistogram.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "tests/dialogs/qvxchannelfixture.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/support/qvx_testpaths.h"

@@ -13,11 +13,11 @@
 #include <QtTest>
 
 #include "calculation/calcgroupentry.h"
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "dialogs/calculation/qvx_dlgcalcfft.h"
 #include "calculation/jobs/qvx_fftcalc.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "calculation/jobs/qvx_jobcalcfft.h"
 #include "widgets/qvx_memcombospinbox.h"
 #include "settings/qvx_settings.h"

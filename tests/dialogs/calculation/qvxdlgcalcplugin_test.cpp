@@ -4,7 +4,7 @@
 // names of the result channels and the sources chosen in its checked list.
 #include "dialogs/calculation/qvx_dlgcalcplugin.h"
 #include "dialogs/channels/qvx_dlgcheckedchannellist.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/dialogs/qvxchannelfixture.h"
 #include "tests/support/qvx_testpaths.h"

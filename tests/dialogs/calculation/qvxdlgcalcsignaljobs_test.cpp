@@ -29,7 +29,7 @@
 #include "dialogs/calculation/qvx_dlgcalcmovingaverage.h"
 #include "dialogs/calculation/qvx_dlgcalcmultiaverage.h"
 #include "dialogs/channels/qvx_dlgcheckedchannellist.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "settings/qvx_settings.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/support/qvx_testpaths.h"

@@ -19,7 +19,7 @@
 #include "dialogs/calculation/qvx_dlgcalcsetupcrosslevel.h"
 #include "dialogs/calculation/qvx_dlgcalcsinglevaluedefault.h"
 #include "dialogs/calculation/qvx_dlgcalcsinusinfo.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "calculation/jobs/qvx_jobcalcfrequency.h"
 #include "calculation/jobs/qvx_jobcalcsignalinfo.h"
 #include "calculation/jobs/qvx_jobcalcsinusinfo.h"

@@ -19,15 +19,15 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "dialogs/calculation/qvx_dlgcalcchannelproperties.h"
 #include "dialogs/calculation/qvx_dlgcalccommonsettings.h"
 #include "dialogs/calculation/qvx_dlgcalcsignaldest.h"
 #include "dialogs/calculation/qvx_dlgcalcsignalsource.h"
 #include <QTableWidget>
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "settings/qvx_settings.h"
 #include "tests/support/qvx_testpaths.h"
 

@@ -20,15 +20,15 @@
 #include <memory>
 #include <vector>
 
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_devdichannel.h"
-#include "settings/qvx_device.h"
-#include "settings/qvx_digitalbus.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_devdichannel.h"
+#include "settings/devices/qvx_device.h"
+#include "settings/devices/qvx_digitalbus.h"
 #include "dialogs/channellist/qvx_dlgchannellist.h"
 #include "dialogs/channellist/qvx_dlgchannels.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "settings/qvx_settings.h"
 #include "tests/support/qvx_testpaths.h"
 #include "dialogs/channellist/qvx_treechannelitem.h"

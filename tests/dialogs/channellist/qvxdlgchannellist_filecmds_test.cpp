@@ -21,18 +21,18 @@
 #include <memory>
 #include <vector>
 
-#include "settings/qvx_avfileaichannel.h"
+#include "settings/devices/qvx_avfileaichannel.h"
 #include <QAction>
 
 #include "calculation/qvx_calculationcontrol.h"
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_devdichannel.h"
-#include "settings/qvx_device.h"
-#include "settings/qvx_digitalbus.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_devdichannel.h"
+#include "settings/devices/qvx_device.h"
+#include "settings/devices/qvx_digitalbus.h"
 #include "dialogs/channellist/qvx_dlgchannellist.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "settings/qvx_settings.h"
 #include "tests/support/qvx_testpaths.h"

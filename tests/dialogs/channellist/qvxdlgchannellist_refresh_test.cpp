@@ -16,12 +16,12 @@
 #include <memory>
 #include <vector>
 
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_devdichannel.h"
-#include "settings/qvx_digitalbus.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_devdichannel.h"
+#include "settings/devices/qvx_digitalbus.h"
 #include "dialogs/channellist/qvx_dlgchannellist.h"
-#include "settings/qvx_settingchmask.h"
-#include "settings/qvx_settingmode.h"
+#include "settings/cardsettings/qvx_settingchmask.h"
+#include "settings/cardsettings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
 #include "dialogs/channellist/qvx_treechannelitem.h"
 #include "tests/dialogs/qvxchannelfixture.h"

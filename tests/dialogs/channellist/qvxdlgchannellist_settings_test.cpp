@@ -17,15 +17,15 @@
 #include <memory>
 #include <vector>
 
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_devdichannel.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_devdichannel.h"
+#include "settings/devices/qvx_device.h"
 #include "dialogs/channellist/qvx_dlgchannellist.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_settingmode.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/cardsettings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
-#include "settings/qvx_settingtrigger.h"
+#include "settings/cardsettings/qvx_settingtrigger.h"
 #include "dialogs/channellist/qvx_treechannelitem.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "qvxe_source/qvxe_krvm_regs.h"

@@ -14,11 +14,11 @@
 #include <memory>
 #include <vector>
 
-#include "settings/qvx_devdichannel.h"
-#include "settings/qvx_device.h"
-#include "settings/qvx_digitalbus.h"
+#include "settings/devices/qvx_devdichannel.h"
+#include "settings/devices/qvx_device.h"
+#include "settings/devices/qvx_digitalbus.h"
 #include "dialogs/channellist/qvx_dlgcombinesignalstobus.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "settings/qvx_settings.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 

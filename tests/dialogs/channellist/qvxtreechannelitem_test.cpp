@@ -8,9 +8,9 @@
 #include <cstring>
 #include <memory>
 
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "settings/qvx_settings.h"
 #include "tests/support/qvx_testpaths.h"
 #include "dialogs/channellist/qvx_treechannelitem.h"

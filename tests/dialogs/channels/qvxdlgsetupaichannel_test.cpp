@@ -22,11 +22,11 @@
 #include <memory>
 #include <vector>
 
-#include "settings/channelunitscaling.h"
-#include "settings/qvx_devaichannel.h"
+#include "settings/devices/channelunitscaling.h"
+#include "settings/devices/qvx_devaichannel.h"
 #include "dialogs/channels/qvx_dlgsetupaichannel.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "settings/qvx_settings.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "qvxe_source/qvxe_krvm_regs.h"

@@ -22,8 +22,8 @@
 #include <memory>
 #include <vector>
 
-#include "settings/qvx_devaochannel.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_devaochannel.h"
+#include "settings/devices/qvx_device.h"
 #include "dialogs/channels/qvx_dlgsetupaochannel.h"
 #include "settings/qvx_settings.h"
 #include "tests/dialogs/qvxchannelfixture.h"

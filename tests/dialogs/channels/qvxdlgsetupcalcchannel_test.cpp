@@ -17,11 +17,11 @@
 #include <memory>
 #include <vector>
 
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 #include "dialogs/channels/qvx_dlgsetupcalcchannel.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "settings/qvx_settings.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "qvxe_source/qvxe_structs.h"

@@ -19,13 +19,13 @@
 #include <memory>
 #include <vector>
 
-#include "settings/qvx_devdichannel.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_devdichannel.h"
+#include "settings/devices/qvx_device.h"
 #include "dialogs/channels/qvx_dlgsetupdichannel.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_filedichannel.h"
-#include "settings/qvx_settingchmask.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/qvx_filedichannel.h"
+#include "settings/cardsettings/qvx_settingchmask.h"
 #include "settings/qvx_settings.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "qvxe_source/qvxe_krvm_regs.h"

@@ -19,8 +19,8 @@
 #include <memory>
 #include <vector>
 
-#include "settings/qvx_devdochannel.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_devdochannel.h"
+#include "settings/devices/qvx_device.h"
 #include "dialogs/channels/qvx_dlgsetupdochannel.h"
 #include "settings/qvx_settings.h"
 #include "tests/dialogs/qvxchannelfixture.h"

@@ -14,10 +14,10 @@
 #include <memory>
 
 #include "widgets/qvx_clockcombospinbox.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 #include "dialogs/hardware/qvx_dividerspinbox.h"
 #include "dialogs/hardware/qvx_dlgclocksettings.h"
-#include "settings/qvx_settingclk.h"
+#include "settings/cardsettings/qvx_settingclk.h"
 #include "settings/qvx_settings.h"
 #include "qvxe_structs.h"
 #include "tests/guisupport/qvxsetuppagefixture.h"

@@ -17,10 +17,10 @@
 #include <memory>
 
 #include "widgets/qvx_clockcombospinbox.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 #include "dialogs/hardware/qvx_dlgclocksettings.h"
-#include "settings/qvx_settingclk.h"
-#include "settings/qvx_settingmode.h"
+#include "settings/cardsettings/qvx_settingclk.h"
+#include "settings/cardsettings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "qvxe_structs.h"

@@ -3,13 +3,13 @@
 // shape with one card and without outputs, the writers and memory rules
 // driven through the page's fields (FIFO Single split incl. its bound), the
 // FIFO maximum and the page state round trip.
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 #include "dialogs/hardware/qvx_dlgmodeoutputsettings.h"
 #include "widgets/qvx_memcombospinbox.h"
-#include "settings/qvx_settingchmask.h"
-#include "settings/qvx_settingclk.h"
-#include "settings/qvx_settingmem.h"
-#include "settings/qvx_settingmode.h"
+#include "settings/cardsettings/qvx_settingchmask.h"
+#include "settings/cardsettings/qvx_settingclk.h"
+#include "settings/cardsettings/qvx_settingmem.h"
+#include "settings/cardsettings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
 #include "tests/guisupport/qvxsetuppagefixture.h"
 

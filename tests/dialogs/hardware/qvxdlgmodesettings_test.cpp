@@ -19,15 +19,15 @@
 #include <memory>
 
 #include "settings/qvx_commoncalc.h"
-#include "settings/qvx_devaichannel.h"
+#include "settings/devices/qvx_devaichannel.h"
 #include "dialogs/hardware/qvx_dlgmodesettings.h"
 #include "widgets/qvx_factorspinbox.h"
 #include "widgets/qvx_memcombospinbox.h"
-#include "settings/qvx_settingchmask.h"
-#include "settings/qvx_settingmem.h"
-#include "settings/qvx_settingmode.h"
+#include "settings/cardsettings/qvx_settingchmask.h"
+#include "settings/cardsettings/qvx_settingmem.h"
+#include "settings/cardsettings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
-#include "settings/qvx_settingtimestamp.h"
+#include "settings/cardsettings/qvx_settingtimestamp.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxsetuppagefixture.h"
 

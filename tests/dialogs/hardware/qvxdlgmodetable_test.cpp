@@ -15,12 +15,12 @@
 
 #include <memory>
 
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 #include "dialogs/hardware/qvx_dlgmodesettings.h"
 #include "widgets/qvx_memcombospinbox.h"
-#include "settings/qvx_settingclk.h"
-#include "settings/qvx_settingmem.h"
-#include "settings/qvx_settingmode.h"
+#include "settings/cardsettings/qvx_settingclk.h"
+#include "settings/cardsettings/qvx_settingmem.h"
+#include "settings/cardsettings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
 #include "settings/qvx_unitvalue.h"
 #include "tests/guisupport/qvxsetuppagefixture.h"

@@ -4,10 +4,10 @@
 // announcements and restarts after a ticked check box, header double-clicks,
 // wheel steps over selected and other cells, the view switch and the view
 // choice of setup files, and the texts after a language change.
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 #include "dialogs/hardware/qvx_dlgpulsegenerator.h"
-#include "settings/qvx_settingobject.h"
-#include "settings/qvx_settingpulsegenerator.h"
+#include "settings/cardsettings/qvx_settingobject.h"
+#include "settings/cardsettings/qvx_settingpulsegenerator.h"
 #include "settings/qvx_settings.h"
 #include "tests/guisupport/qvxsetuppagefixture.h"
 

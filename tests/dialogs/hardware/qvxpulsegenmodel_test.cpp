@@ -11,8 +11,8 @@
 #include "widgets/qvx_memcombospinbox.h"
 #include "dialogs/hardware/qvx_pulsegenmodel.h"
 #include "widgets/qvx_pwspinbox.h"
-#include "settings/qvx_settingobject.h"
-#include "settings/qvx_settingpulsegenerator.h"
+#include "settings/cardsettings/qvx_settingobject.h"
+#include "settings/cardsettings/qvx_settingpulsegenerator.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

@@ -13,7 +13,7 @@
 #include "dialogs/panels/qvx_cardmonitorworker.h"
 #include "dialogs/panels/qvx_dlgcardmonitor.h"
 #include "qvxe_source/qvxe_krvm_regs.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 #include "settings/qvx_settings.h"
 #include "settings/qvx_tsanannotate.h"
 

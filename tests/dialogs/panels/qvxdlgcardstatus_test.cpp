@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_device.h"
 #include "dialogs/panels/qvx_dlgcardstatus.h"
 #include "settings/qvx_settings.h"
 

@@ -21,8 +21,8 @@
 #include "dialogs/panels/timestamptreemodel.h"
 #include "dialogs/panels/trigsrcdelegate.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "settings/qvx_settings.h"
 
 namespace {

@@ -14,8 +14,8 @@
 
 #include "dialogs/storage/qvx_dlgadvanceddactable.h"
 #include "dialogs/storage/qvx_dlgadvancedqvxcontrol.h"
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_device.h"
 #include "tests/guisupport/qvxsetuppagefixture.h"
 #include "qvxe_structs.h"
 

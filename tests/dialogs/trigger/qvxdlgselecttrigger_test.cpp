@@ -23,15 +23,15 @@
 #include <cstring>
 #include <memory>
 
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 #include "dialogs/trigger/qvx_analogcomptriginfodisplay.h"
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_device.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/devices/qvx_device.h"
 #include "dialogs/trigger/qvx_dlgselectchtrigger.h"
 #include "dialogs/trigger/qvx_dlgselectexttrigger.h"
 #include "widgets/qvx_memcombospinbox.h"
 #include "settings/qvx_settings.h"
-#include "settings/qvx_settingtrigger.h"
+#include "settings/cardsettings/qvx_settingtrigger.h"
 #include "dialogs/trigger/qvx_ttltriginfodisplay.h"
 #include "qvxe_source/qvxe_krvm_regs.h"
 #include "qvxe_source/qvxe_structs.h"

@@ -15,8 +15,8 @@
 #include "displays/analog/qvx_analogdisplaychannels.h"
 #include "displays/qvx_channellabel.h"
 #include "settings/qvx_datarequestsettings.h"
-#include "settings/qvx_devaichannel.h"
-#include "settings/qvx_settingmode.h"
+#include "settings/devices/qvx_devaichannel.h"
+#include "settings/cardsettings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 

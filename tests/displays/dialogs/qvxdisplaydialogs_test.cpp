@@ -18,7 +18,7 @@
 #include "displays/dialogs/qvx_dlgharmonicscursor.h"
 #include "displays/dialogs/qvx_dlgzoomto.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "widgets/qvx_clockcombospinbox.h"
 #include "widgets/qvx_memcombospinbox.h"
 #include "widgets/qvx_prefixspinbox.h"

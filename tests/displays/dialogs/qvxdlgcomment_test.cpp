@@ -19,7 +19,7 @@
 #include <memory>
 
 #include "displays/dialogs/qvx_dlgcomment.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 
 namespace {

@@ -16,9 +16,9 @@
 
 #include "interface/qvx_dataaccessinterface.h"
 #include "displays/digital/qvx_digchdatasearchthread.h"
-#include "settings/qvx_digitalbus.h"
+#include "settings/devices/qvx_digitalbus.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "tests/support/qvx_testpaths.h"
 #include "settings/qvx_tsanannotate.h"
 

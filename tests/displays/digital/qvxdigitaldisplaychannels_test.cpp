@@ -12,7 +12,7 @@
 
 #include "displays/qvx_channellabel.h"
 #include "settings/qvx_datarequestsettings.h"
-#include "settings/qvx_devdichannel.h"
+#include "settings/devices/qvx_devdichannel.h"
 #include "displays/digital/qvx_digitaldisplaychannels.h"
 
 namespace {

@@ -23,10 +23,10 @@
 
 #include "settings/qvx_datarequestsettings.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
-#include "settings/qvx_digitalbus.h"
+#include "settings/devices/qvx_digitalbus.h"
 #include "displays/digital/qvx_digitaldisplayscreen.h"
 #include "displays/qvx_displaydata.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "settings/qvx_settings.h"
 
 namespace {

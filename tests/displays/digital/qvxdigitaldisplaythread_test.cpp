@@ -19,11 +19,11 @@
 
 #include "interface/qvx_dataaccessinterface.h"
 #include "settings/qvx_datarequestsettings.h"
-#include "settings/qvx_digitalbus.h"
+#include "settings/devices/qvx_digitalbus.h"
 #include "displays/digital/qvx_digitaldisplaythread.h"
 #include "displays/qvx_displaydata.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_filedichannel.h"
+#include "settings/devices/qvx_filedichannel.h"
 #include "tests/support/qvx_testpaths.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include <memory>
 #include <vector>
 
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 #include "settings/qvx_datarequestsettings.h"
-#include "settings/qvx_digitalbus.h"
+#include "settings/devices/qvx_digitalbus.h"
 #include "displays/qvx_displaydata.h"
 #include "displays/fft/qvx_fftdisplay.h"
 #include "displays/fft/qvx_fftdisplaycontrol.h"

@@ -19,7 +19,7 @@
 #include "calculation/histogramdisplayinfo.h"
 #include "calculation/qvx_calculationdata.h"
 #include "settings/qvx_datarequestsettings.h"
-#include "settings/qvx_digitalbus.h"
+#include "settings/devices/qvx_digitalbus.h"
 #include "displays/qvx_displaydata.h"
 #include "displays/histogram/qvx_histogramdisplay.h"
 #include "displays/histogram/qvx_histogramdisplaycontrol.h"

@@ -5,7 +5,7 @@
 // and of the trigger line.
 #include "settings/qvx_datarequestsettings.h"
 #include "displays/qvx_displaydata.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "displays/preview/qvx_previewdisplayscreen.h"
 
 #include <QApplication>

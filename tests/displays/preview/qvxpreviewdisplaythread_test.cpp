@@ -10,7 +10,7 @@
 #include "displays/qvx_displaydata.h"
 #include "displays/qvx_displaysettings.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "displays/preview/qvx_previewdisplaythread.h"
 #include "tests/support/qvx_testpaths.h"
 #include "tests/qvxe_source/wait_until.h"

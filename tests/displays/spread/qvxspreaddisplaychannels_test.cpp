@@ -23,7 +23,7 @@
 
 #include "displays/qvx_channellabel.h"
 #include "settings/qvx_datarequestsettings.h"
-#include "settings/qvx_devaichannel.h"
+#include "settings/devices/qvx_devaichannel.h"
 #include "displays/dialogs/qvx_dlgspreadtoolbuttons.h"
 #include "settings/qvx_settings.h"
 #include "displays/spread/qvx_spreadchannelscaletable.h"

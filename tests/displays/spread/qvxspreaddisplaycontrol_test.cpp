@@ -12,10 +12,10 @@
 #include <memory>
 #include <thread>
 
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "displays/qvx_displaydata.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "displays/spread/qvx_spreadchannelscaletable.h"
 #include "displays/spread/qvx_spreaddisplaycontrol.h"
 #include "displays/spread/qvx_spreaddisplaythread.h"

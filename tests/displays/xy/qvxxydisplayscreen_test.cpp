@@ -21,11 +21,11 @@
 #include <QPushButton>
 
 #include "tests/calculation/qvxjobfixture.h"
-#include "settings/channelunitscaling.h"
+#include "settings/devices/channelunitscaling.h"
 #include "displays/qvx_channellabel.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "displays/qvx_displaydata.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "displays/xy/qvx_xydisplay.h"
 #include "displays/xy/qvx_xydisplaychannels.h"
 #include "displays/xy/qvx_xydisplaycontrol.h"

@@ -19,7 +19,7 @@
 #include "project/dialogs/qvx_dlgprocessjob.h"
 #include "calculation/jobs/qvx_exportjob.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_fileaichannel.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "interface/qvx_interface.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "settings/qvx_settings.h"

@@ -17,9 +17,9 @@
 #include <functional>
 #include <limits>
 
-#include "settings/qvx_internalsettingdouble.h"
-#include "settings/qvx_internalsettingint.h"
-#include "settings/qvx_internalsettingstring.h"
+#include "settings/internal/qvx_internalsettingdouble.h"
+#include "settings/internal/qvx_internalsettingint.h"
+#include "settings/internal/qvx_internalsettingstring.h"
 #include "project/qvx_project.h"
 #include "settings/qvx_settings.h"
 #include "settings/setupfile/setuplistgroups.h"

@@ -10,11 +10,11 @@
 
 #include "settings/setupfile/programsettingssetup.h"
 #include "settings/qvx_file.h"
-#include "settings/qvx_internalsettingbool.h"
-#include "settings/qvx_internalsettingdouble.h"
-#include "settings/qvx_internalsettingint.h"
-#include "settings/qvx_internalsettinglist.h"
-#include "settings/qvx_internalsettingstring.h"
+#include "settings/internal/qvx_internalsettingbool.h"
+#include "settings/internal/qvx_internalsettingdouble.h"
+#include "settings/internal/qvx_internalsettingint.h"
+#include "settings/internal/qvx_internalsettinglist.h"
+#include "settings/internal/qvx_internalsettingstring.h"
 #include "project/qvx_project.h"
 #include "settings/qvx_settings.h"
 
