@@ -3,7 +3,7 @@
 
 #include <QAction>
 
-#include "widgets/qvx_action.h"
+#include "widgets/toolbars/qvx_action.h"
 #include "qvx_mainwindow.h"
 #include "widgets/qvx_mdiarea.h"
 

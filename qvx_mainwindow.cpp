@@ -31,7 +31,7 @@
 #include "widgets/qvx_separatorstyle.h"
 #include "widgets/qvx_splashscreen.h"
 #include "widgets/qvx_statustext.h"
-#include "widgets/qvx_toolbar.h"
+#include "widgets/toolbars/qvx_toolbar.h"
 #include "settings/setupfile/setuprecord.h"
 #include "settings/usersettings/shortcuttable.h"
 

@@ -23,7 +23,7 @@
 #include <memory>
 #include <vector>
 
-#include "widgets/qvx_action.h"
+#include "widgets/toolbars/qvx_action.h"
 #include "displays/qvx_displayenums.h"
 #include "project/qvx_projecthost.h"
 #include "settings/setupfile/qvx_digitaldisplaysetup.h"

@@ -10,7 +10,7 @@
 #include <QIcon>
 #include <QToolButton>
 
-#include "widgets/qvx_action.h"
+#include "widgets/toolbars/qvx_action.h"
 #include "qvx_actioncatalogue.h"
 #include "settings/devices/qvx_device.h"
 #include "automation/qvx_documentation.h"

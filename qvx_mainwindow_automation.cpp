@@ -19,7 +19,7 @@
 #include "settings/devices/qvx_devicechannel.h"
 #include "settings/devices/qvx_filechannel.h"
 #include "settings/qvx_settings.h"
-#include "widgets/qvx_action.h"
+#include "widgets/toolbars/qvx_action.h"
 
 #include <QDebug>
 #include <QFileDialog>

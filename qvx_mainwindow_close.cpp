@@ -11,7 +11,7 @@
 #include "dialogs/channellist/qvx_dlgchannels.h"
 #include "dialogs/panels/qvx_dlginfo.h"
 #include "dialogs/panels/qvx_dlginfotree.h"
-#include "widgets/qvx_dlgdonotaskagainmessagebox.h"
+#include "widgets/pages/qvx_dlgdonotaskagainmessagebox.h"
 #include "settings/qvx_file.h"
 #include "settings/devices/qvx_filechannel.h"
 #include "interface/qvx_interface.h"

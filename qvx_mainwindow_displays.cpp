@@ -7,7 +7,7 @@
 #include <QIcon>
 #include <QMdiSubWindow>
 
-#include "widgets/qvx_action.h"
+#include "widgets/toolbars/qvx_action.h"
 #include "displays/analog/qvx_analogdisplay.h"
 #include "displays/qvx_basedisplaycontrol.h"
 #include "displays/qvx_basedisplayscreen.h"

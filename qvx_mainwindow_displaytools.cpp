@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-#include "widgets/qvx_action.h"
+#include "widgets/toolbars/qvx_action.h"
 #include "displays/analog/qvx_analogdisplay.h"
 #include "displays/digital/qvx_digitaldisplay.h"
 #include "displays/digital/qvx_digitaldisplaycontrol.h"
@@ -21,7 +21,7 @@
 #include "displays/histogram/qvx_histogramdisplay.h"
 #include "displays/histogram/qvx_histogramdisplaycontrol.h"
 #include "displays/spread/qvx_spreaddisplay.h"
-#include "widgets/qvx_toolbar.h"
+#include "widgets/toolbars/qvx_toolbar.h"
 #include "displays/xy/qvx_xydisplay.h"
 #include "displays/xy/qvx_xydisplaycontrol.h"
 #include "displays/qvx_basedisplaycontrol.h"
@@ -29,7 +29,7 @@
 #include "settings/qvx_datarequestsettings.h"
 #include "displays/qvx_displaycontrol.h"
 #include "displays/qvx_syncdispcontrol.h"
-#include "widgets/qvx_toolbutton.h"
+#include "widgets/toolbars/qvx_toolbutton.h"
 
 namespace {
 const QString sIconSyncConnected = QStringLiteral(":/resources/images/syncdisplayconnected.png");

@@ -27,7 +27,7 @@
 #include "displays/preview/qvx_previewdisplay.h"
 #include "settings/qvx_settings.h"
 #include "displays/qvx_syncdispcontrol.h"
-#include "widgets/qvx_toolbar.h"
+#include "widgets/toolbars/qvx_toolbar.h"
 
 namespace {
 // Watches a floating display window: closing the window closes its display,

@@ -12,7 +12,7 @@
 
 #include <sched.h>
 
-#include "widgets/qvx_action.h"
+#include "widgets/toolbars/qvx_action.h"
 #include "displays/barchart/qvx_barchartdisplay.h"
 #include "automation/qvx_debuglog.h"
 #include "settings/devices/qvx_device.h"

@@ -12,9 +12,9 @@
 #include <QMenuBar>
 #include <QSignalMapper>
 
-#include "widgets/qvx_action.h"
-#include "widgets/qvx_actionlink.h"
-#include "widgets/qvx_actionlinkweb.h"
+#include "widgets/toolbars/qvx_action.h"
+#include "widgets/toolbars/qvx_actionlink.h"
+#include "widgets/toolbars/qvx_actionlinkweb.h"
 #include "displays/qvx_basedisplay.h"
 #include "calculation/qvx_calculationcontrol.h"
 #include "settings/devices/qvx_devaichannel.h"

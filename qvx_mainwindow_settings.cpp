@@ -16,7 +16,7 @@
 #include "displays/qvx_displaycontrol.h"
 #include "displays/spread/qvx_spreaddisplay.h"
 #include "automation/qvx_checkfornewversion.h"
-#include "widgets/qvx_action.h"
+#include "widgets/toolbars/qvx_action.h"
 #include "widgets/qvx_mdiarea.h"
 #include "interface/qvx_control.h"
 #include "interface/qvx_interface.h"

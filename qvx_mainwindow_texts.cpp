@@ -5,7 +5,7 @@
 // dock pages and the dock titles.
 #include "qvx_mainwindow.h"
 
-#include "widgets/qvx_action.h"
+#include "widgets/toolbars/qvx_action.h"
 #include "qvx_actioncatalogue.h"
 #include "displays/qvx_basedisplay.h"
 #include "displays/qvx_basedisplayscreen.h"
@@ -24,7 +24,7 @@
 #include "project/qvx_project.h"
 #include "settings/qvx_settings.h"
 #include "widgets/qvx_statustext.h"
-#include "widgets/qvx_toolbutton.h"
+#include "widgets/toolbars/qvx_toolbutton.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -5,13 +5,13 @@
 
 #include <vector>
 
-#include "widgets/qvx_action.h"
+#include "widgets/toolbars/qvx_action.h"
 #include "dialogs/settings/qvx_dlgsetuptoolbars.h"
 #include "dialogs/storage/qvx_dlgselectfile.h"
 #include "project/qvx_project.h"
 #include "settings/qvx_settings.h"
-#include "widgets/qvx_toolbar.h"
-#include "widgets/qvx_toolbutton.h"
+#include "widgets/toolbars/qvx_toolbar.h"
+#include "widgets/toolbars/qvx_toolbutton.h"
 
 #if __has_include("interface/qvx_control.h")
 #include "interface/qvx_control.h"

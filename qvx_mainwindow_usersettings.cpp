@@ -28,7 +28,7 @@
 #include "settings/qvx_settings.h"
 #include "settings/usersettings/usersettingsfile.h"
 #include "widgets/qvx_dockwidget.h"
-#include "widgets/qvx_toolbar.h"
+#include "widgets/toolbars/qvx_toolbar.h"
 
 #include "dialogs/storage/qvx_dlgadvancedqvxcontrol.h"
 #include "displays/qvx_basedisplay.h"

@@ -36,7 +36,7 @@
 #include <set>
 #include <string>
 
-#include "widgets/qvx_action.h"
+#include "widgets/toolbars/qvx_action.h"
 #include "interface/qvx_control.h"
 #include "qvx_mainwindow.h"
 #include "widgets/qvx_repaintpacer.h"

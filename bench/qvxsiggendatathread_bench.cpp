@@ -32,7 +32,7 @@
 #include "settings/cardsettings/qvx_settingmem.h"
 #include "settings/qvx_settings.h"
 #include "interface/qvx_signalgeneratordatathread.h"
-#include "widgets/qvx_clockcombospinbox.h"
+#include "widgets/spinboxes/qvx_clockcombospinbox.h"
 #include "qvxe_interface.h"
 #include "qvxe_siggen.h"
 #include "tests/support/qvx_testpaths.h"

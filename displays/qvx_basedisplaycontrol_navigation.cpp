@@ -27,7 +27,7 @@
 #include "settings/devices/qvx_channel.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "settings/devices/qvx_filechannel.h"
-#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
 #include "settings/qvx_settings.h"
 
 namespace {

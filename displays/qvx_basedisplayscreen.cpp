@@ -15,7 +15,7 @@
 #include <cmath>
 
 #include "settings/devices/channelunitscaling.h"
-#include "widgets/qvx_action.h"
+#include "widgets/toolbars/qvx_action.h"
 #include "settings/devices/qvx_avfileaichannel.h"
 #include "settings/devices/qvx_channel.h"
 #include "settings/qvx_datarequestsettings.h"

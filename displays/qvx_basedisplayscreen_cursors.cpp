@@ -12,7 +12,7 @@
 #include <cstdlib>
 
 #include "settings/devices/channelunitscaling.h"
-#include "widgets/qvx_action.h"
+#include "widgets/toolbars/qvx_action.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "displays/qvx_displaydata.h"
 #include "settings/devices/qvx_fileaichannel.h"

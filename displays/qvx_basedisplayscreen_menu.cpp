@@ -19,7 +19,7 @@
 #include <cmath>
 
 #include "settings/devices/channelunitscaling.h"
-#include "widgets/qvx_action.h"
+#include "widgets/toolbars/qvx_action.h"
 #include "settings/devices/qvx_channel.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "displays/dialogs/qvx_dlgcommentsetup.h"

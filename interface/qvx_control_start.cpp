@@ -11,7 +11,7 @@
 
 #include "settings/devices/qvx_avfileaichannel.h"
 #include "settings/devices/qvx_channel.h"
-#include "widgets/qvx_dlgdonotaskagainmessagebox.h"
+#include "widgets/pages/qvx_dlgdonotaskagainmessagebox.h"
 #include "settings/qvx_file.h"
 #include "settings/devices/qvx_filechannel.h"
 #include "interface/qvx_controlpeers.h"

@@ -17,7 +17,7 @@
 #include "settings/devices/qvx_devaichannel.h"
 #include "settings/devices/qvx_device.h"
 #include "settings/devices/qvx_devicechannel.h"
-#include "widgets/qvx_dlgdonotaskagainmessagebox.h"
+#include "widgets/pages/qvx_dlgdonotaskagainmessagebox.h"
 #include "settings/qvx_file.h"
 #include "settings/devices/qvx_fileaichannel.h"
 #include "settings/devices/qvx_filechannel.h"

@@ -15,7 +15,7 @@
 
 #include "automation/qvx_outputfile.h"
 #include "settings/qvx_settings.h"
-#include "widgets/qvx_dlgdonotaskagainmessagebox.h"
+#include "widgets/pages/qvx_dlgdonotaskagainmessagebox.h"
 
 namespace {
 QString sFunctionTr(const char* pszContext, const char* pszText)

@@ -21,7 +21,7 @@
 #include "dialogs/channels/qvx_dlgcheckedchannellist.h"
 #include "settings/devices/qvx_fileaichannel.h"
 #include "calculation/jobs/qvx_jobaveragesignal.h"
-#include "widgets/qvx_lineeditdefaulttext.h"
+#include "widgets/choosers/qvx_lineeditdefaulttext.h"
 #include "settings/qvx_settings.h"
 
 namespace {

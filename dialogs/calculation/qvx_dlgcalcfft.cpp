@@ -25,7 +25,7 @@
 #include "settings/devices/qvx_filechannel.h"
 #include "dialogs/calculation/qvx_dlgcalccommonsettings.h"
 #include "calculation/jobs/qvx_jobcalcfft.h"
-#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
 #include "settings/qvx_settings.h"
 
 namespace {

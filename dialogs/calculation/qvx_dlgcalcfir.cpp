@@ -40,7 +40,7 @@
 #include "settings/devices/qvx_filechannel.h"
 #include "settings/cardsettings/qvx_settingclk.h"
 #include "settings/qvx_settings.h"
-#include "widgets/qvx_clockcombospinbox.h"
+#include "widgets/spinboxes/qvx_clockcombospinbox.h"
 
 namespace {
 QGroupBox* poGroup(QWidget* poParent, const char* pszName, const QString& sTitle)

@@ -11,8 +11,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "widgets/qvx_lineeditdefaulttext.h"
-#include "widgets/qvx_lineeditnativepath.h"
+#include "widgets/choosers/qvx_lineeditdefaulttext.h"
+#include "widgets/choosers/qvx_lineeditnativepath.h"
 #include "settings/qvx_projectaccess.h"
 #include "settings/qvx_settings.h"
 

@@ -31,8 +31,8 @@
 #include "dialogs/calculation/qvx_funcgensyntaxhighlighter.h"
 #include "settings/devices/qvx_channel.h"
 #include "settings/devices/qvx_filechannel.h"
-#include "widgets/qvx_clockcombospinbox.h"
-#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_clockcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
 
 namespace {
 constexpr int kGeneratorSlots = 4;

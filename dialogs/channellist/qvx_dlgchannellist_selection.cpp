@@ -17,7 +17,7 @@
 #include "settings/devices/qvx_devaichannel.h"
 #include "settings/devices/qvx_devdichannel.h"
 #include "settings/devices/qvx_digitalbus.h"
-#include "widgets/qvx_dlgselectchannel.h"
+#include "widgets/choosers/qvx_dlgselectchannel.h"
 #include "settings/devices/qvx_filechannel.h"
 #include "calculation/jobs/qvx_jobcalcsignal.h"
 #include "calculation/qvx_jobcontrol.h"

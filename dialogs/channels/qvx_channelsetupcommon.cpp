@@ -3,7 +3,7 @@
 
 #include "settings/devices/qvx_channel.h"
 #include "settings/qvx_settings.h"
-#include "widgets/qvx_dlgsimpletextedit.h"
+#include "widgets/pages/qvx_dlgsimpletextedit.h"
 
 #include <QColorDialog>
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 #include "ui_qvx_dlgselectedchannellist.h"
 
 #include "settings/devices/qvx_devicechannel.h"
-#include "widgets/qvx_dlgselectchannel.h"
+#include "widgets/choosers/qvx_dlgselectchannel.h"
 #include "settings/qvx_file.h"
 #include "settings/devices/qvx_filechannel.h"
 #include "settings/devices/qvx_filedichannel.h"

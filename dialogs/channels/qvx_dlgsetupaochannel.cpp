@@ -4,7 +4,7 @@
 #include "ui_qvx_dlgsetupaochannel.h"
 
 #include "settings/devices/qvx_devaochannel.h"
-#include "widgets/qvx_dlgselectchannel.h"
+#include "widgets/choosers/qvx_dlgselectchannel.h"
 #include "settings/devices/qvx_fileaichannel.h"
 #include "dialogs/channels/qvx_outputsetupcommon.h"
 #include "settings/qvx_settings.h"

@@ -5,7 +5,7 @@
 
 #include "settings/devices/qvx_devdichannel.h"
 #include "settings/devices/qvx_devdochannel.h"
-#include "widgets/qvx_dlgselectchannel.h"
+#include "widgets/choosers/qvx_dlgselectchannel.h"
 #include "settings/devices/qvx_filedichannel.h"
 #include "dialogs/channels/qvx_outputsetupcommon.h"
 #include "settings/qvx_settings.h"

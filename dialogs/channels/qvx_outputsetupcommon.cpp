@@ -2,7 +2,7 @@
 #include "dialogs/channels/qvx_outputsetupcommon.h"
 
 #include "settings/devices/qvx_channel.h"
-#include "widgets/qvx_dlgselectchannel.h"
+#include "widgets/choosers/qvx_dlgselectchannel.h"
 #include "settings/qvx_settings.h"
 
 #include <QComboBox>

@@ -23,7 +23,7 @@
 #include "displays/qvx_basedisplayscreen.h"
 #include "settings/devices/qvx_channel.h"
 #include "settings/devices/qvx_digitalbus.h"
-#include "widgets/qvx_radixspinbox.h"
+#include "widgets/spinboxes/qvx_radixspinbox.h"
 #include "widgets/qvx_screenfit.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "settings/devices/qvx_device.h"
 #include "settings/cardsettings/qvx_settingclk.h"
 #include "settings/qvx_settings.h"
-#include "widgets/qvx_clockcombospinbox.h"
+#include "widgets/spinboxes/qvx_clockcombospinbox.h"
 
 QVX_DlgSignalGenerator* QVX_DlgSignalGenerator::s_poInstance = nullptr;
 

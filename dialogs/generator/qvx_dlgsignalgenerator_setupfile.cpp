@@ -23,7 +23,7 @@
 #include "settings/devices/qvx_devaochannel.h"
 #include "settings/qvx_settings.h"
 #include "settings/qvx_settingsfiletext.h"
-#include "widgets/qvx_clockcombospinbox.h"
+#include "widgets/spinboxes/qvx_clockcombospinbox.h"
 
 namespace {
 const char* const kFilter = QT_TRANSLATE_NOOP("QVX_DlgSignalGenerator", "Setup (*.qvxeas)");

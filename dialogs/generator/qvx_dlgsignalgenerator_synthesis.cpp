@@ -26,7 +26,7 @@
 #include "settings/cardsettings/qvx_settingmem.h"
 #include "settings/cardsettings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
-#include "widgets/qvx_clockcombospinbox.h"
+#include "widgets/spinboxes/qvx_clockcombospinbox.h"
 #include "qvxe_krvm_regs.h"
 #include "qvxe_siggen.h"
 

@@ -18,7 +18,7 @@
 #include <cmath>
 
 #include "settings/devices/qvx_devaochannel.h"
-#include "widgets/qvx_clockcombospinbox.h"
+#include "widgets/spinboxes/qvx_clockcombospinbox.h"
 
 namespace {
 

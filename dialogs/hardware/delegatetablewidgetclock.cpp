@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "widgets/qvx_clockcombospinbox.h"
+#include "widgets/spinboxes/qvx_clockcombospinbox.h"
 #include "dialogs/hardware/qvx_dividerspinbox.h"
 #include "settings/cardsettings/qvx_settingclk.h"
 #include "settings/qvx_settings.h"

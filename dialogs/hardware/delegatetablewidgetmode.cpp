@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "settings/devices/qvx_device.h"
-#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
 #include "settings/cardsettings/qvx_settingclk.h"
 #include "settings/cardsettings/qvx_settingmem.h"
 #include "settings/qvx_settings.h"

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
 #include "settings/cardsettings/qvx_settingclk.h"
 #include "settings/cardsettings/qvx_settingmem.h"
 #include "settings/qvx_settings.h"

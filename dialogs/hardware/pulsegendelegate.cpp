@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <limits>
 
-#include "widgets/qvx_clockcombospinbox.h"
-#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_clockcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
 #include "dialogs/hardware/qvx_pulsegenmodel.h"
-#include "widgets/qvx_pwspinbox.h"
+#include "widgets/spinboxes/qvx_pwspinbox.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "dialogs/hardware/delegatetablewidgetclock.h"
 #include "settings/devices/qvx_device.h"
-#include "widgets/qvx_dlgdonotaskagainmessagebox.h"
+#include "widgets/pages/qvx_dlgdonotaskagainmessagebox.h"
 #include "automation/qvx_documentation.h"
 #include "settings/qvx_iconcache.h"
 #include "settings/internal/qvx_internalsettingint.h"

@@ -12,7 +12,7 @@
 #include <cmath>
 
 #include "dialogs/hardware/delegatetablewidgetclock.h"
-#include "widgets/qvx_clockcombospinbox.h"
+#include "widgets/spinboxes/qvx_clockcombospinbox.h"
 #include "settings/devices/qvx_device.h"
 #include "dialogs/hardware/qvx_dlgclocksettings.h"
 #include "settings/cardsettings/qvx_settingclk.h"

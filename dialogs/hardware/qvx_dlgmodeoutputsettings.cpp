@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "dialogs/hardware/delegatetablewidgetmodeoutput.h"
-#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
 #include "settings/cardsettings/qvx_settingchmask.h"
 #include "settings/cardsettings/qvx_settingclk.h"
 #include "settings/cardsettings/qvx_settingmem.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
 #include "settings/cardsettings/qvx_settingmem.h"
 #include "settings/qvx_settings.h"
 #include "ui_qvx_dlgmodeoutputsettings.h"

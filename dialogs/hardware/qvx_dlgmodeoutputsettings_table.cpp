@@ -11,7 +11,7 @@
 #include "settings/devices/qvx_device.h"
 #include "dialogs/hardware/qvx_dlgmodeoutputsettings.h"
 #include "dialogs/hardware/qvx_modetable.h"
-#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
 #include "settings/cardsettings/qvx_settingclk.h"
 #include "settings/cardsettings/qvx_settingmem.h"
 #include "settings/qvx_settings.h"

@@ -16,8 +16,8 @@
 
 #include "settings/devices/qvx_devaichannel.h"
 #include "settings/devices/qvx_device.h"
-#include "widgets/qvx_factorspinbox.h"
-#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_factorspinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
 #include "settings/cardsettings/qvx_settingmem.h"
 #include "settings/cardsettings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"

@@ -7,7 +7,7 @@
 
 #include "dialogs/hardware/delegatetablewidgetmode.h"
 #include "dialogs/hardware/qvx_dlgmodesettings.h"
-#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
 #include "settings/cardsettings/qvx_settingmem.h"
 #include "settings/qvx_settings.h"
 #include "ui_qvx_dlgmodesettings.h"

@@ -14,7 +14,7 @@
 
 #include "automation/qvx_documentation.h"
 #include "dialogs/hardware/qvx_modetable.h"
-#include "widgets/splitbutton.h"
+#include "widgets/choosers/splitbutton.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <QSpinBox>
 
-#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
 
 const char *const QVX_ModeTableDelegate::kBuildProperty = "qvxTableBuild";
 

@@ -19,7 +19,7 @@
 #include "settings/qvx_settings.h"
 #include "settings/cardsettings/qvx_settingtimestamp.h"
 #include "settings/cardsettings/qvx_settingtrigger.h"
-#include "widgets/qvx_clockcombospinbox.h"
+#include "widgets/spinboxes/qvx_clockcombospinbox.h"
 
 namespace {
 // Mode word: bits 0-7 timestamp mode, 8-11 counter mode, 12 XIO, 19 trigger sources.

@@ -20,7 +20,7 @@
 #include "settings/internal/qvx_internalsettinglist.h"
 #include "settings/internal/qvx_internalsettingstring.h"
 #include "settings/qvx_settings.h"
-#include "widgets/qvx_dlgdonotaskagainmessagebox.h"
+#include "widgets/pages/qvx_dlgdonotaskagainmessagebox.h"
 
 namespace
 {

@@ -8,8 +8,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "widgets/qvx_action.h"
-#include "widgets/qvx_toolbar.h"
+#include "widgets/toolbars/qvx_action.h"
+#include "widgets/toolbars/qvx_toolbar.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 #include "dialogs/storage/delegatedactable.h"
 
 #include "dialogs/storage/qvx_dlgadvanceddactable.h"
-#include "widgets/dacspinbox.h"
+#include "widgets/spinboxes/dacspinbox.h"
 
 #include <QSignalBlocker>
 

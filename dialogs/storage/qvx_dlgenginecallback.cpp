@@ -21,9 +21,9 @@
 #include <limits>
 
 #include "settings/qvx_file.h"
-#include "widgets/qvx_clockcombospinbox.h"
-#include "widgets/qvx_memcombospinbox.h"
-#include "widgets/qvx_prefixspinbox.h"
+#include "widgets/spinboxes/qvx_clockcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_prefixspinbox.h"
 
 namespace {
 

@@ -36,9 +36,9 @@
 #include "settings/devices/qvx_filechannel.h"
 #include "settings/devices/qvx_filedichannel.h"
 #include "settings/qvx_settings.h"
-#include "widgets/qvx_lineeditnativepath.h"
-#include "widgets/qvx_memcombospinbox.h"
-#include "widgets/splitbutton.h"
+#include "widgets/choosers/qvx_lineeditnativepath.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
+#include "widgets/choosers/splitbutton.h"
 
 namespace {
 

@@ -22,10 +22,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "widgets/qvx_storageformatpage.h"
-#include "widgets/qvx_storagerules.h"
+#include "widgets/pages/qvx_storageformatpage.h"
+#include "widgets/pages/qvx_storagerules.h"
 #include "settings/qvx_settings.h"
-#include "widgets/qvx_lineeditnativepath.h"
+#include "widgets/choosers/qvx_lineeditnativepath.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "widgets/qvx_storagerules.h"
+#include "widgets/pages/qvx_storagerules.h"
 #include "project/qvx_project.h"
 #include "project/qvx_projectfolders.h"
 #include "settings/qvx_iconcache.h"
 #include "settings/qvx_settings.h"
-#include "widgets/qvx_lineeditnativepath.h"
+#include "widgets/choosers/qvx_lineeditnativepath.h"
 
 namespace {
 

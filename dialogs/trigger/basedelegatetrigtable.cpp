@@ -11,16 +11,16 @@
 #include <functional>
 
 #include "settings/devices/channelunitscaling.h"
-#include "widgets/comboselectbuttonbox.h"
+#include "widgets/choosers/comboselectbuttonbox.h"
 #include "settings/devices/qvx_devaichannel.h"
 #include "settings/devices/qvx_devdichannel.h"
 #include "settings/devices/qvx_device.h"
 #include "dialogs/trigger/qvx_dlgselectchtrigger.h"
 #include "dialogs/trigger/qvx_dlgselectexttrigger.h"
-#include "widgets/qvx_pwspinbox.h"
+#include "widgets/spinboxes/qvx_pwspinbox.h"
 #include "settings/cardsettings/qvx_settingclk.h"
 #include "settings/cardsettings/qvx_settingtrigger.h"
-#include "widgets/splitbutton.h"
+#include "widgets/choosers/splitbutton.h"
 #include "dialogs/trigger/tableitem.h"
 #include "dialogs/trigger/trigeditcontext.h"
 

@@ -20,12 +20,12 @@
 #include "settings/devices/channelunitscaling.h"
 #include "dialogs/trigger/qvx_analogcomptriginfodisplay.h"
 #include "settings/devices/qvx_devaichannel.h"
-#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
 #include "settings/qvx_settings.h"
 #include "settings/cardsettings/qvx_settingtrigger.h"
 #include "dialogs/trigger/qvx_ttltriginfodisplay.h"
 #include "settings/qvx_unitvalue.h"
-#include "widgets/splitbutton.h"
+#include "widgets/choosers/splitbutton.h"
 
 namespace {
 

@@ -19,12 +19,12 @@
 #include <cmath>
 
 #include "dialogs/trigger/qvx_analogcomptriginfodisplay.h"
-#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
 #include "settings/qvx_settings.h"
 #include "settings/cardsettings/qvx_settingtrigger.h"
 #include "dialogs/trigger/qvx_ttltriginfodisplay.h"
 #include "settings/qvx_unitvalue.h"
-#include "widgets/splitbutton.h"
+#include "widgets/choosers/splitbutton.h"
 
 namespace {
 

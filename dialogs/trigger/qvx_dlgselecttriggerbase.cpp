@@ -23,11 +23,11 @@
 #include <climits>
 
 #include "dialogs/trigger/qvx_analogcomptriginfodisplay.h"
-#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
 #include "settings/cardsettings/qvx_settingclk.h"
 #include "settings/qvx_settings.h"
 #include "dialogs/trigger/qvx_ttltriginfodisplay.h"
-#include "widgets/splitbutton.h"
+#include "widgets/choosers/splitbutton.h"
 
 namespace {
 

@@ -20,17 +20,17 @@
 #include <QVBoxLayout>
 
 #include "dialogs/trigger/basedelegatetrigtable.h"
-#include "widgets/qvx_combobox.h"
+#include "widgets/choosers/qvx_combobox.h"
 #include "settings/devices/qvx_devdichannel.h"
 #include "settings/devices/qvx_device.h"
 #include "automation/qvx_documentation.h"
-#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
 #include "settings/cardsettings/qvx_settingclk.h"
 #include "settings/cardsettings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
 #include "settings/cardsettings/qvx_settingtrigger.h"
 #include "settings/qvx_unitvalue.h"
-#include "widgets/splitbutton.h"
+#include "widgets/choosers/splitbutton.h"
 #include "dialogs/trigger/tableitem.h"
 #include "dialogs/trigger/trigeditcontext.h"
 

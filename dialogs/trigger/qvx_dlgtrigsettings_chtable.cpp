@@ -10,12 +10,12 @@
 #include <cmath>
 
 #include "settings/devices/channelunitscaling.h"
-#include "widgets/comboselectbuttonbox.h"
+#include "widgets/choosers/comboselectbuttonbox.h"
 #include "settings/qvx_commoncalc.h"
 #include "settings/devices/qvx_devaichannel.h"
 #include "settings/devices/qvx_device.h"
 #include "dialogs/trigger/qvx_dlgselectchtrigger.h"
-#include "widgets/qvx_pwspinbox.h"
+#include "widgets/spinboxes/qvx_pwspinbox.h"
 #include "settings/cardsettings/qvx_settingclk.h"
 #include "settings/qvx_settings.h"
 #include "settings/cardsettings/qvx_settingtrigger.h"

@@ -12,11 +12,11 @@
 #include <QTableWidget>
 #include <cmath>
 
-#include "widgets/comboselectbuttonbox.h"
+#include "widgets/choosers/comboselectbuttonbox.h"
 #include "settings/qvx_commoncalc.h"
 #include "settings/devices/qvx_device.h"
 #include "dialogs/trigger/qvx_dlgselectexttrigger.h"
-#include "widgets/qvx_pwspinbox.h"
+#include "widgets/spinboxes/qvx_pwspinbox.h"
 #include "settings/cardsettings/qvx_settingclk.h"
 #include "settings/qvx_settings.h"
 #include "settings/cardsettings/qvx_settingtimestamp.h"

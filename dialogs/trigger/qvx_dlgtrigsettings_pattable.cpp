@@ -11,10 +11,10 @@
 #include <QTableWidget>
 #include <algorithm>
 
-#include "widgets/comboselectbuttonbox.h"
+#include "widgets/choosers/comboselectbuttonbox.h"
 #include "settings/devices/qvx_devdichannel.h"
 #include "settings/devices/qvx_device.h"
-#include "widgets/qvx_pwspinbox.h"
+#include "widgets/spinboxes/qvx_pwspinbox.h"
 #include "settings/cardsettings/qvx_settingclk.h"
 #include "settings/qvx_settings.h"
 #include "settings/cardsettings/qvx_settingtrigger.h"

@@ -20,7 +20,7 @@
 #include "automation/checkfornewversion.h"
 #include "settings/qvx_projectaccess.h"
 #include "settings/qvx_settings.h"
-#include "widgets/qvx_lineeditnativepath.h"
+#include "widgets/choosers/qvx_lineeditnativepath.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "settings/devices/qvx_channel.h"
 #include "displays/qvx_channellabel.h"
 #include "settings/qvx_datarequestsettings.h"
-#include "widgets/qvx_dlgselectchannel.h"
+#include "widgets/choosers/qvx_dlgselectchannel.h"
 #include "settings/devices/qvx_filechannel.h"
 #include "settings/cardsettings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"

@@ -8,7 +8,7 @@
 #include <QStyle>
 #include <QStyleOption>
 
-#include "widgets/qvx_action.h"
+#include "widgets/toolbars/qvx_action.h"
 #include "settings/devices/qvx_avfileaichannel.h"
 #include "settings/devices/qvx_channel.h"
 #include "settings/qvx_datarequestsettings.h"

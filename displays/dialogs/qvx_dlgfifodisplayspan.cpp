@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
 
 namespace
 {

@@ -16,7 +16,7 @@
 
 #include "displays/spread/qvx_spreadchannelscaletable.h"
 #include "settings/devices/qvx_channel.h"
-#include "widgets/qvx_prefixspinbox.h"
+#include "widgets/spinboxes/qvx_prefixspinbox.h"
 
 namespace
 {

@@ -11,10 +11,10 @@
 #include <cmath>
 
 #include "settings/devices/qvx_filechannel.h"
-#include "widgets/qvx_clockcombospinbox.h"
-#include "widgets/qvx_memcombospinbox.h"
-#include "widgets/qvx_prefixspinbox.h"
-#include "widgets/splitbutton.h"
+#include "widgets/spinboxes/qvx_clockcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_prefixspinbox.h"
+#include "widgets/choosers/splitbutton.h"
 
 namespace {
 constexpr double kNanoRate = 1e9;

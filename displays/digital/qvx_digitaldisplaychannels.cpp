@@ -14,7 +14,7 @@
 #include "settings/devices/qvx_channel.h"
 #include "displays/qvx_channellabel.h"
 #include "settings/qvx_datarequestsettings.h"
-#include "widgets/qvx_dlgselectchannel.h"
+#include "widgets/choosers/qvx_dlgselectchannel.h"
 #include "settings/qvx_settings.h"
 
 namespace {

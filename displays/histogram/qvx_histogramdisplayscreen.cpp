@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "settings/devices/channelunitscaling.h"
-#include "widgets/qvx_action.h"
+#include "widgets/toolbars/qvx_action.h"
 #include "settings/devices/qvx_channel.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "displays/qvx_displaydata.h"

@@ -5,7 +5,7 @@
 #include "displays/qvx_basedisplaycontrol.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "displays/qvx_displaycontrol.h"
-#include "widgets/qvx_dlgdonotaskagainmessagebox.h"
+#include "widgets/pages/qvx_dlgdonotaskagainmessagebox.h"
 #include "settings/qvx_file.h"
 #include "settings/devices/qvx_fileaichannel.h"
 #include "settings/qvx_tsanannotate.h"

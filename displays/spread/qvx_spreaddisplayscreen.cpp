@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "widgets/qvx_action.h"
+#include "widgets/toolbars/qvx_action.h"
 #include "settings/devices/qvx_avfileaichannel.h"
 #include "settings/devices/qvx_channel.h"
 #include "displays/qvx_channellabel.h"

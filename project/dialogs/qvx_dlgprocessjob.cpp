@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "widgets/qvx_dlgdonotaskagainmessagebox.h"
+#include "widgets/pages/qvx_dlgdonotaskagainmessagebox.h"
 #include "calculation/qvx_job.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "settings/qvx_settings.h"

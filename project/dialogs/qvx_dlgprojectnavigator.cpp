@@ -31,7 +31,7 @@
 #include "project/projectdata.h"
 #include "project/qvx_project.h"
 #include "settings/qvx_settings.h"
-#include "widgets/qvx_dlgdonotaskagainmessagebox.h"
+#include "widgets/pages/qvx_dlgdonotaskagainmessagebox.h"
 
 namespace {
 

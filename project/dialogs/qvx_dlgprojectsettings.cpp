@@ -31,13 +31,13 @@
 
 #include "project/dialogs/qvx_dlgdefineprojectfield.h"
 #include "project/dialogs/qvx_dlgprojectsave.h"
-#include "widgets/qvx_storageformatpage.h"
-#include "widgets/qvx_storagerules.h"
+#include "widgets/pages/qvx_storageformatpage.h"
+#include "widgets/pages/qvx_storagerules.h"
 #include "project/projectdata.h"
 #include "project/qvx_projectfolders.h"
 #include "project/qvx_projectinfowidget.h"
 #include "settings/qvx_settings.h"
-#include "widgets/qvx_lineeditnativepath.h"
+#include "widgets/choosers/qvx_lineeditnativepath.h"
 
 namespace {
 

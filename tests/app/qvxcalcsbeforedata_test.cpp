@@ -26,7 +26,7 @@
 #include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxprogramrow.h"
-#include "widgets/qvx_action.h"
+#include "widgets/toolbars/qvx_action.h"
 #include "widgets/qvx_statustext.h"
 
 #include <QAction>

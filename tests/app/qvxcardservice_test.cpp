@@ -23,7 +23,7 @@
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxprogramrow.h"
 #include "tests/guisupport/qvxsimcardlog.h"
-#include "widgets/dacspinbox.h"
+#include "widgets/spinboxes/dacspinbox.h"
 
 #include <QComboBox>
 #include <QDir>

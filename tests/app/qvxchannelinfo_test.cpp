@@ -12,7 +12,7 @@
 #include "settings/devices/qvx_fileaichannel.h"
 #include "qvx_mainwindow.h"
 #include "tests/guisupport/qvxsetuppagefixture.h"
-#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
 #include "dialogs/hardware/qvx_dlgmodesettings.h"
 #include "qvx_runquvex6.h"
 #include "settings/cardsettings/qvx_settingclk.h"

@@ -4,7 +4,7 @@
 // the card's set rate, and a Singleshot records at it; with two demo cards of
 // one sync group the slave follows a master rate change, and the slave's
 // clock output switched on in the dock's slave table reaches the card.
-#include "widgets/qvx_clockcombospinbox.h"
+#include "widgets/spinboxes/qvx_clockcombospinbox.h"
 #include "interface/qvx_control.h"
 #include "settings/devices/qvx_devaichannel.h"
 #include "settings/devices/qvx_device.h"

@@ -27,7 +27,7 @@
 #include "settings/devices/qvx_filedichannel.h"
 #include "interface/qvx_interfaceread.h"
 #include "qvx_mainwindow.h"
-#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
 #include "settings/qvx_settings.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxfilesamples.h"

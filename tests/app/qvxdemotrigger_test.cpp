@@ -29,8 +29,8 @@
 #include "settings/qvx_file.h"
 #include "settings/qvx_settings.h"
 #include "settings/cardsettings/qvx_settingtrigger.h"
-#include "widgets/qvx_combobox.h"
-#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/choosers/qvx_combobox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -14,7 +14,7 @@
 #include "qvx_mainwindow.h"
 #include "settings/cardsettings/qvx_settingclk.h"
 #include "settings/qvx_settings.h"
-#include "widgets/qvx_clockcombospinbox.h"
+#include "widgets/spinboxes/qvx_clockcombospinbox.h"
 
 #include <QAction>
 #include <QDialogButtonBox>

@@ -32,7 +32,7 @@
 #include "displays/qvx_channellabel.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "widgets/qvx_dockwidget.h"
-#include "widgets/qvx_radixspinbox.h"
+#include "widgets/spinboxes/qvx_radixspinbox.h"
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QMdiSubWindow>

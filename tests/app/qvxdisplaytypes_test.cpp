@@ -28,8 +28,8 @@
 #include "settings/qvx_settings.h"
 #include "displays/spread/qvx_spreaddisplay.h"
 #include "displays/qvx_syncdispcontrol.h"
-#include "widgets/qvx_toolbar.h"
-#include "widgets/qvx_toolbutton.h"
+#include "widgets/toolbars/qvx_toolbar.h"
+#include "widgets/toolbars/qvx_toolbutton.h"
 #include "displays/xy/qvx_xydisplay.h"
 
 #include <QAction>

@@ -23,7 +23,7 @@
 #include "automation/qvx_network.h"
 #include "qvx_runquvex6.h"
 #include "settings/qvx_settings.h"
-#include "widgets/qvx_toolbar.h"
+#include "widgets/toolbars/qvx_toolbar.h"
 
 #include <QAction>
 #include <QDir>

@@ -19,7 +19,7 @@
 #include "tests/app/qvxboxrecorder.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxprogramrow.h"
-#include "widgets/qvx_action.h"
+#include "widgets/toolbars/qvx_action.h"
 
 #include <QAction>
 #include <QDeadlineTimer>

@@ -51,9 +51,9 @@
 #include "tests/guisupport/qvxfilesamples.h"
 #include "tests/guisupport/qvxoracle.h"
 #include "tests/support/qvx_testpaths.h"
-#include "widgets/qvx_action.h"
-#include "widgets/qvx_lineeditnativepath.h"
-#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/toolbars/qvx_action.h"
+#include "widgets/choosers/qvx_lineeditnativepath.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
 
 namespace {
 

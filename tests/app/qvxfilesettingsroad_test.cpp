@@ -19,7 +19,7 @@
 
 #include "dialogs/storage/qvx_dlgfilesettings.h"
 #include "dialogs/storage/qvx_dlgselectfile.h"
-#include "widgets/qvx_storageformatpage.h"
+#include "widgets/pages/qvx_storageformatpage.h"
 #include "interface/qvx_control.h"
 #include "project/qvx_project.h"
 #include "qvx_mainwindow.h"
@@ -28,10 +28,10 @@
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/support/qvx_testpaths.h"
-#include "widgets/qvx_action.h"
-#include "widgets/qvx_lineeditnativepath.h"
-#include "widgets/qvx_memcombospinbox.h"
-#include "widgets/splitbutton.h"
+#include "widgets/toolbars/qvx_action.h"
+#include "widgets/choosers/qvx_lineeditnativepath.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
+#include "widgets/choosers/splitbutton.h"
 
 namespace {
 

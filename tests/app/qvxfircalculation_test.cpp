@@ -27,7 +27,7 @@
 #include "tests/guisupport/qvxfilesamples.h"
 #include "tests/guisupport/qvxprogramrow.h"
 #include "tests/guisupport/qvxoracle.h"
-#include "widgets/qvx_clockcombospinbox.h"
+#include "widgets/spinboxes/qvx_clockcombospinbox.h"
 
 #include <QAction>
 

@@ -5,7 +5,7 @@
 // Standard Single a larger memory with the pretrigger locked grows the
 // posttrigger, on the card and in the recording; with two demo digitizers
 // of one sync group the per-card table sets one card's memory alone.
-#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
 #include "settings/cardsettings/qvx_settingmem.h"
 #include "settings/cardsettings/qvx_settingmode.h"
 #include "interface/qvx_control.h"

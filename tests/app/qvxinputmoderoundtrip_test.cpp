@@ -19,7 +19,7 @@
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxprogramrow.h"
 #include "tests/guisupport/qvxsimcardlog.h"
-#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
 
 #include <QComboBox>
 #include <QDockWidget>

@@ -47,8 +47,8 @@
 #include "tests/guisupport/qvxmodalwatchdog.h"
 #include "tests/guisupport/qvxprogramrow.h"
 #include "tests/guisupport/qvxsanitizer.h"
-#include "widgets/qvx_action.h"
-#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/toolbars/qvx_action.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
 
 #include <QApplication>
 #include <QDockWidget>

@@ -6,7 +6,7 @@
 // and must leave the resident memory where it was (at most 1 MiB more; a
 // loop that kept a little of every acquisition ends out of memory in an
 // unattended day). Counts only, no times. Exit code 0 when both hold.
-#include "widgets/qvx_action.h"
+#include "widgets/toolbars/qvx_action.h"
 #include "interface/qvx_control.h"
 #include "qvx_mainwindow.h"
 #include "project/qvx_project.h"

@@ -7,7 +7,7 @@
 // (also after the window was resized during the loop, while passes were
 // under way); the screen shows every channel's curve during the loop and
 // after Stop. Counts and pixels only, no times. Exit code 0 when all hold.
-#include "widgets/qvx_action.h"
+#include "widgets/toolbars/qvx_action.h"
 #include "interface/qvx_control.h"
 #include "displays/qvx_basedisplay.h"
 #include "displays/qvx_basedisplaycontrol.h"

@@ -14,7 +14,7 @@
 #include "settings/qvx_settings.h"
 #include "tests/guisupport/qvxprogramrow.h"
 #include "tests/guisupport/qvxsimcardlog.h"
-#include "widgets/qvx_action.h"
+#include "widgets/toolbars/qvx_action.h"
 
 #include <memory>
 

@@ -27,7 +27,7 @@
 
 #include <cstdio>
 
-#include "widgets/qvx_action.h"
+#include "widgets/toolbars/qvx_action.h"
 #include "qvx_actioncatalogue.h"
 #include "dialogs/hardware/qvx_dlgclocksettings.h"
 #include "qvx_mainwindow.h"
@@ -35,7 +35,7 @@
 #include "qvx_runquvex6.h"
 #include "settings/qvx_settings.h"
 #include "report/qvx_dlgreporteditor.h"
-#include "widgets/qvx_toolbutton.h"
+#include "widgets/toolbars/qvx_toolbutton.h"
 #include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/support/qvx_testpaths.h"

@@ -2,7 +2,7 @@
 // Main-window services over the demo digitizer: the calculation entries that
 // follow the job-type registry, the order in which calculations are stored,
 // and the reset of the work space.
-#include "widgets/qvx_action.h"
+#include "widgets/toolbars/qvx_action.h"
 #include "displays/qvx_basedisplay.h"
 #include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxtestcalcjob.h"
@@ -25,7 +25,7 @@
 #include "qvx_mainwindow.h"
 #include "qvx_runquvex6.h"
 #include "settings/qvx_settings.h"
-#include "widgets/qvx_toolbar.h"
+#include "widgets/toolbars/qvx_toolbar.h"
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "settings/setupfile/setuprecord.h"

@@ -37,8 +37,8 @@
 #include "settings/devices/qvx_devaichannel.h"
 #include "settings/devices/qvx_fileaichannel.h"
 #include "settings/qvx_settings.h"
-#include "widgets/qvx_action.h"
-#include "widgets/qvx_lineeditnativepath.h"
+#include "widgets/toolbars/qvx_action.h"
+#include "widgets/choosers/qvx_lineeditnativepath.h"
 
 #include <QDesktopServices>
 #include <QDir>

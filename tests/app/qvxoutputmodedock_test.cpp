@@ -2,7 +2,7 @@
 // The "Output Mode" dock of the real program on the demo generator: Standard
 // Continuous with memory 4096 and continuous loops reaches the card through
 // the control, and what the engine reads back from the card holds it.
-#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
 #include "settings/cardsettings/qvx_settingmem.h"
 #include "settings/cardsettings/qvx_settingmode.h"
 #include "interface/qvx_control.h"

@@ -20,8 +20,8 @@
 #include "settings/internal/qvx_internalsettinglist.h"
 #include "settings/internal/qvx_internalsettingstring.h"
 #include "settings/qvx_settings.h"
-#include "widgets/qvx_action.h"
-#include "widgets/qvx_toolbar.h"
+#include "widgets/toolbars/qvx_action.h"
+#include "widgets/toolbars/qvx_toolbar.h"
 
 #include <QApplication>
 #include <QCheckBox>

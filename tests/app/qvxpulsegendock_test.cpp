@@ -7,7 +7,7 @@
 // Pulse Generators" clears the mask. With the default demo cards the dock is
 // not made; with a plain digitizer first and the pulse card second the page
 // sets the second card's generators.
-#include "widgets/qvx_clockcombospinbox.h"
+#include "widgets/spinboxes/qvx_clockcombospinbox.h"
 #include "settings/devices/qvx_device.h"
 #include "dialogs/hardware/qvx_dlgpulsegenerator.h"
 #include "qvx_mainwindow.h"

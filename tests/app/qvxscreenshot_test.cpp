@@ -232,14 +232,14 @@
 #include <QStackedWidget>
 #include "settings/devices/qvx_devdochannel.h"
 #include "dialogs/trigger/qvx_dlgselectchtrigger.h"
-#include "widgets/qvx_combobox.h"
+#include "widgets/choosers/qvx_combobox.h"
 #include <QTableView>
 #include <QMimeData>
 #include <QDragEnterEvent>
 #include <QTest>
 #include "settings/cardsettings/qvx_settingpulsegenerator.h"
 #include "dialogs/trigger/qvx_dlgtrigsettings.h"
-#include "widgets/qvx_clockcombospinbox.h"
+#include "widgets/spinboxes/qvx_clockcombospinbox.h"
 #include "settings/cardsettings/qvx_settingclk.h"
 #include "automation/qvx_network.h"
 #include "automation/qvx_remotecontrol.h"
@@ -250,7 +250,7 @@
 #include "automation/qvx_dlgremotesettings.h"
 #include "settings/cardsettings/qvx_settingmode.h"
 #include "settings/cardsettings/qvx_settingtrigger.h"
-#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
 #include "settings/cardsettings/qvx_settingmem.h"
 #include "settings/devices/channelunitscaling.h"
 #include "dialogs/channels/qvx_dlgchannelinfo.h"
@@ -332,7 +332,7 @@
 #include "dialogs/storage/qvx_dlgfilesettings.h"
 #include "project/dialogs/qvx_dlgprojectstartup.h"
 #include "dialogs/storage/qvx_dlgselectfile.h"
-#include "widgets/qvx_lineeditnativepath.h"
+#include "widgets/choosers/qvx_lineeditnativepath.h"
 #include "tests/guisupport/qvxapptesthome.h"
 
 #include <QAbstractButton>

@@ -22,7 +22,7 @@
 #include "settings/qvx_datarequestsettings.h"
 #include "settings/devices/qvx_devaichannel.h"
 #include "settings/devices/qvx_fileaichannel.h"
-#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -19,7 +19,7 @@
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/support/qvx_testpaths.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
-#include "widgets/qvx_action.h"
+#include "widgets/toolbars/qvx_action.h"
 
 #include <QApplication>
 #include <QDir>

@@ -14,7 +14,7 @@
 
 #include <cstdio>
 
-#include "widgets/qvx_action.h"
+#include "widgets/toolbars/qvx_action.h"
 #include "displays/qvx_basedisplay.h"
 #include "settings/devices/qvx_devaichannel.h"
 #include "settings/devices/qvx_device.h"

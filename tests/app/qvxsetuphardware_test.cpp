@@ -25,7 +25,7 @@
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxsetuppagefixture.h"
 #include "dialogs/hardware/qvx_dlgmodesettings.h"
-#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
 #include "settings/setupfile/setupblock.h"
 #include "settings/setupfile/setuprecord.h"
 

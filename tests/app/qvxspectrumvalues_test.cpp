@@ -30,7 +30,7 @@
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxoracle.h"
 #include "tests/guisupport/qvxprogramrow.h"
-#include "widgets/qvx_lineeditnativepath.h"
+#include "widgets/choosers/qvx_lineeditnativepath.h"
 
 namespace {
 using A = QVX_DialogAnswerer;

@@ -22,7 +22,7 @@
 #include "settings/devices/channelunitscaling.h"
 #include "settings/devices/qvx_devaichannel.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
-#include "widgets/qvx_prefixspinbox.h"
+#include "widgets/spinboxes/qvx_prefixspinbox.h"
 #include "settings/devices/qvx_device.h"
 #include "displays/dialogs/qvx_dlgspreadtoolbuttons.h"
 #include "qvx_mainwindow.h"

@@ -24,7 +24,7 @@
 #include "settings/devices/qvx_fileaichannel.h"
 #include "settings/qvx_settings.h"
 #include "settings/cardsettings/qvx_settingtimestamp.h"
-#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
 
 #include <QAction>
 #include <QClipboard>

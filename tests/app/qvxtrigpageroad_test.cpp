@@ -13,7 +13,7 @@
 #include "settings/devices/qvx_devdichannel.h"
 #include "settings/devices/qvx_device.h"
 #include "dialogs/storage/qvx_dlgexportchannel.h"
-#include "widgets/qvx_lineeditnativepath.h"
+#include "widgets/choosers/qvx_lineeditnativepath.h"
 #include "dialogs/trigger/qvx_dlgtrigsettings.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"
@@ -32,7 +32,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <cmath>
-#include "widgets/comboselectbuttonbox.h"
+#include "widgets/choosers/comboselectbuttonbox.h"
 #include "dialogs/trigger/qvx_dlgselectchtrigger.h"
 #include "dialogs/trigger/trigeditcontext.h"
 #include <QComboBox>

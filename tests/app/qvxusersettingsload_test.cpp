@@ -15,7 +15,7 @@
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxoracle.h"
 #include "widgets/qvx_mdiarea.h"
-#include "widgets/qvx_toolbar.h"
+#include "widgets/toolbars/qvx_toolbar.h"
 
 #include <QDir>
 #include <QFile>

@@ -22,7 +22,7 @@
 #include "displays/qvx_displaydata.h"
 #include "settings/devices/qvx_fileaichannel.h"
 #include "calculation/qvx_jobcontrol.h"
-#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
 #include "settings/qvx_settings.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 

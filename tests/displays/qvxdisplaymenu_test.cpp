@@ -21,7 +21,7 @@
 #include <QtTest>
 #include <QRadioButton>
 
-#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
 
 #include "displays/dialogs/qvx_dlgdisplaycolors.h"
 #include "displays/dialogs/qvx_dlgzoomto.h"

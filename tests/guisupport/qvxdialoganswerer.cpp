@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/guisupport/qvxdialoganswerer.h"
 
-#include "widgets/qvx_clockcombospinbox.h"
-#include "widgets/qvx_memcombospinbox.h"
-#include "widgets/qvx_prefixspinbox.h"
+#include "widgets/spinboxes/qvx_clockcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_prefixspinbox.h"
 
 #include <QAbstractButton>
 #include <QApplication>

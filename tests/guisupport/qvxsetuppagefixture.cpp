@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QtTest>
 
-#include "widgets/qvx_clockcombospinbox.h"
+#include "widgets/spinboxes/qvx_clockcombospinbox.h"
 #include "settings/devices/qvx_devaichannel.h"
 #include "settings/devices/qvx_device.h"
 #include "settings/cardsettings/qvx_settingchmask.h"

@@ -6,7 +6,7 @@
 // cycle's file becomes current; the navigator's choice of another file;
 // the calculation restart once per open; the display-area settings; and
 // the project path kept through the window's close.
-#include "widgets/qvx_action.h"
+#include "widgets/toolbars/qvx_action.h"
 #include "interface/qvx_control.h"
 #include "project/dialogs/qvx_dlgprojectinfos.h"
 #include "settings/qvx_file.h"

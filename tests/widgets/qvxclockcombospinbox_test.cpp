@@ -3,7 +3,7 @@
 // frequencies and periods with prefixes, the preset lists, the steps through
 // a list and by decades, the period texts, the keys of the drop-down list,
 // and the texts it refuses.
-#include "widgets/qvx_clockcombospinbox.h"
+#include "widgets/spinboxes/qvx_clockcombospinbox.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

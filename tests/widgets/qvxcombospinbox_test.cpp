@@ -3,7 +3,7 @@
 // below and on the split line, right presses, release), the auto-repeat and
 // its acceleration, the keys, double clicks, the two edit modes, the inactive
 // text and the painting of the strip.
-#include "widgets/combospinbox.h"
+#include "widgets/spinboxes/combospinbox.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The do-not-ask-again message box, run modally and answered through its
 // buttons and its check box.
-#include "widgets/qvx_dlgdonotaskagainmessagebox.h"
+#include "widgets/pages/qvx_dlgdonotaskagainmessagebox.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 
 #include <QCheckBox>

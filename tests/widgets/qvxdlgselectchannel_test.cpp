@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "widgets/qvx_dlgselectchannel.h"
+#include "widgets/choosers/qvx_dlgselectchannel.h"
 #include "tests/dialogs/qvxchannelfixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The simple text edit dialog: its form, the length limit with its count and
 // its cut-to-fit paste, and what it writes back on OK, Cancel and close.
-#include "widgets/qvx_dlgsimpletextedit.h"
+#include "widgets/pages/qvx_dlgsimpletextedit.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 
 #include <QApplication>

@@ -13,10 +13,10 @@
 #include <QUrl>
 
 #include "automation/qvx_documentation.h"
-#include "widgets/qvx_combobox.h"
+#include "widgets/choosers/qvx_combobox.h"
 #include "widgets/qvx_dialog.h"
 #include "widgets/qvx_dockwidget.h"
-#include "widgets/qvx_lineeditnativepath.h"
+#include "widgets/choosers/qvx_lineeditnativepath.h"
 
 class UrlCatcher : public QObject
 {

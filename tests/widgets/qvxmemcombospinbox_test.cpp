@@ -3,7 +3,7 @@
 // real: prefixed counts, times at a clock, the difference form of the list's
 // last item, special texts, the step grid, the preset lists, the time offsets
 // and factor, and the texts it refuses.
-#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // The prefix spin box typed into and stepped for real: values with and
 // without prefix and unit, steps of one unit of the shown prefix, the range,
 // units with pattern characters, and its own button strip and auto-repeat.
-#include "widgets/qvx_prefixspinbox.h"
+#include "widgets/spinboxes/qvx_prefixspinbox.h"
 
 #include <QLineEdit>
 #include <QTimer>

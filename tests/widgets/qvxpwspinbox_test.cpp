@@ -2,7 +2,7 @@
 // The pulse-width entry typed into and stepped for real: counts and times at
 // a cycle period, the minimum's own text, the steps of both displays and the
 // signals they send.
-#include "widgets/qvx_pwspinbox.h"
+#include "widgets/spinboxes/qvx_pwspinbox.h"
 
 #include <QComboBox>
 #include <QLineEdit>

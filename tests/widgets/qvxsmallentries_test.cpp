@@ -10,9 +10,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "widgets/comboselectbuttonbox.h"
-#include "widgets/qvx_lineeditdefaulttext.h"
-#include "widgets/splitbutton.h"
+#include "widgets/choosers/comboselectbuttonbox.h"
+#include "widgets/choosers/qvx_lineeditdefaulttext.h"
+#include "widgets/choosers/splitbutton.h"
 
 namespace {
 // The typical set-up of the clock panel's button.

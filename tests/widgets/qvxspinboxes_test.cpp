@@ -3,9 +3,9 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "widgets/dacspinbox.h"
-#include "widgets/qvx_factorspinbox.h"
-#include "widgets/qvx_radixspinbox.h"
+#include "widgets/spinboxes/dacspinbox.h"
+#include "widgets/spinboxes/qvx_factorspinbox.h"
+#include "widgets/spinboxes/qvx_radixspinbox.h"
 
 namespace {
 // Reaches the conversions the spin box uses when text is taken over.

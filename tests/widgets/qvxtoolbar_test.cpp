@@ -11,10 +11,10 @@
 #include <QUrl>
 
 #include "automation/qvx_documentation.h"
-#include "widgets/qvx_action.h"
-#include "widgets/qvx_actionlinkweb.h"
-#include "widgets/qvx_toolbar.h"
-#include "widgets/qvx_toolbutton.h"
+#include "widgets/toolbars/qvx_action.h"
+#include "widgets/toolbars/qvx_actionlinkweb.h"
+#include "widgets/toolbars/qvx_toolbar.h"
+#include "widgets/toolbars/qvx_toolbutton.h"
 
 class LinkCatcher : public QObject
 {

@@ -18,7 +18,7 @@
 
 #include "dialogs/calculation/qvx_dlgaveragesignal.h"
 #include "settings/devices/qvx_fileaichannel.h"
-#include "widgets/qvx_lineeditdefaulttext.h"
+#include "widgets/choosers/qvx_lineeditdefaulttext.h"
 #include "settings/qvx_settings.h"
 #include "tests/support/qvx_testpaths.h"
 #include "tests/guisupport/qvxdialoganswerer.h"

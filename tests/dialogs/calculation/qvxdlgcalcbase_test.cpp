@@ -20,7 +20,7 @@
 #include "dialogs/calculation/qvx_dlgcalcfft.h"
 #include "dialogs/calculation/qvx_dlgcalcsignaldest.h"
 #include "settings/devices/qvx_fileaichannel.h"
-#include "widgets/qvx_lineeditnativepath.h"
+#include "widgets/choosers/qvx_lineeditnativepath.h"
 #include "settings/qvx_settings.h"
 #include "tests/support/qvx_testpaths.h"
 

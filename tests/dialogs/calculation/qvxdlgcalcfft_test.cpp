@@ -19,7 +19,7 @@
 #include "calculation/jobs/qvx_fftcalc.h"
 #include "settings/devices/qvx_fileaichannel.h"
 #include "calculation/jobs/qvx_jobcalcfft.h"
-#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
 #include "settings/qvx_settings.h"
 
 namespace {

@@ -34,7 +34,7 @@
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxoracle.h"
 #include "tests/support/qvx_testpaths.h"
-#include "widgets/qvx_clockcombospinbox.h"
+#include "widgets/spinboxes/qvx_clockcombospinbox.h"
 
 namespace {
 using A = QVX_DialogAnswerer;

@@ -41,8 +41,8 @@
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxtestcalcjob.h"
 #include "tests/support/qvx_testpaths.h"
-#include "widgets/qvx_clockcombospinbox.h"
-#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_clockcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
 
 namespace {
 using A = QVX_DialogAnswerer;

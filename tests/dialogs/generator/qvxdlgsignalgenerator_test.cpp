@@ -44,7 +44,7 @@
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxsetuppagefixture.h"
 #include "tests/support/qvx_testpaths.h"
-#include "widgets/qvx_clockcombospinbox.h"
+#include "widgets/spinboxes/qvx_clockcombospinbox.h"
 #include "qvxe_siggen.h"
 #include "qvxe_structs.h"
 

@@ -13,7 +13,7 @@
 
 #include <memory>
 
-#include "widgets/qvx_clockcombospinbox.h"
+#include "widgets/spinboxes/qvx_clockcombospinbox.h"
 #include "settings/devices/qvx_device.h"
 #include "dialogs/hardware/qvx_dividerspinbox.h"
 #include "dialogs/hardware/qvx_dlgclocksettings.h"

@@ -16,7 +16,7 @@
 
 #include <memory>
 
-#include "widgets/qvx_clockcombospinbox.h"
+#include "widgets/spinboxes/qvx_clockcombospinbox.h"
 #include "settings/devices/qvx_device.h"
 #include "dialogs/hardware/qvx_dlgclocksettings.h"
 #include "settings/cardsettings/qvx_settingclk.h"
@@ -25,7 +25,7 @@
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "qvxe_structs.h"
 #include "tests/guisupport/qvxsetuppagefixture.h"
-#include "widgets/splitbutton.h"
+#include "widgets/choosers/splitbutton.h"
 #include "dialogs/hardware/tablewidgetclockstate.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // FIFO maximum and the page state round trip.
 #include "settings/devices/qvx_device.h"
 #include "dialogs/hardware/qvx_dlgmodeoutputsettings.h"
-#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
 #include "settings/cardsettings/qvx_settingchmask.h"
 #include "settings/cardsettings/qvx_settingclk.h"
 #include "settings/cardsettings/qvx_settingmem.h"

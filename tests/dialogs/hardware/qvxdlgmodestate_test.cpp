@@ -15,12 +15,12 @@
 
 #include "settings/setupfile/modeinputsetup.h"
 #include "dialogs/hardware/qvx_dlgmodesettings.h"
-#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
 #include "settings/cardsettings/qvx_settingmem.h"
 #include "settings/cardsettings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
 #include "tests/guisupport/qvxsetuppagefixture.h"
-#include "widgets/splitbutton.h"
+#include "widgets/choosers/splitbutton.h"
 
 namespace {
 

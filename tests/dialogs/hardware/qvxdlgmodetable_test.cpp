@@ -17,14 +17,14 @@
 
 #include "settings/devices/qvx_device.h"
 #include "dialogs/hardware/qvx_dlgmodesettings.h"
-#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
 #include "settings/cardsettings/qvx_settingclk.h"
 #include "settings/cardsettings/qvx_settingmem.h"
 #include "settings/cardsettings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"
 #include "settings/qvx_unitvalue.h"
 #include "tests/guisupport/qvxsetuppagefixture.h"
-#include "widgets/splitbutton.h"
+#include "widgets/choosers/splitbutton.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 // consistency rules, values the card has not filled, the header
 // double-click and wheel-step operations and the editors the delegate builds.
 #include "dialogs/hardware/pulsegendelegate.h"
-#include "widgets/qvx_clockcombospinbox.h"
-#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_clockcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
 #include "dialogs/hardware/qvx_pulsegenmodel.h"
-#include "widgets/qvx_pwspinbox.h"
+#include "widgets/spinboxes/qvx_pwspinbox.h"
 #include "settings/cardsettings/qvx_settingobject.h"
 #include "settings/cardsettings/qvx_settingpulsegenerator.h"
 

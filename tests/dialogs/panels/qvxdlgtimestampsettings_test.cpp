@@ -28,7 +28,7 @@
 #include "settings/qvx_settings.h"
 #include "settings/cardsettings/qvx_settingtimestamp.h"
 #include "settings/cardsettings/qvx_settingtrigger.h"
-#include "widgets/qvx_clockcombospinbox.h"
+#include "widgets/spinboxes/qvx_clockcombospinbox.h"
 
 namespace {
 constexpr uint32_t kTrigOut = 0x2;       // trigger output, an output mode of a source

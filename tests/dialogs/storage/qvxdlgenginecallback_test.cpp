@@ -26,9 +26,9 @@
 #include <thread>
 
 #include "dialogs/storage/qvx_dlgenginecallback.h"
-#include "widgets/qvx_clockcombospinbox.h"
-#include "widgets/qvx_memcombospinbox.h"
-#include "widgets/qvx_prefixspinbox.h"
+#include "widgets/spinboxes/qvx_clockcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_prefixspinbox.h"
 #include "settings/qvx_file.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 

@@ -39,9 +39,9 @@
 #include "settings/qvx_settings.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/support/qvx_testpaths.h"
-#include "widgets/qvx_lineeditnativepath.h"
-#include "widgets/qvx_memcombospinbox.h"
-#include "widgets/splitbutton.h"
+#include "widgets/choosers/qvx_lineeditnativepath.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
+#include "widgets/choosers/splitbutton.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 
 #include "settings/qvx_commoncalc.h"
 #include "dialogs/storage/qvx_dlgfilesettings.h"
-#include "widgets/qvx_storageformatpage.h"
+#include "widgets/pages/qvx_storageformatpage.h"
 #include "settings/devices/qvx_devaichannel.h"
 #include "settings/devices/qvx_device.h"
 #include "settings/internal/qvx_internalsettingint.h"
@@ -39,9 +39,9 @@
 #include "qvxe_source/qvxe_structs.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/support/qvx_testpaths.h"
-#include "widgets/qvx_lineeditnativepath.h"
-#include "widgets/qvx_memcombospinbox.h"
-#include "widgets/splitbutton.h"
+#include "widgets/choosers/qvx_lineeditnativepath.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
+#include "widgets/choosers/splitbutton.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "settings/qvx_settings.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/support/qvx_testpaths.h"
-#include "widgets/qvx_lineeditnativepath.h"
+#include "widgets/choosers/qvx_lineeditnativepath.h"
 
 namespace {
 

@@ -29,14 +29,14 @@
 #include "settings/devices/qvx_device.h"
 #include "dialogs/trigger/qvx_dlgselectchtrigger.h"
 #include "dialogs/trigger/qvx_dlgselectexttrigger.h"
-#include "widgets/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
 #include "settings/qvx_settings.h"
 #include "settings/cardsettings/qvx_settingtrigger.h"
 #include "dialogs/trigger/qvx_ttltriginfodisplay.h"
 #include "qvxe_source/qvxe_krvm_regs.h"
 #include "qvxe_source/qvxe_structs.h"
 #include "tests/guisupport/qvxtriggertestsupport.h"
-#include "widgets/splitbutton.h"
+#include "widgets/choosers/splitbutton.h"
 
 namespace {
 

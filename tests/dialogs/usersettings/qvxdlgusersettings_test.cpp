@@ -15,8 +15,8 @@
 #include "tests/guisupport/qvxapptesthome.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/support/qvx_testpaths.h"
-#include "widgets/qvx_action.h"
-#include "widgets/qvx_lineeditnativepath.h"
+#include "widgets/toolbars/qvx_action.h"
+#include "widgets/choosers/qvx_lineeditnativepath.h"
 #include "widgets/qvx_mdiarea.h"
 
 #include <QCheckBox>

@@ -19,10 +19,10 @@
 #include "displays/dialogs/qvx_dlgzoomto.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "settings/devices/qvx_fileaichannel.h"
-#include "widgets/qvx_clockcombospinbox.h"
-#include "widgets/qvx_memcombospinbox.h"
-#include "widgets/qvx_prefixspinbox.h"
-#include "widgets/splitbutton.h"
+#include "widgets/spinboxes/qvx_clockcombospinbox.h"
+#include "widgets/spinboxes/qvx_memcombospinbox.h"
+#include "widgets/spinboxes/qvx_prefixspinbox.h"
+#include "widgets/choosers/splitbutton.h"
 
 #include <QButtonGroup>
 #include <QSpinBox>

@@ -25,7 +25,7 @@
 #include "displays/fft/qvx_fftdisplaycontrol.h"
 #include "displays/fft/qvx_fftdisplayscreen.h"
 #include "displays/fft/qvx_fftdisplaythread.h"
-#include "widgets/qvx_clockcombospinbox.h"
+#include "widgets/spinboxes/qvx_clockcombospinbox.h"
 #include "displays/qvx_logaxispixel.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/displays/qvxscratchdisplay.h"

@@ -7,7 +7,7 @@
 // field definition dialog's record and key rules.
 #include "project/dialogs/qvx_dlgdefineprojectfield.h"
 #include "project/dialogs/qvx_dlgprojectsettings.h"
-#include "widgets/qvx_storageformatpage.h"
+#include "widgets/pages/qvx_storageformatpage.h"
 #include "project/projectdata.h"
 #include "project/projectinfoelement.h"
 #include "project/qvx_project.h"
@@ -21,7 +21,7 @@
 #include "settings/qvx_settings.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/support/qvx_testpaths.h"
-#include "widgets/splitbutton.h"
+#include "widgets/choosers/splitbutton.h"
 
 #include <QApplication>
 #include <QCheckBox>

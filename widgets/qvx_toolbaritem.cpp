@@ -1,4 +1,0 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
-#include "widgets/qvx_toolbaritem.h"
-
-QVX_ToolBarItem::~QVX_ToolBarItem() = default;
