@@ -23,7 +23,7 @@
 #include "calculation/jobs/qvx_pluginmanager.h"
 #include "project/qvx_project.h"
 #include "automation/qvx_remotecontrol.h"
-#include "report/qvx_reportformulareferences.h"
+#include "report/generator/qvx_reportformulareferences.h"
 #include "qvx_runquvex6.h"
 #include "settings/qvx_settings.h"
 #include "widgets/qvx_splashpointer.h"

@@ -21,8 +21,8 @@
 #include "dialogs/storage/qvx_dlgselectfile.h"
 #include "interface/qvx_interface.h"
 #include "project/qvx_project.h"
-#include "report/qvx_reporttemplatedata.h"
-#include "report/qvx_reporttemplateparser.h"
+#include "report/template/qvx_reporttemplatedata.h"
+#include "report/template/qvx_reporttemplateparser.h"
 #include "settings/qvx_settings.h"
 #include "widgets/qvx_dockwidget.h"
 

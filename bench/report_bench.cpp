@@ -30,8 +30,8 @@
 #include "displays/analog/qvx_analogdisplay.h"
 #include "displays/qvx_basedisplaycontrol.h"
 #include "displays/qvx_basedisplayscreen.h"
-#include "report/qvx_reportgenerator.h"
-#include "report/qvx_reporttemplatedata.h"
+#include "report/generator/qvx_reportgenerator.h"
+#include "report/template/qvx_reporttemplatedata.h"
 #include "qvxbenchapp.h"
 
 namespace {

@@ -46,10 +46,10 @@
 #include "displays/analog/qvx_analogdisplay.h"
 #include "displays/qvx_basedisplaycontrol.h"
 #include "displays/qvx_basedisplayscreen.h"
-#include "report/qvx_dlgreporteditor.h"
-#include "report/qvx_dlgreportitemeditor.h"
-#include "report/qvx_reportpagebuilder.h"
-#include "report/qvx_reporttemplatedata.h"
+#include "report/editor/qvx_dlgreporteditor.h"
+#include "report/editor/qvx_dlgreportitemeditor.h"
+#include "report/editor/qvx_reportpagebuilder.h"
+#include "report/template/qvx_reporttemplatedata.h"
 #include "qvxbenchapp.h"
 
 namespace {

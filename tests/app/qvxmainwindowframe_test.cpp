@@ -34,7 +34,7 @@
 #include "project/qvx_project.h"
 #include "qvx_runquvex6.h"
 #include "settings/qvx_settings.h"
-#include "report/qvx_dlgreporteditor.h"
+#include "report/editor/qvx_dlgreporteditor.h"
 #include "widgets/toolbars/qvx_toolbutton.h"
 #include "tests/app/qvxappwait.h"
 #include "tests/guisupport/qvxdialoganswerer.h"

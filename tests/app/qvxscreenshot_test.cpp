@@ -224,10 +224,10 @@
 #include "dialogs/channellist/qvx_dlgchannellistoutput.h"
 #include "dialogs/channels/qvx_dlgsetupdochannel.h"
 #include "settings/devices/qvx_devaochannel.h"
-#include "report/qvx_dlgreporteditor.h"
-#include "report/qvx_reportelementselector.h"
-#include "report/qvx_reportdisplayitem.h"
-#include "report/qvx_reporttemplategenerator.h"
+#include "report/editor/qvx_dlgreporteditor.h"
+#include "report/editor/qvx_reportelementselector.h"
+#include "report/editor/qvx_reportdisplayitem.h"
+#include "report/template/qvx_reporttemplategenerator.h"
 #include <QGraphicsView>
 #include <QStackedWidget>
 #include "settings/devices/qvx_devdochannel.h"
@@ -298,7 +298,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include "qvx_mainwindow.h"
-#include "report/qvx_reporttemplatedata.h"
+#include "report/template/qvx_reporttemplatedata.h"
 #include <QDesktopServices>
 #include <QProgressBar>
 #include <QProgressDialog>

@@ -3,11 +3,11 @@
 // setup, zoom, title and save buttons, the state the next editor starts
 // from, and the template files (new, open good and bad, recent menu, drop,
 // save, save as and close with each answer), with what was saved read back.
-#include "report/qvx_dlgreporteditor.h"
-#include "report/qvx_horizontalruler.h"
-#include "report/qvx_reporttemplategenerator.h"
-#include "report/qvx_reporttemplateparser.h"
-#include "report/qvx_verticalruler.h"
+#include "report/editor/qvx_dlgreporteditor.h"
+#include "report/editor/qvx_horizontalruler.h"
+#include "report/template/qvx_reporttemplategenerator.h"
+#include "report/template/qvx_reporttemplateparser.h"
+#include "report/editor/qvx_verticalruler.h"
 #include "settings/qvx_settings.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/report/qvxreporttemplatesamples.h"

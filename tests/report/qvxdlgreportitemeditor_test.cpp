@@ -6,11 +6,11 @@
 // dashed line kept; steps and ranges, image sizes, the values remembered
 // for the run; the text page's formatting, views, stored HTML, tables and
 // prefilled tables, and the placeholder toolbox beside it.
-#include "report/qvx_dlgreporteditor.h"
-#include "report/qvx_dlgreportitemeditor.h"
-#include "report/qvx_reportbaseitem.h"
-#include "report/qvx_reportelementselector.h"
-#include "report/qvx_reporttemplategenerator.h"
+#include "report/editor/qvx_dlgreporteditor.h"
+#include "report/editor/qvx_dlgreportitemeditor.h"
+#include "report/editor/qvx_reportbaseitem.h"
+#include "report/editor/qvx_reportelementselector.h"
+#include "report/template/qvx_reporttemplategenerator.h"
 #include "settings/qvx_settings.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/report/qvxreporttemplatesamples.h"

@@ -5,12 +5,12 @@
 // reader and by Python's xml.etree), a cancelled file name, a write that
 // fails, and Cancel.
 #include "displays/qvx_basedisplay.h"
-#include "report/qvx_dlgreporttemplate.h"
-#include "report/qvx_reportelementselector.h"
-#include "report/qvx_reporttemplatedata.h"
-#include "report/qvx_reporttemplategenerator.h"
-#include "report/qvx_reporttemplateparser.h"
-#include "report/qvx_reportvariables.h"
+#include "report/editor/qvx_dlgreporttemplate.h"
+#include "report/editor/qvx_reportelementselector.h"
+#include "report/template/qvx_reporttemplatedata.h"
+#include "report/template/qvx_reporttemplategenerator.h"
+#include "report/template/qvx_reporttemplateparser.h"
+#include "report/generator/qvx_reportvariables.h"
 #include "settings/qvx_settings.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "tests/guisupport/qvxoracle.h"

@@ -4,14 +4,14 @@
 // step by step against snapshots; the signals each command sends, in
 // order; pages, paper, header and element cases whose values the round
 // trip alone would not name; commands whose element is gone; the grid rule.
-#include "report/qvx_papersizes.h"
-#include "report/qvx_reportdisplaycommands.h"
-#include "report/qvx_reportgrid.h"
-#include "report/qvx_reportimagecommands.h"
-#include "report/qvx_reportlinecommands.h"
-#include "report/qvx_reportpagecommands.h"
-#include "report/qvx_reporttemplatedata.h"
-#include "report/qvx_reporttextcommands.h"
+#include "report/template/qvx_papersizes.h"
+#include "report/commands/qvx_reportdisplaycommands.h"
+#include "report/editor/qvx_reportgrid.h"
+#include "report/commands/qvx_reportimagecommands.h"
+#include "report/commands/qvx_reportlinecommands.h"
+#include "report/commands/qvx_reportpagecommands.h"
+#include "report/template/qvx_reporttemplatedata.h"
+#include "report/commands/qvx_reporttextcommands.h"
 #include "tests/report/qvxreporttemplatesamples.h"
 
 #include <QTranslator>

@@ -6,10 +6,10 @@
 // double-clicks, placing new elements with the four tools, rebuilds that
 // come while a menu, a chooser or a drag runs, and the collision and
 // boundary check with its marks, labels and save warnings.
-#include "report/qvx_dlgreporteditor.h"
-#include "report/qvx_reportbaseitem.h"
-#include "report/qvx_reportcollisioncheck.h"
-#include "report/qvx_reporttemplategenerator.h"
+#include "report/editor/qvx_dlgreporteditor.h"
+#include "report/editor/qvx_reportbaseitem.h"
+#include "report/editor/qvx_reportcollisioncheck.h"
+#include "report/template/qvx_reporttemplategenerator.h"
 #include "settings/qvx_settings.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 

@@ -6,14 +6,14 @@
 // a page built from a template: the order of its items, their geometry and
 // pictures, placeholders for what cannot be drawn, and the text-fit check.
 #include "displays/qvx_basedisplay.h"
-#include "report/qvx_reportdisplayitem.h"
-#include "report/qvx_reportpagebuilder.h"
-#include "report/qvx_reporttemplatedata.h"
+#include "report/editor/qvx_reportdisplayitem.h"
+#include "report/editor/qvx_reportpagebuilder.h"
+#include "report/template/qvx_reporttemplatedata.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
-#include "report/qvx_reportimageitem.h"
-#include "report/qvx_reportlineitem.h"
-#include "report/qvx_reportpaperitem.h"
-#include "report/qvx_reporttextitem.h"
+#include "report/editor/qvx_reportimageitem.h"
+#include "report/editor/qvx_reportlineitem.h"
+#include "report/editor/qvx_reportpaperitem.h"
+#include "report/editor/qvx_reporttextitem.h"
 #include "tests/displays/qvxscratchdisplay.h"
 
 #include <QApplication>

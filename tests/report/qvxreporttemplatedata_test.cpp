@@ -2,8 +2,8 @@
 // Report templates in memory: the paper sizes (against the print layer's
 // own page sizes), the areas of a sheet, lines, inserts and removals, the
 // image list and the sharing of a copied template.
-#include "report/qvx_papersizes.h"
-#include "report/qvx_reporttemplatedata.h"
+#include "report/template/qvx_papersizes.h"
+#include "report/template/qvx_reporttemplatedata.h"
 
 #include <QPageSize>
 #include <QPen>

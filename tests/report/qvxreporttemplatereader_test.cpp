@@ -5,10 +5,10 @@
 // the same reader, what the writer stores read back equal (and rewritten
 // to the byte), and a file another program wrote (Python's xml.etree,
 // tests/oracles/report_template_rewrite.py).
-#include "report/qvx_papersizes.h"
-#include "report/qvx_reporttemplatedata.h"
-#include "report/qvx_reporttemplategenerator.h"
-#include "report/qvx_reporttemplateparser.h"
+#include "report/template/qvx_papersizes.h"
+#include "report/template/qvx_reporttemplatedata.h"
+#include "report/template/qvx_reporttemplategenerator.h"
+#include "report/template/qvx_reporttemplateparser.h"
 
 #include "tests/guisupport/qvxoracle.h"
 #include "tests/report/qvxreporttemplatesamples.h"

@@ -3,8 +3,8 @@
 // that names the first field in which two templates differ.
 #pragma once
 
-#include "report/qvx_papersizes.h"
-#include "report/qvx_reporttemplatedata.h"
+#include "report/template/qvx_papersizes.h"
+#include "report/template/qvx_reporttemplatedata.h"
 
 #include <QLineF>
 #include <QPen>

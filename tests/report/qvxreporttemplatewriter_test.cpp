@@ -6,9 +6,9 @@
 // of area, texts' HTML as markup (broken HTML included), failures that
 // leave the old file alone, and the channel list the generator takes from
 // the cards in use in the started program.
-#include "report/qvx_papersizes.h"
-#include "report/qvx_reporttemplatedata.h"
-#include "report/qvx_reporttemplategenerator.h"
+#include "report/template/qvx_papersizes.h"
+#include "report/template/qvx_reporttemplatedata.h"
+#include "report/template/qvx_reporttemplategenerator.h"
 
 #include "displays/qvx_basedisplay.h"
 #include "qvx_mainwindow.h"

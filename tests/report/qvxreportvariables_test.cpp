@@ -7,7 +7,7 @@
 // answers (a box no row expects fails the row), HTML escaping of inserted
 // values; and the sample-count text and the two information tables as
 // pure functions, their HTML read back by the rich-text document.
-#include "report/qvx_reportvariables.h"
+#include "report/generator/qvx_reportvariables.h"
 
 #include "interface/qvx_control.h"
 #include "interface/qvx_dataaccessinterface.h"
