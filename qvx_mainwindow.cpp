@@ -52,8 +52,8 @@
 #include "interface/qvx_interface.h"
 #include "interface/qvx_interfacecontrol.h"
 #include "dialogs/panels/qvx_dlgcardmonitor.h"
-#include "displays/qvx_displaycontrol.h"
-#include "displays/qvx_syncdispcontrol.h"
+#include "displays/control/qvx_displaycontrol.h"
+#include "displays/control/qvx_syncdispcontrol.h"
 #include "calculation/qvx_jobcontrol.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "automation/qvx_seqinstr.h"
 #include "calculation/jobs/qvx_exportjob.h"
 #include "dialogs/storage/qvx_dlgadvancedqvxcontrol.h"
-#include "displays/qvx_syncdispcontrol.h"
+#include "displays/control/qvx_syncdispcontrol.h"
 #include "interface/qvx_control.h"
 #include "project/qvx_project.h"
 #include "qvxe_structs.h"

@@ -33,7 +33,7 @@
 
 #include "interface/qvx_control.h"
 #include "dialogs/storage/qvx_dlgadvancedqvxcontrol.h"
-#include "displays/qvx_syncdispcontrol.h"
+#include "displays/control/qvx_syncdispcontrol.h"
 
 namespace {
 // "Program not ready to close": an acquisition is being aborted; the

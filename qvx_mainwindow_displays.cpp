@@ -9,8 +9,8 @@
 
 #include "widgets/toolbars/qvx_action.h"
 #include "displays/analog/qvx_analogdisplay.h"
-#include "displays/qvx_basedisplaycontrol.h"
-#include "displays/qvx_basedisplayscreen.h"
+#include "displays/control/qvx_basedisplaycontrol.h"
+#include "displays/screen/qvx_basedisplayscreen.h"
 #include "calculation/qvx_calculationcontrol.h"
 #include "calculation/qvx_calculationdata.h"
 #include "settings/devices/qvx_channel.h"
@@ -19,7 +19,7 @@
 #include "settings/devices/qvx_digitalbus.h"
 #include "displays/digital/qvx_digitaldisplay.h"
 #include "settings/qvx_displaycolorpalettes.h"
-#include "displays/qvx_displaycontrol.h"
+#include "displays/control/qvx_displaycontrol.h"
 #include "settings/setupfile/qvx_displaysetup.h"
 #include "dialogs/channellist/qvx_dlgchannels.h"
 #include "dialogs/hardware/qvx_dlgclocksettings.h"
@@ -34,7 +34,7 @@
 #include "displays/preview/qvx_previewdisplay.h"
 #include "settings/qvx_settings.h"
 #include "displays/spread/qvx_spreaddisplay.h"
-#include "displays/qvx_syncdispcontrol.h"
+#include "displays/control/qvx_syncdispcontrol.h"
 #include "settings/qvx_tsanannotate.h"
 #include "displays/xy/qvx_xydisplay.h"
 

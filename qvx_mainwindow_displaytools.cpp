@@ -24,11 +24,11 @@
 #include "widgets/toolbars/qvx_toolbar.h"
 #include "displays/xy/qvx_xydisplay.h"
 #include "displays/xy/qvx_xydisplaycontrol.h"
-#include "displays/qvx_basedisplaycontrol.h"
-#include "displays/qvx_basedisplayscreen.h"
+#include "displays/control/qvx_basedisplaycontrol.h"
+#include "displays/screen/qvx_basedisplayscreen.h"
 #include "settings/qvx_datarequestsettings.h"
-#include "displays/qvx_displaycontrol.h"
-#include "displays/qvx_syncdispcontrol.h"
+#include "displays/control/qvx_displaycontrol.h"
+#include "displays/control/qvx_syncdispcontrol.h"
 #include "widgets/toolbars/qvx_toolbutton.h"
 
 namespace {

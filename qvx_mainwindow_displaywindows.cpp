@@ -12,12 +12,12 @@
 #include <functional>
 
 #include "displays/qvx_basedisplay.h"
-#include "displays/qvx_basedisplaycontrol.h"
+#include "displays/control/qvx_basedisplaycontrol.h"
 #include "settings/devices/qvx_channel.h"
 #include "interface/qvx_control.h"
-#include "displays/qvx_basedisplayscreen.h"
+#include "displays/screen/qvx_basedisplayscreen.h"
 #include "calculation/qvx_calculationdata.h"
-#include "displays/qvx_displaycontrol.h"
+#include "displays/control/qvx_displaycontrol.h"
 #include "dialogs/channellist/qvx_dlgchannels.h"
 #include "dialogs/display/qvx_dlgdigitaljumptolocation.h"
 #include "dialogs/panels/qvx_dlginfo.h"
@@ -26,7 +26,7 @@
 #include "qvx_names.h"
 #include "displays/preview/qvx_previewdisplay.h"
 #include "settings/qvx_settings.h"
-#include "displays/qvx_syncdispcontrol.h"
+#include "displays/control/qvx_syncdispcontrol.h"
 #include "widgets/toolbars/qvx_toolbar.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "displays/analog/qvx_analogdisplay.h"
 #include "displays/digital/qvx_digitaldisplay.h"
-#include "displays/qvx_displaycontrol.h"
+#include "displays/control/qvx_displaycontrol.h"
 #include "displays/fft/qvx_fftdisplay.h"
 #include "displays/histogram/qvx_histogramdisplay.h"
 #include "widgets/qvx_mdiarea.h"

@@ -15,7 +15,7 @@
 
 #include "dialogs/display/qvx_dlgprint.h"
 #include "displays/qvx_basedisplay.h"
-#include "displays/qvx_basedisplaycontrol.h"
+#include "displays/control/qvx_basedisplaycontrol.h"
 #include "report/editor/qvx_dlgreporteditor.h"
 #include "report/editor/qvx_dlgreporttemplate.h"
 #include "report/generator/qvx_reportgenerator.h"

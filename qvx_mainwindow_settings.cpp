@@ -13,7 +13,7 @@
 #include "dialogs/usersettings/qvx_dlgshortcuts.h"
 #include "dialogs/usersettings/qvx_dlgusersettings.h"
 #include "displays/digital/qvx_digitaldisplay.h"
-#include "displays/qvx_displaycontrol.h"
+#include "displays/control/qvx_displaycontrol.h"
 #include "displays/spread/qvx_spreaddisplay.h"
 #include "automation/qvx_checkfornewversion.h"
 #include "widgets/toolbars/qvx_action.h"

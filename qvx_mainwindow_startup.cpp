@@ -8,7 +8,7 @@
 #include "settings/devices/qvx_devdichannel.h"
 #include "dialogs/channellist/qvx_dlgchannels.h"
 #include "settings/devices/qvx_device.h"
-#include "displays/qvx_displaycontrol.h"
+#include "displays/control/qvx_displaycontrol.h"
 #include "automation/qvx_dlgautomation.h"
 #include "widgets/qvx_dockwidget.h"
 #include "calculation/jobs/qvx_pluginmanager.h"

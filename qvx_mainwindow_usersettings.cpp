@@ -32,7 +32,7 @@
 
 #include "dialogs/storage/qvx_dlgadvancedqvxcontrol.h"
 #include "displays/qvx_basedisplay.h"
-#include "displays/qvx_basedisplayscreen.h"
+#include "displays/screen/qvx_basedisplayscreen.h"
 #include "interface/qvx_control.h"
 #include "settings/usersettings/shortcuttable.h"
 #include "widgets/qvx_mdiarea.h"

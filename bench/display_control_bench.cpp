@@ -22,10 +22,10 @@
 #include <memory>
 #include <vector>
 
-#include "displays/qvx_basedisplaycontrol.h"
-#include "displays/qvx_basedisplaythread.h"
+#include "displays/control/qvx_basedisplaycontrol.h"
+#include "displays/thread/qvx_basedisplaythread.h"
 #include "bench/displaybenchdata.h"
-#include "displays/qvx_minmaxreducer.h"
+#include "displays/thread/qvx_minmaxreducer.h"
 #include "displays/spread/qvx_spreadchannelscaletable.h"
 #include "displays/spread/qvx_spreaddisplaycontrol.h"
 #include "tests/displays/qvxscratchdisplay.h"

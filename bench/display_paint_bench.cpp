@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "bench/displaybenchdata.h"
-#include "displays/qvx_minmaxreducer.h"
+#include "displays/thread/qvx_minmaxreducer.h"
 #include "tests/displays/qvxscratchdisplay.h"
 #include "qvxbenchapp.h"
 

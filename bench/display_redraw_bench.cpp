@@ -36,7 +36,7 @@
 #include "displays/analog/qvx_analogdisplaycontrol.h"
 #include "displays/analog/qvx_analogdisplayscreen.h"
 #include "displays/analog/qvx_analogdisplaythread.h"
-#include "displays/qvx_basedisplaythread.h"
+#include "displays/thread/qvx_basedisplaythread.h"
 #include "settings/devices/qvx_devaichannel.h"
 #include "settings/devices/qvx_fileaichannel.h"
 #include "displays/spread/qvx_spreaddisplay.h"
@@ -45,7 +45,7 @@
 #include "displays/spread/qvx_spreaddisplaychannels.h"
 #include "displays/spread/qvx_spreaddisplaythread.h"
 #include "bench/displaybenchdata.h"
-#include "displays/qvx_minmaxreducer.h"
+#include "displays/thread/qvx_minmaxreducer.h"
 #include "qvxbenchapp.h"
 
 namespace {

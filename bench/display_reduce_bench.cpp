@@ -19,8 +19,8 @@
 // as above. Its point memory is 16 × 4000 points whatever the length.
 #include <benchmark/benchmark.h>
 
-#include "displays/qvx_minmaxreducer.h"
-#include "displays/qvx_reduceteam.h"
+#include "displays/thread/qvx_minmaxreducer.h"
+#include "displays/thread/qvx_reduceteam.h"
 #include "displays/analog/qvx_analogdisplaythread.h"
 #include "settings/devices/qvx_fileaichannel.h"
 #include "displays/spread/qvx_spreadchannelscaletable.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "displays/qvx_minmaxreducer.h"
+#include "displays/thread/qvx_minmaxreducer.h"
 
 // A noisy sine of llSamples int16 samples.
 inline std::vector<int16_t> vnNoisySine(int64_t llSamples)

@@ -38,7 +38,7 @@
 #include <random>
 #include <vector>
 
-#include "displays/qvx_minmaxreducer.h"
+#include "displays/thread/qvx_minmaxreducer.h"
 #include "bench/calcbenchsource.h"
 #include "settings/devices/channelunitscaling.h"
 #include "settings/qvx_datarequestsettings.h"

@@ -29,8 +29,8 @@
 #include "bench/calcbenchsource.h"
 #include "dialogs/display/qvx_dlgprint.h"
 #include "displays/analog/qvx_analogdisplay.h"
-#include "displays/qvx_basedisplaycontrol.h"
-#include "displays/qvx_basedisplayscreen.h"
+#include "displays/control/qvx_basedisplaycontrol.h"
+#include "displays/screen/qvx_basedisplayscreen.h"
 #include "qvxbenchapp.h"
 
 namespace {

@@ -28,8 +28,8 @@
 
 #include "bench/calcbenchsource.h"
 #include "displays/analog/qvx_analogdisplay.h"
-#include "displays/qvx_basedisplaycontrol.h"
-#include "displays/qvx_basedisplayscreen.h"
+#include "displays/control/qvx_basedisplaycontrol.h"
+#include "displays/screen/qvx_basedisplayscreen.h"
 #include "report/generator/qvx_reportgenerator.h"
 #include "report/template/qvx_reporttemplatedata.h"
 #include "qvxbenchapp.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "displays/qvx_basedisplaycontrol.h"
+#include "displays/control/qvx_basedisplaycontrol.h"
 
 // The view switches that the histogram, spread and X-Y setup records keep
 // under the same names: grid, cursor, history, zoom-by-scale, zoom

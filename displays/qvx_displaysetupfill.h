@@ -4,8 +4,8 @@
 #include <QProgressBar>
 
 #include "displays/qvx_basedisplaychannels.h"
-#include "displays/qvx_basedisplaycontrol.h"
-#include "displays/qvx_basedisplayscreen.h"
+#include "displays/control/qvx_basedisplaycontrol.h"
+#include "displays/screen/qvx_basedisplayscreen.h"
 
 // What the spectrum and histogram displays keep alike in their setup
 // records: the zoom area, the shown panels, the view switches both have,

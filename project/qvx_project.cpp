@@ -21,7 +21,7 @@
 
 #include "settings/devices/qvx_channel.h"
 #include "interface/qvx_control.h"
-#include "displays/qvx_displayworkerspause.h"
+#include "displays/thread/qvx_displayworkerspause.h"
 #include "settings/qvx_file.h"
 #include "settings/devices/qvx_filechannel.h"
 #include "automation/qvx_filelock.h"

@@ -3,8 +3,8 @@
 
 #include "calculation/qvx_calcjob.h"
 #include "displays/qvx_basedisplay.h"
-#include "displays/qvx_basedisplaycontrol.h"
-#include "displays/qvx_displaycontrol.h"
+#include "displays/control/qvx_basedisplaycontrol.h"
+#include "displays/control/qvx_displaycontrol.h"
 
 QVector<QVX_DlgCalcBase::DisplayEntry> voCalcDisplayEntries(int32_t lTypeMask,
                                                             const std::vector<QVX_Channel*>* pvpoFilter)

@@ -10,7 +10,7 @@
 
 #include "dialogs/display/qvx_dlgsyncdisplaysetup.h"
 #include "displays/qvx_basedisplay.h"
-#include "displays/qvx_syncdispcontrol.h"
+#include "displays/control/qvx_syncdispcontrol.h"
 
 namespace
 {

@@ -13,7 +13,7 @@
 #include "calculation/qvx_calculationdata.h"
 #include "calculation/qvx_calcjob.h"
 #include "settings/devices/qvx_devicechannel.h"
-#include "displays/qvx_displaycontrol.h"
+#include "displays/control/qvx_displaycontrol.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "settings/devices/qvx_fileaichannel.h"
 #include "settings/devices/qvx_filechannel.h"

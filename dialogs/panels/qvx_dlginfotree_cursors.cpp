@@ -16,7 +16,7 @@
 #include "calculation/histogramdisplayinfo.h"
 #include "dialogs/panels/histogramdisplayinfoitems.h"
 #include "displays/qvx_basedisplay.h"
-#include "displays/qvx_displaycontrol.h"
+#include "displays/control/qvx_displaycontrol.h"
 #include "settings/qvx_settings.h"
 #include "dialogs/panels/qvx_treeinfoitem.h"
 #include "calculation/spreaddisplayinfo.h"

@@ -12,7 +12,7 @@
 #include "dialogs/panels/timestamptreemodel.h"
 #include "dialogs/panels/trigsrcdelegate.h"
 #include "displays/qvx_basedisplay.h"
-#include "displays/qvx_displaycontrol.h"
+#include "displays/control/qvx_displaycontrol.h"
 #include "settings/qvx_file.h"
 #include "settings/devices/qvx_filechannel.h"
 #include "settings/qvx_settings.h"

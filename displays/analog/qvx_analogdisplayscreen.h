@@ -3,7 +3,7 @@
 
 #include <QMap>
 
-#include "displays/qvx_basedisplayscreen.h"
+#include "displays/screen/qvx_basedisplayscreen.h"
 
 class QMenu;
 class QVX_DevAIChannel;

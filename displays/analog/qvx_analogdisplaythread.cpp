@@ -16,7 +16,7 @@
 #include "settings/qvx_file.h"
 #include "settings/devices/qvx_fileaichannel.h"
 #include "settings/devices/qvx_filechannel.h"
-#include "displays/qvx_minmaxreducer.h"
+#include "displays/thread/qvx_minmaxreducer.h"
 #include "settings/cardsettings/qvx_settingclk.h"
 #include "settings/cardsettings/qvx_settingmode.h"
 #include "settings/qvx_settings.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <utility>
 
-#include "displays/qvx_basedisplaythread.h"
+#include "displays/thread/qvx_basedisplaythread.h"
 
 // The worker thread of the analog display: the base pass and reductions
 // for analog file channels (valid or final data, else the averaged channel

@@ -7,7 +7,7 @@
 #include <QProgressBar>
 #include <QSplitter>
 
-#include "displays/qvx_basedisplaythread.h"
+#include "displays/thread/qvx_basedisplaythread.h"
 #include "displays/digital/qvx_digitaldisplaychannels.h"
 #include "displays/digital/qvx_digitaldisplaycontrol.h"
 #include "displays/digital/qvx_digitaldisplayscreen.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "displays/qvx_basedisplaycontrol.h"
+#include "displays/control/qvx_basedisplaycontrol.h"
 #include "displays/digital/qvx_digchdatasearchthread.h"
 
 class QVX_Channel;

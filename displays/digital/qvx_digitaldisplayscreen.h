@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "displays/qvx_basedisplayscreen.h"
+#include "displays/screen/qvx_basedisplayscreen.h"
 
 class QAction;
 class QMenu;

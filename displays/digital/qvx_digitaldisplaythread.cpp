@@ -11,7 +11,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "displays/qvx_basesignalinfo.h"
+#include "displays/thread/qvx_basesignalinfo.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "settings/devices/qvx_devdichannel.h"
 #include "settings/devices/qvx_digitalbus.h"

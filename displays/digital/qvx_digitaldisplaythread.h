@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "displays/qvx_basedisplaythread.h"
+#include "displays/thread/qvx_basedisplaythread.h"
 
 class QVX_DigitalBus;
 class QVX_FileDIChannel;

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QVector>
 
-#include "displays/qvx_basedisplaycontrol.h"
+#include "displays/control/qvx_basedisplaycontrol.h"
 
 class ChannelUnitScaling;
 class QVX_FFTDisplayScreen;

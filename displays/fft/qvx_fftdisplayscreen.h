@@ -6,7 +6,7 @@
 #include <QVector>
 #include <optional>
 
-#include "displays/qvx_basedisplayscreen.h"
+#include "displays/screen/qvx_basedisplayscreen.h"
 #include "settings/devices/channelunitscaling.h"
 
 class ChannelUnitScaling;

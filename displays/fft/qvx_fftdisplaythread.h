@@ -6,7 +6,7 @@
 #include <map>
 #include <utility>
 
-#include "displays/qvx_basedisplaythread.h"
+#include "displays/thread/qvx_basedisplaythread.h"
 
 class ChannelUnitScaling;
 

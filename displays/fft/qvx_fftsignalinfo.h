@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "displays/qvx_basesignalinfo.h"
+#include "displays/thread/qvx_basesignalinfo.h"
 
 // Per-channel record of one FFT display pass: the framework's record of a
 // spectrum channel, whose samples are its frequency bins. Worker thread only.

@@ -3,7 +3,7 @@
 
 #include <QVector>
 
-#include "displays/qvx_basedisplayscreen.h"
+#include "displays/screen/qvx_basedisplayscreen.h"
 
 class ChannelUnitScaling;
 class QVX_Action;

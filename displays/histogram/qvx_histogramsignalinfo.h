@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "displays/qvx_basesignalinfo.h"
+#include "displays/thread/qvx_basesignalinfo.h"
 
 // Per-channel record of one histogram display pass: the framework's record
 // of a count channel, whose samples are its bins. Worker thread only.

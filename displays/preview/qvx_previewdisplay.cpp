@@ -2,9 +2,9 @@
 #include "displays/preview/qvx_previewdisplay.h"
 
 #include "displays/qvx_basedisplay.h"
-#include "displays/qvx_basedisplaycontrol.h"
+#include "displays/control/qvx_basedisplaycontrol.h"
 #include "settings/qvx_datarequestsettings.h"
-#include "displays/qvx_displaycontrol.h"
+#include "displays/control/qvx_displaycontrol.h"
 #include "widgets/pages/qvx_dlgdonotaskagainmessagebox.h"
 #include "settings/qvx_file.h"
 #include "settings/devices/qvx_fileaichannel.h"

@@ -12,7 +12,7 @@
 #include "settings/devices/qvx_avfileaichannel.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "displays/qvx_displaydata.h"
-#include "displays/qvx_displayworkerspause.h"
+#include "displays/thread/qvx_displayworkerspause.h"
 #include "settings/qvx_file.h"
 #include "settings/devices/qvx_fileaichannel.h"
 #include "settings/qvx_tsanannotate.h"

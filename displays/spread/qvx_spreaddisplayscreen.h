@@ -4,7 +4,7 @@
 #include <QCursor>
 #include <QVector>
 
-#include "displays/qvx_basedisplayscreen.h"
+#include "displays/screen/qvx_basedisplayscreen.h"
 #include "displays/spread/qvx_spreadchannelscale.h"
 
 class QMenu;

@@ -4,7 +4,7 @@
 #include <QPointF>
 #include <QString>
 
-#include "displays/qvx_basedisplaycontrol.h"
+#include "displays/control/qvx_basedisplaycontrol.h"
 
 class QVX_XYDisplayScreen;
 class QVX_XYDisplayThread;

@@ -4,7 +4,7 @@
 #include <QVector>
 #include <memory>
 
-#include "displays/qvx_basedisplayscreen.h"
+#include "displays/screen/qvx_basedisplayscreen.h"
 
 class ChannelUnitScaling;
 

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <vector>
 
-#include "displays/qvx_basedisplaythread.h"
+#include "displays/thread/qvx_basedisplaythread.h"
 
 class QVX_File;
 

@@ -2,7 +2,7 @@
 #include "report/editor/qvx_reportpagebuilder.h"
 
 #include "displays/qvx_basedisplay.h"
-#include "displays/qvx_basedisplayscreen.h"
+#include "displays/screen/qvx_basedisplayscreen.h"
 #include "report/template/qvx_papersizes.h"
 #include "report/editor/qvx_reportdisplayitem.h"
 #include "report/generator/qvx_reportgenerator.h"

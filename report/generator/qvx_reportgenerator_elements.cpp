@@ -22,7 +22,7 @@
 #include <cmath>
 
 #include "displays/qvx_basedisplay.h"
-#include "displays/qvx_basedisplayscreen.h"
+#include "displays/screen/qvx_basedisplayscreen.h"
 #include "project/qvx_project.h"
 #include "report/template/qvx_reportareadata.h"
 #include "report/qvx_reporthtml.h"

@@ -16,7 +16,7 @@
 #include "calculation/qvx_jobcontrol.h"
 #include "settings/qvx_unitvalue.h"
 #include "displays/qvx_basedisplay.h"
-#include "displays/qvx_basedisplayscreen.h"
+#include "displays/screen/qvx_basedisplayscreen.h"
 #include "project/qvx_project.h"
 #include "settings/devices/qvx_channel.h"
 #include "settings/devices/qvx_devaichannel.h"

@@ -17,7 +17,7 @@
 // ctest-labels: threads
 #include "calculation/qvx_calcjob.h"
 #include "calculation/qvx_jobcontrol.h"
-#include "displays/qvx_basedisplaythread.h"
+#include "displays/thread/qvx_basedisplaythread.h"
 #include "dialogs/channellist/qvx_dlgchannellist.h"
 #include "dialogs/channellist/qvx_treechannelitem.h"
 #include "interface/qvx_control.h"

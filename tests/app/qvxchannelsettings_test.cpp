@@ -21,7 +21,7 @@
 #include "displays/analog/qvx_analogdisplay.h"
 #include "interface/qvx_control.h"
 #include "settings/qvx_datarequestsettings.h"
-#include "displays/qvx_displaycontrol.h"
+#include "displays/control/qvx_displaycontrol.h"
 #include "interface/qvx_dataaccessinterface.h"
 #include "settings/devices/qvx_devaichannel.h"
 #include "settings/devices/qvx_device.h"

@@ -17,7 +17,7 @@
 
 #include "settings/qvx_tsanannotate.h"
 #include "calculation/digitaldisplayinfo.h"
-#include "displays/qvx_basedisplaycontrol.h"
+#include "displays/control/qvx_basedisplaycontrol.h"
 #include "calculation/qvx_calculationdata.h"
 #include "displays/qvx_channellabel.h"
 #include "interface/qvx_control.h"

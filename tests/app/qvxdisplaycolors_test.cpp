@@ -10,9 +10,9 @@
 #include "tests/guisupport/qvxoracle.h"
 #include "displays/dialogs/qvx_dlgdisplaycolors.h"
 #include "displays/qvx_basedisplay.h"
-#include "displays/qvx_basedisplayscreen.h"
+#include "displays/screen/qvx_basedisplayscreen.h"
 #include "settings/qvx_displaycolorpalettes.h"
-#include "displays/qvx_displaycontrol.h"
+#include "displays/control/qvx_displaycontrol.h"
 #include "qvx_mainwindow.h"
 #include "settings/qvx_settings.h"
 

@@ -10,7 +10,7 @@
 #include "displays/analog/qvx_analogdisplayscreen.h"
 #include "displays/fft/qvx_fftdisplay.h"
 #include "displays/fft/qvx_fftdisplayscreen.h"
-#include "displays/qvx_displaycontrol.h"
+#include "displays/control/qvx_displaycontrol.h"
 #include "qvx_mainwindow.h"
 #include "settings/cardsettings/qvx_settingclk.h"
 #include "settings/qvx_settings.h"

@@ -7,7 +7,7 @@
 #include "tests/guisupport/qvxdisplaytestwindow.h"
 #include "displays/analog/qvx_analogdisplaychannels.h"
 #include "displays/qvx_basedisplay.h"
-#include "displays/qvx_basedisplaycontrol.h"
+#include "displays/control/qvx_basedisplaycontrol.h"
 #include "calculation/qvx_calculationcontrol.h"
 #include "calculation/qvx_calculationdata.h"
 #include "interface/qvx_control.h"
@@ -15,7 +15,7 @@
 #include "settings/devices/qvx_devaichannel.h"
 #include "settings/devices/qvx_digitalbus.h"
 #include "displays/digital/qvx_digitaldisplay.h"
-#include "displays/qvx_displaycontrol.h"
+#include "displays/control/qvx_displaycontrol.h"
 #include "dialogs/channellist/qvx_dlgchannels.h"
 #include "dialogs/display/qvx_dlgdigitaljumptolocation.h"
 #include "settings/devices/qvx_fileaichannel.h"
@@ -28,7 +28,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QToolButton>
-#include "displays/qvx_basedisplayscreen.h"
+#include "displays/screen/qvx_basedisplayscreen.h"
 #include "displays/qvx_channellabel.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
 #include "widgets/qvx_dockwidget.h"

@@ -9,7 +9,7 @@
 // its blocks any more (the recording is whole and nothing is freed under a
 // reader); no engine error may be shown at any time, and the program must
 // end.
-#include "displays/qvx_basedisplaythread.h"
+#include "displays/thread/qvx_basedisplaythread.h"
 #include "interface/qvx_control.h"
 #include "interface/qvx_interface.h"
 #include "interface/qvx_interfacecontrol.h"

@@ -13,7 +13,7 @@
 // of that height. The
 // window is saved as quvex6_histogram_<platform>.png under the build tree.
 // Exit code 0 when every check holds.
-#include "displays/qvx_basedisplaycontrol.h"
+#include "displays/control/qvx_basedisplaycontrol.h"
 #include "settings/calcresultset.h"
 #include "calculation/qvx_calculationcontrol.h"
 #include "settings/qvx_calcvalueinfo.h"
@@ -22,7 +22,7 @@
 #include "interface/qvx_control.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "settings/devices/qvx_devaichannel.h"
-#include "displays/qvx_displaycontrol.h"
+#include "displays/control/qvx_displaycontrol.h"
 #include "displays/qvx_displaydata.h"
 #include "settings/devices/qvx_fileaichannel.h"
 #include "displays/histogram/qvx_histogramdisplay.h"

@@ -12,7 +12,7 @@
 #include "displays/qvx_basedisplay.h"
 #include "settings/devices/qvx_channel.h"
 #include "dialogs/panels/qvx_treeinfoitem.h"
-#include "displays/qvx_displaycontrol.h"
+#include "displays/control/qvx_displaycontrol.h"
 #include "dialogs/panels/qvx_dlginfo.h"
 #include "dialogs/panels/qvx_dlginfotree.h"
 #include "widgets/qvx_dockwidget.h"

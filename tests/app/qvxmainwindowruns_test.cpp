@@ -4,7 +4,7 @@
 #include "displays/qvx_basedisplay.h"
 #include "interface/qvx_control.h"
 #include "automation/qvx_debuglog.h"
-#include "displays/qvx_displaycontrol.h"
+#include "displays/control/qvx_displaycontrol.h"
 #include "dialogs/panels/qvx_dlgoutputtext.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "qvx_mainwindow.h"

@@ -11,7 +11,7 @@
 #include "settings/devices/qvx_devaichannel.h"
 #include "settings/devices/qvx_device.h"
 #include "settings/devices/qvx_digitalbus.h"
-#include "displays/qvx_displaycontrol.h"
+#include "displays/control/qvx_displaycontrol.h"
 #include "dialogs/channellist/qvx_dlgchannels.h"
 #include "dialogs/panels/qvx_dlginfotree.h"
 #include "dialogs/panels/qvx_dlgoutputtext.h"

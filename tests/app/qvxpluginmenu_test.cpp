@@ -11,7 +11,7 @@
 #include "settings/devices/qvx_devaichannel.h"
 #include "displays/qvx_basedisplay.h"
 #include "displays/qvx_basedisplaychannels.h"
-#include "displays/qvx_displaycontrol.h"
+#include "displays/control/qvx_displaycontrol.h"
 #include "settings/devices/qvx_filechannel.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "calculation/jobs/qvx_jobplugin.h"

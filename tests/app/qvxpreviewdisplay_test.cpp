@@ -13,10 +13,10 @@
 // where a row needs an option the settings dialog would set, it writes the
 // same value into the settings object before the window opens.
 #include "displays/analog/qvx_analogdisplay.h"
-#include "displays/qvx_basedisplaycontrol.h"
-#include "displays/qvx_basedisplaythread.h"
+#include "displays/control/qvx_basedisplaycontrol.h"
+#include "displays/thread/qvx_basedisplaythread.h"
 #include "interface/qvx_dataaccessinterface.h"
-#include "displays/qvx_displaycontrol.h"
+#include "displays/control/qvx_displaycontrol.h"
 #include "displays/qvx_displaydata.h"
 #include "settings/qvx_file.h"
 #include "settings/devices/qvx_fileaichannel.h"

@@ -25,7 +25,7 @@
 #include "dialogs/channellist/qvx_dlgchannellist.h"
 #include "dialogs/channellist/qvx_treechannelitem.h"
 #include "displays/qvx_basedisplay.h"
-#include "displays/qvx_displaycontrol.h"
+#include "displays/control/qvx_displaycontrol.h"
 #include "interface/qvx_control.h"
 #include "project/qvx_project.h"
 #include "qvx_mainwindow.h"

@@ -13,9 +13,9 @@
 #include <memory>
 
 #include "displays/analog/qvx_analogdisplay.h"
-#include "displays/qvx_basedisplaycontrol.h"
-#include "displays/qvx_basedisplayscreen.h"
-#include "displays/qvx_displaycontrol.h"
+#include "displays/control/qvx_basedisplaycontrol.h"
+#include "displays/screen/qvx_basedisplayscreen.h"
+#include "displays/control/qvx_displaycontrol.h"
 #include "displays/qvx_displaysettings.h"
 #include "qvx_mainwindow.h"
 #include "tests/support/qvx_testpaths.h"

@@ -4,13 +4,13 @@
 // the user works in; keys bound to nothing, or to a command whose menu entry
 // is off, change nothing.
 #include "displays/qvx_basedisplay.h"
-#include "displays/qvx_basedisplaycontrol.h"
-#include "displays/qvx_basedisplayscreen.h"
-#include "displays/qvx_displaycontrol.h"
+#include "displays/control/qvx_basedisplaycontrol.h"
+#include "displays/screen/qvx_basedisplayscreen.h"
+#include "displays/control/qvx_displaycontrol.h"
 #include "dialogs/storage/qvx_dlgadvancedqvxcontrol.h"
 #include "displays/qvx_displaysettings.h"
 #include "interface/qvx_control.h"
-#include "displays/qvx_basedisplaycontrol.h"
+#include "displays/control/qvx_basedisplaycontrol.h"
 #include "qvx_mainwindow.h"
 #include "settings/qvx_settings.h"
 #include "settings/usersettings/shortcuttable.h"

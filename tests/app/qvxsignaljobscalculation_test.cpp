@@ -14,7 +14,7 @@
 #include "calculation/qvx_calculationcontrol.h"
 #include "settings/qvx_calcvalueinfo.h"
 #include "dialogs/calculation/qvx_dlgcalcsignalopener.h"
-#include "displays/qvx_displaycontrol.h"
+#include "displays/control/qvx_displaycontrol.h"
 #include "settings/devices/qvx_devaichannel.h"
 #include "settings/devices/qvx_fileaichannel.h"
 #include "qvx_mainwindow.h"

@@ -13,7 +13,7 @@
 // Exit code 0 when every check holds.
 #include "settings/devices/qvx_devaichannel.h"
 #include "settings/devices/qvx_device.h"
-#include "displays/qvx_displaycontrol.h"
+#include "displays/control/qvx_displaycontrol.h"
 #include "displays/dialogs/qvx_dlgspreadtoolbuttons.h"
 #include "qvx_mainwindow.h"
 #include "settings/qvx_settings.h"

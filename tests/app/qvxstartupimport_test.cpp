@@ -14,7 +14,7 @@
 // testtmp/screenshots/quvex6_import_*.png. Exit code 0 when every row holds.
 #include "interface/qvx_dataaccessinterface.h"
 #include "displays/qvx_basedisplay.h"
-#include "displays/qvx_displaycontrol.h"
+#include "displays/control/qvx_displaycontrol.h"
 #include "dialogs/storage/qvx_dlgenginecallback.h"
 #include "widgets/spinboxes/qvx_clockcombospinbox.h"
 #include "widgets/spinboxes/qvx_memcombospinbox.h"
@@ -26,7 +26,7 @@
 #include "qvx_runquvex6.h"
 #include "settings/qvx_settings.h"
 #include "calculation/qvx_jobcontrol.h"
-#include "displays/qvx_basedisplaycontrol.h"
+#include "displays/control/qvx_basedisplaycontrol.h"
 #include "tests/app/qvxappwait.h"
 #include "tests/support/qvx_testpaths.h"
 #include "tests/guisupport/qvxapptesthome.h"

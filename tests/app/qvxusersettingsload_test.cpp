@@ -3,9 +3,9 @@
 // file is read, what each group puts into force, bad values, the limits of
 // the counts and the question about a plug-in folder from another file.
 #include "displays/qvx_basedisplay.h"
-#include "displays/qvx_basedisplayscreen.h"
+#include "displays/screen/qvx_basedisplayscreen.h"
 #include "settings/qvx_displaycolorpalettes.h"
-#include "displays/qvx_displaycontrol.h"
+#include "displays/control/qvx_displaycontrol.h"
 #include "qvx_mainwindow.h"
 #include "qvx_runquvex6.h"
 #include "settings/internal/qvx_internalsettingbool.h"

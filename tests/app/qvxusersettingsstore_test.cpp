@@ -4,9 +4,9 @@
 // cases over an older file, the default display colours, the window layout,
 // and failed writes.
 #include "displays/qvx_basedisplay.h"
-#include "displays/qvx_basedisplayscreen.h"
+#include "displays/screen/qvx_basedisplayscreen.h"
 #include "settings/qvx_displaycolorpalettes.h"
-#include "displays/qvx_displaycontrol.h"
+#include "displays/control/qvx_displaycontrol.h"
 #include "qvx_mainwindow.h"
 #include "qvx_runquvex6.h"
 #include "settings/qvx_settings.h"

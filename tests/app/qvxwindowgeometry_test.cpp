@@ -11,7 +11,7 @@
 // layout made taller than the screen. A last row loads a setup the program
 // wrote of its own (maximised) window: the window keeps its size.
 #include "qvx_mainwindow.h"
-#include "displays/qvx_basedisplayscreen.h"
+#include "displays/screen/qvx_basedisplayscreen.h"
 #include "tests/guisupport/qvxprogramrow.h"
 #include "tests/support/qvx_testpaths.h"
 

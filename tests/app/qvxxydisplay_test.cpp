@@ -17,7 +17,7 @@
 #include "settings/qvx_datarequestsettings.h"
 #include "settings/devices/qvx_devaichannel.h"
 #include "settings/devices/qvx_device.h"
-#include "displays/qvx_displaycontrol.h"
+#include "displays/control/qvx_displaycontrol.h"
 #include "displays/qvx_displaydata.h"
 #include "settings/qvx_file.h"
 #include "settings/devices/qvx_fileaichannel.h"

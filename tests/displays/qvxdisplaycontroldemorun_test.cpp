@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "displays/analog/qvx_analogdisplaythread.h"
-#include "displays/qvx_basedisplaycontrol.h"
+#include "displays/control/qvx_basedisplaycontrol.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "displays/qvx_displaydata.h"
 #include "settings/qvx_file.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "settings/devices/channelunitscaling.h"
-#include "displays/qvx_basedisplayscreen.h"
+#include "displays/screen/qvx_basedisplayscreen.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "displays/qvx_displaydata.h"
 #include "settings/devices/qvx_fileaichannel.h"

@@ -11,9 +11,9 @@
 #include "displays/qvx_basedisplay.h"
 #include "settings/devices/qvx_channel.h"
 #include "settings/qvx_datarequestsettings.h"
-#include "displays/qvx_displaycontrol.h"
+#include "displays/control/qvx_displaycontrol.h"
 #include "settings/devices/qvx_fileaichannel.h"
-#include "displays/qvx_syncdispcontrol.h"
+#include "displays/control/qvx_syncdispcontrol.h"
 
 namespace {
 

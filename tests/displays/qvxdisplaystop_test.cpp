@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "displays/qvx_basedisplay.h"
-#include "displays/qvx_basedisplaythread.h"
+#include "displays/thread/qvx_basedisplaythread.h"
 #include "settings/qvx_file.h"
 #include "settings/devices/qvx_fileaichannel.h"
 

@@ -19,7 +19,7 @@
 
 #include "settings/devices/channelunitscaling.h"
 #include "displays/analog/qvx_analogdisplaythread.h"
-#include "displays/qvx_basedisplaycontrol.h"
+#include "displays/control/qvx_basedisplaycontrol.h"
 #include "interface/qvx_dataaccessinterface.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "settings/devices/qvx_devaichannel.h"

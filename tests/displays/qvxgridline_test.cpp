@@ -8,7 +8,7 @@
 #include <QPixmap>
 #include <QtTest>
 
-#include "displays/qvx_gridline.h"
+#include "displays/screen/qvx_gridline.h"
 
 namespace {
 

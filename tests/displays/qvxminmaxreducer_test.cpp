@@ -3,8 +3,8 @@
 // brute-force scan of each point's samples and against a ramp whose
 // extremes are known without looking at the data; the shared reduction of
 // a block in parts on the reduce helpers against the one-thread reduction.
-#include "displays/qvx_minmaxreducer.h"
-#include "displays/qvx_reduceteam.h"
+#include "displays/thread/qvx_minmaxreducer.h"
+#include "displays/thread/qvx_reduceteam.h"
 
 #include <QtTest>
 

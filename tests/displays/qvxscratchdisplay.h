@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "settings/devices/channelunitscaling.h"
-#include "displays/qvx_basedisplayscreen.h"
+#include "displays/screen/qvx_basedisplayscreen.h"
 #include "settings/devices/qvx_channel.h"
 #include "settings/devices/qvx_fileaichannel.h"
 #include "settings/qvx_datarequestsettings.h"

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "displays/analog/qvx_analogdisplay.h"
-#include "displays/qvx_basedisplaycontrol.h"
-#include "displays/qvx_basedisplayscreen.h"
+#include "displays/control/qvx_basedisplaycontrol.h"
+#include "displays/screen/qvx_basedisplayscreen.h"
 #include "displays/digital/qvx_digitaldisplay.h"
 #include "displays/qvx_displaysettings.h"
 #include "displays/fft/qvx_fftdisplay.h"
 #include "qvx_mainwindow.h"
-#include "displays/qvx_syncdispcontrol.h"
+#include "displays/control/qvx_syncdispcontrol.h"
 #include "tests/guisupport/qvxdisplaytestwindow.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include "tests/guisupport/qvxdisplaytestwindow.h"
 
 #include "tests/guisupport/qvxapptesthome.h"
-#include "displays/qvx_displaycontrol.h"
+#include "displays/control/qvx_displaycontrol.h"
 #include "qvx_mainwindow.h"
 #include "qvx_runquvex6.h"
 

@@ -6,7 +6,7 @@
 // alike, and the edits stored and bound again by the next start.
 #include "dialogs/usersettings/dlggetpressedkey.h"
 #include "dialogs/usersettings/qvx_dlgshortcuts.h"
-#include "displays/qvx_displaycontrol.h"
+#include "displays/control/qvx_displaycontrol.h"
 #include "qvx_mainwindow.h"
 #include "qvx_runquvex6.h"
 #include "settings/qvx_settings.h"

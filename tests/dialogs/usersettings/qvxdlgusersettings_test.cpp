@@ -7,7 +7,7 @@
 #include "dialogs/usersettings/qvx_dlgusersettings.h"
 #include "automation/checkfornewversion.h"
 #include "displays/qvx_basedisplay.h"
-#include "displays/qvx_displaycontrol.h"
+#include "displays/control/qvx_displaycontrol.h"
 #include "displays/spread/qvx_spreaddisplaychannels.h"
 #include "qvx_mainwindow.h"
 #include "qvx_runquvex6.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "displays/overlaypaintcache.h"
+#include "displays/screen/overlaypaintcache.h"
 
 #include <QFontMetrics>
 #include <QPainter>

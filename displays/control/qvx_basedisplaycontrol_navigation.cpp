@@ -5,7 +5,7 @@
 // view switches, the screen's context-menu commands and the tool
 // availability by GUI state. Segment navigation is in
 // qvx_basedisplaycontrol_segments.cpp.
-#include "displays/qvx_basedisplaycontrol.h"
+#include "displays/control/qvx_basedisplaycontrol.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -22,8 +22,8 @@
 #include <cmath>
 
 #include "settings/devices/channelunitscaling.h"
-#include "displays/qvx_basedisplayscreen.h"
-#include "displays/qvx_basedisplaythread.h"
+#include "displays/screen/qvx_basedisplayscreen.h"
+#include "displays/thread/qvx_basedisplaythread.h"
 #include "settings/devices/qvx_channel.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "settings/devices/qvx_filechannel.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The screen's context menu: its entries, their layout and texts, the
 // settings dialogs opened from it, the zoom bookmarks and the axis tool tips.
-#include "displays/qvx_basedisplayscreen.h"
+#include "displays/screen/qvx_basedisplayscreen.h"
 
 #include <QActionGroup>
 #include <QBuffer>

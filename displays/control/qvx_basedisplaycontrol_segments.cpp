@@ -3,7 +3,7 @@
 // first, previous, specific, next and last segment, the full segment in x
 // and the segment's trigger. Each keeps the view's width; a null channel
 // does nothing.
-#include "displays/qvx_basedisplaycontrol.h"
+#include "displays/control/qvx_basedisplaycontrol.h"
 
 #include <QInputDialog>
 #include <QMutexLocker>
@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-#include "displays/qvx_basedisplayscreen.h"
+#include "displays/screen/qvx_basedisplayscreen.h"
 #include "settings/devices/qvx_filechannel.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "displays/qvx_gridline.h"
+#include "displays/screen/qvx_gridline.h"
 
 #include <QPaintDevice>
 #include <QPainter>

@@ -21,7 +21,7 @@
 #include "settings/qvx_displaycolorpalettes.h"
 #include "displays/qvx_displayenums.h"
 #include "displays/qvx_displaysettings.h"
-#include "displays/overlaypaintcache.h"
+#include "displays/screen/overlaypaintcache.h"
 #include "settings/qvx_unitvalue.h"
 
 class QAction;

@@ -2,7 +2,7 @@
 // The frame of the display plot: Y-scale layout, grid and ticks, the tick
 // texts with their thinning, clock and stream time texts, the zero line and
 // the output picture.
-#include "displays/qvx_basedisplayscreen.h"
+#include "displays/screen/qvx_basedisplayscreen.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -18,7 +18,7 @@
 #include "settings/qvx_datarequestsettings.h"
 #include "settings/devices/qvx_devicechannel.h"
 #include "displays/qvx_displaydata.h"
-#include "displays/qvx_gridline.h"
+#include "displays/screen/qvx_gridline.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // axis area dialogs, trigger level drags and popup channel names. The screen
 // sends wishes; only a finished rectangle, an axis dialog and a bookmark
 // produce an area here.
-#include "displays/qvx_basedisplayscreen.h"
+#include "displays/screen/qvx_basedisplayscreen.h"
 
 #include <QApplication>
 #include <QDataStream>

@@ -2,7 +2,7 @@
 // Channel comments and display comments of the display screen: the hit
 // test, adding and editing through the comment dialog, and the moves of
 // comments, their markers and their text boxes.
-#include "displays/qvx_basedisplayscreen.h"
+#include "displays/screen/qvx_basedisplayscreen.h"
 
 #include <QDataStream>
 #include <QMessageBox>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "displays/qvx_rawrangerecord.h"
+#include "displays/thread/qvx_rawrangerecord.h"
 
 #include "settings/qvx_tsanannotate.h"
 

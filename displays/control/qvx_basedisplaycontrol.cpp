@@ -2,7 +2,7 @@
 // Construction, the pass cycle, received data, rescaling, channels,
 // comments and stream mode of the display controller. The zoom history and
 // the area requests are in qvx_basedisplaycontrol_zoom.cpp.
-#include "displays/qvx_basedisplaycontrol.h"
+#include "displays/control/qvx_basedisplaycontrol.h"
 #include "settings/qvx_tsanannotate.h"
 
 #include <QMessageBox>
@@ -13,8 +13,8 @@
 #include <new>
 
 #include "displays/analog/qvx_analogdisplaythread.h"
-#include "displays/qvx_basedisplayscreen.h"
-#include "displays/qvx_basedisplaythread.h"
+#include "displays/screen/qvx_basedisplayscreen.h"
+#include "displays/thread/qvx_basedisplaythread.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "settings/devices/qvx_filechannel.h"
 #include "calculation/qvx_jobcontrol.h"

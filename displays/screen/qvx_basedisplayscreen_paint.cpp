@@ -2,7 +2,7 @@
 // The layers of the display screen: the two cached pictures, the paint
 // event with its overlay hooks, palettes and line widths, the signal
 // curves and the output picture.
-#include "displays/qvx_basedisplayscreen.h"
+#include "displays/screen/qvx_basedisplayscreen.h"
 
 #include <QFontMetrics>
 #include <QPainter>

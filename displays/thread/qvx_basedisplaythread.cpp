@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "displays/qvx_basedisplaythread.h"
+#include "displays/thread/qvx_basedisplaythread.h"
 #include "settings/qvx_tsanannotate.h"
 
 #include <QWriteLocker>
@@ -12,15 +12,15 @@
 
 #include "settings/devices/channelunitscaling.h"
 #include "settings/devices/qvx_avfileaichannel.h"
-#include "displays/qvx_basesignalinfo.h"
+#include "displays/thread/qvx_basesignalinfo.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "displays/qvx_displaydata.h"
-#include "displays/qvx_displayworkerspause.h"
+#include "displays/thread/qvx_displayworkerspause.h"
 #include "settings/qvx_file.h"
 #include "settings/devices/qvx_fileaichannel.h"
 #include "settings/devices/qvx_filechannel.h"
-#include "displays/qvx_minmaxreducer.h"
-#include "displays/qvx_reduceteam.h"
+#include "displays/thread/qvx_minmaxreducer.h"
+#include "displays/thread/qvx_reduceteam.h"
 #include "settings/qvx_settings.h"
 #include "qvxe_interface.h"
 

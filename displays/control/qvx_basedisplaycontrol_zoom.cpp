@@ -7,7 +7,7 @@
 // write them and let go before the screen, the thread, the zoom limit or a
 // signal is reached, so a slot that re-enters the controller never finds
 // it held.
-#include "displays/qvx_basedisplaycontrol.h"
+#include "displays/control/qvx_basedisplaycontrol.h"
 #include "settings/qvx_tsanannotate.h"
 
 
@@ -15,8 +15,8 @@
 #include <cmath>
 
 #include "settings/devices/channelunitscaling.h"
-#include "displays/qvx_basedisplayscreen.h"
-#include "displays/qvx_basedisplaythread.h"
+#include "displays/screen/qvx_basedisplayscreen.h"
+#include "displays/thread/qvx_basedisplaythread.h"
 #include "settings/devices/qvx_channel.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "settings/devices/qvx_fileaichannel.h"

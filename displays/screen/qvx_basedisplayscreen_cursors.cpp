@@ -3,7 +3,7 @@
 // positions kept consistent, snapping onto a locked channel's points, cursor
 // track mode, keyboard steps, reports to the controller, drawing and the
 // readout texts.
-#include "displays/qvx_basedisplayscreen.h"
+#include "displays/screen/qvx_basedisplayscreen.h"
 
 #include <QPainter>
 

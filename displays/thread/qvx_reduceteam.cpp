@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "displays/qvx_reduceteam.h"
+#include "displays/thread/qvx_reduceteam.h"
 
-#include "displays/qvx_minmaxreducer.h"
+#include "displays/thread/qvx_minmaxreducer.h"
 
 #include <algorithm>
 #include <atomic>

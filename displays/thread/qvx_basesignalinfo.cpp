@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "displays/qvx_basesignalinfo.h"
+#include "displays/thread/qvx_basesignalinfo.h"
 
 #include "settings/devices/qvx_filechannel.h"
 

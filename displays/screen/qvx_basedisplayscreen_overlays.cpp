@@ -3,8 +3,8 @@
 // trigger lines, timestamps, segment borders, zoom bookmarks, comments
 // with their boxes and leaders, the placement rings and the processing
 // indicator.
-#include "displays/qvx_basedisplayscreen.h"
-#include "displays/qvx_gridline.h"
+#include "displays/screen/qvx_basedisplayscreen.h"
+#include "displays/screen/qvx_gridline.h"
 
 #include <QFontMetrics>
 #include <QImage>

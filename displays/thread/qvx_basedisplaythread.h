@@ -9,8 +9,8 @@
 
 #include "displays/qvx_displaydata.h"
 #include "displays/qvx_displaysettings.h"
-#include "displays/qvx_minmaxreducer.h"
-#include "displays/qvx_rawrangerecord.h"
+#include "displays/thread/qvx_minmaxreducer.h"
+#include "displays/thread/qvx_rawrangerecord.h"
 #include "interface/qvx_interfacedatathread.h"
 
 class ChannelUnitScaling;
