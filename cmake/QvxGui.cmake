@@ -254,13 +254,27 @@ if(TARGET qvxgui)
   # QVX_GUI_TESTS=threads keeps only the tests labelled "threads" (the CI's
   # sanitizer stage on a small machine).
   set(QVX_GUI_TESTS all CACHE STRING "The GUI tests to build: all, or the label of those to keep")
+  # The rooms of a folder (sub-folders that only sort its units by what
+  # they are for) hold the tests of their units, but those join the
+  # folder's own program and label: a room adds no program to build and
+  # link, and its tests keep the names and labels they had at the folder's
+  # top ("widgets.qvxprefixspinbox_test", label "widgets").
+  set(QVX_GUI_TEST_ROOMS
+      widgets/spinboxes widgets/choosers widgets/pages widgets/toolbars
+      settings/devices settings/cardsettings settings/internal
+      report/generator report/editor report/template report/commands
+      displays/screen displays/thread displays/control)
   set(QVX_GUI_TEST_DIRS)
   foreach(folder ${QVX_GUI_FOLDERS} app)
     file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*_test.cpp)
     foreach(src ${tests})
       get_filename_component(dir ${src} DIRECTORY)
       file(RELATIVE_PATH reldir ${CMAKE_SOURCE_DIR}/tests ${dir})
-      # The label is the test's folder below tests/, "/" written "_".
+      if(reldir IN_LIST QVX_GUI_TEST_ROOMS)
+        get_filename_component(reldir ${reldir} DIRECTORY)
+      endif()
+      # The label is the test's folder below tests/ (a room's: its
+      # folder's), "/" written "_".
       string(REPLACE "/" "_" label ${reldir})
       # A test names further labels itself in a line "// ctest-labels: a;b"
       # (e.g. threads: worth running under tools/sanitize.sh tsan -L threads).
