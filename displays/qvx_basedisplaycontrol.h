@@ -161,7 +161,9 @@ public:
     // Index of the copy that belongs to the current zoom entry, -1 when
     // none does (always -1 in loop and history mode).
     virtual int findDataCopy();
-    virtual void collectFileChannels(std::vector<QVX_FileChannel*>* pvpoChannels) = 0;
+    // The file channels a pass reads: here every analog channel of the
+    // request; the families with other channels or a filter override it.
+    virtual void collectFileChannels(std::vector<QVX_FileChannel*>* pvpoChannels);
 
     // --- operations ---
     void runUpdate(DISP_SETTING_TYPE eType);
@@ -319,6 +321,12 @@ protected:
     // The connections of the table every concrete constructor makes, for
     // the screen and thread it stored (either may be null).
     void connectScreenAndThread();
+    // The screen's context-menu commands to slCommandFromScreen, for the
+    // families whose menu has commands of their own.
+    void connectScreenMenu();
+    // The screen's axis-scale gestures (wheel steps on an axis, the
+    // axis-scale modes) to the axis slots: x always, y with bYAxis.
+    void connectScreenScaling(bool bYAxis);
     // Draws a waiting loop picture, then clears the screen.
     void vClearScreen();
     // Copies the first lCount records into voTarget (emptied first); false

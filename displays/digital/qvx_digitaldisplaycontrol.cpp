@@ -36,16 +36,9 @@ QVX_DigitalDisplayControl::QVX_DigitalDisplayControl(int lId, int lRefHeight, in
     vClearMissingTools();
     areaChanged();
     connectScreenAndThread();
+    connectScreenMenu();
+    connectScreenScaling(false);
     if (poPlot) {
-        connect(poPlot, qOverload<SCREEN_CTXMENU_COMMAND, bool>(&QVX_BaseDisplayScreen::sigCtxMenuCommand), this,
-                [this](SCREEN_CTXMENU_COMMAND e, bool b) { slCommandFromScreen(e, b); });
-        connect(poPlot, qOverload<SCREEN_CTXMENU_COMMAND>(&QVX_BaseDisplayScreen::sigCtxMenuCommand), this,
-                [this](SCREEN_CTXMENU_COMMAND e) { QVX_BaseDisplayControl::slCommandFromScreen(e); });
-        connect(poPlot, &QVX_BaseDisplayScreen::sigSetXAxeScaleDimUp, this,
-                &QVX_BaseDisplayControl::slSetXAxeScaleDimUp);
-        connect(poPlot, &QVX_BaseDisplayScreen::sigSetXAxeScaleDimDown, this,
-                &QVX_BaseDisplayControl::slSetXAxeScaleDimDown);
-        connect(poPlot, &QVX_BaseDisplayScreen::sigScaleXAxe, this, &QVX_BaseDisplayControl::slSetToScaleXAxeMode);
         connect(poPlot,
                 qOverload<DISPLAY_CURSOR, double, qint64, bool*, bool, const QString&>(
                     &QVX_DigitalDisplayScreen::sigSetCursor),

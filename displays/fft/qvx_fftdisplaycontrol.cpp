@@ -30,19 +30,9 @@ QVX_FFTDisplayControl::QVX_FFTDisplayControl(int lId, int lGridHeight, int lGrid
     areaChanged();
     vClearMissingTools();
     connectScreenAndThread();
+    connectScreenMenu();
+    connectScreenScaling(true);
     if (poPlot) {
-        connect(poPlot, qOverload<SCREEN_CTXMENU_COMMAND, bool>(&QVX_BaseDisplayScreen::sigCtxMenuCommand), this,
-                qOverload<SCREEN_CTXMENU_COMMAND, bool>(&QVX_FFTDisplayControl::slCommandFromScreen));
-        connect(poPlot, qOverload<SCREEN_CTXMENU_COMMAND>(&QVX_BaseDisplayScreen::sigCtxMenuCommand), this,
-                qOverload<SCREEN_CTXMENU_COMMAND>(&QVX_FFTDisplayControl::slCommandFromScreen));
-        connect(poPlot, &QVX_BaseDisplayScreen::sigSetXAxeScaleDimUp, this, &QVX_BaseDisplayControl::slSetXAxeScaleDimUp);
-        connect(poPlot, &QVX_BaseDisplayScreen::sigSetXAxeScaleDimDown, this,
-                &QVX_BaseDisplayControl::slSetXAxeScaleDimDown);
-        connect(poPlot, &QVX_BaseDisplayScreen::sigSetYAxeScaleDimUp, this, &QVX_BaseDisplayControl::slSetYAxeScaleDimUp);
-        connect(poPlot, &QVX_BaseDisplayScreen::sigSetYAxeScaleDimDown, this,
-                &QVX_BaseDisplayControl::slSetYAxeScaleDimDown);
-        connect(poPlot, &QVX_BaseDisplayScreen::sigScaleXAxe, this, &QVX_BaseDisplayControl::slSetToScaleXAxeMode);
-        connect(poPlot, &QVX_BaseDisplayScreen::sigScaleYAxe, this, &QVX_BaseDisplayControl::slSetToScaleYAxeMode);
         connect(poPlot, &QVX_FFTDisplayScreen::sigSetHarmCursor, this, &QVX_FFTDisplayControl::slSetHarmCursor);
         // A new readout of an unmoved cursor is no setting change: it goes
         // to the Info dock's record alone.
@@ -282,11 +272,6 @@ void QVX_FFTDisplayControl::slCommandFromScreen(SCREEN_CTXMENU_COMMAND eCmd, boo
         return;
     }
     QVX_BaseDisplayControl::slCommandFromScreen(eCmd, bValue);
-}
-
-void QVX_FFTDisplayControl::slCommandFromScreen(SCREEN_CTXMENU_COMMAND eCmd)
-{
-    QVX_BaseDisplayControl::slCommandFromScreen(eCmd);
 }
 
 void QVX_FFTDisplayControl::slSetCursor(DISPLAY_CURSOR eCursor, QPointF* poCurA, QPointF* poCurA_raw)

@@ -8,7 +8,6 @@
 
 #include "calculation/qvx_calculationdata.h"
 #include "settings/qvx_datarequestsettings.h"
-#include "settings/qvx_fileaichannel.h"
 #include "settings/qvx_settings.h"
 #include "displays/spread/qvx_spreadchannelscaletable.h"
 #include "displays/spread/qvx_spreaddisplayscreen.h"
@@ -55,21 +54,10 @@ QVX_SpreadDisplayControl::QVX_SpreadDisplayControl(QVX_SpreadChannelScaleTable* 
     connect(m_poTimerUpdate, &QTimer::timeout, this, &QVX_SpreadDisplayControl::slTimeoutUpdateData);
 
     connectScreenAndThread();
-    if (poPlot) {
-        connect(poPlot, &QVX_BaseDisplayScreen::sigSetXAxeScaleDimUp, this,
-                &QVX_BaseDisplayControl::slSetXAxeScaleDimUp);
-        connect(poPlot, &QVX_BaseDisplayScreen::sigSetXAxeScaleDimDown, this,
-                &QVX_BaseDisplayControl::slSetXAxeScaleDimDown);
-        connect(poPlot, &QVX_BaseDisplayScreen::sigSetYAxeScaleDimUp, this,
-                &QVX_BaseDisplayControl::slSetYAxeScaleDimUp);
-        connect(poPlot, &QVX_BaseDisplayScreen::sigSetYAxeScaleDimDown, this,
-                &QVX_BaseDisplayControl::slSetYAxeScaleDimDown);
-        connect(poPlot, &QVX_BaseDisplayScreen::sigScaleXAxe, this, &QVX_BaseDisplayControl::slSetToScaleXAxeMode);
-        connect(poPlot, &QVX_BaseDisplayScreen::sigScaleYAxe, this, &QVX_BaseDisplayControl::slSetToScaleYAxeMode);
-        if (poWorker)
-            connect(poWorker, &QVX_AnalogDisplayThread::sigStreamSamplerate, poPlot,
-                    [poPlot](uint64_t qw) { poPlot->slSetStreamSamplerate(qw); });
-    }
+    connectScreenScaling(true);
+    if (poPlot && poWorker)
+        connect(poWorker, &QVX_AnalogDisplayThread::sigStreamSamplerate, poPlot,
+                [poPlot](uint64_t qw) { poPlot->slSetStreamSamplerate(qw); });
 }
 
 QVX_SpreadDisplayControl::~QVX_SpreadDisplayControl()
@@ -140,16 +128,6 @@ void QVX_SpreadDisplayControl::areaChanged()
         return;
     if (const QVX_DisplaySettings* po = getCurrentZoomEntry())
         poCalcData->vSetSpreadView(lDisplayId, po->dXMin, po->dXMax);
-}
-
-void QVX_SpreadDisplayControl::collectFileChannels(std::vector<QVX_FileChannel*>* pvpo)
-{
-    if (!poDataRequest || !pvpo)
-        return;
-    const int n = static_cast<int>(poDataRequest->dwGetNumAIChannels());
-    for (int i = 0; i < n; ++i)
-        if (QVX_FileAIChannel* po = poDataRequest->poGetFileAIChannel(i, true))
-            pvpo->push_back(po);
 }
 
 void QVX_SpreadDisplayControl::slUpdateSpreadData(int lUpdateTimer_ms)
