@@ -26,7 +26,6 @@ class QVX_BaseDisplayChannels;
 class QVX_BaseDisplayControl;
 class QVX_BaseDisplayScreen;
 class QVX_BaseDisplayThread;
-class QVX_AnalogDisplaySetup;
 class QVX_CalculationData;
 class QVX_Channel;
 class QVX_DataRequestSettings;
@@ -333,16 +332,37 @@ protected:
     void createSegmentActions();
     void updateScreenMenuStates();
     // The visible area a setup record stores (its zoom range and divisions).
-    static QVX_DisplaySettings oSetupArea(const QVX_AnalogDisplaySetup &o);
+    template <typename Record>
+    static QVX_DisplaySettings oSetupArea(const Record &o)
+    {
+        QVX_DisplaySettings a;
+        a.dXMin = o.dZoomMinX;
+        a.dXMax = o.dZoomMaxX;
+        a.lXDiv = o.lZoomNumXTicks;
+        a.dYMin = o.dZoomMinY;
+        a.dYMax = o.dZoomMaxY;
+        a.lYDiv = o.lZoomNumYTicks;
+        return a;
+    }
     // Applies a setup record's area through the controller; the worker's
     // next pass keeps it instead of fitting its own.
     void vApplySetupArea(QVX_DisplaySettings &roArea, bool bValidateArea);
+    // As vApplySetupArea, the area kept as it is (no fit), for a record that
+    // holds one: one without divisions leaves the display its own area.
+    void vKeepSetupArea(QVX_DisplaySettings oArea, bool bValidateArea);
     // Shows or hides the channel panel and the progress bar as a setup
     // record says, with the screen menu's check marks.
     void vShowSetupPanels(bool bShowChannels, bool bShowProgressBar);
     // Restores a setup record's zoom bookmarks and display comments; a
     // damaged block is left out with a warning, the rest still loads.
     void vRestoreSetupMarks(const QByteArray &abyZoomBookmarks, const QByteArray &abyDisplayComments);
+    // A setup record's cursors while a pass runs: their x places wait for
+    // its data, and a rescale is asked for. True when they were kept so;
+    // false when the display is idle and the caller places them.
+    bool bDeferSetupCursors(double dCursorAX, double dCursorBX);
+    // A setup record's cursors, deferred as above or placed at once: A
+    // first, then B, which waits as well when placing A started a pass.
+    void vRestoreSetupCursors(double dAX, double dAY, double dBX, double dBY);
     // Lays out the screen of a frame that has no channel panel or scroll
     // bars yet, filling the whole frame, and ties it to its controller.
     void vPlaceParts(QVX_BaseDisplayScreen *poPlot, QVX_BaseDisplayControl *poCtl);

@@ -79,19 +79,5 @@ void QVX_AnalogDisplay::applyDisplaySetup(const QVX_AnalogDisplaySetup& o, bool 
                  qPrintable(sGetTitle()));
     s->applyColorPalette(s->lGetColorPaletteIndex(), true);
     s->refresh();
-    if (c->bBusy) {
-        c->oCursorA.bPending = true;
-        c->oCursorA.dPendingX = o.dCursorAPosX;
-        c->oCursorB.bPending = true;
-        c->oCursorB.dPendingX = o.dCursorBPosX;
-        c->bRescalePending = true;
-    } else {
-        s->setCursorValue(CURSOR_A, o.dCursorAPosX, o.dCursorAPosY);
-        if (!c->bBusy) {
-            s->setCursorValue(CURSOR_B, o.dCursorBPosX, o.dCursorBPosY);
-        } else {
-            c->oCursorB.bPending = true;
-            c->oCursorB.dPendingX = o.dCursorBPosX;
-        }
-    }
+    vRestoreSetupCursors(o.dCursorAPosX, o.dCursorAPosY, o.dCursorBPosX, o.dCursorBPosY);
 }

@@ -32,11 +32,7 @@ void QVX_FFTDisplay::applyDisplaySetup(const QVX_FFTDisplaySetup& o, bool bValid
     QVX_FFTDisplayControl* c = poGetControl();
     // The axis first: a logarithmic axis never takes a negative x minimum.
     c->setLogXAxis(o.bLogXAxis);
-    if (o.lZoomNumXTicks != 0 && o.lZoomNumYTicks != 0) {
-        QVX_DisplaySettings a = oSetupArea(o);
-        c->setDispSettingType(DISP_SETTING_KEEP);
-        vApplySetupArea(a, bValidateArea);
-    }
+    vKeepSetupArea(oSetupArea(o), bValidateArea);
     vShowSetupPanels(o.bShowChannels, o.bShowProgressBar);
     slShowGrid(lDisplayId, o.bShowGrid);
     slSetHistoryMode(lDisplayId, o.bHistoryMode);
@@ -55,13 +51,7 @@ void QVX_FFTDisplay::applyDisplaySetup(const QVX_FFTDisplaySetup& o, bool bValid
                  qPrintable(sGetTitle()));
     s->applyColorPalette(s->lGetColorPaletteIndex(), true);
     s->refresh();
-    if (c->bBusy) {
-        c->oCursorA.bPending = true;
-        c->oCursorA.dPendingX = o.dCursorAPosX;
-        c->oCursorB.bPending = true;
-        c->oCursorB.dPendingX = o.dCursorBPosX;
-        c->bRescalePending = true;
-    } else {
+    if (!bDeferSetupCursors(o.dCursorAPosX, o.dCursorBPosX)) {
         s->setCursorValue(CURSOR_A, o.dCursorAPosX, o.dCursorAPosY);
         s->setCursorValue(CURSOR_B, o.dCursorBPosX, o.dCursorBPosY);
     }

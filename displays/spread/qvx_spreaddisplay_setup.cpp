@@ -90,17 +90,7 @@ void QVX_SpreadDisplay::applyDisplaySetup(const QVX_SpreadDisplaySetup& o, bool 
     QVX_SpreadDisplayScreen* s = m_poPlot;
     QVX_BaseDisplayControl* c = m_poControl;
     slSetIgnoreTimestamps(lDisplayId, o.bIgnoreTimestamps);
-    if (o.lZoomNumXTicks != 0 && o.lZoomNumYTicks != 0) {
-        QVX_DisplaySettings a;
-        a.dXMin = o.dZoomMinX;
-        a.dXMax = o.dZoomMaxX;
-        a.lXDiv = o.lZoomNumXTicks;
-        a.dYMin = o.dZoomMinY;
-        a.dYMax = o.dZoomMaxY;
-        a.lYDiv = o.lZoomNumYTicks;
-        c->setDispSettingType(DISP_SETTING_KEEP);
-        vApplySetupArea(a, bValidateArea);
-    }
+    vKeepSetupArea(oSetupArea(o), bValidateArea);
     vShowSetupPanels(o.bShowChannels, o.bShowProgressBar);
     slShowGrid(lDisplayId, o.bShowGrid);
     slShowTrigLine(lDisplayId, o.bShowTrigLine);
@@ -138,19 +128,5 @@ void QVX_SpreadDisplay::applyDisplaySetup(const QVX_SpreadDisplaySetup& o, bool 
         m_poBands->setLabelFontSize(static_cast<int>(o.lAxisFontSize));
     s->applyColorPalette(s->lGetColorPaletteIndex(), true);
     s->refresh();
-    if (c->bBusy) {
-        c->oCursorA.bPending = true;
-        c->oCursorA.dPendingX = o.dCursorAPosX;
-        c->oCursorB.bPending = true;
-        c->oCursorB.dPendingX = o.dCursorBPosX;
-        c->bRescalePending = true;
-    } else {
-        s->setCursorValue(CURSOR_A, o.dCursorAPosX, o.dCursorAPosY);
-        if (!c->bBusy) {
-            s->setCursorValue(CURSOR_B, o.dCursorBPosX, o.dCursorBPosY);
-        } else {
-            c->oCursorB.bPending = true;
-            c->oCursorB.dPendingX = o.dCursorBPosX;
-        }
-    }
+    vRestoreSetupCursors(o.dCursorAPosX, o.dCursorAPosY, o.dCursorBPosX, o.dCursorBPosY);
 }

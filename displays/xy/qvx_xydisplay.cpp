@@ -164,31 +164,9 @@ void QVX_XYDisplay::applyDisplaySetup(const QVX_XYDisplaySetup& o, bool bValidat
     QVX_XYDisplayControl* c = poGetControl();
     QVX_XYDisplayScreen* s = poGetScreen();
     QVX_BaseDisplay::applyDisplaySetup(QVX_DisplaySetup(o));
-    // A record without divisions holds no area: the display keeps its own.
     // A restored area lasts until the next pass fits it to the inputs.
-    if (o.lZoomNumXTicks != 0 && o.lZoomNumYTicks != 0) {
-        QVX_DisplaySettings a;
-        a.dXMin = o.dZoomMinX;
-        a.dXMax = o.dZoomMaxX;
-        a.lXDiv = o.lZoomNumXTicks;
-        a.dYMin = o.dZoomMinY;
-        a.dYMax = o.dZoomMaxY;
-        a.lYDiv = o.lZoomNumYTicks;
-        c->setDispSettingType(DISP_SETTING_KEEP);
-        c->applyDisplaySettings(&a, bValidateArea);
-        c->bScrollBarsDirty = true;
-        c->bZoomPending = false;
-        if (poThread)
-            poThread->m_bSetupApplied = true;
-    }
-    if (poChannels)
-        poChannels->setHidden(!o.bShowChannels);
-    if (poProgressBar)
-        poProgressBar->setHidden(!o.bShowProgressBar);
-    if (QAction* po = s->poGetShowChannelsAction())
-        po->setChecked(o.bShowChannels);
-    if (QAction* po = s->poGetShowProgressBarAction())
-        po->setChecked(o.bShowProgressBar);
+    vKeepSetupArea(oSetupArea(o), bValidateArea);
+    vShowSetupPanels(o.bShowChannels, o.bShowProgressBar);
     slShowGrid(lDisplayId, o.bShowGrid);
     slSetHistoryMode(lDisplayId, o.bHistoryMode);
     slSetCursorMode(lDisplayId, o.bCursorMode);
