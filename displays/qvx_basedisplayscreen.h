@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "settings/qvx_displaycolorpalettes.h"
@@ -36,9 +37,11 @@ class ChannelUnitScaling;
 class QVX_Action;
 class QVX_Channel;
 class QVX_DataRequestSettings;
+class QVX_DevAIChannel;
 class QVX_DisplayData;
 class QVX_FileAIChannel;
 class QVX_FileChannel;
+class QVX_Settings;
 
 // The plot widget of every display. It paints the point records its
 // controller hands it on a cached background (grid, axes, tick texts, one Y
@@ -170,6 +173,19 @@ protected:
     virtual void getDrawChannels(QVector<QVX_Channel*>& vpoChannels) = 0;
     // The analog form of getDrawChannels that the analog and spread screens share.
     void vCollectAnalogDrawChannels(bool bFifo, QVector<QVX_Channel*>& vpoChannels) const;
+    // The entries the analog and spread screens add to the framework's
+    // menus: the step draw modes and the stream-mode span; and their
+    // reduced menu of a FIFO run (window arrangement and the panel
+    // switches), returned as a child of this screen.
+    QMenu* poAddTimeSignalMenus();
+    // The card inputs whose trigger levels the analog and spread screens
+    // draw, each once: the request's device channels, then its shown
+    // channels, that take part in their card's trigger under poSettings
+    // (may be null: none) and are not in m_amoTrigLevelRows[0] yet. fnDraw
+    // gets the input and its levels 0 and 1, raised by the Y offset of a
+    // shown channel's points.
+    void vForEachTriggerInput(const QVX_Settings* poSettings,
+                              const std::function<void(QVX_DevAIChannel*, double, double)>& fnDraw);
     virtual bool hasSampleDrawModes() = 0;
     virtual void snapCursorToChannel(DISPLAY_CURSOR eCursor);
     // The single value, or the maximum of a min/max point; 0 out of range.
