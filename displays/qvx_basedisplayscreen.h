@@ -750,6 +750,10 @@ protected:
     // A custom-unit (or millivolt, for a null scaling) Y label of value dValue.
     QVX_UnitValue oYLabel(const ChannelUnitScaling* poScaling, double dValue) const;
     QVX_UnitValue oXLabel(double dValue, int lPrecision) const;
+    // Gives the x labels of m_voXLabels that read alike more digits (4 up
+    // to 10) until each group reads apart; fnLabel(i, lPrecision) makes
+    // label i anew, which keeps the place label i has.
+    void vWidenAlikeXLabels(const std::function<QVX_UnitValue(int, int)>& fnLabel);
     void vDrawMarker(QPainter* poPainter, int lX, int lY, bool bInterpolated);
     void vDrawClippedLine(QPainter* poPainter, double dX1, double dY1, double dX2, double dY2);
     void vMakeBackgroundPicture();

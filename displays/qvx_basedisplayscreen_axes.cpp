@@ -44,6 +44,31 @@ QVX_UnitValue QVX_BaseDisplayScreen::oXLabel(double dValue, int lPrecision) cons
     return QVX_UnitValue(QVX_UnitValue::UNIT_US, lPrecision, dValue);
 }
 
+void QVX_BaseDisplayScreen::vWidenAlikeXLabels(const std::function<QVX_UnitValue(int, int)>& fnLabel)
+{
+    QHash<QString, QVector<int>> oGroups;
+    for (int i = 0; i < m_voXLabels.size(); ++i)
+        oGroups[m_voXLabels[i].sGetDisplayText()].append(i);
+    for (auto it = oGroups.cbegin(); it != oGroups.cend(); ++it) {
+        const QVector<int>& vlGroup = it.value();
+        if (vlGroup.size() < 2)
+            continue;
+        for (int lPrec = 4; lPrec <= kMaxLabelPrecision; ++lPrec) {
+            QStringList lsTexts;
+            for (int lIdx : vlGroup) {
+                QVX_UnitValue oLabel = fnLabel(lIdx, lPrec);
+                oLabel.lLabelPosX = m_voXLabels[lIdx].lLabelPosX;
+                oLabel.lLabelPosY = m_voXLabels[lIdx].lLabelPosY;
+                m_voXLabels[lIdx] = oLabel;
+                lsTexts.append(oLabel.sGetDisplayText());
+            }
+            lsTexts.removeDuplicates();
+            if (lsTexts.size() == vlGroup.size())
+                break;
+        }
+    }
+}
+
 QVX_UnitValue QVX_BaseDisplayScreen::oYLabel(const ChannelUnitScaling* poScaling,
                                              double dValue) const
 {
@@ -210,27 +235,7 @@ void QVX_BaseDisplayScreen::drawGridAndTicks(QPainter* poPainter)
     }
 
     // Labels that read alike get more digits, up to the limit.
-    QHash<QString, QVector<int>> oGroups;
-    for (int i = 0; i < m_voXLabels.size(); ++i)
-        oGroups[m_voXLabels[i].sGetDisplayText()].append(i);
-    for (auto it = oGroups.cbegin(); it != oGroups.cend(); ++it) {
-        const QVector<int>& vlGroup = it.value();
-        if (vlGroup.size() < 2)
-            continue;
-        for (int lPrec = 4; lPrec <= kMaxLabelPrecision; ++lPrec) {
-            QStringList lsTexts;
-            for (int lIdx : vlGroup) {
-                QVX_UnitValue oLabel = oXLabel(vdValues[lIdx], lPrec);
-                oLabel.lLabelPosX = vlMajor[lIdx] - 10;
-                oLabel.lLabelPosY = lBottom + m_lAxisFontSize + 4;
-                m_voXLabels[lIdx] = oLabel;
-                lsTexts.append(oLabel.sGetDisplayText());
-            }
-            lsTexts.removeDuplicates();
-            if (lsTexts.size() == vlGroup.size())
-                break;
-        }
-    }
+    vWidenAlikeXLabels([&](int i, int lPrec) { return oXLabel(vdValues[i], lPrec); });
 
     auto oScaleColor = [this](int k) {
         if (m_bOutputMode)

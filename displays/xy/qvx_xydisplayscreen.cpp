@@ -2,7 +2,6 @@
 #include "displays/xy/qvx_xydisplayscreen.h"
 
 #include <QFontMetrics>
-#include <QHash>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,7 +20,6 @@
 
 namespace {
 
-constexpr int kMaxLabelPrecision = 10;
 // Width of the band of one extra Y scale left of the plot.
 constexpr int kScaleBand = 25;
 
@@ -263,27 +261,7 @@ void QVX_XYDisplayScreen::drawGridAndTicks(QPainter* poPainter)
         vlLabelTick.append(i);
     }
     // Ticks that read alike get more digits until they differ.
-    QHash<QString, QVector<int>> oGroups;
-    for (int i = 0; i < m_voXLabels.size(); ++i)
-        oGroups[m_voXLabels[i].sGetDisplayText()].append(i);
-    for (auto it = oGroups.cbegin(); it != oGroups.cend(); ++it) {
-        const QVector<int>& vlGroup = it.value();
-        if (vlGroup.size() < 2)
-            continue;
-        for (int lPrec = 4; lPrec <= kMaxLabelPrecision; ++lPrec) {
-            QStringList lsTexts;
-            for (int lIdx : vlGroup) {
-                QVX_UnitValue oLabel = oXTickLabel(vdValues[vlLabelTick[lIdx]], lPrec);
-                oLabel.lLabelPosX = m_voXLabels[lIdx].lLabelPosX;
-                oLabel.lLabelPosY = m_voXLabels[lIdx].lLabelPosY;
-                m_voXLabels[lIdx] = oLabel;
-                lsTexts.append(oLabel.sGetDisplayText());
-            }
-            lsTexts.removeDuplicates();
-            if (lsTexts.size() == vlGroup.size())
-                break;
-        }
-    }
+    vWidenAlikeXLabels([&](int i, int lPrec) { return oXTickLabel(vdValues[vlLabelTick[i]], lPrec); });
 
     // Extra Y scales left of the plot.
     const int n = m_lNumExtraYScales;
