@@ -129,6 +129,18 @@ public Q_SLOTS:
 
 protected:
     virtual void setupScales();
+    // Appends poScaling to vpoList unless an equal scaling is there.
+    static void vAddScalingOnce(QVector<ChannelUnitScaling*>& vpoList, ChannelUnitScaling* poScaling);
+    // The step of a y scale layout after the scalings are collected: the
+    // screen's default scalings added, the plot put back to start at
+    // column 1 over the whole width (unless the geometry is frozen).
+    // Returns the plot's width before, for vPlaceYScaleBands.
+    int lResetPlotForScales();
+    // The end of a y scale layout whose scale count is set: colours for new
+    // scales, the selected scale kept among them, the scales' bands taken
+    // from the plot's left, and the resize announced where the plot's width
+    // is no longer lOldWidth.
+    void vPlaceYScaleBands(int lOldWidth);
     virtual void renderData();
     // Makes the data picture a copy of the background.
     void vDataPictureFromBackground();

@@ -24,14 +24,6 @@ namespace {
 
 constexpr int kMaxLabelPrecision = 10;
 
-void vAddScaling(QVector<ChannelUnitScaling*>& vpoList, ChannelUnitScaling* poScaling)
-{
-    for (const ChannelUnitScaling* poKnown : vpoList)
-        if (*poKnown == *poScaling)
-            return;
-    vpoList.append(poScaling);
-}
-
 }  // namespace
 
 QVX_UnitValue QVX_BaseDisplayScreen::oXLabel(double dValue, int lPrecision) const
@@ -115,7 +107,7 @@ void QVX_BaseDisplayScreen::setupScales()
             QVX_Channel* poCh = m_poRequest->poGetDeviceChannel(i);
             ChannelUnitScaling* poScaling = poCh ? poCh->poGetUnitScaling() : nullptr;
             if (poScaling && poScaling->bUnitValid)
-                vAddScaling(m_vpoYScalings, poScaling);
+                vAddScalingOnce(m_vpoYScalings, poScaling);
             else
                 m_bBaseScaleShown = true;
         }
@@ -124,19 +116,14 @@ void QVX_BaseDisplayScreen::setupScales()
             QVX_Channel* poCh = m_poRequest->poGetAIChannel(i, true);
             ChannelUnitScaling* poScaling = poCh ? poCh->poGetUnitScaling() : nullptr;
             if (poScaling && poScaling->bUnitValid)
-                vAddScaling(m_vpoYScalings, poScaling);
+                vAddScalingOnce(m_vpoYScalings, poScaling);
             else
                 m_bBaseScaleShown = true;
             if (poScaling && poScaling->bTimeUnitValid)
-                vAddScaling(m_vpoXScalings, poScaling);
+                vAddScalingOnce(m_vpoXScalings, poScaling);
         }
     }
-    ensureDefaultUnitScaling();
-
-    m_lPlotLeft = 1;
-    const int lOldWidth = m_lPlotWidth;
-    if (!m_bGeometryFrozen)
-        m_lPlotWidth = width();
+    const int lOldWidth = lResetPlotForScales();
 
     const int t = m_vpoYScalings.size();
     int lLists = m_vvoYLabels.size();
@@ -152,6 +139,29 @@ void QVX_BaseDisplayScreen::setupScales()
         }
         m_vvoYLabels.resize(lLists);
     }
+    vPlaceYScaleBands(lOldWidth);
+}
+
+void QVX_BaseDisplayScreen::vAddScalingOnce(QVector<ChannelUnitScaling*>& vpoList, ChannelUnitScaling* poScaling)
+{
+    for (const ChannelUnitScaling* poKnown : vpoList)
+        if (*poKnown == *poScaling)
+            return;
+    vpoList.append(poScaling);
+}
+
+int QVX_BaseDisplayScreen::lResetPlotForScales()
+{
+    ensureDefaultUnitScaling();
+    m_lPlotLeft = 1;
+    const int lOldWidth = m_lPlotWidth;
+    if (!m_bGeometryFrozen)
+        m_lPlotWidth = width();
+    return lOldWidth;
+}
+
+void QVX_BaseDisplayScreen::vPlaceYScaleBands(int lOldWidth)
+{
     static const Qt::GlobalColor aeCycle[3] = {Qt::yellow, Qt::red, Qt::cyan};
     while (m_voYScaleColors.size() < m_vvoYLabels.size())
         m_voYScaleColors.append(QColor(aeCycle[m_voYScaleColors.size() % 3]));

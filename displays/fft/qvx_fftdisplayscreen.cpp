@@ -20,18 +20,6 @@
 #include "settings/qvx_settingclk.h"
 #include "settings/qvx_settings.h"
 
-namespace {
-
-void vAddOnce(QVector<ChannelUnitScaling*>& vpoList, ChannelUnitScaling* poScaling)
-{
-    for (const ChannelUnitScaling* poKnown : vpoList)
-        if (*poKnown == *poScaling)
-            return;
-    vpoList.append(poScaling);
-}
-
-}  // namespace
-
 QVX_FFTDisplayScreen::QVX_FFTDisplayScreen(int lGridHeight, int lGridWidth, QVX_DataRequestSettings* poRequest,
                                            QWidget* poParent, Qt::WindowFlags oFlags)
     : QVX_BaseDisplayScreen(lGridHeight, lGridWidth, poRequest, poParent, oFlags)
@@ -501,32 +489,16 @@ void QVX_FFTDisplayScreen::setupScales()
             if (!po)
                 continue;
             if (po->bUnitValid)
-                vAddOnce(m_vpoYScalings, po);
+                vAddScalingOnce(m_vpoYScalings, po);
             if (po->bTimeUnitValid)
-                vAddOnce(m_vpoXScalings, po);
+                vAddScalingOnce(m_vpoXScalings, po);
         }
     }
-    ensureDefaultUnitScaling();
-
-    m_lPlotLeft = 1;
-    const int lOldWidth = m_lPlotWidth;
-    if (!m_bGeometryFrozen)
-        m_lPlotWidth = width();
+    const int lOldWidth = lResetPlotForScales();
     const int t = m_vpoYScalings.size();
     m_lNumExtraYScales = (m_bYScaleHidden || t == 0) ? 0 : t - 1;
     m_vvoYLabels.resize(m_lNumExtraYScales + 1);
-    static const Qt::GlobalColor aeCycle[3] = {Qt::yellow, Qt::red, Qt::cyan};
-    while (m_voYScaleColors.size() < m_vvoYLabels.size())
-        m_voYScaleColors.append(QColor(aeCycle[m_voYScaleColors.size() % 3]));
-    if (m_lSelectedYScale != -1 && m_lSelectedYScale > m_lNumExtraYScales)
-        m_lSelectedYScale = m_lNumExtraYScales;
-    if (m_lNumExtraYScales > 0) {
-        const int lBand = lYScaleBand() * (m_lNumExtraYScales + 1);
-        m_lPlotWidth -= lBand;
-        m_lPlotLeft += lBand;
-    }
-    if (m_lPlotWidth != lOldWidth && !m_bGeometryFrozen)
-        Q_EMIT sigScreenResized(m_lPlotLeft, m_lPlotTop, m_lPlotWidth, m_lPlotHeight);
+    vPlaceYScaleBands(lOldWidth);
     refreshStaleReadouts();
 }
 

@@ -23,14 +23,6 @@ namespace {
 // Width of the band of one extra Y scale left of the plot.
 constexpr int kScaleBand = 25;
 
-void vAddOnce(QVector<ChannelUnitScaling*>& vpoList, ChannelUnitScaling* poScaling)
-{
-    for (const ChannelUnitScaling* poKnown : vpoList)
-        if (*poKnown == *poScaling)
-            return;
-    vpoList.append(poScaling);
-}
-
 int32_t lClamp(double d)
 {
     if (std::isnan(d))
@@ -152,7 +144,7 @@ void QVX_XYDisplayScreen::setupScales()
             QVX_Channel* poCh = m_poRequest->poGetDeviceChannel(i);
             if (ChannelUnitScaling* po = poCh ? poCh->poGetUnitScaling() : nullptr) {
                 if (po->bUnitValid)
-                    vAddOnce(m_vpoYScalings, po);
+                    vAddScalingOnce(m_vpoYScalings, po);
                 else
                     m_bBaseScaleShown = true;
             }
@@ -163,19 +155,14 @@ void QVX_XYDisplayScreen::setupScales()
             if (!po)
                 continue;
             if (po->bUnitValid)
-                vAddOnce(m_vpoYScalings, po);
+                vAddScalingOnce(m_vpoYScalings, po);
             else
                 m_bBaseScaleShown = true;
             if (po->bTimeUnitValid)
-                vAddOnce(m_vpoXScalings, po);
+                vAddScalingOnce(m_vpoXScalings, po);
         }
     }
-    ensureDefaultUnitScaling();
-
-    m_lPlotLeft = 1;
-    const int lOldWidth = m_lPlotWidth;
-    if (!m_bGeometryFrozen)
-        m_lPlotWidth = width();
+    const int lOldWidth = lResetPlotForScales();
     const int t = m_vpoYScalings.size();
     if (m_bYScaleHidden)
         m_lNumExtraYScales = 0;
