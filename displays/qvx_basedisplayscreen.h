@@ -190,6 +190,22 @@ protected:
     // reduced menu of a FIFO run (window arrangement and the panel
     // switches), returned as a child of this screen.
     QMenu* poAddTimeSignalMenus();
+    // The file channels of the request that the spectrum and histogram
+    // screens draw: those with valid data, and with bExpectedToo those whose
+    // data a running pass is still to bring.
+    void vCollectFileDrawChannels(bool bExpectedToo, QVector<QVX_Channel*>& vpoChannels) const;
+    // A scaling that converts 1:1 in both axes (both conversions on) under
+    // the unit names given: the default of a screen whose channels may name
+    // no unit. The caller owns it.
+    static ChannelUnitScaling* poNewIdentityScaling(const QString& sUnit, const QString& sTimeUnit);
+    // Shows the area from -1 to 1 in both axes with two divisions each.
+    void vShowUnitSquare();
+    // The zoom-to dialog (form lDialogMode) over one axis of the visible
+    // area in poScaling's custom unit: its x unit for DIRECTION_X, its unit
+    // otherwise. The area with the range entered, not rounded, in roNew;
+    // false when the dialog was cancelled or the range is the same.
+    bool bAskAxisRange(DIRECTION eDir, int lDialogMode, const ChannelUnitScaling* poScaling,
+                       QVX_DisplaySettings& roNew);
     // The card inputs whose trigger levels the analog and spread screens
     // draw, each once: the request's device channels, then its shown
     // channels, that take part in their card's trigger under poSettings

@@ -25,22 +25,8 @@ QVX_FFTDisplayScreen::QVX_FFTDisplayScreen(int lGridHeight, int lGridWidth, QVX_
     : QVX_BaseDisplayScreen(lGridHeight, lGridWidth, poRequest, poParent, oFlags)
 {
     qRegisterMetaType<T_ZOOMTO_SCALE>("T_ZOOMTO_SCALE");
-    m_poDefaultScaling = new ChannelUnitScaling(QStringLiteral("dB"), 1.0, -1.0, 1.0, -1.0);
-    m_poDefaultScaling->bUnitValid = true;
-    m_poDefaultScaling->dTimeMaxBase = 1.0;
-    m_poDefaultScaling->dTimeMinBase = -1.0;
-    m_poDefaultScaling->dTimeMaxCustom = 1.0;
-    m_poDefaultScaling->dTimeMinCustom = -1.0;
-    m_poDefaultScaling->sTimeUnit = QStringLiteral("Hz");
-    m_poDefaultScaling->bTimeUnitValid = true;
-    QVX_DisplaySettings oStart;
-    oStart.dXMin = -1.0;
-    oStart.dXMax = 1.0;
-    oStart.lXDiv = 2;
-    oStart.dYMin = -1.0;
-    oStart.dYMax = 1.0;
-    oStart.lYDiv = 2;
-    setVisibleArea(oStart);
+    m_poDefaultScaling = poNewIdentityScaling(QStringLiteral("dB"), QStringLiteral("Hz"));
+    vShowUnitSquare();
 
     m_poActHarm = new QAction(tr("Setup harmonics cursor ..."), this);
     m_poActHarm->setObjectName(QStringLiteral("poActSetupHarmCursor"));
@@ -116,15 +102,7 @@ QPoint QVX_FFTDisplayScreen::valueToPixel(double dX, double dY) const
 
 void QVX_FFTDisplayScreen::getDrawChannels(QVector<QVX_Channel*>& vpoChannels)
 {
-    vpoChannels.clear();
-    if (!m_poRequest)
-        return;
-    const int n = static_cast<int>(m_poRequest->dwGetNumAIChannels());
-    for (int i = 0; i < n; ++i) {
-        QVX_FileAIChannel* po = m_poRequest->poGetFileAIChannel(i, false);
-        if (po && (po->bIsDataValid() || po->bIsDataExpected()))
-            vpoChannels.append(po);
-    }
+    vCollectFileDrawChannels(true, vpoChannels);
 }
 
 void QVX_FFTDisplayScreen::getXTicks(QVector<int32_t>& vlMajor, QVector<int32_t>& vlMinor, QVector<double>& vdValues)
@@ -419,29 +397,15 @@ void QVX_FFTDisplayScreen::slShowZoomToDialog()
 
 void QVX_FFTDisplayScreen::slShowZoomToDialog(DIRECTION eDir, int lScaleIdx)
 {
-    QVX_DisplaySettings oNew = m_oArea;
+    QVX_DisplaySettings oNew;
     if (eDir == DIRECTION_X) {
-        const ChannelUnitScaling* poS = poScaling();
-        QVX_DlgZoomTo oDlg(1, poS->sTimeUnit, this, poS->dToCustomUnitX(m_oArea.dXMin),
-                           poS->dToCustomUnitX(m_oArea.dXMax));
-        if (oDlg.exec() != QDialog::Accepted)
-            return;
-        oNew.dXMin = poS->dFromCustomUnitX(oDlg.dGetMin());
-        oNew.dXMax = poS->dFromCustomUnitX(oDlg.dGetMax());
-        if (oNew == m_oArea)
+        if (!bAskAxisRange(DIRECTION_X, 1, poScaling(), oNew))
             return;
         if (!m_bLogXAxis)
             oNew.roundAreaX();
     } else {
         const ChannelUnitScaling* poS = m_vpoYScalings.value(lScaleIdx, nullptr);
-        if (!poS)
-            poS = poScaling();
-        QVX_DlgZoomTo oDlg(3, poS->sUnit, this, poS->dToCustomUnit(m_oArea.dYMin), poS->dToCustomUnit(m_oArea.dYMax));
-        if (oDlg.exec() != QDialog::Accepted)
-            return;
-        oNew.dYMin = poS->dFromCustomUnit(oDlg.dGetMin());
-        oNew.dYMax = poS->dFromCustomUnit(oDlg.dGetMax());
-        if (oNew == m_oArea)
+        if (!bAskAxisRange(DIRECTION_Y, 3, poS ? poS : poScaling(), oNew))
             return;
         oNew.roundAreaY();
     }
