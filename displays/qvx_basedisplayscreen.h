@@ -435,6 +435,13 @@ public:
     // Indexes drawn by the tick-text thinning: lMiddle first, then every
     // lStep-th index outward, strictly between lLow and lHigh.
     static QVector<int> thinnedIndexes(int lMiddle, int lStep, int lLow, int lHigh);
+    // The x labels the tick-text thinning keeps: the middle one, then every
+    // s-th outward, s the first step at which the texts lsTexts (by label
+    // index, in oMetrics) keep kXLabelGap apart; those that start at or
+    // left of column 0 left out. Without arguments: the labels' own texts
+    // in the screen font at the axis size.
+    QVector<int> vlThinnedXLabels(const QStringList& lsTexts, const QFontMetrics& oMetrics) const;
+    QVector<int> vlThinnedXLabels() const;
     // Least room between two x tick texts, in pixels.
     static constexpr int kXLabelGap = 15;
 

@@ -407,7 +407,19 @@ void QVX_BaseDisplayScreen::drawXAxisLabels(QPainter* poPainter)
     QStringList lsTexts;
     for (const QVX_UnitValue& oLabel : m_voXLabels)
         lsTexts.append(bClock ? timeAxisText(m_oXStartDateTime, oLabel) : oLabel.sGetDisplayText());
+    const QVector<int> vlIdx = vlThinnedXLabels(lsTexts, oMetrics);
+    for (const auto& oBox : voFitXLabels(vlIdx, lsTexts, oMetrics, lPictureWidth(poPainter)))
+        poPainter->drawText(QPoint(oBox.second.left(), m_voXLabels[oBox.first].lLabelPosY),
+                            lsTexts[oBox.first]);
+    poPainter->restore();
+}
+
+QVector<int> QVX_BaseDisplayScreen::vlThinnedXLabels(const QStringList& lsTexts, const QFontMetrics& oMetrics) const
+{
+    QVector<int> vl;
     const int lCount = m_voXLabels.size();
+    if (lCount == 0)
+        return vl;
     const int m = lCount / 2;
     int s = m;
     for (int k = 1; k < m; ++k) {
@@ -417,14 +429,20 @@ void QVX_BaseDisplayScreen::drawXAxisLabels(QPainter* poPainter)
             break;
         }
     }
-    QVector<int> vlIdx;
     for (int i : lCount == 1 ? QVector<int>{0} : thinnedIndexes(m, s, -1, lCount))
         if (m_voXLabels[i].lLabelPosX > 0)
-            vlIdx.append(i);
-    for (const auto& oBox : voFitXLabels(vlIdx, lsTexts, oMetrics, lPictureWidth(poPainter)))
-        poPainter->drawText(QPoint(oBox.second.left(), m_voXLabels[oBox.first].lLabelPosY),
-                            lsTexts[oBox.first]);
-    poPainter->restore();
+            vl.append(i);
+    return vl;
+}
+
+QVector<int> QVX_BaseDisplayScreen::vlThinnedXLabels() const
+{
+    QFont oFont = font();
+    oFont.setPointSize(std::max(1, m_lAxisFontSize));
+    QStringList lsTexts;
+    for (const QVX_UnitValue& oLabel : m_voXLabels)
+        lsTexts.append(oLabel.sGetDisplayText());
+    return vlThinnedXLabels(lsTexts, QFontMetrics(oFont));
 }
 
 int QVX_BaseDisplayScreen::lPictureWidth(const QPainter* poPainter)

@@ -482,25 +482,9 @@ int QVX_FFTDisplayScreen::yScaleIndexAt(int lX) const
 QVector<int> QVX_FFTDisplayScreen::vlDrawnXLabels() const
 {
     QVector<int> vl;
-    const int lCount = m_voXLabels.size();
-    if (lCount == 0)
-        return vl;
-    QFont oFont = font();
-    oFont.setPointSize(std::max(1, m_lAxisFontSize));
-    const QFontMetrics oMetrics(oFont);
-    const int m = lCount / 2;
-    int s = m;
-    for (int k = 1; k < m; ++k) {
-        const QVX_UnitValue& o = m_voXLabels[m - k];
-        if (o.lLabelPosX + oMetrics.horizontalAdvance(o.sGetDisplayText()) + kXLabelGap < m_voXLabels[m].lLabelPosX) {
-            s = k;
-            break;
-        }
-    }
-    const QVector<int> vlIdx = lCount == 1 ? QVector<int>{0} : thinnedIndexes(m, std::max(1, s), -1, lCount);
     // A frequency below 0 (a linear axis moved outward) has no label.
-    for (int i : vlIdx)
-        if (m_voXLabels[i].lLabelPosX > 0 && !(m_voXLabels[i].dBaseValue < 0.0))
+    for (int i : vlThinnedXLabels())
+        if (!(m_voXLabels[i].dBaseValue < 0.0))
             vl.append(i);
     return vl;
 }

@@ -479,30 +479,9 @@ void QVX_XYDisplayScreen::snapCursorToChannel(DISPLAY_CURSOR eCursor)
 
 QVector<int> QVX_XYDisplayScreen::vlDrawnXLabels() const
 {
-    QVector<int> vl;
-    const int lCount = m_voXLabels.size();
-    if (lCount == 0)
-        return vl;
-    QFont oFont = font();
-    oFont.setPointSize(std::max(1, m_lAxisFontSize));
-    const QFontMetrics oMetrics(oFont);
-    const int m = lCount / 2;
-    const int lMiddle = m_voXLabels[m].lLabelPosX;
-    int s = m;
-    for (int k = 1; k < m; ++k) {
-        const QVX_UnitValue& o = m_voXLabels[m - k];
-        if (o.lLabelPosX + oMetrics.horizontalAdvance(o.sGetDisplayText()) + kXLabelGap < lMiddle) {
-            s = k;
-            break;
-        }
-    }
     // Negative volts are ordinary X values here: every label left of the
     // widget edge is left out, whatever its sign.
-    const QVector<int> vlIdx = lCount == 1 ? QVector<int>{0} : thinnedIndexes(m, std::max(1, s), -1, lCount);
-    for (int i : vlIdx)
-        if (m_voXLabels[i].lLabelPosX > 0)
-            vl.append(i);
-    return vl;
+    return vlThinnedXLabels();
 }
 
 void QVX_XYDisplayScreen::drawXAxisLabels(QPainter* poPainter)
