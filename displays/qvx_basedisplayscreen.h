@@ -154,6 +154,12 @@ protected:
                                  bool bMarkers);
     virtual void drawSampleSteps(QVX_DisplayData& oData, QPainter* poPainter, bool bScreenGroup,
                                  bool bMarkers);
+    // A record's points as the screen draws them: min/max columns for a
+    // reduced record, else points, lines or steps by the draw mode; nothing
+    // for an empty record.
+    void drawRecord(QVX_DisplayData& oData, QPainter* poPainter, bool bScreenGroup);
+    // The drawn record of channel lChId; null when the data hold none.
+    QVX_DisplayData* poRecordOf(int lChId) const;
     virtual void drawGridAndTicks(QPainter* poPainter);
     // The x ticks drawGridAndTicks draws: absolute major and minor pixels and
     // the major values (x values, which oXLabel turns into label texts).

@@ -152,12 +152,7 @@ QVector<QVX_BaseDisplayScreen::TimestampInput> QVX_BaseDisplayScreen::voTimestam
     for (QVX_Channel* poCh : vpoChannels) {
         if (!poCh)
             continue;
-        const QVX_DisplayData* poData = nullptr;
-        for (const QVX_DisplayData& o : *m_pvoData)
-            if (static_cast<int32_t>(o.getChannelId()) == poCh->lGetChID()) {
-                poData = &o;
-                break;
-            }
+        const QVX_DisplayData* poData = poRecordOf(poCh->lGetChID());
         if (!poData)
             continue;
         const bool bExtra = poData->hasExtraInputs();

@@ -140,12 +140,7 @@ void QVX_HistogramDisplayScreen::drawChannelData(QPainter* poPainter, bool bScre
     poPainter->save();
     poPainter->setClipRect(QRect(m_lPlotLeft, 0, m_lPlotWidth, m_lPlotHeight + 1));
     for (QVX_Channel* poCh : vpoChannels) {
-        const QVX_DisplayData* poData = nullptr;
-        for (const QVX_DisplayData& o : *m_pvoData)
-            if (static_cast<int32_t>(o.getChannelId()) == poCh->lGetChID()) {
-                poData = &o;
-                break;
-            }
+        const QVX_DisplayData* poData = poRecordOf(poCh->lGetChID());
         if (!poData || poData->getNrOfPoints() == 0)
             continue;
         QColor oColor = m_bOutputMode ? QColor(Qt::black) : poCh->oGetColor();

@@ -199,31 +199,13 @@ void QVX_SpreadDisplayScreen::drawChannelData(QPainter* poPainter, bool bScreenG
         }
     }
     for (QVX_Channel* poCh : qAsConst(vpoChannels)) {
-        QVX_DisplayData* poData = nullptr;
-        for (QVX_DisplayData& o : *m_pvoData) {
-            if (static_cast<int32_t>(o.getChannelId()) == poCh->lGetChID()) {
-                poData = &o;
-                break;
-            }
-        }
+        QVX_DisplayData* poData = poRecordOf(poCh->lGetChID());
         if (!poData)
             continue;
         m_vlDrawOrder.append(poCh->lGetChID());
         oPen.setColor(m_bOutputMode ? QColor(Qt::black) : poCh->oGetColor());
         poPainter->setPen(oPen);
-        if (poData->getNrOfPoints() == 0)
-            continue;
-        if (!poData->hasSingleValues()) {
-            drawMinMaxColumns(*poData, poPainter, bScreenGroup);
-            continue;
-        }
-        switch (m_lDrawMode) {
-        case 1: drawSamplePoints(*poData, poPainter, bScreenGroup); break;
-        case 2: drawSampleLines(*poData, poPainter, bScreenGroup, true); break;
-        case 3: drawSampleSteps(*poData, poPainter, bScreenGroup, false); break;
-        case 4: drawSampleSteps(*poData, poPainter, bScreenGroup, true); break;
-        default: drawSampleLines(*poData, poPainter, bScreenGroup, false); break;
-        }
+        drawRecord(*poData, poPainter, bScreenGroup);
     }
     poPainter->restore();
 }
