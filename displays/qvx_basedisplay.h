@@ -356,6 +356,18 @@ protected:
     // Restores a setup record's zoom bookmarks and display comments; a
     // damaged block is left out with a warning, the rest still loads.
     void vRestoreSetupMarks(const QByteArray &abyZoomBookmarks, const QByteArray &abyDisplayComments);
+    // The warning for a damaged block of a setup record that was left out;
+    // pszWhat names the block ("display comments").
+    void vWarnSetupDamaged(const char *pszWhat);
+    // The screen in its palette as the setup left it, drawn anew.
+    void vShowSetupPalette();
+    // The view switches the analog and spread displays restore alike, and
+    // the marks and modes the spectrum and histogram displays restore alike
+    // (in qvx_displaysetupfill.h).
+    template <typename Record>
+    void vApplyTimeViewSwitches(const Record &o);
+    template <typename Record, typename Screen>
+    void vApplySpectrumLikeMarks(const Record &o, Screen *s);
     // A setup record's cursors while a pass runs: their x places wait for
     // its data, and a rescale is asked for. True when they were kept so;
     // false when the display is idle and the caller places them.

@@ -602,9 +602,20 @@ void QVX_BaseDisplay::vShowSetupPanels(bool bShowChannels, bool bShowProgressBar
 void QVX_BaseDisplay::vRestoreSetupMarks(const QByteArray &abyZoomBookmarks, const QByteArray &abyDisplayComments)
 {
     if (!poScreen->bAddZoomBookmarks(abyZoomBookmarks))
-        qWarning("%s: the zoom bookmarks of the setup are damaged and were not restored", qPrintable(sGetTitle()));
+        vWarnSetupDamaged("zoom bookmarks");
     if (!poScreen->bAddDisplayComments(abyDisplayComments))
-        qWarning("%s: the display comments of the setup are damaged and were not restored", qPrintable(sGetTitle()));
+        vWarnSetupDamaged("display comments");
+}
+
+void QVX_BaseDisplay::vWarnSetupDamaged(const char *pszWhat)
+{
+    qWarning("%s: the %s of the setup are damaged and were not restored", qPrintable(sGetTitle()), pszWhat);
+}
+
+void QVX_BaseDisplay::vShowSetupPalette()
+{
+    poScreen->applyColorPalette(poScreen->lGetColorPaletteIndex(), true);
+    poScreen->refresh();
 }
 
 bool QVX_BaseDisplay::bDeferSetupCursors(double dCursorAX, double dCursorBX)

@@ -78,14 +78,12 @@ void QVX_DigitalDisplay::applyDisplaySetup(const QVX_DigitalDisplaySetup& o, boo
     // count and length against the bytes left); nothing else is lost.
     vRestoreSetupMarks(o.oZoomBookmarks, o.oDisplayComments);
     if (!s->bAddCommentBoxes(o.oChannelComments))
-        qWarning("%s: the channel comment places of the setup are damaged and were not restored",
-                 qPrintable(sGetTitle()));
+        vWarnSetupDamaged("channel comment places");
     if (!o.oSplitterState.isEmpty())
         m_poPanel->poGetSplitter()->restoreState(o.oSplitterState);
     if (o.lAxisFontSize > 0)
         m_poPanel->setLabelFontSize(o.lAxisFontSize);
-    s->applyColorPalette(s->lGetColorPaletteIndex(), true);
-    s->refresh();
+    vShowSetupPalette();
     if (!bDeferSetupCursors(o.dCursorAPosX, o.dCursorBPosX)) {
         s->setCursorValueX(CURSOR_A, o.dCursorAPosX);
         s->setCursorValueX(CURSOR_B, o.dCursorBPosX);

@@ -37,20 +37,10 @@ void QVX_FFTDisplay::applyDisplaySetup(const QVX_FFTDisplaySetup& o, bool bValid
     slShowGrid(lDisplayId, o.bShowGrid);
     slSetHistoryMode(lDisplayId, o.bHistoryMode);
     slSetCursorMode(lDisplayId, o.bCursorMode);
-    slShowZoomBookmarks(lDisplayId, o.bShowZoomBookmarks);
-    slShowComments(lDisplayId, o.bShowComments);
-    slSetZoomRectMode(lDisplayId, o.lZoomRectMode);
-    slSetYScaleHidden(lDisplayId, o.bHideYScale);
-    // The zoom-by-scale mode is restored as well: a record that keeps it and
-    // then drops it would change the display on every reload.
-    slSetZoomScaleMode(lDisplayId, o.bZoomScaleMode);
-    s->vSetDimBackgroundChannels(o.bDimBackgroundChannels);
-    vRestoreSetupMarks(o.oZoomBookmarks, o.oDisplayComments);
+    vApplySpectrumLikeMarks(o, s);
     if (!s->bAddCommentBoxes(o.oChannelComments))
-        qWarning("%s: the comment box places of the setup are damaged and were not restored",
-                 qPrintable(sGetTitle()));
-    s->applyColorPalette(s->lGetColorPaletteIndex(), true);
-    s->refresh();
+        vWarnSetupDamaged("comment box places");
+    vShowSetupPalette();
     if (!bDeferSetupCursors(o.dCursorAPosX, o.dCursorBPosX)) {
         s->setCursorValue(CURSOR_A, o.dCursorAPosX, o.dCursorAPosY);
         s->setCursorValue(CURSOR_B, o.dCursorBPosX, o.dCursorBPosY);

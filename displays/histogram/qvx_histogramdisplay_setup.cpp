@@ -37,17 +37,8 @@ void QVX_HistogramDisplay::applyDisplaySetup(const QVX_HistogramDisplaySetup& o,
     slSetHistoryMode(lDisplayId, o.bHistoryMode);
     slSetCursorMode(lDisplayId, o.bCursorMode);
     c->setTabMode(o.bTabMode);
-    slShowZoomBookmarks(lDisplayId, o.bShowZoomBookmarks);
-    slShowComments(lDisplayId, o.bShowComments);
-    slSetZoomRectMode(lDisplayId, o.lZoomRectMode);
-    slSetYScaleHidden(lDisplayId, o.bHideYScale);
-    // The zoom-by-scale mode is stored, so it is restored as well: a switch
-    // that is written but not read back would change on every reload.
-    slSetZoomScaleMode(lDisplayId, o.bZoomScaleMode);
-    s->vSetDimBackgroundChannels(o.bDimBackgroundChannels);
-    vRestoreSetupMarks(o.oZoomBookmarks, o.oDisplayComments);
-    s->applyColorPalette(s->lGetColorPaletteIndex(), true);
-    s->refresh();
+    vApplySpectrumLikeMarks(o, s);
+    vShowSetupPalette();
     if (!bDeferSetupCursors(o.dCursorAPosX, o.dCursorBPosX)) {
         s->setCursorValue(CURSOR_A, o.dCursorAPosX, o.dCursorAPosY);
         if (!c->bBusy)

@@ -16,6 +16,7 @@
 #include "displays/spread/qvx_spreaddisplaycontrol.h"
 #include "displays/spread/qvx_spreaddisplayscreen.h"
 #include "displays/spread/qvx_spreaddisplaythread.h"
+#include "displays/qvx_displaysetupfill.h"
 
 namespace {
 
@@ -92,14 +93,7 @@ void QVX_SpreadDisplay::applyDisplaySetup(const QVX_SpreadDisplaySetup& o, bool 
     slSetIgnoreTimestamps(lDisplayId, o.bIgnoreTimestamps);
     vKeepSetupArea(oSetupArea(o), bValidateArea);
     vShowSetupPanels(o.bShowChannels, o.bShowProgressBar);
-    slShowGrid(lDisplayId, o.bShowGrid);
-    slShowTrigLine(lDisplayId, o.bShowTrigLine);
-    slShowTrigLevels(lDisplayId, o.bShowTrigLevels);
-    slShowTimestamp(lDisplayId, o.bShowTimestamp);
-    slShowSegmentBorders(lDisplayId, o.bShowSegmentBorders);
-    slSetHistoryMode(lDisplayId, o.bHistoryMode);
-    slSetCursorMode(lDisplayId, o.bCursorMode);
-    slSetZoomScaleMode(lDisplayId, o.bZoomScaleMode);
+    vApplyTimeViewSwitches(o);
     slSpreadAxisY(lDisplayId, o.bSpreadYAxis);
     slShowZoomBookmarks(lDisplayId, o.bShowZoomBookmarks);
     slShowComments(lDisplayId, o.bShowComments);
@@ -126,7 +120,6 @@ void QVX_SpreadDisplay::applyDisplaySetup(const QVX_SpreadDisplaySetup& o, bool 
     m_poBands->restoreLabelSplitterState(o.oChLabelSplitterState, o.lNrOfChLabels);
     if (o.lAxisFontSize > 0)
         m_poBands->setLabelFontSize(static_cast<int>(o.lAxisFontSize));
-    s->applyColorPalette(s->lGetColorPaletteIndex(), true);
-    s->refresh();
+    vShowSetupPalette();
     vRestoreSetupCursors(o.dCursorAPosX, o.dCursorAPosY, o.dCursorBPosX, o.dCursorBPosY);
 }

@@ -174,9 +174,8 @@ void QVX_XYDisplay::applyDisplaySetup(const QVX_XYDisplaySetup& o, bool bValidat
     slSetYScaleHidden(lDisplayId, o.bHideYScale);
     s->vSetDimBackgroundChannels(o.bDimBackgroundChannels);
     if (!s->bAddDisplayComments(o.oDisplayComments))
-        qWarning("%s: the display comments of the setup are damaged and were not restored", qPrintable(sGetTitle()));
-    s->applyColorPalette(s->lGetColorPaletteIndex(), true);
-    s->refresh();
+        vWarnSetupDamaged("display comments");
+    vShowSetupPalette();
     // Cursors restored while data are awaited are placed when they arrive.
     if (c->bBusy) {
         c->oCursorA.bPending = true;
