@@ -261,6 +261,10 @@ public:
 
 protected:
     virtual void updateCursorValues(DISPLAY_CURSOR eCursor);
+    // The linear area's x and y under a cursor's pixel (from the plot's left
+    // edge and top), as the free cursors of the linear screens read them.
+    double dCursorPixelValueX(DISPLAY_CURSOR eCursor) const;
+    double dCursorPixelValueY(DISPLAY_CURSOR eCursor) const;
     virtual void defaultCursorUnitValues(DISPLAY_CURSOR eCursor, QVX_UnitValue& oX,
                                          QVX_UnitValue& oY);
 

@@ -205,6 +205,18 @@ double QVX_BaseDisplayScreen::getPointValue(int lDataIndex, int lPoint)
 
 void QVX_BaseDisplayScreen::updateCursorValues(DISPLAY_CURSOR) {}
 
+double QVX_BaseDisplayScreen::dCursorPixelValueX(DISPLAY_CURSOR eCursor) const
+{
+    const CursorRecord& r = m_astCursor[eCursor & 1];
+    return m_oArea.dXMin + double(r.lPixelX - m_lPlotLeft) * (m_oArea.dXMax - m_oArea.dXMin) / m_lPlotWidth;
+}
+
+double QVX_BaseDisplayScreen::dCursorPixelValueY(DISPLAY_CURSOR eCursor) const
+{
+    const CursorRecord& r = m_astCursor[eCursor & 1];
+    return m_oArea.dYMax - double(r.lPixelY - m_lPlotTop) * (m_oArea.dYMax - m_oArea.dYMin) / m_lPlotHeight;
+}
+
 void QVX_BaseDisplayScreen::stepCursor(DISPLAY_CURSOR eCursor, int lDirection)
 {
     if (!m_bCursorMode) {

@@ -57,9 +57,7 @@ void QVX_AnalogDisplayScreen::updateCursorValues(DISPLAY_CURSOR eCursor)
     if (!bHasPlot())
         return;
     CursorRecord& r = m_astCursor[eCursor & 1];
-    const double x = m_oArea.dXMin + double(r.lPixelX - m_lPlotLeft) * (m_oArea.dXMax - m_oArea.dXMin) / m_lPlotWidth;
-    const double y = m_oArea.dYMax - double(r.lPixelY - m_lPlotTop) * (m_oArea.dYMax - m_oArea.dYMin) / m_lPlotHeight;
-    r.oValuePos = QPointF(x, y);
+    r.oValuePos = QPointF(dCursorPixelValueX(eCursor), dCursorPixelValueY(eCursor));
     Q_EMIT sigSetCursor(eCursor, &r.oValuePos, nullptr);
 }
 

@@ -198,8 +198,7 @@ void QVX_DigitalDisplayScreen::updateCursorValues(DISPLAY_CURSOR eCursor)
     if (!bHasPlot() || m_lPlotWidth <= 0)
         return;
     CursorRecord& r = m_astCursor[eCursor & 1];
-    const double x = m_oArea.dXMin + double(r.lPixelX - m_lPlotLeft) * (m_oArea.dXMax - m_oArea.dXMin) / m_lPlotWidth;
-    r.oValuePos = QPointF(x, 0.0);
+    r.oValuePos = QPointF(dCursorPixelValueX(eCursor), 0.0);
     QVX_BaseDisplayScreen::sigSetCursor(eCursor, &r.oValuePos, nullptr);
     reportCursor(eCursor);
 }

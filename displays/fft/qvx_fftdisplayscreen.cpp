@@ -258,7 +258,7 @@ void QVX_FFTDisplayScreen::updateCursorValues(DISPLAY_CURSOR eCursor)
         return;
     CursorRecord& r = m_astCursor[eCursor & 1];
     const double x = pixelToValueX(r.lPixelX);
-    const double y = m_oArea.dYMax - double(r.lPixelY - m_lPlotTop) * (m_oArea.dYMax - m_oArea.dYMin) / m_lPlotHeight;
+    const double y = dCursorPixelValueY(eCursor);
     r.oValuePos = QPointF(x, y);
     reportCursorValues(eCursor, true);
 }

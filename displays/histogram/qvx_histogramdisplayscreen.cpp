@@ -323,8 +323,8 @@ void QVX_HistogramDisplayScreen::updateCursorValues(DISPLAY_CURSOR eCursor)
     if (!bHasPlot())
         return;
     CursorRecord& r = m_astCursor[eCursor & 1];
-    const double x = m_oArea.dXMin + double(r.lPixelX - m_lPlotLeft) * (m_oArea.dXMax - m_oArea.dXMin) / m_lPlotWidth;
-    const double y = m_oArea.dYMax - double(r.lPixelY - m_lPlotTop) * (m_oArea.dYMax - m_oArea.dYMin) / m_lPlotHeight;
+    const double x = dCursorPixelValueX(eCursor);
+    const double y = dCursorPixelValueY(eCursor);
     r.oValuePos = QPointF(x, y);
     const ChannelUnitScaling* poS = poScaling();
     if (!poS->bTimeUnitValid && !poS->bUnitValid)

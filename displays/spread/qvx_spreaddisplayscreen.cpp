@@ -481,9 +481,7 @@ void QVX_SpreadDisplayScreen::slCtxMenuEqualizeZeroLines()
 void QVX_SpreadDisplayScreen::updateCursorValues(DISPLAY_CURSOR eCursor)
 {
     CursorRecord& r = m_astCursor[eCursor & 1];
-    const double x = m_lPlotWidth > 0 ? m_oArea.dXMin + double(r.lPixelX - m_lPlotLeft) *
-                                                            (m_oArea.dXMax - m_oArea.dXMin) / m_lPlotWidth
-                                      : m_oArea.dXMin;
+    const double x = m_lPlotWidth > 0 ? dCursorPixelValueX(eCursor) : m_oArea.dXMin;
     double y = 0;
     QString sUnit = QStringLiteral("V");
     bool bFound = false;
