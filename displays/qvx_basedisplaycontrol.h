@@ -346,6 +346,10 @@ protected:
     void vScrollBy(int lDx, int lDy);
     // Under oMutexZoom: a stale scroll area starts from the current entry.
     void vRefreshStaleScrollArea();
+    // A scroll-bar step's area at once: announced where the display
+    // announces its scroll area, given to the thread and shown, and
+    // committed into the zoom history after the last step.
+    void vShowScrollArea(const QVX_DisplaySettings& oArea);
     void vRoundYKeepSpan(QVX_DisplaySettings& oArea) const;
     void vScaleStep(bool bX, double dFactor);
     void vSetSwitch(bool& rbMember, bool b, void (QVX_BaseDisplayScreen::*pfnScreen)(bool), bool bAnnounce);

@@ -183,6 +183,11 @@ void QVX_BaseDisplayControl::setScrollPosX(int lValue, int lPageStep)
         oScrollArea.dXMax = m + (b - a) * (static_cast<double>(lValue) + lPageStep) / kScrollUnits;
         oArea = oScrollArea;
     }
+    vShowScrollArea(oArea);
+}
+
+void QVX_BaseDisplayControl::vShowScrollArea(const QVX_DisplaySettings& oArea)
+{
     if (bAnnounceScrollArea)
         Q_EMIT sigSetDisplaySettings(lDisplayId, &oScrollArea);
     if (bHistoryMode)

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "displays/fft/qvx_fftdisplaycontrol.h"
 
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -16,7 +15,6 @@
 namespace {
 constexpr double kScrollUnits = 200000000.0;
 constexpr int kScrollHalf = 100000000;
-constexpr int kScrollCommitMs = 250;
 }  // namespace
 
 QVX_FFTDisplayControl::QVX_FFTDisplayControl(int lId, int lGridHeight, int lGridWidth, QVX_Settings* poSet,
@@ -179,26 +177,12 @@ void QVX_FFTDisplayControl::setScrollPosX(int lValue, int lPageStep)
     QVX_DisplaySettings oArea;
     {
         QVX_MutexLocker oLock(&oMutexZoom);
-        if (!(oScrollArea.bXSet && oScrollArea.bYSet)) {
-            oScrollArea = voZoomHistory[static_cast<size_t>(lZoomCur)];
-            oScrollArea.bXSet = true;
-            oScrollArea.bYSet = true;
-        }
+        vRefreshStaleScrollArea();
         oScrollArea.dXMin = po->dFromCustomUnitX(std::pow(10.0, dLow));
         oScrollArea.dXMax = po->dFromCustomUnitX(std::pow(10.0, dLow + L * lPageStep / (kScrollUnits / 2)));
         oArea = oScrollArea;
     }
-    if (bAnnounceScrollArea)
-        Q_EMIT sigSetDisplaySettings(lDisplayId, &oScrollArea);
-    if (bHistoryMode)
-        bHistoryRedraw = true;
-    if (poScreen)
-        poScreen->clearScreen();
-    if (poThread)
-        poThread->setDisplaySettings(oArea);
-    if (poScreen)
-        poScreen->setVisibleArea(oArea);
-    poTimerScroll->start(kScrollCommitMs);
+    vShowScrollArea(oArea);
 }
 
 void QVX_FFTDisplayControl::updateScrollBars()
