@@ -185,6 +185,9 @@ public:
     void markCopyZoomIndex(int lCopy, int lZoomIndex);
     void resetZoomHistory();
     QVX_DisplaySettings* getCurrentZoomEntry();
+    // A copy of the current zoom entry taken under the zoom lock (which the
+    // caller does not hold).
+    QVX_DisplaySettings oZoomEntryCopy();
     // The current zoom entry and the view switches into a setup record of
     // the analog or the spread display, whose records share those fields.
     template <typename Record>

@@ -113,11 +113,7 @@ void QVX_BaseDisplayControl::updateScrollBars()
         return;
     bHideScrollBarX = false;
     bHideScrollBarY = false;
-    QVX_DisplaySettings oCur;
-    {
-        QMutexLocker oLock(&oMutexZoom);
-        oCur = voZoomHistory[static_cast<size_t>(lZoomCur)];
-    }
+    QVX_DisplaySettings oCur = oZoomEntryCopy();
     const double dXStart = poDataRequest->dGetXStart();
     const double dW = poDataRequest->dGetXEnd() - dXStart;
     // An empty or unknown extent leaves nothing to scroll.
@@ -245,11 +241,7 @@ void QVX_BaseDisplayControl::showPreviewAreaX(double dXMin, double dXMax)
     if (!poScreen)
         return;
     vClearScreen();
-    QVX_DisplaySettings oArea;
-    {
-        QMutexLocker oLock(&oMutexZoom);
-        oArea = voZoomHistory[static_cast<size_t>(lZoomCur)];
-    }
+    QVX_DisplaySettings oArea = oZoomEntryCopy();
     oArea.dXMin = dXMin;
     oArea.dXMax = dXMax;
     poScreen->setVisibleArea(oArea);
@@ -437,11 +429,7 @@ QColor QVX_BaseDisplayControl::getActiveCursorColor() const
 
 void QVX_BaseDisplayControl::centreViewAtX(double dX)
 {
-    QVX_DisplaySettings oArea;
-    {
-        QMutexLocker oLock(&oMutexZoom);
-        oArea = voZoomHistory[static_cast<size_t>(lZoomCur)];
-    }
+    QVX_DisplaySettings oArea = oZoomEntryCopy();
     const double dWidth = oArea.dXMax - oArea.dXMin;
     oArea.dXMin = dX - dWidth / 2;
     oArea.dXMax = dX + dWidth / 2;
@@ -450,11 +438,7 @@ void QVX_BaseDisplayControl::centreViewAtX(double dX)
 
 void QVX_BaseDisplayControl::jumpToIntervalX(double dXMin, double dXMax)
 {
-    QVX_DisplaySettings oArea;
-    {
-        QMutexLocker oLock(&oMutexZoom);
-        oArea = voZoomHistory[static_cast<size_t>(lZoomCur)];
-    }
+    QVX_DisplaySettings oArea = oZoomEntryCopy();
     oArea.dXMin = dXMin;
     oArea.dXMax = dXMax;
     slSetDisplaySettings(oArea);
@@ -526,11 +510,7 @@ void QVX_BaseDisplayControl::showJumpToSampleDialog()
         poButtons->button(QDialogButtonBox::Ok)->setEnabled(false);
     } else {
         vSelect(0);
-        QVX_DisplaySettings oCur;
-        {
-            QMutexLocker oLock(&oMutexZoom);
-            oCur = voZoomHistory[static_cast<size_t>(lZoomCur)];
-        }
+        QVX_DisplaySettings oCur = oZoomEntryCopy();
         const int64_t llCentre = vpoFiles.front()->qwGetSampleIndex(false, oCur.dXMin + (oCur.dXMax - oCur.dXMin) / 2);
         poSample->slSetSampleValue(std::max<int64_t>(llCentre, 0));
         connect(poChannels, qOverload<int>(&QComboBox::currentIndexChanged), &oDialog, vSelect);

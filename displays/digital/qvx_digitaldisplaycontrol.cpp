@@ -191,11 +191,7 @@ void QVX_DigitalDisplayControl::updateScrollBars()
 {
     if (eDispSettingType == DISP_SETTING_FULL || !poDataRequest)
         return;
-    QVX_DisplaySettings oCur;
-    {
-        QMutexLocker oLock(&oMutexZoom);
-        oCur = voZoomHistory[static_cast<size_t>(lZoomCur)];
-    }
+    QVX_DisplaySettings oCur = oZoomEntryCopy();
     const double dStart = poDataRequest->dGetXStart();
     const double dFull = poDataRequest->dGetXEnd() - dStart;
     bHideScrollBarX = false;
@@ -243,11 +239,7 @@ void QVX_DigitalDisplayControl::shiftVisibleArea(int p, double dFrom, double dTo
         o.bXSet = true;
     }
     if (poScreen) {
-        QVX_DisplaySettings oArea;
-        {
-            QMutexLocker oLock(&oMutexZoom);
-            oArea = voZoomHistory[static_cast<size_t>(lZoomCur)];
-        }
+        QVX_DisplaySettings oArea = oZoomEntryCopy();
         poScreen->setVisibleArea(oArea);
     }
     startUpdate(DISP_SETTING_KEEP);
@@ -293,11 +285,7 @@ void QVX_DigitalDisplayControl::requestSearch(QVX_Channel* poChannel, ST_DI_SEAR
             QVX_DigChDataSearchThread::initSearchResult(m_poResults, lId);
     }
     m_bDataRangeKnown = bDataRange(poChannel, m_dDataStart, m_dDataEnd);
-    QVX_DisplaySettings oCur;
-    {
-        QMutexLocker oLock(&oMutexZoom);
-        oCur = voZoomHistory[static_cast<size_t>(lZoomCur)];
-    }
+    QVX_DisplaySettings oCur = oZoomEntryCopy();
     switch (st.lStartPoint) {
     case 2:
         QVX_DigChDataSearchThread::setSearchResult(m_poResults, lId, 0, oCursorA.poPos->x());
@@ -355,11 +343,7 @@ void QVX_DigitalDisplayControl::vPlaceCursor(DISPLAY_CURSOR eCursor, double dX)
 
 void QVX_DigitalDisplayControl::vScrollTo(double dX)
 {
-    QVX_DisplaySettings oCur;
-    {
-        QMutexLocker oLock(&oMutexZoom);
-        oCur = voZoomHistory[static_cast<size_t>(lZoomCur)];
-    }
+    QVX_DisplaySettings oCur = oZoomEntryCopy();
     const double dWidth = oCur.dXMax - oCur.dXMin;
     if (dX > oCur.dXMax)
         shiftVisibleArea(-5, dX, dX + dWidth);
@@ -371,11 +355,7 @@ void QVX_DigitalDisplayControl::slSearchFinished(int lSearchType, int lChId)
 {
     auto* poDig = qobject_cast<QVX_DigitalDisplayScreen*>(poScreen);
     const double dTime = QVX_DigChDataSearchThread::getSearchResultTime(m_poResults, lChId);
-    QVX_DisplaySettings oCur;
-    {
-        QMutexLocker oLock(&oMutexZoom);
-        oCur = voZoomHistory[static_cast<size_t>(lZoomCur)];
-    }
+    QVX_DisplaySettings oCur = oZoomEntryCopy();
     if ((lSearchType >= 0 && lSearchType <= 5) || lSearchType == 10 || lSearchType == 11) {
         if (eActiveCursor < 0) {
             vScrollTo(dTime);

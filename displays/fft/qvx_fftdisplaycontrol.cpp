@@ -115,11 +115,7 @@ void QVX_FFTDisplayControl::vApplyLogRange(double dLogMin, double dLogMax)
     ChannelUnitScaling* po = poScaling();
     if (!po)
         return;
-    QVX_DisplaySettings oArea;
-    {
-        QVX_MutexLocker oLock(&oMutexZoom);
-        oArea = voZoomHistory[static_cast<size_t>(lZoomCur)];
-    }
+    QVX_DisplaySettings oArea = oZoomEntryCopy();
     oArea.dXMin = po->dFromCustomUnitX(std::pow(10.0, dLogMin));
     oArea.dXMax = po->dFromCustomUnitX(std::pow(10.0, dLogMax));
     slSetDisplaySettings(oArea);

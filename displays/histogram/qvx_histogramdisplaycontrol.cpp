@@ -78,11 +78,7 @@ bool QVX_HistogramDisplayControl::bZoomY(QVX_DisplaySettings& oArea, bool bIn)
 
 void QVX_HistogramDisplayControl::vZoomY(bool bIn)
 {
-    QVX_DisplaySettings oArea;
-    {
-        QVX_MutexLocker oLock(&oMutexZoom);
-        oArea = voZoomHistory[static_cast<size_t>(lZoomCur)];
-    }
+    QVX_DisplaySettings oArea = oZoomEntryCopy();
     if (!bZoomY(oArea, bIn))
         return;
     // Through the zoom history, as every zoom step: a new entry, a pass.

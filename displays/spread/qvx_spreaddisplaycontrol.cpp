@@ -96,11 +96,7 @@ void QVX_SpreadDisplayControl::updateScrollBars()
 {
     if (eDispSettingType == DISP_SETTING_FULL || eDispSettingType == DISP_SETTING_BEST_FIT || !poDataRequest)
         return;
-    QVX_DisplaySettings oCur;
-    {
-        QVX_MutexLocker oLock(&oMutexZoom);
-        oCur = voZoomHistory[static_cast<size_t>(lZoomCur)];
-    }
+    QVX_DisplaySettings oCur = oZoomEntryCopy();
     const double dFullMin = poDataRequest->dGetXStart();
     const double F = poDataRequest->dGetXEnd() - dFullMin;
     // Nothing to scroll over an empty or unknown extent.
