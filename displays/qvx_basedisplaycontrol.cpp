@@ -509,8 +509,12 @@ void QVX_BaseDisplayControl::slScaleData()
                 oData.setCommentPosX(j, lX(oData.getCommentRefPosX(j)));
         }
     }
-    if (!poScreen)
-        return;
+    if (poScreen)
+        vShowScaledCopy(voCopy);
+}
+
+void QVX_BaseDisplayControl::vShowScaledCopy(std::vector<QVX_DisplayData>& voCopy)
+{
     if (bHistoryMode && bHistoryRedraw) {
         poScreen->setForceRedraw();
         bHistoryRedraw = false;

@@ -103,6 +103,10 @@ public:
     virtual void scrollUp();
     virtual void scrollDown();
     virtual void updateToolAvailability();
+    // Switches off the tools that would change a y axis the display keeps
+    // as it is: spread and hidden y scale, the zoom rectangle (whole and in
+    // y), fitting, and the 2x and y zooms.
+    void vDropFixedYTools();
 
 public Q_SLOTS:
     virtual void slZoomInX();
@@ -173,6 +177,9 @@ public:
     // After new screen data: pending cursor positions are placed (kept
     // pending while a pass runs) and, in cursor mode, recomputed.
     void placePendingCursors();
+    // Hands a scaled copy to the screen: a history display starts its
+    // picture anew where asked, and the pending cursors are placed.
+    void vShowScaledCopy(std::vector<QVX_DisplayData>& voCopy);
     void abortUpdate(bool bUndoZoom);
     void setBusy(bool bBusy);
     void setDispSettingType(DISP_SETTING_TYPE eType);

@@ -677,6 +677,21 @@ void QVX_BaseDisplayControl::slCommandFromScreen(SCREEN_CTXMENU_COMMAND eCmd)
 
 // --- tool availability by GUI state ---
 
+void QVX_BaseDisplayControl::vDropFixedYTools()
+{
+    bAvailSpreadY = false;
+    bAvailHideYScale = false;
+    bAvailZoomRect = false;
+    bAvailZoomRectY = false;
+    bAvailBestFit = false;
+    bAvailBestFitX = false;
+    bAvailBestFitY = false;
+    bAvailZoomIn2x = false;
+    bAvailZoomOut2x = false;
+    bAvailZoomInY = false;
+    bAvailZoomOutY = false;
+}
+
 void QVX_BaseDisplayControl::updateToolAvailability()
 {
     if (!poSettings)

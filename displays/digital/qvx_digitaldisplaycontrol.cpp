@@ -49,20 +49,10 @@ QVX_DigitalDisplayControl::QVX_DigitalDisplayControl(int lId, int lRefHeight, in
 void QVX_DigitalDisplayControl::vClearMissingTools()
 {
     // Levels have no value axis to zoom, fit or scale.
+    vDropFixedYTools();
     bAvailTrigLevels = false;
-    bAvailSpreadY = false;
-    bAvailHideYScale = false;
     bAvailPopupNames = false;
-    bAvailZoomRect = false;
-    bAvailZoomRectY = false;
     bAvailZoomScale = false;
-    bAvailBestFit = false;
-    bAvailBestFitX = false;
-    bAvailBestFitY = false;
-    bAvailZoomIn2x = false;
-    bAvailZoomOut2x = false;
-    bAvailZoomInY = false;
-    bAvailZoomOutY = false;
 }
 
 void QVX_DigitalDisplayControl::updateToolAvailability()

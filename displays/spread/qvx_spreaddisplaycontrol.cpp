@@ -33,20 +33,8 @@ QVX_SpreadDisplayControl::QVX_SpreadDisplayControl(QVX_SpreadChannelScaleTable* 
     poScreen = poPlot;
     poThread = poWorker;
     areaChanged();
-    // A spread display keeps its division count and its bands: no spread
-    // Y, no hidden Y scale, no zoom rectangle in Y, no fitting and no zoom
-    // that would change the Y divisions.
-    bAvailSpreadY = false;
-    bAvailHideYScale = false;
-    bAvailZoomRect = false;
-    bAvailZoomRectY = false;
-    bAvailBestFit = false;
-    bAvailBestFitX = false;
-    bAvailBestFitY = false;
-    bAvailZoomIn2x = false;
-    bAvailZoomOut2x = false;
-    bAvailZoomInY = false;
-    bAvailZoomOutY = false;
+    // A spread display keeps its division count and its bands.
+    vDropFixedYTools();
     bAvailStepDrawModes = true;
 
     m_poTimerUpdate = new QTimer(this);
@@ -233,12 +221,7 @@ void QVX_SpreadDisplayControl::slScaleData()
     }
     if (!poScreen)
         return;
-    if (bHistoryMode && bHistoryRedraw) {
-        poScreen->setForceRedraw();
-        bHistoryRedraw = false;
-    }
     if (m_poSpreadScreen)
         m_poSpreadScreen->setVisibleBandRange(m_lFirstShownBand, m_lFirstShownBand + m_lShownBands);
-    poScreen->setDisplayData(&voCopy);
-    placePendingCursors();
+    vShowScaledCopy(voCopy);
 }
