@@ -38,8 +38,9 @@ class QVX_Settings;
 // bar and the channel tool strip, and binds the controller, the screen,
 // the thread and the channel panel that the concrete frame creates.
 // Tool-bar command slots carry a display number and act only on their own.
-// Abstract: the concrete frame renders its content (printContent) and
-// decides which channels it takes. GUI thread only.
+// The concrete frame builds the parts and decides which channels it takes
+// (the drag formats below answer for the drags); printing renders the
+// screen. GUI thread only.
 class QVX_BaseDisplay : public QWidget, public QVX_Printable, public QVX_HelpDocumentAvailable
 {
     Q_OBJECT
@@ -60,6 +61,9 @@ public:
     virtual int getDisplayType() const;
     virtual QString getDisplayIcon() const;
     virtual bool acceptsChannel(QVX_Channel *poChannel);
+    // A drag of the display's own format or of mixed channels (shown
+    // directly), and one of the format it converts or of mixed channels
+    // (offered for conversion); both false where the frame names none.
     virtual bool acceptsAnalogMime(const QMimeData *poMime);
     virtual bool acceptsDigitalMime(const QMimeData *poMime);
     virtual QString getConvertActionText();
@@ -78,6 +82,8 @@ public:
     // the display has no such route (the caller then makes printContent's
     // picture smaller); the analog, FFT and histogram displays have one.
     virtual QPixmap printContentScaled(int lWidth, int lHeight, const QSize &oPixels, uint dwFlags);
+    // The picture the screen renders for output; null without a screen.
+    QPixmap printContent(int lWidth, int lHeight, uint dwFlags) override;
 
     // Opens the display's help page ("analogdisplay.html" unless a frame sets another).
     void showHelpDocument() override;
@@ -146,6 +152,11 @@ public:
     // Drops of channels the display cannot show are offered for conversion.
     // Stands for the user option until the settings carry it.
     bool bConvertUnsupportedChannels = true;
+    // The drag format ("analogchannel", "fftchannel", ...) whose channels
+    // the display shows directly, and the one whose channels it offers to
+    // convert; empty: none. Set by the concrete frame.
+    QString sOwnDragFormat;
+    QString sConvertDragFormat;
     // Owned by the frame; null for a bare frame.
     QVX_DataRequestSettings* poDataRequest = nullptr;
     // Qt children of the concrete frame; null in the base.

@@ -2,7 +2,6 @@
 #include "displays/xy/qvx_xydisplay.h"
 
 #include <QAction>
-#include <QMimeData>
 #include <QProgressBar>
 #include <QScrollBar>
 
@@ -29,6 +28,7 @@ QVX_XYDisplay::QVX_XYDisplay(int lNumber, QVX_Settings* poSet, QVX_CalculationDa
     : QVX_BaseDisplay(lNumber, tr("X-Y Display"), poSet, poCalc, poParent, oFlags)
 {
     vlAcceptedChTypes << 4 << 64 << 256;
+    sOwnDragFormat = QStringLiteral("analogchannel");
     sHelpDocument = QStringLiteral("xydisplay.html");
 
     auto* poPanel = new QVX_XYDisplayChannels(poDataRequest, this, lNumber);
@@ -65,11 +65,6 @@ QString QVX_XYDisplay::getDisplayIcon() const
     return QStringLiteral(":/resources/images/xydisplay.png");
 }
 
-QPixmap QVX_XYDisplay::printContent(int lWidth, int lHeight, uint dwFlags)
-{
-    return poScreen ? poScreen->renderOutput(lWidth, lHeight, dwFlags) : QPixmap();
-}
-
 bool QVX_XYDisplay::acceptsChannel(QVX_Channel* poChannel)
 {
     if (!poChannel)
@@ -89,12 +84,6 @@ bool QVX_XYDisplay::canShowChannel(QVX_Channel* poChannel)
             return false;
     }
     return acceptsChannel(poChannel);
-}
-
-bool QVX_XYDisplay::acceptsAnalogMime(const QMimeData* poMime)
-{
-    return poMime &&
-           (poMime->hasFormat(QStringLiteral("analogchannel")) || poMime->hasFormat(QStringLiteral("mixedchannel")));
 }
 
 void QVX_XYDisplay::processToolBarCommand(int lCommand)
