@@ -264,6 +264,9 @@ protected:
     // The linear area's x and y under a cursor's pixel (from the plot's left
     // edge and top), as the free cursors of the linear screens read them.
     double dCursorPixelValueX(DISPLAY_CURSOR eCursor) const;
+    // The first step of moveCursor: the cursor to pixel oPixel and, when A
+    // moves in track mode, B along at the kept distance. True in that case.
+    bool bPlaceCursorPixel(DISPLAY_CURSOR eCursor, const QPoint& oPixel);
     double dCursorPixelValueY(DISPLAY_CURSOR eCursor) const;
     virtual void defaultCursorUnitValues(DISPLAY_CURSOR eCursor, QVX_UnitValue& oX,
                                          QVX_UnitValue& oY);

@@ -132,7 +132,7 @@ void QVX_BaseDisplayScreen::setCursorValue(DISPLAY_CURSOR eCursor, double dX, do
     moveCursor(eCursor, valueToPixel(dX, dY));
 }
 
-void QVX_BaseDisplayScreen::moveCursor(DISPLAY_CURSOR eCursor, const QPoint& oPixel)
+bool QVX_BaseDisplayScreen::bPlaceCursorPixel(DISPLAY_CURSOR eCursor, const QPoint& oPixel)
 {
     CursorRecord& stCur = m_astCursor[eCursor & 1];
     stCur.lPixelX = oPixel.x();
@@ -149,6 +149,13 @@ void QVX_BaseDisplayScreen::moveCursor(DISPLAY_CURSOR eCursor, const QPoint& oPi
             stB.lPixelY = static_cast<int>(
                 qBound(-1e9, oPixel.y() - m_oTrackDistance.y() * m_lPlotHeight / dYRange, 1e9));
     }
+    return bTrackB;
+}
+
+void QVX_BaseDisplayScreen::moveCursor(DISPLAY_CURSOR eCursor, const QPoint& oPixel)
+{
+    const CursorRecord& stCur = m_astCursor[eCursor & 1];
+    const bool bTrackB = bPlaceCursorPixel(eCursor, oPixel);
     if (!stCur.bLocked) {
         updateCursorValues(eCursor);
         if (bTrackB)

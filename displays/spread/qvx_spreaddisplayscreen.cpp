@@ -514,19 +514,8 @@ void QVX_SpreadDisplayScreen::updateCursorValues(DISPLAY_CURSOR eCursor)
 
 void QVX_SpreadDisplayScreen::moveCursor(DISPLAY_CURSOR eCursor, const QPoint& oPixel)
 {
-    CursorRecord& stCur = m_astCursor[eCursor & 1];
-    stCur.lPixelX = oPixel.x();
-    stCur.lPixelY = oPixel.y();
-    const bool bTrackB = (eCursor & 1) == CURSOR_A && m_bCursorTrackMode;
-    if (bTrackB) {
-        const double dXRange = m_oArea.dXMax - m_oArea.dXMin;
-        const double dYRange = m_oArea.dYMax - m_oArea.dYMin;
-        CursorRecord& stB = m_astCursor[1];
-        if (dXRange != 0.0)
-            stB.lPixelX = lClampRow(oPixel.x() + m_oTrackDistance.x() * m_lPlotWidth / dXRange);
-        if (dYRange != 0.0)
-            stB.lPixelY = lClampRow(oPixel.y() - m_oTrackDistance.y() * m_lPlotHeight / dYRange);
-    }
+    const CursorRecord& stCur = m_astCursor[eCursor & 1];
+    const bool bTrackB = bPlaceCursorPixel(eCursor, oPixel);
     if (stCur.bLocked) {
         m_bShowAreaMarker = false;
         snapCursorToChannel(eCursor);
