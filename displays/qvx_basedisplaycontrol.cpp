@@ -501,16 +501,21 @@ void QVX_BaseDisplayControl::slScaleData()
         for (QVX_DisplayData& oData : voCopy) {
             if (!bScaled)
                 oScale.vScalePoints(oData);
-            const uint32_t nTS = oData.getNrOfTSPoints();
-            for (uint32_t j = 0; j < nTS; ++j)
-                oData.setTSPosX(j, lX(oData.getTSRefPosX(j)));
-            const uint32_t nComments = oData.getNrOfComments();
-            for (uint32_t j = 0; j < nComments; ++j)
-                oData.setCommentPosX(j, lX(oData.getCommentRefPosX(j)));
+            vPlaceMarksX(oData, lX);
         }
     }
     if (poScreen)
         vShowScaledCopy(voCopy);
+}
+
+void QVX_BaseDisplayControl::vPlaceMarksX(QVX_DisplayData& oData, const std::function<int32_t(int32_t)>& fnX)
+{
+    const uint32_t nTS = oData.getNrOfTSPoints();
+    for (uint32_t j = 0; j < nTS; ++j)
+        oData.setTSPosX(j, fnX(oData.getTSRefPosX(j)));
+    const uint32_t nComments = oData.getNrOfComments();
+    for (uint32_t j = 0; j < nComments; ++j)
+        oData.setCommentPosX(j, fnX(oData.getCommentRefPosX(j)));
 }
 
 void QVX_BaseDisplayControl::vShowScaledCopy(std::vector<QVX_DisplayData>& voCopy)

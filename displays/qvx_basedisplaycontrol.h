@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -180,6 +181,9 @@ public:
     // Hands a scaled copy to the screen: a history display starts its
     // picture anew where asked, and the pending cursors are placed.
     void vShowScaledCopy(std::vector<QVX_DisplayData>& voCopy);
+    // A record's timestamps and comments at their screen column, fnX
+    // turning a grid column into a screen column.
+    static void vPlaceMarksX(QVX_DisplayData& oData, const std::function<int32_t(int32_t)>& fnX);
     void abortUpdate(bool bUndoZoom);
     void setBusy(bool bBusy);
     void setDispSettingType(DISP_SETTING_TYPE eType);

@@ -209,12 +209,7 @@ void QVX_SpreadDisplayControl::slScaleData()
                         po[j].lX = lX(po[j].lRefX);
                     }
                 }
-                const uint32_t nTS = oData.getNrOfTSPoints();
-                for (uint32_t j = 0; j < nTS; ++j)
-                    oData.setTSPosX(j, lX(oData.getTSRefPosX(j)));
-                const uint32_t nComments = oData.getNrOfComments();
-                for (uint32_t j = 0; j < nComments; ++j)
-                    oData.setCommentPosX(j, lX(oData.getCommentRefPosX(j)));
+                vPlaceMarksX(oData, lX);
                 break;
             }
         }
