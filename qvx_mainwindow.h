@@ -191,6 +191,16 @@ public:
     bool bOpenProjectAtStart = false;
     bool bLoadSetupAtStart = false;
     bool bDefaultDockLayout = false;
+    // A stored window geometry a load could not take yet: the default
+    // layout's least dock sizes held the window larger; the start-up takes
+    // it once it has given them up.
+    QByteArray oGeometryHeldByDocks;
+    // A dock layout restored while the window was hidden is fitted to the
+    // screen when it is shown: only then do the docks stand where they will.
+    bool bFitDocksAtShow = false;
+    // The dock layout (restoreState bytes) last read from a user settings
+    // file or a setup; empty once it had to be fitted to the screen.
+    QByteArray oDockStateRead;
     bool bShownOnce = false;
     bool bClosing = false;
     bool bCloseApplication = false;
@@ -1321,6 +1331,25 @@ public:
     // Restores a window geometry read from a file (a user settings file or a
     // setup), fitted to the screen first.
     void vRestoreStoredGeometry(const QByteArray &oGeometry);
+    // Restores it again when the window lies at another size once its
+    // layout has settled: a dock or tool bar laid out for a moment during a
+    // load widens the window's least size and held it off the stored one.
+    void vRetakeStoredGeometry(const QByteArray &oGeometry);
+    // A dock layout read from a file (restoreState) whose docks stand one
+    // above the other, or side by side, further than the screen reaches:
+    // docks of one area that share a column (row) become tabs of one
+    // another, the lowest (rightmost) first, until the window's least size,
+    // frame included, fits the available area of its screen or no two such
+    // docks are left; true when it made tabs. A hidden window is fitted at
+    // its show. GUI thread.
+    bool bFitDocksToScreen();
+    // Restores the dock layout last read from a file (oDockStateRead) again
+    // once the window's contents have settled, each dock and tool bar kept
+    // shown or hidden as it is: the docks' contents change while a load or
+    // the start-up fills them, and the sizes between the docks shifted with
+    // their least sizes. Nothing when the layout had to be fitted to the
+    // screen. GUI thread.
+    void vRetakeDockState();
     // Gives up the least sizes the default dock layout set for its first
     // arrangement (the start-up's step 7).
     void vRelaxDefaultDocks();

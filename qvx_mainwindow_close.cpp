@@ -157,6 +157,8 @@ void QVX_MainWindow::showEvent(QShowEvent *poEvent)
     // keeps them for the start-up) and the window is fitted, so that it never
     // appears larger than the screen. A maximised or full screen window keeps
     // its state; where no window manager sizes it, it is bounded by the screen.
+    if (bFitDocksAtShow && !poEvent->spontaneous())
+        bFitDocksToScreen();
     if (!bShownOnce && !poEvent->spontaneous()) {
         bShownOnce = true;
         const QScreen *poScreen = screen();

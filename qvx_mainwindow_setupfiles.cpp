@@ -8,6 +8,7 @@
 #include "displays/analog/qvx_analogdisplay.h"
 #include "displays/barchart/qvx_barchartdisplay.h"
 #include "displays/digital/qvx_digitaldisplay.h"
+#include "displays/qvx_basedisplaycontrol.h"
 #include "displays/qvx_displaycontrol.h"
 #include "displays/fft/qvx_fftdisplay.h"
 #include "displays/histogram/qvx_histogramdisplay.h"
@@ -688,6 +689,8 @@ void QVX_MainWindow::vRestoreDisplay(int lType, const QVX_DisplaySetup &oRecord,
             poSync->createSyncGroup(poDisplay.data(), oRecord.lSyncGroupId != 0, true, true, oRecord.lSyncGroupId);
     }
     applyDisplayWindowState(poDisplay, oRecord);
+    if (poDisplay->poControl)
+        poDisplay->poControl->vTakeWindowSizeAsStored();
     if (lType == 0) {
         for (QVX_Channel *poChannel : vpoChannels) {
             const ChannelUnitScaling *poScaling = poChannel->poGetUnitScaling();
@@ -1157,10 +1160,13 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
     }
 
     // 10., 11.
-    if (!oState.isEmpty())
+    if (!oState.isEmpty()) {
         restoreState(oState, 0);
-    else
+        oDockStateRead = oState;
+        bFitDocksToScreen();
+    } else {
         showNormal();
+    }
     showInputOutputDocks(false, false);
 
     // 12. The list path never comes from the file: outside a project it is
@@ -1174,6 +1180,9 @@ void QVX_MainWindow::vLoadSetupFile(const QString &sPath, bool bAddToRecent)
 
     // 13.
     const uint32_t dwResult = dwApplySetup();
+    if (!oGeometry.isEmpty())
+        vRetakeStoredGeometry(oGeometry);
+    vRetakeDockState();
     if (dwResult != 0) {
         slShowMessageBox(2, poControl->errorText(dwResult, 0));
     } else {

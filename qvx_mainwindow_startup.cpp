@@ -137,10 +137,15 @@ void QVX_MainWindow::slDelayedStartup()
     // 7.
     if (bDefaultDockLayout)
         vRelaxDefaultDocks();
+    // The project or setup opened above stored the window smaller than those
+    // least sizes let it be.
+    if (!oGeometryHeldByDocks.isEmpty())
+        vRetakeStoredGeometry(QByteArray(oGeometryHeldByDocks));
     // The window took its first size from the docks stacked as they stood
     // before the start-up hid and relaxed them: on the digital card that is
     // taller than a common desktop.
     keepWindowOnScreen();
+    vRetakeDockState();
 
     // 8. Digital displays come with the display windows; none exists yet.
 

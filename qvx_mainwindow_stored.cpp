@@ -3,11 +3,16 @@
 // bringing the window and its docks back onto the desktop.
 #include "qvx_mainwindow.h"
 
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDockWidget>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
+#include <QToolBar>
 
 #include <algorithm>
+#include <climits>
 
 #include "displays/qvx_basedisplay.h"
 #include "calculation/qvx_calcjob.h"
@@ -75,12 +80,164 @@ void QVX_MainWindow::keepDocksOnScreen()
 
 void QVX_MainWindow::vRestoreStoredGeometry(const QByteArray &oGeometry)
 {
-    restoreGeometry(QVX_ScreenFit::oFitSavedGeometry(oGeometry));
+    QVX_ScreenFit::SavedGeometry o;
+    if (!QVX_ScreenFit::bFitSavedGeometry(oGeometry, o))
+        return;
+    // The window takes the stored rectangles itself: QWidget::restoreGeometry
+    // puts the normal rectangle of a maximised window at least 20 pixels
+    // below the screen's top, and where no window manager maximises the
+    // window (a bare X server) the window then lies there, at the normal
+    // size instead of the one it was stored with, and is stored so again.
+    constexpr Qt::WindowStates eFilling = Qt::WindowMaximized | Qt::WindowFullScreen;
+    const Qt::WindowStates eStored = (o.bMaximized ? Qt::WindowMaximized : Qt::WindowNoState)
+                                     | (o.bFullScreen ? Qt::WindowFullScreen : Qt::WindowNoState);
+    setWindowState(windowState() & ~(eFilling | Qt::WindowMinimized));
+    if (eStored) {
+        // The normal rectangle, which the window leaves the state to (and
+        // keeps where nothing maximises it), then the state.
+        setGeometry(o.oNormal);
+        setWindowState(windowState() | eStored);
+    } else {
+        // The stored corner is the frame's: move places the frame.
+        move(o.oFrame.topLeft());
+        resize(o.oNormal.size());
+    }
     // The stored frame's borders are those of the desktop the file was saved
     // on; this window's own may be wider. A shown normal window is brought
     // onto the screen by its real frame (a hidden one at its first show).
     if (isVisible() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
         keepWindowOnScreen();
+}
+
+void QVX_MainWindow::vRetakeStoredGeometry(const QByteArray &oGeometry)
+{
+    QVX_ScreenFit::SavedGeometry o;
+    if (!QVX_ScreenFit::bFitSavedGeometry(oGeometry, o))
+        return;
+    // The docks' own layouts pass their least sizes on to the window's.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (layout())
+        layout()->activate();
+    // A maximised window keeps the stored rectangle as its normal one.
+    const bool bFilling = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    const QSize oHeld = bFilling ? normalGeometry().size() : size();
+    oGeometryHeldByDocks.clear();
+    if (oHeld == o.oNormal.size())
+        return;
+    // One a window manager fills the screen with keeps it filled: taking the
+    // normal rectangle again would leave and re-enter the state, and the
+    // window manager's answer to that comes later, a change of its own.
+    if (bFilling && size() != oHeld)
+        return;
+    if (QLayout::closestAcceptableSize(this, o.oNormal.size()) != o.oNormal.size()) {
+        if (bDefaultDockLayout)
+            oGeometryHeldByDocks = oGeometry;
+        return;
+    }
+    // Taken back from a load's own layout passes: no change of the setup.
+    const bool bMark = bMarkChanges;
+    bMarkChanges = false;
+    vRestoreStoredGeometry(oGeometry);
+    bMarkChanges = bMark;
+}
+
+namespace {
+// Of the shown docked docks of one area that stand one above the other
+// (bVertical) or side by side, the pair whose later dock lies furthest down
+// (right), with the nearest earlier dock: the later one is to join the
+// earlier one's tabs. Nulls when there is none.
+QPair<QDockWidget *, QDockWidget *> oStackedPair(const QMainWindow *poWindow, bool bVertical)
+{
+    // Shown, or to be shown with the window: a tab behind another is moved
+    // out of the window.
+    const auto bShown = [poWindow](const QDockWidget *po) {
+        return po->isVisibleTo(poWindow) && !po->isFloating() && po->geometry().intersects(poWindow->rect());
+    };
+    QPair<QDockWidget *, QDockWidget *> oBest(nullptr, nullptr);
+    QPair<int, int> oBestEdges(INT_MIN, INT_MIN);  // the later dock's near edge, the earlier one's far edge
+    const QList<QDockWidget *> loDocks = poWindow->findChildren<QDockWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QDockWidget *poFirst : loDocks) {
+        for (QDockWidget *poLater : loDocks) {
+            if (poFirst == poLater || !bShown(poFirst) || !bShown(poLater)
+                || poWindow->dockWidgetArea(poFirst) != poWindow->dockWidgetArea(poLater))
+                continue;
+            const QRect a = poFirst->geometry();
+            const QRect b = poLater->geometry();
+            const bool bStacked = bVertical ? b.top() > a.bottom() && a.left() <= b.right() && b.left() <= a.right()
+                                            : b.left() > a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
+            const QPair<int, int> oEdges = bVertical ? qMakePair(b.top(), a.bottom()) : qMakePair(b.left(), a.right());
+            if (bStacked && oEdges > oBestEdges) {
+                oBestEdges = oEdges;
+                oBest = {poFirst, poLater};
+            }
+        }
+    }
+    return oBest;
+}
+} // namespace
+
+bool QVX_MainWindow::bFitDocksToScreen()
+{
+    if (!isVisible()) {
+        bFitDocksAtShow = true;
+        return false;
+    }
+    bFitDocksAtShow = false;
+    const QScreen *poScreen = screen();
+    if (!poScreen || poScreen->availableGeometry().isEmpty() || !layout())
+        return false;
+    const QSize oArea = poScreen->availableGeometry().size();
+    bool bTabbed = false;
+    const int lDocks = findChildren<QDockWidget *>(QString(), Qt::FindDirectChildrenOnly).size();
+    for (int lTurn = 0; lTurn < lDocks; ++lTurn) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        layout()->activate();
+        // Before the window is mapped its frame is not known yet.
+        const QSize oFrame = frameGeometry().size() - geometry().size();
+        const QSize oLeast = minimumSizeHint().expandedTo(minimumSize()) + oFrame;
+        const bool bHigh = oLeast.height() > oArea.height();
+        const bool bWide = oLeast.width() > oArea.width();
+        if (!bHigh && !bWide)
+            break;
+        QPair<QDockWidget *, QDockWidget *> oPair = oStackedPair(this, bHigh);
+        if (!oPair.first && bHigh && bWide)
+            oPair = oStackedPair(this, false);
+        if (!oPair.first)
+            break;
+        // The later dock comes with the tabs it has; the earlier one stays
+        // in front.
+        QList<QDockWidget *> loJoining = tabifiedDockWidgets(oPair.second);
+        loJoining.prepend(oPair.second);
+        for (QDockWidget *poDock : loJoining) {
+            qInfo().noquote() << "Stored dock layout: the dock" << poDock->objectName() << "joins the tabs of"
+                              << oPair.first->objectName() << "so that the window fits the screen";
+            tabifyDockWidget(oPair.first, poDock);
+        }
+        oPair.first->raise();
+        bTabbed = true;
+    }
+    if (bTabbed)
+        oDockStateRead.clear();
+    return bTabbed;
+}
+
+void QVX_MainWindow::vRetakeDockState()
+{
+    if (oDockStateRead.isEmpty() || !isVisible())
+        return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QList<QPair<QWidget *, bool>> loHidden;
+    for (QWidget *poBar : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (qobject_cast<QDockWidget *>(poBar) || qobject_cast<QToolBar *>(poBar))
+            loHidden.append({poBar, poBar->isHidden()});
+    const bool bMark = bMarkChanges;
+    bMarkChanges = false;
+    restoreState(oDockStateRead, 0);
+    for (const auto &roHidden : loHidden)
+        if (roHidden.first->isHidden() != roHidden.second)
+            roHidden.first->setHidden(roHidden.second);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    bMarkChanges = bMark;
 }
 
 void QVX_MainWindow::keepWindowOnScreen()

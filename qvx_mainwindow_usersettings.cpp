@@ -136,6 +136,8 @@ void QVX_MainWindow::vApplyUserLayout(QSettings &roFile)
     const QByteArray oState = roFile.value(QLatin1String(USF::kpszMainWindowState)).toByteArray();
     if (!oState.isEmpty()) {
         restoreState(oState, 0);
+        oDockStateRead = oState;
+        bFitDocksToScreen();
         keepDocksOnScreen();
         showInputOutputDocks(false, false);
     } else {
@@ -517,6 +519,8 @@ void QVX_MainWindow::slLoadUserLayout()
         const bool bOutputs = poSettings->lGetAOChannelCount() > 0 || poSettings->lGetDOChannelCount() > 0;
         if (!oState.isEmpty()) {
             restoreState(oState, 0);
+            oDockStateRead = oState;
+            bFitDocksToScreen();
             showInputOutputDocks(bInputs && !bInputStored, bOutputs && !bOutputStored);
         }
     }

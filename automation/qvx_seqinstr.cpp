@@ -71,56 +71,45 @@ void SeqInstrAppQuit::vExecute(bool &rbWait)
     vEmitQueued(this, [this] { Q_EMIT sigMessage(m_lType, this); });
 }
 
-SeqInstrLoadFile::SeqInstrLoadFile(QObject *poHost, const QVariantList &oParams)
+SeqInstrHostFileJob::SeqInstrHostFileJob(QObject *poHost, const QVariantList &oParams, const QString &sFilePath,
+                                         const QString &sMessage)
     : QVX_SequenceInstruction(poHost, oParams)
+    , m_sFilePath(sFilePath)
 {
-    if (oParams.size() > 2 && oParams.at(2).canConvert<QString>())
-        m_sFilePath = oParams.at(2).toString();
     if (!m_sFilePath.isEmpty())
-        m_sMessage = tr("Load File: ") + m_sFilePath;
+        m_sMessage = sMessage + m_sFilePath;
     vConnectHostMessage();
     vConnectHostCompletion();
 }
 
-void SeqInstrLoadFile::slReceiveMessage(QVX_SequenceInstruction *poReceiver, const QVariantList &)
+void SeqInstrHostFileJob::slReceiveMessage(QVX_SequenceInstruction *poReceiver, const QVariantList &)
 {
     if (poReceiver == this)
         vSetDone();
 }
 
-void SeqInstrLoadFile::vExecute(bool &rbWait)
+void SeqInstrHostFileJob::vExecute(bool &rbWait)
 {
     rbWait = true;
     // The sequence thread's post of the message is not looked at by the
     // thread checker; the host takes its order from the instruction.
     vEmitQueued(this, [this] { Q_EMIT sigMessage(m_lType, this); });
+}
+
+SeqInstrLoadFile::SeqInstrLoadFile(QObject *poHost, const QVariantList &oParams)
+    : SeqInstrHostFileJob(poHost, oParams,
+                          oParams.size() > 2 && oParams.at(2).canConvert<QString>() ? oParams.at(2).toString()
+                                                                                     : QString(),
+                          tr("Load File: "))
+{
 }
 
 SeqInstrExportData::SeqInstrExportData(QObject *poHost, const QVariantList &oParams)
-    : QVX_SequenceInstruction(poHost, oParams)
+    : SeqInstrHostFileJob(poHost, oParams, oParams.size() > 2 ? oParams.at(2).toString() : QString(),
+                          tr("Export Data: "))
 {
-    if (oParams.size() > 2) {
+    if (oParams.size() > 2)
         m_dwFormat = oParams.at(1).toUInt();
-        m_sFilePath = oParams.at(2).toString();
-    }
-    if (!m_sFilePath.isEmpty())
-        m_sMessage = tr("Export Data: ") + m_sFilePath;
-    vConnectHostMessage();
-    vConnectHostCompletion();
-}
-
-void SeqInstrExportData::slReceiveMessage(QVX_SequenceInstruction *poReceiver, const QVariantList &)
-{
-    if (poReceiver == this)
-        vSetDone();
-}
-
-void SeqInstrExportData::vExecute(bool &rbWait)
-{
-    rbWait = true;
-    // The sequence thread's post of the message is not looked at by the
-    // thread checker; the host takes its order from the instruction.
-    vEmitQueued(this, [this] { Q_EMIT sigMessage(m_lType, this); });
 }
 
 SeqInstrWait::SeqInstrWait(QObject *poHost, const QVariantList &oParams, QVX_SequenceControl *poControl)

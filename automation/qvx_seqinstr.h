@@ -76,45 +76,47 @@ protected:
     void vExecute(bool &rbWait) override;
 };
 
-/// Id 5: the host loads a setup file (sub-type 0) or a project (1); waits
-/// until the host reports it done, also when the load failed.
-class SeqInstrLoadFile : public QVX_SequenceInstruction
+/// Ids 5 and 6: the host does a job with a file; the instruction waits
+/// until the host reports it done, also when the job failed.
+class SeqInstrHostFileJob : public QVX_SequenceInstruction
 {
     Q_OBJECT
 public:
-    SeqInstrLoadFile(QObject *poHost, const QVariantList &oParams);
     const QString &sGetFilePath() const { return m_sFilePath; }
 
 public Q_SLOTS:
     void slReceiveMessage(QVX_SequenceInstruction *poReceiver, const QVariantList &oParams) override;
 
 protected:
+    /// sMessage: the step's text before the path (none for an empty path).
+    SeqInstrHostFileJob(QObject *poHost, const QVariantList &oParams, const QString &sFilePath,
+                        const QString &sMessage);
     void vExecute(bool &rbWait) override;
 
 private:
     QString m_sFilePath;
 };
 
+/// Id 5: the host loads a setup file (sub-type 0) or a project (1).
+class SeqInstrLoadFile : public SeqInstrHostFileJob
+{
+    Q_OBJECT
+public:
+    SeqInstrLoadFile(QObject *poHost, const QVariantList &oParams);
+};
+
 /// Id 6: the host exports the channels with data in the storage format
 /// dwGetFormat (1, 2, 4, 8, 16, 17, 18) to a unique name made from
-/// sGetFilePath; waits until the host reports it done.
-class SeqInstrExportData : public QVX_SequenceInstruction
+/// sGetFilePath.
+class SeqInstrExportData : public SeqInstrHostFileJob
 {
     Q_OBJECT
 public:
     SeqInstrExportData(QObject *poHost, const QVariantList &oParams);
     uint32_t dwGetFormat() const { return m_dwFormat; }
-    const QString &sGetFilePath() const { return m_sFilePath; }
-
-public Q_SLOTS:
-    void slReceiveMessage(QVX_SequenceInstruction *poReceiver, const QVariantList &oParams) override;
-
-protected:
-    void vExecute(bool &rbWait) override;
 
 private:
     uint32_t m_dwFormat = 0;
-    QString m_sFilePath;
 };
 
 /// Id 7: waits on the sequence thread, inside vExecute, until the hardware

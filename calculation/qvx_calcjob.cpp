@@ -347,6 +347,15 @@ void vCollectFrom(QVX_CalcJob* poJob, std::vector<QVX_Channel*>& rvpoChannels, Q
 }
 }  // namespace
 
+QVX_FileChannel* QVX_CalcJob::poAnalogFileOf(QVX_Channel* poSource)
+{
+    if (!poSource)
+        return nullptr;
+    if (QVX_FileChannel* poFile = poSource->poGetFileAIChannel())
+        return poFile;
+    return poSource->poGetAvFileAIChannel();
+}
+
 void QVX_CalcJob::vCollectResultChannels(QVX_CalcJob* poStart, std::vector<QVX_Channel*>& rvpoChannels,
                                          QVX_CalcJob* poJob)
 {
@@ -846,9 +855,7 @@ uint32_t QVX_CalcJob::dwExecute()
     {
         QVX_DeviceChannel* poDevice = poSource->poToDeviceChannel();
         QVX_FileChannel* poFile = poSource->poGetFileChannel();
-        QVX_FileChannel* poAnalog = poSource->poGetFileAIChannel();
-        if (!poAnalog)
-            poAnalog = poSource->poGetAvFileAIChannel();
+        QVX_FileChannel* poAnalog = poAnalogFileOf(poSource);
         QVX_FileChannel* poDigital = poSource->poGetFileDIChannel();
         // A bus is calculated through its first line.
         if (QVX_DigitalBus* poBus = poSource->poToDigitalBus())

@@ -178,6 +178,9 @@ public:
     // A dependency cycle is visited once.
     static void vCollectResultChannels(QVX_CalcJob* poStart, std::vector<QVX_Channel*>& rvpoChannels,
                                        QVX_CalcJob* poJob);
+    // A source's analog file channel, or its averaged one where it has no
+    // plain one; null for none (and for a null source).
+    static QVX_FileChannel* poAnalogFileOf(QVX_Channel* poSource);
     // A copy of the channels this job produces (not owned), taken whole:
     // the GUI thread reads the list while the job's thread adds to it.
     // Any thread.

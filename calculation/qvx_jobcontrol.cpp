@@ -619,7 +619,7 @@ bool QVX_JobControl::bDeleteJob(int32_t lJobId)
     return true;
 }
 
-void QVX_JobControl::vDeleteAllJobs()
+void QVX_JobControl::vDeleteJobsIf(const std::function<bool(QVX_Job*)>& fnWhich)
 {
     int i = 0;
     for (;;)
@@ -631,26 +631,19 @@ void QVX_JobControl::vDeleteAllJobs()
                 break;
             poJob = m_voJobs.at(i);
         }
-        if (!bDeleteJob(poJob->lGetJobId()))
+        if (!fnWhich(poJob) || !bDeleteJob(poJob->lGetJobId()))
             ++i;
     }
 }
 
+void QVX_JobControl::vDeleteAllJobs()
+{
+    vDeleteJobsIf([](QVX_Job*) { return true; });
+}
+
 void QVX_JobControl::vDeleteRemovedJobs()
 {
-    int i = 0;
-    for (;;)
-    {
-        QVX_Job* poJob = nullptr;
-        {
-            QVX_MutexLocker oLock(&m_oJobListMutex);
-            if (i >= m_voJobs.size())
-                break;
-            poJob = m_voJobs.at(i);
-        }
-        if (!poJob->bGetRemoveRequest() || !bDeleteJob(poJob->lGetJobId()))
-            ++i;
-    }
+    vDeleteJobsIf([](QVX_Job* poJob) { return poJob->bGetRemoveRequest(); });
 }
 
 void QVX_JobControl::vClearDoneRecursive(QVX_Job* poJob, QVector<QVX_Job*>& rvoSeen)

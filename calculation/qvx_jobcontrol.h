@@ -207,6 +207,9 @@ private:
     QVX_JobControl();
     ~QVX_JobControl() override;
     void vRegisterAllJobTypes();
+    // Deletes, one at a time and in list order, the jobs fnWhich chooses;
+    // a job that cannot be deleted now stays.
+    void vDeleteJobsIf(const std::function<bool(QVX_Job*)>& fnWhich);
     // A file job's errors to fnError, in poContext (nothing without either).
     static void vConnectFileJobErrors(QVX_Job* poJob, QObject* poContext,
                                       const std::function<void(uint32_t, uint32_t)>& fnError);

@@ -521,6 +521,12 @@ if(TARGET qvxgui)
   if(TEST app.qvxwindowgeometry_test.xvfb)
     set_property(TEST app.qvxwindowgeometry_test.xvfb APPEND PROPERTY ENVIRONMENT "QVX_XVFB_SCREEN=1600x1000x24")
   endif()
+  # A stored layout by every road, on a desktop screen that holds the
+  # window's docks (the offscreen one does not), 1000 pixels high.
+  qvx_add_xvfb_test(app.qvxstoredlayout_test.xvfb qvxstoredlayout_test app)
+  if(TEST app.qvxstoredlayout_test.xvfb)
+    set_property(TEST app.qvxstoredlayout_test.xvfb APPEND PROPERTY ENVIRONMENT "QVX_XVFB_SCREEN=1600x1000x24")
+  endif()
   # Assigned signals dragged from output to output within the output tree.
   qvx_add_xvfb_test(dialogs.qvxdlgchannellistoutput_test.xvfb qvxdlgchannellistoutput_test dialogs dragWithinTheTree)
   # "Open target directory" of the data file chooser reaches a stub opener

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/qvx_tabledialog.h"
 
+#include "widgets/qvx_keyrelay.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -158,14 +160,6 @@ void QVX_TableDialog::keyPressEvent(QKeyEvent *poEvent)
     QWidget::keyPressEvent(poEvent);
     if (poEvent->isAccepted())
         return;
-    switch (poEvent->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-        poEvent->accept();
-        return;
-    default:
+    if (!QvxKeyRelay::bKeepArrowKey(poEvent))
         Q_EMIT sigRelayKeyEvent(poEvent->key(), poEvent->modifiers());
-    }
 }

@@ -131,6 +131,11 @@ public:
     // stores; 0 x 0 while it is maximised; the screen's size for a
     // controller without a display frame.
     QSize oWindowSize() const;
+    // The window's size now is what the setup it was restored from stores:
+    // a resize pass compares with it from the first one on, so that a
+    // resize the user makes before that pass (it waits for the layout to
+    // settle) still marks the project changed. GUI thread.
+    void vTakeWindowSizeAsStored() { oAnnouncedWindowSize = oWindowSize(); }
     // True where slScaleData is the base's for every point: the thread then
     // hands its points over already scaled to the screen of its pass's
     // start, and the first scaling of that copy with the same screen is
@@ -399,8 +404,9 @@ public:
     int32_t lScreenWidth = 0;
     int32_t lScreenHeight = 0;
     // The size of the display's window the last resize pass announced as a
-    // settings change (0 x 0 while maximised); empty until the screen's first
-    // layout, which changes nothing the user set.
+    // settings change (0 x 0 while maximised); for a new display empty until
+    // the screen's first layout, which changes nothing the user set; for a
+    // restored one the size its setup gave it.
     QSize oAnnouncedWindowSize;
     int32_t lScreenStartPosX = 0;
     int32_t lScreenStartPosY = 0;

@@ -25,6 +25,32 @@ constexpr uint32_t kUnitSamples = 16;
 // The engine's error code whose text is the driver's last error.
 constexpr uint32_t kDriverLastError = 0x1000A;
 
+// The bytes per sample of every card that has a channel mask: the sum of
+// fnBytes(card, mask). A digital card's enabled lines count as whole
+// bytes, by eight.
+template <class Fn>
+uint32_t dwSumOverCards(const QVX_Settings& oSettings, Fn fnBytes)
+{
+    uint32_t dwBytes = 0;
+    for (uint32_t i = 0; i < oSettings.dwGetDeviceCount(); ++i) {
+        const QVX_Device* poDevice = oSettings.poGetDevice(i);
+        const QVX_SettingChMask* poMask = oSettings.poGetChMaskSetting(i);
+        if (!poDevice || !poMask)
+            continue;
+        dwBytes += poDevice->bIsDigitalCard() ? poMask->dwGetNumDIEnabled() / 8 : fnBytes(*poDevice, *poMask);
+    }
+    return dwBytes;
+}
+
+// The enabled analog inputs of a card at the resolution of its first one
+// (16 bits when it has none), in whole bytes each.
+uint32_t dwAnalogInputBytes(const QVX_Device& oDevice, const QVX_SettingChMask& oMask)
+{
+    const QVX_DevAIChannel* poFirst = oDevice.poGetAIChannel(0);
+    const uint32_t dwBits = poFirst ? poFirst->dwGetResolution() : 16;
+    return oMask.dwGetNumAIEnabled() * ((dwBits + 7) / 8);
+}
+
 QString sFixed(double dValue)
 {
     return QString::number(dValue, 'f', 3);
@@ -65,21 +91,9 @@ double QVX_Control::dGetTransferSpeed(uint32_t dwBytesPerSample, int64_t llSampl
 
 uint32_t QVX_Control::dwInputBytesPerSample() const
 {
-    uint32_t dwBytes = 0;
-    for (uint32_t i = 0; i < m_poSettings->dwGetDeviceCount(); ++i) {
-        const QVX_Device* poDevice = m_poSettings->poGetDevice(i);
-        const QVX_SettingChMask* poMask = m_poSettings->poGetChMaskSetting(i);
-        if (!poDevice || !poMask)
-            continue;
-        if (poDevice->bIsDigitalCard()) {
-            dwBytes += poMask->dwGetNumDIEnabled() / 8;
-        } else if (!poDevice->bIsType9010()) {
-            const QVX_DevAIChannel* poFirst = poDevice->poGetAIChannel(0);
-            const uint32_t dwBits = poFirst ? poFirst->dwGetResolution() : 16;
-            dwBytes += poMask->dwGetNumAIEnabled() * ((dwBits + 7) / 8);
-        }
-    }
-    return dwBytes;
+    return dwSumOverCards(*m_poSettings, [](const QVX_Device& oDevice, const QVX_SettingChMask& oMask) {
+        return oDevice.bIsType9010() ? 0u : dwAnalogInputBytes(oDevice, oMask);
+    });
 }
 
 uint32_t QVX_Control::dwTransferBytesPerSample() const
@@ -87,25 +101,13 @@ uint32_t QVX_Control::dwTransferBytesPerSample() const
     // Output resolutions are not part of the card's channel records; the
     // converters of every output card take 16-bit words.
     constexpr uint32_t kOutputBits = 16;
-    uint32_t dwBytes = 0;
-    for (uint32_t i = 0; i < m_poSettings->dwGetDeviceCount(); ++i) {
-        const QVX_Device* poDevice = m_poSettings->poGetDevice(i);
-        const QVX_SettingChMask* poMask = m_poSettings->poGetChMaskSetting(i);
-        if (!poDevice || !poMask)
-            continue;
-        if (poDevice->bIsDigitalCard()) {
-            dwBytes += poMask->dwGetNumDIEnabled() / 8;
-        } else if (poDevice->bIsFamily72()) {
-            dwBytes += poMask->dwGetNumDOEnabled() / 8;
-        } else if (poDevice->bHasAnalogOutput()) {
-            dwBytes += poMask->dwGetNumAOEnabled() * ((kOutputBits + 7) / 8);
-        } else {
-            const QVX_DevAIChannel* poFirst = poDevice->poGetAIChannel(0);
-            const uint32_t dwBits = poFirst ? poFirst->dwGetResolution() : 16;
-            dwBytes += poMask->dwGetNumAIEnabled() * ((dwBits + 7) / 8);
-        }
-    }
-    return dwBytes;
+    return dwSumOverCards(*m_poSettings, [](const QVX_Device& oDevice, const QVX_SettingChMask& oMask) {
+        if (oDevice.bIsFamily72())
+            return oMask.dwGetNumDOEnabled() / 8;
+        if (oDevice.bHasAnalogOutput())
+            return oMask.dwGetNumAOEnabled() * ((kOutputBits + 7) / 8);
+        return dwAnalogInputBytes(oDevice, oMask);
+    });
 }
 
 int32_t QVX_Control::lSpeedTimerMs() const

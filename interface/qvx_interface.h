@@ -9,12 +9,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "settings/qvx_cardmodelfwd.h"
+
 class QVX_Channel;
-class QVX_DevAIChannel;
-class QVX_DevAOChannel;
-class QVX_DevDIChannel;
-class QVX_DevDOChannel;
-class QVX_Device;
 class QVX_File;
 class QVX_InterfaceControl;
 class QVX_InterfaceRead;

@@ -239,6 +239,8 @@ private:
     // and setupChannelMasks).
     uint32_t dwSetupCardMasks(uint32_t dwDevice, bool bAllChannels, QVX_SettingMem* poLimits);
     uint32_t dwSetupHardware(bool bInput);
+    // Takes the settings' mode object and writes it to the cards.
+    uint32_t dwWriteModeSetting();
     // Whether card n's timestamps are read or written: it has them and
     // either one card is in use or its bit is in word 0 of the trigger
     // master mask.

@@ -285,10 +285,7 @@ uint32_t QVX_InterfaceControl::dwSetupCardMasks(uint32_t i, bool bAllChannels, Q
 
 uint32_t QVX_InterfaceControl::setupMode()
 {
-    poModeSetting = poSettings->poGetSettingMode();
-    if (!poModeSetting)
-        return kErrNoSetting;
-    uint32_t dwResult = oLocked([this]() { return poWriter->dwWriteModeSet(0, *poModeSetting); });
+    uint32_t dwResult = dwWriteModeSetting();
     if (dwResult != 0)
         return dwResult;
     dwResult = oLocked([this]() { return poReader->dwReadModeInfo(0, 0, *poModeSetting); });

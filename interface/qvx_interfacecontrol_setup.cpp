@@ -28,15 +28,18 @@ namespace {
 constexpr uint32_t kPulseGenerators = 4;
 constexpr uint32_t kWriteAccess = 1;
 
-// A channel's card number and its index among the card's channels of its kind.
+// A channel's card number, its index among the card's channels of its kind
+// and the card's record (null when the settings have no such card).
 struct ChannelPlace
 {
     uint32_t dwDevice;
     uint32_t dwIndex;
+    const QVX_Device* poDevice;
 };
-ChannelPlace oPlaceOf(const QVX_DeviceChannel& oChannel)
+ChannelPlace oPlaceOf(const QVX_DeviceChannel& oChannel, const QVX_Settings& oSettings)
 {
-    return {static_cast<uint32_t>(oChannel.lGetCardNumber()), static_cast<uint32_t>(oChannel.lGetChannelIndex())};
+    const uint32_t dwDevice = static_cast<uint32_t>(oChannel.lGetCardNumber());
+    return {dwDevice, static_cast<uint32_t>(oChannel.lGetChannelIndex()), oSettings.poGetDevice(dwDevice)};
 }
 }  // namespace
 
@@ -99,14 +102,19 @@ uint32_t QVX_InterfaceControl::setupOutputHardware()
     return dwSetupHardware(false);
 }
 
+uint32_t QVX_InterfaceControl::dwWriteModeSetting()
+{
+    poModeSetting = poSettings->poGetSettingMode();
+    if (!poModeSetting)
+        return kErrNoSetting;
+    return oLocked([this]() { return poWriter->dwWriteModeSet(0, *poModeSetting); });
+}
+
 uint32_t QVX_InterfaceControl::dwSetupHardware(bool bInput)
 {
     bAutoTrigger = false;
     bTrigSourceSelected = false;
-    poModeSetting = poSettings->poGetSettingMode();
-    if (!poModeSetting)
-        return kErrNoSetting;
-    uint32_t dwResult = oLocked([this]() { return poWriter->dwWriteModeSet(0, *poModeSetting); });
+    uint32_t dwResult = dwWriteModeSetting();
     if (dwResult != 0)
         return dwResult;
     poMemLimits = poSettings->poGetSettingMem();
@@ -229,7 +237,7 @@ uint32_t QVX_InterfaceControl::setupAIChannel(QVX_DevAIChannel* poChannel)
 {
     if (!poChannel)
         return kErrNoChannel;
-    const ChannelPlace oAt = oPlaceOf(*poChannel);
+    const ChannelPlace oAt = oPlaceOf(*poChannel, *poSettings);
     return oLocked([&]() { return poWriter->dwWriteAISet(oAt.dwDevice, oAt.dwIndex, *poChannel); });
 }
 
@@ -237,22 +245,21 @@ uint32_t QVX_InterfaceControl::setupDIChannel(QVX_DevDIChannel* poChannel)
 {
     if (!poChannel)
         return kErrNoChannel;
-    const ChannelPlace oAt = oPlaceOf(*poChannel);
-    const QVX_Device* poDevice = poSettings->poGetDevice(oAt.dwDevice);
-    if (!poDevice)
+    const ChannelPlace oAt = oPlaceOf(*poChannel, *poSettings);
+    if (!oAt.poDevice)
         return kErrNoDevice;
     const QVX_SettingTrigger* poTrigger = poSettings->poGetTriggerSetting(oAt.dwDevice);
     if (!poTrigger)
         return kErrNoSetting;
     return oLocked(
-        [&]() { return poWriter->dwWriteDISet(oAt.dwDevice, oAt.dwIndex, *poDevice, *poChannel, *poTrigger); });
+        [&]() { return poWriter->dwWriteDISet(oAt.dwDevice, oAt.dwIndex, *oAt.poDevice, *poChannel, *poTrigger); });
 }
 
 uint32_t QVX_InterfaceControl::setupAOChannel(QVX_DevAOChannel* poChannel)
 {
     if (!poChannel)
         return kErrNoChannel;
-    const ChannelPlace oAt = oPlaceOf(*poChannel);
+    const ChannelPlace oAt = oPlaceOf(*poChannel, *poSettings);
     return oLocked([&]() { return poWriter->dwWriteAOSet(oAt.dwDevice, oAt.dwIndex, *poChannel); });
 }
 
@@ -260,11 +267,10 @@ uint32_t QVX_InterfaceControl::setupDOChannel(QVX_DevDOChannel* poChannel)
 {
     if (!poChannel)
         return kErrNoChannel;
-    const ChannelPlace oAt = oPlaceOf(*poChannel);
-    const QVX_Device* poDevice = poSettings->poGetDevice(oAt.dwDevice);
-    if (!poDevice)
+    const ChannelPlace oAt = oPlaceOf(*poChannel, *poSettings);
+    if (!oAt.poDevice)
         return kErrNoDevice;
-    return oLocked([&]() { return poWriter->dwWriteDOSet(oAt.dwDevice, oAt.dwIndex, *poDevice, *poChannel); });
+    return oLocked([&]() { return poWriter->dwWriteDOSet(oAt.dwDevice, oAt.dwIndex, *oAt.poDevice, *poChannel); });
 }
 
 uint32_t QVX_InterfaceControl::dwSendCommand(uint32_t dwDevice, uint32_t dwCommand)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "interface/qvx_interfaceio.h"
+#include "settings/qvx_cardmodelfwd.h"
 #include "qvxe_interface.h"
 
 class QVX_Channel;
@@ -20,19 +21,7 @@ class QVX_File;
 class QVX_FileAIChannel;
 class QVX_FileChannel;
 class QVX_FileDIChannel;
-class QVX_DevAIChannel;
-class QVX_DevAOChannel;
-class QVX_DevDIChannel;
-class QVX_DevDOChannel;
-class QVX_Device;
 class QVX_InternalSettingBase;
-class QVX_SettingChMask;
-class QVX_SettingClk;
-class QVX_SettingMem;
-class QVX_SettingMode;
-class QVX_SettingPulseGenerator;
-class QVX_SettingTimestamp;
-class QVX_SettingTrigger;
 struct SetupRecord;
 
 // The engine reader: turns what the engine holds into the GUI's model. It

@@ -79,6 +79,20 @@ int32_t lNegated(int32_t lValue)
     return lValue == INT32_MIN ? INT32_MAX : -lValue;
 }
 
+// A file channel's own time unit sXUnit: the channel's axis from dMinBase
+// to dMaxBase shows the record's X range in it.
+void vSetCustomTimeUnit(ChannelUnitScaling* poScaling, const ST_QVXE_CHINFO& r, const QString& sXUnit,
+                        double dMaxBase, double dMinBase)
+{
+    poScaling->dTimeMaxBase = dMaxBase;
+    poScaling->dTimeMinBase = dMinBase;
+    poScaling->dTimeMaxCustom = r.XEnd;
+    poScaling->dTimeMinCustom = r.XStart;
+    poScaling->sTimeUnit = sXUnit;
+    poScaling->bUserDefined = true;
+    poScaling->bTimeUnitValid = true;
+}
+
 // Dialogs need a widget application; the converter and Core-only callers
 // read files without them.
 bool bHaveWidgets()
@@ -427,19 +441,12 @@ void QVX_InterfaceRead::vScaleMain(QVX_FileAIChannel* poChannel) const
     const QString sXUnit = sFromWide(r.XUnit, 5);
     const QString sYUnit = sFromWide(r.YUnit, 5);
     if (sXUnit != QLatin1String("s") && !poScaling->bTimeUnitValid) {
-        if (r.Flags & QVXE_CHFLAG_XAXIS2) {
-            poScaling->dTimeMaxBase = 1.0;
-            poScaling->dTimeMinBase = -1.0;
-        } else {
-            poScaling->dTimeMaxBase =
-                poChannel->dGetSamplePeriod(false) * static_cast<double>(poChannel->qwGetLen(false));
-            poScaling->dTimeMinBase = 0.0;
-        }
-        poScaling->dTimeMaxCustom = r.XEnd;
-        poScaling->dTimeMinCustom = r.XStart;
-        poScaling->sTimeUnit = sXUnit;
-        poScaling->bUserDefined = true;
-        poScaling->bTimeUnitValid = true;
+        if (r.Flags & QVXE_CHFLAG_XAXIS2)
+            vSetCustomTimeUnit(poScaling, r, sXUnit, 1.0, -1.0);
+        else
+            vSetCustomTimeUnit(poScaling, r, sXUnit,
+                               poChannel->dGetSamplePeriod(false) * static_cast<double>(poChannel->qwGetLen(false)),
+                               0.0);
     }
     const bool bCustom = sYUnit != QLatin1String("V") || r.MaxRange != r.OrigMaxRange / 1000.0 ||
                          r.MinRange != r.OrigMinRange / 1000.0;
@@ -639,15 +646,8 @@ uint32_t QVX_InterfaceRead::dwAttachABA(QVX_File* poFile, QVX_FileAIChannel* poM
     ChannelUnitScaling* poScaling = poABA->poGetUnitScaling();
     const QString sXUnit = sFromWide(r.XUnit, 5);
     const QString sYUnit = sFromWide(r.YUnit, 5);
-    if (sXUnit != QLatin1String("s") && !poScaling->bTimeUnitValid) {
-        poScaling->dTimeMaxBase = static_cast<double>(llLen);
-        poScaling->dTimeMinBase = 0.0;
-        poScaling->dTimeMaxCustom = r.XEnd;
-        poScaling->dTimeMinCustom = r.XStart;
-        poScaling->sTimeUnit = sXUnit;
-        poScaling->bUserDefined = true;
-        poScaling->bTimeUnitValid = true;
-    }
+    if (sXUnit != QLatin1String("s") && !poScaling->bTimeUnitValid)
+        vSetCustomTimeUnit(poScaling, r, sXUnit, static_cast<double>(llLen), 0.0);
     if (sYUnit != QLatin1String("V") && !poScaling->bUnitValid) {
         poScaling->dAmplMaxBase = r.OrigMaxRange;
         poScaling->dAmplMinBase = r.OrigMinRange;

@@ -7,20 +7,9 @@
 #include <cstdint>
 
 #include "interface/qvx_interfaceio.h"
+#include "settings/qvx_cardmodelfwd.h"
 
-class QVX_Device;
-class QVX_DevAIChannel;
-class QVX_DevAOChannel;
-class QVX_DevDIChannel;
-class QVX_DevDOChannel;
 class QVX_InternalSettingBase;
-class QVX_SettingChMask;
-class QVX_SettingClk;
-class QVX_SettingMem;
-class QVX_SettingMode;
-class QVX_SettingPulseGenerator;
-class QVX_SettingTimestamp;
-class QVX_SettingTrigger;
 
 // The engine writer: turns setting and channel objects into the engine's
 // setup records, one QVXHW_Setup call per record, and sends engine

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QFont>
-#include <QObject>
 #include <QString>
 #include <QWidget>
 
@@ -57,21 +56,6 @@ protected:
     // The user typed over the default text: the widget's font is upright
     // again (returned for a document that keeps a font of its own).
     QFont oLeaveDefault(QWidget* poWidget);
-    // A text field's change signal: a mandatory field checks itself on each
-    // change (and once now); a change that is not vSetText's is the user's.
-    template <typename Field, typename Signal>
-    static void vWatchText(Field* po, Signal sigChanged)
-    {
-        const ProjectInfoElement* poElement = po;
-        if (poElement->bMandatory) {
-            QObject::connect(po, sigChanged, po, &Field::slVerify);
-            po->slVerify();
-        }
-        QObject::connect(po, sigChanged, po, [po, poElement] {
-            if (!poElement->bSetting)
-                po->slTextChanged();
-        });
-    }
 
     bool bValid = true;
     bool bDefaultShown = false;

@@ -511,6 +511,10 @@ private:
     // the job is deleted through the job control afterwards. True when the
     // job reported success.
     bool bRunFileJob(QVX_Job* poJob, const QString& sTitle, QWidget* poParent, const QString& sIcon);
+    // After a job's progress dialog has closed: serves events (user input
+    // left out) until the job's run has ended, the job is gone or a bound
+    // has passed, as its thread ends a moment after the dialog.
+    static void vAwaitJobEnd(QVX_Job* poJob);
 
     // Copies the temporary project's data files into the new project's data
     // folder, then removes the temporary folder; after a failed copy the

@@ -5,8 +5,6 @@
 #include "project/qvx_project.h"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -16,7 +14,6 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QSettings>
-#include <QTimer>
 #include <QtDebug>
 
 #include <cstdio>
@@ -41,9 +38,6 @@
 
 namespace {
 
-// The dialog closes when the job's run has ended; its thread ends a moment
-// later. Waiting for that, with events served, is bounded.
-constexpr int kThreadEndBoundMs = 10000;
 // The name k-fold prefix search gives up here (names grow by the prefix).
 constexpr int kMaxPrefixRepeats = 1000;
 // A name used again gets "_1", "_2" ... ; bounded like any search.
@@ -217,13 +211,7 @@ bool QVX_Project::bRunFileJob(QVX_Job* poJob, const QString& sTitle, QWidget* po
             oDialog.vSetIcon(QIcon(sIcon));
         oDialog.exec();
     }
-    QElapsedTimer oClock;
-    oClock.start();
-    while (poGuard && poGuard->bIsRunning() && oClock.elapsed() < kThreadEndBoundMs) {
-        QEventLoop oLoop;
-        QTimer::singleShot(10, &oLoop, &QEventLoop::quit);
-        oLoop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
+    vAwaitJobEnd(poGuard);
     if (!poGuard)
         return false;
     bool bSucceeded = false;

@@ -25,6 +25,18 @@ namespace {
 constexpr int kThreadEndBoundMs = 10000;
 }  // namespace
 
+void QVX_Project::vAwaitJobEnd(QVX_Job* poJob)
+{
+    const QPointer<QVX_Job> poGuard(poJob);
+    QElapsedTimer oClock;
+    oClock.start();
+    while (poGuard && poGuard->bIsRunning() && oClock.elapsed() < kThreadEndBoundMs) {
+        QEventLoop oLoop;
+        QTimer::singleShot(10, &oLoop, &QEventLoop::quit);
+        oLoop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
 int32_t QVX_Project::dwRunProjectJob(QVX_ProjectJobs* poJob)
 {
     if (!poJob)
@@ -45,13 +57,7 @@ int32_t QVX_Project::dwRunProjectJob(QVX_ProjectJobs* poJob)
     // dialog may close early after an abort of a job that does not stop).
     // The job sends no blocking signal to this thread, so serving events
     // here while its thread ends cannot deadlock.
-    QElapsedTimer oClock;
-    oClock.start();
-    while (poGuard && poGuard->bIsRunning() && oClock.elapsed() < kThreadEndBoundMs) {
-        QEventLoop oLoop;
-        QTimer::singleShot(10, &oLoop, &QEventLoop::quit);
-        oLoop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
+    vAwaitJobEnd(poGuard);
     QVX_ProjectJobs* const poLive = poGuard.data();
     if (!poLive)
         return QVX_ProjectJobs::kResultNothingRan;

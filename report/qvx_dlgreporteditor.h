@@ -183,6 +183,9 @@ private:
     void vEndPlacement();
     // The element item of a key in the current page's scene, or null.
     QVX_ReportBaseItem* poCurrentItem(const QVX_ReportElementKey& oKey) const;
+    // The element being dragged in poScene; null when none is, and when it
+    // has gone (a rebuild) the drag ends.
+    QVX_ReportBaseItem* poDraggedItem(QGraphicsScene* poScene);
     static QVX_ReportElementKey oKeyOf(const QGraphicsItem* poItem);
     // Scene units and mm on the paper of the current page.
     QPointF oSceneToMM(const QPointF& o) const;

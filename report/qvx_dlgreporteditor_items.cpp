@@ -105,6 +105,16 @@ QVX_ReportBaseItem* QVX_DlgReportEditor::poCurrentItem(const QVX_ReportElementKe
     return poFindItem(poView->scene()->items(), oKey);
 }
 
+QVX_ReportBaseItem* QVX_DlgReportEditor::poDraggedItem(QGraphicsScene* poScene)
+{
+    if (!oDragKey.bIsValid())
+        return nullptr;
+    QVX_ReportBaseItem* po = poFindItem(poScene->items(), oDragKey);
+    if (!po)
+        oDragKey = QVX_ReportElementKey();
+    return po;
+}
+
 QPointF QVX_DlgReportEditor::oSceneToMM(const QPointF& o) const
 {
     const QSizeF oPaper = getPaperSizeMM(oTemplate.lPaperSizeId, oTemplate.lOrientation);
@@ -172,13 +182,9 @@ bool QVX_DlgReportEditor::bSceneEvent(QGraphicsScene* poScene, QEvent* poEvent)
             vMovePlacement(poMouse->scenePos());
             return true;
         }
-        if (!oDragKey.bIsValid())
+        QVX_ReportBaseItem* po = poDraggedItem(poScene);
+        if (!po)
             return false;
-        QVX_ReportBaseItem* po = poFindItem(poScene->items(), oDragKey);
-        if (!po) {
-            oDragKey = QVX_ReportElementKey();
-            return false;
-        }
         if (po->lActiveHandle != 0)
             return false;  // the item resizes itself
         vDragElement(po, poMouse->scenePos());
@@ -192,13 +198,9 @@ bool QVX_DlgReportEditor::bSceneEvent(QGraphicsScene* poScene, QEvent* poEvent)
                 vFinishPlacement();
             return true;
         }
-        if (!oDragKey.bIsValid())
+        QVX_ReportBaseItem* po = poDraggedItem(poScene);
+        if (!po)
             return false;
-        QVX_ReportBaseItem* po = poFindItem(poScene->items(), oDragKey);
-        if (!po) {
-            oDragKey = QVX_ReportElementKey();
-            return false;
-        }
         if (po->lActiveHandle != 0) {
             vCommitResize(po);
             vRestoreCursorOnce();

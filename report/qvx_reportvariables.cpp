@@ -351,6 +351,41 @@ bool bFindCalcJob(QVX_FileChannel* poChannel, const QString& sToken, QVX_JobCalc
     }
 }
 
+// A calculation value reference, "AnalogCh#3" (the channel) then "." and
+// the job token ("Average#1"); oCalcReference reads the one oReference
+// matched at p.
+const char kszCalcReference[] = "((?:Analog|Digital|FFT|Histogram)Ch)#([0-9]+)";
+
+struct CalcReference {
+    int lMatched = 0;
+    QString sJobToken;
+    // The separator after the job token, -1 at the end of the text.
+    int lJobEnd = -1;
+    // Where the search goes on when this reference is passed over.
+    int lNext = 0;
+    // Null when the text names no such channel.
+    QVX_FileChannel* poChannel = nullptr;
+    // The channel was missing and the user chose to abort.
+    bool bAborted = false;
+};
+
+// A missing channel is asked about when bShowErrors.
+CalcReference oCalcReference(const QRegExp& oReference, const QRegExp& oSeparator, const QString& sText, int p,
+                             bool bShowErrors)
+{
+    CalcReference o;
+    o.lMatched = oReference.matchedLength();
+    bool bNumber = false;
+    const int32_t lNumber = oReference.cap(2).toInt(&bNumber, 10);
+    o.lJobEnd = lNextSeparator(oSeparator, sText, p + o.lMatched + 1);
+    o.sJobToken = sToken(sText, p + o.lMatched + 1, o.lJobEnd);
+    o.lNext = p + o.lMatched + o.sJobToken.size() + 1;
+    o.poChannel = bNumber ? poCalcChannel(oReference.cap(1), lNumber) : nullptr;
+    if (!o.poChannel && bShowErrors)
+        o.bAborted = bAskAbort(tr("Channel not found"), tr("No channel found for\n%1").arg(oReference.cap(0)));
+    return o;
+}
+
 QString sSetValue(const CalcResultSet* poSet, const QVX_CalcValueInfo* poInfo, const QString& sProperty)
 {
     if (sProperty == QLatin1String("y"))
@@ -546,30 +581,23 @@ QString sExpandCalcValueMacros(const QString& sTextIn, bool bShowErrors, bool bH
 {
     QString sText = sTextIn;
     const QRegExp oSeparator(QString::fromLatin1(kszSeparator));
-    QRegExp oReference(QStringLiteral("((?:Analog|Digital|FFT|Histogram)Ch)#([0-9]+)"));
+    QRegExp oReference(QString::fromLatin1(kszCalcReference));
     int p = oReference.indexIn(sText);
     while (p >= 0) {
-        const int lMatched = oReference.matchedLength();
-        const QString sChannelRef = oReference.cap(0);
-        const QString sKind = oReference.cap(1);
-        bool bNumber = false;
-        const int32_t lNumber = oReference.cap(2).toInt(&bNumber, 10);
-        const int e = lNextSeparator(oSeparator, sText, p + lMatched + 1);
-        const QString sJobToken = sToken(sText, p + lMatched + 1, e);
-        const int lNext = p + lMatched + sJobToken.size() + 1;
-        QVX_FileChannel* poChannel = bNumber ? poCalcChannel(sKind, lNumber) : nullptr;
-        if (!poChannel) {
-            if (bShowErrors && bAskAbort(tr("Channel not found"), tr("No channel found for\n%1").arg(sChannelRef)))
-                return QString();
-            p = oReference.indexIn(sText, lNext);
+        const CalcReference r = oCalcReference(oReference, oSeparator, sText, p, bShowErrors);
+        if (r.bAborted)
+            return QString();
+        if (!r.poChannel) {
+            p = oReference.indexIn(sText, r.lNext);
             continue;
         }
+        const int e = r.lJobEnd;
         QVX_JobCalcSingleValue* poJob = nullptr;
         QVX_CalcValueInfo* poInfo = nullptr;
         QString sValue;
-        int lLength = lMatched + 1 + sJobToken.size();
-        const CalcResultSet* poSet = bFindCalcJob(poChannel, sJobToken, &poJob, &poInfo) ? poInfo->poGetResults()
-                                                                                         : nullptr;
+        int lLength = r.lMatched + 1 + r.sJobToken.size();
+        const CalcResultSet* poSet =
+            bFindCalcJob(r.poChannel, r.sJobToken, &poJob, &poInfo) ? poInfo->poGetResults() : nullptr;
         if (poSet) {
             if (e < 0 || sText.at(e) != QLatin1Char('.')) {
                 sValue = poSet->sGetValuesText();
@@ -598,10 +626,11 @@ QString sExpandCalcValueMacros(const QString& sTextIn, bool bShowErrors, bool bH
             }
         }
         if (sValue.isNull()) {
-            if (bShowErrors && bAskAbort(tr("Value not found"), tr("No value or calculation found for\n%1")
-                                                                    .arg(sText.mid(p, lMatched + 1 + sJobToken.size()))))
+            if (bShowErrors && bAskAbort(tr("Value not found"),
+                                         tr("No value or calculation found for\n%1")
+                                             .arg(sText.mid(p, r.lMatched + 1 + r.sJobToken.size()))))
                 return QString();
-            p = oReference.indexIn(sText, lNext);
+            p = oReference.indexIn(sText, r.lNext);
             continue;
         }
         const QString sInsert = sInserted(sValue, bHtml);
@@ -614,30 +643,17 @@ QString sExpandCalcValueMacros(const QString& sTextIn, bool bShowErrors, bool bH
 QVX_JobCalcSingleValue* poFindCalcJobForMacro(const QString& sText, bool bShowErrors)
 {
     const QRegExp oSeparator(QString::fromLatin1(kszSeparator));
-    QRegExp oReference(QStringLiteral("((?:Analog|Digital|FFT|Histogram)Ch)#([0-9]+)"));
+    QRegExp oReference(QString::fromLatin1(kszCalcReference));
     int p = oReference.indexIn(sText);
     while (p >= 0) {
-        const int lMatched = oReference.matchedLength();
-        const QString sChannelRef = oReference.cap(0);
-        const QString sKind = oReference.cap(1);
-        bool bNumber = false;
-        const int32_t lNumber = oReference.cap(2).toInt(&bNumber, 10);
-        const QString sJobToken = sToken(sText, p + lMatched + 1, lNextSeparator(oSeparator, sText, p + lMatched + 1));
-        const int lNext = p + lMatched + sJobToken.size() + 1;
-        QVX_FileChannel* poChannel = bNumber ? poCalcChannel(sKind, lNumber) : nullptr;
-        if (!poChannel) {
-            if (bShowErrors && bAskAbort(tr("Channel not found"), tr("No channel found for\n%1").arg(sChannelRef)))
-                return nullptr;
-            p = oReference.indexIn(sText, lNext);
-            continue;
-        }
-        if (!sJobToken.contains(QLatin1Char('#')))
+        const CalcReference r = oCalcReference(oReference, oSeparator, sText, p, bShowErrors);
+        if (r.bAborted || (r.poChannel && !r.sJobToken.contains(QLatin1Char('#'))))
             return nullptr;
         QVX_JobCalcSingleValue* poJob = nullptr;
         QVX_CalcValueInfo* poInfo = nullptr;
-        if (bFindCalcJob(poChannel, sJobToken, &poJob, &poInfo))
+        if (r.poChannel && bFindCalcJob(r.poChannel, r.sJobToken, &poJob, &poInfo))
             return poJob;
-        p = oReference.indexIn(sText, lNext);
+        p = oReference.indexIn(sText, r.lNext);
     }
     return nullptr;
 }

@@ -309,6 +309,20 @@ void QVX_DataRequestSettings::vRemoveDeviceDIChannel(QVX_DeviceChannel* poChanne
     vEraseId(m_voDeviceChannels, poChannel->lGetChID());
 }
 
+template <class Fn>
+void QVX_DataRequestSettings::vForEachBusLine(QVX_DigitalBus* poBus, Fn fnLine)
+{
+    const uint32_t dwLines =
+        static_cast<uint32_t>(std::max(poBus->m_voDevDIChannels.size(), poBus->m_voFileDIChannels.size()));
+    for (uint32_t i = 0; i < dwLines; ++i) {
+        QVX_Channel* poLine = poBus->poGetDevDIChannel(i);
+        if (!poLine)
+            poLine = poBus->poGetFileDIChannel(i);
+        if (poLine)
+            fnLine(i, poLine);
+    }
+}
+
 void QVX_DataRequestSettings::vRemoveDigitalBus(QVX_Channel* poBus)
 {
     if (!poBus)
@@ -319,25 +333,12 @@ void QVX_DataRequestSettings::vRemoveDigitalBus(QVX_Channel* poBus)
         return;
     // The bus's lines that the owner does not show for themselves go with it.
     if (QVX_DigitalBus* poDigitalBus = poBus->poToDigitalBus()) {
-        for (uint32_t i = 0; i < dwBusLineCount(poDigitalBus); ++i) {
-            QVX_Channel* poLine = poBusLine(poDigitalBus, i);
-            if (poLine && !bContainsChannelId(poLine->lGetChID()))
+        vForEachBusLine(poDigitalBus, [this](uint32_t, QVX_Channel* poLine) {
+            if (!bContainsChannelId(poLine->lGetChID()))
                 vRemoveChannel(poLine, false);
-        }
+        });
     }
     m_voBuses.erase(m_voBuses.begin() + iPos);
-}
-
-uint32_t QVX_DataRequestSettings::dwBusLineCount(const QVX_DigitalBus* poBus)
-{
-    return static_cast<uint32_t>(std::max(poBus->m_voDevDIChannels.size(), poBus->m_voFileDIChannels.size()));
-}
-
-QVX_Channel* QVX_DataRequestSettings::poBusLine(QVX_DigitalBus* poBus, uint32_t i)
-{
-    if (QVX_DevDIChannel* poCard = poBus->poGetDevDIChannel(i))
-        return poCard;
-    return poBus->poGetFileDIChannel(i);
 }
 
 bool QVX_DataRequestSettings::bHasGroupTrigChannels() const
@@ -361,11 +362,10 @@ void QVX_DataRequestSettings::vAddBusLines()
         QVX_DigitalBus* poBus = po->poToDigitalBus();
         if (!poBus)
             continue;
-        for (uint32_t i = 0; i < dwBusLineCount(poBus); ++i) {
-            QVX_Channel* poLine = poBusLine(poBus, i);
-            if (poLine && !bContainsChannelId(poLine->lGetChID()))
+        vForEachBusLine(poBus, [this](uint32_t, QVX_Channel* poLine) {
+            if (!bContainsChannelId(poLine->lGetChID()))
                 lAddChannel(poLine, false, true);
-        }
+        });
     }
 }
 
@@ -378,19 +378,18 @@ int32_t QVX_DataRequestSettings::lRemoveHiddenBusLines()
         QVX_DigitalBus* poBus = po->poToDigitalBus();
         if (!poBus)
             continue;
-        for (uint32_t i = 0; i < dwBusLineCount(poBus); ++i) {
-            QVX_Channel* poLine = poBusLine(poBus, i);
-            if (!poLine || bContainsChannelId(poLine->lGetChID()) || bContains(voRemoved, poLine))
-                continue;
+        vForEachBusLine(poBus, [&](uint32_t i, QVX_Channel* poLine) {
+            if (bContainsChannelId(poLine->lGetChID()) || bContains(voRemoved, poLine))
+                return;
             const bool bCardLine = poBus->poGetDevDIChannel(i) != nullptr;
             if (!bCardLine) {
                 QVX_FileChannel* poFile = poLine->poGetFileChannel();
                 if (!poFile || !poFile->bIsDataValid())
-                    continue;
+                    return;
             }
             vRemoveChannel(poLine, false);
             voRemoved.push_back(poLine);
-        }
+        });
     }
     return static_cast<int32_t>(voRemoved.size()) - static_cast<int32_t>(voBuses.size());
 }

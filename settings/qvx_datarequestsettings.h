@@ -156,8 +156,10 @@ private:
     void vRemoveFileChannel(T* poChannel, std::vector<T*>& rvoList,
                             std::vector<T*> DataRequestStorageGroup::*pvoGroupList);
     void vEraseGroupIfEmpty(size_t i);
-    static QVX_Channel* poBusLine(QVX_DigitalBus* poBus, uint32_t i);
-    static uint32_t dwBusLineCount(const QVX_DigitalBus* poBus);
+    // Calls fnLine(i, poLine) for each line a bus has: line i is its card
+    // line i, else its file line i.
+    template <class Fn>
+    static void vForEachBusLine(QVX_DigitalBus* poBus, Fn fnLine);
 
     mutable QMutex m_oMutex;
     std::atomic<bool> m_bDeviceChannelView{false};

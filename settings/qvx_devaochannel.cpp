@@ -12,19 +12,6 @@ namespace {
 const QString kNotAvailable = QStringLiteral(" --- ");
 constexpr uint32_t kTypeBits = KRVM_AO_SE | KRVM_AO_DIFF | KRVM_AO_DOUBLEOUT;
 
-// "+ 250 mV", "- 250 mV", "0 mV".
-QString sSignedMilliVolt(int32_t lValue)
-{
-    QString sText;
-    if (lValue > 0)
-        sText = QLatin1String("+ ") + QString::number(lValue);
-    else if (lValue < 0)
-        sText = QLatin1String("- ") + QString::number(-static_cast<int64_t>(lValue));
-    else
-        sText = QLatin1String("0");
-    return sText + QLatin1String(" mV");
-}
-
 }  // namespace
 
 QVX_DevAOChannel::QVX_DevAOChannel(int32_t lChID)
@@ -36,6 +23,18 @@ QVX_DevAOChannel::QVX_DevAOChannel(int32_t lChID)
     m_oEnableNames.insert(2, tr("Enabled (SE+)"));
     m_oEnableNames.insert(4, tr("Enabled (SE-)"));
     m_oEnableNames.insert(8, tr("Enabled (Diff)"));
+}
+
+QString QVX_DevAOChannel::sSignedMilliVolt(int32_t lValue)
+{
+    QString sText;
+    if (lValue > 0)
+        sText = QLatin1String("+ ") + QString::number(lValue);
+    else if (lValue < 0)
+        sText = QLatin1String("- ") + QString::number(-static_cast<int64_t>(lValue));
+    else
+        sText = QLatin1String("0");
+    return sText + QLatin1String(" mV");
 }
 
 QMap<uint32_t, QString> QVX_DevAOChannel::oGetStopLevelNames()

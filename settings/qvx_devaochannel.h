@@ -106,6 +106,9 @@ public:
 
     // Stop-level code → name, shared with the digital outputs.
     static QMap<uint32_t, QString> oGetStopLevelNames();
+    // A level in mV as the output texts show it, shared with the digital
+    // outputs: "+ 250 mV", "- 250 mV", "0 mV".
+    static QString sSignedMilliVolt(int32_t lValue);
 
 private:
     uint32_t m_dwFilterCount = 0;

@@ -6,22 +6,6 @@
 #include "qvxe_source/qvxe_krvm_regs.h"
 #include "qvxe_source/qvxe_structs.h"
 
-namespace {
-
-QString sSignedMilliVolt(int32_t lValue)
-{
-    QString sText;
-    if (lValue > 0)
-        sText = QLatin1String("+ ") + QString::number(lValue);
-    else if (lValue < 0)
-        sText = QLatin1String("- ") + QString::number(-static_cast<int64_t>(lValue));
-    else
-        sText = QLatin1String("0");
-    return sText + QLatin1String(" mV");
-}
-
-}  // namespace
-
 QVX_DevDOChannel::QVX_DevDOChannel(int32_t lChID)
     : QVX_DeviceChannel(lChID),
       m_dwStopLevel(KRVM_STOPLVL_ZERO),
@@ -99,8 +83,8 @@ uint32_t QVX_DevDOChannel::dwSetEnabledAll(bool bOn)
     return m_poDevice->m_wIndex;
 }
 
-QString QVX_DevDOChannel::sGetLowLevelText() const { return sSignedMilliVolt(m_lLowLevel); }
-QString QVX_DevDOChannel::sGetHighLevelText() const { return sSignedMilliVolt(m_lHighLevel); }
+QString QVX_DevDOChannel::sGetLowLevelText() const { return QVX_DevAOChannel::sSignedMilliVolt(m_lLowLevel); }
+QString QVX_DevDOChannel::sGetHighLevelText() const { return QVX_DevAOChannel::sSignedMilliVolt(m_lHighLevel); }
 
 QString QVX_DevDOChannel::sGetOutputTypeText() const
 {

@@ -132,6 +132,21 @@ class Canvas:
                 chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
 
 
+def write_resources(root, qrc_name, pictures):
+    """Writes each (name, canvas) of pictures as resources/images/<name>.png
+    and resources/<qrc_name> listing them in the order given."""
+    images = os.path.join(root, 'resources', 'images')
+    for name, canvas in pictures:
+        with open(os.path.join(images, name + '.png'), 'wb') as f:
+            f.write(canvas.png())
+    with open(os.path.join(root, 'resources', qrc_name), 'w') as f:
+        f.write('<!-- SPDX-License-Identifier: GPL-3.0-or-later -->\n')
+        f.write('<!DOCTYPE RCC>\n<RCC version="1.0">\n  <qresource prefix="/resources">\n')
+        for name, _ in pictures:
+            f.write('    <file>images/%s.png</file>\n' % name)
+        f.write('  </qresource>\n</RCC>\n')
+
+
 # --- picture families -------------------------------------------------------
 
 def badge(color, text, textcolor=WHITE, round_=False):
@@ -233,6 +248,14 @@ def arrows(kind, color=BLUE):
     elif kind in ('next', 'last'):
         c.line(6, 5, 15, 12, color, 2)
         c.line(15, 12, 6, 19, color, 2)
+    return c
+
+
+def row_pane():
+    """The framed white pane that a tree row's curve stands on."""
+    c = Canvas()
+    c.fill(1, 3, 22, 20, WHITE)
+    c.frame(1, 3, 22, 20, GREY)
     return c
 
 
@@ -626,28 +649,12 @@ def draw_all():
 
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    images = os.path.join(root, 'resources', 'images')
     icons = draw_all()
-    for name, canvas in sorted(icons.items()):
-        with open(os.path.join(images, name + '.png'), 'wb') as f:
-            f.write(canvas.png())
-    with open(os.path.join(root, 'resources', 'qvx_actionicons.qrc'), 'w') as f:
-        f.write('<!-- SPDX-License-Identifier: GPL-3.0-or-later -->\n')
-        f.write('<!DOCTYPE RCC>\n<RCC version="1.0">\n  <qresource prefix="/resources">\n')
-        for name in sorted(icons):
-            f.write('    <file>images/%s.png</file>\n' % name)
-        f.write('  </qresource>\n</RCC>\n')
+    write_resources(root, 'qvx_actionicons.qrc', sorted(icons.items()))
     # The data-format pictures go with the settings, which register their
     # own resource file.
-    for name, text, tint in FORMATS:
-        with open(os.path.join(images, name + '.png'), 'wb') as f:
-            f.write(document(text, tint).png())
-    with open(os.path.join(root, 'resources', 'qvx_formaticons.qrc'), 'w') as f:
-        f.write('<!-- SPDX-License-Identifier: GPL-3.0-or-later -->\n')
-        f.write('<!DOCTYPE RCC>\n<RCC version="1.0">\n  <qresource prefix="/resources">\n')
-        for name, _, _ in FORMATS:
-            f.write('    <file>images/%s.png</file>\n' % name)
-        f.write('  </qresource>\n</RCC>\n')
+    write_resources(root, 'qvx_formaticons.qrc',
+                    [(name, document(text, tint)) for name, text, tint in FORMATS])
     print('%d icons and %d format pictures written' % (len(icons), len(FORMATS)), file=sys.stderr)
 
 

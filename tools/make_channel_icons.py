@@ -11,7 +11,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_action_icons import (Canvas, BLUE, LBLUE, GREEN, ORANGE, RED, GREY,  # noqa: E402
-                               LGREY, WHITE, BLACK, YELLOW, PURPLE, TRACE)
+                               LGREY, WHITE, BLACK, YELLOW, PURPLE, TRACE, row_pane, write_resources)
 
 DGREEN = (30, 110, 50, 255)
 CLEAR = (0, 0, 0, 0)
@@ -50,25 +50,25 @@ def channel(state):
     return c
 
 
+def reference_mark(c):
+    """The orange R corner of a reference channel."""
+    c.fill(14, 13, 22, 21, ORANGE)
+    c.text('R', 17, 15, WHITE)
+
+
 def analog(ref=False):
-    c = Canvas()
-    c.fill(1, 3, 22, 20, WHITE)
-    c.frame(1, 3, 22, 20, GREY)
+    c = row_pane()
     sine(c, BLUE)
     if ref:
-        c.fill(14, 13, 22, 21, ORANGE)
-        c.text('R', 17, 15, WHITE)
+        reference_mark(c)
     return c
 
 
 def digital(ref=False):
-    c = Canvas()
-    c.fill(1, 3, 22, 20, WHITE)
-    c.frame(1, 3, 22, 20, GREY)
+    c = row_pane()
     square(c, GREEN)
     if ref:
-        c.fill(14, 13, 22, 21, ORANGE)
-        c.text('R', 17, 15, WHITE)
+        reference_mark(c)
     return c
 
 
@@ -78,41 +78,37 @@ def bars(c, color):
         c.fill(x, 19 - h, x + 1, 19, color)
 
 
-def fft(node=False):
+def folder_ground():
+    """A yellow folder, the ground of a group node's picture."""
     c = Canvas()
-    if node:
-        c.fill(1, 5, 8, 7, YELLOW)
-        c.fill(1, 7, 22, 21, YELLOW)
-        c.frame(1, 7, 22, 21, GREY)
-        c.fill(3, 9, 20, 20, WHITE)
-    else:
-        c.fill(1, 3, 22, 20, WHITE)
-        c.frame(1, 3, 22, 20, GREY)
+    c.fill(1, 5, 8, 7, YELLOW)
+    c.fill(1, 7, 22, 21, YELLOW)
+    c.frame(1, 7, 22, 21, GREY)
+    return c
+
+
+def node_pane():
+    """A folder with a white pane for the curve of a group node."""
+    c = folder_ground()
+    c.fill(3, 9, 20, 20, WHITE)
+    return c
+
+
+def fft(node=False):
+    c = node_pane() if node else row_pane()
     for x, h in ((4, 3), (7, 10), (10, 4), (13, 2), (16, 6), (19, 2)):
         c.line(x, 19, x, 19 - h, PURPLE, 2)
     return c
 
 
 def histogram(node=False):
-    c = Canvas()
-    if node:
-        c.fill(1, 5, 8, 7, YELLOW)
-        c.fill(1, 7, 22, 21, YELLOW)
-        c.frame(1, 7, 22, 21, GREY)
-        c.fill(3, 9, 20, 20, WHITE)
-    else:
-        c.fill(1, 3, 22, 20, WHITE)
-        c.frame(1, 3, 22, 20, GREY)
+    c = node_pane() if node else row_pane()
     bars(c, ORANGE)
     return c
 
 
 def node(kind):
-    c = Canvas()
-    c.fill(1, 5, 8, 7, YELLOW)
-    c.fill(1, 7, 22, 21, YELLOW)
-    c.frame(1, 7, 22, 21, GREY)
-    c.fill(3, 9, 20, 20, WHITE)
+    c = node_pane()
     if kind == 'analog':
         sine(c, BLUE, y0=14, amp=4, x0=4, x1=19)
     else:
@@ -160,10 +156,7 @@ def document(tint, mark=None):
 
 
 def files_group():
-    c = Canvas()
-    c.fill(1, 5, 8, 7, YELLOW)
-    c.fill(1, 7, 22, 21, YELLOW)
-    c.frame(1, 7, 22, 21, GREY)
+    c = folder_ground()
     c.fill(6, 10, 17, 19, WHITE)
     c.frame(6, 10, 17, 19, GREY)
     sine(c, BLUE, y0=15, amp=3, x0=7, x1=16)
@@ -222,17 +215,8 @@ def draw_all():
 
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    images = os.path.join(root, 'resources', 'images')
     icons = draw_all()
-    for name, canvas in sorted(icons.items()):
-        with open(os.path.join(images, name + '.png'), 'wb') as f:
-            f.write(canvas.png())
-    with open(os.path.join(root, 'resources', 'qvx_channelicons.qrc'), 'w') as f:
-        f.write('<!-- SPDX-License-Identifier: GPL-3.0-or-later -->\n')
-        f.write('<!DOCTYPE RCC>\n<RCC version="1.0">\n  <qresource prefix="/resources">\n')
-        for name in sorted(icons):
-            f.write('    <file>images/%s.png</file>\n' % name)
-        f.write('  </qresource>\n</RCC>\n')
+    write_resources(root, 'qvx_channelicons.qrc', sorted(icons.items()))
     print('%d channel pictures written' % len(icons), file=sys.stderr)
 
 

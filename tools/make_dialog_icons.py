@@ -14,7 +14,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_action_icons import Canvas, BLUE, GREEN, GREY, WHITE, BLACK, YELLOW  # noqa: E402
+from make_action_icons import (Canvas, BLUE, GREEN, GREY, WHITE, BLACK, YELLOW,  # noqa: E402
+                               write_resources)
 
 ICON = 16
 DARKYELLOW = (170, 130, 20, 255)
@@ -105,15 +106,7 @@ def draw_all():
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     icons = draw_all()
-    for name, canvas in sorted(icons.items()):
-        with open(os.path.join(root, 'resources', 'images', name + '.png'), 'wb') as f:
-            f.write(canvas.png())
-    with open(os.path.join(root, 'resources', 'qvx_dialogicons.qrc'), 'w') as f:
-        f.write('<!-- SPDX-License-Identifier: GPL-3.0-or-later -->\n')
-        f.write('<!DOCTYPE RCC>\n<RCC version="1.0">\n  <qresource prefix="/resources">\n')
-        for name in sorted(icons):
-            f.write('    <file>images/%s.png</file>\n' % name)
-        f.write('  </qresource>\n</RCC>\n')
+    write_resources(root, 'qvx_dialogicons.qrc', sorted(icons.items()))
     print('%d dialog pictures written' % len(icons), file=sys.stderr)
 
 

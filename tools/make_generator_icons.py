@@ -14,7 +14,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_action_icons import Canvas, BLUE, LGREY, WHITE, GREY  # noqa: E402
+from make_action_icons import Canvas, BLUE, LGREY, WHITE, GREY, write_resources  # noqa: E402
 
 SIZE = 32
 TOP, BOTTOM = 6, 25          # the trace's high and low rows
@@ -81,15 +81,7 @@ def draw_all():
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     icons = draw_all()
-    for name, canvas in sorted(icons.items()):
-        with open(os.path.join(root, 'resources', 'images', name + '.png'), 'wb') as f:
-            f.write(canvas.png())
-    with open(os.path.join(root, 'resources', 'qvx_generatoricons.qrc'), 'w') as f:
-        f.write('<!-- SPDX-License-Identifier: GPL-3.0-or-later -->\n')
-        f.write('<!DOCTYPE RCC>\n<RCC version="1.0">\n  <qresource prefix="/resources">\n')
-        for name in sorted(icons):
-            f.write('    <file>images/%s.png</file>\n' % name)
-        f.write('  </qresource>\n</RCC>\n')
+    write_resources(root, 'qvx_generatoricons.qrc', sorted(icons.items()))
     print('%d generator pictures written' % len(icons), file=sys.stderr)
 
 

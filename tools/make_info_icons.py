@@ -14,9 +14,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_action_icons import (Canvas, BLUE, LBLUE, GREEN, ORANGE, RED, GREY,  # noqa: E402
+from make_action_icons import (Canvas, BLUE, LBLUE, GREEN, ORANGE, RED,  # noqa: E402
                                BLACK, PURPLE, curve_bars, curve_fft, curve_spread, curve_xy,
-                               curve_sine, curve_digital)
+                               curve_sine, curve_digital, row_pane, write_resources)
 
 
 def group(tint, edge, curve):
@@ -31,9 +31,7 @@ def group(tint, edge, curve):
 def cursor(kind, which):
     """A small curve with the cursor line(s): left for A, right for B, both
     with an arrow between them for B-A."""
-    c = Canvas()
-    c.fill(1, 3, 22, 20, (255, 255, 255, 255))
-    c.frame(1, 3, 22, 20, GREY)
+    c = row_pane()
     if kind == 'analog':
         curve_sine(c, BLUE)
     else:
@@ -54,9 +52,7 @@ def cursor(kind, which):
 def harmonic():
     """A spectrum with the cursor line on its first peak and short marks on
     the harmonics to its right."""
-    c = Canvas()
-    c.fill(1, 3, 22, 20, (255, 255, 255, 255))
-    c.frame(1, 3, 22, 20, GREY)
+    c = row_pane()
     curve_fft(c)
     c.line(6, 4, 6, 19, RED, 2)
     for x in (11, 16, 20):
@@ -67,9 +63,7 @@ def harmonic():
 def cutoff():
     """A curve with the part in view framed: the current-view area of a
     calculation value."""
-    c = Canvas()
-    c.fill(1, 3, 22, 20, (255, 255, 255, 255))
-    c.frame(1, 3, 22, 20, GREY)
+    c = row_pane()
     curve_sine(c, BLUE)
     c.frame(6, 5, 17, 18, BLACK)
     return c
@@ -94,17 +88,8 @@ def draw_all():
 
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    images = os.path.join(root, 'resources', 'images')
     icons = draw_all()
-    for name, canvas in sorted(icons.items()):
-        with open(os.path.join(images, name + '.png'), 'wb') as f:
-            f.write(canvas.png())
-    with open(os.path.join(root, 'resources', 'qvx_infoicons.qrc'), 'w') as f:
-        f.write('<!-- SPDX-License-Identifier: GPL-3.0-or-later -->\n')
-        f.write('<!DOCTYPE RCC>\n<RCC version="1.0">\n  <qresource prefix="/resources">\n')
-        for name in sorted(icons):
-            f.write('    <file>images/%s.png</file>\n' % name)
-        f.write('  </qresource>\n</RCC>\n')
+    write_resources(root, 'qvx_infoicons.qrc', sorted(icons.items()))
     print('%d info pictures written' % len(icons), file=sys.stderr)
 
 

@@ -19,15 +19,7 @@ def main():
     running = m.badge(m.GREEN, 'LP', round_=True)
     running.fill(15, 2, 21, 7, m.WHITE)
     icons['reclooprunning'] = running
-    for name, canvas in sorted(icons.items()):
-        with open(os.path.join(root, 'resources', 'images', name + '.png'), 'wb') as f:
-            f.write(canvas.png())
-    with open(os.path.join(root, 'resources', 'qvx_runicons.qrc'), 'w') as f:
-        f.write('<!-- SPDX-License-Identifier: GPL-3.0-or-later -->\n')
-        f.write('<!DOCTYPE RCC>\n<RCC version="1.0">\n  <qresource prefix="/resources">\n')
-        for name in sorted(icons):
-            f.write('    <file>images/%s.png</file>\n' % name)
-        f.write('  </qresource>\n</RCC>\n')
+    m.write_resources(root, 'qvx_runicons.qrc', sorted(icons.items()))
 
 
 if __name__ == '__main__':

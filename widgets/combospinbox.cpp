@@ -5,30 +5,15 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QStyle>
-#include <QStyleOption>
-#include <QTimer>
+#include <QLocale>
 #include <QValidator>
 
-namespace {
-constexpr int lStripWidth = 21;
-constexpr int lFirstRepeatMs = 500;
-constexpr int lSpeedUpStartMs = 1000;
-constexpr int lSpeedUpEveryMs = 50;
-constexpr int lStartInterval = 50;
-}
-
 ComboSpinBox::ComboSpinBox(QWidget *poParent, bool bComboMode)
-    : QWidget(poParent), m_sInactiveText(tr("not used")),
-      m_poComboBox(new QComboBox(this)), m_poLineEdit(new QLineEdit(this)),
-      m_poScrollTimer(new QTimer(this)), m_poSpeedTimer(new QTimer(this))
+    : QVX_StepEntry(poParent), m_sInactiveText(tr("not used")),
+      m_poComboBox(new QComboBox(this)), m_poLineEdit(new QLineEdit(this))
 {
     m_poComboBox->setObjectName(QStringLiteral("comboBox"));
     m_poLineEdit->setObjectName(QStringLiteral("lineEdit"));
-    m_poScrollTimer->setObjectName(QStringLiteral("scrollTimer"));
-    m_poSpeedTimer->setObjectName(QStringLiteral("speedTimer"));
 
     // Editable through its own line edit rather than setEditable(true): under
     // the Fusion style that call also builds the drop-down's list window at
@@ -43,11 +28,6 @@ ComboSpinBox::ComboSpinBox(QWidget *poParent, bool bComboMode)
     m_poComboBox->installEventFilter(this);
     m_poComboBox->lineEdit()->installEventFilter(this);
     m_poLineEdit->installEventFilter(this);
-
-    m_poScrollTimer->setSingleShot(true);
-    m_poSpeedTimer->setSingleShot(true);
-    connect(m_poScrollTimer, &QTimer::timeout, this, &ComboSpinBox::slTimeoutScroll);
-    connect(m_poSpeedTimer, &QTimer::timeout, this, &ComboSpinBox::slTimeoutScrollSpeed);
 
     if (bComboMode)
         vSetComboMode();
@@ -153,6 +133,52 @@ bool ComboSpinBox::bIsAcceptable(const QString &sText) const
     return m_poValidator->validate(sCopy, lPos) == QValidator::Acceptable;
 }
 
+double ComboSpinBox::dReadNumber(const QString &sNumber)
+{
+    QLocale oC = QLocale::c();
+    oC.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool bOk = false;
+    double dNumber = oC.toDouble(sNumber, &bOk);
+    if (bOk)
+        return dNumber;
+    QLocale oGerman(QLocale::German);
+    oGerman.setNumberOptions(QLocale::RejectGroupSeparator);
+    dNumber = oGerman.toDouble(sNumber, &bOk);
+    return bOk ? dNumber : 0.0;
+}
+
+bool ComboSpinBox::bFilterComboEvent(QObject *poWatched, QEvent *poEvent, bool bListShown,
+                                     const std::function<QString()> &fnValueText, bool bEnterSelects,
+                                     const std::function<void()> &fnRestore)
+{
+    if (poWatched != m_poComboBox)
+        return false;
+    if (poEvent->type() == QEvent::MouseButtonPress) {
+        if (bListShown) {
+            const int lIndex = m_poComboBox->findText(fnValueText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+            if (lIndex >= 0)
+                m_poComboBox->setCurrentIndex(lIndex);
+        }
+    } else if (poEvent->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent *>(poEvent)->key()) {
+        case Qt::Key_Tab:
+            vReadText(false);
+            break;
+        case Qt::Key_Enter:
+            vReadText(false);
+            if (bEnterSelects)
+                Q_EMIT sigComboElementSelected();
+            return true;
+        case Qt::Key_Escape:
+            fnRestore();
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 void ComboSpinBox::vReadText(bool bFromList)
 {
     if (m_bReading)
@@ -163,8 +189,6 @@ void ComboSpinBox::vReadText(bool bFromList)
 }
 
 void ComboSpinBox::vApplyText(bool) {}
-void ComboSpinBox::vIncrease() {}
-void ComboSpinBox::vDecrease() {}
 void ComboSpinBox::vFocusLost() {}
 
 void ComboSpinBox::slEditingFinishedComboBox()
@@ -177,42 +201,14 @@ void ComboSpinBox::slEditingFinishedLineEdit()
     vReadText(false);
 }
 
-void ComboSpinBox::slTimeoutScroll()
-{
-    if (m_bUpHeld)
-        vIncrease();
-    if (m_bDownHeld)
-        vDecrease();
-    m_poScrollTimer->start(m_lRepeatInterval);
-}
-
-void ComboSpinBox::slTimeoutScrollSpeed()
-{
-    if (m_lRepeatInterval < 2) {
-        m_poSpeedTimer->stop();
-        return;
-    }
-    --m_lRepeatInterval;
-    m_poSpeedTimer->start(lSpeedUpEveryMs);
-}
-
 bool ComboSpinBox::eventFilter(QObject *poWatched, QEvent *poEvent)
 {
     QLineEdit *poComboEdit = m_poComboBox->lineEdit();
     const bool bEntry = poWatched == m_poComboBox || poWatched == m_poLineEdit;
     switch (poEvent->type()) {
     case QEvent::KeyPress:
-        if (bEntry) {
-            const int lKey = static_cast<QKeyEvent *>(poEvent)->key();
-            if (lKey == Qt::Key_Up) {
-                vIncrease();
-                return true;
-            }
-            if (lKey == Qt::Key_Down) {
-                vDecrease();
-                return true;
-            }
-        }
+        if (bEntry && bStepKey(poEvent))
+            return true;
         break;
     case QEvent::FocusOut:
         if (bEntry && !m_bReading)
@@ -234,110 +230,18 @@ bool ComboSpinBox::eventFilter(QObject *poWatched, QEvent *poEvent)
     return QWidget::eventFilter(poWatched, poEvent);
 }
 
-void ComboSpinBox::mousePressEvent(QMouseEvent *poEvent)
+QWidget *ComboSpinBox::poFocusWidget() const
 {
-    if (poEvent->button() != Qt::LeftButton || !m_oButtonRect.contains(poEvent->pos())) {
-        QWidget::mousePressEvent(poEvent);
-        return;
-    }
-    const int lY = poEvent->pos().y();
-    if (lY != m_lSplitLine) {
-        const bool bUp = lY < m_lSplitLine;
-        m_bUpHeld = bUp;
-        m_bDownHeld = !bUp;
-        m_lRepeatInterval = lStartInterval;
-        m_poScrollTimer->start(lFirstRepeatMs);
-        m_poSpeedTimer->start(lSpeedUpStartMs);
-        update();
-        if (bUp)
-            vIncrease();
-        else
-            vDecrease();
-    }
-    if (m_bComboMode) {
-        m_poComboBox->setFocus(Qt::OtherFocusReason);
-        m_poComboBox->lineEdit()->selectAll();
-    } else {
-        m_poLineEdit->setFocus(Qt::OtherFocusReason);
-        m_poLineEdit->selectAll();
-    }
+    return m_bComboMode ? static_cast<QWidget *>(m_poComboBox) : m_poLineEdit;
 }
 
-void ComboSpinBox::mouseReleaseEvent(QMouseEvent *poEvent)
+QLineEdit *ComboSpinBox::poTextEdit() const
 {
-    if (!m_bUpHeld && !m_bDownHeld) {
-        QWidget::mouseReleaseEvent(poEvent);
-        return;
-    }
-    m_bUpHeld = false;
-    m_bDownHeld = false;
-    m_poScrollTimer->stop();
-    m_poSpeedTimer->stop();
-    update();
+    return m_bComboMode ? m_poComboBox->lineEdit() : m_poLineEdit;
 }
 
-void ComboSpinBox::focusInEvent(QFocusEvent *)
+void ComboSpinBox::vPlaceEdits(int lWidth, int lHeight)
 {
-    if (m_bComboMode)
-        m_poComboBox->setFocus(Qt::OtherFocusReason);
-    else
-        m_poLineEdit->setFocus(Qt::OtherFocusReason);
-}
-
-void ComboSpinBox::paintEvent(QPaintEvent *)
-{
-    if (m_oButtonRect.isNull())
-        return;
-    QPainter oPainter(this);
-    vPaintButtonStrip(oPainter, this, m_oButtonRect, m_lSplitLine, m_bUpHeld, m_bDownHeld);
-}
-
-void ComboSpinBox::resizeEvent(QResizeEvent *)
-{
-    const int lW = width();
-    const int lH = height();
-    m_poComboBox->setGeometry(0, 0, lW - lStripWidth, lH);
-    m_poLineEdit->setGeometry(0, 0, lW - 23, lH);
-    m_oButtonRect = QRect(QPoint(lW - lStripWidth, 0), QPoint(lW - 1, lH - 1));
-    m_lSplitLine = lH / 2 - 1;
-}
-
-void ComboSpinBox::vPaintButtonStrip(QPainter &oPainter, const QWidget *poWidget,
-                                     const QRect &oStrip, int lSplitLine, bool bUpHeld,
-                                     bool bDownHeld)
-{
-    const int x1 = oStrip.left();
-    const int x2 = oStrip.right();
-    const int y1 = oStrip.top();
-    const int y2 = oStrip.bottom();
-    const int m = lSplitLine;
-    oPainter.fillRect(oStrip, QBrush(Qt::lightGray, Qt::SolidPattern));
-
-    // Raised: light on the top and left edges, dark on the bottom and right;
-    // a held button swaps them and looks sunken.
-    const QColor oUpLight = bUpHeld ? Qt::black : Qt::white;
-    const QColor oUpDark = bUpHeld ? Qt::white : Qt::black;
-    oPainter.setPen(oUpLight);
-    oPainter.drawLine(x1, y1, x2, y1);
-    oPainter.drawLine(x1, m - 1, x1, y1);
-    oPainter.setPen(oUpDark);
-    oPainter.drawLine(x1, m - 1, x2, m - 1);
-    oPainter.drawLine(x2, m - 1, x2, y1);
-
-    const QColor oDownLight = bDownHeld ? Qt::black : Qt::white;
-    const QColor oDownDark = bDownHeld ? Qt::white : Qt::black;
-    oPainter.setPen(oDownLight);
-    oPainter.drawLine(x1, y2 - 1, x1, m + 1);
-    oPainter.drawLine(x1, m + 1, x2, m + 1);
-    oPainter.setPen(oDownDark);
-    oPainter.drawLine(x2, m + 1, x2, y2 - 1);
-    oPainter.drawLine(x1, y2 - 1, x2, y2 - 1);
-
-    QStyleOption oOption;
-    oOption.initFrom(poWidget);
-    oOption.rect = QRect(QPoint(x1, y1), QPoint(x2, m));
-    poWidget->style()->drawPrimitive(QStyle::PE_IndicatorArrowUp, &oOption, &oPainter, poWidget);
-    oOption.rect = QRect(QPoint(x1, m), QPoint(x2, y2));
-    poWidget->style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &oOption, &oPainter,
-                                     poWidget);
+    m_poComboBox->setGeometry(0, 0, lWidth - kStripWidth, lHeight);
+    m_poLineEdit->setGeometry(0, 0, lWidth - 23, lHeight);
 }

@@ -2,27 +2,26 @@
 #pragma once
 
 #include <QMetaObject>
-#include <QRect>
 #include <QString>
-#include <QWidget>
+
+#include <functional>
+
+#include "widgets/qvx_stepentry.h"
 
 class QComboBox;
 class QLineEdit;
-class QPainter;
-class QTimer;
 class QValidator;
 
-/// The common base of the value entries that look like a spin box: an entry
-/// field on the left (an editable drop-down list of presets or a plain line
-/// edit, one of them shown at a time) and a 21 pixel wide strip with an up
-/// and a down button on the right. Holding a button steps once at once, again
-/// after 500 ms, then every 50 ms, faster from 1 s on, down to every 1 ms.
+/// The common base of the value entries with presets: an entry field on the
+/// left (an editable drop-down list of presets or a plain line edit, one of
+/// them shown at a time) and the up/down button strip of QVX_StepEntry on
+/// the right.
 ///
 /// The base knows nothing about values: derived entries read the shown text
 /// in vApplyText, step in vIncrease/vDecrease and react to focus loss in
 /// vFocusLost. The children and the timers are owned by the widget.
 /// GUI thread only.
-class ComboSpinBox : public QWidget
+class ComboSpinBox : public QVX_StepEntry
 {
     Q_OBJECT
 
@@ -54,30 +53,19 @@ public:
     bool bIsComboMode() const { return m_bComboMode; }
     bool bIsInactive() const { return m_bInactive; }
 
-    /// Draws an up/down button strip: the raised (or, while held, sunken)
-    /// halves above and below lSplitLine and the style's arrows.
-    /// Shared with the prefix entry, which repeats the strip.
-    static void vPaintButtonStrip(QPainter &oPainter, const QWidget *poWidget,
-                                  const QRect &oStrip, int lSplitLine, bool bUpHeld,
-                                  bool bDownHeld);
-
 Q_SIGNALS:
     /// A list item was activated (after its text was read).
     void sigComboElementSelected();
 
 protected:
     bool eventFilter(QObject *poWatched, QEvent *poEvent) override;
-    void mousePressEvent(QMouseEvent *poEvent) override;
-    void mouseReleaseEvent(QMouseEvent *poEvent) override;
-    void focusInEvent(QFocusEvent *poEvent) override;
-    void paintEvent(QPaintEvent *poEvent) override;
-    void resizeEvent(QResizeEvent *poEvent) override;
+    QWidget *poFocusWidget() const override;
+    QLineEdit *poTextEdit() const override;
+    void vPlaceEdits(int lWidth, int lHeight) override;
 
     /// Reads the shown text into the value; bFromList: the text was chosen
     /// from the drop-down list.
     virtual void vApplyText(bool bFromList);
-    virtual void vIncrease();
-    virtual void vDecrease();
     /// The drop-down or the line edit lost the keyboard focus.
     virtual void vFocusLost();
 
@@ -89,6 +77,18 @@ protected:
     const QString &sShownText() const { return m_sText; }
     /// True when sText is complete input for the installed validator.
     bool bIsAcceptable(const QString &sText) const;
+    /// A typed number with a point, else with a comma as decimal separator
+    /// (no group separators); 0 when it reads as neither.
+    static double dReadNumber(const QString &sNumber);
+    /// What the value entries do with events of their drop-down: a press
+    /// makes the item of the value current when the list shows values
+    /// (bListShown; fnValueText gives the value's list text), Tab reads the
+    /// typed text, Enter reads it (then, with bEnterSelects, announces
+    /// sigComboElementSelected) and goes no further, Escape calls fnRestore.
+    /// True when the event goes no further.
+    bool bFilterComboEvent(QObject *poWatched, QEvent *poEvent, bool bListShown,
+                           const std::function<QString()> &fnValueText, bool bEnterSelects,
+                           const std::function<void()> &fnRestore);
 
     QComboBox *poComboBox() const { return m_poComboBox; }
     QLineEdit *poLineEdit() const { return m_poLineEdit; }
@@ -96,24 +96,15 @@ protected:
 private Q_SLOTS:
     void slEditingFinishedComboBox();
     void slEditingFinishedLineEdit();
-    void slTimeoutScroll();
-    void slTimeoutScrollSpeed();
 
 private:
-    int m_lSplitLine = 0;
-    int m_lRepeatInterval = 50;
-    bool m_bUpHeld = false;
-    bool m_bDownHeld = false;
     bool m_bComboMode = false;
     bool m_bInactive = false;
     bool m_bReading = false;
     QString m_sText;
     QString m_sInactiveText;
-    QRect m_oButtonRect;
     QComboBox *m_poComboBox;
     QLineEdit *m_poLineEdit;
-    QTimer *m_poScrollTimer;
-    QTimer *m_poSpeedTimer;
     const QValidator *m_poValidator = nullptr;
     // Connections of the combo mode, made once however often it is entered.
     QMetaObject::Connection m_oConnActivatedRead;

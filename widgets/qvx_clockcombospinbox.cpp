@@ -15,21 +15,6 @@
 namespace {
 const char *const apszPeriodUnits[] = {"s", "ms", "us", "ns", "ps"};
 
-// A number with a point, else with a comma as decimal separator, else 0.
-double dReadNumber(const QString &sNumber)
-{
-    QLocale oC = QLocale::c();
-    oC.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool bOk = false;
-    double dNumber = oC.toDouble(sNumber, &bOk);
-    if (bOk)
-        return dNumber;
-    QLocale oGerman(QLocale::German);
-    oGerman.setNumberOptions(QLocale::RejectGroupSeparator);
-    dNumber = oGerman.toDouble(sNumber, &bOk);
-    return bOk ? dNumber : 0.0;
-}
-
 double dDecadeStep(double dHz)
 {
     if (dHz >= 1e9)
@@ -356,30 +341,9 @@ void QVX_ClockComboSpinBox::vFocusLost()
 
 bool QVX_ClockComboSpinBox::eventFilter(QObject *poWatched, QEvent *poEvent)
 {
-    if (poWatched == poComboBox()) {
-        if (poEvent->type() == QEvent::MouseButtonPress) {
-            if (m_bFrequencyDisplay) {
-                const int lIndex = poComboBox()->findText(
-                    sFrequencyText(m_dValue), Qt::MatchExactly | Qt::MatchCaseSensitive);
-                if (lIndex >= 0)
-                    poComboBox()->setCurrentIndex(lIndex);
-            }
-        } else if (poEvent->type() == QEvent::KeyPress) {
-            switch (static_cast<QKeyEvent *>(poEvent)->key()) {
-            case Qt::Key_Tab:
-                vReadText(false);
-                break;
-            case Qt::Key_Enter:
-                vReadText(false);
-                Q_EMIT sigComboElementSelected();
-                return true;
-            case Qt::Key_Escape:
-                slSetClockValue(m_dValue);
-                break;
-            default:
-                break;
-            }
-        }
-    }
+    if (bFilterComboEvent(
+            poWatched, poEvent, m_bFrequencyDisplay, [this] { return sFrequencyText(m_dValue); }, true,
+            [this] { slSetClockValue(m_dValue); }))
+        return true;
     return ComboSpinBox::eventFilter(poWatched, poEvent);
 }

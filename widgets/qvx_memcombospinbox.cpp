@@ -20,20 +20,6 @@ const char *const apszTimeUnits[] = {" s", " ms", " us", " ns", " ps"};
 constexpr int64_t llInt64Max = std::numeric_limits<int64_t>::max();
 constexpr int64_t llInt64Min = std::numeric_limits<int64_t>::min();
 
-double dReadNumber(const QString &sNumber)
-{
-    QLocale oC = QLocale::c();
-    oC.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool bOk = false;
-    double dNumber = oC.toDouble(sNumber, &bOk);
-    if (bOk)
-        return dNumber;
-    QLocale oGerman(QLocale::German);
-    oGerman.setNumberOptions(QLocale::RejectGroupSeparator);
-    dNumber = oGerman.toDouble(sNumber, &bOk);
-    return bOk ? dNumber : 0.0;
-}
-
 // Truncates toward zero inside the 64-bit range; NaN and huge numbers would
 // make the plain conversion undefined. A number within rounding noise of a
 // whole one (999.9999999999999) counts as that one.
@@ -426,29 +412,9 @@ void QVX_MemComboSpinBox::vFocusLost()
 
 bool QVX_MemComboSpinBox::eventFilter(QObject *poWatched, QEvent *poEvent)
 {
-    if (poWatched == poComboBox()) {
-        if (poEvent->type() == QEvent::MouseButtonPress) {
-            if (m_bSampleDisplay) {
-                const int lIndex = poComboBox()->findText(
-                    sListText(m_llValue), Qt::MatchExactly | Qt::MatchCaseSensitive);
-                if (lIndex >= 0)
-                    poComboBox()->setCurrentIndex(lIndex);
-            }
-        } else if (poEvent->type() == QEvent::KeyPress) {
-            switch (static_cast<QKeyEvent *>(poEvent)->key()) {
-            case Qt::Key_Tab:
-                vReadText(false);
-                break;
-            case Qt::Key_Enter:
-                vReadText(false);
-                return true;
-            case Qt::Key_Escape:
-                slSetSampleValue(m_llValue);
-                break;
-            default:
-                break;
-            }
-        }
-    }
+    if (bFilterComboEvent(
+            poWatched, poEvent, m_bSampleDisplay, [this] { return sListText(m_llValue); }, false,
+            [this] { slSetSampleValue(m_llValue); }))
+        return true;
     return ComboSpinBox::eventFilter(poWatched, poEvent);
 }

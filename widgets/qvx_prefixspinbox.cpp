@@ -1,22 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/qvx_prefixspinbox.h"
 
-#include "widgets/combospinbox.h"
 #include "settings/qvx_commoncalc.h"
 
 #include <QEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QRegExpValidator>
 #include <QRegularExpression>
-#include <QTimer>
 
 namespace {
-constexpr int lStripWidth = 21;
-
 double dPrefixFactor(QChar cPrefix)
 {
     switch (cPrefix.unicode()) {
@@ -36,17 +29,10 @@ double dPrefixFactor(QChar cPrefix)
 }
 
 QVX_PrefixSpinBox::QVX_PrefixSpinBox(QWidget *poParent)
-    : QWidget(poParent), m_poLineEdit(new QLineEdit(this)), m_poScrollTimer(new QTimer(this)),
-      m_poSpeedTimer(new QTimer(this))
+    : QVX_StepEntry(poParent), m_poLineEdit(new QLineEdit(this))
 {
     m_poLineEdit->setObjectName(QStringLiteral("lineEdit"));
-    m_poScrollTimer->setObjectName(QStringLiteral("scrollTimer"));
-    m_poSpeedTimer->setObjectName(QStringLiteral("speedTimer"));
     m_poLineEdit->installEventFilter(this);
-    m_poScrollTimer->setSingleShot(true);
-    m_poSpeedTimer->setSingleShot(true);
-    connect(m_poScrollTimer, &QTimer::timeout, this, &QVX_PrefixSpinBox::slTimeoutScroll);
-    connect(m_poSpeedTimer, &QTimer::timeout, this, &QVX_PrefixSpinBox::slTimeoutScrollSpeed);
     connect(m_poLineEdit, &QLineEdit::editingFinished, this,
             &QVX_PrefixSpinBox::slEditingFinishedLineEdit);
 }
@@ -136,97 +122,24 @@ void QVX_PrefixSpinBox::vDecrease()
     slSetValue(m_dValue - dStep());
 }
 
-void QVX_PrefixSpinBox::slTimeoutScroll()
-{
-    if (m_bUpHeld)
-        vIncrease();
-    if (m_bDownHeld)
-        vDecrease();
-    m_poScrollTimer->start(m_lRepeatInterval);
-}
-
-void QVX_PrefixSpinBox::slTimeoutScrollSpeed()
-{
-    if (m_lRepeatInterval < 2) {
-        m_poSpeedTimer->stop();
-        return;
-    }
-    --m_lRepeatInterval;
-    m_poSpeedTimer->start(50);
-}
-
 bool QVX_PrefixSpinBox::eventFilter(QObject *poWatched, QEvent *poEvent)
 {
-    if (poWatched == m_poLineEdit && poEvent->type() == QEvent::KeyPress) {
-        const int lKey = static_cast<QKeyEvent *>(poEvent)->key();
-        if (lKey == Qt::Key_Up) {
-            vIncrease();
-            return true;
-        }
-        if (lKey == Qt::Key_Down) {
-            vDecrease();
-            return true;
-        }
-    }
+    if (poWatched == m_poLineEdit && bStepKey(poEvent))
+        return true;
     return QWidget::eventFilter(poWatched, poEvent);
 }
 
-void QVX_PrefixSpinBox::mousePressEvent(QMouseEvent *poEvent)
+QWidget *QVX_PrefixSpinBox::poFocusWidget() const
 {
-    if (poEvent->button() != Qt::LeftButton || !m_oButtonRect.contains(poEvent->pos())) {
-        QWidget::mousePressEvent(poEvent);
-        return;
-    }
-    const int lY = poEvent->pos().y();
-    if (lY != m_lSplitLine) {
-        const bool bUp = lY < m_lSplitLine;
-        m_bUpHeld = bUp;
-        m_bDownHeld = !bUp;
-        m_lRepeatInterval = 50;
-        m_poScrollTimer->start(500);
-        m_poSpeedTimer->start(1000);
-        update();
-        if (bUp)
-            vIncrease();
-        else
-            vDecrease();
-    }
-    m_poLineEdit->setFocus(Qt::OtherFocusReason);
-    m_poLineEdit->selectAll();
+    return m_poLineEdit;
 }
 
-void QVX_PrefixSpinBox::mouseReleaseEvent(QMouseEvent *poEvent)
+QLineEdit *QVX_PrefixSpinBox::poTextEdit() const
 {
-    if (!m_bUpHeld && !m_bDownHeld) {
-        QWidget::mouseReleaseEvent(poEvent);
-        return;
-    }
-    m_bUpHeld = false;
-    m_bDownHeld = false;
-    m_poScrollTimer->stop();
-    m_poSpeedTimer->stop();
-    update();
+    return m_poLineEdit;
 }
 
-void QVX_PrefixSpinBox::focusInEvent(QFocusEvent *)
+void QVX_PrefixSpinBox::vPlaceEdits(int lWidth, int lHeight)
 {
-    m_poLineEdit->setFocus(Qt::OtherFocusReason);
-}
-
-void QVX_PrefixSpinBox::paintEvent(QPaintEvent *)
-{
-    if (m_oButtonRect.isNull())
-        return;
-    QPainter oPainter(this);
-    ComboSpinBox::vPaintButtonStrip(oPainter, this, m_oButtonRect, m_lSplitLine, m_bUpHeld,
-                                    m_bDownHeld);
-}
-
-void QVX_PrefixSpinBox::resizeEvent(QResizeEvent *)
-{
-    const int lW = width();
-    const int lH = height();
-    m_poLineEdit->setGeometry(0, 0, lW - 23, lH);
-    m_oButtonRect = QRect(QPoint(lW - lStripWidth, 0), QPoint(lW - 1, lH - 1));
-    m_lSplitLine = lH / 2 - 1;
+    m_poLineEdit->setGeometry(0, 0, lWidth - 23, lHeight);
 }

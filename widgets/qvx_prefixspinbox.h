@@ -1,20 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QRect>
 #include <QString>
-#include <QWidget>
+
+#include "widgets/qvx_stepentry.h"
 
 class QLineEdit;
 class QRegExpValidator;
-class QTimer;
 
 /// The entry for a physical value with a unit and a decimal SI prefix. The
 /// value is a double in the base unit, shown scaled to the fitting prefix
 /// (1500 V as "1.5 kV"); typed values may carry a prefix and the unit. A line
-/// edit with the up/down button strip of the combo spin boxes: steps are one
-/// unit of the shown prefix. GUI thread only.
-class QVX_PrefixSpinBox : public QWidget
+/// edit with the up/down button strip of QVX_StepEntry: steps are one unit
+/// of the shown prefix. GUI thread only.
+class QVX_PrefixSpinBox : public QVX_StepEntry
 {
     Q_OBJECT
 
@@ -27,8 +26,8 @@ public:
     void setUnit(const QString &sUnit);
     /// One step up or down by one unit of the shown prefix (1 without a
     /// prefix or unit), clamped through slSetValue.
-    void vIncrease();
-    void vDecrease();
+    void vIncrease() override;
+    void vDecrease() override;
 
     double dGetValue() const { return m_dValue; }
     const QString &sGetUnit() const { return m_sUnit; }
@@ -46,29 +45,18 @@ public Q_SLOTS:
     void slSetValue(double dNewValue);
     /// Reads the typed text.
     void slEditingFinishedLineEdit();
-    void slTimeoutScroll();
-    void slTimeoutScrollSpeed();
 
 protected:
     bool eventFilter(QObject *poWatched, QEvent *poEvent) override;
-    void mousePressEvent(QMouseEvent *poEvent) override;
-    void mouseReleaseEvent(QMouseEvent *poEvent) override;
-    void focusInEvent(QFocusEvent *poEvent) override;
-    void paintEvent(QPaintEvent *poEvent) override;
-    void resizeEvent(QResizeEvent *poEvent) override;
+    QWidget *poFocusWidget() const override;
+    QLineEdit *poTextEdit() const override;
+    void vPlaceEdits(int lWidth, int lHeight) override;
 
 private:
     void vShowValue();
     double dStep() const;
 
     QLineEdit *m_poLineEdit;
-    QRect m_oButtonRect;
-    QTimer *m_poScrollTimer;
-    QTimer *m_poSpeedTimer;
-    int m_lSplitLine = 0;
-    int m_lRepeatInterval = 0;
-    bool m_bUpHeld = false;
-    bool m_bDownHeld = false;
     double m_dValue = 0.0;
     QString m_sUnit;
     QRegExpValidator *m_poValidator = nullptr;

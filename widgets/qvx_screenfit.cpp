@@ -65,37 +65,46 @@ QRect QVX_ScreenFit::oFitIntoScreen(qint64 llX, qint64 llY, qint64 llWidth, qint
     return QRect(oCorner, oSize);
 }
 
-QByteArray QVX_ScreenFit::oFitSavedGeometry(const QByteArray &oSaved)
+namespace {
+
+// The stored geometry's fields as QWidget::saveGeometry writes them
+// (versions 1.0 to 3.x), fitted, with what a later minor version adds kept
+// as it was stored.
+struct FittedBytes {
+    quint16 wMajor = 0;
+    quint16 wMinor = 0;
+    qint32 lScreen = 0;
+    qint32 lScreenWidth = 0;
+    quint8 bMaximized = 0;
+    quint8 bFullScreen = 0;
+    QVX_ScreenFit::SavedGeometry o;
+    QByteArray abRest;
+};
+
+bool bFit(const QByteArray &oSaved, FittedBytes &ro)
 {
-    // The layout of QWidget::saveGeometry, versions 1.0 to 3.x.
     constexpr quint32 kMagic = 0x1D9D0CB;
     QDataStream oIn(oSaved);
     oIn.setVersion(QDataStream::Qt_4_0);
     quint32 dwMagic = 0;
-    quint16 wMajor = 0;
-    quint16 wMinor = 0;
-    oIn >> dwMagic >> wMajor >> wMinor;
+    oIn >> dwMagic >> ro.wMajor >> ro.wMinor;
     // Version 0 is read as 1.0 by restoreGeometry, which takes every major
     // version up to its own (3).
-    if (oIn.status() != QDataStream::Ok || dwMagic != kMagic || wMajor > 3)
-        return QByteArray();
+    if (oIn.status() != QDataStream::Ok || dwMagic != kMagic || ro.wMajor > 3)
+        return false;
     QRect oFrame;
     QRect oNormal;
-    qint32 lScreen = 0;
-    quint8 bMaximized = 0;
-    quint8 bFullScreen = 0;
-    qint32 lScreenWidth = 0;
     QRect oClient;
-    oIn >> oFrame >> oNormal >> lScreen >> bMaximized >> bFullScreen;
-    if (wMajor > 1)
-        oIn >> lScreenWidth;
-    if (wMajor > 2)
+    oIn >> oFrame >> oNormal >> ro.lScreen >> ro.bMaximized >> ro.bFullScreen;
+    if (ro.wMajor > 1)
+        oIn >> ro.lScreenWidth;
+    if (ro.wMajor > 2)
         oIn >> oClient;
     if (oIn.status() != QDataStream::Ok)
-        return QByteArray();
+        return false;
 
-    const QRect oFrameFit = oFitIntoScreen(oFrame.left(), oFrame.top(), llSide(oFrame.left(), oFrame.right()),
-                                           llSide(oFrame.top(), oFrame.bottom()), QSize());
+    const QRect oFrameFit = QVX_ScreenFit::oFitIntoScreen(oFrame.left(), oFrame.top(), llSide(oFrame.left(), oFrame.right()),
+                                                          llSide(oFrame.top(), oFrame.bottom()), QSize());
     // The frame's borders as stored, each kept to what a frame can be, go
     // round the fitted frame's inside.
     const auto lBorder = [](int lOuter, int lInner) {
@@ -112,23 +121,48 @@ QByteArray QVX_ScreenFit::oFitSavedGeometry(const QByteArray &oSaved)
     // takes the fitted window's.
     const QRect oNormalFit =
         oNormal.isValid()
-            ? oFitIntoScreen(qint64(oNormal.left()) - oBorders.left(), qint64(oNormal.top()) - oBorders.top(),
-                             llSide(oNormal.left(), oNormal.right()) + oBorders.left() + oBorders.right(),
-                             llSide(oNormal.top(), oNormal.bottom()) + oBorders.top() + oBorders.bottom(), QSize())
+            ? QVX_ScreenFit::oFitIntoScreen(qint64(oNormal.left()) - oBorders.left(),
+                                            qint64(oNormal.top()) - oBorders.top(),
+                                            llSide(oNormal.left(), oNormal.right()) + oBorders.left() + oBorders.right(),
+                                            llSide(oNormal.top(), oNormal.bottom()) + oBorders.top() + oBorders.bottom(),
+                                            QSize())
                   .marginsRemoved(oBorders)
             : oInside;
+    ro.o.oFrame = oFrameFit;
+    ro.o.oNormal = oNormalFit;
+    ro.o.oClient = oInside;
+    ro.o.bMaximized = ro.bMaximized != 0;
+    ro.o.bFullScreen = ro.bFullScreen != 0;
+    // A later minor version may add fields: they follow as stored.
+    ro.abRest = oSaved.mid(static_cast<int>(oIn.device()->pos()));
+    return true;
+}
 
+} // namespace
+
+bool QVX_ScreenFit::bFitSavedGeometry(const QByteArray &oSaved, SavedGeometry &ro)
+{
+    FittedBytes oFitted;
+    if (!bFit(oSaved, oFitted))
+        return false;
+    ro = oFitted.o;
+    return true;
+}
+
+QByteArray QVX_ScreenFit::oFitSavedGeometry(const QByteArray &oSaved)
+{
+    FittedBytes oFit;
+    if (!bFit(oSaved, oFit))
+        return QByteArray();
     QByteArray oFitted;
     QDataStream oOut(&oFitted, QIODevice::WriteOnly);
     oOut.setVersion(QDataStream::Qt_4_0);
-    oOut << dwMagic << wMajor << wMinor << oFrameFit << oNormalFit << lScreen
-         << bMaximized << bFullScreen;
-    if (wMajor > 1)
-        oOut << lScreenWidth;
-    if (wMajor > 2)
-        oOut << oInside;
-    // A later minor version may add fields: they follow as stored.
-    const qint64 llRead = oIn.device()->pos();
-    oFitted.append(oSaved.mid(static_cast<int>(llRead)));
+    oOut << quint32(0x1D9D0CB) << oFit.wMajor << oFit.wMinor << oFit.o.oFrame << oFit.o.oNormal << oFit.lScreen
+         << oFit.bMaximized << oFit.bFullScreen;
+    if (oFit.wMajor > 1)
+        oOut << oFit.lScreenWidth;
+    if (oFit.wMajor > 2)
+        oOut << oFit.o.oClient;
+    oFitted.append(oFit.abRest);
     return oFitted;
 }

@@ -40,6 +40,19 @@ QRect oFitRectInto(const QRect &oStored, const QRect &oAvailable);
 // unfitted. GUI thread.
 QByteArray oFitSavedGeometry(const QByteArray &oSaved);
 
+// The rectangles of a stored window geometry as oFitSavedGeometry fits them.
+struct SavedGeometry {
+    QRect oFrame;   // the window with its frame, as stored
+    QRect oNormal;  // the inside of the window in its normal state
+    QRect oClient;  // the inside of the window as it was stored (maximised: the maximised one)
+    bool bMaximized = false;
+    bool bFullScreen = false;
+};
+
+// The same fit, read back as rectangles for a window to take itself; false
+// (and ro unchanged) for bytes oFitSavedGeometry refuses. GUI thread.
+bool bFitSavedGeometry(const QByteArray &oSaved, SavedGeometry &ro);
+
 } // namespace QVX_ScreenFit
 
 #endif

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/qvx_storagerules.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -138,4 +140,73 @@ bool QVX_StorageRules::bFirstCardClock(const QVX_Settings* poSettings, double* p
         return false;
     *pdRate = poClock->dGetSampleRate();
     return true;
+}
+
+int QVX_StorageRules::lFileMode(const QVX_Settings* poSettings)
+{
+    if (poSettings->bGetUseTmpFile())
+        return 0;
+    return poSettings->bGetUseContinFiles() ? 2 : 1;
+}
+
+int QVX_StorageRules::lAutoStoreMode(const QVX_Settings* poSettings)
+{
+    return poSettings->bGetAutoStoreDate() ? 0 : 1;
+}
+
+void QVX_StorageRules::vShowModes(const QVX_Settings* poSettings, QButtonGroup* poFileModes,
+                                  QButtonGroup* poAutoStoreModes, const std::function<void(int)>& fnFileMode,
+                                  const std::function<void(int)>& fnAutoStoreMode)
+{
+    const int lFile = lFileMode(poSettings);
+    poFileModes->button(lFile)->setChecked(true);
+    fnFileMode(lFile);
+    const int lAutoStore = lAutoStoreMode(poSettings);
+    poAutoStoreModes->button(lAutoStore)->setChecked(true);
+    fnAutoStoreMode(lAutoStore);
+}
+
+void QVX_StorageRules::vStoreModes(QVX_Settings* poSettings, int lFileMode, int lAutoStoreMode,
+                                   const QString& sAutoFileName, int lMaxFiles)
+{
+    poSettings->vSetAutoStoreFileName(sAutoFileName);
+    poSettings->vSetUseTmpFile(lFileMode == 0);
+    poSettings->vSetUseContinFiles(lFileMode == 2);
+    poSettings->vSetAutoStoreDate(lAutoStoreMode == 0);
+    poSettings->vSetAutoStoreMaxFiles(lMaxFiles);
+}
+
+QButtonGroup* QVX_StorageRules::poNumberedGroup(QObject* poOwner, std::initializer_list<QAbstractButton*> lpoButtons)
+{
+    auto* poGroup = new QButtonGroup(poOwner);
+    int lId = 0;
+    for (QAbstractButton* poButton : lpoButtons)
+        poGroup->addButton(poButton, lId++);
+    return poGroup;
+}
+
+void QVX_StorageRules::vShowPreviewMode(const QVX_Settings* poSettings, QAbstractButton* poAsk,
+                                        QAbstractButton* poNever, QAbstractButton* poAlways)
+{
+    switch (poSettings->m_dwStreamModePreviewCalc) {
+    case 1:
+        poAsk->setChecked(true);
+        break;
+    case 2:
+        poNever->setChecked(true);
+        break;
+    case 3:
+        poAlways->setChecked(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void QVX_StorageRules::vStorePreviewMode(QVX_Settings* poSettings, const QAbstractButton* poNever,
+                                         const QAbstractButton* poAlways)
+{
+    const uint32_t dwPreview = poNever->isChecked() ? 2 : poAlways->isChecked() ? 3 : 1;
+    poSettings->m_dwStreamModePreviewCalc = dwPreview;
+    poSettings->m_dwStreamModePreviewCalcUser = dwPreview;
 }

@@ -4,7 +4,12 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 
+class QAbstractButton;
+class QButtonGroup;
+class QObject;
 class QVX_Settings;
 class QWidget;
 
@@ -74,6 +79,30 @@ public:
     // is never touched; sub-folders are never entered. Every matching entry
     // is tried; false when any of them could not be removed.
     static bool bDeleteDataFiles(const QString& sDir);
+
+    // Where a run's data goes, as the storage dialogs number the choice: 0
+    // the cache, 1 always one file, 2 automatic files; and how automatic
+    // files are named: 0 by date, 1 by the given name.
+    static int lFileMode(const QVX_Settings* poSettings);
+    static int lAutoStoreMode(const QVX_Settings* poSettings);
+    // Those choices of poSettings shown: the button of each in its group
+    // (numbered as above) checked, then fnFileMode and fnAutoStoreMode told.
+    static void vShowModes(const QVX_Settings* poSettings, QButtonGroup* poFileModes, QButtonGroup* poAutoStoreModes,
+                           const std::function<void(int)>& fnFileMode, const std::function<void(int)>& fnAutoStoreMode);
+    // Those choices written back, with the automatic files' name and how
+    // many of them are kept.
+    static void vStoreModes(QVX_Settings* poSettings, int lFileMode, int lAutoStoreMode,
+                            const QString& sAutoFileName, int lMaxFiles);
+    // A group of the choice's buttons (child of poOwner), numbered 0, 1, ...
+    // in the order given.
+    static QButtonGroup* poNumberedGroup(QObject* poOwner, std::initializer_list<QAbstractButton*> lpoButtons);
+    // The preview calculation's stream choice shown (1 ask, 2 never, 3
+    // always; another value checks none), and the checked one written as
+    // the choice in force and the user's own.
+    static void vShowPreviewMode(const QVX_Settings* poSettings, QAbstractButton* poAsk, QAbstractButton* poNever,
+                                 QAbstractButton* poAlways);
+    static void vStorePreviewMode(QVX_Settings* poSettings, const QAbstractButton* poNever,
+                                  const QAbstractButton* poAlways);
 
     // The sampling rate of the first card in use for the split sample-count
     // box's time display; false (and *pdRate untouched) when no card is in

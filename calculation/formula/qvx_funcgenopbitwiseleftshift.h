@@ -7,13 +7,6 @@
 // operand 2's value as a 64-bit pattern; a count outside 0 ... 63 gives 0.
 class QVX_FuncGenOpBitwiseLeftShift : public QVX_FuncGenOpRawDataBase
 {
-public:
-    // The file channel of operand 1.
-    QVX_FileChannel* getFileChannel() const override { return poRequireChannel(); }
-
 protected:
     void calculate() override;
-
-private:
-    QVX_FileChannel* poRequireChannel() const;
 };

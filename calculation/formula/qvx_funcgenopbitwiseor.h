@@ -7,13 +7,6 @@
 // (its code when raw data, else its value) ORed.
 class QVX_FuncGenOpBitwiseOR : public QVX_FuncGenOpRawDataBase
 {
-public:
-    // The file channel of operand 1.
-    QVX_FileChannel* getFileChannel() const override { return poRequireChannel(); }
-
 protected:
     void calculate() override;
-
-private:
-    QVX_FileChannel* poRequireChannel() const;
 };

@@ -1,17 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculation/formula/qvx_funcgenopbitwiserightshift.h"
 
-#include <QCoreApplication>
-
-#include "calculation/formula/qvx_funcgenopexception.h"
-
-QVX_FileChannel* QVX_FuncGenOpBitwiseRightShift::poRequireChannel() const
-{
-    if (!m_poOperand1)
-        throw QVX_FuncGenOpException(QCoreApplication::translate("QVX_FuncGenOpBase", "No file channel"));
-    return m_poOperand1->getFileChannel();
-}
-
 void QVX_FuncGenOpBitwiseRightShift::calculate()
 {
     const int64_t a =

@@ -8,13 +8,6 @@
 // gives the sign fill (0 or -1).
 class QVX_FuncGenOpBitwiseRightShift : public QVX_FuncGenOpRawDataBase
 {
-public:
-    // The file channel of operand 1.
-    QVX_FileChannel* getFileChannel() const override { return poRequireChannel(); }
-
 protected:
     void calculate() override;
-
-private:
-    QVX_FileChannel* poRequireChannel() const;
 };

@@ -6,6 +6,13 @@
 #include "settings/qvx_filechannel.h"
 #include "calculation/formula/qvx_funcgenopexception.h"
 
+QVX_FileChannel* QVX_FuncGenOpRawDataBase::getFileChannel() const
+{
+    if (!m_poOperand1)
+        throw QVX_FuncGenOpException(QCoreApplication::translate("QVX_FuncGenOpBase", "No file channel"));
+    return m_poOperand1->getFileChannel();
+}
+
 int64_t QVX_FuncGenOpRawDataBase::llRawOperand1(const char* pszNoRawData)
 {
     QVX_FuncGenOpBase* poOperand = poRequire(m_poOperand1);

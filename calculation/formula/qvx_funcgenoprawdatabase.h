@@ -12,6 +12,9 @@ class QVX_FuncGenOpRawDataBase : public QVX_FuncGenOpBase
 public:
     bool isRawData() const override { return true; }
     double getRawResult() const override { return m_dRawValue; }
+    // A bitwise operator's file channel: operand 1's (the exception without
+    // operand 1).
+    QVX_FileChannel* getFileChannel() const override;
 
 protected:
     // The bitwise operators' common steps. Operand 1 evaluated and checked

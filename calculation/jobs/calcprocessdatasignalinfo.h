@@ -37,6 +37,29 @@ public:
     int64_t llMaxPos = 0;
 };
 
+// Hands each sample value of the record's current block to fnTake: the
+// value is dOffsetMv + sample × dFactor for integer data and sample ×
+// dFactor for double data (which carry no offset). The number of samples;
+// 0 without data.
+template <class R, class F>
+int64_t llForEachBlockValue(const R& r, double dOffsetMv, double dFactor, F&& fnTake)
+{
+    const int32_t lFirst = r.m_lFirstIndex;
+    const int64_t n = int64_t(r.m_lLastIndex) - lFirst + 1;
+    if (r.m_psSamples)
+        for (int64_t i = 0; i < n; ++i)
+            fnTake(dOffsetMv + r.m_psSamples[lFirst + i] * dFactor);
+    else if (r.m_pdSamples)
+        for (int64_t i = 0; i < n; ++i)
+            fnTake(r.m_pdSamples[lFirst + i] * dFactor);
+    else if (r.m_plSamples)
+        for (int64_t i = 0; i < n; ++i)
+            fnTake(dOffsetMv + double(r.m_plSamples[lFirst + i]) * dFactor);
+    else
+        return 0;
+    return n;
+}
+
 // Adds the current block of a record to its statistics. A sample's value
 // is dOffsetMv + sample × dFactor for integer data and sample × dFactor for
 // double data (which carry no offset). Comparisons are strict, so the first
@@ -97,16 +120,5 @@ int64_t llAccumulateSignalStats(R& r, double dOffsetMv, double dFactor)
         }
         ++r.llCount;
     };
-    if (r.m_psSamples)
-        for (int64_t i = 0; i < n; ++i)
-            vTake(dOffsetMv + r.m_psSamples[lFirst + i] * dFactor);
-    else if (r.m_pdSamples)
-        for (int64_t i = 0; i < n; ++i)
-            vTake(r.m_pdSamples[lFirst + i] * dFactor);
-    else if (r.m_plSamples)
-        for (int64_t i = 0; i < n; ++i)
-            vTake(dOffsetMv + double(r.m_plSamples[lFirst + i]) * dFactor);
-    else
-        return 0;
-    return n;
+    return llForEachBlockValue(r, dOffsetMv, dFactor, vTake);
 }

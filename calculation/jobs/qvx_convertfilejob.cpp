@@ -55,15 +55,7 @@ int32_t QVX_ConvertFileJob::lGetProgress() const
     // Both files are closed at the end: the target's handle is gone then.
     if (m_bFinished)
         return 100;
-    if (!poGetEngine() || !m_poTarget || !m_poTarget->bIsOpen())
-        return -1;
-    uint32_t adwStatus[QVXE_FILESTATUS_MAXWORDS] = {};
-    // The target lock keeps the job's own close apart; the status lock is
-    // the one every file-status read takes (see QVX_DataAccessInterface).
-    QVX_MutexLocker oStatusLock(&QVX_DataAccessInterface::QVX_FileStatusMutex);
-    if (QVXFile_dwReadFileStatus(poGetEngine(), m_poTarget->hGetHandle(), QVXE_FILESTATUS_PROGRESS, adwStatus) != 0)
-        return -1;
-    return QVX_ExportJob::lProgressOf(adwStatus[0], false);
+    return QVX_ExportJob::lTargetProgress(poGetEngine(), m_poTarget);
 }
 
 void QVX_ConvertFileJob::vAbort()

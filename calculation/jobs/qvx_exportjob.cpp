@@ -56,21 +56,26 @@ int32_t QVX_ExportJob::lProgressOf(uint32_t dwStatus, bool bDone)
     return bDone ? 100 : 99;
 }
 
+int32_t QVX_ExportJob::lTargetProgress(QVXE_HANDLE poEngine, const QVX_File* poTarget)
+{
+    if (!poEngine || !poTarget || !poTarget->bIsOpen())
+        return -1;
+    uint32_t adwStatus[QVXE_FILESTATUS_MAXWORDS] = {};
+    // The target lock keeps the job's own close apart; the status lock is
+    // the one every file-status read takes (see QVX_DataAccessInterface).
+    QVX_MutexLocker oStatusLock(&QVX_DataAccessInterface::QVX_FileStatusMutex);
+    if (QVXFile_dwReadFileStatus(poEngine, poTarget->hGetHandle(), QVXE_FILESTATUS_PROGRESS, adwStatus) != 0)
+        return -1;
+    return lProgressOf(adwStatus[0], false);
+}
+
 int32_t QVX_ExportJob::lGetProgress() const
 {
     QVX_MutexLocker oLock(&m_oTargetMutex);
     // The target is closed at the end: its handle is gone by then.
     if (m_bExportDone)
         return 100;
-    if (!poGetEngine() || !m_poTarget || !m_poTarget->bIsOpen())
-        return -1;
-    uint32_t adwStatus[QVXE_FILESTATUS_MAXWORDS] = {};
-    // The target lock keeps the job's own close apart; the status lock is
-    // the one every file-status read takes (see QVX_DataAccessInterface).
-    QVX_MutexLocker oStatusLock(&QVX_DataAccessInterface::QVX_FileStatusMutex);
-    if (QVXFile_dwReadFileStatus(poGetEngine(), m_poTarget->hGetHandle(), QVXE_FILESTATUS_PROGRESS, adwStatus) != 0)
-        return -1;
-    return lProgressOf(adwStatus[0], false);
+    return lTargetProgress(poGetEngine(), m_poTarget);
 }
 
 void QVX_ExportJob::vAbort()

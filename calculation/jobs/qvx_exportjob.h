@@ -56,6 +56,10 @@ public:
     void vBuildRequest(uint32_t adwRequest[kRequestWords]) const;
     // Progress in percent of an engine status in 1/100000.
     static int32_t lProgressOf(uint32_t dwStatus, bool bDone);
+    // The progress of an open target file the engine writes, as
+    // lProgressOf gives it before the end; -1 when it cannot be read. The
+    // caller holds the lock that keeps the target from being closed.
+    static int32_t lTargetProgress(QVXE_HANDLE poEngine, const QVX_File* poTarget);
 
     QVX_File* poGetSource() const { return m_poSource; }
     QVX_File* poGetTarget() const { return m_poTarget; }

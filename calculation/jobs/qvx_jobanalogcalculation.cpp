@@ -204,59 +204,30 @@ uint32_t QVX_JobAnalogCalculation::dwCalculateSignal()
     RunJobLocker oLock(this);
     if (!oLock.bIsLocked())
         return kCancelledByUser;
-    if (m_vpoSources.size() < 2)
-        return kErrInvalidSources;
+    // Added or subtracted sources must be in one unit.
+    auto fnFits = [this](QVX_FileChannel* poA, QVX_FileChannel* poB) {
+        return poA->lGetXAxisType() == poB->lGetXAxisType() &&
+               ((m_dwOperation != kAdd && m_dwOperation != kSub) ||
+                *m_vpoSources[0]->poGetUnitScaling() == *m_vpoSources[1]->poGetUnitScaling());
+    };
     QVX_File* poStorage = nullptr;
-    if (sGetDestFilePath().isEmpty())
-        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
-    if (const uint32_t dwErr = dwCreateDestFile(sGetTempName(), sGetDestFilePath(), &poStorage, 0))
+    QVX_FileChannel* poA = nullptr;
+    QVX_FileChannel* poB = nullptr;
+    if (const uint32_t dwErr = dwBeginRun(bSourceDataPending(), fnFits, poStorage, poA, poB))
         return dwErr;
-    QVX_FileChannel* poA = poSourceFile(0);
-    QVX_FileChannel* poB = poSourceFile(1);
-    if (!poA || !poB)
-    {
-        QVX_FileChannel* poResult = poEnsureResult(poStorage);
-        poResult->vSetDataValid(false, false);
-        vAnnounce({poResult});
+    if (!poA)
         return 0;
-    }
-    // A source not valid yet, now or when the area was taken (the import
-    // of a run under way): the result waits; the end of the run starts the
-    // job again.
-    const int32_t lId = lGetJobId();
-    if (!poA->bIsDataValid() || !poB->bIsDataValid() || bSourceDataPending())
-    {
-        poEnsureResult(poStorage)->vSetDataValid(false, false);
-        return 0;
-    }
-    if (!poA->bIsJobRangeValid(lId) || !poB->bIsJobRangeValid(lId) || poA->lGetXAxisType() != poB->lGetXAxisType())
-        return kErrInvalidSources;
-    if ((m_dwOperation == kAdd || m_dwOperation == kSub) &&
-        !(*m_vpoSources[0]->poGetUnitScaling() == *m_vpoSources[1]->poGetUnitScaling()))
-        return kErrInvalidSources;
-    if (const uint32_t dwErr = dwWaitForCompleteFile(poA->poGetFile()))
-        return dwErr;
-    if (poB->poGetFile() != poA->poGetFile())
-        if (const uint32_t dwErr = dwWaitForCompleteFile(poB->poGetFile()))
-            return dwErr;
 
     // The result's whole description is worked out from the sources before
     // the result channel is touched: a new one is announced with it.
     ResultShape oShape;
+    const int32_t lId = lGetJobId();
     const int64_t llS = poA->llGetJobStartSample(lId);
     const int64_t llE = poA->llGetJobEndSample(lId);
     const int64_t llStartB = poB->llGetJobStartSample(lId);
-    int64_t llLen = llE - llS + 1;
     // The second source is paired from its own start: a shorter one ends
     // the result where it ends, instead of being read past its end.
-    const int64_t llRestB = poB->qwGetLen(true) - llStartB;
-    if (llRestB < llLen)
-    {
-        qInfo("%s: second source ends after %lld of %lld samples; the result is that long",
-              qUtf8Printable(sGetShortName()), static_cast<long long>(std::max<int64_t>(0, llRestB)),
-              static_cast<long long>(llLen));
-        llLen = std::max<int64_t>(0, llRestB);
-    }
+    const int64_t llLen = llResultLength(poA, poB, llStartB);
     const bool bWideOut = poA->lGetXAxisType() == QVX_FileChannel::kXAxisTime && poA->wGetResolution() > 16;
     const bool bFloatOut = poA->lGetXAxisType() != QVX_FileChannel::kXAxisTime;
 
@@ -429,23 +400,9 @@ uint32_t QVX_JobAnalogCalculation::dwCalculateSignal()
                             : bWideOut ? static_cast<const void*>(vlOut.data())
                                        : static_cast<const void*>(vnOut.data());
         const int32_t lType = bFloatOut ? QVXE_SAMPLES_DOUBLE : bWideOut ? QVXE_SAMPLES_INT32 : QVXE_SAMPLES_INT16;
-        if (const uint32_t dwWrite = dwWriteResults(poStorage, {0}, lType, {pvOut}, llWritten, llCount))
-        {
-            poResult->vSetDataValid(false, false);
-            return dwWrite;
-        }
-        llWritten += llCount;
-        const uint32_t dwPercent = uint32_t(llWritten * 100 / std::max<int64_t>(1, llLen));
-        if (dwPercent != dwLastPercent)
-        {
-            dwLastPercent = dwPercent;
-            Q_EMIT sigSetChCalcProgress(poResult->sGetName(), dwPercent);
-        }
-        if (bGetStopRequest())
-        {
-            poResult->vSetDataValid(false, false);
-            return kCancelledByUser;
-        }
+        const uint32_t dwWrite = dwWriteResults(poStorage, {0}, lType, {pvOut}, llWritten, llCount);
+        if (const uint32_t dwErr = dwBlockWritten(poResult, dwWrite, llCount, llLen, llWritten, dwLastPercent))
+            return dwErr;
     }
     vFinishResult(poResult);
     vSetComplete(true);

@@ -94,15 +94,7 @@ void QVX_JobAverageMulti::vSetupResultChannels(QVX_CalcJob* poTemplate, int32_t 
 
 bool QVX_JobAverageMulti::bPrepareStart()
 {
-    {
-        GuiJobLocker oLock(this);
-        if (!oLock.bIsLocked())
-            return false;
-        if (sGetDestFilePath().isEmpty())
-            vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
-        vRepairPairing();
-    }
-    return QVX_JobCalcSignal::bPrepareStart();
+    return bPreparePairedStart();
 }
 
 int64_t QVX_JobAverageMulti::llGetResultSize() const
@@ -132,19 +124,12 @@ uint32_t QVX_JobAverageMulti::dwCalculateSignal()
     if (bEmptyBase)
         vSetDestChBaseName(QStringLiteral("MAV"));
     const QString sBase = sGetDestChBaseName();
-    if (sGetDestFilePath().isEmpty())
-        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
+    vSetDefaultResultFile();
     QVX_File* poFirstStorage = nullptr;
     if (const uint32_t dwErr = dwCreateDestFile(sGetTempName(), sGetDestFilePath(), &poFirstStorage, 0))
         return dwErr;
     const bool bOwnName = !bEmptyBase && m_vpoSources.size() == 1 && lGetSiblingCount() == 1;
-    QVX_Settings* poSettings = poGetSettings();
-    auto fnName = [&](QVX_Channel* poSource) {
-        QString sName = bOwnName ? sBase : QStringLiteral("%1_%2").arg(sBase, poSource->sGetName());
-        if (poSettings)
-            poSettings->bMakeChannelNameUnique(sName, true);
-        return sName;
-    };
+    auto fnName = [&](QVX_Channel* poSource) { return sPairedResultName(sBase, bOwnName, poSource); };
 
     std::vector<ComputedSource> voComputed;
     std::vector<QVX_Channel*> vpoAnnounce;
@@ -388,12 +373,7 @@ bool QVX_JobAverageMulti::bLoadSettings(const QMap<QString, QVariant>& rmapSetti
     m_bDivideSum = rmapSettings.value(QStringLiteral("DivideSum"), m_bDivideSum).toBool();
     if (!QVX_JobCalcSignal::bLoadSettings(rmapSettings))
         return false;
-    if (sGetDestFilePath().isEmpty())
-        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
-    QVX_File* poStorage = nullptr;
-    if (QVX_Settings* poSettings = poGetSettings())
-        poStorage = bUseTmpFile() ? poSettings->poGetFileStorage(sGetTempName(), 0)
-                                  : poSettings->poGetFileStorage(sResolvePath(sGetDestFilePath()), 1);
+    QVX_File* poStorage = poLoadedStorage();
     const QString sBase = sGetDestChBaseName().isEmpty() ? QStringLiteral("MAV") : sGetDestChBaseName();
     vLoadPairedResults(rmapSettings, poStorage, [&sBase](const QVX_Channel* poSource) {
         return QStringLiteral("%1_%2").arg(sBase, poSource->sGetName());

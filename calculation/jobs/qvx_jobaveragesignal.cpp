@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculation/jobs/qvx_jobaveragesignal.h"
 
-#include <QCoreApplication>
 #include <QMutexLocker>
 
 #include <algorithm>
@@ -203,13 +202,7 @@ void QVX_JobAverageSignal::vCreateResultChannels()
                 poResult->vSetSegmentSize(1);
         }
         if (bNew)
-        {
-            if (QCoreApplication* poApp = QCoreApplication::instance())
-                if (poResult->thread() != poApp->thread())
-                    poResult->moveToThread(poApp->thread());
-            poResult->vSetEntryOrder(llGetResultOrder());
-            poSettings->vAddFileChannel(poResult);
-        }
+            vAddToChannelList(poResult);
         if (poFile)
             m_mapTakeOver.insert(poResult->lGetChID(), true);
         if (!m_mapPairing.contains(lSourceId))
@@ -501,8 +494,7 @@ int32_t QVX_JobAverageSignal::vRemoveSourceChannel(QVX_Channel* poChannel)
 
 void QVX_JobAverageSignal::vRemoveResultChannel(const QString& sChannelName)
 {
-    QVX_Settings* poSettings = poGetSettings();
-    QVX_Channel* poChannel = poSettings ? poSettings->poGetChannelByName(sChannelName) : nullptr;
+    QVX_Channel* poChannel = poChannelNamed(sChannelName);
     int32_t lSourceId = 0;
     if (poChannel && poChannel->poGetAvFileAIChannel())
         lSourceId = m_mapPairing.key(poChannel->lGetChID(), 0);
@@ -676,11 +668,7 @@ void QVX_JobAverageSignal::vReleaseStoredResults(const QMap<QString, QVariant>& 
         poAv->vSetAveragesWritten(dwDone);
         poAv->vSetDataExpected(true);
         poAv->vSetDisplayReady(true);
-        if (QCoreApplication* poApp = QCoreApplication::instance())
-            if (poAv->thread() != poApp->thread())
-                poAv->moveToThread(poApp->thread());
-        poAv->vSetEntryOrder(llGetResultOrder());
-        poSettings->vAddFileChannel(poAv);
+        vAddToChannelList(poAv);
         poAv->vSetDataValid(true, false);
         m_mapHeld.insert(lId, dwDone);
     }

@@ -70,6 +70,22 @@ constexpr CalcProcessCycled::Statistic aeTimeStatistics[] = {
 constexpr CalcProcessCycled::Statistic aeValueStatistics[] = {
     CalcProcessCycled::kCycleMinimum, CalcProcessCycled::kCycleMaximum, CalcProcessCycled::kCycleAverage,
     CalcProcessCycled::kCyclePeakPeak, CalcProcessCycled::kRiseTime,     CalcProcessCycled::kFallTime};
+
+// The shape statistics of the last pass in millivolts and seconds: the
+// levels from raw codes, the effective value from the peak-to-peak one,
+// rise and fall times from samples.
+void vShapeValuesToUnits(CalcProcessCycled* r)
+{
+    const double k = 1.0 / r->dRawPerMilliVolt;
+    for (CalcProcessCycled::Statistic e : {CalcProcessCycled::kCycleMinimum, CalcProcessCycled::kCycleMaximum,
+                                           CalcProcessCycled::kCycleAverage, CalcProcessCycled::kCyclePeakPeak})
+        r->aoStats[e].vScale(k);
+    r->aoStats[CalcProcessCycled::kCycleEffective] = r->aoStats[CalcProcessCycled::kCyclePeakPeak];
+    r->aoStats[CalcProcessCycled::kCycleEffective].vScale(kEffectiveFactor);
+    const double dRate = r->m_poChannel ? r->m_poChannel->dGetSampleRate(true) : 1.0;
+    r->aoStats[CalcProcessCycled::kRiseTime].vScale(1.0 / dRate);
+    r->aoStats[CalcProcessCycled::kFallTime].vScale(1.0 / dRate);
+}
 }  // namespace
 
 QVX_JobCalcCycled::QVX_JobCalcCycled(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
@@ -707,18 +723,9 @@ void QVX_JobCalcCycled::vEndOfCycleValues(CalcProcessCycled* r, bool bFinal)
         else
             r->aoStats[e].vFinishMean();
     }
-    if (!bFinal)
-        return;
     // Four-pass kinds take analog sources only: values to millivolts.
-    const double k = 1.0 / r->dRawPerMilliVolt;
-    for (CalcProcessCycled::Statistic e : {CalcProcessCycled::kCycleMinimum, CalcProcessCycled::kCycleMaximum,
-                                           CalcProcessCycled::kCycleAverage, CalcProcessCycled::kCyclePeakPeak})
-        r->aoStats[e].vScale(k);
-    r->aoStats[CalcProcessCycled::kCycleEffective] = r->aoStats[CalcProcessCycled::kCyclePeakPeak];
-    r->aoStats[CalcProcessCycled::kCycleEffective].vScale(kEffectiveFactor);
-    const double dRate = r->m_poChannel ? r->m_poChannel->dGetSampleRate(true) : 1.0;
-    r->aoStats[CalcProcessCycled::kRiseTime].vScale(1.0 / dRate);
-    r->aoStats[CalcProcessCycled::kFallTime].vScale(1.0 / dRate);
+    if (bFinal)
+        vShapeValuesToUnits(r);
 }
 
 QString QVX_JobCalcCycled::sErrorText(uint32_t dwError)
@@ -745,6 +752,21 @@ bool QVX_JobCalcCycled::bPublishAnalysisError(const QString& sPrefix, CalcProces
         return false;
     vClearChildResults(poData);
     vAddValue(sPrefix, poData, sErrorText(r->dwError), 1, true, 3, 0.0);
+    return true;
+}
+
+bool QVX_JobCalcCycled::bAverageUnlessFailed(const QString& sPrefix, CalcProcessCycled* poRecord,
+                                             CalcProcessCycled& roAveraged)
+{
+    if (bPublishAnalysisError(sPrefix, poRecord))
+    {
+        iFindSource(poRecord);
+        vSetComplete(true);
+        vStoreValueInfo(poRecord);
+        return false;
+    }
+    roAveraged.m_poValueInfo = poRecord->m_poValueInfo;
+    vAverageLoops(poRecord, roAveraged);
     return true;
 }
 
@@ -813,22 +835,12 @@ uint32_t QVX_JobCalcCycled::dwCalcResult(CalcProcessData* poData)
     auto* r = static_cast<CalcProcessCycled*>(poData);
     if (r->llSamples <= 0)
     {
-        iFindSource(r);
-        vSetComplete(true);
-        vPublishEmptyResult(r);
+        vEndWithoutValues(r);
         return 0;
     }
     // Three passes: the conversions of the fourth pass are done here.
     const QVX_FileChannel* poChannel = r->m_poChannel;
-    const double k = 1.0 / r->dRawPerMilliVolt;
-    for (CalcProcessCycled::Statistic e : {CalcProcessCycled::kCycleMinimum, CalcProcessCycled::kCycleMaximum,
-                                           CalcProcessCycled::kCycleAverage, CalcProcessCycled::kCyclePeakPeak})
-        r->aoStats[e].vScale(k);
-    r->aoStats[CalcProcessCycled::kCycleEffective] = r->aoStats[CalcProcessCycled::kCyclePeakPeak];
-    r->aoStats[CalcProcessCycled::kCycleEffective].vScale(kEffectiveFactor);
-    const double dRate = poChannel ? poChannel->dGetSampleRate(true) : 1.0;
-    r->aoStats[CalcProcessCycled::kRiseTime].vScale(1.0 / dRate);
-    r->aoStats[CalcProcessCycled::kFallTime].vScale(1.0 / dRate);
+    vShapeValuesToUnits(r);
     const double dOffset = poChannel ? dGetOffsetMilliVolts(poChannel) : 0.0;
     for (CalcProcessCycled::Statistic e : {CalcProcessCycled::kCycleMinimum, CalcProcessCycled::kCycleMaximum,
                                            CalcProcessCycled::kCycleAverage})
@@ -842,16 +854,9 @@ uint32_t QVX_JobCalcCycled::dwCalcResult(CalcProcessData* poData)
         (roLevels.bHighAuto ? QStringLiteral("High %1%") : QStringLiteral("High %1mV")).arg(roLevels.lHighLevel) +
         QStringLiteral(")");
 
-    if (bPublishAnalysisError(QStringLiteral("Cycle Info:"), r))
-    {
-        iFindSource(r);
-        vSetComplete(true);
-        vStoreValueInfo(r);
-        return 0;
-    }
     CalcProcessCycled oAveraged(r->m_poChannel, r->m_lJobId);
-    oAveraged.m_poValueInfo = r->m_poValueInfo;
-    vAverageLoops(r, oAveraged);
+    if (!bAverageUnlessFailed(QStringLiteral("Cycle Info:"), r, oAveraged))
+        return 0;
     vAddHeading(sGetLoopName(QStringLiteral("Cycle Info ") + sLevels), r);
     const CycleStatistic* ao = oAveraged.aoStats;
     vSetResultValue(QStringLiteral("Cycles:    \t"), r, QString(), false, 0, double(oAveraged.llCycles));
@@ -886,21 +891,12 @@ uint32_t QVX_JobCalcCycled::dwLeafResult(CalcProcessData* poData, const QString&
     auto* r = static_cast<CalcProcessCycled*>(poData);
     if (r->llSamples <= 0)
     {
-        iFindSource(r);
-        vSetComplete(true);
-        vPublishEmptyResult(r);
-        return 0;
-    }
-    if (bPublishAnalysisError(sPrefix, r))
-    {
-        iFindSource(r);
-        vSetComplete(true);
-        vStoreValueInfo(r);
+        vEndWithoutValues(r);
         return 0;
     }
     CalcProcessCycled oAveraged(r->m_poChannel, r->m_lJobId);
-    oAveraged.m_poValueInfo = r->m_poValueInfo;
-    vAverageLoops(r, oAveraged);
+    if (!bAverageUnlessFailed(sPrefix, r, oAveraged))
+        return 0;
     const QString sEntry = sGetLoopName(sName) + QStringLiteral(": ");
     switch (eForm)
     {

@@ -39,6 +39,11 @@ public:
     // Fills a fresh target with the record averaged with the earlier
     // records of its source. Sets the run-complete flag.
     void vAverageLoops(CalcProcessCycled* poRecord, CalcProcessCycled& roTarget);
+    // The start of the result of a record with samples: false once its
+    // analysis failure is published (source found, run complete, value
+    // info stored); else roAveraged, fresh, holds it averaged over the
+    // loops.
+    bool bAverageUnlessFailed(const QString& sPrefix, CalcProcessCycled* poRecord, CalcProcessCycled& roAveraged);
     // Passes 3 and 4 over one block: the cycles' values and the rise and
     // fall transitions.
     uint32_t dwProcessCycleValues(CalcProcessCycled* poRecord);

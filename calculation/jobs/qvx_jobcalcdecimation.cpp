@@ -69,11 +69,6 @@ QString QVX_JobCalcDecimation::sGetShortName() const
     return QStringLiteral("Decimation");
 }
 
-QString QVX_JobCalcDecimation::sGetGroupName() const
-{
-    return QCoreApplication::translate("QVX_JobCalcSignal", "Signal Calculations");
-}
-
 QIcon QVX_JobCalcDecimation::oGetIcon() const
 {
     return QVX_IconCache::oIcon(QStringLiteral(":/resources/images/toolcalcdecimation.png"));
@@ -120,130 +115,79 @@ uint32_t QVX_JobCalcDecimation::dwCalculateSignal()
         return kCancelledByUser;
     // A factor below 1 would never advance the pick position.
     const int64_t n = std::min(kMaxFactor, std::max(1, m_lFactor));
-    const bool bDefaultBase = sGetDestChBaseName().isEmpty();
-    if (bDefaultBase)
-        vSetDestChBaseName(QStringLiteral("Decimation_"));
-    QVX_File* poResult = nullptr;
-    if (const uint32_t dwErr = dwCreateDestFile(sGetTempName(), sGetDestFilePath(), &poResult, 0))
-        return dwErr;
-
-    std::vector<ComputedSource> voComputed;
-    std::vector<QVX_Channel*> vpoAnnounce;
-    const QString sBase = sGetDestChBaseName();
-    // A base name the user gave names the result of a single job itself.
-    const bool bOwnName = !bDefaultBase && m_vpoSources.size() == 1 && lGetSiblingCount() == 1;
-    auto fnName = [this, &sBase, bOwnName](QVX_Channel* poSource) {
-        return sPairedResultName(sBase, bOwnName, poSource);
-    };
-    auto fnSetup = [this, n](ComputedSource& roEntry) {
+    auto fnSetup = [n](ComputedSource& roEntry) {
         QVX_FileChannel* poFile = roEntry.poFile;
         QVX_FileAIChannel* poResult = roEntry.poResult;
-        const int64_t llFirst = poFile->llGetJobStartSample(lGetJobId());
-        const int64_t llLast = poFile->llGetJobEndSample(lGetJobId());
-        poResult->vSetLen((llLast - llFirst) / n + 1);
+        poResult->vSetLen((roEntry.llLast - roEntry.llFirst) / n + 1);
         poResult->vSetSampleRate(poFile->dGetSampleRate(true) / double(n));
-        poResult->vSetMinValue(poFile->dGetMinValue());
-        poResult->vSetMaxValue(poFile->dGetMaxValue());
-        poResult->vSetRangeMin(poFile->lGetRangeMin());
-        poResult->vSetRangeMax(poFile->lGetRangeMax());
+        vTakeValueRange(poFile, poResult);
         poResult->vSetResolution(poFile->wGetResolution());
         poResult->vSetMaxRawValue(poFile->dwGetMaxRawValue(true));
         poResult->vSetXAxisType(poFile->lGetXAxisType());
         poResult->vSetYUnit(poFile->sGetYUnit());
-        vPlaceAreaTrigger(poFile, poResult, llFirst, llLast, n);
+        vPlaceAreaTrigger(poFile, poResult, roEntry.llFirst, roEntry.llLast, n);
         poResult->vSetXOffset(0.0);
         poResult->vSetXOffset(poFile->dGetSampleTime(0) - poResult->dGetSampleTime(0));
         *poResult->poGetUnitScaling() = *roEntry.poSource->poGetUnitScaling();
     };
-    if (const uint32_t dwErr = dwCollectResults(poResult, fnName, fnSetup, voComputed, vpoAnnounce))
-        return dwErr;
-    if (voComputed.empty())
-        return dwNothingComputed(vpoAnnounce);
-
-    const std::vector<std::vector<ComputedSource*>> vvGroups = vvGroupByFile(voComputed);
-    if (const uint32_t dwErr = dwAssignResultFiles(poResult, vvGroups))
-        return dwErr;
-    for (const std::vector<ComputedSource*>& rvGroup : vvGroups)
-    {
-        QVX_File* const poResult = rvGroup.front()->poStorage;
-        const uint32_t dwBlock = dwResultBlockLength(poResult);
+    auto fnGroup = [&](const std::vector<ComputedSource*>& rvGroup, const GroupArea& roArea) -> uint32_t {
+        const uint32_t dwBlock = roArea.dwBlock;
         const size_t m = rvGroup.size();
-        const GroupArea oArea = oGroupArea(rvGroup);
-        const std::vector<int32_t>& vlIndices = oArea.vlIndices;
-        const int64_t llTotal = oArea.llTotal;
+        const int64_t llTotal = roArea.llTotal;
         // Room for the widest sample format; the blocks' own format is
         // copied unchanged.
         std::vector<std::vector<char>> vvcOut;
-        std::vector<const void*> vpvOut;
-        if (!bAllocResultBuffers(m, size_t(dwBlock) * 8, vvcOut, vpvOut))
+        PendingResults oPending;
+        if (!bAllocResultBuffers(m, size_t(dwBlock) * 8, vvcOut, oPending.vpvOut))
             return 0x11000011;
         QStringList lsNames;
         for (ComputedSource* po : rvGroup)
             lsNames << po->poResult->sGetName();
-        int64_t llWritten = 0;
-        int64_t llFill = 0;
         int64_t llPick = 0;  // within the current block
-        int32_t lOutType = -1;
-        auto fnFlush = [&]() -> uint32_t {
-            if (llFill == 0)
-                return 0;
-            if (const uint32_t dwErr = dwWriteResults(poResult, vlIndices, lOutType, vpvOut, llWritten, llFill))
-                return dwErr;
-            llWritten += llFill;
-            llFill = 0;
-            return 0;
-        };
         auto fnConsume = [&](int32_t lType, const std::vector<const void*>& vpvData, int64_t, int64_t llCount) {
             if (lType != QVXE_SAMPLES_INT16 && lType != QVXE_SAMPLES_INT32 && lType != QVXE_SAMPLES_DOUBLE)
                 return QVX_DataAccessInterface::kErrNoEngine;
-            if (lOutType != lType)
-            {
-                // A change of format inside one file: what is collected goes
-                // out first.
-                if (const uint32_t dwErr = fnFlush())
-                    return dwErr;
-                lOutType = lType;
-            }
+            // A change of format inside one file: what is collected goes out
+            // first.
+            if (const uint32_t dwErr = dwTakeSampleType(roArea, oPending, lType))
+                return dwErr;
             const size_t nBytes = nSampleBytes(lType);
             while (llPick < llCount)
             {
                 // As many picks as this data block holds, the output block
                 // has room for and reach the next progress step (every 1024
                 // results), one strided copy per channel.
-                const int64_t llToStep = kProgressStep - (llWritten + llFill) % kProgressStep;
+                const int64_t llToStep = kProgressStep - (oPending.llWritten + oPending.llFill) % kProgressStep;
                 const int64_t llTake = std::min<int64_t>(
-                    {int64_t(dwBlock) - llFill, (llCount - llPick + n - 1) / n, llToStep});
+                    {int64_t(dwBlock) - oPending.llFill, (llCount - llPick + n - 1) / n, llToStep});
                 for (size_t j = 0; j < m; ++j)
                 {
-                    char* pcOut = vvcOut[j].data() + size_t(llFill) * nBytes;
+                    char* pcOut = vvcOut[j].data() + size_t(oPending.llFill) * nBytes;
                     if (vpvData[j])
                         vPickEvery(lType, static_cast<const char*>(vpvData[j]) + size_t(llPick) * nBytes, pcOut,
                                    llTake, n);
                     else
                         std::memset(pcOut, 0, size_t(llTake) * nBytes);
                 }
-                llFill += llTake;
+                oPending.llFill += llTake;
                 llPick += llTake * n;
-                const int64_t llDone = llWritten + llFill;
+                const int64_t llDone = oPending.llWritten + oPending.llFill;
                 if (llDone % kProgressStep == 0)
                     for (const QString& sName : lsNames)
                         Q_EMIT sigSetChCalcProgress(sName,
                                                     uint32_t(std::min<int64_t>(100, llDone * n * 100 / llTotal)));
-                if (llFill == int64_t(dwBlock))
-                    if (const uint32_t dwErr = fnFlush())
+                if (oPending.llFill == int64_t(dwBlock))
+                    if (const uint32_t dwErr = dwFlushResults(roArea, oPending))
                         return dwErr;
             }
             llPick -= llCount;
             return 0u;
         };
-        if (const uint32_t dwErr = dwReadArea(oArea.vpoFiles, oArea.llFirst, oArea.llLast, fnConsume))
+        if (const uint32_t dwErr = dwReadArea(roArea.vpoFiles, roArea.llFirst, roArea.llLast, fnConsume))
             return dwErr;
-        if (const uint32_t dwErr = fnFlush())
-            return dwErr;
-    }
-
-    vEndComputedRun(voComputed, vpoAnnounce);
-    return 0;
+        return dwFlushResults(roArea, oPending);
+    };
+    return dwRunPairedGroups(QStringLiteral("Decimation_"), OwnName::kSingleJob, fnSetup, fnGroup);
 }
 
 void QVX_JobCalcDecimation::vSaveSettings(QMap<QString, QVariant>& rmapSettings) const

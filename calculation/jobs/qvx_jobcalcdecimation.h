@@ -28,13 +28,11 @@ public:
     bool bCanDuplicate() const override { return true; }
     QString sGetName() const override;
     QString sGetShortName() const override;
-    QString sGetGroupName() const override;
     bool bExecSettingsDialog(CalcGroupEntry* poGroup = nullptr) override;
     QVX_CalcJob* poCreateNew(int32_t lJobId) const override;
     void vSetupResultChannels(QVX_CalcJob* poTemplate, int32_t lIndex, int32_t lCount) override;
     bool bPrepareStart() override;
     QIcon oGetIcon() const override;
-    uint32_t dwGetSupportedChannelTypes() const override { return 324; }
     uint32_t dwCalculateSignal() override;
     // "NameCh%1", "ColorCh%1", "DestChID%1", "DecimationFactor", then the
     // common calculation keys. A loaded factor outside 2 to 1024 is

@@ -130,6 +130,9 @@ QString QVX_JobCalcDynamicParameters::sGetGroupName() const
 
 QIcon QVX_JobCalcDynamicParameters::oGetIcon() const
 {
+    // The one-value jobs built on this one show no icon of their own.
+    if (metaObject() != &staticMetaObject)
+        return QIcon();
     return QVX_IconCache::oIcon(QStringLiteral(":/resources/images/toolcalcdynparam.png"));
 }
 
@@ -546,9 +549,7 @@ uint32_t QVX_JobCalcDynamicParameters::dwCalcResult(CalcProcessData* poData)
     if (!poRecord->bFinished)
     {
         // No complete pass 2 (no double values, or an empty area).
-        iFindSource(poRecord);
-        vSetComplete(true);
-        vPublishEmptyResult(poRecord);
+        vEndWithoutValues(poRecord);
         vEndPublish(poRecord);
         return 0;
     }

@@ -17,7 +17,7 @@ class CalcProcessDataDynParam;
 // noise (IEEE 1241). A window reaches the bin size to either side of its
 // position but ends halfway towards the neighbouring harmonics and DC, so
 // no bin counts twice. Windows are summed by absolute bin index, so blocks
-// of any length work. The leaves publish one value each.
+// of any length work. The leaves publish one value each and show no icon.
 class QVX_JobCalcDynamicParameters : public QVX_JobCalcSingleValue
 {
     Q_OBJECT

@@ -174,9 +174,7 @@ QVX_JobCalcFFT::QVX_JobCalcFFT(const QString& sName, QVX_CalculationData* poCalc
                                int32_t lPriority)
     : QVX_JobCalcSignal(sName, poCalcData, lJobId, lPriority, 1)
 {
-    const int32_t lNumber = s_lCounter.fetch_add(1);
-    m_sResultFileName = m_sFilePrefix + QString::number(lNumber) + QStringLiteral(".qvxdat");
-    m_sTempName = m_sFilePrefix + QStringLiteral("tmp") + QString::number(lNumber);
+    vInitFileNames(QStringLiteral("qvx_fft_"), s_lCounter);
 }
 
 QString QVX_JobCalcFFT::sGetName() const
@@ -187,11 +185,6 @@ QString QVX_JobCalcFFT::sGetName() const
 QString QVX_JobCalcFFT::sGetShortName() const
 {
     return QStringLiteral("FFT");
-}
-
-QString QVX_JobCalcFFT::sGetGroupName() const
-{
-    return tr("Signal Calculations");
 }
 
 QIcon QVX_JobCalcFFT::oGetIcon() const
@@ -280,7 +273,7 @@ QVX_FileAIChannel* QVX_JobCalcFFT::poNewResultChannel(QVX_Channel* poSource, uin
     QString sName;
     // A base name the user gave names the results of a single job itself.
     const bool bOwnName = !bWithoutData && !m_bBaseNameWasEmpty && m_vpoSources.size() == 1 &&
-                          m_lSiblingCount == 1;
+                          lGetSiblingCount() == 1;
     if (dwKind == kResultAmplitude)
         sName = bOwnName ? sBase : QStringLiteral("%1_%2").arg(sBase, sSource);
     else
@@ -326,18 +319,6 @@ void QVX_JobCalcFFT::vNameResultUnit(QVX_FileAIChannel* poChannel, uint32_t dwKi
     vNameFrequencies(poScaling);
 }
 
-void QVX_JobCalcFFT::vAddToChannelList(QVX_FileAIChannel* poChannel)
-{
-    // Made on the job thread, the channel lives with the list on the GUI
-    // thread, where its signals and its deletion are served.
-    if (QCoreApplication* poApp = QCoreApplication::instance())
-        if (poChannel->thread() != poApp->thread())
-            poChannel->moveToThread(poApp->thread());
-    poChannel->vSetEntryOrder(llGetResultOrder());
-    if (QVX_Settings* poSettings = poGetSettings())
-        poSettings->vAddFileChannel(poChannel);
-}
-
 void QVX_JobCalcFFT::vFinishAll(const std::vector<QVX_FileAIChannel*>& vpoChannels)
 {
     for (QVX_FileAIChannel* poChannel : vpoChannels)
@@ -353,7 +334,7 @@ uint32_t QVX_JobCalcFFT::dwCalculateSignal()
     if (m_bBaseNameWasEmpty)
         vSetDestChBaseName(QStringLiteral("FFT"));
     QVX_File* poResult = nullptr;
-    if (const uint32_t dwErr = dwCreateDestFile(m_sTempName, sGetDestFilePath(), &poResult, 0))
+    if (const uint32_t dwErr = dwCreateDestFile(sGetTempName(), sGetDestFilePath(), &poResult, 0))
         return dwErr;
 
     std::vector<QVX_Channel*> vpoAnnounce;
@@ -370,9 +351,7 @@ uint32_t QVX_JobCalcFFT::dwCalculateSignal()
         const bool bFileInput = dwType == QVX_Channel::kTypeFileAI || dwType == QVX_Channel::kTypeAvFileAI;
         if (!bCardInput && !bFileInput)
             return kErrInvalidSources;
-        QVX_FileChannel* poFile = poSource->poGetFileAIChannel();
-        if (!poFile)
-            poFile = poSource->poGetAvFileAIChannel();
+        QVX_FileChannel* poFile = poAnalogFileOf(poSource);
         const int32_t lSourceId = poSource->lGetChID();
         if (!poFile || !poFile->bIsDataValid())
         {
@@ -446,12 +425,7 @@ uint32_t QVX_JobCalcFFT::dwCalculateSignal()
         for (size_t i = 0; i < vpoWritten.size(); ++i)
         {
             QVX_FileAIChannel* poChannel = vpoWritten[i];
-            Q_EMIT sigSetChCalcProgress(poChannel->sGetName(), 100);
-            if (!bIsLoopMode())
-                poChannel->vSetEnabled(false);
-            Q_EMIT sigCalculatingChannel(poChannel);
-            poChannel->vSetDataExpected(true);
-            poChannel->vSetDataValid(true, true);
+            vFinishResult(poChannel);
             // A phase goes to the displays only when it is all there is.
             if (vdwWrittenKinds[i] != kResultPhase || bPhaseOnly)
                 vpoAnnounce.push_back(poChannel);
@@ -459,7 +433,7 @@ uint32_t QVX_JobCalcFFT::dwCalculateSignal()
         vSetComplete(true);
     }
     vAnnounce(vpoAnnounce);
-    m_bNewJob = false;
+    vSetNewJob(false);
     return 0;
 }
 
@@ -855,23 +829,6 @@ int32_t QVX_JobCalcFFT::vRemoveSourceChannel(QVX_Channel* poChannel)
     return QVX_JobCalcSignal::vRemoveSourceChannel(poChannel);
 }
 
-void QVX_JobCalcFFT::vCopyEditFields(bool bToJob)
-{
-    if (bToJob)
-    {
-        if (m_sDestPathEdit != sGetDestFilePath())
-            vSetDestFilePath(m_sDestPathEdit);
-        vSetDestChBaseName(m_sBaseNameEdit);
-        vSetUseTmpFile(m_bUseTmpEdit);
-        vSetAutoStore(m_bAutoStoreEdit);
-        return;
-    }
-    m_sDestPathEdit = sGetDestFilePath();
-    m_sBaseNameEdit = sGetDestChBaseName();
-    m_bUseTmpEdit = bUseTmpFile();
-    m_bAutoStoreEdit = bAutoStore();
-}
-
 bool QVX_JobCalcFFT::bExecSettingsDialog(CalcGroupEntry* poGroup)
 {
     const SettingsDialog& rfnRun = rfnSettingsDialogOf<QVX_JobCalcFFT>();
@@ -881,16 +838,15 @@ bool QVX_JobCalcFFT::bExecSettingsDialog(CalcGroupEntry* poGroup)
     if (!oLock.bIsLocked())
         return false;
     const uint32_t dwKindsBefore = m_dwResultKinds;
-    if (sGetDestFilePath().isEmpty())
-        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + m_sResultFileName);
-    if (!m_bNewJob)
+    vSetDefaultResultFile();
+    if (!bIsNewJob())
         vSetAddToDisplays(false);
     const int32_t lFirstSource = m_vpoSources.empty() ? -1 : m_vpoSources.front()->lGetChID();
     vCopyEditFields(false);
     if (!bRunDialogUnlocked([&] { return rfnRun(this, poGroup); }))
         return false;
     vCopyEditFields(true);
-    if (!m_bNewJob)
+    if (!bIsNewJob())
     {
         for (uint32_t dwKind : kKinds)
         {
@@ -914,12 +870,7 @@ void QVX_JobCalcFFT::vSetupResultChannels(QVX_CalcJob* poTemplate, int32_t lInde
     auto* poOther = qobject_cast<QVX_JobCalcFFT*>(poTemplate);
     if (!poOther || poOther == this)
         return;
-    slSetLoop(poOther->bIsLoopMode());
-    slSetCalcArea(poOther->lGetCalcArea());
-    slSetDisplay(poOther->lGetDisplayId(), poOther->lGetDisplayType());
-    vSetAddToDisplays(poOther->bGetAddToDisplays());
-    vSetUseTmpFile(poOther->bUseTmpFile());
-    vSetAutoStore(poOther->bAutoStore());
+    vCopySignalSettings(poOther, lIndex, lCount);
     m_lWindowType = poOther->m_lWindowType;
     m_lAmplitudeUnit = poOther->m_lAmplitudeUnit;
     m_lCorrection = poOther->m_lCorrection;
@@ -927,17 +878,6 @@ void QVX_JobCalcFFT::vSetupResultChannels(QVX_CalcJob* poTemplate, int32_t lInde
     m_lPhaseUnit = poOther->m_lPhaseUnit;
     m_lDensityUnit = poOther->m_lDensityUnit;
     m_llZeroPadded = poOther->m_llZeroPadded;
-    vSetDestChBaseName(poOther->sGetDestChBaseName());
-    QString sPath = poOther->sGetDestFilePath();
-    // Jobs made together from one dialog each write a file of their own.
-    if (lCount > 1)
-    {
-        const int iDot = sPath.lastIndexOf(QLatin1Char('.'));
-        if (iDot >= 0)
-            sPath.insert(iDot, QLatin1Char('_') + QString::number(lIndex));
-    }
-    vSetDestFilePath(sPath);
-    m_lSiblingCount = lCount;
     m_vpoCurrent.assign(poOther->m_vpoCurrent.size(), nullptr);
 }
 
@@ -947,38 +887,12 @@ bool QVX_JobCalcFFT::bPrepareStart()
         GuiJobLocker oLock(this);
         if (!oLock.bIsLocked())
             return false;
-        if (sGetDestFilePath().isEmpty())
-            vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + m_sResultFileName);
+        vSetDefaultResultFile();
         // An amplitude channel whose source is gone passes to a source
         // without one; with none left it leaves the channel list.
-        auto bIsSource = [this](int32_t lId) {
-            return std::any_of(m_vpoSources.begin(), m_vpoSources.end(),
-                               [lId](const QVX_Channel* p) { return p->lGetChID() == lId; });
-        };
-        const QMap<int32_t, int32_t> mapOld = m_mapAmplitude;
-        for (auto it = mapOld.cbegin(); it != mapOld.cend(); ++it)
-        {
-            if (bIsSource(it.key()))
-                continue;
-            m_mapAmplitude.remove(it.key());
-            const QVX_Channel* poFree = nullptr;
-            for (const QVX_Channel* poSource : m_vpoSources)
-                if (!m_mapAmplitude.contains(poSource->lGetChID()))
-                {
-                    poFree = poSource;
-                    break;
-                }
-            if (poFree)
-                m_mapAmplitude.insert(poFree->lGetChID(), it.value());
-            else if (QVX_FileAIChannel* poChannel = poChannelById(it.value()))
-            {
-                vRemoveResultChannelEntry(poChannel);
-                m_vpoCurrent.erase(std::remove(m_vpoCurrent.begin(), m_vpoCurrent.end(), poChannel),
-                                   m_vpoCurrent.end());
-                if (QVX_Settings* poSettings = poGetSettings())
-                    poSettings->vRemoveFileChannel(poChannel);
-            }
-        }
+        vRepairPairing(m_mapAmplitude, [this](QVX_FileAIChannel* poChannel) {
+            m_vpoCurrent.erase(std::remove(m_vpoCurrent.begin(), m_vpoCurrent.end(), poChannel), m_vpoCurrent.end());
+        });
     }
     return QVX_JobCalcSignal::bPrepareStart();
 }
@@ -988,8 +902,7 @@ void QVX_JobCalcFFT::vRemoveResultChannel(const QString& sChannelName)
     GuiJobLocker oLock(this);
     if (!oLock.bIsLocked())
         return;
-    QVX_Settings* poSettings = poGetSettings();
-    QVX_Channel* poChannel = poSettings ? poSettings->poGetChannelByName(sChannelName) : nullptr;
+    QVX_Channel* poChannel = poChannelNamed(sChannelName);
     if (!poChannel)
         return;
     const int32_t lId = poChannel->lGetChID();
@@ -1003,15 +916,7 @@ void QVX_JobCalcFFT::vRemoveResultChannel(const QString& sChannelName)
         rmap.erase(it);
         m_dwResultKinds &= ~dwKind;
         if (m_dwResultKinds == 0)
-            for (auto itSource = m_vpoSources.begin(); itSource != m_vpoSources.end(); ++itSource)
-            {
-                if ((*itSource)->lGetChID() != lSourceId)
-                    continue;
-                if (QVX_FileChannel* poFile = (*itSource)->poGetFileChannel())
-                    disconnect(poFile, &QVX_FileChannel::sigNewData, this, nullptr);
-                m_vpoSources.erase(itSource);
-                break;
-            }
+            vDropSource(lSourceId);
         break;
     }
     if (QVX_FileAIChannel* poFile = poChannel->poGetFileAIChannel())
@@ -1087,10 +992,9 @@ bool QVX_JobCalcFFT::bLoadSettings(const QMap<QString, QVariant>& rmapSettings)
     m_mapAmplitude.clear();
     m_mapPhase.clear();
     m_mapDensity.clear();
-    if (sGetDestFilePath().isEmpty())
-        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + m_sResultFileName);
+    vSetDefaultResultFile();
     QVX_File* poResult = nullptr;
-    if (dwCreateDestFile(m_sTempName, sGetDestFilePath(), &poResult, 0) != 0)
+    if (dwCreateDestFile(sGetTempName(), sGetDestFilePath(), &poResult, 0) != 0)
         return false;
     m_vpoCurrent.clear();
     QVX_Settings* poSettings = poGetSettings();

@@ -61,7 +61,6 @@ public:
     int32_t vRemoveSourceChannel(QVX_Channel* poChannel) override;
     QString sGetName() const override;
     QString sGetShortName() const override;
-    QString sGetGroupName() const override;
     // Under the job lock: the dialog; on acceptance the kinds turned off
     // lose their results and the current result channels are reset.
     bool bExecSettingsDialog(CalcGroupEntry* poGroup = nullptr) override;
@@ -101,12 +100,8 @@ public:
     uint32_t* pdwResultKinds() { return &m_dwResultKinds; }
     int32_t* plPhaseUnit() { return &m_lPhaseUnit; }
     int32_t* plDensityUnit() { return &m_lDensityUnit; }
-    QString* psDestPath() { return &m_sDestPathEdit; }
-    QString* psDestChBaseName() { return &m_sBaseNameEdit; }
-    bool* pbUseTmpFile() { return &m_bUseTmpEdit; }
-    bool* pbAutoStore() { return &m_bAutoStoreEdit; }
     using QVX_JobCalcSignal::pbAddToDisplays;
-    bool bIsNewJob() const { return m_bNewJob; }
+    using QVX_JobCalcSignal::bIsNewJob;
 
     int32_t lGetWindowType() const { return m_lWindowType; }
     int32_t lGetAmplitudeUnit() const { return m_lAmplitudeUnit; }
@@ -114,7 +109,6 @@ public:
     int32_t lGetPhaseUnit() const { return m_lPhaseUnit; }
     int32_t lGetDensityUnit() const { return m_lDensityUnit; }
     int64_t llGetZeroPadded() const { return m_llZeroPadded; }
-    QString sGetResultFileName() const { return m_sResultFileName; }
     // The result channel of a kind (one bit of kResult*) paired with a
     // source channel id; null when none.
     QVX_FileAIChannel* poGetResultChannel(uint32_t dwKind, int32_t lSourceId) const;
@@ -132,9 +126,6 @@ private:
     // that a display names it before the first run (a run sets the whole
     // conversion).
     void vNameResultUnit(QVX_FileAIChannel* poChannel, uint32_t dwKind) const;
-    // Moves a channel made on the job thread to the GUI thread and hands it
-    // to the channel list.
-    void vAddToChannelList(QVX_FileAIChannel* poChannel);
     void vSetCurrent(int iSlot, QVX_FileAIChannel* poChannel);
     // One source: its result channels (appended to rvpoChannels with their
     // kinds, numbered in the result file from nFirstIndex) and their values.
@@ -142,16 +133,12 @@ private:
                              std::vector<FFTValues>& rvvdData, std::vector<QVX_FileAIChannel*>& rvpoChannels,
                              std::vector<uint32_t>& rvdwKinds);
     void vFinishAll(const std::vector<QVX_FileAIChannel*>& vpoChannels);
-    void vCopyEditFields(bool bToJob);
 
     double m_dDBVReference = 1.0;
     double m_dDBmReference = 0.223607;
     int32_t m_lWindowType = 3;
     int32_t m_lAmplitudeUnit = 9;
     int32_t m_lCorrection = 0;
-    QString m_sFilePrefix = QStringLiteral("qvx_fft_");
-    QString m_sResultFileName;
-    QString m_sTempName;
     QMap<int32_t, int32_t> m_mapAmplitude;
     QMap<int32_t, int32_t> m_mapPhase;
     QMap<int32_t, int32_t> m_mapDensity;
@@ -160,16 +147,9 @@ private:
     int32_t m_lDensityUnit = 6;
     int64_t m_llZeroPadded = 0;
     uint32_t m_dwCarrierStartBin = 5;
-    int32_t m_lSiblingCount = 1;
-    bool m_bNewJob = true;
     bool m_bBaseNameWasEmpty = true;
     // The result channels of the last run, by selected kind in the order
     // amplitude, phase, density; not owned.
     std::vector<QVX_FileAIChannel*> m_vpoCurrent;
-    // Copies of the base's fields that the dialog edits in place.
-    QString m_sDestPathEdit;
-    QString m_sBaseNameEdit;
-    bool m_bUseTmpEdit = true;
-    bool m_bAutoStoreEdit = false;
     static std::atomic<int32_t> s_lCounter;
 };

@@ -38,11 +38,6 @@ QString QVX_JobCalcFIR::sGetShortName() const
     return QStringLiteral("FIR Filter");
 }
 
-QString QVX_JobCalcFIR::sGetGroupName() const
-{
-    return tr("Signal Calculations");
-}
-
 QIcon QVX_JobCalcFIR::oGetIcon() const
 {
     return QVX_IconCache::oIcon(QStringLiteral(":/resources/images/toolcalcfir.png"));
@@ -117,50 +112,34 @@ uint32_t QVX_JobCalcFIR::dwCalculateSignal()
     RunJobLocker oLock(this);
     if (!oLock.bIsLocked())
         return kCancelledByUser;
-    const bool bGenerated = sGetDestChBaseName().isEmpty();
-    if (bGenerated)
-        vSetDestChBaseName(sDefaultBaseName(m_lFilterType));
-    QVX_File* poResult = nullptr;
-    if (const uint32_t dwErr = dwCreateDestFile(sGetTempName(), sGetDestFilePath(), &poResult, 0))
-        return dwErr;
-
-    std::vector<ComputedSource> voComputed;
-    std::vector<QVX_Channel*> vpoAnnounce;
-    const QString sBase = sGetDestChBaseName();
-    // A base name the user gave names the result of a single job itself.
-    const bool bOwnName = !bGenerated && m_vpoSources.size() == 1 && lGetSiblingCount() == 1;
-    auto fnName = [this, &sBase, bOwnName](QVX_Channel* poSource) {
-        return sPairedResultName(sBase, bOwnName, poSource);
-    };
     auto fnSetup = [this](ComputedSource& roEntry) {
         QVX_FileChannel* poFile = roEntry.poFile;
         QVX_FileAIChannel* poResult = roEntry.poResult;
-        const int64_t llFirst = poFile->llGetJobStartSample(lGetJobId());
-        const int64_t llLast = poFile->llGetJobEndSample(lGetJobId());
-        poResult->vSetLen(llLast - llFirst + 1);
+        poResult->vSetLen(roEntry.llLast - roEntry.llFirst + 1);
         poResult->vSetSampleRate(poFile->dGetSampleRate(true));
-        poResult->vSetMinValue(poFile->dGetMinValue());
-        poResult->vSetMaxValue(poFile->dGetMaxValue());
-        poResult->vSetRangeMin(poFile->lGetRangeMin());
-        poResult->vSetRangeMax(poFile->lGetRangeMax());
+        vTakeValueRange(poFile, poResult);
         poResult->vSetResolution(poFile->wGetResolution());
         poResult->vSetMaxRawValue(poFile->dwGetMaxRawValue(true));
         poResult->vSetUserOffset(poFile->lGetUserOffset());
         poResult->vSetXAxisType(poFile->lGetXAxisType());
         poResult->vSetYUnit(poFile->sGetYUnit());
-        vPlaceAreaTrigger(poFile, poResult, llFirst, llLast, 1);
+        vPlaceAreaTrigger(poFile, poResult, roEntry.llFirst, roEntry.llLast, 1);
         // The result's first sample is drawn where the source's area starts;
         // the delay correction then moves it (a rerun finds the last shift).
         poResult->vSetTimeShift(0.0);
         poResult->vSetXOffset(0.0);
-        const double dSourceStart = poFile->dGetSampleTime(llFirst);
+        const double dSourceStart = poFile->dGetSampleTime(roEntry.llFirst);
         const double dOwnStart = poResult->dGetSampleTime(0);
         if (dSourceStart != -1.0 && dOwnStart != -1.0)
             poResult->vSetXOffset(dSourceStart - dOwnStart);
         *poResult->poGetUnitScaling() = *roEntry.poSource->poGetUnitScaling();
         poResult->vSetTimeShift(m_bDelayCorrection ? dDelaySeconds(m_dwOrder, poFile->dGetSampleRate(true)) : 0.0);
     };
-    if (const uint32_t dwErr = dwCollectResults(poResult, fnName, fnSetup, voComputed, vpoAnnounce))
+    QVX_File* poResult = nullptr;
+    std::vector<ComputedSource> voComputed;
+    std::vector<QVX_Channel*> vpoAnnounce;
+    if (const uint32_t dwErr = dwBeginPairedRun(sDefaultBaseName(m_lFilterType), OwnName::kSingleJob, fnSetup,
+                                                poResult, voComputed, vpoAnnounce))
         return dwErr;
     if (voComputed.empty())
     {
@@ -183,81 +162,52 @@ uint32_t QVX_JobCalcFIR::dwCalculateSignal()
     for (uint32_t i = 0; i < m_oCoefficients.dwGetCount(); ++i)
         vdCoefficients[i] = *m_oCoefficients.pdGetCoefficient(i);
 
-    const std::vector<std::vector<ComputedSource*>> vvGroups = vvGroupByFile(voComputed);
-    if (const uint32_t dwErr = dwAssignResultFiles(poResult, vvGroups))
-        return dwErr;
-    for (const std::vector<ComputedSource*>& rvGroup : vvGroups)
-    {
-        QVX_File* const poStorage = rvGroup.front()->poStorage;
+    auto fnGroup = [&](const std::vector<ComputedSource*>& rvGroup, const GroupArea& roArea) -> uint32_t {
         // A group's sources share one data file, whose value its result
         // file takes over.
-        poStorage->vSetInfoValue(rvGroup.front()->poFile->poGetFile()->dwGetInfoValue());
-        const uint32_t dwBlock = dwResultBlockLength(poStorage);
+        roArea.poStorage->vSetInfoValue(rvGroup.front()->poFile->poGetFile()->dwGetInfoValue());
+        const uint32_t dwBlock = roArea.dwBlock;
         const size_t m = rvGroup.size();
-        const GroupArea oArea = oGroupArea(rvGroup);
-        const std::vector<int32_t>& vlIndices = oArea.vlIndices;
-        const int64_t llTotal = oArea.llTotal;
+        const int64_t llTotal = roArea.llTotal;
         std::vector<QVX_FIRHistory> voHistories(m, QVX_FIRHistory(vdCoefficients));
         // One result-file block per source, in the widest sample type.
         std::vector<std::vector<int32_t>> vvlOut;
-        std::vector<const void*> vpvOut;
-        if (!bAllocResultBuffers(m, dwBlock, vvlOut, vpvOut))
+        PendingResults oPending;
+        if (!bAllocResultBuffers(m, dwBlock, vvlOut, oPending.vpvOut))
             return 0x11000011;
-        int64_t llWritten = 0;
-        int64_t llFill = 0;
-        int32_t lOutType = -1;
-        auto fnFlush = [&]() -> uint32_t {
-            if (llFill == 0)
-                return 0;
-            if (const uint32_t dwErr = dwWriteResults(poStorage, vlIndices, lOutType, vpvOut, llWritten, llFill))
-                return dwErr;
-            llWritten += llFill;
-            llFill = 0;
-            return 0;
+        auto fnProgress = [&](int64_t llBefore, int64_t llAfter) {
+            // Progress at every 1024th output sample passed.
+            if ((llBefore >> 10) != (llAfter >> 10))
+                for (ComputedSource* po : rvGroup)
+                    Q_EMIT sigSetChCalcProgress(po->poResult->sGetName(), uint32_t(llAfter * 100 / llTotal));
         };
         auto fnConsume = [&](int32_t lType, const std::vector<const void*>& vpvData, int64_t, int64_t llCount) {
             if (lType != QVXE_SAMPLES_INT16 && lType != QVXE_SAMPLES_INT32)
                 return kErrInvalidSources;
-            if (lOutType != lType)
-            {
-                if (const uint32_t dwErr = fnFlush())
-                    return dwErr;
-                lOutType = lType;
-            }
-            int64_t llDone = 0;
-            while (llDone < llCount)
-            {
-                const int64_t llTake = std::min<int64_t>(llCount - llDone, int64_t(dwBlock) - llFill);
+            if (const uint32_t dwErr = dwTakeSampleType(roArea, oPending, lType))
+                return dwErr;
+            auto fnRun = [&](int64_t llDone, int64_t llTake) {
                 for (size_t j = 0; j < m; ++j)
                 {
                     if (!vpvData[j])
                         return kErrInvalidSources;
                     if (lType == QVXE_SAMPLES_INT16)
                         voHistories[j].vFilter(static_cast<const int16_t*>(vpvData[j]) + llDone, llTake,
-                                               reinterpret_cast<int16_t*>(vvlOut[j].data()) + llFill);
+                                               reinterpret_cast<int16_t*>(vvlOut[j].data()) + oPending.llFill);
                     else
                         voHistories[j].vFilter(static_cast<const int32_t*>(vpvData[j]) + llDone, llTake,
-                                               vvlOut[j].data() + llFill);
+                                               vvlOut[j].data() + oPending.llFill);
                 }
-                const int64_t llBefore = llWritten + llFill;
-                llFill += llTake;
-                llDone += llTake;
-                // Progress at every 1024th output sample passed.
-                if ((llBefore >> 10) != ((llWritten + llFill) >> 10))
-                    for (ComputedSource* po : rvGroup)
-                        Q_EMIT sigSetChCalcProgress(po->poResult->sGetName(),
-                                                    uint32_t((llWritten + llFill) * 100 / llTotal));
-                if (llFill == int64_t(dwBlock))
-                    if (const uint32_t dwErr = fnFlush())
-                        return dwErr;
-            }
-            return 0u;
+                return 0u;
+            };
+            return dwFillResults(roArea, oPending, llCount, fnRun, fnProgress);
         };
-        if (const uint32_t dwErr = dwReadArea(oArea.vpoFiles, oArea.llFirst, oArea.llLast, fnConsume))
+        if (const uint32_t dwErr = dwReadArea(roArea.vpoFiles, roArea.llFirst, roArea.llLast, fnConsume))
             return dwErr;
-        if (const uint32_t dwErr = fnFlush())
-            return dwErr;
-    }
+        return dwFlushResults(roArea, oPending);
+    };
+    if (const uint32_t dwErr = dwComputeGroups(poResult, voComputed, fnGroup))
+        return dwErr;
 
     vEndComputedRun(voComputed, vpoAnnounce);
     return 0;

@@ -39,11 +39,9 @@ public:
 
     QString sGetName() const override;
     QString sGetShortName() const override;
-    QString sGetGroupName() const override;
     QVX_CalcJob* poCreateNew(int32_t lJobId) const override;
     QVX_Job* poDuplicate() const override;
     QIcon oGetIcon() const override;
-    uint32_t dwGetSupportedChannelTypes() const override { return 324; }
     bool bCanDuplicate() const override { return true; }
     bool bExecSettingsDialog(CalcGroupEntry* poGroup = nullptr) override;
     // The template's filter and result settings; several jobs made together

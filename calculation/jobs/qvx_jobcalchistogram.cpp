@@ -64,11 +64,6 @@ QString QVX_JobCalcHistogram::sGetShortName() const
     return QStringLiteral("Histogram");
 }
 
-QString QVX_JobCalcHistogram::sGetGroupName() const
-{
-    return tr("Signal Calculations");
-}
-
 QIcon QVX_JobCalcHistogram::oGetIcon() const
 {
     return QVX_IconCache::oIcon(QStringLiteral(":/resources/images/toolcalchistogram.png"));
@@ -99,15 +94,7 @@ void QVX_JobCalcHistogram::vSetupResultChannels(QVX_CalcJob* poTemplate, int32_t
 
 bool QVX_JobCalcHistogram::bPrepareStart()
 {
-    {
-        GuiJobLocker oLock(this);
-        if (!oLock.bIsLocked())
-            return false;
-        if (sGetDestFilePath().isEmpty())
-            vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
-        vRepairPairing();
-    }
-    return QVX_JobCalcSignal::bPrepareStart();
+    return bPreparePairedStart();
 }
 
 int64_t QVX_JobCalcHistogram::llBinCount(const QVX_FileChannel* poChannel)
@@ -129,28 +116,9 @@ uint32_t QVX_JobCalcHistogram::dwCalculateSignal()
     RunJobLocker oLock(this);
     if (!oLock.bIsLocked())
         return kCancelledByUser;
-    const bool bDefaultBase = sGetDestChBaseName().isEmpty();
-    if (bDefaultBase)
-        vSetDestChBaseName(QStringLiteral("HIST"));
-    QVX_File* poResult = nullptr;
-    if (const uint32_t dwErr = dwCreateDestFile(sGetTempName(), sGetDestFilePath(), &poResult, 0))
-        return dwErr;
-
-    std::vector<ComputedSource> voComputed;
-    std::vector<QVX_Channel*> vpoAnnounce;
     // One count table per computed source, in the order of voComputed.
     std::vector<std::vector<double>> vvdTables;
     bool bNoMemory = false;
-    const QString sBase = sGetDestChBaseName();
-    const bool bOwnName = !bDefaultBase && m_vpoSources.size() == 1 && lGetSiblingCount() == 1;
-    auto fnName = [this, &sBase, bOwnName](QVX_Channel* poSource) {
-        if (!bOwnName)
-            return sMakeResultName(sBase, poSource->sGetName());
-        QString sName = sBase;
-        if (QVX_Settings* poSettings = poGetSettings())
-            poSettings->bMakeChannelNameUnique(sName, true);
-        return sName;
-    };
     auto fnSetup = [&](ComputedSource& roEntry) {
         QVX_FileAIChannel* poChannel = roEntry.poResult;
         const int64_t llBins = llBinCount(roEntry.poFile);
@@ -184,7 +152,11 @@ uint32_t QVX_JobCalcHistogram::dwCalculateSignal()
         poChannel->vSetYUnit(QString());
         vSetCountScaling(poChannel);
     };
-    if (const uint32_t dwErr = dwCollectResults(poResult, fnName, fnSetup, voComputed, vpoAnnounce))
+    QVX_File* poResult = nullptr;
+    std::vector<ComputedSource> voComputed;
+    std::vector<QVX_Channel*> vpoAnnounce;
+    if (const uint32_t dwErr = dwBeginPairedRun(QStringLiteral("HIST"), OwnName::kSingleJob, fnSetup, poResult,
+                                                voComputed, vpoAnnounce))
         return dwErr;
     for (QVX_Channel* poPlaceholder : vpoAnnounce)
         if (QVX_FileAIChannel* poAI = poPlaceholder->poGetFileAIChannel())
@@ -201,8 +173,8 @@ uint32_t QVX_JobCalcHistogram::dwCalculateSignal()
         std::vector<double>& rvdTable = vvdTables[k];
         const int64_t llBins = int64_t(rvdTable.size());
         const int64_t llHalf = llBins / 2;
-        const int64_t llFirst = roEntry.poFile->llGetJobStartSample(lGetJobId());
-        const int64_t llLast = roEntry.poFile->llGetJobEndSample(lGetJobId());
+        const int64_t llFirst = roEntry.llFirst;
+        const int64_t llLast = roEntry.llLast;
         const int64_t llTotal = std::max<int64_t>(1, llLast - llFirst + 1);
         const QString sName = roEntry.poResult->sGetName();
         double* pdBins = rvdTable.data();
@@ -294,12 +266,7 @@ bool QVX_JobCalcHistogram::bLoadSettings(const QMap<QString, QVariant>& rmapSett
 {
     if (!QVX_JobCalcSignal::bLoadSettings(rmapSettings))
         return false;
-    if (sGetDestFilePath().isEmpty())
-        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
-    QVX_File* poResult = nullptr;
-    if (QVX_Settings* poSettings = poGetSettings())
-        poResult = bUseTmpFile() ? poSettings->poGetFileStorage(sGetTempName(), 0)
-                                 : poSettings->poGetFileStorage(sResolvePath(sGetDestFilePath()), 1);
+    QVX_File* poResult = poLoadedStorage();
     const QString sBase = sGetDestChBaseName();
     vLoadPairedResults(rmapSettings, poResult, [&sBase](const QVX_Channel*) { return sBase; });
     for (auto it = m_mapPairing.cbegin(); it != m_mapPairing.cend(); ++it)
@@ -317,9 +284,7 @@ int64_t QVX_JobCalcHistogram::llGetResultSize() const
     int64_t llBytes = 0;
     for (QVX_Channel* poSource : m_vpoSources)
     {
-        QVX_FileChannel* poFile = poSource->poGetFileAIChannel();
-        if (!poFile)
-            poFile = poSource->poGetAvFileAIChannel();
+        QVX_FileChannel* poFile = poAnalogFileOf(poSource);
         if (!poFile || !poFile->bIsDataValid() || !poFile->bIsJobRangeValid(lGetJobId()))
             continue;
         llBytes += 8 * llBinCount(poFile);

@@ -13,8 +13,5 @@ public:
 
     QString sGetName() const override;
     QString sGetShortName() const override;
-    QString sGetGroupName() const override;
     QVX_CalcJob* poCreateNew(int32_t lJobId) const override;
-    QIcon oGetIcon() const override { return QIcon(); }
-    uint32_t dwCalcResult(CalcProcessData* poData) override;
 };

@@ -14,7 +14,6 @@ public:
     QString sGetName() const override;
     QString sGetShortName() const override;
     QVX_CalcJob* poCreateNew(int32_t lJobId) const override;
-    QIcon oGetIcon() const override { return QIcon(); }
 
 protected:
     void vPublish(CalcProcessDataDynParam& roWork) override;

@@ -176,6 +176,11 @@ bool QVX_JobCalcSignal::bLoadSettings(const QMap<QString, QVariant>& rmapSetting
     return QVX_CalcJob::bLoadSettings(rmapSettings);
 }
 
+QString QVX_JobCalcSignal::sGetGroupName() const
+{
+    return tr("Signal Calculations");
+}
+
 bool QVX_JobCalcSignal::bPrepareStart()
 {
     if (m_bDestFromSettings && !m_bUseTmpFile)
@@ -431,20 +436,28 @@ void QVX_JobCalcSignal::vLinkResult(QVX_FileAIChannel* poChannel, QVX_File* poSt
     vAddResultChannel(poChannel);
 }
 
-void QVX_JobCalcSignal::vAddPairedResult(QVX_FileAIChannel* poChannel, int32_t lSourceId)
+void QVX_JobCalcSignal::vMoveToGuiThread(QObject* po)
 {
-    // Made on the job thread, the channel lives with the list on the GUI
-    // thread, where its signals and its deletion are served.
     if (QCoreApplication* poApp = QCoreApplication::instance())
-        if (poChannel->thread() != poApp->thread())
-            poChannel->moveToThread(poApp->thread());
+        if (po->thread() != poApp->thread())
+            po->moveToThread(poApp->thread());
+}
+
+void QVX_JobCalcSignal::vAddToChannelList(QVX_FileAIChannel* poChannel)
+{
+    vMoveToGuiThread(poChannel);
     poChannel->vSetEntryOrder(llGetResultOrder());
     if (QVX_Settings* poSettings = poGetSettings())
         poSettings->vAddFileChannel(poChannel);
+}
+
+void QVX_JobCalcSignal::vAddPairedResult(QVX_FileAIChannel* poChannel, int32_t lSourceId)
+{
+    vAddToChannelList(poChannel);
     m_mapPairing.insert(lSourceId, poChannel->lGetChID());
 }
 
-uint32_t QVX_JobCalcSignal::dwWaitForCompleteFile(QVX_File* poFile)
+uint32_t QVX_JobCalcSignal::dwWaitForCompleteFile(QVX_File* poFile, const std::function<bool()>& fnGiveUp)
 {
     for (;;)
     {
@@ -453,13 +466,13 @@ uint32_t QVX_JobCalcSignal::dwWaitForCompleteFile(QVX_File* poFile)
             return dwErr;
         if (dwStatus > 99999)
             return 0;
-        if (bGetStopRequest())
+        if (fnGiveUp ? fnGiveUp() : bGetStopRequest())
             return kCancelledByUser;
         sched_yield();
     }
 }
 
-void QVX_JobCalcSignal::vFinishResult(QVX_FileAIChannel* poChannel)
+void QVX_JobCalcSignal::vFinishResult(QVX_FileChannel* poChannel)
 {
     Q_EMIT sigSetChCalcProgress(poChannel->sGetName(), 100);
     if (!bIsLoopMode())
@@ -485,49 +498,50 @@ void QVX_JobCalcSignal::vAnnounce(const std::vector<QVX_Channel*>& vpoChannels)
 
 void QVX_JobCalcSignal::vRepairPairing()
 {
+    vRepairPairing(m_mapPairing);
+}
+
+void QVX_JobCalcSignal::vRepairPairing(QMap<int32_t, int32_t>& rmapPairing,
+                                       const std::function<void(QVX_FileAIChannel*)>& fnRemoved)
+{
     auto bIsSource = [this](int32_t lId) {
         return std::any_of(m_vpoSources.begin(), m_vpoSources.end(),
                            [lId](const QVX_Channel* p) { return p->lGetChID() == lId; });
     };
-    const QMap<int32_t, int32_t> mapOld = m_mapPairing;
+    const QMap<int32_t, int32_t> mapOld = rmapPairing;
     for (auto it = mapOld.cbegin(); it != mapOld.cend(); ++it)
     {
         if (bIsSource(it.key()))
             continue;
-        m_mapPairing.remove(it.key());
+        rmapPairing.remove(it.key());
         const QVX_Channel* poFree = nullptr;
         for (const QVX_Channel* poSource : m_vpoSources)
-            if (!m_mapPairing.contains(poSource->lGetChID()))
+            if (!rmapPairing.contains(poSource->lGetChID()))
             {
                 poFree = poSource;
                 break;
             }
         if (poFree)
-            m_mapPairing.insert(poFree->lGetChID(), it.value());
+            rmapPairing.insert(poFree->lGetChID(), it.value());
         else if (QVX_FileAIChannel* poChannel = poChannelById(it.value()))
         {
             vRemoveResultChannelEntry(poChannel);
+            if (fnRemoved)
+                fnRemoved(poChannel);
             if (QVX_Settings* poSettings = poGetSettings())
                 poSettings->vRemoveFileChannel(poChannel);
         }
     }
 }
 
-void QVX_JobCalcSignal::vRemoveResultChannel(const QString& sChannelName)
+QVX_Channel* QVX_JobCalcSignal::poChannelNamed(const QString& sName) const
 {
-    GuiJobLocker oLock(this);
-    if (!oLock.bIsLocked())
-        return;
     QVX_Settings* poSettings = poGetSettings();
-    QVX_Channel* poChannel = poSettings ? poSettings->poGetChannelByName(sChannelName) : nullptr;
-    if (!poChannel)
-        return;
-    const int32_t lId = poChannel->lGetChID();
-    auto it = std::find(m_mapPairing.begin(), m_mapPairing.end(), lId);
-    if (it == m_mapPairing.end())
-        return;
-    const int32_t lSourceId = it.key();
-    m_mapPairing.erase(it);
+    return poSettings ? poSettings->poGetChannelByName(sName) : nullptr;
+}
+
+void QVX_JobCalcSignal::vDropSource(int32_t lSourceId)
+{
     for (auto itSource = m_vpoSources.begin(); itSource != m_vpoSources.end(); ++itSource)
     {
         if ((*itSource)->lGetChID() != lSourceId)
@@ -537,6 +551,23 @@ void QVX_JobCalcSignal::vRemoveResultChannel(const QString& sChannelName)
         m_vpoSources.erase(itSource);
         break;
     }
+}
+
+void QVX_JobCalcSignal::vRemoveResultChannel(const QString& sChannelName)
+{
+    GuiJobLocker oLock(this);
+    if (!oLock.bIsLocked())
+        return;
+    QVX_Channel* poChannel = poChannelNamed(sChannelName);
+    if (!poChannel)
+        return;
+    const int32_t lId = poChannel->lGetChID();
+    auto it = std::find(m_mapPairing.begin(), m_mapPairing.end(), lId);
+    if (it == m_mapPairing.end())
+        return;
+    const int32_t lSourceId = it.key();
+    m_mapPairing.erase(it);
+    vDropSource(lSourceId);
     if (QVX_FileAIChannel* poFile = poChannel->poGetFileAIChannel())
         vRemoveResultChannelEntry(poFile);
 }
@@ -648,9 +679,7 @@ uint32_t QVX_JobCalcSignal::dwCollectResults(QVX_File* poStorage, const std::fun
     const int32_t lJobId = lGetJobId();
     for (QVX_Channel* poSource : m_vpoSources)
     {
-        QVX_FileChannel* poFile = poSource->poGetFileAIChannel();
-        if (!poFile)
-            poFile = poSource->poGetAvFileAIChannel();
+        QVX_FileChannel* poFile = poAnalogFileOf(poSource);
         const int32_t lSourceId = poSource->lGetChID();
         if (poFile && poFile->bIsDataValid() && poFile->bIsJobRangeValid(lJobId))
         {
@@ -659,6 +688,8 @@ uint32_t QVX_JobCalcSignal::dwCollectResults(QVX_File* poStorage, const std::fun
             ComputedSource oEntry;
             oEntry.poSource = poSource;
             oEntry.poFile = poFile;
+            oEntry.llFirst = poFile->llGetJobStartSample(lJobId);
+            oEntry.llLast = poFile->llGetJobEndSample(lJobId);
             oEntry.poResult = poPairedResult(lSourceId);
             const bool bNew = oEntry.poResult == nullptr;
             if (bNew)
@@ -710,9 +741,7 @@ uint32_t QVX_JobCalcSignal::dwNothingComputed(const std::vector<QVX_Channel*>& v
 {
     for (QVX_Channel* poSource : m_vpoSources)
     {
-        QVX_FileChannel* poFile = poSource->poGetFileAIChannel();
-        if (!poFile)
-            poFile = poSource->poGetAvFileAIChannel();
+        QVX_FileChannel* poFile = poAnalogFileOf(poSource);
         // A card input (or its data channel) before its first acquisition.
         if (poSource->poToDeviceChannel() && (!poFile || !poFile->bIsDataValid()))
         {
@@ -747,26 +776,30 @@ uint32_t QVX_JobCalcSignal::dwResultBlockLength(const QVX_File* poStorage)
     return dwBlock ? dwBlock : 65536;
 }
 
-void QVX_JobCalcSignal::vSetDefaultResultFile()
+void QVX_JobCalcSignal::vSetDefaultResultFile(const QString& sFile)
 {
     if (sGetDestFilePath().isEmpty())
-        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
+        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + (sFile.isEmpty() ? sGetResultFileName() : sFile));
 }
 
-bool QVX_JobCalcSignal::bRunPairedDialog(const std::function<bool()>& fnShow, const std::function<void()>& fnAfter)
+bool QVX_JobCalcSignal::bRunPairedDialog(const std::function<bool()>& fnShow,
+                                         const std::function<void(bool bAccepted)>& fnAfter,
+                                         const QString& sDefaultFile, const std::function<void()>& fnNewJob)
 {
     GuiJobLocker oLock(this);
     if (!oLock.bIsLocked())
         return false;
-    vSetDefaultResultFile();
+    vSetDefaultResultFile(sDefaultFile);
     if (!bIsNewJob())
         vSetAddToDisplays(false);
+    else if (fnNewJob)
+        fnNewJob();
     vCopyEditFields(false);
     const bool bAccepted = bRunDialogUnlocked(fnShow);
     if (bAccepted)
         vCopyEditFields(true);
     if (fnAfter)
-        fnAfter();
+        fnAfter(bAccepted);
     return bAccepted;
 }
 
@@ -802,6 +835,34 @@ QString QVX_JobCalcSignal::sPairedResultName(const QString& sBase, bool bOwnName
     return sName;
 }
 
+uint32_t QVX_JobCalcSignal::dwBeginPairedRun(const QString& sDefaultBase, OwnName eOwnName,
+                                             const std::function<void(ComputedSource&)>& fnSetup,
+                                             QVX_File*& rpoResult, std::vector<ComputedSource>& rvoComputed,
+                                             std::vector<QVX_Channel*>& rvpoAnnounce)
+{
+    const bool bDefaultBase = sGetDestChBaseName().isEmpty();
+    if (bDefaultBase)
+        vSetDestChBaseName(sDefaultBase);
+    rpoResult = nullptr;
+    if (const uint32_t dwErr = dwCreateDestFile(sGetTempName(), sGetDestFilePath(), &rpoResult, 0))
+        return dwErr;
+    const QString sBase = sGetDestChBaseName();
+    const bool bOwnName = !bDefaultBase && eOwnName != OwnName::kNever && m_vpoSources.size() == 1 &&
+                          (eOwnName == OwnName::kSingleSource || lGetSiblingCount() == 1);
+    auto fnName = [this, &sBase, bOwnName](QVX_Channel* poSource) {
+        return sPairedResultName(sBase, bOwnName, poSource);
+    };
+    return dwCollectResults(rpoResult, fnName, fnSetup, rvoComputed, rvpoAnnounce);
+}
+
+void QVX_JobCalcSignal::vTakeValueRange(const QVX_FileChannel* poFile, QVX_FileAIChannel* poResult)
+{
+    poResult->vSetMinValue(poFile->dGetMinValue());
+    poResult->vSetMaxValue(poFile->dGetMaxValue());
+    poResult->vSetRangeMin(poFile->lGetRangeMin());
+    poResult->vSetRangeMax(poFile->lGetRangeMax());
+}
+
 void QVX_JobCalcSignal::vPlaceAreaTrigger(QVX_FileChannel* poFile, QVX_FileAIChannel* poResult, int64_t llFirst,
                                           int64_t llLast, int64_t n)
 {
@@ -827,7 +888,7 @@ void QVX_JobCalcSignal::vPlaceAreaTrigger(QVX_FileChannel* poFile, QVX_FileAICha
     }
 }
 
-QVX_JobCalcSignal::GroupArea QVX_JobCalcSignal::oGroupArea(const std::vector<ComputedSource*>& rvGroup) const
+QVX_JobCalcSignal::GroupArea QVX_JobCalcSignal::oGroupArea(const std::vector<ComputedSource*>& rvGroup)
 {
     GroupArea o;
     for (ComputedSource* po : rvGroup)
@@ -835,10 +896,88 @@ QVX_JobCalcSignal::GroupArea QVX_JobCalcSignal::oGroupArea(const std::vector<Com
         o.vpoFiles.push_back(po->poFile);
         o.vlIndices.push_back(po->lIndexInResult);
     }
-    o.llFirst = o.vpoFiles.front()->llGetJobStartSample(lGetJobId());
-    o.llLast = o.vpoFiles.front()->llGetJobEndSample(lGetJobId());
+    o.poStorage = rvGroup.front()->poStorage;
+    o.dwBlock = dwResultBlockLength(o.poStorage);
+    o.llFirst = rvGroup.front()->llFirst;
+    o.llLast = rvGroup.front()->llLast;
     o.llTotal = o.llLast - o.llFirst + 1;
     return o;
+}
+
+uint32_t QVX_JobCalcSignal::dwComputeGroups(QVX_File* poFirst, std::vector<ComputedSource>& rvoComputed,
+                                            const GroupComputer& fnGroup)
+{
+    const std::vector<std::vector<ComputedSource*>> vvGroups = vvGroupByFile(rvoComputed);
+    if (const uint32_t dwErr = dwAssignResultFiles(poFirst, vvGroups))
+        return dwErr;
+    for (const std::vector<ComputedSource*>& rvGroup : vvGroups)
+        if (const uint32_t dwErr = fnGroup(rvGroup, oGroupArea(rvGroup)))
+            return dwErr;
+    return 0;
+}
+
+uint32_t QVX_JobCalcSignal::dwFlushResults(const GroupArea& roArea, PendingResults& roPending)
+{
+    if (roPending.llFill == 0)
+        return 0;
+    if (const uint32_t dwErr = dwWriteResults(roArea.poStorage, roArea.vlIndices, roPending.lType, roPending.vpvOut,
+                                              roPending.llWritten, roPending.llFill))
+        return dwErr;
+    roPending.llWritten += roPending.llFill;
+    roPending.llFill = 0;
+    return 0;
+}
+
+uint32_t QVX_JobCalcSignal::dwFillResults(const GroupArea& roArea, PendingResults& roPending, int64_t llCount,
+                                          const std::function<uint32_t(int64_t llDone, int64_t llTake)>& fnRun,
+                                          const std::function<void(int64_t llBefore, int64_t llAfter)>& fnProgress)
+{
+    const int64_t llBlock = int64_t(roArea.dwBlock);
+    int64_t llDone = 0;
+    while (llDone < llCount)
+    {
+        const int64_t llTake = std::min<int64_t>(llCount - llDone, llBlock - roPending.llFill);
+        if (const uint32_t dwErr = fnRun(llDone, llTake))
+            return dwErr;
+        const int64_t llBefore = roPending.llWritten + roPending.llFill;
+        roPending.llFill += llTake;
+        llDone += llTake;
+        fnProgress(llBefore, roPending.llWritten + roPending.llFill);
+        if (roPending.llFill == llBlock)
+            if (const uint32_t dwErr = dwFlushResults(roArea, roPending))
+                return dwErr;
+    }
+    return 0;
+}
+
+uint32_t QVX_JobCalcSignal::dwRunPairedGroups(const QString& sDefaultBase, OwnName eOwnName,
+                                              const std::function<void(ComputedSource&)>& fnSetup,
+                                              const GroupComputer& fnGroup,
+                                              const std::function<void(QVX_FileAIChannel*)>& fnEach)
+{
+    QVX_File* poResult = nullptr;
+    std::vector<ComputedSource> voComputed;
+    std::vector<QVX_Channel*> vpoAnnounce;
+    if (const uint32_t dwErr = dwBeginPairedRun(sDefaultBase, eOwnName, fnSetup, poResult, voComputed, vpoAnnounce))
+        return dwErr;
+    // Nothing to read: a card input before its first acquisition, or no
+    // source holds data in the area.
+    if (voComputed.empty())
+        return dwNothingComputed(vpoAnnounce);
+    if (const uint32_t dwErr = dwComputeGroups(poResult, voComputed, fnGroup))
+        return dwErr;
+    vEndComputedRun(voComputed, vpoAnnounce, fnEach);
+    return 0;
+}
+
+uint32_t QVX_JobCalcSignal::dwTakeSampleType(const GroupArea& roArea, PendingResults& roPending, int32_t lType)
+{
+    if (roPending.lType == lType)
+        return 0;
+    if (const uint32_t dwErr = dwFlushResults(roArea, roPending))
+        return dwErr;
+    roPending.lType = lType;
+    return 0;
 }
 
 int64_t QVX_JobCalcSignal::llAreaSamples() const
@@ -846,9 +985,7 @@ int64_t QVX_JobCalcSignal::llAreaSamples() const
     int64_t llSamples = 0;
     for (QVX_Channel* poSource : m_vpoSources)
     {
-        QVX_FileChannel* poFile = poSource->poGetFileAIChannel();
-        if (!poFile)
-            poFile = poSource->poGetAvFileAIChannel();
+        QVX_FileChannel* poFile = poAnalogFileOf(poSource);
         if (!poFile || !poFile->bIsDataValid() || !poFile->bIsJobRangeValid(lGetJobId()))
             continue;
         llSamples += poFile->llGetJobEndSample(lGetJobId()) - poFile->llGetJobStartSample(lGetJobId()) + 1;

@@ -53,6 +53,8 @@ public:
     void vConnectSource(QVX_Channel* poChannel) override;
     // Device analog input, analog and averaged analog file channels.
     uint32_t dwGetSupportedChannelTypes() const override { return 324; }
+    // "Signal Calculations", unless the job type names its own group.
+    QString sGetGroupName() const override;
     // Expected size of the result data in bytes (the file-size hint).
     virtual int64_t llGetResultSize() const = 0;
 
@@ -148,21 +150,35 @@ protected:
     // Links the channel with this job and the storage (entered once in the
     // storage's channel list) and marks it busy.
     void vLinkResult(QVX_FileAIChannel* poChannel, QVX_File* poStorage);
-    // Moves a channel made on the job thread to the GUI thread, hands it to
-    // the channel list and pairs it with the source id.
+    // A channel made on the job thread lives with the channel list on the
+    // GUI thread, where its signals and its deletion are served.
+    static void vMoveToGuiThread(QObject* po);
+    // Moves a channel made on the job thread to the GUI thread and hands it
+    // to the channel list, after the results entered before it.
+    void vAddToChannelList(QVX_FileAIChannel* poChannel);
+    // That, and the channel paired with the source id.
     void vAddPairedResult(QVX_FileAIChannel* poChannel, int32_t lSourceId);
     void vSetCurrentResult(QVX_FileAIChannel* poChannel);
     // Waits until the file's progress reaches 100000 (complete), giving up
-    // the processor between polls; a stop request ends the wait with
-    // kCancelledByUser. The engine's code when the status cannot be read.
-    uint32_t dwWaitForCompleteFile(QVX_File* poFile);
+    // the processor between polls; a stop request (or fnGiveUp, when given,
+    // answering true) ends the wait with kCancelledByUser. The engine's code
+    // when the status cannot be read.
+    uint32_t dwWaitForCompleteFile(QVX_File* poFile, const std::function<bool()>& fnGiveUp = {});
     // End of a successful run of a result channel: progress 100, the busy
     // mark cleared unless the job loops, announced as calculated, data
     // valid with notification.
-    void vFinishResult(QVX_FileAIChannel* poChannel);
+    void vFinishResult(QVX_FileChannel* poChannel);
     // Before a start: a result channel whose source left the job passes to
-    // the first source without one, or leaves the channel list.
+    // the first source without one, or leaves the channel list (handed to
+    // fnRemoved first, when given). The job's own pairing, or rmapPairing.
     void vRepairPairing();
+    void vRepairPairing(QMap<int32_t, int32_t>& rmapPairing,
+                        const std::function<void(QVX_FileAIChannel*)>& fnRemoved = {});
+    // The channel list's channel of the name; null when none.
+    QVX_Channel* poChannelNamed(const QString& sName) const;
+    // The source of the id leaves the job, whose new data it no longer
+    // hears.
+    void vDropSource(int32_t lSourceId);
     // "NameCh%1", "ColorCh%1", "DestChID%1" per source position (nothing
     // for a source without a result channel); bWithName false leaves the
     // name out.
@@ -189,8 +205,9 @@ protected:
     // Announces the channels to the displays once, when asked to.
     void vAnnounce(const std::vector<QVX_Channel*>& vpoChannels);
 
-    // A source the run computes: its file channel and its result channel,
-    // numbered in the result file.
+    // A source the run computes: its file channel, the job's area of it
+    // [llFirst, llLast] and its result channel, numbered in the result
+    // file.
     struct ComputedSource
     {
         QVX_Channel* poSource = nullptr;
@@ -198,12 +215,15 @@ protected:
         QVX_FileAIChannel* poResult = nullptr;
         QVX_File* poStorage = nullptr;
         int32_t lIndexInResult = 0;
+        int64_t llFirst = 0;
+        int64_t llLast = 0;
     };
     // Walks the sources: a source with valid data in the area is computed
-    // (its file waited for, its result channel reused or made and set up
-    // by fnSetup); the result channels of the others are only prepared (not
-    // expected, announced when new). A source that is neither a file
-    // channel nor a card input ends the run with kErrInvalidSources.
+    // (its file waited for, its area found, its result channel reused or
+    // made and set up by fnSetup); the result channels of the others are
+    // only prepared (not expected, announced when new). A source that is
+    // neither a file channel nor a card input ends the run with
+    // kErrInvalidSources.
     uint32_t dwCollectResults(QVX_File* poStorage, const std::function<QString(QVX_Channel*)>& fnName,
                               const std::function<void(ComputedSource&)>& fnSetup,
                               std::vector<ComputedSource>& rvoComputed, std::vector<QVX_Channel*>& rvpoAnnounce);
@@ -243,16 +263,20 @@ protected:
     static uint32_t dwResultBlockLength(const QVX_File* poStorage);
 
     // --- The common steps of the jobs with one result channel per source
-    // (integration, decimation, moving average) ---
-    // No destination yet: the job's result file in the calculation
-    // directory.
-    void vSetDefaultResultFile();
+    // (integration, decimation, FIR filter, moving average, histogram) ---
+    // No destination yet: sFile (the job's result file when empty) in the
+    // calculation directory.
+    void vSetDefaultResultFile(const QString& sFile = QString());
     // The job's settings dialog under the job lock (false, nothing shown,
-    // when the lock is not had): the default destination, add-to-displays
-    // off for a job that is not new, the edit fields filled; fnShow shows
-    // the dialog (true: accepted), the edit fields are taken over when it
-    // is accepted, then fnAfter (when given) runs, still under the lock.
-    bool bRunPairedDialog(const std::function<bool()>& fnShow, const std::function<void()>& fnAfter = {});
+    // when the lock is not had): the default destination (sDefaultFile as
+    // vSetDefaultResultFile takes it), then fnNewJob for a new job (when
+    // given) or add-to-displays off for one that is not new, the edit
+    // fields filled; fnShow shows the dialog (true: accepted), the edit
+    // fields are taken over when it is accepted, then fnAfter (when given)
+    // learns the answer, still under the lock.
+    bool bRunPairedDialog(const std::function<bool()>& fnShow,
+                          const std::function<void(bool bAccepted)>& fnAfter = {},
+                          const QString& sDefaultFile = QString(), const std::function<void()>& fnNewJob = {});
     // bExecSettingsDialog of such a job: the dialog registered for Job
     // (rfnSettingsDialogOf) through bRunPairedDialog; false, nothing
     // shown, while none is registered.
@@ -286,22 +310,78 @@ protected:
     // The result channel's name: sBase itself (made unique) when bOwnName,
     // else sMakeResultName(sBase, the source's name).
     QString sPairedResultName(const QString& sBase, bool bOwnName, const QVX_Channel* poSource) const;
+    // Whether a base name the user gave names the result itself: never, for
+    // a single source of a job made alone, or for a single source.
+    enum class OwnName
+    {
+        kNever,
+        kSingleJob,
+        kSingleSource
+    };
+    // The first steps of a run (job lock held): an empty base name becomes
+    // sDefaultBase, the job's result file is made (rpoResult) and the
+    // sources are walked into it (dwCollectResults), their results named
+    // by sPairedResultName as eOwnName says.
+    uint32_t dwBeginPairedRun(const QString& sDefaultBase, OwnName eOwnName,
+                              const std::function<void(ComputedSource&)>& fnSetup, QVX_File*& rpoResult,
+                              std::vector<ComputedSource>& rvoComputed, std::vector<QVX_Channel*>& rvpoAnnounce);
+    // The result's values span the source's: minimum and maximum value and
+    // raw range.
+    static void vTakeValueRange(const QVX_FileChannel* poFile, QVX_FileAIChannel* poResult);
     // The trigger and sample offset of a result of every n-th sample of the
     // area [llFirst, llLast] of poFile (n = 1: every sample), as the
     // source's moved to the area; poResult's length is already set.
     static void vPlaceAreaTrigger(QVX_FileChannel* poFile, QVX_FileAIChannel* poResult, int64_t llFirst,
                                   int64_t llLast, int64_t n);
     // A group of computed sources read together: their file channels, their
-    // indices in the result file and the area of the first one.
+    // result file with its block length and their indices in it, and the
+    // area of the first one.
     struct GroupArea
     {
         std::vector<QVX_FileChannel*> vpoFiles;
+        QVX_File* poStorage = nullptr;
+        uint32_t dwBlock = 0;
         std::vector<int32_t> vlIndices;
         int64_t llFirst = 0;
         int64_t llLast = 0;
         int64_t llTotal = 0;
     };
-    GroupArea oGroupArea(const std::vector<ComputedSource*>& rvGroup) const;
+    static GroupArea oGroupArea(const std::vector<ComputedSource*>& rvGroup);
+    // The computed sources grouped by their data file, each group with its
+    // result file (dwAssignResultFiles, the first one poFirst) and computed
+    // by fnGroup in source order; the first error ends the walk.
+    using GroupComputer = std::function<uint32_t(const std::vector<ComputedSource*>& rvGroup, const GroupArea& roArea)>;
+    uint32_t dwComputeGroups(QVX_File* poFirst, std::vector<ComputedSource>& rvoComputed,
+                             const GroupComputer& fnGroup);
+    // The results of a group waiting in their buffers (vpvOut, one per
+    // source): llFill samples each, in lType, to go to llWritten.
+    struct PendingResults
+    {
+        std::vector<const void*> vpvOut;
+        int32_t lType = -1;
+        int64_t llWritten = 0;
+        int64_t llFill = 0;
+    };
+    // Writes what waits (nothing: 0) into the group's result file and moves
+    // the position on.
+    uint32_t dwFlushResults(const GroupArea& roArea, PendingResults& roPending);
+    // Samples of type lType are to be collected next: what waits in another
+    // type is written first.
+    uint32_t dwTakeSampleType(const GroupArea& roArea, PendingResults& roPending, int32_t lType);
+    // llCount new samples of each source, taken in runs that fit the
+    // waiting block: fnRun(llDone, llTake) puts results for the samples
+    // llDone on into the buffers at roPending.llFill, then the fill moves
+    // on, fnProgress gets the results done before and after the run and a
+    // full block is written. An error of fnRun ends the walk.
+    uint32_t dwFillResults(const GroupArea& roArea, PendingResults& roPending, int64_t llCount,
+                           const std::function<uint32_t(int64_t llDone, int64_t llTake)>& fnRun,
+                           const std::function<void(int64_t llBefore, int64_t llAfter)>& fnProgress);
+    // The whole run of a job whose sources are read by data file (job lock
+    // held): dwBeginPairedRun, dwNothingComputed when nothing is computed,
+    // dwComputeGroups with fnGroup, then vEndComputedRun with fnEach.
+    uint32_t dwRunPairedGroups(const QString& sDefaultBase, OwnName eOwnName,
+                               const std::function<void(ComputedSource&)>& fnSetup, const GroupComputer& fnGroup,
+                               const std::function<void(QVX_FileAIChannel*)>& fnEach = {});
     // rvvOut becomes m buffers of n elements, rvpvOut their addresses;
     // false when the memory is not there.
     template <typename T>

@@ -24,24 +24,21 @@ const ChannelUnitScaling* poDecibelScaling(QVX_FileChannel* poChannel)
 // llAccumulateSignalStats reads them.
 void vAddPowers(CalcProcessDataSignalInfo& r, const ChannelUnitScaling& roScaling, double dOffsetMv, double dFactor)
 {
-    const int32_t lFirst = r.m_lFirstIndex;
-    const int64_t n = int64_t(r.m_lLastIndex) - lFirst + 1;
-    auto vTake = [&r, &roScaling](double v) { r.dSumPowers += std::pow(10.0, roScaling.dToCustomUnit(v) / 10.0); };
-    if (r.m_psSamples)
-        for (int64_t i = 0; i < n; ++i)
-            vTake(dOffsetMv + r.m_psSamples[lFirst + i] * dFactor);
-    else if (r.m_pdSamples)
-        for (int64_t i = 0; i < n; ++i)
-            vTake(r.m_pdSamples[lFirst + i] * dFactor);
-    else if (r.m_plSamples)
-        for (int64_t i = 0; i < n; ++i)
-            vTake(dOffsetMv + double(r.m_plSamples[lFirst + i]) * dFactor);
+    llForEachBlockValue(r, dOffsetMv, dFactor, [&r, &roScaling](double v) {
+        r.dSumPowers += std::pow(10.0, roScaling.dToCustomUnit(v) / 10.0);
+    });
 }
 }  // namespace
 
 QVX_JobCalcSignalInfo::QVX_JobCalcSignalInfo(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
                                              int32_t lPriority, int32_t lPasses)
     : QVX_JobCalcSingleValue(sName, poCalcData, lJobId, lPriority, lPasses)
+{
+}
+
+QVX_JobCalcSignalInfo::QVX_JobCalcSignalInfo(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId,
+                                             int32_t lPriority, Leaf eLeaf)
+    : QVX_JobCalcSingleValue(sName, poCalcData, lJobId, lPriority, 1), m_eLeaf(eLeaf)
 {
 }
 
@@ -62,6 +59,8 @@ QString QVX_JobCalcSignalInfo::sGetGroupName() const
 
 QIcon QVX_JobCalcSignalInfo::oGetIcon() const
 {
+    if (m_eLeaf != Leaf::kAll)
+        return QIcon();
     return QVX_IconCache::oIcon(QStringLiteral(":/resources/images/toolcalcsignalinfo.png"));
 }
 
@@ -160,15 +159,19 @@ uint32_t QVX_JobCalcSignalInfo::dwCalcResult(CalcProcessData* poData)
     // must not be shown as measured.
     if (poRecord->llCount <= 0)
     {
-        iFindSource(poRecord);
-        vSetComplete(true);
-        vPublishEmptyResult(poRecord);
+        vEndWithoutValues(poRecord);
         return 0;
     }
     vComputeMeans(poRecord);
     CalcProcessDataSignalInfo oCombined(poRecord->m_poChannel, poRecord->m_lJobId);
     oCombined.m_poValueInfo = poRecord->m_poValueInfo;
     vAverageLoops(poRecord, oCombined);
+    if (m_eLeaf != Leaf::kAll)
+    {
+        vAddLeafValue(poRecord, oCombined);
+        vStoreValueInfo(poRecord);
+        return 0;
+    }
     const QString sName = sGetLoopName(QStringLiteral("Signal Info"));
     vAddHeading(sName, poRecord);
     vAddYValue(QStringLiteral("Average:      \t"), poRecord, 0, 3, oCombined.dMean);
@@ -183,18 +186,34 @@ uint32_t QVX_JobCalcSignalInfo::dwCalcResult(CalcProcessData* poData)
     return 0;
 }
 
-bool QVX_JobCalcSignalInfo::bBeginLeafResult(CalcProcessDataSignalInfo* poRecord,
-                                             CalcProcessDataSignalInfo& roCombined, QString& rsName)
+void QVX_JobCalcSignalInfo::vAddLeafValue(CalcProcessDataSignalInfo* poRecord,
+                                          const CalcProcessDataSignalInfo& roCombined)
 {
-    if (poRecord->llCount <= 0)
+    const QString sName = sGetLoopName(sGetName()) + QStringLiteral(": ");
+    switch (m_eLeaf)
     {
-        iFindSource(poRecord);
-        vSetComplete(true);
-        vPublishEmptyResult(poRecord);
-        return false;
+        case Leaf::kAbsMax:
+            vAddYValue(sName, poRecord, 1, 3, roCombined.dAbsMax);
+            break;
+        case Leaf::kAbsMin:
+            vAddYValue(sName, poRecord, 1, 3, roCombined.dAbsMin);
+            break;
+        case Leaf::kMax:
+            vAddYValueAtPos(sName, poRecord, llAbsolutePos(poRecord, poRecord->llMaxPos), 1, 3, roCombined.dMax);
+            break;
+        case Leaf::kMin:
+            vAddYValueAtPos(sName, poRecord, llAbsolutePos(poRecord, poRecord->llMinPos), 1, 3, roCombined.dMin);
+            break;
+        case Leaf::kAverage:
+            vAddYValue(sName, poRecord, 1, 3, roCombined.dMean);
+            break;
+        case Leaf::kPeakPeak:
+            vAddYValue(sName, poRecord, 1, 3, roCombined.dMax - roCombined.dMin);
+            break;
+        case Leaf::kEffective:
+            vAddYValue(sName, poRecord, 1, 3, dEffectiveMilliVolts(roCombined));
+            break;
+        case Leaf::kAll:
+            break;
     }
-    vComputeMeans(poRecord);
-    vAverageLoops(poRecord, roCombined);
-    rsName = sGetLoopName(sGetName()) + QStringLiteral(": ");
-    return true;
 }

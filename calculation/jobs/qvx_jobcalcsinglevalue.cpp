@@ -350,14 +350,10 @@ CalcResultSet* poTargetSet(QVX_CalcValueInfo* poInfo, const QString& sName, int3
 void QVX_JobCalcSingleValue::vAddYValue(const QString& sName, CalcProcessData* poData, int32_t lFlag,
                                         int32_t lPrecision, double dMilliVolts) const
 {
-    CalcResultSet* poTarget = poTargetSet(poData->m_poValueInfo, sName, lFlag);
-    if (!poTarget)
-        return;
     double dValue = 0.0;
     QString sUnit;
     vScaleYValue(poData, dMilliVolts, dValue, sUnit);
-    poTarget->loEntries.clear();
-    poTarget->vAddResult(CalcResultEntry::kMainValue, sName, dValue, sWithBlank(sUnit), lPrecision);
+    vAddValue(sName, poData, sUnit, lFlag, false, lPrecision, dValue);
 }
 
 void QVX_JobCalcSingleValue::vAddYDifference(const QString& sName, CalcProcessData* poData, int32_t lFlag,
@@ -393,23 +389,10 @@ void QVX_JobCalcSingleValue::vAddYDifference(const QString& sName, CalcProcessDa
 void QVX_JobCalcSingleValue::vAddYValueAtPos(const QString& sName, CalcProcessData* poData, int64_t llSample,
                                              int32_t lFlag, int32_t lPrecision, double dMilliVolts) const
 {
-    CalcResultSet* poTarget = poTargetSet(poData->m_poValueInfo, sName, lFlag);
-    if (!poTarget)
-        return;
     double dValue = 0.0;
     QString sUnit;
     vScaleYValue(poData, dMilliVolts, dValue, sUnit);
-    const double dTime = poData->m_poChannel ? poData->m_poChannel->dGetSampleTime(llSample) : 0.0;
-    poTarget->loEntries.clear();
-    poTarget->vAddResult(CalcResultEntry::kMainValue, sName, dValue, sWithBlank(sUnit), lPrecision, dTime);
-    if (dwGetAvgLoops() <= 1)
-    {
-        double dPos = 0.0;
-        QString sPosUnit;
-        vScaleXPos(poData, llSample, dPos, sPosUnit);
-        poTarget->vAddResult(CalcResultEntry::kExtraValue, QStringLiteral(" @ "), dPos, sWithBlank(sPosUnit),
-                             lPrecision, dTime);
-    }
+    vAddValueAtPos(sName, poData, llSample, sUnit, lFlag, lPrecision, dValue);
 }
 
 void QVX_JobCalcSingleValue::vAddValueAtPos(const QString& sName, CalcProcessData* poData, int64_t llSample,
@@ -600,6 +583,13 @@ const std::deque<CalcProcessData*>* QVX_JobCalcSingleValue::pdqGetLoopHistory() 
     if (!m_bFoundSource || int(m_dwCurrentSource) >= iGetNumHistoryLists())
         return nullptr;
     return &roGetHistory(int(m_dwCurrentSource));
+}
+
+void QVX_JobCalcSingleValue::vEndWithoutValues(CalcProcessData* poData)
+{
+    iFindSource(poData);
+    vSetComplete(true);
+    vPublishEmptyResult(poData);
 }
 
 void QVX_JobCalcSingleValue::vPublishEmptyResult(CalcProcessData* poData) const

@@ -139,6 +139,9 @@ public:
     const std::deque<CalcProcessData*>* pdqGetLoopHistory() const;
     // Publishes the empty result of a source without samples.
     void vPublishEmptyResult(CalcProcessData* poData) const;
+    // The end of a record that yields no values (nothing in the area): its
+    // source found, the run complete, the empty result published.
+    void vEndWithoutValues(CalcProcessData* poData);
     // Stores the record's value info on its channel (announces it).
     void vStoreValueInfo(CalcProcessData* poData) const;
     // The sample value factor of the channel: range maximum / maximum raw

@@ -2,8 +2,9 @@
 #include "calculation/jobs/qvx_jobcalculation.h"
 
 #include <QColor>
-#include <QCoreApplication>
 #include <QMutexLocker>
+
+#include <algorithm>
 
 #include "settings/channelunitscaling.h"
 #include "settings/qvx_file.h"
@@ -104,9 +105,7 @@ QVX_FileChannel* QVX_JobCalculation::poEnsureResult(QVX_File* poStorage, const R
     if (bNew)
     {
         // Made on the job thread; served with the list on the GUI thread.
-        if (QCoreApplication* poApp = QCoreApplication::instance())
-            if (poResult->thread() != poApp->thread())
-                poResult->moveToThread(poApp->thread());
+        vMoveToGuiThread(poResult);
         if (QVX_Settings* poSettings = poGetSettings())
             poSettings->vAddFileChannel(poResult);
         m_lResultChId = poResult->lGetChID();
@@ -133,8 +132,7 @@ bool QVX_JobCalculation::bPrepareStart()
         GuiJobLocker oLock(this);
         if (!oLock.bIsLocked())
             return false;
-        if (sGetDestFilePath().isEmpty())
-            vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
+        vSetDefaultResultFile();
     }
     return QVX_JobCalcSignal::bPrepareStart();
 }
@@ -166,8 +164,7 @@ bool QVX_JobCalculation::bLoadSettings(const QMap<QString, QVariant>& rmapSettin
         m_abInvert[i] = rmapSettings.value(QStringLiteral("Invert%1").arg(i), false).toBool();
     if (!QVX_JobCalcSignal::bLoadSettings(rmapSettings))
         return false;
-    if (sGetDestFilePath().isEmpty())
-        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
+    vSetDefaultResultFile();
     QVX_Settings* poSettings = poGetSettings();
     if (!poSettings || !rmapSettings.contains(QStringLiteral("DestChID0")))
         return true;
@@ -211,9 +208,81 @@ bool QVX_JobCalculation::bLoadSettings(const QMap<QString, QVariant>& rmapSettin
     return true;
 }
 
-QString QVX_JobCalculation::sGetGroupName() const
+uint32_t QVX_JobCalculation::dwBeginRun(bool bPending,
+                                        const std::function<bool(QVX_FileChannel*, QVX_FileChannel*)>& fnFits,
+                                        QVX_File*& rpoStorage, QVX_FileChannel*& rpoA, QVX_FileChannel*& rpoB)
 {
-    return tr("Signal Calculations");
+    rpoA = nullptr;
+    rpoB = nullptr;
+    if (m_vpoSources.size() < 2)
+        return kErrInvalidSources;
+    vSetDefaultResultFile();
+    rpoStorage = nullptr;
+    if (const uint32_t dwErr = dwCreateDestFile(sGetTempName(), sGetDestFilePath(), &rpoStorage, 0))
+        return dwErr;
+    QVX_FileChannel* poA = poSourceFile(0);
+    QVX_FileChannel* poB = poSourceFile(1);
+    if (!poA || !poB)
+    {
+        QVX_FileChannel* poResult = poEnsureResult(rpoStorage);
+        poResult->vSetDataValid(false, false);
+        vAnnounce({poResult});
+        return 0;
+    }
+    // A source not valid yet, now or when the area was taken (the import
+    // of a run under way): the result waits; the end of the run starts the
+    // job again.
+    if (!poA->bIsDataValid() || !poB->bIsDataValid() || bPending)
+    {
+        poEnsureResult(rpoStorage)->vSetDataValid(false, false);
+        return 0;
+    }
+    const int32_t lId = lGetJobId();
+    if (!poA->bIsJobRangeValid(lId) || !poB->bIsJobRangeValid(lId) || !fnFits(poA, poB))
+        return kErrInvalidSources;
+    if (const uint32_t dwErr = dwWaitForCompleteFile(poA->poGetFile()))
+        return dwErr;
+    if (poB->poGetFile() != poA->poGetFile())
+        if (const uint32_t dwErr = dwWaitForCompleteFile(poB->poGetFile()))
+            return dwErr;
+    rpoA = poA;
+    rpoB = poB;
+    return 0;
+}
+
+int64_t QVX_JobCalculation::llResultLength(const QVX_FileChannel* poA, const QVX_FileChannel* poB,
+                                           int64_t llStartB) const
+{
+    const int32_t lId = lGetJobId();
+    const int64_t llLen = poA->llGetJobEndSample(lId) - poA->llGetJobStartSample(lId) + 1;
+    const int64_t llRestB = poB->qwGetLen(true) - llStartB;
+    if (llRestB >= llLen)
+        return llLen;
+    qInfo("%s: second source ends after %lld of %lld samples; the result is that long",
+          qUtf8Printable(sGetShortName()), static_cast<long long>(std::max<int64_t>(0, llRestB)),
+          static_cast<long long>(llLen));
+    return std::max<int64_t>(0, llRestB);
+}
+
+uint32_t QVX_JobCalculation::dwBlockWritten(QVX_FileChannel* poResult, uint32_t dwWrite, int64_t llCount,
+                                            int64_t llLen, int64_t& rllWritten, uint32_t& rdwLastPercent)
+{
+    if (dwWrite)
+    {
+        poResult->vSetDataValid(false, false);
+        return dwWrite;
+    }
+    rllWritten += llCount;
+    const uint32_t dwPercent = uint32_t(rllWritten * 100 / std::max<int64_t>(1, llLen));
+    if (dwPercent != rdwLastPercent)
+    {
+        rdwLastPercent = dwPercent;
+        Q_EMIT sigSetChCalcProgress(poResult->sGetName(), dwPercent);
+    }
+    if (!bGetStopRequest())
+        return 0;
+    poResult->vSetDataValid(false, false);
+    return kCancelledByUser;
 }
 
 void QVX_JobCalculation::vSetSettingsDialog(SettingsDialog fnDialog)
@@ -226,23 +295,15 @@ bool QVX_JobCalculation::bExecSettingsDialog(CalcGroupEntry* poGroup)
     const SettingsDialog& rfnRun = rfnSettingsDialogOf<QVX_JobCalculation>();
     if (!rfnRun)
         return false;
-    GuiJobLocker oLock(this);
-    if (!oLock.bIsLocked())
-        return false;
-    if (sGetDestFilePath().isEmpty())
-        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
-    QVX_Settings* poSettings = poGetSettings();
-    if (bIsNewJob() && poSettings && !m_sResultName.isEmpty())
-        poSettings->bMakeChannelNameUnique(m_sResultName, true);
-    else if (!bIsNewJob())
-        vSetAddToDisplays(false);
-    vCopyEditFields(false);
-    const bool bAccepted = bRunDialogUnlocked([&] { return rfnRun(this, poGroup); });
-    if (bAccepted)
-    {
-        vCopyEditFields(true);
-        if (bIsNewJob() && poSettings && !m_sResultName.isEmpty())
+    // The name a new job was asked for does not take another channel's.
+    auto fnUniqueName = [this] {
+        QVX_Settings* poSettings = poGetSettings();
+        if (poSettings && !m_sResultName.isEmpty())
             poSettings->bMakeChannelNameUnique(m_sResultName, true);
-    }
-    return bAccepted;
+    };
+    auto fnAfter = [&](bool bAccepted) {
+        if (bAccepted && bIsNewJob())
+            fnUniqueName();
+    };
+    return bRunPairedDialog([&] { return rfnRun(this, poGroup); }, fnAfter, QString(), fnUniqueName);
 }

@@ -42,9 +42,6 @@ public:
 
     QVX_JobCalculation(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority);
 
-    // Both kinds are listed under "Signal Calculations".
-    QString sGetGroupName() const override;
-
     bool bIsDigital() const { return m_bDigital; }
     uint32_t dwGetOperation() const { return m_dwOperation; }
     // Ids outside this job's list are ignored.
@@ -115,6 +112,24 @@ protected:
     // fields that change are written.
     QVX_FileChannel* poEnsureResult(QVX_File* poStorage, const ResultShape* poShape = nullptr);
     static void vApplyShape(QVX_FileChannel* poResult, const ResultShape& roShape);
+    // The first steps of a run (job lock held): two sources, the result file
+    // made (rpoStorage), both sources' file channels (rpoA, rpoB) with
+    // valid data and the area, fitting each other (fnFits), and their
+    // files complete. Without file data of a source the result is shown
+    // without data; a source whose data is not valid yet (or, bPending,
+    // whose data is still coming in) leaves the result waiting for a later
+    // run: both give 0 with rpoA null.
+    uint32_t dwBeginRun(bool bPending, const std::function<bool(QVX_FileChannel*, QVX_FileChannel*)>& fnFits,
+                        QVX_File*& rpoStorage, QVX_FileChannel*& rpoA, QVX_FileChannel*& rpoB);
+    // The result's length: the first source's area, cut where the second
+    // source, paired from its own start llStartB, ends (one log line).
+    int64_t llResultLength(const QVX_FileChannel* poA, const QVX_FileChannel* poB, int64_t llStartB) const;
+    // After the write of a block of llCount results (dwWrite its code): a
+    // failed write, or then a stop request (kCancelledByUser), ends the run
+    // with the result not valid; else rllWritten of llLen moves on and the
+    // progress is shown when its percentage changed (rdwLastPercent).
+    uint32_t dwBlockWritten(QVX_FileChannel* poResult, uint32_t dwWrite, int64_t llCount, int64_t llLen,
+                            int64_t& rllWritten, uint32_t& rdwLastPercent);
     // The shared counter of both job kinds for their file names.
     static std::atomic<int32_t> s_lCounter;
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculation/jobs/qvx_jobconcatenatesignals.h"
 
-#include <QCoreApplication>
 #include <QMutexLocker>
 
 #include <algorithm>
@@ -29,11 +28,6 @@ QVX_JobConcatenateSignals::QVX_JobConcatenateSignals(const QString& sName, QVX_C
     vInitFileNames(QStringLiteral("qvx_concat_"), s_lCounter);
 }
 
-QString QVX_JobConcatenateSignals::sGetGroupName() const
-{
-    return QCoreApplication::translate("QVX_JobCalcSignal", "Signal Calculations");
-}
-
 void QVX_JobConcatenateSignals::vSetSourceChannels(const std::vector<QVX_Channel*>& vpoChannels)
 {
     m_vpoSources = vpoChannels;
@@ -45,24 +39,17 @@ bool QVX_JobConcatenateSignals::bExecSettingsDialog(CalcGroupEntry* poGroup)
     const SettingsDialog& rfnRun = rfnSettingsDialogOf<QVX_JobConcatenateSignals>();
     if (!rfnRun)
         return false;
-    GuiJobLocker oLock(this);
-    if (!oLock.bIsLocked())
-        return false;
-    vSetDefaultResultFile();
-    if (bIsNewJob())
-        m_vpoOrder = m_vpoSources;
-    else
-        vSetAddToDisplays(false);
-    vCopyEditFields(false);
-    if (!bRunDialogUnlocked([&] { return rfnRun(this, poGroup); }))
-        return false;
-    vCopyEditFields(true);
-    vSetDone(false);
-    vResetDependentJobsDone();
-    // Started here: its caller only links it to its pre-jobs. The run waits
-    // for the lock held until this returns.
-    slStart();
-    return true;
+    auto fnAfter = [this](bool bAccepted) {
+        if (!bAccepted)
+            return;
+        vSetDone(false);
+        vResetDependentJobsDone();
+        // Started here: its caller only links it to its pre-jobs. The run
+        // waits for the lock held until this returns.
+        slStart();
+    };
+    return bRunPairedDialog([&] { return rfnRun(this, poGroup); }, fnAfter, QString(),
+                            [this] { m_vpoOrder = m_vpoSources; });
 }
 
 void QVX_JobConcatenateSignals::vSourcesChanged()
@@ -146,9 +133,7 @@ QVX_FileChannel* QVX_JobConcatenateSignals::poCreateResultChannel(QVX_Channel* p
     if (poStorage && !poStorage->voGetChannels().contains(poResult))
         poStorage->voGetChannels().append(poResult);
     vAddResultChannel(poResult);
-    if (QCoreApplication* poApp = QCoreApplication::instance())
-        if (poResult->thread() != poApp->thread())
-            poResult->moveToThread(poApp->thread());
+    vMoveToGuiThread(poResult);
     if (poSettings && bAnnounce)
         poSettings->vAddFileChannel(poResult);
     m_lResultId = poResult->lGetChID();

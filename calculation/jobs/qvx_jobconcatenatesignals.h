@@ -20,7 +20,6 @@ public:
     QVX_JobConcatenateSignals(const QString& sName, QVX_CalculationData* poCalcData, int32_t lJobId, int32_t lPriority,
                               bool bAnalog);
 
-    QString sGetGroupName() const override;
     uint32_t dwGetSupportedChannelTypes() const override { return 320; }
     bool bExecSettingsDialog(CalcGroupEntry* poGroup = nullptr) override;
     void vSetSourceChannels(const std::vector<QVX_Channel*>& vpoChannels) override;

@@ -89,19 +89,12 @@ bool QVX_JobConvertAnalogToDigital::bExecSettingsDialog(CalcGroupEntry* poGroup)
     const SettingsDialog& rfnRun = rfnSettingsDialogOf<QVX_JobConvertAnalogToDigital>();
     if (!rfnRun)
         return false;
-    GuiJobLocker oLock(this);
-    if (!oLock.bIsLocked())
-        return false;
-    if (sGetDestFilePath().isEmpty())
-        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetPrefix());
-    if (!bIsNewJob())
-        vSetAddToDisplays(false);
-    vCopyEditFields(false);
-    if (!bRunDialogUnlocked([&] { return rfnRun(this, poGroup); }))
-        return false;
-    vCopyEditFields(true);
-    vSetStartRequest(true);
-    return true;
+    return bRunPairedDialog([&] { return rfnRun(this, poGroup); },
+                            [this](bool bAccepted) {
+                                if (bAccepted)
+                                    vSetStartRequest(true);
+                            },
+                            sGetPrefix());
 }
 
 void QVX_JobConvertAnalogToDigital::vSetupResultChannels(QVX_CalcJob* poTemplate, int32_t lIndex, int32_t lCount)
@@ -164,6 +157,22 @@ QVX_FileDIChannel* QVX_JobConvertAnalogToDigital::poNewLine(const QString& sName
     return poLine;
 }
 
+void QVX_JobConvertAnalogToDigital::vAddEmptyLine(QVX_DigitalBus* poBus, QVX_FileDIChannel* poLine)
+{
+    poLine->vSetEnabled(true);
+    poLine->vSetDataExpected(false);
+    if (QVX_Settings* poSettings = poGetSettings())
+        poSettings->vAddFileChannel(poLine);
+    poBus->m_voFileDIChannels.append(poLine);
+}
+
+void QVX_JobConvertAnalogToDigital::vAddBus(const QVX_Channel* poSource, QVX_DigitalBus* poBus)
+{
+    if (QVX_Settings* poSettings = poGetSettings())
+        poSettings->vAddDigitalBus(poBus);
+    m_mapBus.insert(poSource->lGetChID(), poBus->lGetChID());
+}
+
 QVX_DigitalBus* QVX_JobConvertAnalogToDigital::poCreateBus(QVX_Channel* poSource, QVX_File* poStorage)
 {
     QVX_DigitalBus* poBus = poNewBus(sMakeResultName(sGetDestChBaseName(), poSource->sGetName()));
@@ -173,19 +182,9 @@ QVX_DigitalBus* QVX_JobConvertAnalogToDigital::poCreateBus(QVX_Channel* poSource
     else if (QVX_FileChannel* poFile = poAnalogFile(poSource))
         dwBits = poFile->wGetResolution();
     dwBits = std::min(dwBits, kMaxLines);
-    QVX_Settings* poSettings = poGetSettings();
     for (uint32_t i = 0; i < dwBits; ++i)
-    {
-        QVX_FileDIChannel* poLine = poNewLine(sLineName(poSource->sGetName(), int(i), int(dwBits)), poStorage);
-        poLine->vSetEnabled(true);
-        poLine->vSetDataExpected(false);
-        if (poSettings)
-            poSettings->vAddFileChannel(poLine);
-        poBus->m_voFileDIChannels.append(poLine);
-    }
-    if (poSettings)
-        poSettings->vAddDigitalBus(poBus);
-    m_mapBus.insert(poSource->lGetChID(), poBus->lGetChID());
+        vAddEmptyLine(poBus, poNewLine(sLineName(poSource->sGetName(), int(i), int(dwBits)), poStorage));
+    vAddBus(poSource, poBus);
     return poBus;
 }
 
@@ -319,26 +318,12 @@ uint32_t QVX_JobConvertAnalogToDigital::dwConvert(QVX_Channel* poSource, QVX_Fil
         if (!poDest->voGetChannels().contains(poLine))
             poDest->voGetChannels().append(poLine);
         const uint32_t dwMode = poA->dwGetModeCode();
-        if (dwMode == 1 || dwMode == 4 || dwMode == 32 || dwMode == 64)
-        {
+        const bool bKeep = dwMode == 1 || dwMode == 4 || dwMode == 32 || dwMode == 64;
+        if (bKeep)
             poLine->vSetFlags((poLine->dwGetFlags() & ~QVX_FileChannel::kModeMask) | (dwMode == 64 ? 32 : dwMode));
-            poLine->vSetPostTrigger(poA->qwGetPostTrigger(true));
-            poLine->vSetPretrigger(poA->dwGetPretrigger(true));
-            poLine->vSetTrigPos(poA->qwGetTrigPos(true));
-        }
-        else
+        vPlaceTrigger(poA, poLine, bKeep, llFirst, llLast);
+        if (!bKeep)
         {
-            const int64_t t = poA->qwGetTrigPos(true);
-            if (llFirst > t)
-            {
-                poLine->vSetTrigPos(0);
-                poLine->vSetPostTrigger(llFirst - t + llLen);
-            }
-            else
-            {
-                poLine->vSetTrigPos(t - llFirst);
-                poLine->vSetPostTrigger(llLast < t ? 0 : llLast - t + 1);
-            }
             // A line without a mode would drop the segments its file keeps
             // for a source with one segment per record.
             const uint32_t dwKept = dwMode == 1024 ? dwMode : 0;
@@ -467,21 +452,14 @@ void QVX_JobConvertAnalogToDigital::vFinishResultChannels()
 void QVX_JobConvertAnalogToDigital::vRemoveResultChannel(const QString& sChannelName)
 {
     GuiJobLocker oLock(this);
-    QVX_Settings* poSettings = poGetSettings();
-    QVX_Channel* poChannel = poSettings ? poSettings->poGetChannelByName(sChannelName) : nullptr;
+    QVX_Channel* poChannel = poChannelNamed(sChannelName);
     if (!poChannel)
         return;
     const int32_t lSource = m_mapBus.key(poChannel->lGetChID(), -1);
     if (lSource == -1 || !m_mapBus.contains(lSource))
         return;
     m_mapBus.remove(lSource);
-    auto it = std::find_if(m_vpoSources.begin(), m_vpoSources.end(),
-                           [lSource](QVX_Channel* po) { return po->lGetChID() == lSource; });
-    if (it == m_vpoSources.end())
-        return;
-    if (QVX_FileChannel* poFile = (*it)->poGetFileChannel())
-        disconnect(poFile, &QVX_FileChannel::sigNewData, this, nullptr);
-    m_vpoSources.erase(it);
+    vDropSource(lSource);
 }
 
 void QVX_JobConvertAnalogToDigital::vSaveSettings(QMap<QString, QVariant>& rmapSettings) const
@@ -551,29 +529,17 @@ bool QVX_JobConvertAnalogToDigital::bLoadSettings(const QMap<QString, QVariant>&
         {
             const QString m = QString::number(j);
             const QString sKeyName = sP + QStringLiteral("ChName") + m;
-            QString sLine = rmapSettings.contains(sKeyName) ? rmapSettings.value(sKeyName).toString()
-                                                            : sLineName(poSource->sGetName(), int(j), int(dwLines));
-            if (poSettings)
-                poSettings->bMakeChannelNameUnique(sLine, true);
-            auto* poLine = new QVX_FileDIChannel(rmapSettings.value(sP + QStringLiteral("ChId") + m).toInt());
-            poLine->vSetName(sLine);
-            poLine->vSetDataExpected(false);
-            poLine->vSetEnabled(true);
-            poLine->vSetFile(poDest);
-            poLine->vSetProducingJob(this);
-            poDest->voGetChannels().append(poLine);
-            poLine->vSetXAxisType(QVX_FileChannel::kXAxisTime);
-            poLine->vSetResult(true);
+            const QString sLine = rmapSettings.contains(sKeyName)
+                                      ? rmapSettings.value(sKeyName).toString()
+                                      : sLineName(poSource->sGetName(), int(j), int(dwLines));
+            QVX_FileDIChannel* poLine = poNewLine(sLine, poDest);
+            poLine->vSetChID(rmapSettings.value(sP + QStringLiteral("ChId") + m).toInt());
             const QString sKeyColor = sP + QStringLiteral("ChColor") + m;
             poLine->vSetColor(rmapSettings.contains(sKeyColor) ? oColorOf(rmapSettings.value(sKeyColor))
                                                                : QColor(Qt::cyan));
-            if (poSettings)
-                poSettings->vAddFileChannel(poLine);
-            poBus->m_voFileDIChannels.append(poLine);
+            vAddEmptyLine(poBus, poLine);
         }
-        if (poSettings)
-            poSettings->vAddDigitalBus(poBus);
-        m_mapBus.insert(poSource->lGetChID(), poBus->lGetChID());
+        vAddBus(poSource, poBus);
     }
     return bBase;
 }

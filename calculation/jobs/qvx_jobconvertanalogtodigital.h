@@ -62,6 +62,11 @@ private:
     QString sDestPathFor(const QVX_Channel* poSource) const;
     QVX_DigitalBus* poNewBus(const QString& sName);
     QVX_FileDIChannel* poNewLine(const QString& sName, QVX_File* poStorage);
+    // A line of a bus that has no data yet, entered into the channel list
+    // and the bus.
+    void vAddEmptyLine(QVX_DigitalBus* poBus, QVX_FileDIChannel* poLine);
+    // The bus entered into the channel list as the source's.
+    void vAddBus(const QVX_Channel* poSource, QVX_DigitalBus* poBus);
     // A source without converted data: its bus with empty lines.
     QVX_DigitalBus* poCreateBus(QVX_Channel* poSource, QVX_File* poStorage);
     uint32_t dwConvert(QVX_Channel* poSource, QVX_FileChannel* poFile, QVX_File* poDest, bool bBaseWasEmpty,

@@ -102,24 +102,19 @@ bool QVX_JobConvertDigitalToAnalog::bExecSettingsDialog(CalcGroupEntry* poGroup)
     const SettingsDialog& rfnRun = rfnSettingsDialogOf<QVX_JobConvertDigitalToAnalog>();
     if (!rfnRun)
         return false;
-    GuiJobLocker oLock(this);
-    if (!oLock.bIsLocked())
-        return false;
-    if (sGetDestFilePath().isEmpty())
-        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetTempFileName());
-    if (bIsNewJob())
-        m_bSingleBit = m_vpoSources.size() == 1;
-    else
-        vSetAddToDisplays(false);
-    vCopyEditFields(false);
-    const bool bSingleBitBefore = m_bSingleBit;
-    if (!bRunDialogUnlocked([&] { return rfnRun(this, poGroup); }))
-        return false;
-    vCopyEditFields(true);
-    vRequestRun();
-    if (!bIsNewJob() && m_bSingleBit != bSingleBitBefore)
-        vSwitchResultMode(bSingleBitBefore);
-    return true;
+    bool bSingleBitBefore = m_bSingleBit;
+    auto fnShow = [&] {
+        bSingleBitBefore = m_bSingleBit;
+        return rfnRun(this, poGroup);
+    };
+    auto fnAfter = [&](bool bAccepted) {
+        if (!bAccepted)
+            return;
+        vRequestRun();
+        if (!bIsNewJob() && m_bSingleBit != bSingleBitBefore)
+            vSwitchResultMode(bSingleBitBefore);
+    };
+    return bRunPairedDialog(fnShow, fnAfter, sGetTempFileName(), [this] { m_bSingleBit = m_vpoSources.size() == 1; });
 }
 
 // A job that has run and changes between single-bit and combined results:
@@ -233,26 +228,7 @@ void QVX_JobConvertDigitalToAnalog::vSetupResult(QVX_FileAIChannel* poResult, QV
     poResult->vSetMinValue(poResult->lGetRangeMin() / 1000.0);
     poResult->vSetMaxValue(poResult->lGetRangeMax() / 1000.0);
     const uint32_t dwMode = poLine->dwGetModeCode();
-    if (dwMode == 1 || dwMode == 2 || dwMode == 4 || dwMode == 32)
-    {
-        poResult->vSetPostTrigger(poLine->qwGetPostTrigger(true));
-        poResult->vSetPretrigger(poLine->dwGetPretrigger(true));
-        poResult->vSetTrigPos(poLine->qwGetTrigPos(true));
-    }
-    else
-    {
-        const int64_t t = poLine->qwGetTrigPos(true);
-        if (llFirst > t)
-        {
-            poResult->vSetTrigPos(0);
-            poResult->vSetPostTrigger(llFirst - t + llLen);
-        }
-        else
-        {
-            poResult->vSetTrigPos(t - llFirst);
-            poResult->vSetPostTrigger(llLast < t ? 0 : llLast - t + 1);
-        }
-    }
+    vPlaceTrigger(poLine, poResult, dwMode == 1 || dwMode == 2 || dwMode == 4 || dwMode == 32, llFirst, llLast);
     // Every result carries the first line's segments.
     vTakeTimestampFlags(poFirst, poResult);
 }
@@ -469,8 +445,7 @@ uint32_t QVX_JobConvertDigitalToAnalog::dwCalculateSignal()
 void QVX_JobConvertDigitalToAnalog::vRemoveResultChannel(const QString& sChannelName)
 {
     GuiJobLocker oLock(this);
-    QVX_Settings* poSettings = poGetSettings();
-    QVX_Channel* poChannel = poSettings ? poSettings->poGetChannelByName(sChannelName) : nullptr;
+    QVX_Channel* poChannel = poChannelNamed(sChannelName);
     if (!poChannel)
         return;
     const int32_t lId = poChannel->lGetChID();

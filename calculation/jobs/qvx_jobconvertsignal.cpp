@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculation/jobs/qvx_jobconvertsignal.h"
 
-#include <QCoreApplication>
 #include <QThread>
-
-#include <sched.h>
 
 #include <algorithm>
 #include <cmath>
@@ -98,26 +95,32 @@ bool QVX_JobConvertSignal::bLoadSettings(const QMap<QString, QVariant>& rmapSett
     return QVX_JobCalcSignal::bLoadSettings(rmapSettings);
 }
 
-void QVX_JobConvertSignal::vMoveToGuiThread(QObject* po)
+void QVX_JobConvertSignal::vPlaceTrigger(const QVX_FileChannel* poSource, QVX_FileChannel* poResult, bool bKeep,
+                                         int64_t llFirst, int64_t llLast)
 {
-    if (QCoreApplication* poApp = QCoreApplication::instance())
-        if (po->thread() != poApp->thread())
-            po->moveToThread(poApp->thread());
+    if (bKeep)
+    {
+        poResult->vSetPostTrigger(poSource->qwGetPostTrigger(true));
+        poResult->vSetPretrigger(poSource->dwGetPretrigger(true));
+        poResult->vSetTrigPos(poSource->qwGetTrigPos(true));
+        return;
+    }
+    const int64_t t = poSource->qwGetTrigPos(true);
+    if (llFirst > t)
+    {
+        poResult->vSetTrigPos(0);
+        poResult->vSetPostTrigger(llFirst - t + (llLast - llFirst + 1));
+    }
+    else
+    {
+        poResult->vSetTrigPos(t - llFirst);
+        poResult->vSetPostTrigger(llLast < t ? 0 : llLast - t + 1);
+    }
 }
 
 uint32_t QVX_JobConvertSignal::dwWaitForSource(QVX_File* poFile)
 {
-    for (;;)
-    {
-        uint32_t dwStatus = 0;
-        if (const uint32_t dwErr = readFileStatus(poFile, &dwStatus, false, false))
-            return dwErr;
-        if (dwStatus > 99999)
-            return 0;
-        if (bAbortRequested())
-            return kCancelledByUser;
-        sched_yield();
-    }
+    return dwWaitForCompleteFile(poFile, [this] { return bAbortRequested(); });
 }
 
 uint32_t QVX_JobConvertSignal::dwWaitForSourcesUnlocked(RunJobLocker& roLock)

@@ -29,9 +29,11 @@ public:
 
 protected:
     void vRequestRun();
-    // A channel made on the job thread lives with the channel list on the
-    // GUI thread.
-    static void vMoveToGuiThread(QObject* po);
+    // The trigger of the result of the area [llFirst, llLast] of poSource:
+    // the source's own where its recording mode keeps it (bKeep), else the
+    // source's trigger moved to the area.
+    static void vPlaceTrigger(const QVX_FileChannel* poSource, QVX_FileChannel* poResult, bool bKeep,
+                              int64_t llFirst, int64_t llLast);
     // Waits for the source file to be complete; the abort request ends the
     // wait (kCancelledByUser).
     uint32_t dwWaitForSource(QVX_File* poFile);

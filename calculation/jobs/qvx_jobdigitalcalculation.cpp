@@ -119,50 +119,22 @@ uint32_t QVX_JobDigitalCalculation::dwCalculateSignal()
     RunJobLocker oLock(this);
     if (!oLock.bIsLocked())
         return kCancelledByUser;
-    if (m_vpoSources.size() < 2)
-        return kErrInvalidSources;
-    if (sGetDestFilePath().isEmpty())
-        vSetDestFilePath(kCalcDirPlaceholder + QLatin1Char('/') + sGetResultFileName());
     QVX_File* poStorage = nullptr;
-    if (const uint32_t dwErr = dwCreateDestFile(sGetTempName(), sGetDestFilePath(), &poStorage, 0))
+    QVX_FileChannel* poA = nullptr;
+    QVX_FileChannel* poB = nullptr;
+    auto fnFits = [](QVX_FileChannel*, QVX_FileChannel*) { return true; };
+    if (const uint32_t dwErr = dwBeginRun(false, fnFits, poStorage, poA, poB))
         return dwErr;
-    QVX_FileChannel* poA = poSourceFile(0);
-    QVX_FileChannel* poB = poSourceFile(1);
-    if (!poA || !poB)
-    {
-        QVX_FileChannel* poResult = poEnsureResult(poStorage);
-        poResult->vSetDataValid(false, false);
-        vAnnounce({poResult});
+    if (!poA)
         return 0;
-    }
-    if (!poA->bIsDataValid() || !poB->bIsDataValid())
-    {
-        poEnsureResult(poStorage)->vSetDataValid(false, false);
-        return 0;
-    }
-    const int32_t lId = lGetJobId();
-    if (!poA->bIsJobRangeValid(lId) || !poB->bIsJobRangeValid(lId))
-        return kErrInvalidSources;
-    if (const uint32_t dwErr = dwWaitForCompleteFile(poA->poGetFile()))
-        return dwErr;
-    if (poB->poGetFile() != poA->poGetFile())
-        if (const uint32_t dwErr = dwWaitForCompleteFile(poB->poGetFile()))
-            return dwErr;
 
     // The result's description is worked out before the result channel is
     // touched: a new one is announced with it.
+    const int32_t lId = lGetJobId();
     const int64_t llS = poA->llGetJobStartSample(lId);
     const int64_t llE = poA->llGetJobEndSample(lId);
     const int64_t llStartB = poB->llGetJobStartSample(lId);
-    int64_t llLen = llE - llS + 1;
-    const int64_t llRestB = poB->qwGetLen(true) - llStartB;
-    if (llRestB < llLen)
-    {
-        qInfo("%s: second source ends after %lld of %lld samples; the result is that long",
-              qUtf8Printable(sGetShortName()), static_cast<long long>(std::max<int64_t>(0, llRestB)),
-              static_cast<long long>(llLen));
-        llLen = std::max<int64_t>(0, llRestB);
-    }
+    const int64_t llLen = llResultLength(poA, poB, llStartB);
     ResultShape oShape;
     oShape.dRate = poB->dGetSampleRate(true);
     oShape.wResolution = poB->wGetResolution();
@@ -230,30 +202,11 @@ uint32_t QVX_JobDigitalCalculation::dwCalculateSignal()
         std::memset(&oBlock, 0, sizeof(oBlock));
         oBlock.lSampleType = QVXE_SAMPLES_INT16;
         oBlock.apdwDData[0] = vdwOut.data();
-        if (const uint32_t dwWrite = writeBlock(&oBlock, poStorage, uint64_t(llWritten), int32_t(llCount)))
-        {
-            poResult->vSetDataValid(false, false);
-            return dwWrite;
-        }
-        llWritten += llCount;
-        const uint32_t dwPercent = uint32_t(llWritten * 100 / std::max<int64_t>(1, llLen));
-        if (dwPercent != dwLastPercent)
-        {
-            dwLastPercent = dwPercent;
-            Q_EMIT sigSetChCalcProgress(poResult->sGetName(), dwPercent);
-        }
-        if (bGetStopRequest())
-        {
-            poResult->vSetDataValid(false, false);
-            return kCancelledByUser;
-        }
+        const uint32_t dwWrite = writeBlock(&oBlock, poStorage, uint64_t(llWritten), int32_t(llCount));
+        if (const uint32_t dwErr = dwBlockWritten(poResult, dwWrite, llCount, llLen, llWritten, dwLastPercent))
+            return dwErr;
     }
-    Q_EMIT sigSetChCalcProgress(poResult->sGetName(), 100);
-    if (!bIsLoopMode())
-        poResult->vSetEnabled(false);
-    Q_EMIT sigCalculatingChannel(poResult);
-    poResult->vSetDataExpected(true);
-    poResult->vSetDataValid(true, true);
+    vFinishResult(poResult);
     vSetNewJob(false);
     return 0;
 }

@@ -45,17 +45,6 @@ bool bOnGuiThread()
     return poApp && QThread::currentThread() == poApp->thread();
 }
 
-// A source's analog (or averaged analog) file channel, or null.
-QVX_FileChannel* poSourceFile(QVX_Channel* poSource)
-{
-    if (!poSource)
-        return nullptr;
-    QVX_FileChannel* poFile = poSource->poGetFileAIChannel();
-    if (!poFile)
-        poFile = poSource->poGetAvFileAIChannel();
-    return poFile;
-}
-
 // A code stored as 16 bits for the resolution: codes above half the range
 // of the resolution wrap into its negative half (a 12-bit 3000 is -1096).
 int16_t nStore16(int64_t r, int32_t lResolution)
@@ -251,11 +240,6 @@ QString QVX_JobFunctionGenerator::sGetShortName() const
     return QStringLiteral("Function Generator");
 }
 
-QString QVX_JobFunctionGenerator::sGetGroupName() const
-{
-    return tr("Signal Calculations");
-}
-
 QIcon QVX_JobFunctionGenerator::oGetIcon() const
 {
     return QVX_IconCache::oIcon(QStringLiteral(":/resources/images/toolcalcfuncgen.png"));
@@ -391,7 +375,7 @@ bool QVX_JobFunctionGenerator::bExecSettingsDialog(CalcGroupEntry* poGroup)
             bAccepted = rfnRun(this);
             return bAccepted;
         },
-        [&] { vAfterSettingsDialog(bAccepted); });
+        [this](bool bDone) { vAfterSettingsDialog(bDone); });
     return bAccepted;
 }
 
@@ -466,17 +450,39 @@ void QVX_JobFunctionGenerator::vRemoveResultChannel(const QString& sChannelName)
     vRemoveResultChannelEntry(poResult);
 }
 
+void QVX_JobFunctionGenerator::vLinkReferencedJobs(QVX_CalcJob* poJob, const QVX_FuncGenOpBase* poTree)
+{
+    const QVector<QVX_Job*> voPre = poJob->voGetPreJobs();
+    for (QVX_CalcJob* poRef : oCollectReferencedJobs(poTree))
+    {
+        if (!poRef || voPre.contains(poRef) || bFormulaReferenceFormsCycle(poJob, poRef))
+            continue;
+        poJob->vAddPreJob(poRef);
+        poRef->vAddDependentJob(poJob);
+    }
+}
+
+void QVX_JobFunctionGenerator::vFollowCursor(QVX_CalcJob* poJob, const QString& sFormula, int lDisplayId,
+                                             int lDisplayType)
+{
+    if (!poJob->bIsLoopMode())
+        return;
+    const QString sName = sDisplayTypeName(lDisplayType);
+    if (sName.isEmpty() || !sFormula.contains(sName + QLatin1Char('#') + QString::number(lDisplayId) +
+                                              QStringLiteral(".Cursor")))
+        return;
+    poJob->vSetRecalculate(true);
+    poJob->vSetCalculated(false);
+    poJob->vResetDependentJobsDone();
+    poJob->vSetDone(false);
+    poJob->vSetDependentJobsDataNotValid();
+    Q_EMIT poJob->sigWakeUpJobThreads();
+}
+
 void QVX_JobFunctionGenerator::vUpdatePreJobs()
 {
     QVX_CalcJob::vUpdatePreJobs();
-    const QVector<QVX_Job*> voPre = voGetPreJobs();
-    for (QVX_CalcJob* poRef : oCollectReferencedJobs(m_poTree.get()))
-    {
-        if (!poRef || voPre.contains(poRef) || bFormulaReferenceFormsCycle(this, poRef))
-            continue;
-        vAddPreJob(poRef);
-        poRef->vAddDependentJob(this);
-    }
+    vLinkReferencedJobs(this, m_poTree.get());
 }
 
 int64_t QVX_JobFunctionGenerator::llGetResultSize() const
@@ -534,9 +540,7 @@ uint32_t QVX_JobFunctionGenerator::dwCalculateSignal()
             return;
         // Made on the job thread, the channel lives with the list on the
         // GUI thread.
-        if (QCoreApplication* poApp = QCoreApplication::instance())
-            if (poResult->thread() != poApp->thread())
-                poResult->moveToThread(poApp->thread());
+        vMoveToGuiThread(poResult);
         if (QVX_Settings* poSettings = poGetSettings())
             poSettings->vAddFileChannel(poResult);
         m_lResultChannelId = poResult->lGetChID();
@@ -588,7 +592,7 @@ uint32_t QVX_JobFunctionGenerator::dwCalculateSignal()
     poResult->vSetTrigPos(m_llPosttrigger > m_llNumSamples ? 0 : m_llNumSamples - m_llPosttrigger);
     poResult->vSetResolution(uint16_t(m_lResolution));
     int64_t N = m_llNumSamples;
-    QVX_FileChannel* poFirst = m_vpoSources.empty() ? nullptr : poSourceFile(m_vpoSources.front());
+    QVX_FileChannel* poFirst = m_vpoSources.empty() ? nullptr : poAnalogFileOf(m_vpoSources.front());
     if (!poFirst && !m_vpoSources.empty() && m_vpoSources.front())
         poFirst = m_vpoSources.front()->poGetFileChannel();
     poResult->vSetXAxisType(QVX_FileChannel::kXAxisTime);
@@ -916,18 +920,7 @@ bool QVX_JobFunctionGenerator::bLoadSettings(const QMap<QString, QVariant>& rmap
 
 void QVX_JobFunctionGenerator::slCursorChanged(int lDisplayId, int lDisplayType)
 {
-    if (!bIsLoopMode())
-        return;
-    const QString sName = sDisplayTypeName(lDisplayType);
-    if (sName.isEmpty() || !m_sFormula.contains(sName + QLatin1Char('#') + QString::number(lDisplayId) +
-                                                QStringLiteral(".Cursor")))
-        return;
-    vSetRecalculate(true);
-    vSetCalculated(false);
-    vResetDependentJobsDone();
-    vSetDone(false);
-    vSetDependentJobsDataNotValid();
-    Q_EMIT sigWakeUpJobThreads();
+    vFollowCursor(this, m_sFormula, lDisplayId, lDisplayType);
 }
 
 void QVX_JobFunctionGenerator::slCursorUpdated(int lDisplayId, int lDisplayType)

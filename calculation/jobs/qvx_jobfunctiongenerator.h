@@ -47,7 +47,6 @@ public:
 
     QString sGetName() const override;
     QString sGetShortName() const override;
-    QString sGetGroupName() const override;
     QVX_CalcJob* poCreateNew(int32_t lJobId) const override;
     // Formula, signal settings, sources, loop flag and storage choices; the
     // copy builds its own tree (its own "x" and display list).
@@ -99,6 +98,13 @@ public:
     // Display type names as formulas write them ("AnalogDisplay" for 0 ...
     // "XYDisplay" for 5; empty for any other).
     static QString sDisplayTypeName(int lDisplayType);
+    // Shared by both formula jobs (GUI thread). The jobs the formula tree
+    // poTree reads become pre-jobs of poJob and poJob their dependant,
+    // except those linked already and those that would form a cycle.
+    static void vLinkReferencedJobs(QVX_CalcJob* poJob, const QVX_FuncGenOpBase* poTree);
+    // A cursor of a display moved: poJob, looping on the formula sFormula
+    // that reads that cursor, is calculated again with its dependants.
+    static void vFollowCursor(QVX_CalcJob* poJob, const QString& sFormula, int lDisplayId, int lDisplayType);
 
     const QString& sGetFormula() const { return m_sFormula; }
     void vSetFormula(const QString& sFormula) { m_sFormula = sFormula; }

@@ -202,14 +202,7 @@ bool QVX_JobFunctionGeneratorSingle::dwCheckSources(std::vector<QVX_Channel*>& r
 void QVX_JobFunctionGeneratorSingle::vUpdatePreJobs()
 {
     QVX_JobCalcSingleValue::vUpdatePreJobs();
-    const QVector<QVX_Job*> voPre = voGetPreJobs();
-    for (QVX_CalcJob* poRef : oCollectReferencedJobs(m_poTree.get()))
-    {
-        if (!poRef || voPre.contains(poRef) || bFormulaReferenceFormsCycle(this, poRef))
-            continue;
-        vAddPreJob(poRef);
-        poRef->vAddDependentJob(this);
-    }
+    QVX_JobFunctionGenerator::vLinkReferencedJobs(this, m_poTree.get());
 }
 
 CalcProcessData* QVX_JobFunctionGeneratorSingle::poCreateProcessData(QVX_FileChannel* poChannel, int32_t lJobId)
@@ -325,18 +318,7 @@ bool QVX_JobFunctionGeneratorSingle::bLoadSettings(const QMap<QString, QVariant>
 
 void QVX_JobFunctionGeneratorSingle::slCursorChanged(int lDisplayId, int lDisplayType)
 {
-    if (!bIsLoopMode())
-        return;
-    const QString sName = QVX_JobFunctionGenerator::sDisplayTypeName(lDisplayType);
-    if (sName.isEmpty() || !m_sFormula.contains(sName + QLatin1Char('#') + QString::number(lDisplayId) +
-                                                QStringLiteral(".Cursor")))
-        return;
-    vSetRecalculate(true);
-    vSetCalculated(false);
-    vResetDependentJobsDone();
-    vSetDone(false);
-    vSetDependentJobsDataNotValid();
-    Q_EMIT sigWakeUpJobThreads();
+    QVX_JobFunctionGenerator::vFollowCursor(this, m_sFormula, lDisplayId, lDisplayType);
 }
 
 void QVX_JobFunctionGeneratorSingle::slCursorUpdated(int lDisplayId, int lDisplayType)

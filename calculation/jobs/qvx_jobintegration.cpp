@@ -53,11 +53,6 @@ QString QVX_JobIntegration::sGetShortName() const
     return QStringLiteral("Integration");
 }
 
-QString QVX_JobIntegration::sGetGroupName() const
-{
-    return QCoreApplication::translate("QVX_JobCalcSignal", "Signal Calculations");
-}
-
 QIcon QVX_JobIntegration::oGetIcon() const
 {
     return QVX_IconCache::oIcon(QStringLiteral(":/resources/images/toolcalcintegration.png"));
@@ -97,30 +92,15 @@ uint32_t QVX_JobIntegration::dwCalculateSignal()
     RunJobLocker oLock(this);
     if (!oLock.bIsLocked())
         return kCancelledByUser;
-    if (sGetDestChBaseName().isEmpty())
-        vSetDestChBaseName(QStringLiteral("Integration"));
-    QVX_File* poResult = nullptr;
-    if (const uint32_t dwErr = dwCreateDestFile(sGetTempName(), sGetDestFilePath(), &poResult, 0))
-        return dwErr;
-
-    std::vector<ComputedSource> voComputed;
-    std::vector<QVX_Channel*> vpoAnnounce;
     // The custom unit of every result follows the first computed source's
     // sample period.
     double dFirstRate = 0.0;
-    const QString sBase = sGetDestChBaseName();
-    auto fnName = [this, &sBase](QVX_Channel* poSource) { return sMakeResultName(sBase, poSource->sGetName()); };
     auto fnSetup = [this, &dFirstRate](ComputedSource& roEntry) {
         QVX_FileChannel* poFile = roEntry.poFile;
         QVX_FileAIChannel* poResult = roEntry.poResult;
-        const int64_t llFirst = poFile->llGetJobStartSample(lGetJobId());
-        const int64_t llLast = poFile->llGetJobEndSample(lGetJobId());
-        poResult->vSetLen(llLast - llFirst + 1);
+        poResult->vSetLen(roEntry.llLast - roEntry.llFirst + 1);
         poResult->vSetSampleRate(poFile->dGetSampleRate(true));
-        poResult->vSetMinValue(poFile->dGetMinValue());
-        poResult->vSetMaxValue(poFile->dGetMaxValue());
-        poResult->vSetRangeMin(poFile->lGetRangeMin());
-        poResult->vSetRangeMax(poFile->lGetRangeMax());
+        vTakeValueRange(poFile, poResult);
         poResult->vSetResolution(64);
         poResult->vSetMaxRawValue(poFile->dwGetMaxRawValue(true));
         if (dFirstRate <= 0.0)
@@ -136,41 +116,32 @@ uint32_t QVX_JobIntegration::dwCalculateSignal()
         poScaling->bUnitValid = !m_bSumOnly;
         poScaling->bUserDefined = !m_bSumOnly;
         // Trigger and offset as the source's, moved to the area.
-        vPlaceAreaTrigger(poFile, poResult, llFirst, llLast, 1);
+        vPlaceAreaTrigger(poFile, poResult, roEntry.llFirst, roEntry.llLast, 1);
     };
-    if (const uint32_t dwErr = dwCollectResults(poResult, fnName, fnSetup, voComputed, vpoAnnounce))
-        return dwErr;
-    // Nothing to read: a card input before its first acquisition, or no
-    // source holds data in the area.
-    if (voComputed.empty())
-        return dwNothingComputed(vpoAnnounce);
-
-    const std::vector<std::vector<ComputedSource*>> vvGroups = vvGroupByFile(voComputed);
-    if (const uint32_t dwErr = dwAssignResultFiles(poResult, vvGroups))
-        return dwErr;
-    for (const std::vector<ComputedSource*>& rvGroup : vvGroups)
-    {
-        QVX_File* const poResult = rvGroup.front()->poStorage;
-        const uint32_t dwBlock = dwResultBlockLength(poResult);
+    auto fnGroup = [&](const std::vector<ComputedSource*>& rvGroup, const GroupArea& roArea) -> uint32_t {
+        const uint32_t dwBlock = roArea.dwBlock;
         const size_t m = rvGroup.size();
-        const GroupArea oArea = oGroupArea(rvGroup);
-        const std::vector<int32_t>& vlIndices = oArea.vlIndices;
-        const int64_t llTotal = oArea.llTotal;
+        const int64_t llTotal = roArea.llTotal;
         std::vector<std::vector<double>> vvdOut;
-        std::vector<const void*> vpvOut;
-        if (!bAllocResultBuffers(m, dwBlock, vvdOut, vpvOut))
+        PendingResults oPending;
+        oPending.lType = QVXE_SAMPLES_DOUBLE;
+        if (!bAllocResultBuffers(m, dwBlock, vvdOut, oPending.vpvOut))
             return 0x11000011;
         std::vector<double> vdSum(m, 0.0);
-        int64_t llWritten = 0;
-        int64_t llFill = 0;
-        auto fnConsume = [&](int32_t lType, const std::vector<const void*>& vpvData, int64_t, int64_t llCount) {
-            int64_t llDone = 0;
-            while (llDone < llCount)
+        auto fnProgress = [&](int64_t llBefore, int64_t llAfter) {
+            // Progress at every 1024 samples done.
+            if (llAfter / 1024 > llBefore / 1024)
             {
-                const int64_t llTake = std::min<int64_t>(llCount - llDone, int64_t(dwBlock) - llFill);
+                const int64_t llMark = (llAfter / 1024) * 1024;
+                for (ComputedSource* po : rvGroup)
+                    Q_EMIT sigSetChCalcProgress(po->poResult->sGetName(), uint32_t(llMark * 100 / llTotal));
+            }
+        };
+        auto fnConsume = [&](int32_t lType, const std::vector<const void*>& vpvData, int64_t, int64_t llCount) {
+            auto fnRun = [&](int64_t llDone, int64_t llTake) {
                 for (size_t j = 0; j < m; ++j)
                 {
-                    double* pdOut = vvdOut[j].data() + llFill;
+                    double* pdOut = vvdOut[j].data() + oPending.llFill;
                     const void* pv = vpvData[j];
                     if (!pv)
                     {
@@ -188,39 +159,16 @@ uint32_t QVX_JobIntegration::dwCalculateSignal()
                         for (int64_t i = 0; i < llTake; ++i)
                             pdOut[i] = vdSum[j];
                 }
-                const int64_t llBefore = llWritten + llFill;
-                llFill += llTake;
-                llDone += llTake;
-                const int64_t llAfter = llWritten + llFill;
-                // Progress at every 1024 samples done.
-                if (llAfter / 1024 > llBefore / 1024)
-                {
-                    const int64_t llMark = (llAfter / 1024) * 1024;
-                    for (ComputedSource* po : rvGroup)
-                        Q_EMIT sigSetChCalcProgress(po->poResult->sGetName(), uint32_t(llMark * 100 / llTotal));
-                }
-                if (llFill == int64_t(dwBlock))
-                {
-                    if (const uint32_t dwErr =
-                            dwWriteResults(poResult, vlIndices, QVXE_SAMPLES_DOUBLE, vpvOut, llWritten, llFill))
-                        return dwErr;
-                    llWritten += llFill;
-                    llFill = 0;
-                }
-            }
-            return 0u;
+                return 0u;
+            };
+            return dwFillResults(roArea, oPending, llCount, fnRun, fnProgress);
         };
-        if (const uint32_t dwErr = dwReadArea(oArea.vpoFiles, oArea.llFirst, oArea.llLast, fnConsume))
+        if (const uint32_t dwErr = dwReadArea(roArea.vpoFiles, roArea.llFirst, roArea.llLast, fnConsume))
             return dwErr;
-        if (llFill > 0)
-            if (const uint32_t dwErr =
-                    dwWriteResults(poResult, vlIndices, QVXE_SAMPLES_DOUBLE, vpvOut, llWritten, llFill))
-                return dwErr;
-    }
-
-    vEndComputedRun(voComputed, vpoAnnounce,
-                    [this](QVX_FileAIChannel* poResult) { Q_EMIT sigSetCustomUnit(poResult); });
-    return 0;
+        return dwFlushResults(roArea, oPending);
+    };
+    return dwRunPairedGroups(QStringLiteral("Integration"), OwnName::kNever, fnSetup, fnGroup,
+                             [this](QVX_FileAIChannel* poResult) { Q_EMIT sigSetCustomUnit(poResult); });
 }
 
 void QVX_JobIntegration::vSaveSettings(QMap<QString, QVariant>& rmapSettings) const

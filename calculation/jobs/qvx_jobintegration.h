@@ -29,14 +29,12 @@ public:
     bool bCanDuplicate() const override { return true; }
     QString sGetName() const override;
     QString sGetShortName() const override;
-    QString sGetGroupName() const override;
     bool bExecSettingsDialog(CalcGroupEntry* poGroup = nullptr) override;
     QVX_CalcJob* poCreateNew(int32_t lJobId) const override;
     void vSetupResultChannels(QVX_CalcJob* poTemplate, int32_t lIndex, int32_t lCount) override;
     // The destination default, the pairing repaired, the common start.
     bool bPrepareStart() override;
     QIcon oGetIcon() const override;
-    uint32_t dwGetSupportedChannelTypes() const override { return 324; }
     uint32_t dwCalculateSignal() override;
     // "NameCh%1", "ColorCh%1", "DestChID%1", "SumOnly", then the common
     // calculation keys (the storage choices are not stored).

@@ -186,26 +186,10 @@ uint32_t QVX_JobMovingAverage::dwCalculateSignal()
         return kCancelledByUser;
     if (m_vpoSources.empty())
         return kErrInvalidSources;
-    const bool bDefaultBase = sGetDestChBaseName().isEmpty();
-    if (bDefaultBase)
-        vSetDestChBaseName(QStringLiteral("MOVAVG"));
-    QVX_File* poResult = nullptr;
-    if (const uint32_t dwErr = dwCreateDestFile(sGetTempName(), sGetDestFilePath(), &poResult, 0))
-        return dwErr;
-
-    std::vector<ComputedSource> voComputed;
-    std::vector<QVX_Channel*> vpoAnnounce;
-    const QString sBase = sGetDestChBaseName();
-    const bool bOwnName = !bDefaultBase && m_vpoSources.size() == 1;
-    auto fnName = [this, &sBase, bOwnName](QVX_Channel* poSource) {
-        return sPairedResultName(sBase, bOwnName, poSource);
-    };
-    auto fnSetup = [this](ComputedSource& roEntry) {
+    auto fnSetup = [](ComputedSource& roEntry) {
         QVX_FileChannel* poFile = roEntry.poFile;
         QVX_FileAIChannel* poResult = roEntry.poResult;
-        const int64_t llFirst = poFile->llGetJobStartSample(lGetJobId());
-        const int64_t llLast = poFile->llGetJobEndSample(lGetJobId());
-        const int64_t llLen = llLast - llFirst + 1;
+        const int64_t llLen = roEntry.llLast - roEntry.llFirst + 1;
         poResult->vSetSampleRate(poFile->dGetSampleRate(true));
         poResult->vSetResolution(poFile->wGetResolution() <= 16 ? 16 : 32);
         poResult->vSetMaxRawValue(poFile->dwGetMaxRawValue(true));
@@ -214,10 +198,7 @@ uint32_t QVX_JobMovingAverage::dwCalculateSignal()
             poResult->vSetRawTrigLevel0(poAnalog->dGetRawTrigLevel0());
             poResult->vSetRawTrigLevel1(poAnalog->dGetRawTrigLevel1());
         }
-        poResult->vSetMinValue(poFile->dGetMinValue());
-        poResult->vSetMaxValue(poFile->dGetMaxValue());
-        poResult->vSetRangeMin(poFile->lGetRangeMin());
-        poResult->vSetRangeMax(poFile->lGetRangeMax());
+        vTakeValueRange(poFile, poResult);
         poResult->vSetUserOffset(poFile->lGetUserOffset());
         poResult->vSetSegmentSize(poFile->qwGetSegmentSize(true));
         poResult->vSetYUnit(poFile->sGetYUnit());
@@ -237,13 +218,17 @@ uint32_t QVX_JobMovingAverage::dwCalculateSignal()
             poResult->vSetTrigPos(0);
             // The result starts at sample F of the source.
             const int64_t llPre = llSourceLen - poFile->qwGetPostTrigger(true);
-            poResult->vSetXOffset(double(llFirst - llPre) * poResult->dGetSamplePeriod(true));
+            poResult->vSetXOffset(double(roEntry.llFirst - llPre) * poResult->dGetSamplePeriod(true));
         }
         const ChannelUnitScaling* poScaling = roEntry.poSource->poGetUnitScaling();
         if (poScaling && (poScaling->bUnitValid || poScaling->bTimeUnitValid))
             *poResult->poGetUnitScaling() = *poScaling;
     };
-    if (const uint32_t dwErr = dwCollectResults(poResult, fnName, fnSetup, voComputed, vpoAnnounce))
+    QVX_File* poResult = nullptr;
+    std::vector<ComputedSource> voComputed;
+    std::vector<QVX_Channel*> vpoAnnounce;
+    if (const uint32_t dwErr = dwBeginPairedRun(QStringLiteral("MOVAVG"), OwnName::kSingleSource, fnSetup, poResult,
+                                                voComputed, vpoAnnounce))
         return dwErr;
     if (voComputed.empty())
         return dwNothingComputed(vpoAnnounce);
@@ -259,9 +244,7 @@ uint32_t QVX_JobMovingAverage::dwCalculateSignal()
         QVX_File* const poResult = roEntry.poStorage;
         const uint32_t dwBlock = dwResultBlockLength(poResult);
         QVX_FileChannel* poFile = roEntry.poFile;
-        const int64_t llFirst = poFile->llGetJobStartSample(lGetJobId());
-        const int64_t llLast = poFile->llGetJobEndSample(lGetJobId());
-        const int64_t llTotal = llLast - llFirst + 1;
+        const int64_t llTotal = roEntry.llLast - roEntry.llFirst + 1;
         const bool bWide = roEntry.poResult->wGetResolution() > 16;
         const int32_t lOutType = bWide ? QVXE_SAMPLES_INT32 : QVXE_SAMPLES_INT16;
         std::vector<int16_t> vnOut;
@@ -326,7 +309,7 @@ uint32_t QVX_JobMovingAverage::dwCalculateSignal()
                 return fnFeed(static_cast<const int32_t*>(pv), llCount);
             return kErrInvalidWaveform;
         };
-        if (const uint32_t dwErr = dwReadArea({poFile}, llFirst, llLast, fnConsume))
+        if (const uint32_t dwErr = dwReadArea({poFile}, roEntry.llFirst, roEntry.llLast, fnConsume))
             return dwErr;
         const bool bStarted = bNarrow ? oWindow32.bStarted() : oWindow64.bStarted();
         const int64_t llHalf = oWindow64.llHalf();

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/calculation/qvx_dlgcalcbase.h"
 #include "dialogs/calculation/qvx_dlgcalcchannelproperties.h"
+#include "calculation/qvx_calcdisplays.h"
 
 #include <QDialogButtonBox>
+#include <QGroupBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 QVX_DlgCalcBase::QVX_DlgCalcBase(const QString& sTitle, QWidget* poParent) : QVX_Dialog(poParent)
@@ -126,4 +129,33 @@ void QVX_DlgCalcBase::vRelayChannelEdits(QVX_DlgCalcChannelProperties* poPropert
     connect(poProperties, &QVX_DlgCalcChannelProperties::sigChNameChanged, this, &QVX_DlgCalcBase::sigChNameChanged);
     connect(poProperties, &QVX_DlgCalcChannelProperties::sigChColorChanged, this, &QVX_DlgCalcBase::sigChColorChanged);
     connect(poProperties, &QVX_DlgCalcChannelProperties::sigSetCustomUnit, this, &QVX_DlgCalcBase::sigSetCustomUnit);
+}
+
+QVector<QVX_DlgCalcBase::DisplayEntry> QVX_DlgCalcBase::voRegisteredDisplays(int32_t lTypeMask)
+{
+    QVector<DisplayEntry> voDisplays;
+    for (const QVX_CalcDisplays::Entry& oDisplay : QVX_CalcDisplays::voEntries(lTypeMask)) {
+        DisplayEntry oEntry;
+        oEntry.sName = oDisplay.sName;
+        oEntry.lId = oDisplay.lId;
+        oEntry.lType = oDisplay.lType;
+        voDisplays.append(oEntry);
+    }
+    return voDisplays;
+}
+
+QSpinBox* QVX_DlgCalcBase::poAddAveragingGroup(QWidget* poParent, QBoxLayout* poLayout, bool bTight)
+{
+    auto* poGroup = new QGroupBox(tr("Number of acquisitions for averaging"), poParent);
+    poGroup->setObjectName(QStringLiteral("groupBox"));
+    auto* poGroupLayout = new QVBoxLayout(poGroup);
+    if (bTight)
+        poGroupLayout->setContentsMargins(2, 2, 2, 2);
+    auto* poSpin = new QSpinBox(poGroup);
+    poSpin->setObjectName(QStringLiteral("poAverageSpin"));
+    poSpin->setRange(1, 999);
+    poSpin->setToolTip(tr("The calculation result is an average result over this number of acquisitions"));
+    poGroupLayout->addWidget(poSpin);
+    poLayout->addWidget(poGroup);
+    return poSpin;
 }

@@ -9,8 +9,10 @@
 #include "widgets/qvx_dialog.h"
 #include "dialogs/calculation/qvx_dlgcalccommonsettings.h"
 
+class QBoxLayout;
 class QDialogButtonBox;
 class QPushButton;
+class QSpinBox;
 class QVX_Channel;
 class QVX_DlgCalcChannelProperties;
 
@@ -31,6 +33,9 @@ public:
     explicit QVX_DlgCalcBase(const QString& sTitle, QWidget* poParent = nullptr);
     ~QVX_DlgCalcBase() override;
 
+    // The open displays of the type mask as the registered display list
+    // (QVX_CalcDisplays) names them, for vSetDisplayList.
+    static QVector<DisplayEntry> voRegisteredDisplays(int32_t lTypeMask);
     // Fills the display chooser; with displays "Current view" is offered,
     // and "Cursor" when one of them shows its cursors.
     void vSetDisplayList(const QVector<DisplayEntry>& voDisplays);
@@ -71,6 +76,10 @@ protected:
     bool bApplyCommonSettings(bool* pbChanged);
     // The common settings as signals, in the order the job expects.
     void vEmitCommonSettings();
+    // The group "Number of acquisitions for averaging" at the end of
+    // poLayout, with margins of 2 when bTight; its count (1 to 999) is
+    // returned.
+    QSpinBox* poAddAveragingGroup(QWidget* poParent, QBoxLayout* poLayout, bool bTight);
     // The result channel's name, colour and unit edits, passed on as this
     // dialog's own signals.
     void vRelayChannelEdits(QVX_DlgCalcChannelProperties* poProperties);

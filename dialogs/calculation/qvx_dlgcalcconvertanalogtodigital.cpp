@@ -119,24 +119,17 @@ bool QVX_DlgCalcConvertAnalogToDigital::bRunForJob(QVX_JobConvertAnalogToDigital
 {
     const QVector<DisplayEntry> voDisplays = voCalcDisplayEntries(kToDigitalDisplayMask);
     QVX_DlgCalcConvertAnalogToDigital oDialog(QVX_JobConvertAnalogToDigital::tr("Convert to digital"));
-    const bool bNew = poJob->bIsNewJob();
-    QVX_Settings* poSettings = poJob->poGetSettings() ? poJob->poGetSettings() : QVX_Settings::poGetExistingInstance();
-    std::vector<QVX_Channel*> vpoOwn = poJob->vpoGetSources();
-    std::vector<QVX_Channel*>* pvpoSelected = poGroup ? &poGroup->vpoRequestedChannels : &vpoOwn;
-    std::vector<QVX_Channel*> vpoOffered = *pvpoSelected;
-    if (bNew && poSettings)
-        vpoOffered = poSettings->oGetAnalogChannels(true);
+    CalcDialogChannels oChannels;
+    oChannels.vPrepareSources(poJob->poGetSettings() ? poJob->poGetSettings() : QVX_Settings::poGetExistingInstance(),
+                              poJob->bIsNewJob(), poJob->vpoGetSources(), poGroup);
+    const bool bNew = oChannels.bNew;
+    if (bNew && oChannels.poSettings)
+        oChannels.vpoAvailable = oChannels.poSettings->oGetAnalogChannels(true);
     oDialog.vSetAddToDisplays(bNew ? poJob->pbAddToDisplays() : nullptr);
     oDialog.vSetBusToDisplay(bNew ? poJob->pbAddBusToDisplays() : nullptr);
-    oDialog.vSetChannelLists(vpoOffered, pvpoSelected, poSettings && poSettings->m_bChannelListSelectable);
+    oDialog.vSetChannelLists(oChannels.vpoAvailable, oChannels.pvpoSelected, oChannels.bSelectable);
     vPresetSignalDialog(&oDialog, poJob, voDisplays, true);
-    vConnectCalcDialog(&oDialog, poJob);
-    if (oDialog.exec() != QDialog::Accepted)
-        return false;
-    if (!poGroup && vpoOwn != poJob->vpoGetSources())
-        poJob->vSetSourceChannels(vpoOwn);
-    poJob->vSetRecalculate(true);
-    return true;
+    return bExecSourceListDialog(oDialog, oChannels, poJob, poGroup);
 }
 
 void QVX_DlgCalcConvertAnalogToDigital::vRegister()

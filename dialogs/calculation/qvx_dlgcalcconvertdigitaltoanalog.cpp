@@ -34,13 +34,7 @@ QVX_DlgCalcConvertDigitalToAnalog::QVX_DlgCalcConvertDigitalToAnalog(const QStri
 {
     setObjectName(QStringLiteral("DlgCalcConvertDigitalToAnalog"));
     setSizeGripEnabled(true);
-    QWidget* poForm = poGetFormArea();
-    QWidget* poRight = nullptr;
-    m_poChannelList = poAddSourceGroup(poForm, &m_poGroupSource, &poRight);
-    m_poChannelProperties = new QVX_DlgCalcChannelProperties(poForm);
-    m_poChannelProperties->setObjectName(QStringLiteral("poDlgCalcChannelProperties"));
-    static_cast<QBoxLayout*>(poForm->layout())->insertWidget(0, m_poChannelProperties);
-    poMoveToPane(poRight, poGetDestWidget(), "poGroupDest");
+    QWidget* poRight = poAddSourceGroupForm(&m_poChannelList, &m_poGroupSource);
 
     auto* poGroupRange = new QGroupBox(tr("Range of analog channel"), poRight);
     poGroupRange->setObjectName(QStringLiteral("poGroupRange"));
@@ -85,7 +79,7 @@ QVX_DlgCalcConvertDigitalToAnalog::QVX_DlgCalcConvertDigitalToAnalog(const QStri
     vRelayChannelEdits(m_poChannelProperties);
     poGetOkButton()->setEnabled(false);
     m_poChannelList->vAppendToolTip(tr("The topmost channel in the list defines the LSB, the lowermost the MSB."));
-    poForm->findChild<QSplitter*>(QStringLiteral("poSplitter"))->setSizes({120});
+    poGetFormArea()->findChild<QSplitter*>(QStringLiteral("poSplitter"))->setSizes({120});
     resize(sizeHint().expandedTo(QSize(409, 173)));
     sHelpDocument = QStringLiteral("setupcalcconvertdigitaltoanalog.html");
 }
@@ -189,43 +183,34 @@ bool QVX_DlgCalcConvertDigitalToAnalog::bRunForJob(QVX_JobConvertDigitalToAnalog
 {
     const QVector<DisplayEntry> voDisplays = voCalcDisplayEntries(kToAnalogDisplayMask);
     QVX_DlgCalcConvertDigitalToAnalog oDialog(QVX_JobConvertDigitalToAnalog::tr("Convert to analog"));
-    const bool bNew = poJob->bIsNewJob();
-    QVX_Settings* poSettings = poJob->poGetSettings() ? poJob->poGetSettings() : QVX_Settings::poGetExistingInstance();
-    const bool bSelectable = poSettings && poSettings->m_bChannelListSelectable;
     // The dialog edits a copy, which becomes the sources once it is started:
     // a cancelled dialog leaves the job as it was.
-    std::vector<QVX_Channel*> vpoOwn = poJob->vpoGetSources();
-    std::vector<QVX_Channel*>* pvpoSelected = poGroup ? &poGroup->vpoRequestedChannels : &vpoOwn;
-    std::vector<QVX_Channel*> vpoOffered;
-    if (bNew) {
-        if (poSettings) {
-            vpoOffered = poSettings->oGetDigitalChannels(true);
+    CalcDialogChannels oChannels;
+    oChannels.vPrepareSources(poJob->poGetSettings() ? poJob->poGetSettings() : QVX_Settings::poGetExistingInstance(),
+                              poJob->bIsNewJob(), poJob->vpoGetSources(), poGroup);
+    if (oChannels.bNew) {
+        oChannels.vpoAvailable.clear();
+        if (QVX_Settings* poSettings = oChannels.poSettings) {
+            oChannels.vpoAvailable = poSettings->oGetDigitalChannels(true);
             for (QVX_DigitalBus* poBus : poSettings->oGetDigitalBuses())
-                vpoOffered.push_back(poBus);
+                oChannels.vpoAvailable.push_back(poBus);
         }
         oDialog.vSetAddToDisplays(poJob->pbAddToDisplays());
-        oDialog.vSetChannelLists(vpoOffered, pvpoSelected, bSelectable);
+        oDialog.vSetChannelLists(oChannels.vpoAvailable, oChannels.pvpoSelected, oChannels.bSelectable);
         // One source: one channel of its own is proposed.
-        *poJob->pbSingleBit() = pvpoSelected->size() == 1;
+        *poJob->pbSingleBit() = oChannels.pvpoSelected->size() == 1;
     } else {
-        // A job that has run keeps to its lines: analog channels are no
-        // bits to convert, and other lines would change what its results
-        // hold.
-        vpoOffered = *pvpoSelected;
+        // A job that has run keeps to its lines (the selection is all it is
+        // offered): analog channels are no bits to convert, and other lines
+        // would change what its results hold.
         oDialog.vSetAddToDisplays(nullptr);
-        oDialog.vSetChannelLists(vpoOffered, pvpoSelected, bSelectable);
+        oDialog.vSetChannelLists(oChannels.vpoAvailable, oChannels.pvpoSelected, oChannels.bSelectable);
     }
     vPresetSignalDialog(&oDialog, poJob, voDisplays, false);
     oDialog.vSetRange(poJob->plRangeMax(), poJob->plRangeMin());
     oDialog.vSetSingleBit(poJob->pbSingleBit());
-    vConnectCalcDialog(&oDialog, poJob);
     connect(&oDialog, &QVX_DlgCalcBase::sigStart, poJob, &QVX_CalcJob::slStart);
-    if (oDialog.exec() != QDialog::Accepted)
-        return false;
-    if (!poGroup && vpoOwn != poJob->vpoGetSources())
-        poJob->vSetSourceChannels(vpoOwn);
-    poJob->vSetRecalculate(true);
-    return true;
+    return bExecSourceListDialog(oDialog, oChannels, poJob, poGroup);
 }
 
 void QVX_DlgCalcConvertDigitalToAnalog::vRegister()

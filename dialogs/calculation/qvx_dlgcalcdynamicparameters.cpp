@@ -14,6 +14,7 @@
 #include "calculation/calcgroupentry.h"
 #include "calculation/jobs/qvx_jobcalcdynamicparameters.h"
 #include "dialogs/calculation/qvx_dlgcalcsignalopener.h"
+#include "dialogs/calculation/qvx_dlgcalcvalueopener.h"
 #include "dialogs/channels/qvx_dlgcheckedchannellist.h"
 #include "settings/qvx_channel.h"
 #include "settings/qvx_filechannel.h"
@@ -195,14 +196,7 @@ bool QVX_DlgCalcDynamicParameters::bRunForJob(QVX_JobCalcDynamicParameters* poJo
     oDialog.vSetBinSize(pdwBinSize);
     oDialog.vSetJobRunning(poJob->bIsRunning());
     oDialog.vSetDisplayList(voDisplays);
-    oDialog.vSetCalcArea(poJob->lGetCalcArea());
-    oDialog.vSetDisplay(poJob->lGetDisplayId(), poJob->lGetDisplayType());
-    oDialog.vSetLoop(poJob->bIsLoopMode());
-    oDialog.vSetAvgLoops(poJob->dwGetAvgLoops());
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetCalcArea, poJob, &QVX_CalcJob::slSetCalcArea);
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetDisplay, poJob, &QVX_CalcJob::slSetDisplay);
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetLoop, poJob, &QVX_CalcJob::slSetLoop);
-    connect(&oDialog, &QVX_DlgCalcDynamicParameters::sigSetAvgLoops, poJob, &QVX_CalcJob::slSetAvgLoops);
+    vPresetValueDialog(oDialog, poJob);
     connect(&oDialog, &QVX_DlgCalcDynamicParameters::sigStop, poJob, [poJob] { poJob->vRequestStop(); });
     if (oDialog.exec() != QDialog::Accepted)
         return false;

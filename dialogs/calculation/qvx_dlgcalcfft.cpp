@@ -367,16 +367,9 @@ bool QVX_DlgCalcFFT::bRunForJob(QVX_JobCalcFFT* poJob, CalcGroupEntry* poGroup)
     QVX_DlgCalcFFT oDialog(QVX_JobCalcFFT::tr("FFT"));
     QVX_Settings* poSettings = QVX_Settings::poGetExistingInstance();
     std::vector<QVX_Channel*> vpoAvailable;
-    if (poJob->bIsNewJob()) {
-        oDialog.vSetAddToDisplays(poJob->pbAddToDisplays());
-        if (poSettings)
-            vpoAvailable = poSettings->oGetAnalogChannels(true);
-    } else {
-        oDialog.vSetAddToDisplays(nullptr);
-        if (poSettings)
-            for (QVX_FileAIChannel* poChannel : poSettings->oGetFFTChannels())
-                vpoAvailable.push_back(poChannel);
-    }
+    if (!bOfferNewJobChannels(&oDialog, poJob, poSettings, vpoAvailable) && poSettings)
+        for (QVX_FileAIChannel* poChannel : poSettings->oGetFFTChannels())
+            vpoAvailable.push_back(poChannel);
     // Without a request (a job opened again from its results) the job's
     // existing result channels are what the dialog shows and edits.
     std::vector<QVX_Channel*> vpoOwnSelection;

@@ -645,14 +645,8 @@ bool QVX_DlgCalcFIR::bRunForJob(QVX_JobCalcFIR* poJob, CalcGroupEntry* poGroup)
     std::vector<QVX_Channel*> vpoOwn = poJob->vpoGetSources();
     std::vector<QVX_Channel*>* pvpoSelected = poGroup ? &poGroup->vpoRequestedChannels : &vpoOwn;
     std::vector<QVX_Channel*> vpoAvailable;
-    if (poJob->bIsNewJob()) {
-        oDialog.vSetAddToDisplays(poJob->pbAddToDisplays());
-        if (poSettings)
-            vpoAvailable = poSettings->oGetAnalogChannels(true);
-    } else {
-        oDialog.vSetAddToDisplays(nullptr);
+    if (!bOfferNewJobChannels(&oDialog, poJob, poSettings, vpoAvailable))
         vpoAvailable = *pvpoSelected;
-    }
     oDialog.vSetChannelLists(vpoAvailable, pvpoSelected, poSettings && poSettings->m_bChannelListSelectable);
     vPresetSignalDialog(&oDialog, poJob, voDisplays, true);
     oDialog.vSetOrder(poJob->pdwOrder());

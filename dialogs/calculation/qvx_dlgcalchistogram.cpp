@@ -25,20 +25,14 @@ QVX_DlgCalcHistogram::QVX_DlgCalcHistogram(const QString& sTitle, QWidget* poPar
 {
     setObjectName(QStringLiteral("DlgCalcHistogram"));
     setSizeGripEnabled(true);
-    QWidget* poForm = poGetFormArea();
-    QWidget* poRight = nullptr;
-    m_poChannelList = poAddSourceGroup(poForm, &m_poGroupSource, &poRight);
-    m_poChannelProperties = new QVX_DlgCalcChannelProperties(poForm);
-    m_poChannelProperties->setObjectName(QStringLiteral("poDlgCalcChannelProperties"));
-    static_cast<QBoxLayout*>(poForm->layout())->insertWidget(0, m_poChannelProperties);
-    poMoveToPane(poRight, poGetDestWidget(), "poGroupDest");
+    QWidget* poRight = poAddSourceGroupForm(&m_poChannelList, &m_poGroupSource);
     poMoveToPane(poRight, poGetCommonSettings());
 
     connect(m_poChannelList, &QVX_DlgCheckedChannelList::sigSelectedChannelsChanged, this,
             &QVX_DlgCalcHistogram::slUpdateGui);
     vRelayChannelEdits(m_poChannelProperties);
     poGetOkButton()->setEnabled(false);
-    poForm->findChild<QSplitter*>(QStringLiteral("poSplitter"))->setSizes({120});
+    poGetFormArea()->findChild<QSplitter*>(QStringLiteral("poSplitter"))->setSizes({120});
     resize(sizeHint().expandedTo(QSize(467, 189)));
     sHelpDocument = QStringLiteral("setupcalchistogramm.html");
 }

@@ -13,7 +13,7 @@
 
 #include "calculation/calcgroupentry.h"
 #include "calculation/jobs/qvx_jobintegrationsingle.h"
-#include "calculation/qvx_calcdisplays.h"
+#include "dialogs/calculation/qvx_dlgcalcvalueopener.h"
 #include "dialogs/channels/qvx_dlgcheckedchannellist.h"
 #include "settings/qvx_settings.h"
 
@@ -49,16 +49,7 @@ QVX_DlgCalcIntegrationSingle::QVX_DlgCalcIntegrationSingle(const QString& sTitle
     poRight->setObjectName(QStringLiteral("layoutWidget"));
     auto* poRightLayout = new QVBoxLayout(poRight);
     poRightLayout->setContentsMargins(0, 0, 0, 0);
-    auto* poGroupAverage = new QGroupBox(tr("Number of acquisitions for averaging"), poRight);
-    poGroupAverage->setObjectName(QStringLiteral("groupBox"));
-    auto* poAverageLayout = new QVBoxLayout(poGroupAverage);
-    poAverageLayout->setContentsMargins(2, 2, 2, 2);
-    m_poAverageSpin = new QSpinBox(poGroupAverage);
-    m_poAverageSpin->setObjectName(QStringLiteral("poAverageSpin"));
-    m_poAverageSpin->setRange(1, 999);
-    m_poAverageSpin->setToolTip(tr("The calculation result is an average result over this number of acquisitions"));
-    poAverageLayout->addWidget(m_poAverageSpin);
-    poRightLayout->addWidget(poGroupAverage);
+    m_poAverageSpin = poAddAveragingGroup(poRight, poRightLayout, true);
     m_poSumOnly = new QCheckBox(tr("Sum only"), poRight);
     m_poSumOnly->setObjectName(QStringLiteral("poCheckBoxSumOnly"));
     poRightLayout->addWidget(m_poSumOnly);
@@ -128,15 +119,7 @@ bool QVX_DlgCalcIntegrationSingle::bRunForJob(QVX_JobIntegrationSingle* poJob, C
     // the dialog: the dialog writes only its own copy of the flag, the rest goes by
     // queued-safe signals, and the chosen sources are handed over under
     // the lock afterwards.
-    QVector<QVX_DlgCalcBase::DisplayEntry> voDisplays;
-    for (const QVX_CalcDisplays::Entry& oDisplay : QVX_CalcDisplays::voEntries(kIntegrationDisplayTypes))
-    {
-        QVX_DlgCalcBase::DisplayEntry oEntry;
-        oEntry.sName = oDisplay.sName;
-        oEntry.lId = oDisplay.lId;
-        oEntry.lType = oDisplay.lType;
-        voDisplays.append(oEntry);
-    }
+    const QVector<QVX_DlgCalcBase::DisplayEntry> voDisplays = voRegisteredDisplays(kIntegrationDisplayTypes);
     QVX_DlgCalcIntegrationSingle oDialog(QVX_JobIntegrationSingle::tr("Integration"), nullptr);
     QVX_Settings* poSettings = poJob->poGetSettings() ? poJob->poGetSettings() : QVX_Settings::poGetInstance();
     std::vector<QVX_Channel*> vpoOwnSelection = poJob->vpoGetSources();
@@ -148,25 +131,11 @@ bool QVX_DlgCalcIntegrationSingle::bRunForJob(QVX_JobIntegrationSingle* poJob, C
     bool bSumOnly = poJob->bGetSumOnly();
     oDialog.vSetSumOnly(&bSumOnly);
     oDialog.vSetDisplayList(voDisplays);
-    oDialog.vSetCalcArea(poJob->lGetCalcArea());
-    oDialog.vSetDisplay(poJob->lGetDisplayId(), poJob->lGetDisplayType());
-    oDialog.vSetLoop(poJob->bIsLoopMode());
-    oDialog.vSetAvgLoops(poJob->dwGetAvgLoops());
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetCalcArea, poJob, &QVX_CalcJob::slSetCalcArea);
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetDisplay, poJob, &QVX_CalcJob::slSetDisplay);
-    connect(&oDialog, &QVX_DlgCalcBase::sigSetLoop, poJob, &QVX_CalcJob::slSetLoop);
-    connect(&oDialog, &QVX_DlgCalcIntegrationSingle::sigSetAvgLoops, poJob, &QVX_CalcJob::slSetAvgLoops);
-    if (oDialog.exec() != QDialog::Accepted)
-        return false;
-    // A run of the job may be reading the sources and the result's name:
-    // they change under the job lock, after the dialog.
-    QVX_CalcJob::GuiJobLocker oLock(poJob);
-    if (!poGroup)
-        poJob->vSetSourceChannels(vpoOwnSelection);
-    poJob->vSetRecalculate(true);
-    // The result is renamed even when nothing changed.
-    poJob->vSetSumOnly(bSumOnly);
-    return true;
+    vPresetValueDialog(oDialog, poJob);
+    // The result's name changes under the job lock too; it is renamed even
+    // when nothing changed.
+    return bExecValueDialog(oDialog, poJob, poGroup, vpoOwnSelection,
+                            [poJob, &bSumOnly] { poJob->vSetSumOnly(bSumOnly); });
 }
 
 void QVX_DlgCalcIntegrationSingle::vRegister()

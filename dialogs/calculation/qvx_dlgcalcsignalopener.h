@@ -50,6 +50,24 @@ void vPresetSignalDialog(QVX_DlgSignalCalcBase* poDialog, Job* poJob,
     poDialog->vSetAutoStore(poJob->pbAutoStore());
 }
 
+// A new job's dialog adds its results to the displays as the job asks and
+// is offered every enabled analog channel of poSettings (true); a job that
+// has run adds none and is offered what the caller puts into rvpoAvailable
+// (false).
+template <class Job>
+bool bOfferNewJobChannels(QVX_DlgCalcBase* poDialog, Job* poJob, const QVX_Settings* poSettings,
+                          std::vector<QVX_Channel*>& rvpoAvailable)
+{
+    if (!poJob->bIsNewJob()) {
+        poDialog->vSetAddToDisplays(nullptr);
+        return false;
+    }
+    poDialog->vSetAddToDisplays(poJob->pbAddToDisplays());
+    if (poSettings)
+        rvpoAvailable = poSettings->oGetAnalogChannels(true);
+    return true;
+}
+
 // The channels a dialog offers and the selection its checked list edits in
 // place: the request's channels, or without a request the job's own
 // sources (a running job: its result channels, whose properties the dialog
@@ -80,6 +98,19 @@ struct CalcDialogChannels
         vpoAvailable = *pvpoSelected;
         if (bNew && poSettings)
             vpoAvailable = poSettings->oGetAnalogChannels(true);
+        bSelectable = poSettings && poSettings->m_bChannelListSelectable;
+    }
+    // For the openers that choose their own offer: the request's channels,
+    // or a copy of the job's sources (vpoSources) as the selection, which is
+    // offered until the opener puts its own offer into vpoAvailable.
+    void vPrepareSources(QVX_Settings* poSettingsIn, bool bNewJob, const std::vector<QVX_Channel*>& vpoSources,
+                         CalcGroupEntry* poGroup)
+    {
+        poSettings = poSettingsIn;
+        bNew = bNewJob;
+        vpoOwn = vpoSources;
+        pvpoSelected = poGroup ? &poGroup->vpoRequestedChannels : &vpoOwn;
+        vpoAvailable = *pvpoSelected;
         bSelectable = poSettings && poSettings->m_bChannelListSelectable;
     }
     // After acceptance: a job opened without a request takes the edited

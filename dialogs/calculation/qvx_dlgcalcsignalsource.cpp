@@ -38,7 +38,7 @@ bool bDependsOn(const QVX_Job* poJob, const QVX_Job* poTarget, QSet<const QVX_Jo
 
 DelegateSignalSourceTable::DelegateSignalSourceTable(const bool* pbInvertMode, const uint32_t* pdwTypeMask,
                                                      QObject* poParent)
-    : QItemDelegate(poParent), m_pbInvertMode(pbInvertMode), m_pdwTypeMask(pdwTypeMask),
+    : QVX_CellEditorDelegate(poParent), m_pbInvertMode(pbInvertMode), m_pdwTypeMask(pdwTypeMask),
       m_poSettings(QVX_Settings::poGetExistingInstance())
 {
 }
@@ -85,12 +85,6 @@ QWidget* DelegateSignalSourceTable::createEditor(QWidget* poParent, const QStyle
     return poCombo;
 }
 
-void DelegateSignalSourceTable::emitCloseEditor()
-{
-    if (auto* poEditor = qobject_cast<QWidget*>(sender()))
-        Q_EMIT closeEditor(poEditor);
-}
-
 void DelegateSignalSourceTable::setEditorData(QWidget* poEditor, const QModelIndex& roIndex) const
 {
     auto* poCombo = qobject_cast<QComboBox*>(poEditor);
@@ -101,12 +95,6 @@ void DelegateSignalSourceTable::setEditorData(QWidget* poEditor, const QModelInd
 }
 
 void DelegateSignalSourceTable::setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const {}
-
-void DelegateSignalSourceTable::updateEditorGeometry(QWidget* poEditor, const QStyleOptionViewItem& roOption,
-                                                     const QModelIndex&) const
-{
-    poEditor->setGeometry(roOption.rect);
-}
 
 QVX_DlgCalcSignalSource::QVX_DlgCalcSignalSource(QWidget* poParent)
     : QWidget(poParent), m_poSettings(QVX_Settings::poGetExistingInstance())

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "dialogs/qvx_celleditordelegate.h"
+
 #include <QByteArray>
-#include <QItemDelegate>
 #include <QWidget>
 
 #include <cstdint>
@@ -19,7 +20,7 @@ class QVX_Settings;
 // channel made by that job or by any job that uses its results (directly or
 // through further jobs) is left out, so no calculation can feed itself.
 // Writes nothing into the model: the table is rebuilt from the sources.
-class DelegateSignalSourceTable : public QItemDelegate
+class DelegateSignalSourceTable : public QVX_CellEditorDelegate
 {
     Q_OBJECT
 
@@ -33,11 +34,8 @@ public:
                           const QModelIndex& roIndex) const override;
     void setEditorData(QWidget* poEditor, const QModelIndex& roIndex) const override;
     void setModelData(QWidget* poEditor, QAbstractItemModel* poModel, const QModelIndex& roIndex) const override;
-    void updateEditorGeometry(QWidget* poEditor, const QStyleOptionViewItem& roOption,
-                              const QModelIndex& roIndex) const override;
 
 private:
-    void emitCloseEditor();
     bool bIsOwnResult(const QVX_Channel* poChannel) const;
 
     const bool* m_pbInvertMode = nullptr;

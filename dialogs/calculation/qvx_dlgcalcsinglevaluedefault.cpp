@@ -14,8 +14,8 @@
 #include "calculation/calcgroupentry.h"
 #include "calculation/jobs/crosslevelsettings.h"
 #include "calculation/jobs/qvx_jobcalcsinglevalue.h"
-#include "calculation/qvx_calcdisplays.h"
 #include "dialogs/calculation/qvx_dlgcalcsetupcrosslevel.h"
+#include "dialogs/calculation/qvx_dlgcalcvalueopener.h"
 #include "dialogs/channels/qvx_dlgcheckedchannellist.h"
 #include "settings/qvx_settings.h"
 
@@ -123,15 +123,7 @@ QVX_DlgCalcSingleValueDefault::QVX_DlgCalcSingleValueDefault(const QString& sTit
     // hysteresis without the zero level.
     m_poGroupCross->setVisible(bEnableZeroCross || bEnableLowHighCross);
 
-    auto* poGroupAverage = new QGroupBox(tr("Number of acquisitions for averaging"), poRight);
-    poGroupAverage->setObjectName(QStringLiteral("groupBox"));
-    auto* poAverageLayout = new QVBoxLayout(poGroupAverage);
-    m_poAverageSpin = new QSpinBox(poGroupAverage);
-    m_poAverageSpin->setObjectName(QStringLiteral("poAverageSpin"));
-    m_poAverageSpin->setRange(1, 999);
-    m_poAverageSpin->setToolTip(tr("The calculation result is an average result over this number of acquisitions"));
-    poAverageLayout->addWidget(m_poAverageSpin);
-    poRightLayout->addWidget(poGroupAverage);
+    m_poAverageSpin = poAddAveragingGroup(poRight, poRightLayout, false);
 
     m_poValueForm = new QWidget(poRight);
     m_poValueForm->setObjectName(QStringLiteral("poValueFormArea"));
@@ -248,15 +240,7 @@ void QVX_DlgCalcSingleValueDefault::vEmitOwnSettings()
 bool QVX_DlgCalcSingleValueDefault::bRunJobSteps(QVX_JobCalcSingleValue* poJob,
                                                  QVX_DlgCalcSingleValueDefault& roDialog, CalcGroupEntry* poGroup)
 {
-    QVector<QVX_DlgCalcBase::DisplayEntry> voDisplays;
-    for (const QVX_CalcDisplays::Entry& oDisplay : QVX_CalcDisplays::voEntries(kValueDisplayTypes))
-    {
-        QVX_DlgCalcBase::DisplayEntry oEntry;
-        oEntry.sName = oDisplay.sName;
-        oEntry.lId = oDisplay.lId;
-        oEntry.lType = oDisplay.lType;
-        voDisplays.append(oEntry);
-    }
+    const QVector<QVX_DlgCalcBase::DisplayEntry> voDisplays = voRegisteredDisplays(kValueDisplayTypes);
     roDialog.vSetDisplayList(voDisplays);
 
     QVX_Settings* poSettings = poJob->poGetSettings() ? poJob->poGetSettings() : QVX_Settings::poGetInstance();
@@ -269,23 +253,8 @@ bool QVX_DlgCalcSingleValueDefault::bRunJobSteps(QVX_JobCalcSingleValue* poJob,
         vpoOffered = *pvpoSelection;
     roDialog.vSetChannelLists(vpoOffered, pvpoSelection, poSettings && poSettings->m_bChannelListSelectable);
 
-    roDialog.vSetCalcArea(poJob->lGetCalcArea());
-    roDialog.vSetDisplay(poJob->lGetDisplayId(), poJob->lGetDisplayType());
-    roDialog.vSetLoop(poJob->bIsLoopMode());
-    roDialog.vSetAvgLoops(poJob->dwGetAvgLoops());
-    connect(&roDialog, &QVX_DlgCalcBase::sigSetCalcArea, poJob, &QVX_CalcJob::slSetCalcArea);
-    connect(&roDialog, &QVX_DlgCalcBase::sigSetDisplay, poJob, &QVX_CalcJob::slSetDisplay);
-    connect(&roDialog, &QVX_DlgCalcBase::sigSetLoop, poJob, &QVX_CalcJob::slSetLoop);
-    connect(&roDialog, &QVX_DlgCalcSingleValueDefault::sigSetAvgLoops, poJob, &QVX_CalcJob::slSetAvgLoops);
-    if (roDialog.exec() != QDialog::Accepted)
-        return false;
-    // A run of the job may be reading the sources: they change under the
-    // job lock, after the dialog (never during it).
-    QVX_CalcJob::GuiJobLocker oLock(poJob);
-    if (!poGroup)
-        poJob->vSetSourceChannels(vpoOwnSelection);
-    poJob->vSetRecalculate(true);
-    return true;
+    vPresetValueDialog(roDialog, poJob);
+    return bExecValueDialog(roDialog, poJob, poGroup, vpoOwnSelection);
 }
 
 bool QVX_DlgCalcSingleValueDefault::bRunForJob(QVX_JobCalcSingleValue* poJob, CalcGroupEntry* poGroup,

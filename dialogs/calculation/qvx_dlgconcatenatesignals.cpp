@@ -31,13 +31,7 @@ QVX_DlgConcatenateSignals::QVX_DlgConcatenateSignals(const QString& sTitle, QWid
     : QVX_DlgSignalCalcBase(sTitle, poParent)
 {
     setObjectName(QStringLiteral("QVX_DlgConcatenateSignals"));
-    QWidget* poForm = poGetFormArea();
-    QWidget* poRight = nullptr;
-    m_poChannelList = poAddSourceGroup(poForm, &m_poGroupSource, &poRight);
-    m_poChannelProperties = new QVX_DlgCalcChannelProperties(poForm);
-    m_poChannelProperties->setObjectName(QStringLiteral("poDlgCalcChannelProperties"));
-    static_cast<QBoxLayout*>(poForm->layout())->insertWidget(0, m_poChannelProperties);
-    poMoveToPane(poRight, poGetDestWidget(), "poGroupDest");
+    QWidget* poRight = poAddSourceGroupForm(&m_poChannelList, &m_poGroupSource);
 
     auto* poGroupRepetitions = new QGroupBox(tr("Number of repetitions"), poRight);
     poGroupRepetitions->setObjectName(QStringLiteral("poGroupBoxRepetitions"));
@@ -194,29 +188,23 @@ bool QVX_DlgConcatenateSignals::bRunForJob(QVX_JobConcatenateSignals* poJob, Cal
 {
     const QVector<DisplayEntry> voDisplays = voCalcDisplayEntries(kConcatDisplayMask);
     QVX_DlgConcatenateSignals oDialog(QVX_JobConcatenateSignals::tr("Concatenate signals"));
-    const bool bNew = poJob->bIsNewJob();
-    QVX_Settings* poSettings = poJob->poGetSettings() ? poJob->poGetSettings() : QVX_Settings::poGetExistingInstance();
     // The dialog edits a copy, which becomes the sources once it is started:
     // a cancelled dialog leaves the job as it was.
-    std::vector<QVX_Channel*> vpoOwn = poJob->vpoGetSources();
-    std::vector<QVX_Channel*>* pvpoSelected = poGroup ? &poGroup->vpoRequestedChannels : &vpoOwn;
-    std::vector<QVX_Channel*> vpoOffered = *pvpoSelected;
-    if (bNew && poSettings)
-        vpoOffered = poJob->bIsAnalog() ? poSettings->oGetAnalogChannels(true) : poSettings->oGetDigitalChannels(true);
+    CalcDialogChannels oChannels;
+    oChannels.vPrepareSources(poJob->poGetSettings() ? poJob->poGetSettings() : QVX_Settings::poGetExistingInstance(),
+                              poJob->bIsNewJob(), poJob->vpoGetSources(), poGroup);
+    const bool bNew = oChannels.bNew;
+    if (QVX_Settings* poSettings = bNew ? oChannels.poSettings : nullptr)
+        oChannels.vpoAvailable =
+            poJob->bIsAnalog() ? poSettings->oGetAnalogChannels(true) : poSettings->oGetDigitalChannels(true);
     oDialog.vSetAddToDisplays(bNew ? poJob->pbAddToDisplays() : nullptr);
     oDialog.vSetChannelOrder(&poJob->rvpoGetChannelOrder());
-    oDialog.vSetChannelLists(vpoOffered, pvpoSelected, poSettings && poSettings->m_bChannelListSelectable);
+    oDialog.vSetChannelLists(oChannels.vpoAvailable, oChannels.pvpoSelected, oChannels.bSelectable);
     vPresetSignalDialog(&oDialog, poJob, voDisplays, true);
     oDialog.vSetRepetitions(poJob->pdwRepetitions());
-    vConnectCalcDialog(&oDialog, poJob);
-    if (oDialog.exec() != QDialog::Accepted)
-        return false;
-    // The sources last: the job keeps the arranged order where it names
-    // them and joins newly ticked ones at its end.
-    if (!poGroup && vpoOwn != poJob->vpoGetSources())
-        poJob->vSetSourceChannels(vpoOwn);
-    poJob->vSetRecalculate(true);
-    return true;
+    // The sources are set last: the job keeps the arranged order where it
+    // names them and joins newly ticked ones at its end.
+    return bExecSourceListDialog(oDialog, oChannels, poJob, poGroup);
 }
 
 void QVX_DlgConcatenateSignals::vRegister()

@@ -20,6 +20,7 @@
 #include "dialogs/calculation/qvx_dlgcalccommonsettings.h"
 #include "dialogs/channels/qvx_dlgcheckedchannellist.h"
 #include "dialogs/calculation/qvx_dlgcalcsignaldest.h"
+#include "dialogs/calculation/qvx_dlgcalcsourcegroup.h"
 #include "settings/qvx_settings.h"
 
 namespace {
@@ -319,6 +320,18 @@ QGroupBox* QVX_DlgSignalCalcBase::poAddDestGroup(QWidget* poParent, QBoxLayout* 
         poDestLayout->addStretch();
     poLayout->addWidget(poGroupDest);
     return poGroupDest;
+}
+
+QWidget* QVX_DlgSignalCalcBase::poAddSourceGroupForm(QVX_DlgCheckedChannelList** ppoList, QGroupBox** ppoGroup)
+{
+    QWidget* poForm = poGetFormArea();
+    QWidget* poRight = nullptr;
+    *ppoList = poAddSourceGroup(poForm, ppoGroup, &poRight);
+    m_poChannelProperties = new QVX_DlgCalcChannelProperties(poForm);
+    m_poChannelProperties->setObjectName(QStringLiteral("poDlgCalcChannelProperties"));
+    static_cast<QBoxLayout*>(poForm->layout())->insertWidget(0, m_poChannelProperties);
+    poMoveToPane(poRight, poGetDestWidget(), "poGroupDest");
+    return poRight;
 }
 
 void QVX_DlgSignalCalcBase::vPlaceSplitter(QSplitter* poSplitter, const QList<int>& llSizes)

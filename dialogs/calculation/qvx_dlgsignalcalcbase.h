@@ -100,6 +100,11 @@ protected:
     // The destination in the group "poGroupDest" at the end of poLayout,
     // rows 2 apart (bSpaced) and with a stretch below it (bStretch).
     QGroupBox* poAddDestGroup(QWidget* poParent, QBoxLayout* poLayout, bool bSpaced, bool bStretch);
+    // The form of the dialogs with a source group (poAddSourceGroup): the
+    // running job's channel properties on top of it, the destination the
+    // first row of the right pane, which is returned; the list and its
+    // group go to *ppoList and *ppoGroup.
+    QWidget* poAddSourceGroupForm(QVX_DlgCheckedChannelList** ppoList, QGroupBox** ppoGroup);
     // The splitter under the channel properties, its right side taking the
     // extra width, with the given start sizes (none when empty).
     void vPlaceSplitter(QSplitter* poSplitter, const QList<int>& llSizes);

@@ -50,7 +50,7 @@ constexpr int kColumns = 12;
 
 QVX_DlgChannelList::QVX_DlgChannelList(QVX_Settings *poSettingsIn, QVX_CalculationControl *poCalcControlIn,
                                        QWidget *poParent)
-    : QTreeWidget(poParent), poSettings(poSettingsIn), poCalcControl(poCalcControlIn)
+    : QVX_ChannelTree(poParent), poSettings(poSettingsIn), poCalcControl(poCalcControlIn)
 {
     vInitActionIcons();
     poJobControl = QVX_JobControl::poGetInstance();

@@ -9,20 +9,18 @@
 #include <QByteArray>
 #include <QItemSelectionModel>
 #include <QList>
-#include <QTreeWidget>
 
 #include <cstdint>
 #include <vector>
 
+#include "dialogs/channellist/qvx_channeltree.h"
 #include "settings/setupfile/channeldialogstate.h"
 
 class QAction;
 class QActionGroup;
-class QContextMenuEvent;
 class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
-class QKeyEvent;
 class QMimeData;
 class QMouseEvent;
 class QWheelEvent;
@@ -56,7 +54,7 @@ class QVX_TreeChannelItem;
 //
 // Vector arguments of the signals are owned by the emitting function and
 // valid during the emission only; receivers copy what they keep.
-class QVX_DlgChannelList : public QTreeWidget
+class QVX_DlgChannelList : public QVX_ChannelTree
 {
     Q_OBJECT
 
@@ -136,15 +134,12 @@ public:
     // 100 when no bar is shown.
     static int lProgressMarker(const QTreeWidgetItem *poItem);
 
-    bool bShiftHeld = false;
-    bool bControlHeld = false;
     // Mouse state of the last press: the left button is down, a drag ran
-    // since, and the row under the cursor (null on the empty area).
+    // since.
     bool bLeftButtonPressed = false;
     bool bDragStarted = false;
     // A wheel step may change settings; cleared for 100 ms after each one.
     bool bWheelReady = true;
-    QVX_TreeChannelItem *poPressedItem = nullptr;
 
     // The drag data of these rows (tree order): returns the format name
     // ("analogchannel", "digitalchannel", "fftchannel", "histogramchannel",
@@ -154,7 +149,7 @@ public:
     // The selected rows in tree order, collapsed branches included.
     QList<QTreeWidgetItem *> loSelectedRows() const;
     // The "Show" column chooser of the header, for the channels in use.
-    void vFillShowMenu(QMenu *poMenu) const;
+    void vFillShowMenu(QMenu *poMenu) const override;
     // The channel a drop payload names: its first id, or null for a short
     // or unreadable payload or an id that names no channel.
     QVX_Channel *poDroppedChannel(const QByteArray &roPayload) const;
@@ -208,7 +203,7 @@ public:
     void vBuildDigitalFileMenu();
     // What a right click on this row (null: the empty area) shows, with its
     // menu built; null for rows that have none. poCurrentItem becomes the row.
-    QMenu *poPrepareContextMenu(QVX_TreeChannelItem *poItem);
+    QMenu *poPrepareContextMenu(QVX_TreeChannelItem *poItem) override;
     // The state the last menu build gave the entry.
     static bool bWantedEnabled(const QAction *poAction);
     // The report placeholder of a row for a column ("AnalogCh#6.InputRange");
@@ -258,7 +253,6 @@ Q_SIGNALS:
     void sigDisableCorrespondDOCh(std::vector<QVX_DevDIChannel *> *pvpoChannels);
     void sigRestartJobsWithChannels(std::vector<QVX_Channel *> *pvpoChannels);
     void sigUpdateChannelInfos(QVX_File *poFile);
-    void sigRelayKeyEvent(int lKey, Qt::KeyboardModifiers oModifiers);
     void sigNotifySettingsChanged();
     void sigDemoWaveformChanged(QVX_Device *poDevice, int lWaveform);
     void sigEnableCardIDIndicator(QVX_Device *poDevice, bool bEnable);
@@ -501,26 +495,31 @@ public:
     QVX_TreeChannelItem *poPressedSelItem = nullptr;
 
 protected:
-    bool eventFilter(QObject *poWatched, QEvent *poEvent) override;
-    void mousePressEvent(QMouseEvent *poEvent) override;
-    void mouseReleaseEvent(QMouseEvent *poEvent) override;
-    void mouseDoubleClickEvent(QMouseEvent *poEvent) override;
     void mouseMoveEvent(QMouseEvent *poEvent) override;
-    void wheelEvent(QWheelEvent *poEvent) override;
-    void keyPressEvent(QKeyEvent *poEvent) override;
-    void keyReleaseEvent(QKeyEvent *poEvent) override;
-    void dragEnterEvent(QDragEnterEvent *poEvent) override;
-    void dragMoveEvent(QDragMoveEvent *poEvent) override;
-    void dropEvent(QDropEvent *poEvent) override;
     // The tree's own press rules select rows; the view's mouse selection
     // would undo them, so mouse events never change the selection there.
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &roIndex,
                                                          const QEvent *poEvent) const override;
-    void contextMenuEvent(QContextMenuEvent *poEvent) override;
+    void wheelEvent(QWheelEvent *poEvent) override;
+    void dragEnterEvent(QDragEnterEvent *poEvent) override;
+    void dragMoveEvent(QDragMoveEvent *poEvent) override;
+    void dropEvent(QDropEvent *poEvent) override;
 
 private:
-    void vLeftPress(QMouseEvent *poEvent, QVX_TreeChannelItem *poItem);
-    void vMiddlePress(QVX_TreeChannelItem *poItem);
+    void vLeftPress(QMouseEvent *poEvent, QVX_TreeChannelItem *poItem) override;
+    // The right button selects the pressed row alone unless it is selected
+    // already; on the empty area it clears the selection.
+    void vRightPress(QVX_TreeChannelItem *poItem) override;
+    void vMiddlePress(QVX_TreeChannelItem *poItem) override;
+    bool bDragRan() const override;
+    void vLeftReleased() override;
+    // The setup of the row's kind for the selection: card channels, file
+    // channels (a calculated one's calculation while no job runs) or buses.
+    void vOpenSetup(const QVX_TreeChannelItem *poItem) override;
+    // Delete removes the selected file channels and buses.
+    void vDeleteKey() override;
+    // The arrow keys move in the tree and go no further either.
+    bool bKeepsKey(int lKey) const override;
     // One wheel step over column lColumn of a selected card channel's row;
     // false when it only scrolls.
     bool bWheelStep(QWheelEvent *poEvent, int lColumn);
@@ -534,6 +533,24 @@ private:
     void vOffer(QAction *poAction, bool bEnabled);
     void vAddEntry(QMenu *poMenu, QAction *poAction, bool bEnabled = true);
     void vOfferExports(bool bEnabled);
+    // What the channel menus share: the calculation menu (filled before),
+    // "Copy as reference" and the export menu for poData when it holds valid
+    // data (the export menu only when bExportAllowed too), and the display
+    // entries.
+    void vAddDataEntries(QMenu *poMenu, QVX_Channel *poData, bool bExportAllowed);
+    // The card channel menus' channel info (of a channel with a file
+    // channel) and colour entries.
+    void vAddInfoAndColour(QMenu *poMenu, QVX_Channel *poFirst);
+    // The file channel menus' report name, and an imported file's external
+    // open and path copy; a separator after them.
+    void vAddFileEntries(QMenu *poMenu, QVX_FileChannel *poFirst);
+    // An analog input's settings as its row shows them (columns 3 to 10).
+    static void vShowAISettingTexts(QVX_TreeChannelItem *poRow, const QVX_DevAIChannel *poChannel);
+    // The lines of a bus, each its card's line or else its file's.
+    static std::vector<QVX_Channel *> vpoLinesOf(QVX_DigitalBus *poBus);
+    // The selected analog inputs that are off leave their card's trigger
+    // masks (a path that keeps triggering, feature 29, stays).
+    void vDropDisabledFromTrigger();
     // Sub-menus a build makes; the next build of the same menu deletes them.
     QMenu *poNewSubMenu(QMenu *poParent, const QString &sTitle);
     void vClearBuiltMenu(QMenu *poMenu);

@@ -106,14 +106,7 @@ void QVX_DlgChannelList::slCombineSignalsToBus()
     // The settings announce the bus: its row comes through the dock page.
     poSettings->vAddDigitalBus(poBus);
     if (bRemoveSignals) {
-        std::vector<QVX_Channel *> vpoLines;
-        for (uint32_t i = 0; i < poBus->dwGetNumLines(); ++i) {
-            QVX_Channel *poLine = poBus->poGetDevDIChannel(i);
-            if (!poLine)
-                poLine = poBus->poGetFileDIChannel(i);
-            if (poLine)
-                vpoLines.push_back(poLine);
-        }
+        std::vector<QVX_Channel *> vpoLines = vpoLinesOf(poBus);
         Q_EMIT sigRemoveChFromDisplays(&vpoLines);
     }
     if (bAddToDisplays) {

@@ -141,21 +141,37 @@ QMenu *QVX_DlgChannelList::poPrepareContextMenu(QVX_TreeChannelItem *poItem)
     }
 }
 
-void QVX_DlgChannelList::contextMenuEvent(QContextMenuEvent *poEvent)
+void QVX_DlgChannelList::vAddDataEntries(QMenu *poMenu, QVX_Channel *poData, bool bExportAllowed)
 {
-    QTreeWidgetItem *poAt = nullptr;
-    QPoint oGlobal = poEvent->globalPos();
-    if (poEvent->reason() == QContextMenuEvent::Keyboard) {
-        // The menu key: the current row's menu, below that row.
-        poAt = currentItem();
-        if (poAt)
-            oGlobal = viewport()->mapToGlobal(visualItemRect(poAt).center());
-    } else {
-        poAt = itemAt(poEvent->pos());
+    poMenu->addMenu(poMenuCalculation);
+    vAddEntry(poMenu, poActCopyAsReference, bHasValidData(poData));
+
+    poMenu->addSeparator();
+    vAddEntry(poMenu, poActAddToDisplays);
+    vAddEntry(poMenu, poActRemoveFromDisplays);
+    poMenu->addSeparator();
+    poMenu->addMenu(poMenuExport);
+    poMenuExport->setEnabled(bExportAllowed && bHasValidData(poData));
+    vOfferExports(true);
+}
+
+void QVX_DlgChannelList::vAddInfoAndColour(QMenu *poMenu, QVX_Channel *poFirst)
+{
+    if (poFirst && poFirst->poGetFileChannel())
+        vAddEntry(poMenu, poActInfo);
+    const size_t nAll = vpoSelAIChannels.size() + vpoSelDIChannels.size() + vpoSelFileChannels.size();
+    poMenu->addAction(nAll == 1 ? poActChangeColor : poActChangeColors);
+}
+
+void QVX_DlgChannelList::vAddFileEntries(QMenu *poMenu, QVX_FileChannel *poFirst)
+{
+    vAddEntry(poMenu, poActShowReportName);
+    if (poFirst && bIsImported(poFirst)) {
+        poMenu->addSeparator();
+        vAddEntry(poMenu, poActOpenFileExternal);
+        vAddEntry(poMenu, poActCopyFilePath);
     }
-    QMenu *poMenu = poPrepareContextMenu(dynamic_cast<QVX_TreeChannelItem *>(poAt));
-    if (poMenu)
-        poMenu->exec(oGlobal);
+    poMenu->addSeparator();
 }
 
 bool QVX_DlgChannelList::vBuildAIChannelMenu(bool bCardRow)
@@ -302,23 +318,11 @@ bool QVX_DlgChannelList::vBuildAIChannelMenu(bool bCardRow)
     QVX_DevAIChannel *poRowChannel =
         poCurrentItem && poCurrentItem->poChannel ? poCurrentItem->poChannel->poToDevAIChannel() : nullptr;
     vFillCalculationMenu(poRowChannel ? poRowChannel : poFirst);
-    poMenu->addMenu(poMenuCalculation);
-    vAddEntry(poMenu, poActCopyAsReference, bHasValidData(poFirst));
-
-    poMenu->addSeparator();
-    vAddEntry(poMenu, poActAddToDisplays);
-    vAddEntry(poMenu, poActRemoveFromDisplays);
-    poMenu->addSeparator();
-    poMenu->addMenu(poMenuExport);
-    poMenuExport->setEnabled(!(poSettings && poSettings->m_bSetupChangedDuringRun) && bHasValidData(poFirst));
-    vOfferExports(true);
+    vAddDataEntries(poMenu, poFirst, !(poSettings && poSettings->m_bSetupChangedDuringRun));
 
     poMenu->addSeparator();
     poMenu->addAction(poActAISettings);
-    if (poFirst && poFirst->poGetFileChannel())
-        vAddEntry(poMenu, poActInfo);
-    const size_t nAll = vpoSelAIChannels.size() + vpoSelDIChannels.size() + vpoSelFileChannels.size();
-    poMenu->addAction(nAll == 1 ? poActChangeColor : poActChangeColors);
+    vAddInfoAndColour(poMenu, poFirst);
 
     if (bCardRow) {
         poMenu->addAction(poActChangeDevName);
@@ -469,23 +473,11 @@ bool QVX_DlgChannelList::vBuildDIChannelMenu(bool bCardRow)
         poCurrentItem && poCurrentItem->poChannel ? poCurrentItem->poChannel->poToDevDIChannel() : nullptr;
     vFillCalculationMenu(poRowLine ? poRowLine : poFirst);
     poMenu->addSeparator();
-    poMenu->addMenu(poMenuCalculation);
-    vAddEntry(poMenu, poActCopyAsReference, bHasValidData(poFirst));
-
-    poMenu->addSeparator();
-    vAddEntry(poMenu, poActAddToDisplays);
-    vAddEntry(poMenu, poActRemoveFromDisplays);
-    poMenu->addSeparator();
-    poMenu->addMenu(poMenuExport);
-    poMenuExport->setEnabled(!(poSettings && poSettings->m_bSetupChangedDuringRun) && bHasValidData(poFirst));
-    vOfferExports(true);
+    vAddDataEntries(poMenu, poFirst, !(poSettings && poSettings->m_bSetupChangedDuringRun));
 
     poMenu->addSeparator();
     poMenu->addAction(poActDISettings);
-    if (poFirst && poFirst->poGetFileChannel())
-        vAddEntry(poMenu, poActInfo);
-    const size_t nAll = vpoSelAIChannels.size() + vpoSelDIChannels.size() + vpoSelFileChannels.size();
-    poMenu->addAction(nAll == 1 ? poActChangeColor : poActChangeColors);
+    vAddInfoAndColour(poMenu, poFirst);
 
     if (bCardRow) {
         poMenu->addAction(poActChangeDevName);
@@ -627,13 +619,7 @@ void QVX_DlgChannelList::vBuildFileChannelMenu()
                                             poCurrentItem->lType == TREEITEM_HISTOGRAM_NODE ||
                                             poCurrentItem->lType == TREEITEM_TIME_NODE);
     poMenu->addAction(nAll == 1 && !bNodeRow ? poActChangeColor : poActChangeColors);
-    vAddEntry(poMenu, poActShowReportName);
-    if (poFirst && bIsImported(poFirst)) {
-        poMenu->addSeparator();
-        vAddEntry(poMenu, poActOpenFileExternal);
-        vAddEntry(poMenu, poActCopyFilePath);
-    }
-    poMenu->addSeparator();
+    vAddFileEntries(poMenu, poFirst);
     vAddEntry(poMenu, poActDelete);
 
     bool bAllPreview = true;
@@ -684,16 +670,7 @@ void QVX_DlgChannelList::vBuildDigitalFileMenu()
     if (!poRef && !vpoSelBuses.empty())
         poRef = vpoSelBuses.front();
     vFillCalculationMenu(poRef);
-    poMenu->addMenu(poMenuCalculation);
-    vAddEntry(poMenu, poActCopyAsReference, bHasValidData(poRef));
-
-    poMenu->addSeparator();
-    vAddEntry(poMenu, poActAddToDisplays);
-    vAddEntry(poMenu, poActRemoveFromDisplays);
-    poMenu->addSeparator();
-    poMenu->addMenu(poMenuExport);
-    poMenuExport->setEnabled(bHasValidData(poRef));
-    vOfferExports(true);
+    vAddDataEntries(poMenu, poRef, true);
 
     if (bLoopOffered) {
         vSetKeepInLoopSilently(bLoopChecked);
@@ -716,13 +693,7 @@ void QVX_DlgChannelList::vBuildDigitalFileMenu()
     const size_t nAll =
         vpoSelAIChannels.size() + vpoSelDIChannels.size() + vpoSelBuses.size() + vpoSelFileChannels.size();
     poMenu->addAction(nAll == 1 ? poActChangeColor : poActChangeColors);
-    vAddEntry(poMenu, poActShowReportName);
-    if (poFirst && bIsImported(poFirst)) {
-        poMenu->addSeparator();
-        vAddEntry(poMenu, poActOpenFileExternal);
-        vAddEntry(poMenu, poActCopyFilePath);
-    }
-    poMenu->addSeparator();
+    vAddFileEntries(poMenu, poFirst);
     if (poFirst)
         vAddEntry(poMenu, poActDelete, vpoSelBuses.empty());
     else

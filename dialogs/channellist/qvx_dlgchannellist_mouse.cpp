@@ -23,12 +23,6 @@
 #include "settings/qvx_settings.h"
 #include "dialogs/channellist/qvx_treechannelitem.h"
 
-namespace {
-
-QVX_TreeChannelItem *poRowOf(QTreeWidgetItem *poItem) { return dynamic_cast<QVX_TreeChannelItem *>(poItem); }
-
-}  // namespace
-
 QItemSelectionModel::SelectionFlags QVX_DlgChannelList::selectionCommand(const QModelIndex &roIndex,
                                                                          const QEvent *poEvent) const
 {
@@ -46,33 +40,15 @@ QItemSelectionModel::SelectionFlags QVX_DlgChannelList::selectionCommand(const Q
     return QTreeWidget::selectionCommand(roIndex, poEvent);
 }
 
-void QVX_DlgChannelList::mousePressEvent(QMouseEvent *poEvent)
+void QVX_DlgChannelList::vRightPress(QVX_TreeChannelItem *poItem)
 {
-    QVX_TreeChannelItem *poItem = poRowOf(itemAt(poEvent->pos()));
-    // The event's modifiers are the state at the click, also when Shift or
-    // Control went down while another widget had the focus.
-    bShiftHeld = poEvent->modifiers() & Qt::ShiftModifier;
-    bControlHeld = poEvent->modifiers() & Qt::ControlModifier;
-    switch (poEvent->button()) {
-    case Qt::LeftButton:
-        vLeftPress(poEvent, poItem);
-        break;
-    case Qt::RightButton:
-        poPressedItem = poItem;
-        if (!poItem) {
-            clearSelection();
-        } else if (!poItem->isSelected()) {
-            clearSelection();
-            poItem->setSelected(true);
-        }
-        break;
-    case Qt::MiddleButton:
-        vMiddlePress(poItem);
-        break;
-    default:
-        break;
+    poPressedItem = poItem;
+    if (!poItem) {
+        clearSelection();
+    } else if (!poItem->isSelected()) {
+        clearSelection();
+        poItem->setSelected(true);
     }
-    QTreeWidget::mousePressEvent(poEvent);
 }
 
 void QVX_DlgChannelList::vLeftPress(QMouseEvent *, QVX_TreeChannelItem *poItem)
@@ -154,30 +130,19 @@ void QVX_DlgChannelList::vMiddlePress(QVX_TreeChannelItem *poItem)
     vUpdate();
 }
 
-void QVX_DlgChannelList::mouseReleaseEvent(QMouseEvent *poEvent)
+bool QVX_DlgChannelList::bDragRan() const
 {
-    if (poEvent->button() == Qt::LeftButton) {
-        const bool bModified = poEvent->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
-        if (!bDragStarted && !bModified) {
-            clearSelection();
-            if (poPressedItem)
-                poPressedItem->setSelected(true);
-        }
-        bLeftButtonPressed = false;
-        bDragStarted = false;
-    }
-    QTreeWidget::mouseReleaseEvent(poEvent);
+    return bDragStarted;
 }
 
-void QVX_DlgChannelList::mouseDoubleClickEvent(QMouseEvent *poEvent)
+void QVX_DlgChannelList::vLeftReleased()
 {
-    // The view's own double click (expand / collapse) does not run: a
-    // double click opens the row's setup.
-    if (poEvent->button() != Qt::LeftButton)
-        return;
-    QVX_TreeChannelItem *poItem = poRowOf(itemAt(poEvent->pos()));
-    if (!poItem)
-        return;
+    bLeftButtonPressed = false;
+    bDragStarted = false;
+}
+
+void QVX_DlgChannelList::vOpenSetup(const QVX_TreeChannelItem *poItem)
+{
     switch (poItem->lType) {
     case TREEITEM_AI_CHANNEL:
     case TREEITEM_AI_CARD:
@@ -215,57 +180,25 @@ void QVX_DlgChannelList::mouseDoubleClickEvent(QMouseEvent *poEvent)
     }
 }
 
-void QVX_DlgChannelList::keyPressEvent(QKeyEvent *poEvent)
+void QVX_DlgChannelList::vDeleteKey()
 {
-    switch (poEvent->key()) {
-    case Qt::Key_Shift:
-        bShiftHeld = true;
-        break;
-    case Qt::Key_Control:
-        bControlHeld = true;
-        break;
-    case Qt::Key_Delete:
-        dwGatherSelFileChannels();
-        slDeleteFileChannels();
-        dwGatherSelBuses();
-        slDeleteDigBuses();
-        // Handled here: the main window must not act on it as well.
-        poEvent->accept();
-        return;
-    default:
-        break;
-    }
-    QTreeWidget::keyPressEvent(poEvent);
-    if (poEvent->isAccepted())
-        return;
-    switch (poEvent->key()) {
+    dwGatherSelFileChannels();
+    slDeleteFileChannels();
+    dwGatherSelBuses();
+    slDeleteDigBuses();
+}
+
+bool QVX_DlgChannelList::bKeepsKey(int lKey) const
+{
+    switch (lKey) {
     case Qt::Key_Left:
     case Qt::Key_Right:
     case Qt::Key_Up:
     case Qt::Key_Down:
-    // Shift and Control alone are the tree's own (its click rules).
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-        break;
-    default:
-        // The main window runs its shortcuts on it; the key goes no further
-        // up, so it is not handled twice.
-        Q_EMIT sigRelayKeyEvent(poEvent->key(), poEvent->modifiers());
-        break;
-    }
-    poEvent->accept();
-}
-
-bool QVX_DlgChannelList::eventFilter(QObject *poWatched, QEvent *poEvent)
-{
-    if (poWatched == header() && poEvent->type() == QEvent::ContextMenu) {
-        const auto *poMenuEvent = static_cast<QContextMenuEvent *>(poEvent);
-        QMenu oMenu(this);
-        vFillShowMenu(&oMenu);
-        oMenu.exec(poMenuEvent->globalPos());
         return true;
+    default:
+        return QVX_ChannelTree::bKeepsKey(lKey);
     }
-    return QTreeWidget::eventFilter(poWatched, poEvent);
 }
 
 void QVX_DlgChannelList::vFillShowMenu(QMenu *poMenu) const

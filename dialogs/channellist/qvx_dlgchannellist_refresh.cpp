@@ -46,18 +46,6 @@ void vSetCardName(QVX_TreeChannelItem *poCard)
         poCard->vSetDevName(poDevice->sGetName());
 }
 
-void vSetAISettingTexts(QVX_TreeChannelItem *poRow, const QVX_DevAIChannel *poChannel)
-{
-    poRow->setText(3, poChannel->sGetPathText());
-    poRow->setText(4, poChannel->sGetTermText());
-    poRow->setText(5, poChannel->sGetInputTypeText());
-    poRow->setText(6, poChannel->sGetCouplingText());
-    poRow->setText(7, poChannel->sGetFilterText());
-    poRow->setText(8, poChannel->sGetRangeText());
-    poRow->setText(9, poChannel->sGetOffsetText());
-    poRow->setText(10, poChannel->sGetDigitalBitsText());
-}
-
 QVX_TreeChannelItem *poRowById(const std::vector<QVX_TreeChannelItem *> &rvpoRows, int32_t lId)
 {
     for (QVX_TreeChannelItem *poRow : rvpoRows)
@@ -120,7 +108,7 @@ void QVX_DlgChannelList::vUpdate()
                 poRow->setHidden(false);
             }
             poRow->vSetChEnabled(poAI->bIsEnabled());
-            vSetAISettingTexts(poRow, poAI);
+            vShowAISettingTexts(poRow, poAI);
         }
         if (QVX_AvFileAIChannel *poAveraged = poChannel->poGetAvFileAIChannel()) {
             poRow->setText(2, sGetAverageText(poAveraged));
@@ -176,7 +164,7 @@ void QVX_DlgChannelList::vUpdateAIChannelRow(QVX_DevAIChannel *poChannel)
         poRow->vSetChEnabled(po->bIsEnabled());
         poRow->vSetName(po->sGetName());
         poRow->vSetColor(po->oGetColor());
-        vSetAISettingTexts(poRow, po);
+        vShowAISettingTexts(poRow, po);
         poRow->setToolTip(0, po->sGetToolTip());
         // A chain that loops back on itself ends here.
         if (po->poGetLinkedCopy() == poChannel)
@@ -415,11 +403,14 @@ void QVX_DlgChannelList::vUpdatePlugInMenus()
     }
 }
 
-void QVX_DlgChannelList::keyReleaseEvent(QKeyEvent *poEvent)
+void QVX_DlgChannelList::vShowAISettingTexts(QVX_TreeChannelItem *poRow, const QVX_DevAIChannel *poChannel)
 {
-    if (poEvent->key() == Qt::Key_Shift)
-        bShiftHeld = false;
-    else if (poEvent->key() == Qt::Key_Control)
-        bControlHeld = false;
-    QWidget::keyReleaseEvent(poEvent);
+    poRow->setText(3, poChannel->sGetPathText());
+    poRow->setText(4, poChannel->sGetTermText());
+    poRow->setText(5, poChannel->sGetInputTypeText());
+    poRow->setText(6, poChannel->sGetCouplingText());
+    poRow->setText(7, poChannel->sGetFilterText());
+    poRow->setText(8, poChannel->sGetRangeText());
+    poRow->setText(9, poChannel->sGetOffsetText());
+    poRow->setText(10, poChannel->sGetDigitalBitsText());
 }

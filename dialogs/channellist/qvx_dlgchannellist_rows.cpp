@@ -217,14 +217,7 @@ void QVX_DlgChannelList::vAddDevAIChannel(QVX_DevAIChannel *poChannel)
     QVX_TreeChannelItem *poCard = poEnsureCard(true, poChannel->poGetDevice());
     QVX_TreeChannelItem *poRow = poNewChannelRow(poCard, TREEITEM_AI_CHANNEL, poChannel, vpoAIChannelItems);
     poRow->vSetChEnabled(poChannel->bIsEnabled());
-    poRow->setText(3, poChannel->sGetPathText());
-    poRow->setText(4, poChannel->sGetTermText());
-    poRow->setText(5, poChannel->sGetInputTypeText());
-    poRow->setText(6, poChannel->sGetCouplingText());
-    poRow->setText(7, poChannel->sGetFilterText());
-    poRow->setText(8, poChannel->sGetRangeText());
-    poRow->setText(9, poChannel->sGetOffsetText());
-    poRow->setText(10, poChannel->sGetDigitalBitsText());
+    vShowAISettingTexts(poRow, poChannel);
     poRow->setToolTip(0, poChannel->sGetToolTip());
 
     const uint32_t dwPath = poChannel->dwGetPath();
@@ -631,10 +624,8 @@ QString QVX_DlgChannelList::sBusToolTip(QVX_DigitalBus *poBus, bool bFull) const
     return sTip;
 }
 
-void QVX_DlgChannelList::vAddDigitalBus(QVX_DigitalBus *poBus)
+std::vector<QVX_Channel *> QVX_DlgChannelList::vpoLinesOf(QVX_DigitalBus *poBus)
 {
-    if (!poBus)
-        return;
     std::vector<QVX_Channel *> vpoLines;
     for (uint32_t i = 0; i < poBus->dwGetNumLines(); ++i) {
         QVX_Channel *poLine = poBus->poGetDevDIChannel(i);
@@ -643,6 +634,14 @@ void QVX_DlgChannelList::vAddDigitalBus(QVX_DigitalBus *poBus)
         if (poLine)
             vpoLines.push_back(poLine);
     }
+    return vpoLines;
+}
+
+void QVX_DlgChannelList::vAddDigitalBus(QVX_DigitalBus *poBus)
+{
+    if (!poBus)
+        return;
+    std::vector<QVX_Channel *> vpoLines = vpoLinesOf(poBus);
     if (poBus->m_bSubordinate)
         vRemoveChannels(&vpoLines, false);
     QVX_TreeChannelItem *poParent = nullptr;
@@ -718,13 +717,7 @@ void QVX_DlgChannelList::slDeleteDigBuses()
         QVX_TreeChannelItem *poBusRow = it == vpoBusItems.end() ? nullptr : *it;
         std::vector<QVX_Channel *> vpoLines;
         if (poBus->m_bSubordinate) {
-            for (uint32_t i = 0; i < poBus->dwGetNumLines(); ++i) {
-                QVX_Channel *poLine = poBus->poGetDevDIChannel(i);
-                if (!poLine)
-                    poLine = poBus->poGetFileDIChannel(i);
-                if (poLine)
-                    vpoLines.push_back(poLine);
-            }
+            vpoLines = vpoLinesOf(poBus);
             vRemoveChannels(&vpoLines, false);
         }
         vDeleteRow(poBusRow);

@@ -257,16 +257,7 @@ void QVX_DlgChannelList::slSetAIContextSelection(QAction *poAction)
             Q_EMIT sigRemoveChFromDisplays(&vpoCompanions);
     }
     if (bStatesChanged) {
-        for (QVX_DevAIChannel *poChannel : vpoSelAIChannels) {
-            QVX_Device *poCard = poChannel->poGetDevice();
-            if (poChannel->bIsEnabled() || poChannel->bIsPathFeature29(poChannel->dwGetPath()) || !poCard)
-                continue;
-            if (QVX_SettingTrigger *poTrigger = poSettings->poGetTriggerSetting(poCard->m_wIndex)) {
-                const auto dwIndex = static_cast<uint32_t>(std::max(0, poChannel->lGetChannelIndex()));
-                poTrigger->vRemoveChFromOrMask(dwIndex);
-                poTrigger->vRemoveChFromAndMask(dwIndex);
-            }
-        }
+        vDropDisabledFromTrigger();
         Q_EMIT sigChEnableStatesChanged();
     }
 }

@@ -123,16 +123,7 @@ bool QVX_DlgChannelList::bWheelStep(QWheelEvent *poEvent, int lColumn)
     vWheelDIChannels(lColumn, bDown, bNewState, bChanged, vpoDisplay, vdwCards);
 
     if (bChanged) {
-        for (QVX_DevAIChannel *poChannel : vpoSelAIChannels) {
-            QVX_Device *poCard = poChannel->poGetDevice();
-            if (poChannel->bIsEnabled() || poChannel->bIsPathFeature29(poChannel->dwGetPath()) || !poCard)
-                continue;
-            if (QVX_SettingTrigger *poTrigger = poSettings->poGetTriggerSetting(poCard->m_wIndex)) {
-                const auto dwIndex = static_cast<uint32_t>(std::max(0, poChannel->lGetChannelIndex()));
-                poTrigger->vRemoveChFromOrMask(dwIndex);
-                poTrigger->vRemoveChFromAndMask(dwIndex);
-            }
-        }
+        vDropDisabledFromTrigger();
         if (bNewState && !vpoSelDIChannels.empty())
             Q_EMIT sigDisableCorrespondDOCh(&vpoSelDIChannels);
         Q_EMIT sigChEnableStatesChanged();
@@ -369,6 +360,20 @@ void QVX_DlgChannelList::vWheelDIChannels(int lColumn, bool bDown, bool bNewStat
         default:
             // A column of the inputs only (a selection of inputs and lines).
             return;
+        }
+    }
+}
+
+void QVX_DlgChannelList::vDropDisabledFromTrigger()
+{
+    for (QVX_DevAIChannel *poChannel : vpoSelAIChannels) {
+        QVX_Device *poCard = poChannel->poGetDevice();
+        if (poChannel->bIsEnabled() || poChannel->bIsPathFeature29(poChannel->dwGetPath()) || !poCard)
+            continue;
+        if (QVX_SettingTrigger *poTrigger = poSettings->poGetTriggerSetting(poCard->m_wIndex)) {
+            const auto dwIndex = static_cast<uint32_t>(std::max(0, poChannel->lGetChannelIndex()));
+            poTrigger->vRemoveChFromOrMask(dwIndex);
+            poTrigger->vRemoveChFromAndMask(dwIndex);
         }
     }
 }

@@ -73,7 +73,7 @@ void vSetTextIfChanged(QTreeWidgetItem *poItem, int lColumn, const QString &sTex
 }  // namespace
 
 QVX_DlgChannelListOutput::QVX_DlgChannelListOutput(QVX_Settings *poSettings, QWidget *poParent)
-    : QTreeWidget(poParent), poSettings(poSettings)
+    : QVX_ChannelTree(poParent), poSettings(poSettings)
 {
     setAcceptDrops(true);
     setMouseTracking(true);
@@ -477,18 +477,6 @@ void QVX_DlgChannelListOutput::slShowFilter(bool bState) { setColumnHidden(kColF
 void QVX_DlgChannelListOutput::slShowOutputType(bool bState) { setColumnHidden(kColOutputType, !bState); }
 void QVX_DlgChannelListOutput::slShowStopLevel(bool bState) { setColumnHidden(kColStopLevel, !bState); }
 void QVX_DlgChannelListOutput::slShowEnableOutput(bool bState) { setColumnHidden(kColOutputEnable, !bState); }
-
-bool QVX_DlgChannelListOutput::eventFilter(QObject *poWatched, QEvent *poEvent)
-{
-    if (poWatched == header() && poEvent->type() == QEvent::ContextMenu) {
-        const auto *poMenuEvent = static_cast<QContextMenuEvent *>(poEvent);
-        QMenu oMenu(this);
-        vFillShowMenu(&oMenu);
-        oMenu.exec(poMenuEvent->globalPos());
-        return true;
-    }
-    return QTreeWidget::eventFilter(poWatched, poEvent);
-}
 
 void QVX_DlgChannelListOutput::vFillShowMenu(QMenu *poMenu) const
 {

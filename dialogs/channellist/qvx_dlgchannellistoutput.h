@@ -4,11 +4,11 @@
 
 #include <QByteArray>
 #include <QMap>
-#include <QTreeWidget>
 
 #include <cstdint>
 #include <vector>
 
+#include "dialogs/channellist/qvx_channeltree.h"
 #include "settings/setupfile/outputchannelsetup.h"
 
 class QAction;
@@ -17,8 +17,6 @@ class QDragEnterEvent;
 class QDragLeaveEvent;
 class QDragMoveEvent;
 class QDropEvent;
-class QContextMenuEvent;
-class QKeyEvent;
 class QMimeData;
 class QMenu;
 class QMouseEvent;
@@ -54,7 +52,7 @@ class QVX_TreeChannelItem;
 //
 // Vector arguments of the signals are owned by the emitting function and
 // valid during the emission only.
-class QVX_DlgChannelListOutput : public QTreeWidget
+class QVX_DlgChannelListOutput : public QVX_ChannelTree
 {
     Q_OBJECT
 
@@ -163,15 +161,19 @@ public:
     void vClearSelection();
 
     // The header's "Show" menu for the outputs of the cards in use.
-    void vFillShowMenu(QMenu *poMenu) const;
+    void vFillShowMenu(QMenu *poMenu) const override;
     // The context menu of a row (null: none), built for the selection now;
     // the row becomes the context item.
-    QMenu *poPrepareContextMenu(QVX_TreeChannelItem *poItem);
+    QMenu *poPrepareContextMenu(QVX_TreeChannelItem *poItem) override;
     // The analog or digital menu for the outputs selected now: only the
     // entries and choices every selected output can take, checked where
     // all of them agree. bOnCard: opened on a card row.
     void vBuildAOMenu(bool bOnCard);
     void vBuildDOMenu(bool bOnCard);
+    // What both menus offer for the row they were opened on: a card row's
+    // name and LED, an output cell's report template name (not for the
+    // assigned signal's column).
+    void vAddRowEntries(QMenu *poMenu, bool bOnCard);
 
     // The value choices, extended from an output as it is added (other
     // channels are ignored). The amplitude choices are made anew from each
@@ -220,13 +222,10 @@ public:
     std::vector<QVX_TreeChannelItem *> vpoDOChannelItems;
 
     // The row of the last context menu, or the drop target the drag timer
-    // chose; the pressed row and the one pressed before it.
+    // chose; the row pressed before the last one.
     QVX_TreeChannelItem *poContextItem = nullptr;
-    QVX_TreeChannelItem *poPressedItem = nullptr;
     QVX_TreeChannelItem *poPrevPressedItem = nullptr;
 
-    bool bShiftHeld = false;
-    bool bControlHeld = false;
     // A left press while no run is active allows a drag out of the tree.
     bool bDragAllowed = false;
     // The drag over the tree may be dropped here.
@@ -303,7 +302,6 @@ Q_SIGNALS:
     void sigDevAOChSettingsChanged(QVX_DevAOChannel *poChannel);
     void sigDevDOChSettingsChanged(QVX_DevDOChannel *poChannel);
     void sigDisableCorrespondDICh(std::vector<QVX_DevDOChannel *> *pvpoChannels);
-    void sigRelayKeyEvent(int lKey, Qt::KeyboardModifiers oModifiers);
     void sigNotifySettingsChanged();
     void sigEnableCardIDIndicator(QVX_Device *poDevice, bool bEnable);
     void sigMultiPurposeChanged(uint32_t dwLine, QVX_SettingObject *poSetting);
@@ -345,15 +343,8 @@ public Q_SLOTS:
     void slDragTimeout();
 
 protected:
-    bool eventFilter(QObject *poWatched, QEvent *poEvent) override;
-    void mousePressEvent(QMouseEvent *poEvent) override;
-    void mouseReleaseEvent(QMouseEvent *poEvent) override;
-    void mouseDoubleClickEvent(QMouseEvent *poEvent) override;
     void mouseMoveEvent(QMouseEvent *poEvent) override;
     void wheelEvent(QWheelEvent *poEvent) override;
-    void keyPressEvent(QKeyEvent *poEvent) override;
-    void keyReleaseEvent(QKeyEvent *poEvent) override;
-    void contextMenuEvent(QContextMenuEvent *poEvent) override;
     void dragEnterEvent(QDragEnterEvent *poEvent) override;
     void dragMoveEvent(QDragMoveEvent *poEvent) override;
     // A drag that leaves stops the timer: no target is picked afterwards.
@@ -365,7 +356,15 @@ private:
     QAction *poNewChoice(QActionGroup *poGroup, QMap<int32_t, QAction *> &roTable, int32_t lKey,
                          const QString &sText);
     // The middle button on an output row switches that output.
-    void vMiddlePress(QVX_TreeChannelItem *poItem);
+    void vMiddlePress(QVX_TreeChannelItem *poItem) override;
+    // The right button selects the pressed row, alone unless the last left
+    // press used Shift or Control.
+    void vRightPress(QVX_TreeChannelItem *poItem) override;
+    void vLeftReleased() override;
+    // The setup dialog of the selected analog or digital outputs.
+    void vOpenSetup(const QVX_TreeChannelItem *poItem) override;
+    // Delete removes the selected outputs' signals.
+    void vDeleteKey() override;
     // Whether the wheel steps column lColumn of poRow: a selected output
     // that has the column's setting.
     static bool bWheelCell(const QVX_TreeChannelItem *poRow, int lColumn);
@@ -373,7 +372,6 @@ private:
     // where the column has nothing to step for them.
     bool bWheelAO(bool bForward, int lColumn, bool bNewState);
     bool bWheelDO(bool bForward, int lColumn, bool bNewState, std::vector<uint32_t> &rvdwCards);
-    QVX_TreeChannelItem *poRowAt(const QPoint &roViewportPos) const;
     QVX_TreeChannelItem *poEnsureRoot(bool bAnalog);
     QVX_TreeChannelItem *poEnsureCard(bool bAnalog, QVX_Device *poCard);
     void vAddAOChannel(QVX_DevAOChannel *poChannel);
@@ -381,7 +379,7 @@ private:
     void vShowAOTexts(QVX_TreeChannelItem *poRow, QVX_DevAOChannel *poChannel);
     void vShowDOTexts(QVX_TreeChannelItem *poRow, QVX_DevDOChannel *poChannel);
     void vShowCardName(QVX_TreeChannelItem *poCardRow);
-    void vLeftPress(QMouseEvent *poEvent, QVX_TreeChannelItem *poItem);
+    void vLeftPress(QMouseEvent *poEvent, QVX_TreeChannelItem *poItem) override;
     void vSelectRange(QTreeWidgetItem *poFrom, QTreeWidgetItem *poTo);
     // Forgets every remembered row and stops the drag.
     void vForgetRows();

@@ -56,16 +56,6 @@ bool bIsDigitalKind(int32_t lKind)
     return lKind == TREEITEM_DO_CHANNEL || lKind == TREEITEM_DO_GROUP || lKind == TREEITEM_DO_CARD;
 }
 
-bool bShownInTree(const QTreeWidgetItem *poItem)
-{
-    if (poItem->isHidden())
-        return false;
-    for (const QTreeWidgetItem *po = poItem->parent(); po; po = po->parent())
-        if (!po->isExpanded() || po->isHidden())
-            return false;
-    return true;
-}
-
 // One output a drag out of the tree takes its signal from.
 struct DraggedOutput {
     QVX_DeviceChannel *poOutput;
@@ -398,7 +388,7 @@ void QVX_DlgChannelListOutput::vStartDragOut(Qt::KeyboardModifiers eModifiers)
     };
     for (QTreeWidgetItemIterator it(this, QTreeWidgetItemIterator::Selected); *it; ++it) {
         Item *poRow = dynamic_cast<Item *>(*it);
-        if (!poRow || !bShownInTree(poRow))
+        if (!poRow || !QVX_ChannelTree::bIsShown(poRow))
             continue;
         if (poRow->lType == TREEITEM_AO_CARD && poRow->poDevice) {
             for (QVX_DevAOChannel *poOutput : poRow->poDevice->m_voAOChannels)

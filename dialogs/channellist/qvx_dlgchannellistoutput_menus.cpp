@@ -317,6 +317,19 @@ void QVX_DlgChannelListOutput::vAddDOStopLevelActions(QVX_Channel *poChannel)
 
 // ---- menus -----------------------------------------------------------
 
+void QVX_DlgChannelListOutput::vAddRowEntries(QMenu *poMenu, bool bOnCard)
+{
+    if (bOnCard) {
+        poMenu->addAction(poActChangeDevName);
+        if (poContextItem && Cmp::bOffersIdentify(poContextItem->poDevice)) {
+            poMenu->addSeparator();
+            poMenu->addAction(poActIdentifyDevice);
+        }
+    } else if (currentColumn() != kColAssigned) {
+        poMenu->addAction(poActShowReportName);
+    }
+}
+
 void QVX_DlgChannelListOutput::vBuildAOMenu(bool bOnCard)
 {
     dwCollectSelectedAOChannels();
@@ -396,15 +409,7 @@ void QVX_DlgChannelListOutput::vBuildAOMenu(bool bOnCard)
         vAddChoices(poNewSubMenu(poMenu, tr("Output Enable")), oAOEnableModeActions);
     poMenu->addSeparator();
     poMenu->addAction(poActAOSettings);
-    if (bOnCard) {
-        poMenu->addAction(poActChangeDevName);
-        if (poContextItem && Cmp::bOffersIdentify(poContextItem->poDevice)) {
-            poMenu->addSeparator();
-            poMenu->addAction(poActIdentifyDevice);
-        }
-    } else if (currentColumn() != kColAssigned) {
-        poMenu->addAction(poActShowReportName);
-    }
+    vAddRowEntries(poMenu, bOnCard);
     QMenu *poShow = poNewSubMenu(poMenu, tr("Show"));
     poShow->addAction(poActShowOutput);
     if (oOffset.bAvailable)
@@ -488,15 +493,7 @@ void QVX_DlgChannelListOutput::vBuildDOMenu(bool bOnCard)
         vAddChoices(poNewSubMenu(poMenu, tr("Stop Level")), oDOStopLevelActions);
     poMenu->addSeparator();
     poMenu->addAction(poActDOSettings);
-    if (bOnCard) {
-        poMenu->addAction(poActChangeDevName);
-        if (poContextItem && Cmp::bOffersIdentify(poContextItem->poDevice)) {
-            poMenu->addSeparator();
-            poMenu->addAction(poActIdentifyDevice);
-        }
-    } else if (currentColumn() != kColAssigned) {
-        poMenu->addAction(poActShowReportName);
-    }
+    vAddRowEntries(poMenu, bOnCard);
     QMenu *poShow = poNewSubMenu(poMenu, tr("Show"));
     poShow->addAction(poActShowAssignedCh);
     if (oLow.bAvailable) {
@@ -537,19 +534,4 @@ QMenu *QVX_DlgChannelListOutput::poPrepareContextMenu(Item *poItem)
     default:
         return nullptr;
     }
-}
-
-void QVX_DlgChannelListOutput::contextMenuEvent(QContextMenuEvent *poEvent)
-{
-    QTreeWidgetItem *poAt = nullptr;
-    QPoint oGlobal = poEvent->globalPos();
-    if (poEvent->reason() == QContextMenuEvent::Keyboard) {
-        poAt = currentItem();
-        if (poAt)
-            oGlobal = viewport()->mapToGlobal(visualItemRect(poAt).center());
-    } else {
-        poAt = itemAt(poEvent->pos());
-    }
-    if (QMenu *poMenu = poPrepareContextMenu(dynamic_cast<Item *>(poAt)))
-        poMenu->exec(oGlobal);
 }

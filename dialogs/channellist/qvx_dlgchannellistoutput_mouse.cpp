@@ -20,23 +20,7 @@ using Item = QVX_TreeChannelItem;
 
 Item *poRowOf(QTreeWidgetItem *poItem) { return dynamic_cast<Item *>(poItem); }
 
-// Shown on screen: not hidden and every parent expanded.
-bool bIsShown(const QTreeWidgetItem *poItem)
-{
-    if (poItem->isHidden())
-        return false;
-    for (const QTreeWidgetItem *po = poItem->parent(); po; po = po->parent())
-        if (!po->isExpanded() || po->isHidden())
-            return false;
-    return true;
-}
-
 }  // namespace
-
-QVX_TreeChannelItem *QVX_DlgChannelListOutput::poRowAt(const QPoint &roViewportPos) const
-{
-    return poRowOf(itemAt(roViewportPos));
-}
 
 bool QVX_DlgChannelListOutput::bIsEditable() const
 {
@@ -55,32 +39,12 @@ void QVX_DlgChannelListOutput::vClearSelection()
     clearSelection();
 }
 
-void QVX_DlgChannelListOutput::mousePressEvent(QMouseEvent *poEvent)
+void QVX_DlgChannelListOutput::vRightPress(QVX_TreeChannelItem *poItem)
 {
-    Item *poItem = poRowAt(poEvent->pos());
-    // The event's modifiers are the state at the click, also when Shift or
-    // Control went down while another widget had the focus.
-    bShiftHeld = poEvent->modifiers() & Qt::ShiftModifier;
-    bControlHeld = poEvent->modifiers() & Qt::ControlModifier;
-    switch (poEvent->button()) {
-    case Qt::LeftButton:
-        vLeftPress(poEvent, poItem);
-        break;
-    case Qt::RightButton:
-        if (!bModifierSelection)
-            clearSelection();
-        if (poItem)
-            poItem->setSelected(true);
-        break;
-    case Qt::MiddleButton:
-        vMiddlePress(poItem);
-        break;
-    default:
-        break;
-    }
-    // Sets the current cell (its column matters to the menus) and opens or
-    // closes branches; it selects nothing in this view.
-    QTreeWidget::mousePressEvent(poEvent);
+    if (!bModifierSelection)
+        clearSelection();
+    if (poItem)
+        poItem->setSelected(true);
 }
 
 void QVX_DlgChannelListOutput::vLeftPress(QMouseEvent *, Item *poItem)
@@ -122,17 +86,9 @@ void QVX_DlgChannelListOutput::vSelectRange(QTreeWidgetItem *poFrom, QTreeWidget
     }
 }
 
-void QVX_DlgChannelListOutput::mouseReleaseEvent(QMouseEvent *poEvent)
+void QVX_DlgChannelListOutput::vLeftReleased()
 {
-    if (poEvent->button() == Qt::LeftButton) {
-        if (!(poEvent->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
-            clearSelection();
-            if (poPressedItem)
-                poPressedItem->setSelected(true);
-        }
-        bDragAllowed = false;
-    }
-    QTreeWidget::mouseReleaseEvent(poEvent);
+    bDragAllowed = false;
 }
 
 void QVX_DlgChannelListOutput::mouseMoveEvent(QMouseEvent *poEvent)
@@ -148,45 +104,9 @@ void QVX_DlgChannelListOutput::mouseMoveEvent(QMouseEvent *poEvent)
         QTreeWidget::mouseMoveEvent(poEvent);
 }
 
-void QVX_DlgChannelListOutput::keyPressEvent(QKeyEvent *poEvent)
+void QVX_DlgChannelListOutput::vDeleteKey()
 {
-    switch (poEvent->key()) {
-    case Qt::Key_Shift:
-        bShiftHeld = true;
-        break;
-    case Qt::Key_Control:
-        bControlHeld = true;
-        break;
-    case Qt::Key_Delete:
-        slRemoveAssignedChannel();
-        poEvent->accept();
-        return;
-    default:
-        break;
-    }
-    QTreeWidget::keyPressEvent(poEvent);
-    if (poEvent->isAccepted())
-        return;
-    switch (poEvent->key()) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-        break;
-    default:
-        // The main window runs its shortcuts on it; the key goes no further
-        // up, so it is not handled twice.
-        Q_EMIT sigRelayKeyEvent(poEvent->key(), poEvent->modifiers());
-        break;
-    }
-    poEvent->accept();
-}
-
-void QVX_DlgChannelListOutput::keyReleaseEvent(QKeyEvent *poEvent)
-{
-    if (poEvent->key() == Qt::Key_Shift)
-        bShiftHeld = false;
-    else if (poEvent->key() == Qt::Key_Control)
-        bControlHeld = false;
-    QTreeWidget::keyReleaseEvent(poEvent);
+    slRemoveAssignedChannel();
 }
 
 uint32_t QVX_DlgChannelListOutput::dwCollectSelectedAOChannels()

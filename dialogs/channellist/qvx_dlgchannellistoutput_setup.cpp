@@ -89,15 +89,8 @@ void QVX_DlgChannelListOutput::slSetupDOChannel()
         Q_EMIT sigDevDOChSettingsChanged(poChannel);
 }
 
-void QVX_DlgChannelListOutput::mouseDoubleClickEvent(QMouseEvent *poEvent)
+void QVX_DlgChannelListOutput::vOpenSetup(const QVX_TreeChannelItem *poItem)
 {
-    // The view's own expanding and collapsing is not used: a double click
-    // sets up the outputs.
-    if (poEvent->button() != Qt::LeftButton)
-        return;
-    const Item *poItem = poRowAt(poEvent->pos());
-    if (!poItem)
-        return;
     switch (poItem->lType) {
     case TREEITEM_AO_CHANNEL:
     case TREEITEM_AO_CARD:

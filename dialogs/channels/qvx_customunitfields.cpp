@@ -32,6 +32,22 @@ void QVX_CustomUnitFields::vShow(const ChannelUnitScaling& roScaling) const
     m_poAutoPrefix->setChecked(roScaling.bAutoUnitPrefix);
 }
 
+bool QVX_CustomUnitFields::bStore(ChannelUnitScaling& roScaling, double dAmplMaxMv, double dAmplMinMv,
+                                  double dCustomMax, double dCustomMin, const QString& sUnit, bool bTakePrefix) const
+{
+    const ChannelUnitScaling oBefore = roScaling;
+    roScaling.dAmplMaxBase = dAmplMaxMv;
+    roScaling.dAmplMinBase = dAmplMinMv;
+    roScaling.dAmplMaxCustom = dCustomMax;
+    roScaling.dAmplMinCustom = dCustomMin;
+    roScaling.sUnit = sUnit;
+    if (bTakePrefix)
+        roScaling.bAutoUnitPrefix = m_poAutoPrefix->isChecked();
+    roScaling.bUserDefined = true;
+    roScaling.bUnitValid = true;
+    return roScaling != oBefore;
+}
+
 void QVX_CustomUnitFields::vShowInvalidBox(QWidget* poParent)
 {
     QMessageBox::critical(

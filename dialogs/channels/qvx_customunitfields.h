@@ -4,6 +4,7 @@
 class ChannelUnitScaling;
 class QCheckBox;
 class QLineEdit;
+class QString;
 class QWidget;
 
 // The entry fields of a custom-unit group as the channel setup dialogs lay
@@ -17,10 +18,27 @@ public:
     QVX_CustomUnitFields(QLineEdit* poAmplMax, QLineEdit* poAmplMin, QLineEdit* poCustomMax,
                          QLineEdit* poCustomMin, QLineEdit* poUnit, QCheckBox* poAutoPrefix);
 
+    // The fields of a dialog's form (TUi: the generated form of a dialog
+    // with the custom-unit group's widget names).
+    template <class TUi>
+    static QVX_CustomUnitFields oOfForm(const TUi* poUi)
+    {
+        return QVX_CustomUnitFields(poUi->poLineEditAmplMax, poUi->poLineEditAmplMin, poUi->poLineEditCustomValueMax,
+                                    poUi->poLineEditCustomValueMin, poUi->poLineEditCustomUnit,
+                                    poUi->poCheckBoxAutoUnitPrefix);
+    }
+
     // The amplitudes as millivolt texts and the custom values as texts with a
     // prefix letter, each with three decimals; the unit and the prefix flag
     // as stored.
     void vShow(const ChannelUnitScaling& roScaling) const;
+
+    // The values a dialog read from the fields (amplitudes in mV) into
+    // roScaling as a user-defined, valid conversion, the auto-prefix box's
+    // state with them when bTakePrefix (else the flag stays); true when that
+    // changed roScaling.
+    bool bStore(ChannelUnitScaling& roScaling, double dAmplMaxMv, double dAmplMinMv, double dCustomMax,
+                double dCustomMin, const QString& sUnit, bool bTakePrefix) const;
 
     // The critical box "Invalid custom unit" over poParent (modal).
     static void vShowInvalidBox(QWidget* poParent);

@@ -3,18 +3,16 @@
 
 #include "ui_qvx_dlgsetupaichannel.h"
 
+#include "dialogs/channels/qvx_channelsetupcommon.h"
 #include "settings/channelunitscaling.h"
 #include "dialogs/channels/qvx_customunitfields.h"
 #include "settings/qvx_devaichannel.h"
-#include "widgets/qvx_dlgsimpletextedit.h"
 #include "settings/qvx_file.h"
 #include "settings/qvx_fileaichannel.h"
 #include "settings/qvx_settings.h"
 #include "settings/qvx_unitvalue.h"
 
-#include <QColorDialog>
 #include <QImage>
-#include <QMessageBox>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -416,16 +414,8 @@ void QVX_DlgSetupAIChannel::slPathChanged(int lPath)
 void QVX_DlgSetupAIChannel::slButtonOk()
 {
     if (m_bSingle) {
-        const QString sName = m_poUi->poLineEditName->text().simplified();
-        // An empty name is no change: channels are found by their names.
-        if (!sName.isEmpty() && sName != m_poChannel->sGetName()) {
-            if (m_poSettings && m_poSettings->bChannelNameExists(sName)) {
-                QMessageBox::information(this, m_poSettings->sGetProgramTitle(), tr("Channel name already exists."));
-                return;
-            }
-            m_poChannel->vSetName(sName);
-            Q_EMIT sigChNameChanged(m_poChannel);
-        }
+        if (!QvxChannelSetup::bApplyNameAndAnnounce(this, m_poChannel, m_poUi->poLineEditName->text(), m_poSettings))
+            return;
         if (m_oColor.isValid() && m_oColor != m_poChannel->oGetColor()) {
             m_poChannel->vSetColor(m_oColor);
             Q_EMIT sigChColorChanged(m_poChannel);
@@ -541,26 +531,15 @@ void QVX_DlgSetupAIChannel::vApplyCustomUnit(QVX_DevAIChannel* poDevChannel)
     }
     if (!bReadCustomUnit())
         return;
-    const ChannelUnitScaling oBefore = *m_poUnitScaling;
-    m_poUnitScaling->dAmplMaxBase = m_dAmplMax;
-    m_poUnitScaling->dAmplMinBase = m_dAmplMin;
-    m_poUnitScaling->dAmplMaxCustom = m_dCustomMax;
-    m_poUnitScaling->dAmplMinCustom = m_dCustomMin;
-    m_poUnitScaling->sUnit = m_sCustomUnit;
-    if (m_bSingle)
-        m_poUnitScaling->bAutoUnitPrefix = m_poUi->poCheckBoxAutoUnitPrefix->isChecked();
-    m_poUnitScaling->bUserDefined = true;
-    m_poUnitScaling->bUnitValid = true;
-    if (*m_poUnitScaling != oBefore)
+    if (QVX_CustomUnitFields::oOfForm(m_poUi.get())
+            .bStore(*m_poUnitScaling, m_dAmplMax, m_dAmplMin, m_dCustomMax, m_dCustomMin, m_sCustomUnit, m_bSingle))
         Q_EMIT sigSetCustomUnit(poDevChannel);
 }
 
 void QVX_DlgSetupAIChannel::slButtonColor()
 {
-    const QColor oChosen = QColorDialog::getColor(m_oColor, nullptr, QString());
-    if (!oChosen.isValid())
+    if (!QvxChannelSetup::bChooseColor(m_oColor))
         return;
-    m_oColor = oChosen;
     m_bColorChanged = true;
     vUpdateColorButton();
     m_poUi->poButtonOk->setFocus();
@@ -582,10 +561,7 @@ void QVX_DlgSetupAIChannel::vUpdateColorButton()
 
 void QVX_DlgSetupAIChannel::slButtonEditDescription()
 {
-    QString sText = m_poChannel->sGetComment();
-    QVX_DlgSimpleTextEdit oEditor(&sText, tr("Edit Description"), 511, this);
-    if (oEditor.exec() == QDialog::Accepted)
-        m_poChannel->vSetComment(sText);
+    QvxChannelSetup::vEditDescription(m_poChannel, this);
 }
 
 void QVX_DlgSetupAIChannel::slButtonResetName()
@@ -650,10 +626,7 @@ bool QVX_DlgSetupAIChannel::bReadCustomUnit()
 
 void QVX_DlgSetupAIChannel::vShowCustomUnit(const ChannelUnitScaling* poScaling)
 {
-    QVX_CustomUnitFields(m_poUi->poLineEditAmplMax, m_poUi->poLineEditAmplMin, m_poUi->poLineEditCustomValueMax,
-                         m_poUi->poLineEditCustomValueMin, m_poUi->poLineEditCustomUnit,
-                         m_poUi->poCheckBoxAutoUnitPrefix)
-        .vShow(*poScaling);
+    QVX_CustomUnitFields::oOfForm(m_poUi.get()).vShow(*poScaling);
 }
 
 void QVX_DlgSetupAIChannel::vShowPresetValues(double dRangeMax, double dCustomMax)

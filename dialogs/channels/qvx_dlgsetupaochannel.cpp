@@ -5,12 +5,10 @@
 
 #include "settings/qvx_devaochannel.h"
 #include "widgets/qvx_dlgselectchannel.h"
-#include "widgets/qvx_dlgsimpletextedit.h"
 #include "settings/qvx_fileaichannel.h"
 #include "dialogs/channels/qvx_outputsetupcommon.h"
 #include "settings/qvx_settings.h"
 
-#include <QMessageBox>
 
 #include <algorithm>
 #include <climits>
@@ -39,10 +37,8 @@ QVX_DlgSetupAOChannel::QVX_DlgSetupAOChannel(bool bAssignEnabled, QVX_Settings* 
     QvxOutputSetup::vSetUpForm(m_poUi.get(), this, bAssignEnabled, m_pvpoChannels,
                                m_poSettings ? &m_poSettings->m_bEnableChAfterDataAssign : nullptr,
                                [this](bool bSingle) { vInitControls(bSingle); });
-    QvxOutputSetup::vConnectButtons(this, m_poUi.get(), &QVX_DlgSetupAOChannel::slButtonOk,
-                                    &QVX_DlgSetupAOChannel::slButtonResetName,
-                                    &QVX_DlgSetupAOChannel::slSelectAssignedChannel,
-                                    &QVX_DlgSetupAOChannel::slButtonEditDescription);
+    QvxOutputSetup::vConnectButtons<QVX_FileAIChannel>(this, m_poUi.get(), &QVX_DlgSetupAOChannel::slButtonOk,
+                                                       QVX_DlgSelectChannel::kFileTime, m_poChannel);
     sHelpDocument = QStringLiteral("setupaochannel.html");
 }
 
@@ -191,27 +187,6 @@ void QVX_DlgSetupAOChannel::vSetAssignedChannel(bool bState, QVX_Channel* poChan
                                   bState ? poChannel : nullptr);
 }
 
-void QVX_DlgSetupAOChannel::slButtonResetName()
-{
-    m_poUi->poLineEditName->setText(m_poUi->poLineEditOrigName->text());
-}
-
-void QVX_DlgSetupAOChannel::slButtonEditDescription()
-{
-    if (m_poChannel)
-        QvxOutputSetup::vEditDescription(m_poChannel, this);
-}
-
-void QVX_DlgSetupAOChannel::slSelectAssignedChannel()
-{
-    QVX_Channel* poChosen = QvxOutputSetup::poChooseSignal(QVX_DlgSelectChannel::kFileTime, this);
-    auto* poFile = dynamic_cast<QVX_FileAIChannel*>(poChosen);
-    if (poFile == nullptr || m_poChannel == nullptr)
-        return;
-    m_poChannel->vSetAssignedChannel(poFile);
-    vSetAssignedChannel(true, poFile);
-}
-
 void QVX_DlgSetupAOChannel::vApply(QVX_DevAOChannel* po)
 {
     // Only an enabled control with a current entry carries a value the user
@@ -247,28 +222,9 @@ void QVX_DlgSetupAOChannel::vApply(QVX_DevAOChannel* po)
 
 void QVX_DlgSetupAOChannel::slButtonOk()
 {
-    if (m_poSettings)
-        m_poSettings->m_bEnableChAfterDataAssign = m_poUi->poCheckBoxEnableAfterAssign->isChecked();
-    if (!m_bSingleChannel) {
-        const bool bEnable = m_poUi->poCheckBoxEnable->isChecked();
-        for (QVX_DevAOChannel* po : *m_pvpoChannels) {
-            po->vSetEnabled(bEnable);
-            vApply(po);
-        }
-        Q_EMIT sigChEnableStatesChanged();
-        close();
-        return;
-    }
-    const auto eName = QvxOutputSetup::eApplyName(m_poChannel, m_poUi->poLineEditName->text(), m_poSettings, this);
-    if (eName == QvxOutputSetup::NameResult::Taken)
-        return;
-    if (eName == QvxOutputSetup::NameResult::Renamed)
-        Q_EMIT sigChNameChanged(m_poChannel);
-    vApply(m_poChannel);
-    const bool bEnable = m_poUi->poCheckBoxEnable->isChecked();
-    if (bEnable != m_poChannel->bIsEnabled()) {
-        m_poChannel->vSetEnabled(bEnable);
-        Q_EMIT sigChEnableStatesChanged();
-    }
-    close();
+    QvxOutputSetup::vAcceptOk(this, m_poUi.get(),
+                              m_poSettings ? &m_poSettings->m_bEnableChAfterDataAssign : nullptr, m_poSettings,
+                              m_bSingleChannel ? m_poChannel : nullptr, m_pvpoChannels,
+                              [this](QVX_DevAOChannel* po) { vApply(po); },
+                              nullptr);
 }

@@ -40,9 +40,6 @@ Q_SIGNALS:
 
 private Q_SLOTS:
     void slButtonOk();
-    void slButtonResetName();
-    void slSelectAssignedChannel();
-    void slButtonEditDescription();
 
 private:
     void vInitControls(bool bSingle);

@@ -3,6 +3,7 @@
 
 #include "ui_qvx_dlgsetupcalcchannel.h"
 
+#include "dialogs/channels/qvx_channelsetupcommon.h"
 #include "settings/channelunitscaling.h"
 #include "dialogs/channels/qvx_customunitfields.h"
 #include "settings/qvx_file.h"
@@ -10,8 +11,6 @@
 #include "settings/qvx_settings.h"
 #include "settings/qvx_unitvalue.h"
 
-#include <QColorDialog>
-#include <QMessageBox>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
@@ -122,10 +121,7 @@ void QVX_DlgSetupCalcChannel::vFillFromScaling()
 {
     if (m_poUnitScaling == nullptr)
         return;
-    QVX_CustomUnitFields(m_poUi->poLineEditAmplMax, m_poUi->poLineEditAmplMin, m_poUi->poLineEditCustomValueMax,
-                         m_poUi->poLineEditCustomValueMin, m_poUi->poLineEditCustomUnit,
-                         m_poUi->poCheckBoxAutoUnitPrefix)
-        .vShow(*m_poUnitScaling);
+    QVX_CustomUnitFields::oOfForm(m_poUi.get()).vShow(*m_poUnitScaling);
 }
 
 void QVX_DlgSetupCalcChannel::vShowColor()
@@ -139,11 +135,8 @@ void QVX_DlgSetupCalcChannel::vShowColor()
 
 void QVX_DlgSetupCalcChannel::slButtonColor()
 {
-    const QColor oChosen = QColorDialog::getColor(m_oColor, nullptr, QString());
-    if (!oChosen.isValid())
-        return;
-    m_oColor = oChosen;
-    vShowColor();
+    if (QvxChannelSetup::bChooseColor(m_oColor))
+        vShowColor();
 }
 
 void QVX_DlgSetupCalcChannel::vSetProbe(int lFactor)
@@ -219,16 +212,8 @@ void QVX_DlgSetupCalcChannel::slButtonOk()
         accept();
         return;
     }
-    const QString sName = m_poUi->poLineEditName->text().simplified();
-    // An empty name is no change: the channel keeps the name it is known by.
-    if (!sName.isEmpty() && sName != m_poChannel->sGetName()) {
-        if (m_poSettings && m_poSettings->bChannelNameExists(sName)) {
-            QMessageBox::information(this, m_poSettings->sGetProgramTitle(), tr("Channel name already exists."));
-            return;
-        }
-        m_poChannel->vSetName(sName);
-        Q_EMIT sigChNameChanged(m_poChannel);
-    }
+    if (!QvxChannelSetup::bApplyNameAndAnnounce(this, m_poChannel, m_poUi->poLineEditName->text(), m_poSettings))
+        return;
     if (m_oColor.isValid() && m_poChannel->oGetColor() != m_oColor) {
         m_poChannel->vSetColor(m_oColor);
         Q_EMIT sigChColorChanged(m_poChannel);
@@ -242,16 +227,9 @@ void QVX_DlgSetupCalcChannel::slButtonOk()
             if (bWasOn)
                 Q_EMIT sigSetCustomUnit(m_poChannel);
         } else if (bReadUnitEntries()) {
-            const ChannelUnitScaling oBefore = *m_poUnitScaling;
-            m_poUnitScaling->dAmplMaxBase = m_dAmplMax;
-            m_poUnitScaling->dAmplMinBase = m_dAmplMin;
-            m_poUnitScaling->dAmplMaxCustom = m_dCustomMax;
-            m_poUnitScaling->dAmplMinCustom = m_dCustomMin;
-            m_poUnitScaling->sUnit = m_sCustomUnit;
-            m_poUnitScaling->bAutoUnitPrefix = m_poUi->poCheckBoxAutoUnitPrefix->isChecked();
-            m_poUnitScaling->bUserDefined = true;
-            m_poUnitScaling->bUnitValid = true;
-            if (*m_poUnitScaling != oBefore)
+            if (QVX_CustomUnitFields::oOfForm(m_poUi.get())
+                    .bStore(*m_poUnitScaling, m_dAmplMax, m_dAmplMin, m_dCustomMax, m_dCustomMin, m_sCustomUnit,
+                            true))
                 Q_EMIT sigSetCustomUnit(m_poChannel);
         } else if (poGroup->isVisibleTo(this)) {
             // The conversion stays as it was; the user corrects the entries

@@ -3,15 +3,13 @@
 
 #include "ui_qvx_dlgsetupdichannel.h"
 
+#include "dialogs/channels/qvx_channelsetupcommon.h"
 #include "settings/qvx_devdichannel.h"
-#include "widgets/qvx_dlgsimpletextedit.h"
 #include "settings/qvx_file.h"
 #include "settings/qvx_filechannel.h"
 #include "settings/qvx_settingchmask.h"
 #include "settings/qvx_settings.h"
 
-#include <QColorDialog>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 
@@ -159,10 +157,8 @@ void QVX_DlgSetupDIChannel::vUpdateColorButton()
 
 void QVX_DlgSetupDIChannel::slButtonColor()
 {
-    const QColor oChosen = QColorDialog::getColor(m_oColor, nullptr, QString());
-    if (!oChosen.isValid())
+    if (!QvxChannelSetup::bChooseColor(m_oColor))
         return;
-    m_oColor = oChosen;
     m_bColorChanged = true;
     vUpdateColorButton();
     m_poUi->poButtonOk->setFocus(Qt::OtherFocusReason);
@@ -177,10 +173,7 @@ void QVX_DlgSetupDIChannel::slButtonEditDescription()
 {
     if (!m_bSingleChannel)
         return;
-    QString sText = m_poChannel->sGetComment();
-    QVX_DlgSimpleTextEdit oEditor(&sText, tr("Edit Description"), 511, this);
-    if (oEditor.exec() == QDialog::Accepted)
-        m_poChannel->vSetComment(sText);
+    QvxChannelSetup::vEditDescription(m_poChannel, this);
 }
 
 QVX_SettingObject* QVX_DlgSetupDIChannel::poChMaskSetting() const
@@ -193,17 +186,8 @@ void QVX_DlgSetupDIChannel::slButtonOk()
     if (m_pvpoChannels == nullptr || m_pvpoChannels->empty())
         return;
     if (m_bSingleChannel) {
-        const QString sName = m_poUi->poLineEditName->text().simplified();
-        // An empty name is no change: the channel keeps the name it is
-        // known by everywhere.
-        if (!sName.isEmpty() && sName != m_poChannel->sGetName()) {
-            if (m_poSettings && m_poSettings->bChannelNameExists(sName)) {
-                QMessageBox::information(this, m_poSettings->sGetProgramTitle(), tr("Channel name already exists."));
-                return;
-            }
-            m_poChannel->vSetName(sName);
-            Q_EMIT sigChNameChanged(m_poChannel);
-        }
+        if (!QvxChannelSetup::bApplyNameAndAnnounce(this, m_poChannel, m_poUi->poLineEditName->text(), m_poSettings))
+            return;
         vApplySingle();
     } else {
         vApplySeveral();

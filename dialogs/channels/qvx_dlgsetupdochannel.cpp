@@ -33,10 +33,8 @@ QVX_DlgSetupDOChannel::QVX_DlgSetupDOChannel(bool bAssignEnabled, QVX_Settings* 
     QvxOutputSetup::vSetUpForm(m_poUi.get(), this, bAssignEnabled, m_pvpoChannels,
                                m_poSettings ? &m_poSettings->m_bEnableChAfterDataAssign : nullptr,
                                [this](bool bSingle) { vInitControls(bSingle); });
-    QvxOutputSetup::vConnectButtons(this, m_poUi.get(), &QVX_DlgSetupDOChannel::slButtonOk,
-                                    &QVX_DlgSetupDOChannel::slButtonResetName,
-                                    &QVX_DlgSetupDOChannel::slSelectAssignedChannel,
-                                    &QVX_DlgSetupDOChannel::slButtonEditDescription);
+    QvxOutputSetup::vConnectButtons<QVX_FileDIChannel>(this, m_poUi.get(), &QVX_DlgSetupDOChannel::slButtonOk,
+                                                       QVX_DlgSelectChannel::kFileDigital, m_poChannel);
     sHelpDocument = QStringLiteral("setupdochannel.html");
 }
 
@@ -130,27 +128,6 @@ void QVX_DlgSetupDOChannel::vSetAssignedChannel(bool bState, QVX_Channel* poChan
                                   bState ? poChannel : nullptr);
 }
 
-void QVX_DlgSetupDOChannel::slButtonResetName()
-{
-    m_poUi->poLineEditName->setText(m_poUi->poLineEditOrigName->text());
-}
-
-void QVX_DlgSetupDOChannel::slButtonEditDescription()
-{
-    if (m_poChannel)
-        QvxOutputSetup::vEditDescription(m_poChannel, this);
-}
-
-void QVX_DlgSetupDOChannel::slSelectAssignedChannel()
-{
-    QVX_Channel* poChosen = QvxOutputSetup::poChooseSignal(QVX_DlgSelectChannel::kFileDigital, this);
-    auto* poFile = dynamic_cast<QVX_FileDIChannel*>(poChosen);
-    if (poFile == nullptr || m_poChannel == nullptr)
-        return;
-    m_poChannel->vSetAssignedChannel(poFile);
-    vSetAssignedChannel(true, poFile);
-}
-
 void QVX_DlgSetupDOChannel::vApply(QVX_DevDOChannel* po)
 {
     // Only an enabled control with a current entry carries a value the user
@@ -181,33 +158,9 @@ void QVX_DlgSetupDOChannel::vApply(QVX_DevDOChannel* po)
 
 void QVX_DlgSetupDOChannel::slButtonOk()
 {
-    if (m_poSettings)
-        m_poSettings->m_bEnableChAfterDataAssign = m_poUi->poCheckBoxEnableAfterAssign->isChecked();
-    const bool bEnable = m_poUi->poCheckBoxEnable->isChecked();
-    if (!m_bSingleChannel) {
-        for (QVX_DevDOChannel* po : *m_pvpoChannels) {
-            po->vSetEnabled(bEnable);
-            vApply(po);
-        }
-        if (bEnable)
-            Q_EMIT sigDisableCorrespondDICh(m_pvpoChannels);
-        Q_EMIT sigChEnableStatesChanged();
-        close();
-        return;
-    }
-    const auto eName = QvxOutputSetup::eApplyName(m_poChannel, m_poUi->poLineEditName->text(), m_poSettings, this);
-    if (eName == QvxOutputSetup::NameResult::Taken)
-        return;
-    if (eName == QvxOutputSetup::NameResult::Renamed)
-        Q_EMIT sigChNameChanged(m_poChannel);
-    vApply(m_poChannel);
-    if (bEnable != m_poChannel->bIsEnabled()) {
-        m_poChannel->vSetEnabled(bEnable);
-        if (bEnable) {
-            std::vector<QVX_DevDOChannel*> vpoOne{m_poChannel};
-            Q_EMIT sigDisableCorrespondDICh(&vpoOne);
-        }
-        Q_EMIT sigChEnableStatesChanged();
-    }
-    close();
+    QvxOutputSetup::vAcceptOk(this, m_poUi.get(),
+                              m_poSettings ? &m_poSettings->m_bEnableChAfterDataAssign : nullptr, m_poSettings,
+                              m_bSingleChannel ? m_poChannel : nullptr, m_pvpoChannels,
+                              [this](QVX_DevDOChannel* po) { vApply(po); },
+                              [this](std::vector<QVX_DevDOChannel*>* pvpo) { Q_EMIT sigDisableCorrespondDICh(pvpo); });
 }

@@ -44,9 +44,6 @@ public Q_SLOTS:
 
 private Q_SLOTS:
     void slButtonOk();
-    void slButtonResetName();
-    void slSelectAssignedChannel();
-    void slButtonEditDescription();
 
 private:
     void vInitControls(bool bSingle);

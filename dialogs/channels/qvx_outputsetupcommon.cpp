@@ -3,14 +3,12 @@
 
 #include "settings/qvx_channel.h"
 #include "widgets/qvx_dlgselectchannel.h"
-#include "widgets/qvx_dlgsimpletextedit.h"
 #include "settings/qvx_settings.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QSpinBox>
 
 #include <algorithm>
@@ -74,31 +72,6 @@ void vShowAssigned(QLabel* poColor, QLineEdit* poName, QVX_Channel* poChannel)
     poColor->setPixmap(poChannel->oGetColorPixmap(0));
     poName->setText(poChannel->sGetName());
     poColor->show();
-}
-
-NameResult eApplyName(QVX_Channel* poChannel, const QString& sText, QVX_Settings* poSettings, QWidget* poParent)
-{
-    const QString sName = sText.simplified();
-    // A name that simplifies to nothing is no change: the channel keeps the
-    // name it is known by everywhere.
-    if (sName.isEmpty() || sName == poChannel->sGetName())
-        return NameResult::Unchanged;
-    if (poSettings && poSettings->bChannelNameExists(sName)) {
-        QMessageBox::information(poParent, poSettings->sGetProgramTitle(),
-                                 QCoreApplication::translate("QvxOutputSetup", "Channel name already exists."));
-        return NameResult::Taken;
-    }
-    poChannel->vSetName(sName);
-    return NameResult::Renamed;
-}
-
-void vEditDescription(QVX_Channel* poChannel, QWidget* poParent)
-{
-    QString sText = poChannel->sGetComment();
-    QVX_DlgSimpleTextEdit oEditor(&sText, QCoreApplication::translate("QvxOutputSetup", "Edit Description"), 511,
-                                  poParent);
-    if (oEditor.exec() == QDialog::Accepted)
-        poChannel->vSetComment(sText);
 }
 
 QVX_Channel* poChooseSignal(uint32_t dwKinds, QWidget* poParent)

@@ -15,7 +15,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <vector>
+
+#include "dialogs/channels/qvx_channelsetupcommon.h"
 
 class QLabel;
 class QLineEdit;
@@ -25,6 +28,11 @@ class QVX_Channel;
 class QVX_Settings;
 
 namespace QvxOutputSetup {
+
+// A parameter type that takes part in no template argument deduction, so
+// that a lambda converts to it.
+template <class T>
+using NonDeduced = typename std::common_type<T>::type;
 
 // The longest channel name the name box takes.
 extern const int kMaxNameLength;
@@ -57,13 +65,6 @@ void vStyleAssignedName(QLineEdit* poLine);
 // Colour pixmap and name of poChannel, or " ---" and no pixmap for null.
 void vShowAssigned(QLabel* poColor, QLineEdit* poName, QVX_Channel* poChannel);
 
-enum class NameResult { Unchanged, Renamed, Taken };
-// Simplifies sText and writes it as the channel's name unless it is empty,
-// unchanged or taken; a taken name is reported in a box over poParent.
-NameResult eApplyName(QVX_Channel* poChannel, const QString& sText, QVX_Settings* poSettings, QWidget* poParent);
-
-// The description editor; the channel's description is written on accept.
-void vEditDescription(QVX_Channel* poChannel, QWidget* poParent);
 // The single chooser over the program's channels of kind dwKinds; the
 // chosen channel or null.
 QVX_Channel* poChooseSignal(uint32_t dwKinds, QWidget* poParent);
@@ -98,17 +99,69 @@ void vSetUpForm(TUi* poUi, TDialog* poDialog, bool bAssignEnabled, const std::ve
         poUi->poCheckBoxEnableAfterAssign->setChecked(*pbEnableAfterAssign);
 }
 
-// OK, reset name, select signal, description and Cancel wired to the
-// dialog's slots.
-template <class TDialog, class TUi>
-void vConnectButtons(TDialog* poDialog, TUi* poUi, void (TDialog::*pfnOk)(), void (TDialog::*pfnResetName)(),
-                     void (TDialog::*pfnSelect)(), void (TDialog::*pfnDescription)())
+// OK wired to the dialog's slot; reset name puts the first name back into
+// the name box; with one channel shown (poSingle; null with several),
+// select signal assigns it the chosen channel of kind dwKinds that is a
+// TFile (the dialog's vSetAssignedChannel shows it) and description edits
+// its description; Cancel closes.
+template <class TFile, class TDialog, class TUi, class T>
+void vConnectButtons(TDialog* poDialog, TUi* poUi, void (TDialog::*pfnOk)(), uint32_t dwKinds, T* poSingle)
 {
     QObject::connect(poUi->poButtonOk, &QAbstractButton::clicked, poDialog, pfnOk);
-    QObject::connect(poUi->poButtonResetName, &QAbstractButton::clicked, poDialog, pfnResetName);
-    QObject::connect(poUi->poButtonSelect, &QAbstractButton::clicked, poDialog, pfnSelect);
-    QObject::connect(poUi->poButtonDescription, &QAbstractButton::clicked, poDialog, pfnDescription);
+    QObject::connect(poUi->poButtonResetName, &QAbstractButton::clicked, poDialog,
+                     [poUi] { poUi->poLineEditName->setText(poUi->poLineEditOrigName->text()); });
+    QObject::connect(poUi->poButtonSelect, &QAbstractButton::clicked, poDialog, [poDialog, dwKinds, poSingle] {
+        auto* poFile = dynamic_cast<TFile*>(poChooseSignal(dwKinds, poDialog));
+        if (poFile == nullptr || poSingle == nullptr)
+            return;
+        poSingle->vSetAssignedChannel(poFile);
+        poDialog->vSetAssignedChannel(true, poFile);
+    });
+    QObject::connect(poUi->poButtonDescription, &QAbstractButton::clicked, poDialog, [poDialog, poSingle] {
+        if (poSingle)
+            QvxChannelSetup::vEditDescription(poSingle, poDialog);
+    });
     QObject::connect(poUi->poButtonCancel, &QAbstractButton::clicked, poDialog, &QWidget::close);
+}
+
+// OK: the "enable after assign" choice kept (pbEnableAfterAssign, when
+// there is a settings object); then with one channel (poSingle) its name
+// (a name that is taken keeps the dialog open), fnApply and the enable box,
+// a change of it announced; with several, each channel switched by the
+// enable box and fnApply, announced. The channels the box switched on go
+// to fnSwitchedOn (when set; the vector lives during the call) before that
+// announcement. Then the dialog closes.
+template <class TDialog, class TUi, class T>
+void vAcceptOk(TDialog* poDialog, TUi* poUi, bool* pbEnableAfterAssign, QVX_Settings* poSettings, T* poSingle,
+               std::vector<T*>* pvpoChannels, const NonDeduced<std::function<void(T*)>>& fnApply,
+               const NonDeduced<std::function<void(std::vector<T*>*)>>& fnSwitchedOn)
+{
+    if (pbEnableAfterAssign)
+        *pbEnableAfterAssign = poUi->poCheckBoxEnableAfterAssign->isChecked();
+    const bool bEnable = poUi->poCheckBoxEnable->isChecked();
+    if (poSingle == nullptr) {
+        for (T* po : *pvpoChannels) {
+            po->vSetEnabled(bEnable);
+            fnApply(po);
+        }
+        if (bEnable && fnSwitchedOn)
+            fnSwitchedOn(pvpoChannels);
+        Q_EMIT poDialog->sigChEnableStatesChanged();
+        poDialog->close();
+        return;
+    }
+    if (!QvxChannelSetup::bApplyNameAndAnnounce(poDialog, poSingle, poUi->poLineEditName->text(), poSettings))
+        return;
+    fnApply(poSingle);
+    if (bEnable != poSingle->bIsEnabled()) {
+        poSingle->vSetEnabled(bEnable);
+        if (bEnable && fnSwitchedOn) {
+            std::vector<T*> vpoOne{poSingle};
+            fnSwitchedOn(&vpoOne);
+        }
+        Q_EMIT poDialog->sigChEnableStatesChanged();
+    }
+    poDialog->close();
 }
 
 // One channel: the title, the enable box and its names.

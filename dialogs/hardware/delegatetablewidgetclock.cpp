@@ -25,7 +25,7 @@ int lClampToInt(int64_t llValue)
 
 DelegateTableWidgetClock::DelegateTableWidgetClock(TableWidgetClockState *poState, QVX_Settings *poSettings,
                                                    QObject *poParent)
-    : QItemDelegate(poParent), m_poState(poState), m_poSettings(poSettings)
+    : QVX_CellEditorDelegate(poParent), m_poState(poState), m_poSettings(poSettings)
 {
 }
 
@@ -138,23 +138,4 @@ void DelegateTableWidgetClock::setModelData(QWidget *poEditor, QAbstractItemMode
     Q_UNUSED(poEditor)
     Q_UNUSED(poModel)
     Q_UNUSED(oIndex)
-}
-
-void DelegateTableWidgetClock::updateEditorGeometry(QWidget *poEditor, const QStyleOptionViewItem &oOption,
-                                                    const QModelIndex &oIndex) const
-{
-    Q_UNUSED(oIndex)
-    poEditor->setGeometry(oOption.rect);
-}
-
-void DelegateTableWidgetClock::emitCommitData()
-{
-    if (auto *poEditor = qobject_cast<QWidget *>(sender()))
-        Q_EMIT commitData(poEditor);
-}
-
-void DelegateTableWidgetClock::emitCloseEditor()
-{
-    if (auto *poEditor = qobject_cast<QWidget *>(sender()))
-        Q_EMIT closeEditor(poEditor);
 }

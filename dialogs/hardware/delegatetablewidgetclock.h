@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QItemDelegate>
+#include "dialogs/qvx_celleditordelegate.h"
 
 class QVX_Settings;
 struct TableWidgetClockState;
@@ -11,7 +11,7 @@ struct TableWidgetClockState;
 // relays the editor's commit and close. The page writes the value into the
 // card's clock setting and rewrites the row; the delegate never writes the
 // table's model. GUI thread only.
-class DelegateTableWidgetClock : public QItemDelegate
+class DelegateTableWidgetClock : public QVX_CellEditorDelegate
 {
     Q_OBJECT
 
@@ -30,12 +30,6 @@ public:
                           const QModelIndex &oIndex) const override;
     void setEditorData(QWidget *poEditor, const QModelIndex &oIndex) const override;
     void setModelData(QWidget *poEditor, QAbstractItemModel *poModel, const QModelIndex &oIndex) const override;
-    void updateEditorGeometry(QWidget *poEditor, const QStyleOptionViewItem &oOption,
-                              const QModelIndex &oIndex) const override;
-
-public Q_SLOTS:
-    void emitCommitData();
-    void emitCloseEditor();
 
 private:
     TableWidgetClockState *m_poState;

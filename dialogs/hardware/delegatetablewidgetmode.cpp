@@ -13,14 +13,6 @@
 #include "settings/qvx_settingmem.h"
 #include "settings/qvx_settings.h"
 
-const char *const DelegateTableWidgetMode::kBuildProperty = "qvxTableBuild";
-
-DelegateTableWidgetMode::DelegateTableWidgetMode(TableWidgetModeState *poState, QTableWidget *poTable,
-                                                 QVX_Settings *poSettings, QObject *poParent)
-    : QItemDelegate(poParent), m_poState(poState), m_poTable(poTable), m_poSettings(poSettings)
-{
-}
-
 namespace {
 
 int64_t llQuotient(int64_t llA, int64_t llB)
@@ -76,20 +68,8 @@ QWidget *DelegateTableWidgetMode::createEditor(QWidget *poParent, const QStyleOp
             llValue = poMem->llDerivedPre, lType = 2, sName = QStringLiteral("Pre");
             break;
         }
-        auto *poBox = new QVX_MemComboSpinBox(poParent, lType);
-        poBox->setMemRange(llMin, llMax, dwStep);
-        if (poClk)
-            poBox->slSetClockValue(static_cast<double>(poClk->qwSampleRate));
-        poBox->lType = lType;
-        poBox->setAccessibleName(sName);
-        poBox->slSetSampleValue(llValue);
-        poBox->show();
-        poBox->slModusChanged(m_poState->lDisplayMode);
-        connect(poBox, &QVX_MemComboSpinBox::sigComboElementSelected, this, &DelegateTableWidgetMode::emitCloseEditor);
-        for (auto pmSignal : {&QVX_MemComboSpinBox::sigMemsizeIncreased, &QVX_MemComboSpinBox::sigMemsizeDecreased,
-                              &QVX_MemComboSpinBox::sigMemsizeChanged})
-            connect(poBox, pmSignal, this, &DelegateTableWidgetMode::emitCommitData);
-        poEditor = poBox;
+        poEditor = poMemEditor(poParent, lType, sName, llMin, llMax, dwStep, llValue,
+                               poClk ? &poClk->qwSampleRate : nullptr);
     } else if (lKind == 3 || lKind == 8 || lKind == 9) {
         auto *poSpin = new QSpinBox(poParent);
         if (lKind == 3) {
@@ -110,40 +90,5 @@ QWidget *DelegateTableWidgetMode::createEditor(QWidget *poParent, const QStyleOp
         }
         poEditor = poSpin;
     }
-    if (poEditor)
-        poEditor->setProperty(kBuildProperty, m_poState->dwBuild);
-    return poEditor;
-}
-
-void DelegateTableWidgetMode::setEditorData(QWidget *poEditor, const QModelIndex &oIndex) const
-{
-    if (auto *poSpin = qobject_cast<QSpinBox *>(poEditor)) {
-        bool bOk = false;
-        const int lValue = oIndex.data(Qt::DisplayRole).toString().toInt(&bOk, 10);
-        if (bOk)
-            poSpin->setValue(lValue);
-    }
-}
-
-void DelegateTableWidgetMode::setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const
-{
-    // The page rewrites the row from the card's setting.
-}
-
-void DelegateTableWidgetMode::updateEditorGeometry(QWidget *poEditor, const QStyleOptionViewItem &oOption,
-                                                   const QModelIndex &) const
-{
-    poEditor->setGeometry(oOption.rect);
-}
-
-void DelegateTableWidgetMode::emitCommitData()
-{
-    if (auto *poEditor = qobject_cast<QWidget *>(sender()))
-        Q_EMIT commitData(poEditor);
-}
-
-void DelegateTableWidgetMode::emitCloseEditor()
-{
-    if (auto *poEditor = qobject_cast<QWidget *>(sender()))
-        Q_EMIT closeEditor(poEditor, QAbstractItemDelegate::NoHint);
+    return poStamped(poEditor);
 }

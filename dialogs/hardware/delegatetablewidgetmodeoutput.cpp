@@ -11,15 +11,6 @@
 #include "settings/qvx_settingmem.h"
 #include "settings/qvx_settings.h"
 
-const char *const DelegateTableWidgetModeOutput::kBuildProperty = "qvxTableBuild";
-
-DelegateTableWidgetModeOutput::DelegateTableWidgetModeOutput(TableWidgetModeOutputState *poState,
-                                                             QTableWidget *poTable, QVX_Settings *poSettings,
-                                                             QObject *poParent)
-    : QItemDelegate(poParent), m_poState(poState), m_poTable(poTable), m_poSettings(poSettings)
-{
-}
-
 namespace {
 
 int lSpinMax(int64_t ll)
@@ -46,24 +37,12 @@ QWidget *DelegateTableWidgetModeOutput::createEditor(QWidget *poParent, const QS
     QWidget *poEditor = nullptr;
     if (lKind == 0 || lKind == 4) {
         const bool bMem = lKind == 0;
-        auto *poBox = new QVX_MemComboSpinBox(poParent, bMem ? 0 : 1);
-        if (bMem)
-            poBox->setMemRange(poMem->dwMinMem, poMem->llMaxMem, poMem->dwMemStepsize);
-        else
-            poBox->setMemRange(poMem->dwMinSegment, poMem->llMaxSegment, poMem->dwSegmentStepsize);
-        if (poClk)
-            poBox->slSetClockValue(static_cast<double>(poClk->qwSetSampleRate));
-        poBox->lType = bMem ? 0 : 1;
-        poBox->setAccessibleName(bMem ? QStringLiteral("Mem") : QStringLiteral("Segment"));
-        poBox->slSetSampleValue(bMem ? poMem->llMemSize : poMem->llSegmentSize);
-        poBox->show();
-        poBox->slModusChanged(m_poState->lDisplayMode);
-        connect(poBox, &QVX_MemComboSpinBox::sigComboElementSelected, this,
-                &DelegateTableWidgetModeOutput::emitCloseEditor);
-        for (auto pmSignal : {&QVX_MemComboSpinBox::sigMemsizeIncreased, &QVX_MemComboSpinBox::sigMemsizeDecreased,
-                              &QVX_MemComboSpinBox::sigMemsizeChanged})
-            connect(poBox, pmSignal, this, &DelegateTableWidgetModeOutput::emitCommitData);
-        poEditor = poBox;
+        const int64_t llMin = bMem ? poMem->dwMinMem : poMem->dwMinSegment;
+        const int64_t llMax = bMem ? poMem->llMaxMem : poMem->llMaxSegment;
+        const uint32_t dwStep = bMem ? poMem->dwMemStepsize : poMem->dwSegmentStepsize;
+        poEditor = poMemEditor(poParent, bMem ? 0 : 1, bMem ? QStringLiteral("Mem") : QStringLiteral("Segment"),
+                               llMin, llMax, dwStep, bMem ? poMem->llMemSize : poMem->llSegmentSize,
+                               poClk ? &poClk->qwSetSampleRate : nullptr);
     } else if (lKind == 3) {
         auto *poSpin = new QSpinBox(poParent);
         const int lMin = lSpinMax(poMem->dwMinLoop);
@@ -82,40 +61,5 @@ QWidget *DelegateTableWidgetModeOutput::createEditor(QWidget *poParent, const QS
         connect(poSpin, &QAbstractSpinBox::editingFinished, this, &DelegateTableWidgetModeOutput::emitCloseEditor);
         poEditor = poSpin;
     }
-    if (poEditor)
-        poEditor->setProperty(kBuildProperty, m_poState->dwBuild);
-    return poEditor;
-}
-
-void DelegateTableWidgetModeOutput::setEditorData(QWidget *poEditor, const QModelIndex &oIndex) const
-{
-    if (auto *poSpin = qobject_cast<QSpinBox *>(poEditor)) {
-        bool bOk = false;
-        const int lValue = oIndex.data(Qt::DisplayRole).toString().toInt(&bOk, 10);
-        if (bOk)
-            poSpin->setValue(lValue);
-    }
-}
-
-void DelegateTableWidgetModeOutput::setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const
-{
-    // The page rewrites the row from the card's setting.
-}
-
-void DelegateTableWidgetModeOutput::updateEditorGeometry(QWidget *poEditor, const QStyleOptionViewItem &oOption,
-                                                         const QModelIndex &) const
-{
-    poEditor->setGeometry(oOption.rect);
-}
-
-void DelegateTableWidgetModeOutput::emitCommitData()
-{
-    if (auto *poEditor = qobject_cast<QWidget *>(sender()))
-        Q_EMIT commitData(poEditor);
-}
-
-void DelegateTableWidgetModeOutput::emitCloseEditor()
-{
-    if (auto *poEditor = qobject_cast<QWidget *>(sender()))
-        Q_EMIT closeEditor(poEditor, QAbstractItemDelegate::NoHint);
+    return poStamped(poEditor);
 }

@@ -434,20 +434,10 @@ void QVX_DlgClockSettings::slSetIntSampleRate(double dSampleRate)
     vSetMasterRate(qwRate);
     m_poCurrent->qwSampleRate = qwRate;
     m_poCurrent->bSetRateSelected = true;
-    if (!m_bSingleDevice) {
-        // Each slave keeps its divider where it can.
-        for (uint32_t i = 0; i < dwDeviceCount(); ++i) {
-            QVX_SettingClk *po = poClk(i);
-            if (!po || i == static_cast<uint32_t>(m_lMasterIdx))
-                continue;
-            uint32_t dwDivider = po->dwDivider;
-            double dRate = dwDivider ? static_cast<double>(qwRate / dwDivider) : 0.0;
-            if (bCheckSlaveRate(i, dwDivider, dRate)) {
-                po->dwDivider = dwDivider;
-                po->dEffSampleRate = dRate;
-            }
-        }
-    }
+    // Each slave keeps its divider where it can.
+    vFitSlaves([qwRate](const QVX_SettingClk &oSlave) {
+        return oSlave.dwDivider ? static_cast<double>(qwRate / oSlave.dwDivider) : 0.0;
+    });
     Q_EMIT sigClockSettingsChanged();
 }
 
@@ -458,21 +448,26 @@ void QVX_DlgClockSettings::slSetExtClock(double dSampleRate)
     const uint64_t qwClock = dSampleRate > 0.0 ? static_cast<uint64_t>(dSampleRate) : 0;
     vSetMasterRate(qwClock);
     m_poCurrent->qwExternalClock = qwClock;
-    if (!m_bSingleDevice) {
-        // Each slave keeps its rate where it can.
-        for (uint32_t i = 0; i < dwDeviceCount(); ++i) {
-            QVX_SettingClk *po = poClk(i);
-            if (!po || i == static_cast<uint32_t>(m_lMasterIdx))
-                continue;
-            uint32_t dwDivider = po->dwDivider;
-            double dRate = po->dEffSampleRate;
-            if (bCheckSlaveRate(i, dwDivider, dRate)) {
-                po->dwDivider = dwDivider;
-                po->dEffSampleRate = dRate;
-            }
+    // Each slave keeps its rate where it can.
+    vFitSlaves([](const QVX_SettingClk &oSlave) { return oSlave.dEffSampleRate; });
+    Q_EMIT sigClockSettingsChanged();
+}
+
+void QVX_DlgClockSettings::vFitSlaves(const std::function<double(const QVX_SettingClk &)> &fnRate)
+{
+    if (m_bSingleDevice)
+        return;
+    for (uint32_t i = 0; i < dwDeviceCount(); ++i) {
+        QVX_SettingClk *po = poClk(i);
+        if (!po || i == static_cast<uint32_t>(m_lMasterIdx))
+            continue;
+        uint32_t dwDivider = po->dwDivider;
+        double dRate = fnRate(*po);
+        if (bCheckSlaveRate(i, dwDivider, dRate)) {
+            po->dwDivider = dwDivider;
+            po->dEffSampleRate = dRate;
         }
     }
-    Q_EMIT sigClockSettingsChanged();
 }
 
 void QVX_DlgClockSettings::slSetExtRefClock(double dExtRefClockVal)

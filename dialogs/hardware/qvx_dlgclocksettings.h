@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "widgets/qvx_helpdocumentavailable.h"
@@ -129,11 +130,16 @@ private:
     void vConnectEdgeBox(bool bConnect);
     void vConnectControls();
 
+    // With several cards, every slave (not the master) takes the rate
+    // fnRate gives it from its setting as far as bCheckSlaveRate fits it;
+    // a slave that cannot follow keeps its divider and rate.
+    void vFitSlaves(const std::function<double(const QVX_SettingClk &)> &fnRate);
+
     // Layouts of the clock modes.
     void vUpdateLayout();
     void vLayoutIntPll();
-    void vLayoutQuartz1();
-    void vLayoutQuartz2();
+    // Quartz 1 offers the rates of its dividers, quartz 2 none.
+    void vLayoutQuartz(bool bDividerRates);
     void vLayoutExternal();
     void vLayoutExternal1();
     void vLayoutExtDivider();

@@ -48,8 +48,8 @@ void QVX_DlgClockSettings::vUpdateLayout()
         return;
     switch (m_dwSelectedMode) {
     case kModeIntPll: vLayoutIntPll(); break;
-    case kModeQuartz1: vLayoutQuartz1(); break;
-    case kModeQuartz2: vLayoutQuartz2(); break;
+    case kModeQuartz1: vLayoutQuartz(true); break;
+    case kModeQuartz2: vLayoutQuartz(false); break;
     case kModeExternal: vLayoutExternal(); break;
     case kModeExternal1: vLayoutExternal1(); break;
     case kModeExtDivider: vLayoutExtDivider(); break;
@@ -274,13 +274,13 @@ void QVX_DlgClockSettings::vLayoutIntPll()
     vShowEdge(dwCaps & kCapEdgePll);
 }
 
-void QVX_DlgClockSettings::vLayoutQuartz1()
+void QVX_DlgClockSettings::vLayoutQuartz(bool bDividerRates)
 {
     const uint32_t dwCaps = m_poCurrent->adwClkFlags.value(0);
     vShowGroups(true, false, false, false);
     vSetMasterRate(m_poCurrent->qwSetSampleRate);
     QList<uint64_t> loPresets;
-    if (!(dwCaps & kCapDivCont)) {
+    if (bDividerRates && !(dwCaps & kCapDivCont)) {
         // Largest divider first gives the rates in ascending order.
         for (int k = m_poCurrent->adwClockDividers.size() - 1; k >= 0; --k) {
             const uint32_t dwDivider = m_poCurrent->adwClockDividers.at(k);
@@ -292,20 +292,6 @@ void QVX_DlgClockSettings::vLayoutQuartz1()
         }
     }
     vSetInternalBox(loPresets, m_poCurrent->dwMinIntClock, m_poCurrent->qwMaxIntClock, m_qwMasterRate);
-    vShowRangeLine(false, 0);
-    vShowTermination(false, 0);
-    vShowOutput(dwCaps & (kCapOutInt | kCapOutExt));
-    vShowThreshold(false);
-    vShowDelay(false, false);
-    vShowEdge(false);
-}
-
-void QVX_DlgClockSettings::vLayoutQuartz2()
-{
-    const uint32_t dwCaps = m_poCurrent->adwClkFlags.value(0);
-    vShowGroups(true, false, false, false);
-    vSetMasterRate(m_poCurrent->qwSetSampleRate);
-    vSetInternalBox({}, m_poCurrent->dwMinIntClock, m_poCurrent->qwMaxIntClock, m_qwMasterRate);
     vShowRangeLine(false, 0);
     vShowTermination(false, 0);
     vShowOutput(dwCaps & (kCapOutInt | kCapOutExt));

@@ -17,13 +17,11 @@
 #include "dialogs/hardware/qvx_modepage.h"
 
 class DelegateTableWidgetModeOutput;
-class QLabel;
-class QTimer;
 class QVX_MemComboSpinBox;
 class QVX_Settings;
 class QDoubleSpinBox;
 
-struct TableWidgetModeOutputState;
+struct TableWidgetModeState;
 
 namespace Ui {
 class DlgModeOutputSettings;
@@ -83,8 +81,6 @@ public:
     // The same on the memory setting of every card in use, in card order.
     void vWriteToAllMemObjects(int64_t llValue, int lType);
 
-    // Per-card table: shapes it (rows, columns, empty right-aligned cells).
-    void vSetTableDimensions(const QList<int> &llRowHeights, const QStringList &lsColumns, const QStringList &lsRows);
     // One row per card in use, one column per kind (0 Mem, 3 Loop, 4 Segment,
     // 8 number of segments).
     void vBuildModeTable(const QList<int> &llKinds);
@@ -122,8 +118,6 @@ public Q_SLOTS:
     void slSetSampleToTimeIndiv(int lState);
     void slUpdateTableWidget(QWidget *poWidget);
     void slHorizontalHeaderSectionClicked(int lIndex);
-    void slVerticalHeaderSectionClicked(int lIndex);
-    void slTimeout();
 
 private:
     QVX_SettingMem *poPageMem() const;
@@ -172,10 +166,8 @@ private:
     uint32_t m_dwPrevMode = 0;
     int m_lSampleToTimeIndiv = 0;
     QList<QMetaObject::Connection> m_loValueConnections;
-    std::unique_ptr<TableWidgetModeOutputState> m_poTableState;
+    std::unique_ptr<TableWidgetModeState> m_poTableState;
     DelegateTableWidgetModeOutput *m_poDelegate = nullptr;
-    QLabel *m_poCardLabel = nullptr;
-    QTimer *m_poTimer = nullptr;
     QList<int> m_llColumnKinds;
     // Set while vUpdateFrom runs: the update reads it instead of the settings.
     ModeOutputInitSource *m_poSource = nullptr;

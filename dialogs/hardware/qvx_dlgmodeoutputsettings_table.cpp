@@ -25,34 +25,21 @@ constexpr uint32_t kFlagMem = 0x1;
 constexpr uint32_t kFlagSegment = 0x4;
 constexpr uint32_t kFlagLoop = 0x8;
 
-enum ColumnKind { kMem = 0, kLoop = 3, kSegment = 4, kNumSeg = 8 };
-
-QString sHeaderOf(int lKind)
-{
-    switch (lKind) {
-    case kMem: return QStringLiteral("Mem");
-    case kLoop: return QStringLiteral("Loop");
-    case kSegment: return QStringLiteral("Segment");
-    case kNumSeg: return QStringLiteral("Number of Segments");
-    default: return QString();
-    }
-}
+using QvxModeTable::kLoop;
+using QvxModeTable::kMem;
+using QvxModeTable::kNumSeg;
+using QvxModeTable::kSegment;
 
 }  // namespace
 
 void QVX_DlgModeOutputSettings::vSetupTable()
 {
     QTableWidget *poTable = m_poUi->poTableMode;
-    m_poCardLabel = new QLabel(poTable);
-    m_poCardLabel->setGeometry(10, 5, 100, 16);
+    vAddCardTypeLabel(poTable, QRect(10, 5, 100, 16), m_poSettings);
     QvxModeTable::vPrepare(poTable);
-    m_poTableState = std::make_unique<TableWidgetModeOutputState>();
+    m_poTableState = std::make_unique<TableWidgetModeState>();
     m_poDelegate = new DelegateTableWidgetModeOutput(m_poTableState.get(), poTable, m_poSettings, this);
     poTable->setItemDelegate(m_poDelegate);
-    m_poTimer = new QTimer(this);
-    m_poTimer->setSingleShot(true);
-    connect(poTable->verticalHeader(), &QHeaderView::sectionClicked, this,
-            &QVX_DlgModeOutputSettings::slVerticalHeaderSectionClicked);
     connect(poTable->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &QVX_DlgModeOutputSettings::slHorizontalHeaderSectionClicked);
     connect(m_poDelegate, &QAbstractItemDelegate::commitData, this, &QVX_DlgModeOutputSettings::slUpdateTableWidget);
@@ -60,13 +47,6 @@ void QVX_DlgModeOutputSettings::vSetupTable()
             [this](QWidget *poEditor) { slUpdateTableWidget(poEditor); });
     connect(m_poUi->poButtonSampleToTimeIndiv, &SplitButton::sigStateChanged, this,
             &QVX_DlgModeOutputSettings::slSetSampleToTimeIndiv);
-    connect(m_poTimer, &QTimer::timeout, this, &QVX_DlgModeOutputSettings::slTimeout);
-}
-
-void QVX_DlgModeOutputSettings::vSetTableDimensions(const QList<int> &llRowHeights, const QStringList &lsColumns,
-                                                    const QStringList &lsRows)
-{
-    QvxModeTable::vSetDimensions(m_poUi->poTableMode, llRowHeights, lsColumns, lsRows, QHeaderView::Stretch, false);
 }
 
 void QVX_DlgModeOutputSettings::vBuildModeTable(const QList<int> &llKinds)
@@ -74,30 +54,14 @@ void QVX_DlgModeOutputSettings::vBuildModeTable(const QList<int> &llKinds)
     m_llColumnKinds = llKinds;
     // An editor still open names a row of the old table: its commit is dropped.
     ++m_poTableState->dwBuild;
-    QStringList lsColumns, lsRows;
-    QList<int> llHeights;
-    for (int lKind : llKinds)
-        lsColumns << sHeaderOf(lKind);
-    QvxModeTable::vCardRows(m_poSettings, lsRows, llHeights);
-    vSetTableDimensions(llHeights, lsColumns, lsRows);
-    QvxModeTable::vFillCells(m_poUi->poTableMode, llKinds,
-                             [this](int lRow, int lKind) { return sCellText(lRow, lKind, false); });
+    QvxModeTable::vBuild(m_poUi->poTableMode, m_poSettings, llKinds, QvxModeTable::sHeaderOf, QHeaderView::Stretch, false,
+                         [this](int lRow, int lKind) { return sCellText(lRow, lKind, false); });
 }
 
 QString QVX_DlgModeOutputSettings::sCellText(int lRow, int lKind, bool bTime) const
 {
-    const QVX_SettingMem *poMem = m_poSettings->poGetMemSetting(static_cast<uint32_t>(lRow));
-    if (!poMem)
-        return QString();
-    int64_t llValue = 0;
-    switch (lKind) {
-    case kMem: llValue = poMem->llMemSize; break;
-    case kSegment: llValue = poMem->llSegmentSize; break;
-    case kLoop: return QString::number(poMem->llLoops);
-    case kNumSeg: return QString::number(poMem->llSegmentSize == 0 ? 0 : poMem->llMemSize / poMem->llSegmentSize);
-    default: return QString();
-    }
-    return bTime ? QvxModeTable::sTimeText(m_poSettings, lRow, llValue) : QString::number(llValue);
+    return QvxModeTable::sCellText(m_poSettings, lRow, lKind, bTime,
+                                   [](int64_t llValue) { return QString::number(llValue); });
 }
 
 void QVX_DlgModeOutputSettings::vUpdateTableRow(int lRow)
@@ -221,14 +185,4 @@ void QVX_DlgModeOutputSettings::slHorizontalHeaderSectionClicked(int lIndex)
     if (llValue >= 0)
         QvxModeTable::vSetValueForAllDevices(m_poSettings, sName, llValue);
     slUpdate(false);
-}
-
-void QVX_DlgModeOutputSettings::slVerticalHeaderSectionClicked(int lIndex)
-{
-    QvxModeTable::vShowCardType(m_poCardLabel, m_poTimer, m_poSettings, lIndex);
-}
-
-void QVX_DlgModeOutputSettings::slTimeout()
-{
-    m_poCardLabel->clear();
 }

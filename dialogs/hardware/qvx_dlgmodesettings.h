@@ -11,8 +11,6 @@
 #include "dialogs/hardware/qvx_modepage.h"
 
 class DelegateTableWidgetMode;
-class QLabel;
-class QTimer;
 class QVX_MemComboSpinBox;
 class QVX_Settings;
 class QVX_SettingMem;
@@ -71,8 +69,6 @@ public:
     // the memory settings and never writes its boxes into them.
     void vSetKeepMemory(bool bKeep);
 
-    // Per-card table: shapes it (rows, columns, empty right-aligned cells).
-    void vSetTableDimensions(const QList<int> &llRowHeights, const QStringList &lsColumns, const QStringList &lsRows);
     // One row per card in use, one column per kind (0 Mem, 1 Pre, 2 Post,
     // 3 Loop, 4 Segment, 7 Single pretrigger, 8 number of segments, 9 averages).
     void vBuildModeTable(const QList<int> &llKinds);
@@ -103,8 +99,6 @@ public Q_SLOTS:
     void slSetSampleToTimeIndiv(int lState);
     void slUpdateTableWidget(QWidget *poWidget);
     void slHorizontalHeaderSectionClicked(int lIndex);
-    void slVerticalHeaderSectionClicked(int lIndex);
-    void slTimeout();
 
 private:
     QVX_SettingMem *poPageMem() const;
@@ -166,8 +160,6 @@ private:
     QList<QMetaObject::Connection> m_loValueConnections;
     std::unique_ptr<TableWidgetModeState> m_poTableState;
     DelegateTableWidgetMode *m_poDelegate = nullptr;
-    QLabel *m_poCardLabel = nullptr;
-    QTimer *m_poTimer = nullptr;
     QList<int> m_llColumnKinds;
     int m_lSampleToTimeIndiv = 0;
 };

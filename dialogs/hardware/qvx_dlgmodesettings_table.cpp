@@ -28,22 +28,14 @@ constexpr uint32_t kFlagLoop = 0x8;
 constexpr uint32_t kFlagPre = 0x10;
 constexpr uint32_t kFlagAverages = 0x20;
 
-enum ColumnKind { kMem = 0, kPre = 1, kPost = 2, kLoop = 3, kSegment = 4, kPre1 = 7, kNumSeg = 8, kAverages = 9 };
-
-QString sHeaderOf(int lKind)
-{
-    switch (lKind) {
-    case kMem: return QStringLiteral("Mem");
-    case kPre:
-    case kPre1: return QStringLiteral("Pre");
-    case kPost: return QStringLiteral("Post");
-    case kLoop: return QStringLiteral("Loop");
-    case kSegment: return QStringLiteral("Segment");
-    case kNumSeg: return QStringLiteral("Number of Segments");
-    case kAverages: return QStringLiteral("Averages");
-    default: return QString();
-    }
-}
+using QvxModeTable::kAverages;
+using QvxModeTable::kLoop;
+using QvxModeTable::kMem;
+using QvxModeTable::kNumSeg;
+using QvxModeTable::kPost;
+using QvxModeTable::kPre;
+using QvxModeTable::kPre1;
+using QvxModeTable::kSegment;
 
 }  // namespace
 
@@ -51,31 +43,18 @@ void QVX_DlgModeSettings::vSetupTable()
 {
     QTableWidget *poTable = m_poUi->poTableMode;
     QvxModeTable::vPrepare(poTable);
-    m_poCardLabel = new QLabel(poTable);
-    m_poCardLabel->setGeometry(10, 5, 109, 20);
+    vAddCardTypeLabel(poTable, QRect(10, 5, 109, 20), m_poSettings);
     m_poTableState = std::make_unique<TableWidgetModeState>();
     m_poDelegate = new DelegateTableWidgetMode(m_poTableState.get(), poTable, m_poSettings, this);
     poTable->setItemDelegate(m_poDelegate);
-    m_poTimer = new QTimer(this);
-    m_poTimer->setSingleShot(true);
     connect(poTable->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &QVX_DlgModeSettings::slHorizontalHeaderSectionClicked);
-    connect(poTable->verticalHeader(), &QHeaderView::sectionClicked, this,
-            &QVX_DlgModeSettings::slVerticalHeaderSectionClicked);
     connect(m_poDelegate, &QAbstractItemDelegate::commitData, this, &QVX_DlgModeSettings::slUpdateTableWidget);
     connect(m_poDelegate, &QAbstractItemDelegate::closeEditor, this,
             [this](QWidget *poEditor) { slUpdateTableWidget(poEditor); });
-    connect(m_poTimer, &QTimer::timeout, this, &QVX_DlgModeSettings::slTimeout);
     connect(m_poUi->poButtonIndivSettings, &QAbstractButton::toggled, this, &QVX_DlgModeSettings::slIndivSettings);
     connect(m_poUi->poButtonSampleToTimeIndiv, &SplitButton::sigStateChanged, this,
             &QVX_DlgModeSettings::slSetSampleToTimeIndiv);
-}
-
-void QVX_DlgModeSettings::vSetTableDimensions(const QList<int> &llRowHeights, const QStringList &lsColumns,
-                                              const QStringList &lsRows)
-{
-    QvxModeTable::vSetDimensions(m_poUi->poTableMode, llRowHeights, lsColumns, lsRows, QHeaderView::Interactive,
-                                 true);
 }
 
 void QVX_DlgModeSettings::vBuildModeTable(const QList<int> &llKinds)
@@ -83,14 +62,9 @@ void QVX_DlgModeSettings::vBuildModeTable(const QList<int> &llKinds)
     m_llColumnKinds = llKinds;
     // An editor still open names a row of the old table: its commit is dropped.
     ++m_poTableState->dwBuild;
-    QStringList lsColumns, lsRows;
-    QList<int> llHeights;
-    for (int lKind : llKinds)
-        lsColumns << sHeaderOf(lKind);
-    QvxModeTable::vCardRows(m_poSettings, lsRows, llHeights);
-    vSetTableDimensions(llHeights, lsColumns, lsRows);
     QTableWidget *poTable = m_poUi->poTableMode;
-    QvxModeTable::vFillCells(poTable, llKinds, [this](int lRow, int lKind) { return sCellText(lRow, lKind, false); });
+    QvxModeTable::vBuild(poTable, m_poSettings, llKinds, QvxModeTable::sHeaderOf, QHeaderView::Interactive, true,
+                         [this](int lRow, int lKind) { return sCellText(lRow, lKind, false); });
     // A type 9010 card's values are not edited in the table.
     for (int r = 0; r < poTable->rowCount(); ++r) {
         const QVX_Device *poCard = m_poSettings->poGetDevice(static_cast<uint32_t>(r));
@@ -105,26 +79,11 @@ void QVX_DlgModeSettings::vBuildModeTable(const QList<int> &llKinds)
 
 QString QVX_DlgModeSettings::sCellText(int lRow, int lKind, bool bTime) const
 {
-    const QVX_SettingMem *poMem = m_poSettings->poGetMemSetting(static_cast<uint32_t>(lRow));
-    if (!poMem)
-        return QString();
-    int64_t llValue = 0;
-    switch (lKind) {
-    case kMem: llValue = poMem->llMemSize; break;
-    case kPre: llValue = poMem->dwPretrigger; break;
-    case kPost: llValue = poMem->llPostTrigger; break;
-    case kSegment: llValue = poMem->llSegmentSize; break;
-    case kPre1: llValue = poMem->llDerivedPre; break;
-    case kLoop: return QString::number(poMem->llLoops);
-    case kNumSeg: return QString::number(poMem->llSegmentSize == 0 ? 0 : poMem->llMemSize / poMem->llSegmentSize);
-    case kAverages: return QString::number(poMem->dwAverage);
-    default: return QString();
-    }
-    if (bTime)
-        return QvxModeTable::sTimeText(m_poSettings, lRow, llValue);
-    if (llValue % 1024 == 0)
-        return QVX_UnitValue(QVX_UnitValue::UNIT_SAMPLES, 3, static_cast<double>(llValue)).sScaledText;
-    return QString::number(llValue) + QStringLiteral(" S");
+    return QvxModeTable::sCellText(m_poSettings, lRow, lKind, bTime, [](int64_t llValue) {
+        if (llValue % 1024 == 0)
+            return QVX_UnitValue(QVX_UnitValue::UNIT_SAMPLES, 3, static_cast<double>(llValue)).sScaledText;
+        return QString::number(llValue) + QStringLiteral(" S");
+    });
 }
 
 void QVX_DlgModeSettings::vUpdateTableRow(int lRow)
@@ -248,14 +207,4 @@ void QVX_DlgModeSettings::slHorizontalHeaderSectionClicked(int lIndex)
         }
     }
     slUpdate(false);
-}
-
-void QVX_DlgModeSettings::slVerticalHeaderSectionClicked(int lIndex)
-{
-    QvxModeTable::vShowCardType(m_poCardLabel, m_poTimer, m_poSettings, lIndex);
-}
-
-void QVX_DlgModeSettings::slTimeout()
-{
-    m_poCardLabel->clear();
 }

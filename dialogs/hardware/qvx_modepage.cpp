@@ -3,12 +3,17 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QSignalBlocker>
+#include <QTableWidget>
+#include <QTimer>
 
 #include <algorithm>
 
 #include "automation/qvx_documentation.h"
+#include "dialogs/hardware/qvx_modetable.h"
 #include "widgets/splitbutton.h"
 
 namespace {
@@ -94,4 +99,26 @@ void QVX_ModePage::keyPressEvent(QKeyEvent *poEvent)
     QVX_SetupDialog::keyPressEvent(poEvent);
     if (!poEvent->isAccepted())
         Q_EMIT sigRelayKeyEvent(poEvent->key(), poEvent->modifiers());
+}
+
+void QVX_ModePage::vAddCardTypeLabel(QTableWidget *poTable, const QRect &oGeometry, const QVX_Settings *poSettings)
+{
+    m_poCardSettings = poSettings;
+    m_poCardLabel = new QLabel(poTable);
+    m_poCardLabel->setGeometry(oGeometry);
+    m_poTimer = new QTimer(this);
+    m_poTimer->setSingleShot(true);
+    connect(poTable->verticalHeader(), &QHeaderView::sectionClicked, this,
+            &QVX_ModePage::slVerticalHeaderSectionClicked);
+    connect(m_poTimer, &QTimer::timeout, this, &QVX_ModePage::slTimeout);
+}
+
+void QVX_ModePage::slVerticalHeaderSectionClicked(int lIndex)
+{
+    QvxModeTable::vShowCardType(m_poCardLabel, m_poTimer, m_poCardSettings, lIndex);
+}
+
+void QVX_ModePage::slTimeout()
+{
+    m_poCardLabel->clear();
 }

@@ -12,7 +12,12 @@
 class QComboBox;
 class QEvent;
 class QKeyEvent;
+class QLabel;
 class QObject;
+class QRect;
+class QTableWidget;
+class QTimer;
+class QVX_Settings;
 class QWidget;
 class SplitButton;
 
@@ -20,8 +25,9 @@ class SplitButton;
 // tables: the help page "modedialog.html"; F1 opens it, over the mode list
 // too (whose own F1 would open the list's), and the keys the page does not
 // use go to the main window (sigRelayKeyEvent); the catalogue of a page's
-// modes, its mode list built from it, and the texts of its sample/time
-// switches. GUI thread only.
+// modes, its mode list built from it, the texts of its sample/time
+// switches, and the card type shown for a clicked row of its per-card
+// table. GUI thread only.
 class QVX_ModePage : public QVX_SetupDialog, public QVX_HelpDocumentAvailable
 {
     Q_OBJECT
@@ -40,7 +46,16 @@ public:
         int lPage;
     };
 
+public Q_SLOTS:
+    // The type of the card of table row lIndex shown for two seconds.
+    void slVerticalHeaderSectionClicked(int lIndex);
+    // The card type shown ends.
+    void slTimeout();
+
 protected:
+    // The card type label over poTable at oGeometry, filled by a click on a
+    // row header from the cards of poSettings (which outlives the page).
+    void vAddCardTypeLabel(QTableWidget *poTable, const QRect &oGeometry, const QVX_Settings *poSettings);
 
     // The text and the stacked page of dwMode in the catalogue [poBegin,
     // poEnd): empty and -1 for a mode it does not hold.
@@ -62,4 +77,7 @@ protected:
 
 private:
     QObject *m_poModeList = nullptr;
+    QLabel *m_poCardLabel = nullptr;
+    QTimer *m_poTimer = nullptr;
+    const QVX_Settings *m_poCardSettings = nullptr;
 };

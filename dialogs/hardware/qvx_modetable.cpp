@@ -15,6 +15,21 @@
 
 namespace QvxModeTable {
 
+QString sHeaderOf(int lKind)
+{
+    switch (lKind) {
+    case kMem: return QStringLiteral("Mem");
+    case kPre:
+    case kPre1: return QStringLiteral("Pre");
+    case kPost: return QStringLiteral("Post");
+    case kLoop: return QStringLiteral("Loop");
+    case kSegment: return QStringLiteral("Segment");
+    case kNumSeg: return QStringLiteral("Number of Segments");
+    case kAverages: return QStringLiteral("Averages");
+    default: return QString();
+    }
+}
+
 void vPrepare(QTableWidget *poTable)
 {
     poTable->setSelectionMode(QAbstractItemView::NoSelection);
@@ -59,6 +74,19 @@ void vFillCells(QTableWidget *poTable, const QList<int> &llKinds, const std::fun
     }
 }
 
+void vBuild(QTableWidget *poTable, const QVX_Settings *poSettings, const QList<int> &llKinds,
+            const std::function<QString(int)> &fnHeader, QHeaderView::ResizeMode eColumnMode, bool bStretchLast,
+            const std::function<QString(int, int)> &fnText)
+{
+    QStringList lsColumns, lsRows;
+    QList<int> llHeights;
+    for (int lKind : llKinds)
+        lsColumns << fnHeader(lKind);
+    vCardRows(poSettings, lsRows, llHeights);
+    vSetDimensions(poTable, llHeights, lsColumns, lsRows, eColumnMode, bStretchLast);
+    vFillCells(poTable, llKinds, fnText);
+}
+
 void vRefreshRow(QTableWidget *poTable, int lRow, const std::function<QString(int, int)> &fnText)
 {
     if (lRow < 0 || lRow >= poTable->rowCount())
@@ -85,6 +113,27 @@ QString sTimeText(const QVX_Settings *poSettings, int lRow, int64_t llValue)
     // A card without a running clock has no time to show.
     const double dUs = dRate > 0.0 ? static_cast<double>(llValue) / dRate * 1000000.0 : 0.0;
     return QVX_UnitValue(QVX_UnitValue::UNIT_US, 3, dUs).sScaledText;
+}
+
+QString sCellText(const QVX_Settings *poSettings, int lRow, int lKind, bool bTime,
+                  const std::function<QString(int64_t)> &fnSamples)
+{
+    const QVX_SettingMem *poMem = poSettings->poGetMemSetting(static_cast<uint32_t>(lRow));
+    if (!poMem)
+        return QString();
+    int64_t llValue = 0;
+    switch (lKind) {
+    case kMem: llValue = poMem->llMemSize; break;
+    case kPre: llValue = poMem->dwPretrigger; break;
+    case kPost: llValue = poMem->llPostTrigger; break;
+    case kSegment: llValue = poMem->llSegmentSize; break;
+    case kPre1: llValue = poMem->llDerivedPre; break;
+    case kLoop: return QString::number(poMem->llLoops);
+    case kNumSeg: return QString::number(poMem->llSegmentSize == 0 ? 0 : poMem->llMemSize / poMem->llSegmentSize);
+    case kAverages: return QString::number(poMem->dwAverage);
+    default: return QString();
+    }
+    return bTime ? sTimeText(poSettings, lRow, llValue) : fnSamples(llValue);
 }
 
 void vSetValueForAllDevices(QVX_Settings *poSettings, const QString &sName, int64_t llValue)

@@ -23,6 +23,13 @@ class QVX_Settings;
 
 namespace QvxModeTable {
 
+// The column kinds of both pages' per-card tables; each cell keeps its
+// column's kind under Qt::UserRole.
+enum ColumnKind { kMem = 0, kPre = 1, kPost = 2, kLoop = 3, kSegment = 4, kPre1 = 7, kNumSeg = 8, kAverages = 9 };
+// The header text of a column kind ("Pre" for both pretrigger kinds);
+// empty for an unknown kind.
+QString sHeaderOf(int lKind);
+
 // No selection, clickable column headers, fixed row headers.
 void vPrepare(QTableWidget *poTable);
 // The table emptied and rebuilt: one right-aligned item per cell, the
@@ -36,11 +43,22 @@ void vFillCells(QTableWidget *poTable, const QList<int> &llKinds, const std::fun
 // Row lRow's cells show fnText(lRow, kind) again; a row the table does not
 // have changes nothing.
 void vRefreshRow(QTableWidget *poTable, int lRow, const std::function<QString(int, int)> &fnText);
+// The table rebuilt for the cards in use of poSettings, one column per kind
+// of llKinds headed fnHeader(kind), by vSetDimensions (eColumnMode,
+// bStretchLast), vCardRows and vFillCells (fnText).
+void vBuild(QTableWidget *poTable, const QVX_Settings *poSettings, const QList<int> &llKinds,
+            const std::function<QString(int)> &fnHeader, QHeaderView::ResizeMode eColumnMode, bool bStretchLast,
+            const std::function<QString(int, int)> &fnText);
 // One row label per card in use (its display name) and each row's height.
 void vCardRows(const QVX_Settings *poSettings, QStringList &lsRows, QList<int> &llHeights);
 // A sample count of card lRow as a time in its clock's rate ("0" without a
 // running clock).
 QString sTimeText(const QVX_Settings *poSettings, int lRow, int64_t llValue);
+// The text of card lRow's cell of column kind lKind: a count as a number, a
+// sample value as sTimeText when bTime, else as fnSamples makes it; empty
+// for a card without a memory setting or an unknown kind.
+QString sCellText(const QVX_Settings *poSettings, int lRow, int lKind, bool bTime,
+                  const std::function<QString(int64_t)> &fnSamples);
 // A column's remembered value to every card: "Mem", "Segment", "Pre",
 // "Post" and "Loop" name the memory value it sets; other names set none.
 void vSetValueForAllDevices(QVX_Settings *poSettings, const QString &sName, int64_t llValue);

@@ -4,10 +4,15 @@
 #include "dialogs/panels/qvx_treeinfoitem.h"
 
 AnalogDisplayInfoItems::AnalogDisplayInfoItems(int lDisplayIdIn, QTreeWidgetItem *poParent, bool bSelectMode)
-    : BaseDisplayInfoItems(lDisplayIdIn)
+    : AnalogDisplayInfoItems(lDisplayIdIn, ":/resources/images/channelanalog.png")
 {
     sTitle = sMakeTitle(tr("Analog Display"));
     vCreateItems(poParent, bSelectMode);
+}
+
+AnalogDisplayInfoItems::AnalogDisplayInfoItems(int lDisplayIdIn, const char *pszIcon)
+    : BaseDisplayInfoItems(lDisplayIdIn), m_pszIcon(pszIcon)
+{
 }
 
 AnalogDisplayInfoItems::~AnalogDisplayInfoItems() = default;
@@ -18,6 +23,6 @@ void AnalogDisplayInfoItems::vCreateItems(QTreeWidgetItem *poParent, bool bSelec
         vCreateSelectRows(poParent, true);
         return;
     }
-    vCreateAnalogStyleRows(poParent, ":/resources/images/channelanalog.png", poCustomItem, poRawItem, poFreqItem,
-                           poDiffCustomItem, poDiffRawItem);
+    vCreateAnalogStyleRows(poParent, m_pszIcon, poCustomItem, poRawItem, poFreqItem, poDiffCustomItem,
+                           poDiffRawItem);
 }

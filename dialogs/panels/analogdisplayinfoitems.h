@@ -3,7 +3,8 @@
 
 #include "dialogs/panels/basedisplayinfoitems.h"
 
-// The info rows of one analog display (display type 0).
+// The info rows of one analog display (display type 0), and the rows the
+// other displays of the analog family show alike.
 class AnalogDisplayInfoItems : public BaseDisplayInfoItems
 {
     Q_OBJECT
@@ -22,4 +23,12 @@ public:
     QVX_TreeInfoItem *poFreqItem = nullptr;
     QVX_TreeInfoItem *poDiffCustomItem = nullptr;
     QVX_TreeInfoItem *poDiffRawItem = nullptr;
+
+protected:
+    // Another display of the analog family, with its own display row icon;
+    // its constructor sets the title and makes the rows.
+    AnalogDisplayInfoItems(int lDisplayIdIn, const char *pszIcon);
+
+private:
+    const char *m_pszIcon;
 };

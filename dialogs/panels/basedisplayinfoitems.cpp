@@ -140,6 +140,20 @@ void BaseDisplayInfoItems::vMarkActive()
     poDisplayItem->setFont(0, oFont);
 }
 
+void BaseDisplayInfoItems::vCreateCustomValueRows(QTreeWidgetItem *poParent, const char *pszIcon,
+                                                  QVX_TreeInfoItem *apoCustom[2], QVX_TreeInfoItem *&rpoDiffCustom)
+{
+    vCreateDisplayRow(poParent, pszIcon);
+    for (int i = 0; i < 2; ++i) {
+        QVX_TreeInfoItem *poCursor = poCreateCursorRow(i, kAnalogLook);
+        apoCustom[i] = poCreateValueRow(poCursor, "y(custom) = 0 custom", true);
+        vFinishCursorRow(i);
+    }
+    QVX_TreeInfoItem *poDiff = poCreateDiffRow(kAnalogLook);
+    rpoDiffCustom = poCreateValueRow(poDiff, "y(custom) = 0 custom", true);
+    vMarkActive();
+}
+
 void BaseDisplayInfoItems::vCreateAnalogStyleRows(QTreeWidgetItem *poParent, const char *pszIcon,
                                                   QVX_TreeInfoItem *apoCustom[2], QVX_TreeInfoItem *apoRaw[2],
                                                   QVX_TreeInfoItem *&rpoFreq, QVX_TreeInfoItem *&rpoDiffCustom,

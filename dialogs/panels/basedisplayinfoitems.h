@@ -84,6 +84,10 @@ protected:
     void vCreateAnalogStyleRows(QTreeWidgetItem *poParent, const char *pszIcon, QVX_TreeInfoItem *apoCustom[2],
                                 QVX_TreeInfoItem *apoRaw[2], QVX_TreeInfoItem *&rpoFreq,
                                 QVX_TreeInfoItem *&rpoDiffCustom, QVX_TreeInfoItem *&rpoDiffRaw);
+    // The value rows of the displays with a custom value only (FFT and
+    // histogram displays).
+    void vCreateCustomValueRows(QTreeWidgetItem *poParent, const char *pszIcon, QVX_TreeInfoItem *apoCustom[2],
+                                QVX_TreeInfoItem *&rpoDiffCustom);
     // The title every class makes once: its display name and " (id)".
     QString sMakeTitle(const QString &sName) const;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/panels/qvx_dlginfo.h"
 
+#include "widgets/qvx_keyrelay.h"
+
 #include <algorithm>
 
 #include <QKeyEvent>
@@ -168,16 +170,8 @@ void QVX_DlgInfo::keyPressEvent(QKeyEvent *poEvent)
     QVX_SetupDialog::keyPressEvent(poEvent);
     if (poEvent->isAccepted())
         return;
-    switch (poEvent->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-        poEvent->accept();
+    if (QvxKeyRelay::bKeepArrowKey(poEvent))
         return;
-    default:
-        Q_EMIT sigRelayKeyEvent(poEvent->key(), poEvent->modifiers());
-        poEvent->ignore();
-        return;
-    }
+    Q_EMIT sigRelayKeyEvent(poEvent->key(), poEvent->modifiers());
+    poEvent->ignore();
 }

@@ -6,7 +6,8 @@
 
 #include <QSignalBlocker>
 
-DelegateDACTable::DelegateDACTable(QVX_DlgAdvancedDACTable *poTable) : QItemDelegate(poTable), m_poTable(poTable)
+DelegateDACTable::DelegateDACTable(QVX_DlgAdvancedDACTable *poTable)
+    : QVX_CellEditorDelegate(poTable), m_poTable(poTable)
 {
 }
 
@@ -48,16 +49,4 @@ void DelegateDACTable::setModelData(QWidget *poEditor, QAbstractItemModel *poMod
     if (!poSpin || !poRow)
         return;
     poModel->setData(oIndex, poRow->sCellText(poSpin->value()), Qt::EditRole);
-}
-
-void DelegateDACTable::updateEditorGeometry(QWidget *poEditor, const QStyleOptionViewItem &oOption,
-                                            const QModelIndex &) const
-{
-    poEditor->setGeometry(oOption.rect);
-}
-
-void DelegateDACTable::emitCommitData()
-{
-    if (auto *poEditor = qobject_cast<QWidget *>(sender()))
-        Q_EMIT commitData(poEditor);
 }

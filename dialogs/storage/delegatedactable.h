@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QItemDelegate>
+#include "dialogs/qvx_celleditordelegate.h"
 
 class QVX_DlgAdvancedDACTable;
 
@@ -9,7 +9,7 @@ class QVX_DlgAdvancedDACTable;
 // range, step and radix. Opening it tells the table which register a change
 // writes; every change of its value commits at once (the cell first, then
 // the table's write).
-class DelegateDACTable : public QItemDelegate
+class DelegateDACTable : public QVX_CellEditorDelegate
 {
     Q_OBJECT
 
@@ -23,12 +23,6 @@ public:
                           const QModelIndex &oIndex) const override;
     void setEditorData(QWidget *poEditor, const QModelIndex &oIndex) const override;
     void setModelData(QWidget *poEditor, QAbstractItemModel *poModel, const QModelIndex &oIndex) const override;
-    void updateEditorGeometry(QWidget *poEditor, const QStyleOptionViewItem &oOption,
-                              const QModelIndex &oIndex) const override;
-
-public Q_SLOTS:
-    // Commits the sending editor.
-    void emitCommitData();
 
 private:
     // The value the cell at oIndex shows.

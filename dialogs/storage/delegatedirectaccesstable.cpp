@@ -8,7 +8,7 @@
 #include <QLineEdit>
 
 DelegateDirectAccessTable::DelegateDirectAccessTable(QVX_Settings *poSettings, QObject *poParent)
-    : QItemDelegate(poParent), m_poSettings(poSettings)
+    : QVX_CellEditorDelegate(poParent), m_poSettings(poSettings)
 {
 }
 
@@ -71,16 +71,4 @@ void DelegateDirectAccessTable::setModelData(QWidget *poEditor, QAbstractItemMod
         }
     }
     QItemDelegate::setModelData(poEditor, poModel, oIndex);
-}
-
-void DelegateDirectAccessTable::updateEditorGeometry(QWidget *poEditor, const QStyleOptionViewItem &oOption,
-                                                     const QModelIndex &) const
-{
-    poEditor->setGeometry(oOption.rect);
-}
-
-void DelegateDirectAccessTable::emitCloseEditor()
-{
-    if (auto *poEditor = qobject_cast<QWidget *>(sender()))
-        Q_EMIT closeEditor(poEditor);
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QItemDelegate>
+#include "dialogs/qvx_celleditordelegate.h"
 
 class QVX_Settings;
 
@@ -9,7 +9,7 @@ class QVX_Settings;
 // chooses among the cards in use (closing at the first choice), width and
 // direction take no editor (a double click cycles them), the value column
 // edits in a line edit; the rest edit as usual.
-class DelegateDirectAccessTable : public QItemDelegate
+class DelegateDirectAccessTable : public QVX_CellEditorDelegate
 {
     Q_OBJECT
 
@@ -20,12 +20,6 @@ public:
                           const QModelIndex &oIndex) const override;
     void setEditorData(QWidget *poEditor, const QModelIndex &oIndex) const override;
     void setModelData(QWidget *poEditor, QAbstractItemModel *poModel, const QModelIndex &oIndex) const override;
-    void updateEditorGeometry(QWidget *poEditor, const QStyleOptionViewItem &oOption,
-                              const QModelIndex &oIndex) const override;
-
-public Q_SLOTS:
-    // Closes the sending editor (no hint).
-    void emitCloseEditor();
 
 private:
     QVX_Settings *m_poSettings = nullptr;

@@ -817,6 +817,38 @@ void QVX_DlgExportChannel::slLengthSettingModeChanged(int lIdx)
     slUpdateAcceptButtonState();
 }
 
+namespace {
+
+// The start of the segment that holds llValue: the start of the segment
+// before the first one starting after it; a value at a segment's start, or
+// at or past the last one's start, stays.
+int64_t llSegmentStartAt(const QVX_FileChannel* poFile, int64_t llValue)
+{
+    const uint32_t dwSegments = poFile->dwGetNumSegments();
+    for (uint32_t i = 0; i < dwSegments; ++i) {
+        if (llValue == poFile->qwGetSegmentStart(i))
+            return llValue;
+        if (i > 0 && llValue < poFile->qwGetSegmentStart(i))
+            return poFile->qwGetSegmentStart(i - 1);
+    }
+    return llValue;
+}
+
+// The last sample of the first segment that ends at or after llValue (a
+// value past the last segment stays).
+int64_t llSegmentEndAt(const QVX_FileChannel* poFile, int64_t llValue)
+{
+    const uint32_t dwSegments = poFile->dwGetNumSegments();
+    for (uint32_t i = 0; i < dwSegments; ++i) {
+        const int64_t llEnd = poFile->qwGetSegmentStart(i) + poFile->qwGetSegmentLen(i) - 1;
+        if (llValue <= llEnd)
+            return llEnd;
+    }
+    return llValue;
+}
+
+}  // namespace
+
 // Range coupling: each setter below re-enters these slots; a slot that
 // finds the three boxes consistent sets nothing, so the cascade ends.
 void QVX_DlgExportChannel::slFromChanged(int64_t llStart)
@@ -824,18 +856,9 @@ void QVX_DlgExportChannel::slFromChanged(int64_t llStart)
     QVX_FileChannel* poFile = poFirstFileChannel();
     if (!poFile)
         return;
-    int64_t llValue = llStart;
-    const uint32_t dwSegments = poFile->dwGetNumSegments();
-    for (uint32_t i = 0; i < dwSegments; ++i) {
-        if (llValue == poFile->qwGetSegmentStart(i))
-            break;
-        if (i > 0 && llValue < poFile->qwGetSegmentStart(i)) {
-            // Back to the start of the segment that holds the value.
-            llValue = poFile->qwGetSegmentStart(i - 1);
-            poComboSpinBoxFrom->slSetSampleValue(llValue);
-            break;
-        }
-    }
+    const int64_t llValue = llSegmentStartAt(poFile, llStart);
+    if (llValue != llStart)
+        poComboSpinBoxFrom->slSetSampleValue(llValue);
     if (poComboSpinBoxTo->llGetValue() < llValue)
         poComboSpinBoxTo->slSetSampleValue(llValue);
     vUpdateIfDifferent(poComboSpinBoxLength, poComboSpinBoxTo->llGetValue() - poComboSpinBoxFrom->llGetValue() + 1);
@@ -847,19 +870,9 @@ void QVX_DlgExportChannel::slToChanged(int64_t llStart)
     QVX_FileChannel* poFile = poFirstFileChannel();
     if (!poFile)
         return;
-    int64_t llValue = llStart;
-    const uint32_t dwSegments = poFile->dwGetNumSegments();
-    for (uint32_t i = 0; i < dwSegments; ++i) {
-        const int64_t llEnd = poFile->qwGetSegmentStart(i) + poFile->qwGetSegmentLen(i) - 1;
-        if (llValue < llEnd) {
-            // On to the end of the segment that holds the value.
-            llValue = llEnd;
-            poComboSpinBoxTo->slSetSampleValue(llValue);
-            break;
-        }
-        if (llValue == llEnd)
-            break;
-    }
+    const int64_t llValue = llSegmentEndAt(poFile, llStart);
+    if (llValue != llStart)
+        poComboSpinBoxTo->slSetSampleValue(llValue);
     if (llValue < poComboSpinBoxFrom->llGetValue())
         poComboSpinBoxFrom->slSetSampleValue(llValue);
     vUpdateIfDifferent(poComboSpinBoxLength, poComboSpinBoxTo->llGetValue() - poComboSpinBoxFrom->llGetValue() + 1);

@@ -89,13 +89,9 @@ QVX_DlgFileSettings::QVX_DlgFileSettings(QVX_Settings* poSettings, QWidget* poPa
         poTabWidget->setTabEnabled(kTabLocation, false);
     } else {
         // 5.
-        m_poFileModeGroup = new QButtonGroup(this);
-        m_poFileModeGroup->addButton(poRadioButtonCache, 0);
-        m_poFileModeGroup->addButton(poRadioButtonFile, 1);
-        m_poFileModeGroup->addButton(poRadioButtonAuto, 2);
-        m_poAutoStoreGroup = new QButtonGroup(this);
-        m_poAutoStoreGroup->addButton(poRadioButtonAutoDate, 0);
-        m_poAutoStoreGroup->addButton(poRadioButtonAutoFile, 1);
+        m_poFileModeGroup =
+            QVX_StorageRules::poNumberedGroup(this, {poRadioButtonCache, poRadioButtonFile, poRadioButtonAuto});
+        m_poAutoStoreGroup = QVX_StorageRules::poNumberedGroup(this, {poRadioButtonAutoDate, poRadioButtonAutoFile});
         poRadioButtonCache->setText(QVX_StorageRules::sCacheRadioText(m_poSettings));
 
         // 6.
@@ -115,26 +111,10 @@ QVX_DlgFileSettings::QVX_DlgFileSettings(QVX_Settings* poSettings, QWidget* poPa
         // 8.
         poCheckBoxFileOverwrite->setChecked(m_poSettings->bGetDataFileOverwrite());
 
-        // 9.
-        if (m_poSettings->bGetUseTmpFile()) {
-            poRadioButtonCache->setChecked(true);
-            slSetFileMode(0);
-        } else if (m_poSettings->bGetUseContinFiles()) {
-            poRadioButtonAuto->setChecked(true);
-            slSetFileMode(2);
-        } else {
-            poRadioButtonFile->setChecked(true);
-            slSetFileMode(1);
-        }
-
-        // 10.
-        if (m_poSettings->bGetAutoStoreDate()) {
-            poRadioButtonAutoDate->setChecked(true);
-            slSetAutoStoreMode(0);
-        } else {
-            poRadioButtonAutoFile->setChecked(true);
-            slSetAutoStoreMode(1);
-        }
+        // 9. and 10.
+        QVX_StorageRules::vShowModes(
+            m_poSettings, m_poFileModeGroup, m_poAutoStoreGroup, [this](int lMode) { slSetFileMode(lMode); },
+            [this](int lMode) { slSetAutoStoreMode(lMode); });
         poSpinBoxRoundRobin->setValue(m_poSettings->lGetAutoStoreMaxFiles());
 
         // 11. and 12.
@@ -142,19 +122,7 @@ QVX_DlgFileSettings::QVX_DlgFileSettings(QVX_Settings* poSettings, QWidget* poPa
     }
 
     // 13.
-    switch (m_poSettings->m_dwStreamModePreviewCalc) {
-    case 2:
-        poRadioButtonNever->setChecked(true);
-        break;
-    case 3:
-        poRadioButtonAlways->setChecked(true);
-        break;
-    case 1:
-        poRadioButtonAsk->setChecked(true);
-        break;
-    default:
-        break;
-    }
+    QVX_StorageRules::vShowPreviewMode(m_poSettings, poRadioButtonAsk, poRadioButtonNever, poRadioButtonAlways);
 
     // 14. and 15.
     poTabWidget->setCurrentIndex(bViewer ? kTabWorkingDir : g_lLastTabIndex);
@@ -358,17 +326,12 @@ void QVX_DlgFileSettings::slButtonOkClicked()
     m_poSettings->vSetDataFileOverwrite(poCheckBoxFileOverwrite->isChecked());
     // 7. to 10.
     m_poSettings->vSetDataFilePath(sDataPath);
-    m_poSettings->vSetAutoStoreFileName(poLineEditAutoFileName->text());
-    m_poSettings->vSetUseTmpFile(m_lFileMode == 0);
-    m_poSettings->vSetUseContinFiles(m_lFileMode == 2);
-    m_poSettings->vSetAutoStoreDate(m_lAutoStoreMode == 0);
-    m_poSettings->vSetAutoStoreMaxFiles(poSpinBoxRoundRobin->value());
+    QVX_StorageRules::vStoreModes(m_poSettings, m_lFileMode, m_lAutoStoreMode, poLineEditAutoFileName->text(),
+                                  poSpinBoxRoundRobin->value());
     // 11.
     poFormatPage->vStoreSplit(m_poSettings);
     // 12. The user's own choice too, as the preview's question keeps it.
-    const uint32_t dwPreview = poRadioButtonNever->isChecked() ? 2 : poRadioButtonAlways->isChecked() ? 3 : 1;
-    m_poSettings->m_dwStreamModePreviewCalc = dwPreview;
-    m_poSettings->m_dwStreamModePreviewCalcUser = dwPreview;
+    QVX_StorageRules::vStorePreviewMode(m_poSettings, poRadioButtonNever, poRadioButtonAlways);
     // 13. to 15.
     Q_EMIT sigFileSettingsChanged();
     g_lLastTabIndex = poTabWidget->currentIndex();

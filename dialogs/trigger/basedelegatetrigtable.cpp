@@ -8,6 +8,7 @@
 #include <QSpinBox>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "settings/channelunitscaling.h"
 #include "widgets/comboselectbuttonbox.h"
@@ -57,6 +58,19 @@ uint64_t qwClampPw(uint64_t qwValue, uint64_t qwMin, uint64_t qwMax)
     return std::min(std::max(qwValue, qwMin), std::max(qwMin, qwMax));
 }
 
+// The value of a pulse-width editor written, inside the setting's limits, as
+// the card's common pulse width; false (nothing written) for another editor
+// or without a setting.
+bool bWriteCommonPw(QWidget *poEditor, QVX_SettingTrigger *poTrig, uint64_t &rqwValue)
+{
+    auto *poPw = qobject_cast<QVX_PWSpinBox *>(poEditor);
+    if (!poPw || !poTrig)
+        return false;
+    rqwValue = qwClampPw(poPw->qwGetValue(), poTrig->dwPulseWidthMin, poTrig->qwPulseWidthMax);
+    poTrig->qwPulseWidth = rqwValue;
+    return true;
+}
+
 // Hexadecimal digits of a mask editor: the groups' dots and blanks removed, and
 // never more digits than the card has lines for (at most 16).
 QString sMaskDigits(const QObject *poSender, uint32_t dwLines)
@@ -80,6 +94,17 @@ uint32_t dwHex(const QString &sText)
     bool bOk = false;
     const uint32_t dwValue = sText.toUInt(&bOk, 16);
     return bOk ? dwValue : 0;
+}
+
+// The digits of the sending mask editor (poSender) for the edit cell's card,
+// given to fnApply with its trigger setting; nothing without a setting.
+void vApplyMaskDigits(const TableItem &oCell, const QObject *poSender,
+                      const std::function<void(QVX_SettingTrigger *, uint32_t, const QString &)> &fnApply)
+{
+    const uint32_t dwLines = dwLineCount(oCell.poDevice);
+    const QString sDigits = sMaskDigits(poSender, dwLines);
+    if (oCell.poTrigSetting)
+        fnApply(oCell.poTrigSetting, dwLines, sDigits);
 }
 
 }  // namespace
@@ -217,12 +242,9 @@ void DelegateExtTrigTable::setEditorData(QWidget *poEditor, const QModelIndex &o
 void DelegateExtTrigTable::setModelData(QWidget *poEditor, QAbstractItemModel *poModel,
                                         const QModelIndex &oIndex) const
 {
-    auto *poPw = qobject_cast<QVX_PWSpinBox *>(poEditor);
-    QVX_SettingTrigger *poTrig = m_poContext->oEditItem.poTrigSetting;
-    if (!poPw || !poTrig)
+    uint64_t qwValue = 0;
+    if (!bWriteCommonPw(poEditor, m_poContext->oEditItem.poTrigSetting, qwValue))
         return;
-    const uint64_t qwValue = qwClampPw(poPw->qwGetValue(), poTrig->dwPulseWidthMin, poTrig->qwPulseWidthMax);
-    poTrig->qwPulseWidth = qwValue;
     m_poContext->vSetExtColumnValue(QStringLiteral("PW"), static_cast<int>(qwValue));
     poModel->setData(oIndex, QString::number(qwValue), Qt::EditRole);
 }
@@ -466,12 +488,9 @@ void DelegatePatternTrigTable::setEditorData(QWidget *poEditor, const QModelInde
 void DelegatePatternTrigTable::setModelData(QWidget *poEditor, QAbstractItemModel *poModel,
                                             const QModelIndex &oIndex) const
 {
-    auto *poPw = qobject_cast<QVX_PWSpinBox *>(poEditor);
-    QVX_SettingTrigger *poTrig = m_poContext->oEditItem.poTrigSetting;
-    if (!poPw || !poTrig)
+    uint64_t qwValue = 0;
+    if (!bWriteCommonPw(poEditor, m_poContext->oEditItem.poTrigSetting, qwValue))
         return;
-    const uint64_t qwValue = qwClampPw(poPw->qwGetValue(), poTrig->dwPulseWidthMin, poTrig->qwPulseWidthMax);
-    poTrig->qwPulseWidth = qwValue;
     poModel->setData(oIndex, QString::number(qwValue), Qt::EditRole);
 }
 
@@ -517,10 +536,7 @@ void DelegatePatternTrigTable::slSelectEdge(const QString &rsNewEdge)
 void DelegatePatternTrigTable::slSelectEdgeEnableMask()
 {
     const TableItem &oCell = m_poContext->oEditItem;
-    QVX_SettingTrigger *poTrig = oCell.poTrigSetting;
-    const uint32_t dwLines = dwLineCount(oCell.poDevice);
-    const QString sDigits = sMaskDigits(sender(), dwLines);
-    if (poTrig) {
+    vApplyMaskDigits(oCell, sender(), [&oCell](QVX_SettingTrigger *poTrig, uint32_t dwLines, const QString &sDigits) {
         const uint32_t dwLow = dwHex(sDigits.right(8));
         poTrig->vSetChOrMask(0, dwLow);
         poTrig->vSetChAndMask(0, poTrig->dwGetChAndMask(0) & ~dwLow);
@@ -537,17 +553,14 @@ void DelegatePatternTrigTable::slSelectEdgeEnableMask()
         for (uint32_t i = 0; i < dwLines && i < 64; ++i)
             if (poTrig->qwEdgeEnableMask & (1ull << i))
                 oCell.poDevice->poGetDIChannel(i)->vSetPatternState(2);
-    }
+    });
     emitCloseEditor();
 }
 
 void DelegatePatternTrigTable::slSelectPatternEnableMask()
 {
     const TableItem &oCell = m_poContext->oEditItem;
-    QVX_SettingTrigger *poTrig = oCell.poTrigSetting;
-    const uint32_t dwLines = dwLineCount(oCell.poDevice);
-    const QString sDigits = sMaskDigits(sender(), dwLines);
-    if (poTrig) {
+    vApplyMaskDigits(oCell, sender(), [&oCell](QVX_SettingTrigger *poTrig, uint32_t dwLines, const QString &sDigits) {
         const uint32_t dwLow = dwHex(sDigits.right(8));
         uint64_t qwPattern = dwLow;
         poTrig->vSetChAndMask(0, dwLow);
@@ -571,17 +584,14 @@ void DelegatePatternTrigTable::slSelectPatternEnableMask()
             else if (!(qwPattern & qwBit) && !(qwOr & qwBit))
                 poLine->vSetPatternState(2);
         }
-    }
+    });
     emitCloseEditor();
 }
 
 void DelegatePatternTrigTable::slSelectLevelMask()
 {
     const TableItem &oCell = m_poContext->oEditItem;
-    QVX_SettingTrigger *poTrig = oCell.poTrigSetting;
-    const uint32_t dwLines = dwLineCount(oCell.poDevice);
-    const QString sDigits = sMaskDigits(sender(), dwLines);
-    if (poTrig) {
+    vApplyMaskDigits(oCell, sender(), [&oCell](QVX_SettingTrigger *poTrig, uint32_t dwLines, const QString &sDigits) {
         bool bOk = false;
         const uint64_t qwLevel = sDigits.toULongLong(&bOk, 16);
         poTrig->qwPatternLevelMask = bOk ? qwLevel : 0;
@@ -593,7 +603,7 @@ void DelegatePatternTrigTable::slSelectLevelMask()
             QVX_DevDIChannel *poLine = oCell.poDevice->poGetDIChannel(i);
             poLine->vSetPatternState(!(qwAnd & qwBit) ? 2 : (poTrig->qwPatternLevelMask & qwBit) ? 1 : 0);
         }
-    }
+    });
     emitCloseEditor();
 }
 

@@ -170,6 +170,19 @@ void QVX_AnalogCompTrigInfoDisplay::vDrawLevelLines(QPainter *poPainter, bool bT
         poPainter->drawLine(g.L, g.Y1, g.R, g.Y1);
 }
 
+void QVX_AnalogCompTrigInfoDisplay::vDrawRearmMarks(QPainter *poPainter, const PointList &oTriggers,
+                                                    const PointList &oArmed, bool bPositive) const
+{
+    const Geometry g = oGetGeometry();
+    for (const QPoint &oPoint : oTriggers)
+        vDrawMark(poPainter, oPoint, "Trig", -5, bPositive ? -10 : 20);
+    for (const QPoint &oPoint : oArmed)
+        vDrawMark(poPainter, oPoint, "Armed", -5, bPositive ? 20 : -10);
+    vDrawLevelLines(poPainter, true);
+    for (size_t i = 0; i < oArmed.size() && i < oTriggers.size(); ++i)
+        vFillZone(poPainter, oArmed[i].x(), g.Y0, oTriggers[i].x() - 1, g.Y1 - 1, Qt::white, Qt::Dense6Pattern);
+}
+
 void QVX_AnalogCompTrigInfoDisplay::vDrawLevelLabels(QPainter *poPainter, bool bTwoLevels) const
 {
     const Geometry g = oGetGeometry();
@@ -290,13 +303,7 @@ void QVX_AnalogCompTrigInfoDisplay::vDrawRearm(QPainter *poPainter, bool bPositi
             }
         }
     }
-    for (const QPoint &oPoint : oTriggers)
-        vDrawMark(poPainter, oPoint, "Trig", -5, bPositive ? -10 : 20);
-    for (const QPoint &oPoint : oArmed)
-        vDrawMark(poPainter, oPoint, "Armed", -5, bPositive ? 20 : -10);
-    vDrawLevelLines(poPainter, true);
-    for (size_t i = 0; i < oArmed.size() && i < oTriggers.size(); ++i)
-        vFillZone(poPainter, oArmed[i].x(), g.Y0, oTriggers[i].x() - 1, g.Y1 - 1, Qt::white, Qt::Dense6Pattern);
+    vDrawRearmMarks(poPainter, oTriggers, oArmed, bPositive);
     vDrawLevelLabels(poPainter, true);
 }
 
@@ -741,13 +748,7 @@ void QVX_AnalogCompTrigInfoDisplay::vDrawRearmHysteresis(QPainter *poPainter, bo
     if (bGate)
         oEnds.push_back(g.R + 1);
     vDrawSignal(poPainter, oSignal);
-    for (const QPoint &oPoint : oTriggers)
-        vDrawMark(poPainter, oPoint, "Trig", -5, bPositive ? -10 : 20);
-    for (const QPoint &oPoint : oArmed)
-        vDrawMark(poPainter, oPoint, "Armed", -5, bPositive ? 20 : -10);
-    vDrawLevelLines(poPainter, true);
-    for (size_t i = 0; i < oArmed.size() && i < oTriggers.size(); ++i)
-        vFillZone(poPainter, oArmed[i].x(), g.Y0, oTriggers[i].x() - 1, g.Y1 - 1, Qt::white, Qt::Dense6Pattern);
+    vDrawRearmMarks(poPainter, oTriggers, oArmed, bPositive);
     for (size_t i = 0; i < oTriggers.size() && i < oEnds.size(); ++i) {
         if (bPositive)
             vFillZone(poPainter, oTriggers[i].x(), g.T, oEnds[i] - 1, g.Y1 - 1, Qt::green, Qt::FDiagPattern);

@@ -93,6 +93,11 @@ private:
     void vDrawMark(QPainter *poPainter, const QPoint &oPoint, const QString &sText, int lTextDx,
                    int lTextDy) const;
     void vDrawLevelLines(QPainter *poPainter, bool bTwoLevels) const;
+    // The marks of the re-arm pictograms: "Trig" and "Armed" at their
+    // points, the two level lines, and the zone from each arming to its
+    // trigger.
+    void vDrawRearmMarks(QPainter *poPainter, const PointList &oTriggers, const PointList &oArmed,
+                         bool bPositive) const;
     void vDrawLevelLabels(QPainter *poPainter, bool bTwoLevels) const;
     void vDrawRedVLine(QPainter *poPainter, int x) const;
     // Fills the rectangle from (x0, y0) to (x1, y1), both inclusive, without outline.

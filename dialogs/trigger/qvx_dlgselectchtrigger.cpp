@@ -306,21 +306,10 @@ void QVX_DlgSelectChTrigger::slSliderLvl0ValueChanged(int lValue)
     }
     if (bLevel1Enabled) {
         if (poCheckBoxLockLevel->isChecked()) {
-            // The range end itself is still reachable, so the boxes follow there too.
-            if (a - lLevelDistance >= poSliderLvl1->minimum()) {
-                poSliderLvl1->setValue(a - lLevelDistance);
-            } else {
-                poSliderLvl0->setValue(poSliderLvl0->minimum() + lLevelDistance);
-                poSliderLvl1->setValue(poSliderLvl1->minimum());
+            if (!bFollowLockedLevel0(a))
                 return;
-            }
         } else if (!bIsSpike() && a <= poSliderLvl1->value()) {
-            if (a - 1 > poSliderLvl1->minimum()) {
-                poSliderLvl1->setValue(a - 1);
-            } else {
-                a = poSliderLvl0->minimum() + 1;
-                poSliderLvl1->setValue(poSliderLvl1->minimum());
-            }
+            a = lPushLevel1Below(a);
             vSetBoxQuietly(poSpinBoxLvl1, dRawToBox(poSliderLvl1->value()));
         }
     }
@@ -349,20 +338,10 @@ void QVX_DlgSelectChTrigger::slSliderLvl1ValueChanged(int lValue)
     }
     if (bLevel1Enabled) {
         if (poCheckBoxLockLevel->isChecked()) {
-            if (a + lLevelDistance <= poSliderLvl0->maximum()) {
-                poSliderLvl0->setValue(a + lLevelDistance);
-            } else {
-                poSliderLvl0->setValue(poSliderLvl0->maximum());
-                poSliderLvl1->setValue(poSliderLvl1->maximum() - lLevelDistance);
+            if (!bFollowLockedLevel1(a))
                 return;
-            }
         } else if (!bIsSpike() && a >= poSliderLvl0->value()) {
-            if (a + 1 < poSliderLvl0->maximum()) {
-                poSliderLvl0->setValue(a + 1);
-            } else {
-                a = poSliderLvl1->maximum() - 1;
-                poSliderLvl0->setValue(poSliderLvl0->maximum());
-            }
+            a = lPushLevel0Above(a);
             vSetBoxQuietly(poSpinBoxLvl0, dRawToBox(poSliderLvl0->value()));
         }
         if (poSliderLvl1->value() != a) {

@@ -273,20 +273,10 @@ void QVX_DlgSelectExtTrigger::slSliderLvl0ValueChanged(int lValue)
         return;
     }
     if (poCheckBoxLockLevel->isChecked()) {
-        if (a - lLevelDistance >= poSliderLvl1->minimum()) {
-            poSliderLvl1->setValue(a - lLevelDistance);
-        } else {
-            poSliderLvl0->setValue(poSliderLvl0->minimum() + lLevelDistance);
-            poSliderLvl1->setValue(poSliderLvl1->minimum());
+        if (!bFollowLockedLevel0(a))
             return;
-        }
     } else if (poSliderLvl1->isEnabled() && a <= poSliderLvl1->value()) {
-        if (a - 1 > poSliderLvl1->minimum()) {
-            poSliderLvl1->setValue(a - 1);
-        } else {
-            a = poSliderLvl0->minimum() + 1;
-            poSliderLvl1->setValue(poSliderLvl1->minimum());
-        }
+        a = lPushLevel1Below(a);
         vSetBoxQuietly(poSpinBoxLvl1, poSliderLvl1->value());
     }
     vShowDelta(a, poSliderLvl1->value());
@@ -305,21 +295,11 @@ void QVX_DlgSelectExtTrigger::slSliderLvl1ValueChanged(int lValue)
         return;
     }
     if (poCheckBoxLockLevel->isChecked()) {
-        if (a + lLevelDistance <= poSliderLvl0->maximum()) {
-            poSliderLvl0->setValue(a + lLevelDistance);
-        } else {
-            poSliderLvl0->setValue(poSliderLvl0->maximum());
-            poSliderLvl1->setValue(poSliderLvl1->maximum() - lLevelDistance);
+        if (!bFollowLockedLevel1(a))
             return;
-        }
     } else {
         if (a >= poSliderLvl0->value()) {
-            if (a + 1 < poSliderLvl0->maximum()) {
-                poSliderLvl0->setValue(a + 1);
-            } else {
-                a = poSliderLvl1->maximum() - 1;
-                poSliderLvl0->setValue(poSliderLvl0->maximum());
-            }
+            a = lPushLevel0Above(a);
             vSetBoxQuietly(poSpinBoxLvl0, poSliderLvl0->value());
         }
         vShowDelta(poSliderLvl0->value(), a);

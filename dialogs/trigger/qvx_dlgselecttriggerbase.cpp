@@ -447,6 +447,49 @@ void QVX_DlgSelectTriggerBase::vSetupPulsewidth(uint64_t qwMin, uint64_t qwMax, 
     connect(poComboSpinBoxPW, &QVX_MemComboSpinBox::sigModusChanged, poSplitButton, &SplitButton::slSetState);
 }
 
+bool QVX_DlgSelectTriggerBase::bFollowLockedLevel0(int lLevel)
+{
+    // The range end itself is still reachable, so the boxes follow there too.
+    if (lLevel - lLevelDistance >= poSliderLvl1->minimum()) {
+        poSliderLvl1->setValue(lLevel - lLevelDistance);
+        return true;
+    }
+    poSliderLvl0->setValue(poSliderLvl0->minimum() + lLevelDistance);
+    poSliderLvl1->setValue(poSliderLvl1->minimum());
+    return false;
+}
+
+bool QVX_DlgSelectTriggerBase::bFollowLockedLevel1(int lLevel)
+{
+    if (lLevel + lLevelDistance <= poSliderLvl0->maximum()) {
+        poSliderLvl0->setValue(lLevel + lLevelDistance);
+        return true;
+    }
+    poSliderLvl0->setValue(poSliderLvl0->maximum());
+    poSliderLvl1->setValue(poSliderLvl1->maximum() - lLevelDistance);
+    return false;
+}
+
+int QVX_DlgSelectTriggerBase::lPushLevel1Below(int lLevel)
+{
+    if (lLevel - 1 > poSliderLvl1->minimum()) {
+        poSliderLvl1->setValue(lLevel - 1);
+        return lLevel;
+    }
+    poSliderLvl1->setValue(poSliderLvl1->minimum());
+    return poSliderLvl0->minimum() + 1;
+}
+
+int QVX_DlgSelectTriggerBase::lPushLevel0Above(int lLevel)
+{
+    if (lLevel + 1 < poSliderLvl0->maximum()) {
+        poSliderLvl0->setValue(lLevel + 1);
+        return lLevel;
+    }
+    poSliderLvl0->setValue(poSliderLvl0->maximum());
+    return poSliderLvl1->maximum() - 1;
+}
+
 void QVX_DlgSelectTriggerBase::vSetBoxQuietly(QDoubleSpinBox *poBox, double dValue)
 {
     bool &rbQuiet = poBox == poSpinBoxLvl0 ? m_bQuietLvl0 : m_bQuietLvl1;

@@ -128,6 +128,19 @@ protected:
     void vCountUserChanges(QButtonGroup *poModeGroup);
     // Sets a level box without running its value slot.
     void vSetBoxQuietly(QDoubleSpinBox *poBox, double dValue);
+    // A level slider moved to lLevel with the levels locked: the other one
+    // keeps the locked distance (level 1 below level 0). Where that would
+    // leave its range, both stop at the range's end and false tells the
+    // slot to stop (the sliders' own moves run it again).
+    bool bFollowLockedLevel0(int lLevel);
+    bool bFollowLockedLevel1(int lLevel);
+    // Not locked, level 0 moved to lLevel at or below level 1: level 1 goes
+    // one below it, or to its minimum with level 0 one above that. Returns
+    // level 0 as it is to be shown.
+    int lPushLevel1Below(int lLevel);
+    // The same for level 1 moved to lLevel at or above level 0; returns
+    // level 1 as it is to be shown.
+    int lPushLevel0Above(int lLevel);
     // Appends the unit to the three level tooltips.
     void vAppendLevelUnit(const QString &sUnit);
 

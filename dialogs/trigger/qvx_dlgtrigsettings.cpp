@@ -748,6 +748,45 @@ void QVX_DlgTrigSettings::vTakeEditItem(QTableWidgetItem *poItem)
     m_poEditContext->oEditItem = *poCell;
 }
 
+bool QVX_DlgTrigSettings::bRefreshIfPending()
+{
+    if (!bRefreshPending)
+        return false;
+    bRefreshPending = false;
+    slUpdate(false);
+    return true;
+}
+
+TableItem *QVX_DlgTrigSettings::poTakeDoubleClicked(QTableWidget *poTable, QTableWidgetItem *poItem)
+{
+    TableItem *poCell = poLiveCell(poTable, poItem);
+    if (!poCell)
+        return nullptr;
+    if (poCell->column() == 6 && poCell->bEditable && (poCell->flags() & Qt::ItemIsEnabled))
+        bRefreshPending = true;
+    vTakeEditItem(poCell);
+    return poCell;
+}
+
+bool QVX_DlgTrigSettings::bHeaderClickDone(int lColumn, int lColumns, QTableWidget *poTable,
+                                           QMap<QString, bool> &oExpanded, bool &rbCardsToggle)
+{
+    if (bRefreshIfPending())
+        return true;
+    if (lColumn < 0 || lColumn >= lColumns || (dwTrigStyle == QVX_SettingTrigger::STYLE_SINGLE && lColumn == 0))
+        return true;
+    if (lColumn != 0)
+        return false;
+    for (int r = 0; r < poTable->rowCount(); ++r) {
+        auto *poCell = dynamic_cast<TableItem *>(poTable->item(r, 0));
+        if (poCell && poCell->lKind == TableItem::KIND_CARD && poCell->poDevice)
+            oExpanded.insert(poCell->poDevice->sGetName(), rbCardsToggle);
+    }
+    rbCardsToggle = !rbCardsToggle;
+    slUpdate(false);
+    return true;
+}
+
 void QVX_DlgTrigSettings::slPatternTrigItemDoubleClicked(QTableWidgetItem *poItem)
 {
     vTakeEditItem(poItem);

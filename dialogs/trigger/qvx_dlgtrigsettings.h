@@ -170,6 +170,19 @@ private:
     void vSetMasterMask();
     // Copies a double-clicked cell into the edit context.
     void vTakeEditItem(QTableWidgetItem *poItem);
+    // An edit that needs the rows rebuilt leaves a refresh pending; the next
+    // click on a table takes it: true when it refreshed.
+    bool bRefreshIfPending();
+    // The live cell of a double-click on poTable copied into the edit context
+    // (a pulse-width cell, column 6, leaves a refresh pending); null for a
+    // cell a refresh removed.
+    TableItem *poTakeDoubleClicked(QTableWidget *poTable, QTableWidgetItem *poItem);
+    // The part of a header click on a table of lColumns columns that all
+    // tables share: true when it is done with it (a pending refresh taken, a
+    // column that takes no click, or the first column opening or closing all
+    // card rows of oExpanded as one, rbCardsToggle telling which).
+    bool bHeaderClickDone(int lColumn, int lColumns, QTableWidget *poTable, QMap<QString, bool> &oExpanded,
+                          bool &rbCardsToggle);
     // A card row's open state is kept by card name; a card in use is known to
     // the map (closed) from its first refresh on.
     void vRememberCard(QMap<QString, bool> &oMap, int lDevice);
@@ -205,7 +218,14 @@ private:
     bool bWheelExtern(TableItem *poCell, bool bUp);
     bool bWheelChannel(TableItem *poCell, bool bUp);
     bool bWheelPattern(TableItem *poCell, bool bUp);
-    void vFlipAndClick(TableItem *poCell);
+    // A check box cell flipped and handled as a click; false for a cell
+    // without a check box.
+    bool bFlipAndClick(TableItem *poCell);
+    // One notch on the card's common pulse width, inside its limits.
+    static void vStepPulseWidth(QVX_SettingTrigger *poTrig, bool bUp);
+    // A notch changed a setting: the tables show it and the cards learn it;
+    // true.
+    bool bWheelChanged();
 
     QVX_Settings *m_poSettings;
     TrigEditContext *m_poEditContext;

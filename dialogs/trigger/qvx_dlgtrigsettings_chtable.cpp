@@ -250,11 +250,8 @@ void QVX_DlgTrigSettings::vAddChCardRows(int lDevice)
 
 void QVX_DlgTrigSettings::slChTableItemClicked(QTableWidgetItem *poItem)
 {
-    if (bRefreshPending) {
-        bRefreshPending = false;
-        slUpdate(false);
+    if (bRefreshIfPending())
         return;
-    }
     TableItem *poCell = poLiveCell(poTableChannels, poItem);
     if (!poCell || !poCell->bActive)
         return;
@@ -326,36 +323,18 @@ void QVX_DlgTrigSettings::slChTableItemClicked(QTableWidgetItem *poItem)
 
 void QVX_DlgTrigSettings::slChTrigItemDoubleClicked(QTableWidgetItem *poItem)
 {
-    TableItem *poCell = poLiveCell(poTableChannels, poItem);
+    TableItem *poCell = poTakeDoubleClicked(poTableChannels, poItem);
     if (!poCell)
         return;
-    if (poCell->column() == 6 && poCell->bEditable && (poCell->flags() & Qt::ItemIsEnabled))
-        bRefreshPending = true;
-    vTakeEditItem(poCell);
     if (poCell->column() == 0 && poCell->lKind == TableItem::KIND_CHANNEL)
         Q_EMIT sigShowChTrigDialog();
 }
 
 void QVX_DlgTrigSettings::slChTrigSectionClicked(int lColumn)
 {
-    if (bRefreshPending) {
-        bRefreshPending = false;
-        slUpdate(false);
-        return;
-    }
-    if (lColumn < 0 || lColumn >= COLUMNS || (dwTrigStyle == QVX_SettingTrigger::STYLE_SINGLE && lColumn == 0))
+    if (bHeaderClickDone(lColumn, COLUMNS, poTableChannels, oChExpanded, abChHeaderToggle[0]))
         return;
     bool &rbToggle = abChHeaderToggle[lColumn];
-    if (lColumn == 0) {
-        for (int r = 0; r < poTableChannels->rowCount(); ++r) {
-            auto *poCell = dynamic_cast<TableItem *>(poTableChannels->item(r, 0));
-            if (poCell && poCell->lKind == TableItem::KIND_CARD && poCell->poDevice)
-                oChExpanded.insert(poCell->poDevice->sGetName(), rbToggle);
-        }
-        rbToggle = !rbToggle;
-        slUpdate(false);
-        return;
-    }
     if (lColumn <= 2) {
         bool bAny = false;
         for (int r = 0; r < poTableChannels->rowCount(); ++r) {
@@ -492,10 +471,7 @@ void QVX_DlgTrigSettings::slUpdateChTrigTable(QWidget *poEditor)
         if (QTableWidgetItem *poShown = poTableChannels->item(oCell.lRow, oCell.lColumn))
             poShown->setText(bPwInSamples ? QString::number(qwValue) : sPwText(qwValue, oCell.poClkSetting));
         m_poEditContext->vSetChColumnValue(QStringLiteral("PW"), static_cast<int>(qwValue));
-        if (bRefreshPending) {
-            bRefreshPending = false;
-            slUpdate(false);
-        }
+        bRefreshIfPending();
         Q_EMIT sigTrigSettingsChanged();
     }
 }

@@ -491,11 +491,8 @@ void QVX_DlgTrigSettings::vEmitMultiPurpose(const TableItem &oCell)
 
 void QVX_DlgTrigSettings::slExternTableItemClicked(QTableWidgetItem *poItem)
 {
-    if (bRefreshPending) {
-        bRefreshPending = false;
-        slUpdate(false);
+    if (bRefreshIfPending())
         return;
-    }
     TableItem *poCell = poLiveCell(poTableExtern, poItem);
     if (!poCell || !poCell->bActive)
         return;
@@ -558,12 +555,9 @@ void QVX_DlgTrigSettings::slExternTableItemClicked(QTableWidgetItem *poItem)
 
 void QVX_DlgTrigSettings::slExtTrigItemDoubleClicked(QTableWidgetItem *poItem)
 {
-    TableItem *poCell = poLiveCell(poTableExtern, poItem);
+    TableItem *poCell = poTakeDoubleClicked(poTableExtern, poItem);
     if (!poCell)
         return;
-    if (poCell->column() == 6 && poCell->bEditable && (poCell->flags() & Qt::ItemIsEnabled))
-        bRefreshPending = true;
-    vTakeEditItem(poCell);
     if (poCell->column() == 0 && (poCell->lKind == TableItem::KIND_EXTERN || poCell->lKind == TableItem::KIND_XIO)
         && poCell->poTrigSetting && (dwCaps(poCell->poTrigSetting, poCell->lIndex) & CAP_TRIGLINE))
         Q_EMIT sigShowExtTrigDialog();
@@ -571,24 +565,9 @@ void QVX_DlgTrigSettings::slExtTrigItemDoubleClicked(QTableWidgetItem *poItem)
 
 void QVX_DlgTrigSettings::slExtTrigSectionClicked(int lColumn)
 {
-    if (bRefreshPending) {
-        bRefreshPending = false;
-        slUpdate(false);
-        return;
-    }
-    if (lColumn < 0 || lColumn >= COLUMNS || (dwTrigStyle == QVX_SettingTrigger::STYLE_SINGLE && lColumn == 0))
+    if (bHeaderClickDone(lColumn, COLUMNS, poTableExtern, oExtExpanded, abExtHeaderToggle[0]))
         return;
     bool &rbToggle = abExtHeaderToggle[lColumn];
-    if (lColumn == 0) {
-        for (int r = 0; r < poTableExtern->rowCount(); ++r) {
-            auto *poCell = dynamic_cast<TableItem *>(poTableExtern->item(r, 0));
-            if (poCell && poCell->lKind == TableItem::KIND_CARD && poCell->poDevice)
-                oExtExpanded.insert(poCell->poDevice->sGetName(), rbToggle);
-        }
-        rbToggle = !rbToggle;
-        slUpdate(false);
-        return;
-    }
     bool bAny = false;
     const QString sKey = QString::fromLatin1(apcColumnKeys[lColumn]);
     const bool bValue = lColumn <= 4 || m_poEditContext->bHasExtColumnValue(sKey);
@@ -770,10 +749,7 @@ void QVX_DlgTrigSettings::slUpdateExtTrigTable(QWidget *poEditor)
         if (QTableWidgetItem *poShown = poTableExtern->item(oCell.lRow, oCell.lColumn))
             poShown->setText(bPwInSamples ? QString::number(qwValue) : sPwText(qwValue, oCell.poClkSetting));
         m_poEditContext->vSetExtColumnValue(QStringLiteral("PW"), static_cast<int>(qwValue));
-        if (bRefreshPending) {
-            bRefreshPending = false;
-            slUpdate(false);
-        }
+        bRefreshIfPending();
     } else if (auto *poLevel = qobject_cast<QDoubleSpinBox *>(poEditor)) {
         const int32_t lValue = static_cast<int32_t>(std::trunc(poLevel->value()));
         if (oCell.lColumn == 8)

@@ -77,13 +77,32 @@ bool QVX_DlgTrigSettings::bWheelStep(QTableWidget *poTable, const QPoint &oAt, b
     return false;
 }
 
-void QVX_DlgTrigSettings::vFlipAndClick(TableItem *poCell)
+bool QVX_DlgTrigSettings::bFlipAndClick(TableItem *poCell)
 {
+    if (!(poCell->flags() & Qt::ItemIsUserCheckable))
+        return false;
     poCell->setCheckState(poCell->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     if (poCell->tableWidget() == poTableExtern)
         slExternTableItemClicked(poCell);
     else
         slChTableItemClicked(poCell);
+    return true;
+}
+
+void QVX_DlgTrigSettings::vStepPulseWidth(QVX_SettingTrigger *poTrig, bool bUp)
+{
+    if (bUp && poTrig->qwPulseWidth < poTrig->qwPulseWidthMax)
+        ++poTrig->qwPulseWidth;
+    else if (!bUp && poTrig->qwPulseWidth > poTrig->dwPulseWidthMin)
+        --poTrig->qwPulseWidth;
+}
+
+bool QVX_DlgTrigSettings::bWheelChanged()
+{
+    slUpdate(false);
+    // The card must learn its new setting like any other edit.
+    Q_EMIT sigTrigSettingsChanged();
+    return true;
 }
 
 bool QVX_DlgTrigSettings::bWheelExtern(TableItem *poCell, bool bUp)
@@ -99,10 +118,7 @@ bool QVX_DlgTrigSettings::bWheelExtern(TableItem *poCell, bool bUp)
     switch (c) {
     case 1:
     case 2:
-        if (!(poCell->flags() & Qt::ItemIsUserCheckable))
-            return false;
-        vFlipAndClick(poCell);
-        return true;
+        return bFlipAndClick(poCell);
     case 3: {
         const QStringList lsNames = oCell.lKind == TableItem::KIND_PXI ? poTrig->oGetRoutingModeTexts(s)
                                                                        : poTrig->oGetMultiPurposeModeTexts(s);
@@ -126,10 +142,7 @@ bool QVX_DlgTrigSettings::bWheelExtern(TableItem *poCell, bool bUp)
         break;
     }
     case 6:
-        if (bUp && poTrig->qwPulseWidth < poTrig->qwPulseWidthMax)
-            ++poTrig->qwPulseWidth;
-        else if (!bUp && poTrig->qwPulseWidth > poTrig->dwPulseWidthMin)
-            --poTrig->qwPulseWidth;
+        vStepPulseWidth(poTrig, bUp);
         break;
     case 7:
         if (poTrig->bSrcInfoBit6(s))
@@ -162,9 +175,7 @@ bool QVX_DlgTrigSettings::bWheelExtern(TableItem *poCell, bool bUp)
     default:
         return false;
     }
-    slUpdate(false);
-    Q_EMIT sigTrigSettingsChanged();
-    return true;
+    return bWheelChanged();
 }
 
 bool QVX_DlgTrigSettings::bWheelChannel(TableItem *poCell, bool bUp)
@@ -176,10 +187,7 @@ bool QVX_DlgTrigSettings::bWheelChannel(TableItem *poCell, bool bUp)
     switch (c) {
     case 1:
     case 2:
-        if (!(poCell->flags() & Qt::ItemIsUserCheckable))
-            return false;
-        vFlipAndClick(poCell);
-        return true;
+        return bFlipAndClick(poCell);
     case 3: {
         const QStringList lsNames = poChannel->oGetAvailableTrigModeNames();
         const int lNext = lStepInList(lsNames, poChannel->sGetTrigModeName(), bUp);
@@ -211,19 +219,14 @@ bool QVX_DlgTrigSettings::bWheelChannel(TableItem *poCell, bool bUp)
                     break;
             }
         } else if (poTrig) {
-            if (bUp && poTrig->qwPulseWidth < poTrig->qwPulseWidthMax)
-                ++poTrig->qwPulseWidth;
-            else if (!bUp && poTrig->qwPulseWidth > poTrig->dwPulseWidthMin)
-                --poTrig->qwPulseWidth;
+            vStepPulseWidth(poTrig, bUp);
         }
         break;
     }
     default:
         return false;
     }
-    slUpdate(false);
-    Q_EMIT sigTrigSettingsChanged();
-    return true;
+    return bWheelChanged();
 }
 
 bool QVX_DlgTrigSettings::bWheelPattern(TableItem *poCell, bool bUp)
@@ -238,8 +241,5 @@ bool QVX_DlgTrigSettings::bWheelPattern(TableItem *poCell, bool bUp)
     const int lCount = static_cast<int>(lsNames.size());
     const int lAt = std::max(0, static_cast<int>(lsNames.indexOf(poTrig->sGetPatternModeText())));
     poTrig->vSetPatternModeByText(lsNames.at((lAt + (bUp ? 1 : lCount - 1)) % lCount));
-    slUpdate(false);
-    // The card must learn its new mode like any other edit.
-    Q_EMIT sigTrigSettingsChanged();
-    return true;
+    return bWheelChanged();
 }

@@ -661,13 +661,18 @@ uint32_t Card::dwGet(uint32_t dwRegister, int64_t& rllValue)
     }
 }
 
+Ring* Card::poRing(uint32_t dwBufType)
+{
+    return dwBufType == KRVM_BUF_DATA ? &m_oData
+         : dwBufType == KRVM_BUF_TIMESTAMP ? &m_oTs
+         : dwBufType == KRVM_BUF_ABA ? &m_oAba : nullptr;
+}
+
 uint32_t Card::dwDefTransfer(uint32_t dwBufType, uint32_t dwDirection, uint32_t dwNotify, void* pvBuf,
                              uint64_t qwLen)
 {
     std::lock_guard<std::mutex> oLock(m_oMutex);
-    Ring* po = dwBufType == KRVM_BUF_DATA ? &m_oData
-             : dwBufType == KRVM_BUF_TIMESTAMP ? &m_oTs
-             : dwBufType == KRVM_BUF_ABA ? &m_oAba : nullptr;
+    Ring* po = poRing(dwBufType);
     if (!po)
         return dwRefuse(KRVERR_PARAMETER, 0, dwBufType, "unknown buffer type");
     // A transfer ends with its run: only a running card refuses.
@@ -701,9 +706,7 @@ uint32_t Card::dwDefTransfer(uint32_t dwBufType, uint32_t dwDirection, uint32_t 
 uint32_t Card::dwInvalidate(uint32_t dwBufType)
 {
     std::lock_guard<std::mutex> oLock(m_oMutex);
-    Ring* po = dwBufType == KRVM_BUF_DATA ? &m_oData
-             : dwBufType == KRVM_BUF_TIMESTAMP ? &m_oTs
-             : dwBufType == KRVM_BUF_ABA ? &m_oAba : nullptr;
+    Ring* po = poRing(dwBufType);
     if (!po)
         return dwRefuse(KRVERR_PARAMETER, 0, dwBufType, "unknown buffer type");
     *po = Ring();

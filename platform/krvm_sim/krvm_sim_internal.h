@@ -206,6 +206,8 @@ private:
     bool bValidMask(uint64_t qwMask) const;
     uint32_t dwCheckStartSetup();
     uint32_t dwRefuse(uint32_t dwCode, uint32_t dwRegister, int64_t llValue, const std::string& s);
+    // The ring of a buffer type (KRVM_BUF_...), null for an unknown one.
+    Ring* poRing(uint32_t dwBufType);
 
     CardSpec m_oSpec;
     Knobs m_oKnobs;

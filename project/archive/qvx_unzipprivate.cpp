@@ -92,6 +92,16 @@ bool bIsUnixSpecial(const UnzipPrivate::Entry& oEntry)
     return uiType != 0 && uiType != 0100000 && uiType != 0040000;
 }
 
+// A symbolic link where an entry's folder or file goes is refused rather
+// than followed: true (logged) when roStat, sPath's lstat, is one.
+bool bIsLinkInTheWay(const QString& sPath, const struct stat& roStat)
+{
+    if (!S_ISLNK(roStat.st_mode))
+        return false;
+    qDebug().noquote() << QStringLiteral("Symbolic link in the way: %1").arg(sPath);
+    return true;
+}
+
 } // namespace
 
 UnzipPrivate::UnzipPrivate()
@@ -640,10 +650,8 @@ int UnzipPrivate::makeFolders(const QString& sBase, const QStringList& oParts, U
         const QByteArray oPath = oNative(sPath);
         struct stat oStat;
         if (::lstat(oPath.constData(), &oStat) == 0) {
-            if (S_ISLNK(oStat.st_mode)) {
-                qDebug().noquote() << QStringLiteral("Symbolic link in the way: %1").arg(sPath);
+            if (bIsLinkInTheWay(sPath, oStat))
                 return 17;
-            }
             if (S_ISDIR(oStat.st_mode))
                 continue;
         } else if (::mkdir(oPath.constData(), 0777) == 0) {
@@ -679,10 +687,8 @@ int UnzipPrivate::extractEntryToFolder(const QString& sName, Entry& oEntry, cons
 
     struct stat oStat;
     if (::lstat(oPath.constData(), &oStat) == 0) {
-        if (S_ISLNK(oStat.st_mode)) {
-            qDebug().noquote() << QStringLiteral("Symbolic link in the way: %1").arg(sPath);
+        if (bIsLinkInTheWay(sPath, oStat))
             return 17;
-        }
         if (!S_ISREG(oStat.st_mode)) {
             qDebug().noquote() << QStringLiteral("Unable to open %1 for writing").arg(sPath);
             return 3;

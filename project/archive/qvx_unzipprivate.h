@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "project/archive/qvx_zipformat.h"
+
 class QFile;
 class QIODevice;
 
@@ -23,17 +25,10 @@ class UnzipPrivate : public QObject
     Q_OBJECT
 
 public:
-    struct Entry {
+    struct Entry : QvxZipFormat::EntryFields {
         uint32_t uiLocalOffset = 0;
         uint32_t uiDataOffset = 0;
         uint16_t uiMadeBy = 0;
-        uint16_t uiFlags = 0;
-        uint16_t uiMethod = 0;
-        uint16_t uiTime = 0;
-        uint16_t uiDate = 0;
-        uint32_t uiCrc = 0;
-        uint32_t uiCompressedSize = 0;
-        uint32_t uiUncompressedSize = 0;
         uint32_t uiExternalAttributes = 0;
         QString sComment;
         bool bHeaderChecked = false;

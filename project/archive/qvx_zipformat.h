@@ -28,6 +28,18 @@ constexpr uint16_t kMethodStored = 0;
 constexpr uint16_t kMethodDeflated = 8;
 constexpr uint16_t kVersionNeeded = 20;
 
+// The fields that an entry's local header and its central record both carry
+// (the sizes and CRC also in a data descriptor).
+struct EntryFields {
+    uint16_t uiFlags = 0;
+    uint16_t uiMethod = 0;
+    uint16_t uiTime = 0;
+    uint16_t uiDate = 0;
+    uint32_t uiCrc = 0;
+    uint32_t uiCompressedSize = 0;
+    uint32_t uiUncompressedSize = 0;
+};
+
 inline uint16_t u16(const unsigned char* p)
 {
     return uint16_t(p[0] | (p[1] << 8));

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "project/archive/qvx_zipformat.h"
+
 class QFileInfo;
 class QIODevice;
 class QSaveFile;
@@ -23,15 +25,8 @@ class ZipPrivate : public QObject
     Q_OBJECT
 
 public:
-    struct Entry {
+    struct Entry : QvxZipFormat::EntryFields {
         uint32_t uiLocalOffset = 0;
-        uint16_t uiFlags = 0;
-        uint16_t uiMethod = 0;
-        uint16_t uiTime = 0;
-        uint16_t uiDate = 0;
-        uint32_t uiCrc = 0;
-        uint32_t uiCompressedSize = 0;
-        uint32_t uiUncompressedSize = 0;
         QString sSourcePath; // absolute, lower case: for the duplicate check
         qint64 iSourceSize = 0;
     };

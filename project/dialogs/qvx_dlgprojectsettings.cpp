@@ -142,19 +142,7 @@ QVX_DlgProjectSettings::QVX_DlgProjectSettings(ProjectData* poRecord, int lTabIn
 
     // 12.
     poCheckBoxRunSeqScript->setChecked(m_poSettings->bGetRunSeqScript());
-    switch (m_poSettings->m_dwStreamModePreviewCalc) {
-    case 2:
-        poRadioButtonNever->setChecked(true);
-        break;
-    case 3:
-        poRadioButtonAlways->setChecked(true);
-        break;
-    case 1:
-        poRadioButtonAsk->setChecked(true);
-        break;
-    default:
-        break;
-    }
+    QVX_StorageRules::vShowPreviewMode(m_poSettings, poRadioButtonAsk, poRadioButtonNever, poRadioButtonAlways);
 
     // 13.
     connect(poButtonOk, &QPushButton::clicked, this, &QVX_DlgProjectSettings::slAccept);
@@ -604,13 +592,9 @@ void QVX_DlgProjectSettings::vLoadFileSettings()
     if (m_poSettings->lGetFileType() != QVX_StorageRules::kFormatNative)
         poRadioButtonCache->setEnabled(false);
     // 3.
-    m_poFileModeGroup = new QButtonGroup(this);
-    m_poFileModeGroup->addButton(poRadioButtonCache, 0);
-    m_poFileModeGroup->addButton(poRadioButtonFile, 1);
-    m_poFileModeGroup->addButton(poRadioButtonAuto, 2);
-    m_poAutoStoreGroup = new QButtonGroup(this);
-    m_poAutoStoreGroup->addButton(poRadioButtonAutoDate, 0);
-    m_poAutoStoreGroup->addButton(poRadioButtonAutoFile, 1);
+    m_poFileModeGroup =
+        QVX_StorageRules::poNumberedGroup(this, {poRadioButtonCache, poRadioButtonFile, poRadioButtonAuto});
+    m_poAutoStoreGroup = QVX_StorageRules::poNumberedGroup(this, {poRadioButtonAutoDate, poRadioButtonAutoFile});
     connect(m_poFileModeGroup, &QButtonGroup::idClicked, this, &QVX_DlgProjectSettings::slSetFileMode);
     connect(m_poAutoStoreGroup, &QButtonGroup::idClicked, this, &QVX_DlgProjectSettings::slSetAutoStoreMode);
     // 4.
@@ -623,28 +607,11 @@ void QVX_DlgProjectSettings::vLoadFileSettings()
     poCheckBoxFileOverwrite->setChecked(m_poSettings->bGetDataFileOverwrite());
     poCheckBoxHideFileToolbar->setChecked(m_poSettings->bGetHideFileToolbar());
     poCheckBoxHideFileToolbar->setEnabled(m_poSettings->bGetDataFileOverwrite());
-    // 9.
-    if (m_poSettings->bGetUseTmpFile()) {
-        poRadioButtonCache->setChecked(true);
-        slSetFileMode(0);
-    } else {
-        vEnableAcquisitionPropertiesTab(true);
-        if (m_poSettings->bGetUseContinFiles()) {
-            poRadioButtonAuto->setChecked(true);
-            slSetFileMode(2);
-        } else {
-            poRadioButtonFile->setChecked(true);
-            slSetFileMode(1);
-        }
-    }
-    // 10. and 11.
-    if (m_poSettings->bGetAutoStoreDate()) {
-        poRadioButtonAutoDate->setChecked(true);
-        slSetAutoStoreMode(0);
-    } else {
-        poRadioButtonAutoFile->setChecked(true);
-        slSetAutoStoreMode(1);
-    }
+    // 9. to 11. The file mode's slot enables the acquisition designer unless
+    // the data goes to the cache.
+    QVX_StorageRules::vShowModes(
+        m_poSettings, m_poFileModeGroup, m_poAutoStoreGroup, [this](int lMode) { slSetFileMode(lMode); },
+        [this](int lMode) { slSetAutoStoreMode(lMode); });
     poSpinBoxRoundRobin->setValue(m_poSettings->lGetAutoStoreMaxFiles());
     // 12. to 16.
     poFormatPage->vLoadSplit(m_poSettings);
@@ -666,11 +633,8 @@ void QVX_DlgProjectSettings::vStoreFileSettings(const QString& sProjectFolder)
     m_poSettings->vSetDataFileOverwrite(poCheckBoxFileOverwrite->isChecked());
     m_poSettings->vSetHideFileToolbar(poCheckBoxHideFileToolbar->isChecked());
     m_poSettings->vSetDataFilePath(sProjectFolder + QStringLiteral("/data/") + sName);
-    m_poSettings->vSetAutoStoreFileName(poLineEditAutoFileName->text());
-    m_poSettings->vSetUseTmpFile(m_lFileMode == 0);
-    m_poSettings->vSetUseContinFiles(m_lFileMode == 2);
-    m_poSettings->vSetAutoStoreDate(m_lAutoStoreMode == 0);
-    m_poSettings->vSetAutoStoreMaxFiles(poSpinBoxRoundRobin->value());
+    QVX_StorageRules::vStoreModes(m_poSettings, m_lFileMode, m_lAutoStoreMode, poLineEditAutoFileName->text(),
+                                  poSpinBoxRoundRobin->value());
     poFormatPage->vStoreSplit(m_poSettings);
 }
 
@@ -785,9 +749,7 @@ void QVX_DlgProjectSettings::slAccept()
         vStoreFileSettings(sProjectFolder);
     // 10. to 12. The user's own preview choice follows the one in force, as
     // the storage dialog keeps them.
-    const uint32_t dwPreview = poRadioButtonNever->isChecked() ? 2 : poRadioButtonAlways->isChecked() ? 3 : 1;
-    m_poSettings->m_dwStreamModePreviewCalc = dwPreview;
-    m_poSettings->m_dwStreamModePreviewCalcUser = dwPreview;
+    QVX_StorageRules::vStorePreviewMode(m_poSettings, poRadioButtonNever, poRadioButtonAlways);
     m_poSettings->vSetRunSeqScript(poCheckBoxRunSeqScript->isChecked());
     accept();
 }

@@ -127,6 +127,24 @@ uint32_t CHWBase::dwSetDriverError(const char* pszText)
     return QVXE_ERR_DRIVER;
 }
 
+void CHWBase::vSetFixedDOLevels(ST_QVXE_DOINFO& st)
+{
+    st.lMinOutputLow = 0;
+    st.lMaxOutputLow = 0;
+    st.lMinOutputHigh = 3300;
+    st.lMaxOutputHigh = 3300;
+    st.dwOutputStep = 3300;
+}
+
+void CHWBase::vSetAdjustableDOLevels(ST_QVXE_DOINFO& st)
+{
+    st.lMinOutputLow = -2000;
+    st.lMaxOutputLow = 9900;
+    st.lMinOutputHigh = -1900;
+    st.lMaxOutputHigh = 10000;
+    st.dwOutputStep = 1;
+}
+
 void CHWBase::vResetStatus()
 {
     m_stStatus = ST_QVXE_STATUS{};

@@ -465,6 +465,11 @@ protected:
     void vCreateChannelArrays(uint32_t dwAI, uint32_t dwAO, uint32_t dwDI, uint32_t dwDO);
     // Stores a driver error text (cut to the buffer) and returns 0x1000A.
     uint32_t dwSetDriverError(const char* pszText);
+    // The output levels (mV) and level step of digital outputs of both
+    // generations: fixed 3.3 V outputs, or the adjustable ones of family
+    // 0x72. The flags and stop levels stay as they are.
+    static void vSetFixedDOLevels(ST_QVXE_DOINFO& st);
+    static void vSetAdjustableDOLevels(ST_QVXE_DOINFO& st);
     // Status reset: the status cleared, its first word 1.
     void vResetStatus();
     void vSetAllChanged();

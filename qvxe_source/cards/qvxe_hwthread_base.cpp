@@ -200,6 +200,18 @@ void QVXEHwThreadBase::vThreadMain(CHWBase* poCard)
 {
     m_poCard.store(poCard, std::memory_order_release);
     std::unique_lock<std::mutex> oLock(m_oMutex);
+    // Takes up a requested run: the loop runs without the lock. An EXIT
+    // request survives a failing loop: vRequestExit waits for it to be
+    // acknowledged.
+    auto fnRunLoop = [&] {
+        m_bRunPending = false;
+        oLock.unlock();
+        const uint32_t dwResult = dwThreadWork();
+        m_dwLastResult.store(dwResult, std::memory_order_relaxed);
+        oLock.lock();
+        if (dwResult != 0 && m_lState != EXIT)
+            m_lState = ERROR;
+    };
     for (;;) {
         const int32_t lState = m_lState;
         if (bIsIdleState(lState)) {
@@ -229,18 +241,9 @@ void QVXEHwThreadBase::vThreadMain(CHWBase* poCard)
                 m_oDone.notify_all();
             break;
         }
-        case RUN: {
-            m_bRunPending = false;
-            oLock.unlock();
-            const uint32_t dwResult = dwThreadWork();
-            m_dwLastResult.store(dwResult, std::memory_order_relaxed);
-            oLock.lock();
-            // An EXIT request survives a failing loop: vRequestExit waits
-            // for it to be acknowledged.
-            if (dwResult != 0 && m_lState != EXIT)
-                m_lState = ERROR;
+        case RUN:
+            fnRunLoop();
             break;
-        }
         case EXIT:
             m_lState = EXITED;
             if (m_bTransitionWaiter)
@@ -251,13 +254,7 @@ void QVXEHwThreadBase::vThreadMain(CHWBase* poCard)
             if (m_bRunPending) {
                 // The loop sees the request at once and ends the run; the
                 // next pass acknowledges the request.
-                m_bRunPending = false;
-                oLock.unlock();
-                const uint32_t dwResult = dwThreadWork();
-                m_dwLastResult.store(dwResult, std::memory_order_relaxed);
-                oLock.lock();
-                if (dwResult != 0 && m_lState != EXIT)
-                    m_lState = ERROR;
+                fnRunLoop();
                 break;
             }
             m_lState = STOPPED;

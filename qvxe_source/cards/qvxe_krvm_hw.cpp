@@ -29,26 +29,6 @@ constexpr uint32_t g_aadwTrigModePairs[][2] = {
 };
 constexpr uint32_t g_dwTrigModePairs = sizeof(g_aadwTrigModePairs) / sizeof(g_aadwTrigModePairs[0]);
 
-// Line capability flags of a multi-purpose line mode (KRVM_X0_AVAILMODES bits).
-struct LineModeFlag {
-    uint32_t dwMode;
-    uint32_t dwFlag;
-};
-constexpr LineModeFlag g_astLineModeFlags[] = {
-    {KRVM_XMODE_TRIGOUT, 0x2},
-    {KRVM_XMODE_RUNSTATE, 0x100},
-    {KRVM_XMODE_ARMSTATE, 0x200},
-    {0x10000, 0x1000000},  // sync arm state
-    {KRVM_XMODE_OVROUT, 0x400},
-    {KRVM_XMODE_DIRECTTRIGOUT, 0x800},
-    {KRVM_XMODE_DIRECTTRIGOUT_LR, 0x1000},
-    {KRVM_XMODE_REFCLKOUT, 0x4000},
-    {KRVM_XMODE_CONTOUTMARK, 0x20000},
-    {KRVM_XMODE_SYSCLKOUT, 0x40000},
-    {0x8000, 0x100000},    // clock output
-    {KRVM_XMODE_ASYNCOUT, 0xC00000},
-};
-
 // Capability flags of a clock input from its KRV_CLOCK_READFEATURES word.
 uint32_t dwClockInputFlags(uint32_t dwRaw)
 {
@@ -671,9 +651,12 @@ void CKrvmHardware::vReadTrigInfo()
                 ++dwNextPair;
             }
         }
-        for (const LineModeFlag& stMap : g_astLineModeFlags)
-            if (dwModes & stMap.dwMode)
-                dwFlags |= stMap.dwFlag;
+        // The line's capability flags from its KRVM_X0_AVAILMODES bits.
+        for (const LineUse& stUse : s_astOutputUses)
+            if (dwModes & stUse.dwMode)
+                dwFlags |= stUse.dwFlag;
+        if (dwModes & KRVM_XMODE_ASYNCOUT)
+            dwFlags |= 0xC00000;
         // Lines that carry the optional digital inputs are not offered as
         // digital lines of their own.
         const bool bOptionLine = (dwSer == 9 && bWideDigital() && i < 4) ||

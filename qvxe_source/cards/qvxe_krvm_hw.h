@@ -272,6 +272,27 @@ protected:
 private:
     friend class QVXEHwThreadKrvm;
 
+    // Driver line mode -> line flag of the trigger setup and information,
+    // for the outputs a multi-purpose line can carry; the asynchronous
+    // output, with a flag for each level, stands apart.
+    struct LineUse {
+        uint32_t dwMode;
+        uint32_t dwFlag;
+    };
+    static constexpr LineUse s_astOutputUses[] = {
+        {KRVM_XMODE_TRIGOUT, 0x2},
+        {KRVM_XMODE_RUNSTATE, 0x100},
+        {KRVM_XMODE_ARMSTATE, 0x200},
+        {KRVM_XMODE_SYNCARMSTATE, 0x1000000},
+        {KRVM_XMODE_OVROUT, 0x400},
+        {KRVM_XMODE_DIRECTTRIGOUT, 0x800},
+        {KRVM_XMODE_DIRECTTRIGOUT_LR, 0x1000},
+        {KRVM_XMODE_REFCLKOUT, 0x4000},
+        {KRVM_XMODE_CONTOUTMARK, 0x20000},
+        {KRVM_XMODE_SYSCLKOUT, 0x40000},
+        {KRVM_XMODE_CLKOUT, 0x100000},
+    };
+
     // Channel mask steps (qvxe_krvm_hw_check.cpp).
     // A digital card's mask rounded to the line groups the model runs.
     uint64_t qwRoundDigitalMask(uint64_t qwMask) const;

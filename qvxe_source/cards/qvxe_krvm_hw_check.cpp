@@ -49,25 +49,6 @@ constexpr uint32_t kOutputWordS56 = 0x1065F02;
 // What every line mode change clears in the line word: all output uses.
 constexpr uint32_t kClearOutputs = 0xFE21A0FD;
 
-// Driver line mode -> line flag of the trigger setup and information.
-struct LineUse {
-    uint32_t dwMode;
-    uint32_t dwFlag;
-};
-constexpr LineUse g_astOutputUses[] = {
-    {KRVM_XMODE_TRIGOUT, 0x2},
-    {KRVM_XMODE_RUNSTATE, 0x100},
-    {KRVM_XMODE_ARMSTATE, 0x200},
-    {KRVM_XMODE_SYNCARMSTATE, 0x1000000},
-    {KRVM_XMODE_OVROUT, 0x400},
-    {KRVM_XMODE_DIRECTTRIGOUT, 0x800},
-    {KRVM_XMODE_DIRECTTRIGOUT_LR, 0x1000},
-    {KRVM_XMODE_REFCLKOUT, 0x4000},
-    {KRVM_XMODE_CONTOUTMARK, 0x20000},
-    {KRVM_XMODE_SYSCLKOUT, 0x40000},
-    {KRVM_XMODE_CLKOUT, 0x100000},
-};
-
 // Sample bit b (12 to 15) of an analog output as a digital line source.
 constexpr uint32_t dwOutBit(uint32_t dwBit)
 {
@@ -268,7 +249,7 @@ uint32_t CKrvmHardware::dwTrigSetup(const ST_QVXE_TRIGSET* pstSet, bool bStore)
         }
         // The first output use the line word names.
         bool bOutput = false;
-        for (const LineUse& stUse : g_astOutputUses) {
+        for (const LineUse& stUse : s_astOutputUses) {
             if (w & stUse.dwFlag) {
                 vSetLineMode(i, stUse.dwMode);
                 bOutput = true;
@@ -377,7 +358,7 @@ uint32_t CKrvmHardware::vSetLineMode(uint32_t dwLine, uint32_t dwMode, bool bLev
         break;
     default: {
         const LineUse* pstUse = nullptr;
-        for (const LineUse& stUse : g_astOutputUses)
+        for (const LineUse& stUse : s_astOutputUses)
             if (stUse.dwMode == dwMode)
                 pstUse = &stUse;
         if (pstUse == nullptr)

@@ -493,18 +493,10 @@ uint32_t CKrvmHardware::dwUpdateDOInfo()
     st.dwAvailStopLevels = dwReadReg(KRV_AVAILSTOPLEVEL) & ~KRVM_STOPLVL_CUSTOM;
     switch (dwFamily()) {
     case 0x60: case 0x63: case 0x65: case 0x66: case 0x70: case 0x75: case 0x96:
-        st.lMinOutputLow = 0;
-        st.lMaxOutputLow = 0;
-        st.lMinOutputHigh = 3300;
-        st.lMaxOutputHigh = 3300;
-        st.dwOutputStep = 3300;
+        vSetFixedDOLevels(st);
         break;
     case 0x72:
-        st.lMinOutputLow = -2000;
-        st.lMaxOutputLow = 9900;
-        st.lMinOutputHigh = -1900;
-        st.lMaxOutputHigh = 10000;
-        st.dwOutputStep = 1;
+        vSetAdjustableDOLevels(st);
         break;
     default:
         vLog(false, s_szMessage, "dwUpdateDOInfo");

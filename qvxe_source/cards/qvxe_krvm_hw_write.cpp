@@ -222,6 +222,15 @@ uint32_t CKrvmHardware::dwClkWrite()
     // The driver keeps its error, so that a setup pass that wrote the clock
     // reports it too (the pass ignores the results of the single parts).
     auto fnFail = [&]() { return dwTakeDriverError(m_hCard); };
+    // The rate the card runs at goes into the setup and the card's record,
+    // once every access so far went through.
+    auto fnKeepRate = [&](uint64_t qwRate) {
+        if (bFailed)
+            return false;
+        st.qwSetSampleRate = qwRate;
+        m_qwSampleRate = qwRate;
+        return true;
+    };
     const uint32_t dwDivider = st.dwDivider != 0 ? st.dwDivider : 1;
 
     if (!m_abSetupChanged[QVXE_PART_CLK]) {
@@ -243,10 +252,8 @@ uint32_t CKrvmHardware::dwClkWrite()
         default:
             break;
         }
-        if (bFailed)
+        if (!fnKeepRate(qwRate))
             return fnFail();
-        st.qwSetSampleRate = qwRate;
-        m_qwSampleRate = qwRate;
         return QVXE_ERR_NONE;
     }
 
@@ -345,11 +352,8 @@ uint32_t CKrvmHardware::dwClkWrite()
     default:
         break;
     }
-    if (bFailed)
+    if (!fnKeepRate(qwRate))
         return fnFail();
-
-    st.qwSetSampleRate = qwRate;
-    m_qwSampleRate = qwRate;
     st.dwReserved = fnR32(KRV_OVERSAMPLINGFACTOR);
     if (dwMode == KRV_CM_EXTERNAL || dwMode == KRV_CM_EXTDIVIDER || dwMode == KRV_CM_EXTERNAL1)
         st.dwReadBack = static_cast<uint32_t>(qwRate);

@@ -761,24 +761,16 @@ uint32_t CODLXHardware::dwUpdateDOInfo()
     ST_QVXE_DOINFO& st = m_stDOInfo;
     switch (dwFamily()) {
     case 0x70:
-        st.lMinOutputLow = st.lMaxOutputLow = 0;
-        st.lMinOutputHigh = st.lMaxOutputHigh = 3300;
-        st.dwOutputStep = 3300;
+        vSetFixedDOLevels(st);
         st.dwDOFlags |= 0x20000A;
         st.dwAvailStopLevels |= 0xA;
         return QVXE_ERR_NONE;
     case 0x60:
-        st.lMinOutputLow = st.lMaxOutputLow = 0;
-        st.lMinOutputHigh = st.lMaxOutputHigh = 3300;
-        st.dwOutputStep = 3300;
+        vSetFixedDOLevels(st);
         st.dwDOFlags |= 0x2;
         return QVXE_ERR_NONE;
     case 0x72:
-        st.lMinOutputLow = -2000;
-        st.lMaxOutputLow = 9900;
-        st.lMinOutputHigh = -1900;
-        st.lMaxOutputHigh = 10000;
-        st.dwOutputStep = 1;
+        vSetAdjustableDOLevels(st);
         st.dwDOFlags |= 0x1A;
         st.dwAvailStopLevels |= 0xF;
         return QVXE_ERR_NONE;

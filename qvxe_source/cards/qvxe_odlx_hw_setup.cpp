@@ -132,6 +132,29 @@ int32_t lExternalTriggerMode(uint32_t dwMode)
     }
 }
 
+// The register writes of one setup part: each is made through fnWrite
+// (the driver's result, 0 or a negative code), and the last refusal is the
+// part's result (0 when every write went through).
+template <class Write>
+class PartWrites
+{
+public:
+    explicit PartWrites(Write fnWrite) : m_fnWrite(fnWrite) {}
+
+    void operator()(uint32_t dwRegister, int32_t lValue)
+    {
+        const int16_t w = m_fnWrite(dwRegister, lValue);
+        if (w != 0)
+            m_wLast = w;
+    }
+
+    uint32_t dwResult() const { return static_cast<uint32_t>(static_cast<int32_t>(m_wLast)); }
+
+private:
+    Write m_fnWrite;
+    int16_t m_wLast = 0;
+};
+
 }  // namespace
 
 // ---- setup application ----
@@ -600,12 +623,7 @@ uint32_t CODLXHardware::dwWriteMode()
 {
     if (dwKindFunction() == kKindPXITrigger)
         return QVXE_ERR_NONE;
-    int16_t wLast = 0;
-    auto fnSet = [&](uint32_t dwRegister, int32_t lValue) {
-        const int16_t w = wSet(dwRegister, lValue);
-        if (w != 0)
-            wLast = w;
-    };
+    PartWrites fnSet([this](uint32_t dwRegister, int32_t lValue) { return wSet(dwRegister, lValue); });
     switch (m_stModeSet.dwMode) {
     case 2: case 32: case 512: case 4096:
         fnSet(KRV_MULTI, 1);
@@ -634,7 +652,7 @@ uint32_t CODLXHardware::dwWriteMode()
     }
     if (m_stModeInfo.dwFlags & 0x4)
         fnSet(KRV_AMP_MODE, static_cast<int32_t>((m_stModeSet.dwFlags >> 2) & 0x1));
-    return static_cast<uint32_t>(static_cast<int32_t>(wLast));
+    return fnSet.dwResult();
 }
 
 uint32_t CODLXHardware::dwWriteMem()
@@ -643,12 +661,7 @@ uint32_t CODLXHardware::dwWriteMem()
         return QVXE_ERR_NONE;
     const ST_QVXE_MEMSET& st = m_stMemSet;
     const uint32_t dwMode = m_stModeSet.dwMode;
-    int16_t wLast = 0;
-    auto fnSet = [&](uint32_t dwRegister, int32_t lValue) {
-        const int16_t w = wSet(dwRegister, lValue);
-        if (w != 0)
-            wLast = w;
-    };
+    PartWrites fnSet([this](uint32_t dwRegister, int32_t lValue) { return wSet(dwRegister, lValue); });
     const bool bStandard = bIsStandardMode(dwMode);
     const bool bFifo = dwMode == 16 || dwMode == 32 || dwMode == 64 || dwMode == 2048 ||
                        dwMode == 4096 || dwMode == 8192;
@@ -668,19 +681,14 @@ uint32_t CODLXHardware::dwWriteMem()
     }
     if ((bStandard || bFifo) && m_abMemWritten[QVXE_MEMW_SEGMENT])
         fnSet(KRV_POSTTRIGGER, static_cast<int32_t>(st.dwSegmentL));
-    return static_cast<uint32_t>(static_cast<int32_t>(wLast));
+    return fnSet.dwResult();
 }
 
 uint32_t CODLXHardware::dwWriteTrig()
 {
     const ST_QVXE_TRIGSET& st = m_stTrigSet;
     const ST_QVXE_TRIGINFO& stInfo = m_stTrigInfo;
-    int16_t wLast = 0;
-    auto fnSet = [&](uint32_t dwRegister, int32_t lValue) {
-        const int16_t w = wSet(dwRegister, lValue);
-        if (w != 0)
-            wLast = w;
-    };
+    PartWrites fnSet([this](uint32_t dwRegister, int32_t lValue) { return wSet(dwRegister, lValue); });
 
     if (stInfo.adwAvailChTrigOR[0] != 0) {
         if (st.adwChTrigOR[0] != 0)
@@ -730,7 +738,7 @@ uint32_t CODLXHardware::dwWriteTrig()
     const uint32_t dwKind = dwKindFunction();
     if (dwKind == 1 || dwKind == 3 || dwKind == 5)
         fnSet(KRV_PULSEWIDTH, static_cast<int32_t>(st.qwPulseWidth));
-    return static_cast<uint32_t>(static_cast<int32_t>(wLast));
+    return fnSet.dwResult();
 }
 
 void CODLXHardware::vWriteDigitalTrigger()
@@ -780,12 +788,8 @@ void CODLXHardware::vWriteDigitalTrigger()
 
 uint32_t CODLXHardware::dwWriteTimestamp()
 {
-    int16_t wLast = 0;
-    auto fnCmd = [&](int32_t lValue) {
-        const int16_t w = wSet(KRV_TIMESTAMP_CMD, lValue);
-        if (w != 0)
-            wLast = w;
-    };
+    PartWrites fnSet([this](uint32_t dwRegister, int32_t lValue) { return wSet(dwRegister, lValue); });
+    auto fnCmd = [&](int32_t lValue) { fnSet(KRV_TIMESTAMP_CMD, lValue); };
     const uint32_t dwMode = m_stTimestampSet.dwMode;
     if (dwMode == 0)
         fnCmd(10);
@@ -806,27 +810,20 @@ uint32_t CODLXHardware::dwWriteTimestamp()
     }
     if (dwMode & 0x200) {
         fnCmd(13);
-        const int16_t w = wSet(KRV_TIMESTAMP_RESETMODE, 10);
-        wLast = w != 0 ? w : wLast;
+        fnSet(KRV_TIMESTAMP_RESETMODE, 10);
     }
     if (dwMode & 0x400) {
         fnCmd(13);
-        const int16_t w = wSet(KRV_TIMESTAMP_RESETMODE, 20);
-        wLast = w != 0 ? w : wLast;
+        fnSet(KRV_TIMESTAMP_RESETMODE, 20);
     }
-    return static_cast<uint32_t>(static_cast<int32_t>(wLast));
+    return fnSet.dwResult();
 }
 
 uint32_t CODLXHardware::dwWriteAI()
 {
     const ST_QVXE_AIPATHINFO& stPath = m_stAIInfo.astPath[0];
     const uint32_t dwFeat = stPath.dwFlags;
-    int16_t wLast = 0;
-    auto fnSet = [&](uint32_t dwRegister, int32_t lValue) {
-        const int16_t w = wSet(dwRegister, lValue);
-        if (w != 0)
-            wLast = w;
-    };
+    PartWrites fnSet([this](uint32_t dwRegister, int32_t lValue) { return wSet(dwRegister, lValue); });
     for (uint32_t i = 0; i < m_dwAISetCount; ++i) {
         const ST_QVXE_AISET& st = m_pastAISet[i];
         const uint32_t dwChannel = 100 * i;
@@ -852,19 +849,14 @@ uint32_t CODLXHardware::dwWriteAI()
         if (st.dwChTrigger != 0)
             m_abSetupChanged[QVXE_PART_TRIG] = true;
     }
-    return static_cast<uint32_t>(static_cast<int32_t>(wLast));
+    return fnSet.dwResult();
 }
 
 uint32_t CODLXHardware::dwWriteAO()
 {
     const uint32_t dwFeat = m_stAOInfo.dwAOFlags;
     const bool bAmplifier = (m_stModeSet.dwFlags & 0x4) != 0;
-    int16_t wLast = 0;
-    auto fnSet = [&](uint32_t dwRegister, int32_t lValue) {
-        const int16_t w = wSet(dwRegister, lValue);
-        if (w != 0)
-            wLast = w;
-    };
+    PartWrites fnSet([this](uint32_t dwRegister, int32_t lValue) { return wSet(dwRegister, lValue); });
     // The amplifier multiplies by 10/3: the card is given the value before it.
     auto fnScaled = [bAmplifier](int32_t lValue) {
         return bAmplifier ? static_cast<int32_t>(lValue / 3.3333333333333335) : lValue;
@@ -885,19 +877,14 @@ uint32_t CODLXHardware::dwWriteAO()
         if ((dwFeat & 0x6) == 0x6)
             fnSet(KRV_DIFF0 + dwChannel, static_cast<int32_t>((st.dwFlags >> 2) & 0x1));
     }
-    return static_cast<uint32_t>(static_cast<int32_t>(wLast));
+    return fnSet.dwResult();
 }
 
 uint32_t CODLXHardware::dwWriteDI()
 {
     if (dwFamily() != 0x70)
         return QVXE_ERR_NONE;
-    int16_t wLast = 0;
-    auto fnSet = [&](uint32_t dwRegister, int32_t lValue) {
-        const int16_t w = wSet(dwRegister, lValue);
-        if (w != 0)
-            wLast = w;
-    };
+    PartWrites fnSet([this](uint32_t dwRegister, int32_t lValue) { return wSet(dwRegister, lValue); });
     fnSet(KRV_INOUT0, 0);
     fnSet(KRV_INOUT1, 0);
     fnSet(KRV_SINGLESHOT, 0);
@@ -905,21 +892,17 @@ uint32_t CODLXHardware::dwWriteDI()
     if (m_stDIInfo.dwFlags & 0x1)
         for (uint32_t i = 0; i < m_dwDISetCount; ++i)
             fnSet(KRV_110OHM0 + 100 * i, static_cast<int32_t>(m_pastDISet[i].dwFlags & 0x1));
-    return static_cast<uint32_t>(static_cast<int32_t>(wLast));
+    return fnSet.dwResult();
 }
 
 uint32_t CODLXHardware::dwWriteDO()
 {
     if (!(m_stDOInfo.dwDOFlags & 0x8))
         return QVXE_ERR_NONE;
-    int16_t wLast = 0;
-    for (uint32_t i = 0; i < m_dwDOSetCount; ++i) {
-        const int16_t w =
-            wSet(KRV_HOLDLASTSAMPLE, static_cast<int32_t>((m_pastDOSet[i].dwStopLevel >> 3) & 0x1));
-        if (w != 0)
-            wLast = w;
-    }
-    return static_cast<uint32_t>(static_cast<int32_t>(wLast));
+    PartWrites fnSet([this](uint32_t dwRegister, int32_t lValue) { return wSet(dwRegister, lValue); });
+    for (uint32_t i = 0; i < m_dwDOSetCount; ++i)
+        fnSet(KRV_HOLDLASTSAMPLE, static_cast<int32_t>((m_pastDOSet[i].dwStopLevel >> 3) & 0x1));
+    return fnSet.dwResult();
 }
 
 // ---- transfer sizes ----

@@ -6,7 +6,10 @@
 // from offset 12 on: file id, card index and position.
 #pragma once
 
+#include <algorithm>
+
 #include "qvxe_block_base.h"
+#include "qvxe_rawlayout.h"
 #include "qvxe_structs.h"
 
 class QVXEBlockRawBase : public QVXEBlockBase {
@@ -25,6 +28,15 @@ public:
     uint32_t dwGetCardIdx() const { return m_poHeader->dwCardIdx; }
     uint64_t qwGetPosition() const { return m_poHeader->qwPosition; }
     uint32_t dwGetMapSize() const { return m_poHeader->dwMapSize; }
+    // The data bytes the block holds: its header's size, never beyond the
+    // block's memory (a header read from a file is not trusted further).
+    uint64_t qwGetHeldBytes() const { return std::min<uint64_t>(m_poHeader->dwDataSize, dwGetDataSize()); }
+    // The layout of the data the block holds (dwDescribeRawLayout of its
+    // type and held bytes): 0 or 0x30006.
+    uint32_t dwDescribeLayout(QVXERawLayout& roLayout) const
+    {
+        return dwDescribeRawLayout(m_poHeader->dwType, qwGetHeldBytes(), roLayout);
+    }
     // Fills the identifying header fields (before the block is made valid).
     void vSetHeader(uint32_t dwType, uint32_t dwFileId, uint32_t dwCardIdx, uint64_t qwPosition)
     {

@@ -293,6 +293,32 @@ private:
     std::string m_strFile;
 };
 
+// The setup file loaded under g_oSetupMutex, which stays held while the
+// object lives, and the header of one section in it: m_bLoaded false when
+// the file could not be read, m_bFound whether the section is there.
+class SetupSection
+{
+public:
+    explicit SetupSection(const char* pszSection)
+        : m_oLock(g_oSetupMutex)
+        , m_bLoaded(m_oFile.bLoad())
+        , m_bFound(m_bLoaded && bFindSetupSection(m_oFile.m_strText, pszSection, &m_oHeader))
+    {
+    }
+
+    // Where the found section ends: the next section's header or the end.
+    size_t lEnd() const { return lSectionEnd(m_oFile.m_strText, m_oHeader.lNext); }
+
+private:
+    std::lock_guard<std::mutex> m_oLock;
+
+public:
+    SetupFile m_oFile;
+    SetupLine m_oHeader;
+    const bool m_bLoaded;
+    const bool m_bFound;
+};
+
 } // namespace
 
 bool bGetDrvSetupPaths(std::string* pstrFolder, std::string* pstrFile)
@@ -314,32 +340,27 @@ bool bCheckSetupSection(const char* pszSection, bool bCreate)
 {
     if (pszSection == nullptr || bHasLineBreak(pszSection))
         return false;
-    std::lock_guard<std::mutex> oLock(g_oSetupMutex);
-    SetupFile oFile;
-    if (!oFile.bLoad())
+    SetupSection oSection(pszSection);
+    if (!oSection.m_bLoaded)
         return false;
-    SetupLine oHeader;
-    if (bFindSetupSection(oFile.m_strText, pszSection, &oHeader))
+    if (oSection.m_bFound)
         return true;
     if (!bCreate)
         return false;
-    oFile.m_strText += std::string("\n[") + pszSection + "]\n";
-    return oFile.bSave();
+    oSection.m_oFile.m_strText += std::string("\n[") + pszSection + "]\n";
+    return oSection.m_oFile.bSave();
 }
 
 bool bDeleteSetupSection(const char* pszSection)
 {
     if (pszSection == nullptr || bHasLineBreak(pszSection))
         return false;
-    std::lock_guard<std::mutex> oLock(g_oSetupMutex);
-    SetupFile oFile;
-    if (!oFile.bLoad())
+    SetupSection oSection(pszSection);
+    if (!oSection.m_bFound)
         return false;
-    std::string& strText = oFile.m_strText;
-    SetupLine oHeader;
-    if (!bFindSetupSection(strText, pszSection, &oHeader))
-        return false;
-    const size_t lEnd = lSectionEnd(strText, oHeader.lNext);
+    std::string& strText = oSection.m_oFile.m_strText;
+    const SetupLine& oHeader = oSection.m_oHeader;
+    const size_t lEnd = oSection.lEnd();
     if (lEnd < strText.size()) {
         // The following sections move up whole.
         strText.erase(oHeader.lStart, lEnd - oHeader.lStart);
@@ -352,7 +373,7 @@ bool bDeleteSetupSection(const char* pszSection)
     }
     if (strText.empty() || strText.back() != '\n')
         strText += '\n';
-    return oFile.bSave();
+    return oSection.m_oFile.bSave();
 }
 
 bool bAccessSetupValue(const char* pszSection, const char* pszKey, const char* pszNewValue,
@@ -363,27 +384,23 @@ bool bAccessSetupValue(const char* pszSection, const char* pszKey, const char* p
     if (pszSection == nullptr || pszKey == nullptr || pszKey[0] == '\0' ||
         bHasLineBreak(pszSection) || bHasLineBreak(pszKey) || bHasLineBreak(pszNewValue))
         return false;
-    std::lock_guard<std::mutex> oLock(g_oSetupMutex);
-    SetupFile oFile;
-    if (!oFile.bLoad())
+    SetupSection oSection(pszSection);
+    if (!oSection.m_bFound)
         return false;
-    std::string& strText = oFile.m_strText;
-    SetupLine oHeader;
-    if (!bFindSetupSection(strText, pszSection, &oHeader))
-        return false;
+    std::string& strText = oSection.m_oFile.m_strText;
     const std::string strNewLine = std::string(pszKey) + " = " + pszNewValue + "\n";
-    const size_t lEnd = lSectionEnd(strText, oHeader.lNext);
+    const size_t lEnd = oSection.lEnd();
 
     SetupLine oKeyLine;
     std::string_view svValue;
-    if (bFindKey(strText, oHeader.lNext, lEnd, pszKey, &oKeyLine, &svValue)) {
+    if (bFindKey(strText, oSection.m_oHeader.lNext, lEnd, pszKey, &oKeyLine, &svValue)) {
         vCopyResult(svValue, pszResult, dwResultSize);
         if (!bOverwrite)
             return true;
         if (strText.compare(oKeyLine.lStart, oKeyLine.lNext - oKeyLine.lStart, strNewLine) == 0)
             return true;
         vReplaceSetupLine(&strText, oKeyLine, strNewLine);
-        return oFile.bSave();
+        return oSection.m_oFile.bSave();
     }
 
     if (!bCreate)
@@ -395,7 +412,7 @@ bool bAccessSetupValue(const char* pszSection, const char* pszKey, const char* p
         strInsert.insert(0, "\n");
     strText.insert(lEnd, strInsert);
     vCopyResult(pszNewValue, pszResult, dwResultSize);
-    return oFile.bSave();
+    return oSection.m_oFile.bSave();
 }
 
 bool bAccessSetupValueInt(const char* pszSection, const char* pszKey, uint32_t dwNewValue,

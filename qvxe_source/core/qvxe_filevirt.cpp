@@ -992,8 +992,11 @@ uint32_t QVXEFileVirt::dwLoadRawData(uint32_t dwCard, const ST_QVXE_BLOCKREQUEST
 
 // ---- comments ----
 
-uint32_t QVXEFileVirt::dwCommentKey(const ST_QVXE_BLOCKREQUEST& roRequest, uint32_t* pdwKey) const
+uint32_t QVXEFileVirt::dwCommentKey(const ST_QVXE_BLOCKREQUEST* poRequest, uint32_t* pdwKey) const
 {
+    if (!poRequest)
+        return QVXE_ERR_INVALID_REQUEST;
+    const ST_QVXE_BLOCKREQUEST& roRequest = *poRequest;
     int32_t lAnalog = lLowestBit(roRequest.adwAMask, 8);
     if (lAnalog >= 0) {
         if (static_cast<uint32_t>(lAnalog) >= m_oAChannels.size())
@@ -1011,10 +1014,8 @@ uint32_t QVXEFileVirt::dwCommentKey(const ST_QVXE_BLOCKREQUEST& roRequest, uint3
 uint32_t QVXEFileVirt::dwWriteChannelComment(const ST_QVXE_BLOCKREQUEST* poRequest,
                                              const wchar_t* pwszText)
 {
-    if (!poRequest)
-        return QVXE_ERR_INVALID_REQUEST;
     uint32_t dwKey = 0;
-    uint32_t dwErr = dwCommentKey(*poRequest, &dwKey);
+    uint32_t dwErr = dwCommentKey(poRequest, &dwKey);
     if (dwErr)
         return dwErr;
     // Multibyte form of at most 1023 bytes, cut at a whole character, so
@@ -1126,7 +1127,7 @@ uint32_t QVXEFileVirt::dwReadChannelComment(const ST_QVXE_BLOCKREQUEST* poReques
     if (!poRequest || dwPopCount(poRequest->adwAMask, 8) + dwPopCount(poRequest->adwDMask, 32) != 1)
         return QVXE_ERR_INVALID_REQUEST;
     uint32_t dwKey = 0;
-    uint32_t dwErr = dwCommentKey(*poRequest, &dwKey);
+    uint32_t dwErr = dwCommentKey(poRequest, &dwKey);
     if (dwErr)
         return dwErr;
     uint32_t dwFilled = 0;
@@ -1169,10 +1170,8 @@ uint32_t QVXEFileVirt::dwReadChannelComment(const ST_QVXE_BLOCKREQUEST* poReques
 
 uint32_t QVXEFileVirt::dwDeleteChannelComment(const ST_QVXE_BLOCKREQUEST* poRequest)
 {
-    if (!poRequest)
-        return QVXE_ERR_INVALID_REQUEST;
     uint32_t dwKey = 0;
-    uint32_t dwErr = dwCommentKey(*poRequest, &dwKey);
+    uint32_t dwErr = dwCommentKey(poRequest, &dwKey);
     if (dwErr)
         return dwErr;
     if (QVXEBlockRawBase* poBlock = poCachedComment(dwKey, qwPos(*poRequest))) {

@@ -569,7 +569,9 @@ private:
                        const ST_QVXE_BLOCKRESULT& roData, uint64_t qwSourceOffset,
                        uint8_t* pbData, uint32_t dwType, uint64_t qwDataBytes,
                        uint64_t qwFirstLine, uint64_t qwLines, bool bFresh = false);
-    uint32_t dwCommentKey(const ST_QVXE_BLOCKREQUEST& roRequest, uint32_t* pdwKey) const;
+    // The comment key of the request's channel (the lowest analog one, else
+    // the lowest digital one): 0, or 0x3000F for no request or no channel.
+    uint32_t dwCommentKey(const ST_QVXE_BLOCKREQUEST* poRequest, uint32_t* pdwKey) const;
     // The comment block of this file at channel key and position in the
     // comment cache, locked once, or null.
     QVXEBlockRawBase* poCachedComment(uint32_t dwKey, uint64_t qwPosition);

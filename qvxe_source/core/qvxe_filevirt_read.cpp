@@ -287,11 +287,8 @@ uint32_t QVXEFileVirt::dwSortData(QVXEBlockRawBase* poRaw, const ST_QVXE_BLOCKRE
     const uint32_t dwCard = roHeader.dwCardIdx;
     if (dwCard >= dwGetNumCards())
         return QVXE_ERR_INVALID_REQUEST;
-    // The header may have been read from a file: never trust its size
-    // beyond the memory the block has.
-    const uint64_t qwBytes = std::min<uint64_t>(roHeader.dwDataSize, poRaw->dwGetDataSize());
     QVXERawLayout oLayout;
-    if (dwDescribeRawLayout(roHeader.dwType, qwBytes, oLayout)) {
+    if (poRaw->dwDescribeLayout(oLayout)) {
         if (bLog())
             vLogMessage(0, "QVXEFileVirt::dwSortData - type of raw data block not supported\n");
         return QVXE_ERR_INVALID_CUT;

@@ -666,9 +666,9 @@ uint32_t QVXEFileVirt::dwUpdateRawBlock(QVXEBlockRawBase* poRaw, const ST_QVXE_B
     const uint32_t dwCard = roHeader.dwCardIdx;
     if (dwCard >= dwGetNumCards())
         return QVXE_ERR_INVALID_REQUEST;
-    const uint64_t qwBytes = std::min<uint64_t>(roHeader.dwDataSize, poRaw->dwGetDataSize());
+    const uint64_t qwBytes = poRaw->qwGetHeldBytes();
     QVXERawLayout oLayout;
-    if (dwDescribeRawLayout(roHeader.dwType, qwBytes, oLayout))
+    if (poRaw->dwDescribeLayout(oLayout))
         return QVXE_ERR_INVALID_REQUEST;
     // The part of [position, + samples) that lies in the block.
     const uint64_t qwStart = qwPos(*poRequest);

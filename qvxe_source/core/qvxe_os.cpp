@@ -52,9 +52,11 @@ bool bDescriptor(uint64_t qwHandle, int* plFd)
 
 // Converts a wide path to the process's multibyte encoding. The whole path
 // or nothing: an unconvertible character or a path over the limit fails,
-// since a shortened path would act on a different file.
+// since a shortened path would act on a different file. No path: 0x3000A.
 uint32_t dwToMultibyte(const wchar_t* pwszPath, std::string& rsOut)
 {
+    if (!pwszPath)
+        return QVXE_ERR_INVALID_FILE_HANDLE;
     size_t nLen = wcstombs(nullptr, pwszPath, 0);
     if (nLen == static_cast<size_t>(-1) || nLen > QVXE_OS_MAX_PATH_BYTES)
         return QVXE_ERR_CHAR_CONVERSION;
@@ -63,6 +65,22 @@ uint32_t dwToMultibyte(const wchar_t* pwszPath, std::string& rsOut)
         return QVXE_ERR_CHAR_CONVERSION;
     rsOut.resize(nLen);
     return QVXE_ERR_NONE;
+}
+
+// What a failed unlink or rename reports: no access or a read-only medium
+// 0x30003, missing 0x30001, anything else 0x3000D.
+uint32_t dwPathChangeError(int lErrno)
+{
+    switch (lErrno)
+    {
+    case EACCES:
+    case EROFS:
+        return QVXE_ERR_WRITE_PROTECTED;
+    case ENOENT:
+        return QVXE_ERR_FILE_NOT_FOUND;
+    default:
+        return QVXE_ERR_FILE_GENERAL;
+    }
 }
 
 // The files an open of this process created, by device and inode. A
@@ -106,8 +124,6 @@ private:
 // link) and, with bMadeOnly, one that this process created.
 uint32_t dwDeleteRegular(const wchar_t* pwszPath, bool bMadeOnly)
 {
-    if (!pwszPath)
-        return QVXE_ERR_INVALID_FILE_HANDLE;
     std::string sPath;
     uint32_t dwRes = dwToMultibyte(pwszPath, sPath);
     if (dwRes != QVXE_ERR_NONE)
@@ -118,18 +134,7 @@ uint32_t dwDeleteRegular(const wchar_t* pwszPath, bool bMadeOnly)
     if (!S_ISREG(oStat.st_mode) || (bMadeOnly && !MadeFiles::roGet().bMade(oStat)))
         return QVXE_ERR_FILE_GENERAL;
     if (unlink(sPath.c_str()) != 0)
-    {
-        switch (errno)
-        {
-        case EACCES:
-        case EROFS:
-            return QVXE_ERR_WRITE_PROTECTED;
-        case ENOENT:
-            return QVXE_ERR_FILE_NOT_FOUND;
-        default:
-            return QVXE_ERR_FILE_GENERAL;
-        }
-    }
+        return dwPathChangeError(errno);
     MadeFiles::roGet().vForget(oStat);
     return QVXE_ERR_NONE;
 }
@@ -325,8 +330,6 @@ uint32_t dwFileOpen(const wchar_t* pwszPath, uint32_t dwFlags, uint64_t* pqwHand
     if (!pqwHandle)
         return QVXE_ERR_INVALID_FILE_HANDLE;
     *pqwHandle = 0;
-    if (!pwszPath)
-        return QVXE_ERR_INVALID_FILE_HANDLE;
     std::string sPath;
     uint32_t dwRes = dwToMultibyte(pwszPath, sPath);
     if (dwRes != QVXE_ERR_NONE)
@@ -559,35 +562,22 @@ uint32_t dwFileDeleteReplaced(const wchar_t* pwszPath)
 
 uint32_t dwFileRename(const wchar_t* pwszFrom, const wchar_t* pwszTo)
 {
-    if (!pwszFrom || !pwszTo)
-        return QVXE_ERR_INVALID_FILE_HANDLE;
     std::string sFrom, sTo;
     uint32_t dwRes = dwToMultibyte(pwszFrom, sFrom);
     if (dwRes == QVXE_ERR_NONE)
         dwRes = dwToMultibyte(pwszTo, sTo);
     if (dwRes != QVXE_ERR_NONE)
         return dwRes;
+    // A rename that the file system does not permit is no access as well.
     if (rename(sFrom.c_str(), sTo.c_str()) != 0)
-    {
-        switch (errno)
-        {
-        case EACCES:
-        case EPERM:
-        case EROFS:
-            return QVXE_ERR_WRITE_PROTECTED;
-        case ENOENT:
-            return QVXE_ERR_FILE_NOT_FOUND;
-        default:
-            return QVXE_ERR_FILE_GENERAL;
-        }
-    }
+        return errno == EPERM ? QVXE_ERR_WRITE_PROTECTED : dwPathChangeError(errno);
     return QVXE_ERR_NONE;
 }
 
 bool bFileIsLink(const wchar_t* pwszPath)
 {
     std::string sPath;
-    if (!pwszPath || dwToMultibyte(pwszPath, sPath) != QVXE_ERR_NONE)
+    if (dwToMultibyte(pwszPath, sPath) != QVXE_ERR_NONE)
         return false;
     struct stat oStat{};
     return lstat(sPath.c_str(), &oStat) == 0 && S_ISLNK(oStat.st_mode);
@@ -618,8 +608,6 @@ uint32_t dwFileGetSize(uint64_t qwHandle, uint64_t* pqwSize)
 
 uint32_t dwListFiles(const wchar_t* pwszDir, std::vector<std::wstring>& roNames)
 {
-    if (!pwszDir)
-        return QVXE_ERR_INVALID_FILE_HANDLE;
     std::string sDir;
     uint32_t dwRes = dwToMultibyte(pwszDir, sDir);
     if (dwRes != QVXE_ERR_NONE)

@@ -646,10 +646,8 @@ void QVXEFileThreadPreviewData::vTakeBlock(QVXEBlockRawBase* poBlock,
     if (dwArrays == 0 || m_oDist.bIsComplete())
         return;
     std::lock_guard<std::mutex> oBlockGuard(poBlock->oMutex());
-    const ST_QVXE_RAWBLOCKHEADER& roHeader = *poBlock->poHeader();
-    const uint64_t qwBytes = std::min<uint64_t>(roHeader.dwDataSize, poBlock->dwGetDataSize());
     QVXERawLayout oLayout;
-    if (dwDescribeRawLayout(roHeader.dwType, qwBytes, oLayout) != 0 || !oLayout.bAnalog)
+    if (poBlock->dwDescribeLayout(oLayout) != 0 || !oLayout.bAnalog)
         return;
     // Data already counted (queued twice, or a refill over a fed preview)
     // is skipped by position.

@@ -418,15 +418,36 @@ uint32_t QVXEFilePreviews::dwCheckPreviewWrite(const ST_QVXE_BLOCKREQUEST* poReq
     return 0;
 }
 
-bool QVXEFilePreviews::bNewArrayPair(std::vector<int16_t*>& roRegions, int16_t** ppnMin, int16_t** ppnMax)
+QVXEFilePreviews::ResultBuilder::ResultBuilder()
 {
-    *ppnMin = static_cast<int16_t*>(pvAllocMem(kQvxePreviewArrayBytes));
-    *ppnMax = static_cast<int16_t*>(pvAllocMem(kQvxePreviewArrayBytes));
-    if (*ppnMin)
-        roRegions.push_back(*ppnMin);
-    if (*ppnMax)
-        roRegions.push_back(*ppnMax);
-    return *ppnMin && *ppnMax;
+    std::memset(&m_oResult, 0, sizeof(m_oResult));
+    m_oResult.lSampleType = QVXE_SAMPLES_INT16;
+}
+
+QVXEFilePreviews::ResultBuilder::~ResultBuilder() { vFreeRegions(m_oRegions); }
+
+std::pair<int16_t*, int16_t*> QVXEFilePreviews::ResultBuilder::oAddChannel()
+{
+    auto* pnMin = static_cast<int16_t*>(pvAllocMem(kQvxePreviewArrayBytes));
+    auto* pnMax = static_cast<int16_t*>(pvAllocMem(kQvxePreviewArrayBytes));
+    // Each array made is freed with the rest, also when its partner failed.
+    if (pnMin)
+        m_oRegions.push_back(pnMin);
+    if (pnMax)
+        m_oRegions.push_back(pnMax);
+    if (!pnMin || !pnMax)
+        return {nullptr, nullptr};
+    m_oResult.apvAData[m_dwSlot] = pnMin;
+    m_oResult.apvAData2[m_dwSlot] = pnMax;
+    ++m_dwSlot;
+    return {pnMin, pnMax};
+}
+
+void QVXEFilePreviews::ResultBuilder::vHandOut(QVXEFilePreviews& roPreviews, ST_QVXE_BLOCKRESULT* poResult)
+{
+    roPreviews.vHandOut(std::move(m_oRegions), m_oResult);
+    m_oRegions.clear();
+    std::memcpy(poResult, &m_oResult, sizeof(m_oResult));
 }
 
 void QVXEFilePreviews::vHandOut(std::vector<int16_t*> oRegions, ST_QVXE_BLOCKRESULT& roResult)
@@ -460,11 +481,7 @@ uint32_t QVXEFilePreviews::dwReadPreviewData(const ST_QVXE_BLOCKREQUEST* poReque
     if (dwRequested == 0 || dwRequested > oInfo.NumAChannels)
         return QVXE_ERR_INVALID_REQUEST;
 
-    ST_QVXE_BLOCKRESULT oResult;
-    std::memset(&oResult, 0, sizeof(oResult));
-    oResult.lSampleType = QVXE_SAMPLES_INT16;
-    std::vector<int16_t*> oRegions;
-    uint32_t dwSlot = 0;
+    ResultBuilder oResult;
     uint32_t dwErr = 0;
     const uint32_t dwCards = std::min(m_poFile->dwGetNumCards(), QVXEFileVirt::kMaxCards);
     for (uint32_t c = 0; c < dwCards && !dwErr; ++c) {
@@ -482,9 +499,8 @@ uint32_t QVXEFilePreviews::dwReadPreviewData(const ST_QVXE_BLOCKREQUEST* poReque
         for (uint32_t k = 0; k < oChannels.size(); ++k) {
             if (!bBit(poRequest->adwAMask, oChannels[k]))
                 continue;
-            int16_t* pnMin = nullptr;
-            int16_t* pnMax = nullptr;
-            if (!bNewArrayPair(oRegions, &pnMin, &pnMax)) {
+            const auto [pnMin, pnMax] = oResult.oAddChannel();
+            if (!pnMin) {
                 dwErr = QVXE_ERR_OUT_OF_MEMORY;
                 break;
             }
@@ -493,17 +509,11 @@ uint32_t QVXEFilePreviews::dwReadPreviewData(const ST_QVXE_BLOCKREQUEST* poReque
                 dwErr = QVXE_ERR_INVALID_CUT;
                 break;
             }
-            oResult.apvAData[dwSlot] = pnMin;
-            oResult.apvAData2[dwSlot] = pnMax;
-            ++dwSlot;
         }
     }
-    if (dwErr) {
-        vFreeRegions(oRegions);
+    if (dwErr)
         return dwErr;
-    }
-    vHandOut(std::move(oRegions), oResult);
-    std::memcpy(poResult, &oResult, sizeof(oResult));
+    oResult.vHandOut(*this, poResult);
     return 0;
 }
 

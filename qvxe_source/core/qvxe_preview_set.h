@@ -18,6 +18,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "qvxe_structs.h"
@@ -72,14 +73,30 @@ public:
     // kind 1 data, 2 slow data). 0, 0x30006 a requested card's preview is
     // missing or not complete, 0x3000F bad channels, 0x30008 no memory.
     uint32_t dwReadPreviewData(const ST_QVXE_BLOCKREQUEST* poRequest, ST_QVXE_BLOCKRESULT* poResult);
-    // Hands out a preview result the file built itself (its arrays from
-    // pvAllocMem, 16384 bytes each): gives it the next id, and the arrays
-    // are freed with it (dwFreePreviewBlock).
-    void vHandOut(std::vector<int16_t*> oRegions, ST_QVXE_BLOCKRESULT& roResult);
-    // Allocates one channel's minimum and maximum arrays of a result (16384
-    // bytes each) and adds each that was made to roRegions, so that the
-    // caller frees them with the rest. False when either is missing.
-    static bool bNewArrayPair(std::vector<int16_t*>& roRegions, int16_t** ppnMin, int16_t** ppnMax);
+    // A slot 14 result being built, by the previews or by a file from its
+    // stored preview: for each requested channel in slot order a minimum
+    // and a maximum array of 16384 bytes (pvAllocMem). Arrays not handed
+    // out go with the builder. One thread.
+    class ResultBuilder {
+    public:
+        ResultBuilder();
+        ~ResultBuilder();
+        ResultBuilder(const ResultBuilder&) = delete;
+        ResultBuilder& operator=(const ResultBuilder&) = delete;
+
+        // The next slot's minimum and maximum arrays; both null when memory
+        // is short (the result is then given up with 0x30008).
+        std::pair<int16_t*, int16_t*> oAddChannel();
+        // Gives the result the previews' next id (its arrays are freed
+        // with dwFreePreviewBlock) and copies it to *poResult.
+        void vHandOut(QVXEFilePreviews& roPreviews, ST_QVXE_BLOCKRESULT* poResult);
+
+    private:
+        ST_QVXE_BLOCKRESULT m_oResult;
+        std::vector<int16_t*> m_oRegions;
+        uint32_t m_dwSlot = 0;
+    };
+
     // Checks a stored-preview write of a file with dwNumA analog channels:
     // both arrays given for each selected channel, no more channels than
     // the file has. *pdwSelected gets the count. 0 or 0x3000F.
@@ -121,6 +138,9 @@ private:
     std::vector<uint32_t> oCardAnalogChannels(uint32_t dwCard);
     uint32_t dwCardMaxADC(uint32_t dwCard);
     static void vFreeRegions(std::vector<int16_t*>& roRegions);
+    // Gives a built result the next id and keeps its arrays until it is
+    // freed.
+    void vHandOut(std::vector<int16_t*> oRegions, ST_QVXE_BLOCKRESULT& roResult);
 
     QVXEFileVirt* m_poFile;
     Owner* m_poOwner;

@@ -186,8 +186,7 @@ bool bMapsInOrder(const QVXEReplaySource& roSrc)
 
 uint32_t dwBlockLines(const QVXEBlockRawBase* poBlock, QVXERawLayout& roLayout, uint64_t* pqwLines)
 {
-    const uint64_t qwBytes = std::min<uint64_t>(poBlock->poHeader()->dwDataSize, poBlock->dwGetDataSize());
-    if (!poBlock->pbData() || dwDescribeRawLayout(poBlock->dwGetType(), qwBytes, roLayout))
+    if (!poBlock->pbData() || poBlock->dwDescribeLayout(roLayout))
         return QVXE_ERR_OUTPUT_CONVERSION;
     uint64_t qwLines = roLayout.qwLines;
     if (poBlock->qwGetSamples() && poBlock->qwGetSamples() < qwLines)

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 // One group of N interleaved word positions to sort: N is 1, 2, 4, 8 or 16.
 struct QVXELineGroup {
@@ -73,6 +74,22 @@ inline void vSortTail(const QVXELineGroup& ro, uint64_t qwFrom)
                                         : static_cast<uint16_t>(ro.pbData[2 * k] | (ro.pbData[2 * k + 1] << 8));
             ro.apdDest[p][i] = nDecode(w, ro.dwShift, ro.wXor);
         }
+}
+
+// Calls fn(std::integral_constant<uint32_t, N>) for the position counts the
+// kernels are built for (1, 2, 4, 8, 16); any other count goes sample by
+// sample.
+template <class Fn>
+inline void vForPositions(const QVXELineGroup& ro, Fn fn)
+{
+    switch (ro.dwPositions) {
+    case 1: fn(std::integral_constant<uint32_t, 1>()); break;
+    case 2: fn(std::integral_constant<uint32_t, 2>()); break;
+    case 4: fn(std::integral_constant<uint32_t, 4>()); break;
+    case 8: fn(std::integral_constant<uint32_t, 8>()); break;
+    case 16: fn(std::integral_constant<uint32_t, 16>()); break;
+    default: vSortTail(ro, 0); break;
+    }
 }
 
 // Pairs [qwFrom, qwPairs) one sample at a time.
@@ -475,27 +492,13 @@ struct Lines {
     template <class D>
     static void vSort8N(const QVXELineGroup& ro, const D& d)
     {
-        switch (ro.dwPositions) {
-        case 1: vSort8Any<1>(ro, d); break;
-        case 2: vSort8Any<2>(ro, d); break;
-        case 4: vSort8Any<4>(ro, d); break;
-        case 8: vSort8Any<8>(ro, d); break;
-        case 16: vSort8Any<16>(ro, d); break;
-        default: vSortTail(ro, 0); break;
-        }
+        vForPositions(ro, [&](auto n) { vSort8Any<decltype(n)::value>(ro, d); });
     }
 
     template <class D>
     static void vSort16N(const QVXELineGroup& ro, const D& d)
     {
-        switch (ro.dwPositions) {
-        case 1: vSort16<1>(ro, d); break;
-        case 2: vSort16<2>(ro, d); break;
-        case 4: vSort16<4>(ro, d); break;
-        case 8: vSort16<8>(ro, d); break;
-        case 16: vSort16<16>(ro, d); break;
-        default: vSortTail(ro, 0); break;
-        }
+        vForPositions(ro, [&](auto n) { vSort16<decltype(n)::value>(ro, d); });
     }
 
     // Alternating halves: the even and odd samples of a half are woven

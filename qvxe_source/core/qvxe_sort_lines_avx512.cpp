@@ -361,25 +361,10 @@ void vWithDec(uint32_t dwShift, bool bShift, uint16_t wXor, F f)
 template <class D>
 void vSortAny(const QVXELineGroup& ro, const D& d)
 {
-    if (ro.b8Bit) {
-        switch (ro.dwPositions) {
-        case 1: vSort8<1>(ro, d); break;
-        case 2: vSort8<2>(ro, d); break;
-        case 4: vSort8<4>(ro, d); break;
-        case 8: vSort8<8>(ro, d); break;
-        case 16: vSort8<16>(ro, d); break;
-        default: vSortTail(ro, 0); break;
-        }
-        return;
-    }
-    switch (ro.dwPositions) {
-    case 1: vSort16<1>(ro, d); break;
-    case 2: vSort16<2>(ro, d); break;
-    case 4: vSort16<4>(ro, d); break;
-    case 8: vSort16<8>(ro, d); break;
-    case 16: vSort16<16>(ro, d); break;
-    default: vSortTail(ro, 0); break;
-    }
+    if (ro.b8Bit)
+        vForPositions(ro, [&](auto n) { vSort8<decltype(n)::value>(ro, d); });
+    else
+        vForPositions(ro, [&](auto n) { vSort16<decltype(n)::value>(ro, d); });
 }
 
 // ---- alternating halves ----

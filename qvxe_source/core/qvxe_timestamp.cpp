@@ -163,10 +163,7 @@ uint32_t QVXEFileVirt::dwReadTimeStamps(const ST_QVXE_BLOCKREQUEST*, uint32_t dw
             std::lock_guard<std::mutex> oGuard(poBlock->oMutex());
             const uint32_t dwType = poBlock->dwGetType();
             const uint32_t dwBytes = dwStampBytes(dwType);
-            const uint64_t qwHave =
-                dwBytes ? std::min<uint64_t>(poBlock->poHeader()->dwDataSize, poBlock->dwGetDataSize()) /
-                              dwBytes
-                        : 0;
+            const uint64_t qwHave = dwBytes ? poBlock->qwGetHeldBytes() / dwBytes : 0;
             const uint64_t qwStart = poBlock->qwGetPosition();
             if (n >= qwStart && n - qwStart < qwHave && poBlock->pbData()) {
                 *poStamp = oDecode(dwType, poBlock->pbData() + (n - qwStart) * dwBytes, dwFlags);

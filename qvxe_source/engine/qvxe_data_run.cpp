@@ -47,11 +47,10 @@ uint32_t dwLineGeometry(const QVXEBlockRawBase* poBlock, uint32_t* pdwLinesPerBy
     case QVXE_RAWCODE_A15:
     case QVXE_RAWCODE_A7:
     case QVXE_RAWCODE_A13: {
-        const uint64_t qwBytes = std::min<uint64_t>(poBlock->poHeader()->dwDataSize, poBlock->dwGetDataSize());
         QVXERawLayout oLayout;
-        if (dwDescribeRawLayout(poBlock->dwGetType(), qwBytes, oLayout) || oLayout.qwLines == 0)
+        if (poBlock->dwDescribeLayout(oLayout) || oLayout.qwLines == 0)
             return QVXE_ERR_NOT_IMPLEMENTED;
-        *pdwBytesPerLine = static_cast<uint32_t>(qwBytes / oLayout.qwLines);
+        *pdwBytesPerLine = static_cast<uint32_t>(poBlock->qwGetHeldBytes() / oLayout.qwLines);
         return *pdwBytesPerLine ? 0 : QVXE_ERR_NOT_IMPLEMENTED;
     }
     default: return QVXE_ERR_NOT_IMPLEMENTED;
@@ -342,7 +341,7 @@ uint32_t QVXEData::dwPullRawData(uint32_t dwDevice, uint32_t dwResolution, uint3
         }
         const uint64_t qwInto = qwPosition > poResult->qwGetPosition() ? qwPosition - poResult->qwGetPosition() : 0;
         const uint64_t qwOffset = dwLinesPerByte ? qwInto / dwLinesPerByte : qwInto * dwBytesPerLine;
-        const uint64_t qwSize = std::min<uint64_t>(poResult->poHeader()->dwDataSize, poResult->dwGetDataSize());
+        const uint64_t qwSize = poResult->qwGetHeldBytes();
         if (qwOffset >= qwSize) {
             // Nothing of the block lies at the position: its data has ended.
             vDropResult();

@@ -44,6 +44,23 @@ double dBlockFactor(int64_t llRate, bool bRemote)
     return 1.0;
 }
 
+// What both directions do with the cards of the run (oOrdinals: table index
+// to ordinal): a run needs a card with an enabled channel (0x1000E) and a
+// master card (0x10003); the master writes every card's setup, then the
+// data manager takes the card map.
+uint32_t dwHandOverCards(CHWBase* poMaster, QVXEData* poData, const std::map<uint32_t, uint32_t>& oOrdinals)
+{
+    if (oOrdinals.empty())
+        return QVXE_ERR_NO_CHANNELS;
+    if (!poMaster)
+        return QVXE_ERR_DEVICE_NOT_LOCKED;
+    const uint32_t dwResult = poMaster->dwCmdWriteSetupSync(0);
+    if (dwResult != QVXE_ERR_NONE)
+        return dwResult;
+    poData->vSetCardMap(oOrdinals);
+    return QVXE_ERR_NONE;
+}
+
 }  // namespace
 
 uint32_t CEngine::dwPrepareInputFile()
@@ -71,15 +88,9 @@ uint32_t CEngine::dwPrepareInputFile()
         voCards.push_back(InputCard{poCard, dwAI, dwDI});
         llMaxRate = std::max(llMaxRate, poCard->llGetDataRate());
     }
-    if (voCards.empty())
-        return QVXE_ERR_NO_CHANNELS;
-    if (!m_poMaster)
-        return QVXE_ERR_DEVICE_NOT_LOCKED;
-
-    uint32_t dwResult = m_poMaster->dwCmdWriteSetupSync(0);
+    uint32_t dwResult = dwHandOverCards(m_poMaster, m_poData, oOrdinals);
     if (dwResult != QVXE_ERR_NONE)
         return dwResult;
-    m_poData->vSetCardMap(oOrdinals);
 
     uint32_t dwBlockLen = 0;
     if (bGetBufferAutoSetup()) {
@@ -166,15 +177,9 @@ uint32_t CEngine::dwPrepareOutputFile()
         oOrdinals[n] = static_cast<uint32_t>(vpoCards.size());
         vpoCards.push_back(poCard);
     }
-    if (vpoCards.empty())
-        return QVXE_ERR_NO_CHANNELS;
-    if (!m_poMaster)
-        return QVXE_ERR_DEVICE_NOT_LOCKED;
-
-    uint32_t dwResult = m_poMaster->dwCmdWriteSetupSync(0);
+    uint32_t dwResult = dwHandOverCards(m_poMaster, m_poData, oOrdinals);
     if (dwResult != QVXE_ERR_NONE)
         return dwResult;
-    m_poData->vSetCardMap(oOrdinals);
     if (m_poData->bTakeOutputSetupPending()) {
         for (size_t i = 0; i < vpoCards.size(); ++i) {
             dwResult = vpoCards[i]->dwSetOutputIndex(static_cast<uint32_t>(i));

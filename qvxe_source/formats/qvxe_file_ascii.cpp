@@ -717,6 +717,18 @@ uint32_t QVXEFileASCII::dwWriteLines(uint32_t dwSamples)
     std::string strClip;
     uint64_t qwWritten = 0;
     uint32_t dwErr = 0;
+    // The text made since the last hand-over goes to the clipboard text or
+    // to the write-behind.
+    auto fnHandOver = [&]() {
+        const size_t nText = static_cast<size_t>(pc - pcBase);
+        if (m_bClipboard) {
+            strClip.append(pcBase, nText);
+            return;
+        }
+        dwErr = m_oWriteBehind.dwHandOver(m_qwData, nText);
+        if (!dwErr)
+            qwWritten += nText;
+    };
 
     char acNum[qvxnum::kMaxNumberText];
     const char* const pszFreePrefix = pszNotationPrefix(dwFormat);
@@ -835,26 +847,14 @@ uint32_t QVXEFileASCII::dwWriteLines(uint32_t dwSamples)
         }
         pc = pcPutShort(pc, pszEnd, nEnd);
         if (static_cast<size_t>(pc - pcBase) >= nFlush) {
-            if (m_bClipboard) {
-                strClip.append(pcBase, static_cast<size_t>(pc - pcBase));
-            } else {
-                dwErr = m_oWriteBehind.dwHandOver(m_qwData, static_cast<size_t>(pc - pcBase));
-                if (!dwErr)
-                    qwWritten += static_cast<uint64_t>(pc - pcBase);
+            fnHandOver();
+            if (!m_bClipboard)
                 pcBase = m_oWriteBehind.pcFill();
-            }
             pc = pcBase;
         }
     }
-    if (!dwErr && pc > pcBase) {
-        if (m_bClipboard) {
-            strClip.append(pcBase, static_cast<size_t>(pc - pcBase));
-        } else {
-            dwErr = m_oWriteBehind.dwHandOver(m_qwData, static_cast<size_t>(pc - pcBase));
-            if (!dwErr)
-                qwWritten += static_cast<uint64_t>(pc - pcBase);
-        }
-    }
+    if (!dwErr && pc > pcBase)
+        fnHandOver();
     if (m_bClipboard) {
         // Every hand-over is complete text: the column header, then the lines.
         const std::string strAll = m_strClipHeader + strClip;

@@ -153,6 +153,22 @@ struct QVXEFileASCII::LineReader {
         }
     }
 
+    // Calls fnLine(line) for every sample line up to the end; 0 or the
+    // first read failure.
+    template <class Fn>
+    uint32_t dwForEachSample(Fn fnLine)
+    {
+        std::string_view svLine;
+        uint64_t qwStart, qwNext;
+        for (;;) {
+            bool bGot = false;
+            const uint32_t dwErr = dwNextSample(&svLine, &qwStart, &qwNext, &bGot);
+            if (dwErr || !bGot)
+                return dwErr;
+            fnLine(svLine);
+        }
+    }
+
 private:
     uint64_t qwOffsetOf(size_t nIdx) const { return m_qwBufStart + uint64_t(nIdx) * m_dwCharBytes; }
 
@@ -242,16 +258,7 @@ uint32_t QVXEFileASCII::dwCountLines(uint64_t* pqwLines)
 {
     *pqwLines = 0;
     LineReader oReader(m_qwData, m_dwCharBytes, m_qwHeaderOffset);
-    std::string_view svLine;
-    uint64_t qwStart, qwNext;
-    bool bGot = true;
-    while (bGot) {
-        const uint32_t dwErr = oReader.dwNextSample(&svLine, &qwStart, &qwNext, &bGot);
-        if (dwErr)
-            return dwErr;
-        *pqwLines += bGot;
-    }
-    return 0;
+    return oReader.dwForEachSample([pqwLines](std::string_view) { ++*pqwLines; });
 }
 
 uint32_t QVXEFileASCII::dwSkipLines(uint64_t* pqwSkippedSamples)
@@ -751,15 +758,7 @@ uint32_t QVXEFileASCII::dwScanValues(double* pdMin, double* pdMax)
     bool bAny = false;
     LineReader oReader(m_qwData, m_dwCharBytes, qwGetDataStart());
     std::vector<std::string_view> oCells;
-    std::string_view svLine;
-    uint64_t qwStart, qwNext;
-    bool bGot = true;
-    while (bGot) {
-        const uint32_t dwErr = oReader.dwNextSample(&svLine, &qwStart, &qwNext, &bGot);
-        if (dwErr)
-            return dwErr;
-        if (!bGot)
-            break;
+    const uint32_t dwErr = oReader.dwForEachSample([&](std::string_view svLine) {
         oSplitLine(svLine, m_dwSetup, oCells);
         for (size_t c = nFirst; c < nFirst + dwCells && c < oCells.size(); ++c) {
             double d;
@@ -769,7 +768,9 @@ uint32_t QVXEFileASCII::dwScanValues(double* pdMin, double* pdMax)
             dMin = std::min(dMin, d);
             bAny = true;
         }
-    }
+    });
+    if (dwErr)
+        return dwErr;
     if (!bAny)
         return QVXE_ERR_DATA_FORMAT;
     *pdMin = dMin;

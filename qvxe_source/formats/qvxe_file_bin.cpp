@@ -143,14 +143,8 @@ uint32_t QVXEFilePureBinary::dwOpenFlagsForWriting()
     return dwFlags;
 }
 
-uint32_t QVXEFilePureBinary::dwPrepareWriting(bool bStamp, const ST_QVXE_FILEINFO* poInfo, uint32_t dwNumCards,
-                                              const uint32_t* padwSerials)
+uint32_t QVXEFilePureBinary::dwPrepareWriting(uint32_t dwNumCards, const uint32_t* padwSerials)
 {
-    if (bIsPrepared())
-        return 0;
-    uint32_t dwErr = QVXEFileOnDisk::dwPrepareFile(bStamp, poInfo, dwNumCards);
-    if (dwErr)
-        return dwErr;
     m_qwDataBytes.store(0, std::memory_order_relaxed);
     for (Queue& roQueue : m_aoQueues) {
         roQueue.dwHead = 0;
@@ -167,20 +161,10 @@ uint32_t QVXEFilePureBinary::dwPrepareChannelsWriting(uint32_t dwCard, uint32_t 
 {
     if (dwCard >= m_oRawFormats.size() && dwCard < kMaxCards)
         m_oRawFormats.resize(dwCard + 1, 0);
-    uint32_t dwErr = QVXEFileOnDisk::dwPrepareChannels(dwCard, dwNumA, poA, dwNumD, poD);
-    if (!dwErr && dwCard >= m_oCards.size())
-        dwErr = QVXE_ERR_CHANNEL_COUNT;
-    if (dwErr) {
-        if (bLog())
-            vLogMessage(0, "%s - error 0x%x\n", "dwPrepareChannels", dwErr);
+    uint32_t dwErr = dwPrepareCardChannels(dwCard, dwNumA, poA, dwNumD, poD, true);
+    if (dwErr)
         return dwErr;
-    }
-    uint32_t dwStampBytes = 8;
-    dwGetTimestampFormat(dwCard, 0, nullptr, &dwStampBytes, nullptr);
-    m_dwTsSize = dwStampBytes;
-    // The header is rewritten with every length update; a failure here is
-    // not the end of the recording.
-    dwWriteHeaderFile(dwCard);
+    vWriteFirstHeader(dwCard);
     if (dwNumA == 0 && dwNumD == 0)
         return 0;
     if (bUsesAsyncIO()) {
@@ -620,13 +604,7 @@ uint32_t QVXEFilePureBinary::dwStartNextPart(uint32_t dwCard)
     m_aoQueues[dwCard].qwPendingSamples = 0;
     m_poFileInfo->DataSize = 0;
 
-    // The new part's header tells where in the stream it begins.
-    vSetStartPosition(dwCard, 0, qwFirst);
-    vSetCardOffsets(dwCard, qwFirst);
-    std::vector<ST_QVXE_CHINFO> oRecA, oRecD;
-    vCardRecords(dwCard, &oRecA, &oRecD);
-    return dwPrepareChannelsWriting(dwCard, static_cast<uint32_t>(oRecA.size()), oRecA.data(),
-                                    static_cast<uint32_t>(oRecD.size()), oRecD.data());
+    return dwPrepareNewPart(dwCard, qwFirst);
 }
 
 uint32_t QVXEFilePureBinary::dwUpdateLengthsLocked()

@@ -282,10 +282,6 @@ uint32_t QVXEFilePureBinary::dwAskImportCallback()
 
 uint32_t QVXEFilePureBinary::dwPrepareReading()
 {
-    if (bIsPrepared())
-        return 0;
-    if (m_oDataParts.empty() || !m_oDataParts[0].bHasHandle(0))
-        return QVXE_ERR_INVALID_FILE_HANDLE;
     ST_QVXE_FILEINFO oInfo;
     std::memset(&oInfo, 0, sizeof(oInfo));
     oInfo.BlockLen = kReadBlockLen;
@@ -589,12 +585,9 @@ uint32_t QVXEFilePureBinary::dwPrepareChannelsReading(uint32_t dwCard, uint32_t 
     if (dwErr)
         return dwErr;
 
-    dwErr = QVXEFileOnDisk::dwPrepareChannels(dwCard, a, a ? oA.data() : nullptr, b, b ? oD.data() : nullptr);
-    if (dwErr) {
-        if (bLog())
-            vLogMessage(0, "%s - error 0x%x\n", "dwPrepareChannels", dwErr);
+    dwErr = dwPrepareCardChannels(dwCard, a, a ? oA.data() : nullptr, b, b ? oD.data() : nullptr, false);
+    if (dwErr)
         return dwErr;
-    }
     // A tag from the header is used only when it fits the card's channels.
     uint32_t& rdwRaw = m_oRawFormats[dwCard];
     if (rdwRaw) {

@@ -1102,12 +1102,9 @@ uint32_t QVXEFileQVX::dwReadPreviewData(const ST_QVXE_BLOCKREQUEST* poRequest, S
     if ((dwFlags & QVXE_FILEFLAG_SPLIT) || !(dwFlags & QVXE_FILEFLAG_PREVIEW) ||
         (poRequest->dwType & QVXE_REQ_KIND_MASK) != QVXE_REQ_DATA)
         return QVXEFileOnDisk::dwReadPreviewData(poRequest, poResult);
-    ST_QVXE_BLOCKRESULT oResult;
-    std::memset(&oResult, 0, sizeof(oResult));
-    oResult.lSampleType = QVXE_SAMPLES_INT16;
     // The stored arrays are the preview workers' arrays: one size frees both.
     static_assert(QVXE_QVX_PREVIEW_ARRAY_BYTES == kQvxePreviewArrayBytes);
-    std::vector<int16_t*> oRegions;
+    QVXEFilePreviews::ResultBuilder oResult;
     uint32_t dwErr = 0;
     {
         std::lock_guard<std::mutex> oGuard(oFileMutex());
@@ -1115,13 +1112,11 @@ uint32_t QVXEFileQVX::dwReadPreviewData(const ST_QVXE_BLOCKREQUEST* poRequest, S
         Buffer oPair(QVXE_QVX_PREVIEW_BYTES);
         if (!dwErr && !oPair.pb())
             dwErr = QVXE_ERR_OUT_OF_MEMORY;
-        uint32_t dwSlot = 0;
         for (uint32_t a = 0; a < dwNumA && !dwErr; ++a) {
             if (!bBit(poRequest->adwAMask, a))
                 continue;
-            int16_t* pnMin = nullptr;
-            int16_t* pnMax = nullptr;
-            if (!QVXEFilePreviews::bNewArrayPair(oRegions, &pnMin, &pnMax)) {
+            const auto [pnMin, pnMax] = oResult.oAddChannel();
+            if (!pnMin) {
                 dwErr = QVXE_ERR_OUT_OF_MEMORY;
                 break;
             }
@@ -1131,18 +1126,11 @@ uint32_t QVXEFileQVX::dwReadPreviewData(const ST_QVXE_BLOCKREQUEST* poRequest, S
                 std::memcpy(pnMin, oPair.pb(), QVXE_QVX_PREVIEW_ARRAY_BYTES);
                 std::memcpy(pnMax, oPair.pb() + QVXE_QVX_PREVIEW_ARRAY_BYTES, QVXE_QVX_PREVIEW_ARRAY_BYTES);
             }
-            oResult.apvAData[dwSlot] = pnMin;
-            oResult.apvAData2[dwSlot] = pnMax;
-            ++dwSlot;
         }
     }
-    if (dwErr) {
-        for (int16_t* pn : oRegions)
-            vFreeMem(pn, QVXE_QVX_PREVIEW_ARRAY_BYTES);
+    if (dwErr)
         return dwErr;
-    }
-    poGetPreviews()->vHandOut(std::move(oRegions), oResult);
-    std::memcpy(poResult, &oResult, sizeof(oResult));
+    oResult.vHandOut(*poGetPreviews(), poResult);
     return 0;
 }
 

@@ -420,6 +420,16 @@ uint32_t QVXEFileQVXStream::dwCheckQueueCount(uint32_t dwCard, uint32_t dwNumA, 
     return 0;
 }
 
+void QVXEFileQVXStream::vForgetTables()
+{
+    for (auto& raoKinds : m_aaoLists)
+        for (CardList& roList : raoKinds)
+            roList.qwTablePos = 0;
+    m_oCommentTablePos.clear();
+    m_qwTablesAt = 0;
+    m_bTablesAtEnd = false;
+}
+
 uint32_t QVXEFileQVXStream::dwRelayoutLocked()
 {
     if (!m_bHeaderWritten)
@@ -427,12 +437,7 @@ uint32_t QVXEFileQVXStream::dwRelayoutLocked()
     // Only a file without blocks gets here: every region moves to where the
     // new channel counts put it.
     vRebuildMasks();
-    for (auto& raoKinds : m_aaoLists)
-        for (CardList& roList : raoKinds)
-            roList.qwTablePos = 0;
-    m_oCommentTablePos.clear();
-    m_qwTablesAt = 0;
-    m_bTablesAtEnd = false;
+    vForgetTables();
     m_qwLayoutPos = qwStreamPreviewStart(m_poFileInfo->NumAChannels, m_poFileInfo->NumDChannels);
     m_qwPreviewSize = uint64_t(QVXE_QVX_PREVIEW_BYTES) * m_poFileInfo->NumAChannels;
     m_poFileInfo->DataSize = m_qwLayoutPos + m_qwPreviewSize;
@@ -743,12 +748,7 @@ uint32_t QVXEFileQVXStream::dwSplitFileLocked()
     vSetPath(m_wsFileName);
 
     // The new file starts with its own layout and empty tables.
-    for (auto& raoKinds : m_aaoLists)
-        for (CardList& roList : raoKinds)
-            roList.qwTablePos = 0;
-    m_oCommentTablePos.clear();
-    m_qwTablesAt = 0;
-    m_bTablesAtEnd = false;
+    vForgetTables();
     m_bHeaderWritten = false;
     m_poFileInfo->DataSize = 0;
     vStampFileInfo(*m_poFileInfo);

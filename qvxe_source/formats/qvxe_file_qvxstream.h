@@ -313,6 +313,8 @@ private:
     uint32_t dwPrepareChannelsCreate(uint32_t dwCard, uint32_t dwNumA, uint32_t dwNumD);
     uint32_t dwCheckQueueCount(uint32_t dwCard, uint32_t dwNumA, uint32_t dwNumD);
     uint32_t dwRelayoutLocked();
+    // The file has no tables written yet (a new layout or a new part file).
+    void vForgetTables();
     uint32_t dwStorePreviewLocked(uint32_t dwCard, int16_t** ppnMin, int16_t** ppnMax);
     uint32_t dwSplitFileLocked();
 

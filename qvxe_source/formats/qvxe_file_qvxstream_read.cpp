@@ -1064,35 +1064,25 @@ uint32_t QVXEFileQVXStream::dwReadPreviewData(const ST_QVXE_BLOCKREQUEST* poRequ
             return QVXE_ERR_INVALID_REQUEST;
     if (dwPopCount(poRequest->adwAMask, 8) == 0)
         return QVXE_ERR_INVALID_REQUEST;
-    ST_QVXE_BLOCKRESULT oResult;
-    std::memset(&oResult, 0, sizeof(oResult));
-    oResult.lSampleType = QVXE_SAMPLES_INT16;
-    std::vector<int16_t*> oRegions;
-    uint32_t dwSlot = 0;
+    QVXEFilePreviews::ResultBuilder oResult;
     std::lock_guard<std::mutex> oGuard(oFileMutex());
     // Read failures leave the arrays concerned at zero.
     const bool bSelected = dwSelectSplitFile(0) == 0;
     for (uint32_t a = 0; a < dwNumA; ++a) {
         if (!bBit(poRequest->adwAMask, a))
             continue;
+        const auto [pnMin, pnMax] = oResult.oAddChannel();
+        if (!pnMin)
+            return QVXE_ERR_OUT_OF_MEMORY;
+        int16_t* const apn[2] = {pnMin, pnMax};
         for (uint32_t k = 0; k < 2; ++k) {
-            auto* pn = static_cast<int16_t*>(pvAllocMem(kQvxePreviewArrayBytes));
-            if (!pn) {
-                for (int16_t* pnMade : oRegions)
-                    vFreeMem(pnMade, kQvxePreviewArrayBytes);
-                return QVXE_ERR_OUT_OF_MEMORY;
-            }
-            oRegions.push_back(pn);
             const uint64_t qwAt =
                 m_qwLayoutPos + uint64_t(QVXE_QVX_PREVIEW_BYTES) * a + k * kQvxePreviewArrayBytes;
-            if (bSelected && dwReadAt(qwCurrentHandle(), pn, kQvxePreviewArrayBytes, qwAt) != 0)
-                std::memset(pn, 0, kQvxePreviewArrayBytes);
-            (k == 0 ? oResult.apvAData : oResult.apvAData2)[dwSlot] = pn;
+            if (bSelected && dwReadAt(qwCurrentHandle(), apn[k], kQvxePreviewArrayBytes, qwAt) != 0)
+                std::memset(apn[k], 0, kQvxePreviewArrayBytes);
         }
-        ++dwSlot;
     }
-    poGetPreviews()->vHandOut(std::move(oRegions), oResult);
-    std::memcpy(poResult, &oResult, sizeof(oResult));
+    oResult.vHandOut(*poGetPreviews(), poResult);
     return 0;
 }
 

@@ -172,8 +172,7 @@ private:
     };
 
     // ---- writing (qvxe_file_wave_write.cpp) ----
-    uint32_t dwPrepareWriting(bool bStamp, const ST_QVXE_FILEINFO* poInfo, uint32_t dwNumCards,
-                              const uint32_t* padwSerials) override;
+    uint32_t dwPrepareWriting(uint32_t dwNumCards, const uint32_t* padwSerials) override;
     uint32_t dwPrepareChannelsWriting(uint32_t dwCard, uint32_t dwNumA, const ST_QVXE_CHINFO* poA,
                                       uint32_t dwNumD, const ST_QVXE_CHINFO* poD) override;
     uint32_t dwPrepareSideFiles(uint32_t dwCard, uint32_t a, uint32_t b);

@@ -132,10 +132,6 @@ uint32_t QVXEFileWave::dwCheckFormat(const WaveFormat& roFormat, uint64_t* pqwSa
 
 uint32_t QVXEFileWave::dwPrepareReading()
 {
-    if (bIsPrepared())
-        return 0;
-    if (m_oDataParts.empty() || !m_oDataParts[0].bHasHandle(0))
-        return QVXE_ERR_INVALID_FILE_HANDLE;
     ST_QVXE_FILEINFO oInfo;
     std::memset(&oInfo, 0, sizeof(oInfo));
     oInfo.BlockLen = kReadBlockLen;
@@ -419,12 +415,9 @@ uint32_t QVXEFileWave::dwPrepareChannelsReading(uint32_t dwCard, uint32_t a, uin
     dwErr = dwSetOpenedPartStart(dwCard, qwJoinHL(oRecs[0].OffsetH, oRecs[0].OffsetL));
     if (dwErr)
         return dwErr;
-    dwErr = QVXEFileOnDisk::dwPrepareChannels(dwCard, a, a ? oRecs.data() : nullptr, b, a ? nullptr : oRecs.data());
-    if (dwErr) {
-        if (bLog())
-            vLogMessage(0, "%s - error 0x%x\n", "dwPrepareChannels", dwErr);
+    dwErr = dwPrepareCardChannels(dwCard, a, a ? oRecs.data() : nullptr, b, a ? nullptr : oRecs.data(), false);
+    if (dwErr)
         return dwErr;
-    }
     // A layout from the header is used only when it fits the card's frames.
     uint32_t& rdwRaw = m_oRawFormats[dwCard];
     if (rdwRaw) {

@@ -100,14 +100,8 @@ uint32_t QVXEFileWave::dwOpenFlagsForWriting() const
     return QVXE_FOPEN_READ | QVXE_FOPEN_WRITE | (bOverwrite() ? QVXE_FOPEN_CREATE : QVXE_FOPEN_NEW);
 }
 
-uint32_t QVXEFileWave::dwPrepareWriting(bool bStamp, const ST_QVXE_FILEINFO* poInfo, uint32_t dwNumCards,
-                                        const uint32_t* padwSerials)
+uint32_t QVXEFileWave::dwPrepareWriting(uint32_t dwNumCards, const uint32_t* padwSerials)
 {
-    if (bIsPrepared())
-        return 0;
-    uint32_t dwErr = QVXEFileOnDisk::dwPrepareFile(bStamp, poInfo, dwNumCards);
-    if (dwErr)
-        return dwErr;
     m_oPartData.assign(1, std::vector<PartData>(std::max<uint32_t>(dwNumCards, 1)));
     m_qwDataBytes.store(0, std::memory_order_relaxed);
     m_dwCallerFailure = 0;
@@ -162,33 +156,18 @@ uint32_t QVXEFileWave::dwPrepareChannelsWriting(uint32_t dwCard, uint32_t dwNumA
 {
     if (dwCard >= m_oRawFormats.size() && dwCard < kMaxCards)
         m_oRawFormats.resize(dwCard + 1, 0);
-    uint32_t dwErr = 0;
     if (dwNumA > 0 && poA && poA[0].Samplerate > 0xFFFFFFFFull)
-        dwErr = QVXE_ERR_SAMPLERATE_EXCEEDED;
-    if (!dwErr)
-        dwErr = QVXEFileOnDisk::dwPrepareChannels(dwCard, dwNumA, poA, dwNumD, poD);
-    if (!dwErr && dwCard >= m_oCards.size())
-        dwErr = QVXE_ERR_CHANNEL_COUNT;
-    if (dwErr) {
-        if (bLog())
-            vLogMessage(0, "%s - error 0x%x\n", "dwPrepareChannels", dwErr);
+        return dwChannelsFailed(QVXE_ERR_SAMPLERATE_EXCEEDED);
+    uint32_t dwErr = dwPrepareCardChannels(dwCard, dwNumA, poA, dwNumD, poD, true);
+    if (dwErr)
         return dwErr;
-    }
     if (dwNumA == 0 && dwNumD == 0)
         return 0;
     // The header with placeholder lengths; every length update patches it.
     m_oCards[dwCard].qwPartBytes = kHeaderBytes;
-    if ((dwErr = dwPatchHeader(dwCard, false, false)) != 0) {
-        if (bLog())
-            vLogMessage(0, "%s - error 0x%x\n", "dwPrepareChannels", dwErr);
-        return dwErr;
-    }
-    uint32_t dwStampBytes = 8;
-    dwGetTimestampFormat(dwCard, 0, nullptr, &dwStampBytes, nullptr);
-    m_dwTsSize = dwStampBytes;
-    // The text header is rewritten with every length update; a failure
-    // here is not the end of the recording.
-    dwWriteHeaderFile(dwCard);
+    if ((dwErr = dwPatchHeader(dwCard, false, false)) != 0)
+        return dwChannelsFailed(dwErr);
+    vWriteFirstHeader(dwCard);
     return dwPrepareSideFiles(dwCard, dwNumA, dwNumD);
 }
 
@@ -328,13 +307,7 @@ uint32_t QVXEFileWave::dwStartNextPart(uint32_t dwCard)
     if (dwErr)
         return dwErr;
 
-    // The new part's text header tells where in the recording it begins.
-    vSetStartPosition(dwCard, 0, qwFirst);
-    vSetCardOffsets(dwCard, qwFirst);
-    std::vector<ST_QVXE_CHINFO> oRecA, oRecD;
-    vCardRecords(dwCard, &oRecA, &oRecD);
-    return dwPrepareChannelsWriting(dwCard, static_cast<uint32_t>(oRecA.size()), oRecA.data(),
-                                    static_cast<uint32_t>(oRecD.size()), oRecD.data());
+    return dwPrepareNewPart(dwCard, qwFirst);
 }
 
 uint32_t QVXEFileWave::dwUpdateLengthsLocked()

@@ -72,10 +72,19 @@ uint32_t QVXEFileSet::dwPrepareFile(bool bStamp, const ST_QVXE_FILEINFO* poInfo,
 uint32_t QVXEFileSet::dwPrepareSetFiles(bool bStamp, const ST_QVXE_FILEINFO* poInfo, uint32_t dwNumCards,
                                         const uint32_t* padwSerials)
 {
-    if (bWriting())
-        return dwPrepareWriting(bStamp, poInfo, dwNumCards, padwSerials);
-    if (bReading())
+    if (bWriting()) {
+        if (bIsPrepared())
+            return 0;
+        const uint32_t dwErr = QVXEFileOnDisk::dwPrepareFile(bStamp, poInfo, dwNumCards);
+        return dwErr ? dwErr : dwPrepareWriting(dwNumCards, padwSerials);
+    }
+    if (bReading()) {
+        if (bIsPrepared())
+            return 0;
+        if (m_oDataParts.empty() || !m_oDataParts[0].bHasHandle(0))
+            return QVXE_ERR_INVALID_FILE_HANDLE;
         return dwPrepareReading();
+    }
     return 0;
 }
 

@@ -67,9 +67,10 @@ public:
     // "_card%u" names).
     uint32_t dwPrepareFile(bool bStamp, const ST_QVXE_FILEINFO* poInfo, uint32_t dwNumCards) override;
     // The preparation with the cards' serial numbers in card order
-    // (padwSerials null: none; else dwNumCards entries): the format's
-    // dwPrepareWriting for a set being written, dwPrepareReading for one
-    // being read, else 0.
+    // (padwSerials null: none; else dwNumCards entries), once: for a set
+    // being written the disk file base's, then the format's
+    // dwPrepareWriting; for one being read (0x3000A while card 0's file is
+    // not open) the format's dwPrepareReading; else 0.
     virtual uint32_t dwPrepareSetFiles(bool bStamp, const ST_QVXE_FILEINFO* poInfo, uint32_t dwNumCards,
                                        const uint32_t* padwSerials);
     // 3: reading: the format's dwPrepareChannelsReading (the records come
@@ -183,8 +184,7 @@ protected:
     // The format's own steps behind the shared slots above. Preparation
     // (slot 2) for writing and for reading, and of one card's channels
     // (slot 3); reading takes a and b channel counts only.
-    virtual uint32_t dwPrepareWriting(bool bStamp, const ST_QVXE_FILEINFO* poInfo, uint32_t dwNumCards,
-                                      const uint32_t* padwSerials) = 0;
+    virtual uint32_t dwPrepareWriting(uint32_t dwNumCards, const uint32_t* padwSerials) = 0;
     virtual uint32_t dwPrepareReading() = 0;
     virtual uint32_t dwPrepareChannelsWriting(uint32_t dwCard, uint32_t dwNumA, const ST_QVXE_CHINFO* poA,
                                               uint32_t dwNumD, const ST_QVXE_CHINFO* poD) = 0;
@@ -317,6 +317,21 @@ protected:
     uint32_t dwFinishCallerSamples(uint32_t dwCard);
     // Copies of the channel records of card k (analog, digital), in order.
     void vCardRecords(uint32_t dwCard, std::vector<ST_QVXE_CHINFO>* poA, std::vector<ST_QVXE_CHINFO>* poD) const;
+    // The disk file base's store of card k's channel records; writing
+    // (bWriting), a card beyond the set's files is refused (0x3001C). A
+    // failure is logged (dwChannelsFailed) and returned.
+    uint32_t dwPrepareCardChannels(uint32_t dwCard, uint32_t dwNumA, const ST_QVXE_CHINFO* poA, uint32_t dwNumD,
+                                   const ST_QVXE_CHINFO* poD, bool bWriting);
+    // Logs a failed preparation of a card's channels; returns dwErr.
+    uint32_t dwChannelsFailed(uint32_t dwErr) const;
+    // Writing: takes card k's time stamp size and writes its header file.
+    // The header is rewritten with every length update, so a failure here
+    // is not the end of the recording.
+    void vWriteFirstHeader(uint32_t dwCard);
+    // Writing, card k's new part that starts at stream sample qwFirst: the
+    // part's header tells where it begins, and the card's channels are
+    // prepared again for it (dwPrepareChannelsWriting).
+    uint32_t dwPrepareNewPart(uint32_t dwCard, uint64_t qwFirst);
     // OffsetH/OffsetL of every record of card k.
     void vSetCardOffsets(uint32_t dwCard, uint64_t qwFirst);
     // Raw type layout flags for caller samples of card k from the option

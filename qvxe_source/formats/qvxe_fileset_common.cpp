@@ -256,6 +256,40 @@ void QVXEFileSet::vCardRecords(uint32_t dwCard, std::vector<ST_QVXE_CHINFO>* poA
         poD->push_back(m_oDChannels[i]);
 }
 
+uint32_t QVXEFileSet::dwPrepareCardChannels(uint32_t dwCard, uint32_t dwNumA, const ST_QVXE_CHINFO* poA,
+                                            uint32_t dwNumD, const ST_QVXE_CHINFO* poD, bool bWriting)
+{
+    uint32_t dwErr = QVXEFileOnDisk::dwPrepareChannels(dwCard, dwNumA, poA, dwNumD, poD);
+    if (!dwErr && bWriting && dwCard >= m_oCards.size())
+        dwErr = QVXE_ERR_CHANNEL_COUNT;
+    return dwErr ? dwChannelsFailed(dwErr) : 0;
+}
+
+uint32_t QVXEFileSet::dwChannelsFailed(uint32_t dwErr) const
+{
+    if (bLog())
+        vLogMessage(0, "%s - error 0x%x\n", "dwPrepareChannels", dwErr);
+    return dwErr;
+}
+
+void QVXEFileSet::vWriteFirstHeader(uint32_t dwCard)
+{
+    uint32_t dwStampBytes = 8;
+    dwGetTimestampFormat(dwCard, 0, nullptr, &dwStampBytes, nullptr);
+    m_dwTsSize = dwStampBytes;
+    dwWriteHeaderFile(dwCard);
+}
+
+uint32_t QVXEFileSet::dwPrepareNewPart(uint32_t dwCard, uint64_t qwFirst)
+{
+    vSetStartPosition(dwCard, 0, qwFirst);
+    vSetCardOffsets(dwCard, qwFirst);
+    std::vector<ST_QVXE_CHINFO> oRecA, oRecD;
+    vCardRecords(dwCard, &oRecA, &oRecD);
+    return dwPrepareChannelsWriting(dwCard, static_cast<uint32_t>(oRecA.size()), oRecA.data(),
+                                    static_cast<uint32_t>(oRecD.size()), oRecD.data());
+}
+
 uint32_t QVXEFileSet::dwSetOpenedPartStart(uint32_t dwCard, uint64_t qwOffset)
 {
     constexpr uint64_t kMaxFirstSample = uint64_t(1) << 62;

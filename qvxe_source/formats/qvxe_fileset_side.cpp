@@ -59,6 +59,23 @@ uint64_t qwStampValue(const ST_QVXE_TIMESTAMP& roStamp)
     return qwJoinHL(roStamp.dwStampH, roStamp.dwStampL);
 }
 
+// A free block of the timestamp cache for dwBytes bytes of dwSize-byte
+// stamps, locked and with its block mutex held; null when the cache has no
+// room (a block of another kind or without data goes back).
+QVXEBlockRawBase* poFreeStampBlock(QVXECache* poCache, uint32_t dwBytes, uint32_t dwSize, uint32_t dwBlockLen,
+                                   int32_t lFileId)
+{
+    QVXEBlockBase* poBase = poCache->poGetFreeBlock(dwBytes, dwSize, dwBlockLen, lFileId);
+    QVXEBlockRawBase* poBlock = poBase ? poBase->poAsRaw() : nullptr;
+    if (poBlock && poBlock->pbData())
+        return poBlock;
+    if (poBase) {
+        poBase->oMutex().unlock();
+        poCache->vUnlockBlock(poBase, 1, true);
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void QVXEFileSet::vSideFilesNeeded(uint32_t a, uint32_t b, bool* pbStamps, bool* pbSlow) const
@@ -212,16 +229,10 @@ uint32_t QVXEFileSet::dwStoreCallerTimestamps(uint32_t dwCard, uint32_t dwFirst,
     uint32_t dwErr = dwGetTimestampFormat(dwCard, dwCount, &dwType, &dwBytes, &dwTotal);
     if (dwErr)
         return dwErr;
-    QVXEBlockBase* poBase =
-        m_poTsCache->poGetFreeBlock(dwTotal, dwBytes, m_poFileInfo->BlockLen, lGetFileId());
-    QVXEBlockRawBase* poBlock = poBase ? poBase->poAsRaw() : nullptr;
-    if (!poBlock || !poBlock->pbData()) {
-        if (poBase) {
-            poBase->oMutex().unlock();
-            m_poTsCache->vUnlockBlock(poBase, 1, true);
-        }
+    QVXEBlockRawBase* poBlock =
+        poFreeStampBlock(m_poTsCache, dwTotal, dwBytes, m_poFileInfo->BlockLen, lGetFileId());
+    if (!poBlock)
         return QVXE_ERR_CACHE_FULL;
-    }
     vPackTimestamps(poStamps, dwCount, reinterpret_cast<uint64_t*>(poBlock->pbData()), dwType);
     poBlock->vSetHeader(dwType, static_cast<uint32_t>(lGetFileId()), dwCard, dwFirst);
     poBlock->vSetSamples(dwCount);
@@ -266,15 +277,9 @@ uint32_t QVXEFileSet::dwLoadTimestampBlock(uint32_t dwCard, uint32_t dwIndex, ui
         }
     }
     const uint32_t dwBytes = dwStamps * dwSize;
-    QVXEBlockBase* poBase = m_poTsCache->poGetFreeBlock(dwBytes, dwSize, m_poFileInfo->BlockLen, lGetFileId());
-    QVXEBlockRawBase* poBlock = poBase ? poBase->poAsRaw() : nullptr;
-    if (!poBlock || !poBlock->pbData()) {
-        if (poBase) {
-            poBase->oMutex().unlock();
-            m_poTsCache->vUnlockBlock(poBase, 1, true);
-        }
+    QVXEBlockRawBase* poBlock = poFreeStampBlock(m_poTsCache, dwBytes, dwSize, m_poFileInfo->BlockLen, lGetFileId());
+    if (!poBlock)
         return QVXE_ERR_CACHE_FULL;
-    }
     poBlock->vSetHeader(dwSize == 8 ? QVXE_TSTYPE_8BYTE : QVXE_TSTYPE_16BYTE,
                         static_cast<uint32_t>(lGetFileId()), dwCard, dwIndex);
     poBlock->vSetSamples(dwStamps);

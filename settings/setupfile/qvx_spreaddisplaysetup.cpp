@@ -3,20 +3,7 @@
 
 bool QVX_SpreadDisplaySetup::operator==(const QVX_SpreadDisplaySetup& o) const
 {
-    return QVX_DisplaySetup::operator==(o) && dZoomMinX == o.dZoomMinX && dZoomMaxX == o.dZoomMaxX
-        && lZoomNumXTicks == o.lZoomNumXTicks && dZoomMinY == o.dZoomMinY && dZoomMaxY == o.dZoomMaxY
-        && lZoomNumYTicks == o.lZoomNumYTicks && oChNamesList == o.oChNamesList
-        && bShowChannels == o.bShowChannels && bShowProgressBar == o.bShowProgressBar && bShowGrid == o.bShowGrid
-        && bShowTrigLine == o.bShowTrigLine && bShowTrigLevels == o.bShowTrigLevels
-        && bShowTimestamp == o.bShowTimestamp && bShowSegmentBorders == o.bShowSegmentBorders
-        && bCursorMode == o.bCursorMode && bHistoryMode == o.bHistoryMode && bZoomScaleMode == o.bZoomScaleMode
-        && bSpreadYAxis == o.bSpreadYAxis && bIgnoreTimestamps == o.bIgnoreTimestamps
-        && bShowZoomBookmarks == o.bShowZoomBookmarks && bShowComments == o.bShowComments
-        && lZoomRectMode == o.lZoomRectMode && lNrOfChLabels == o.lNrOfChLabels
-        && dwStreamModeSpan == o.dwStreamModeSpan && dwStreamModeUpdate == o.dwStreamModeUpdate
-        && dCursorAPosX == o.dCursorAPosX && dCursorAPosY == o.dCursorAPosY && dCursorBPosX == o.dCursorBPosX
-        && dCursorBPosY == o.dCursorBPosY && oZoomBookmarks == o.oZoomBookmarks
-        && oDisplayComments == o.oDisplayComments && oChannelComments == o.oChannelComments
+    return QVX_TimeDisplaySetup::operator==(o) && lNrOfChLabels == o.lNrOfChLabels
         && oChAreaSplitterState == o.oChAreaSplitterState && oChLabelSplitterState == o.oChLabelSplitterState
         && oSpreadChSettings == o.oSpreadChSettings;
 }

@@ -26,6 +26,7 @@
 #include "settings/setupfile/programsettingssetup.h"
 #include "settings/setupfile/pulsegensetup.h"
 #include "settings/calcjobsetup.h"
+#include "settings/qvx_cardmodelfwd.h"
 #include "settings/setupfile/pluginsetup.h"
 #include "settings/setupfile/qvx_analogdisplaysetup.h"
 #include "settings/setupfile/qvx_digitaldisplaysetup.h"
@@ -39,19 +40,8 @@
 #include "settings/setupfile/trigsetup.h"
 
 class QSettings;
-class QVX_DevAIChannel;
-class QVX_DevAOChannel;
-class QVX_DevDIChannel;
-class QVX_DevDOChannel;
 class QVX_DigitalBus;
 class QVX_Settings;
-class QVX_SettingChMask;
-class QVX_SettingClk;
-class QVX_SettingMem;
-class QVX_SettingMode;
-class QVX_SettingPulseGenerator;
-class QVX_SettingTimestamp;
-class QVX_SettingTrigger;
 
 /// In-memory record of a whole setup, as plain values. Holds the parts
 /// built so far: the mode block, the stored cards, the per-card setting

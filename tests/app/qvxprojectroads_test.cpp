@@ -232,6 +232,7 @@ private Q_SLOTS:
     void saveRoads();
     void openRoads_data();
     void openRoads();
+    void userResizeAfterOpen_data();
     void userResizeAfterOpen();
     void notAProject_data();
     void notAProject();
@@ -449,10 +450,28 @@ void QVX_ProjectRoadsTest::openRoads()
     QVERIFY2(!oSee(m_poWindow).bChanged, qPrintable(sText(oSee(m_poWindow))));
 }
 
+void QVX_ProjectRoadsTest::userResizeAfterOpen_data()
+{
+    QTest::addColumn<bool>("bOpenFirst");
+    // The project the last road opened, left alone until its displays have
+    // laid out.
+    QTest::newRow("after the open settled") << false;
+    // Opened by File -> Open and resized at once, before the displays' first
+    // resize pass (it waits for their layout to settle).
+    QTest::newRow("right after File -> Open") << true;
+}
+
 void QVX_ProjectRoadsTest::userResizeAfterOpen()
 {
-    // The project the last road opened, left alone, is unchanged; the user
-    // resizing a display's window changes it, until it is saved.
+    QFETCH(bool, bOpenFirst);
+    if (bOpenFirst) {
+        A oFiles("QFileDialog", A::actSelectFile(sWork() + "/b/labA/labA.qvxprj"));
+        m_poWindow->poActFileProjectOpen->trigger();
+        QVERIFY2(oFiles.bAnswered(), qPrintable(oFiles.sGetFailure()));
+        QTRY_COMPARE_WITH_TIMEOUT(m_poWindow->poGetProject()->oGetData().sGetName(), QString("labA"), 30000);
+    }
+    // The opened project is unchanged; the user resizing a display's window
+    // changes it, until it is saved.
     QVERIFY2(!oSee(m_poWindow).bChanged, qPrintable(sText(oSee(m_poWindow))));
     QVX_BaseDisplay *poDisplay = QVX_DisplayControl::poGetInstance()->getFFTDisplay(0);
     QVERIFY(poDisplay && poDisplay->parentWidget());

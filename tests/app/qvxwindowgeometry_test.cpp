@@ -129,12 +129,17 @@ void vLoadOwnSetup(QVX_MainWindow *poWindow)
     poWindow->vLoadSetupFile(sSetup, false);
     // The offscreen platform's screen (800 x 600) is smaller than the
     // window's docks need, so a layout pass during the load may still grow
-    // the window to its minimum there; what must never happen is the load
-    // taking it to another size of its own (the stored normal rectangle).
+    // the window to its minimum there, or the load fits the stored docks to
+    // that screen (tabs of one another) and the window becomes lower; what
+    // must never happen is the load taking it to another size of its own
+    // (the stored normal rectangle).
     const bool bOffscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
     const QSize oAfter = poWindow->size();
+    const QRect oArea = QGuiApplication::primaryScreen()->availableGeometry();
     const bool bKept = oAfter == oBefore ||
-                       (bOffscreen && oAfter == oBefore.expandedTo(poWindow->minimumSizeHint()));
+                       (bOffscreen && oAfter == oBefore.expandedTo(poWindow->minimumSizeHint())) ||
+                       (bOffscreen && oAfter.width() == oBefore.width() && oAfter.height() < oBefore.height()
+                        && oAfter.height() <= oArea.height());
     vCheck(bKept, QString("the setup load made the window %1x%2 from %3x%4")
                                             .arg(poWindow->width())
                                             .arg(poWindow->height())
