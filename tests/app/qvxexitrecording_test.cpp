@@ -14,7 +14,9 @@
 //   and the file chosen holds it;
 // - the setup alone from the command line, Singleshot: "Open Project"
 //   asks the same and Cancel keeps everything; Exit asks again and No
-//   drops the recording, nothing is written.
+//   drops the recording, nothing is written;
+// - the same, but No at "Open Project" lets the recording go: Exit asks
+//   about it no more.
 // The files are looked at from outside once each program has ended.
 #include "interface/qvx_control.h"
 #include "interface/qvx_interface.h"
@@ -287,6 +289,36 @@ void vSetupDropped(QVX_MainWindow* poWindow)
     });
 }
 
+// The setup from the command line; No at Open Project lets the recording
+// go (the file chooser is then left): Exit asks about it no more.
+void vSetupLetGo(QVX_MainWindow* poWindow)
+{
+    QVX_Settings* poSettings = QVX_Settings::poGetInstance();
+    poSettings->vSetUserFileSave(0);
+    poSettings->vSetProjectFileSave(2);
+    qvxrow::vSingleshot(poWindow, [poWindow] {
+        {
+            A oQuestion("QMessageBox", A::actClick(QMessageBox::No));
+            A oChooser("QFileDialog", A::actReject());
+            poWindow->poActFileProjectOpen->trigger();
+            vCheck(oQuestion.bAnswered() && oQuestion.sGetText() == ksFileQuestion,
+                   "Open Project: the data question \"" + oQuestion.sGetText() + "\" " + oQuestion.sGetFailure());
+            vCheck(oChooser.bAnswered(), "Open Project's file chooser: " + oChooser.sGetFailure());
+        }
+        // Asked once, answered: a later road of this session asks no more.
+        A oAgain("QMessageBox", A::actClick(QMessageBox::No), 5000);
+        A oExit("QVX_DlgExitSettings", [](QWidget* poDialog) {
+            auto* poNo = poDialog->findChild<QPushButton*>("poButtonNo");
+            if (poNo)
+                poNo->click();
+            return poNo != nullptr;
+        }, 5000);
+        poWindow->poActExit->trigger();
+        vCheck(!oAgain.bAnswered(), "Exit asked about the recording again: \"" + oAgain.sGetText() + "\"");
+        g_oSeen.bDone = true;
+    });
+}
+
 int lRow(const QString& sName, const QStringList& lsArgs, void (*pfnRun)(QVX_MainWindow*),
          const std::function<void()>& fnAfter)
 {
@@ -327,6 +359,11 @@ int main()
     lFailed += lRow("a setup alone from the command line, Singleshot: Open and Exit ask, No drops it",
                     {"-sn100000", "-" + sSetupFile()}, &vSetupDropped, [] {
                         vCheck(g_oSeen.sQuestion == ksFileQuestion, "the data question was \"" + g_oSeen.sQuestion + "\"");
+                        vCheck(QDir(sWork()).entryList({"*.qvxdat"}, QDir::Files).isEmpty(),
+                               "a recording was written after No");
+                    });
+    lFailed += lRow("a setup alone from the command line, Singleshot: No at Open lets it go, Exit asks no more",
+                    {"-sn100000", "-" + sSetupFile()}, &vSetupLetGo, [] {
                         vCheck(QDir(sWork()).entryList({"*.qvxdat"}, QDir::Files).isEmpty(),
                                "a recording was written after No");
                     });
