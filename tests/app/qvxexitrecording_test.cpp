@@ -12,8 +12,8 @@
 // - a session of a setup alone ([mysetup], saved by "Save Setup as..."),
 //   Singleshot, Exit: the question offers to keep the recording as a file,
 //   and the file chosen holds it;
-// - the setup alone from the command line, Singleshot: "Open Project"
-//   asks the same and Cancel keeps everything; Exit asks again and No
+// - the setup alone from the command line, Singleshot: "Open Project" and
+//   "Load Setup" ask the same and Cancel keeps everything; Exit asks again and No
 //   drops the recording, nothing is written;
 // - the same, but No at "Open Project" lets the recording go: Exit asks
 //   about it no more.
@@ -256,8 +256,8 @@ void vSetupKeptAsFile(QVX_MainWindow* poWindow)
     });
 }
 
-// The setup from the command line; Open Project asks and is cancelled,
-// Exit asks and the recording is dropped.
+// The setup from the command line; Open Project and Load Setup ask and are
+// cancelled, Exit asks and the recording is dropped.
 void vSetupDropped(QVX_MainWindow* poWindow)
 {
     QVX_Settings* poSettings = QVX_Settings::poGetInstance();
@@ -273,6 +273,16 @@ void vSetupDropped(QVX_MainWindow* poWindow)
         }
         vCheck(poWindow->windowTitle().contains("[mysetup"), "a cancelled Open changed the session");
         vCheck(qvxrow::poFirstInput()->poGetFileChannel()->bIsDataValid(), "a cancelled Open dropped the recording");
+        {
+            // A setup load drops the recorded data as well.
+            A oChooser("QFileDialog", A::actSelectFile(sSetupFile()));
+            A oQuestion("QMessageBox", A::actClick(QMessageBox::Cancel));
+            poWindow->poActFileSetupLoad->trigger();
+            vCheck(oChooser.bAnswered(), "Load Setup's file chooser: " + oChooser.sGetFailure());
+            vCheck(oQuestion.bAnswered() && oQuestion.sGetText() == ksFileQuestion,
+                   "Load Setup: the data question \"" + oQuestion.sGetText() + "\" " + oQuestion.sGetFailure());
+        }
+        vCheck(qvxrow::poFirstInput()->poGetFileChannel()->bIsDataValid(), "a cancelled setup load dropped the recording");
         A oQuestion("QMessageBox", A::actClick(QMessageBox::No));
         // A setup changed since it was loaded is asked about after the
         // recording; nothing is stored.
