@@ -1251,6 +1251,17 @@ void QVX_ReportGeneratorTest::hostileTextHtml_data()
     QTest::newRow("file:/// in CDATA, allowed")
         << QStringLiteral("<p>&nbsp;before <img src=\"file://%1\"> after</p>").arg(sPrivate) << Edits{} << QString()
         << Answers{QMessageBox::Yes} << QStringList{sOutside} << oPrivate;
+    // Past the image size rule (50 million pixels) an allowed image is not
+    // read either: a 1-bit bitmap of 7100 x 7100 is small on disk.
+    const QString sBig = QFileInfo(sScratch(QStringLiteral("private/big.pbm"))).absoluteFilePath();
+    QTest::newRow("file:/// in CDATA, allowed, too many pixels")
+        << QStringLiteral("<p>&nbsp;before <img src=\"file://%1\"> after</p>").arg(sBig) << Edits{} << QString()
+        << Answers{QMessageBox::Yes}
+        << QStringList{QStringLiteral("Images outside the template's folder|The template names images outside its "
+                                      "own folder:\n%1\nPut them into the report?")
+                           .arg(sBig)}
+        << QJsonObject{{"images_absent", QJsonArray{"7100x7100"}},
+                       {"page_texts", QJsonArray{QJsonArray{"before", "after"}}}};
     QTest::newRow("a table's background, refused")
         << QStringLiteral("<p>before</p><table background=\"file://%1\" width=\"300\"><tr><td height=\"200\">after</td>"
                           "</tr></table>")
@@ -1270,6 +1281,12 @@ void QVX_ReportGeneratorTest::hostileTextHtml()
     QImage oPrivate(64, 64, QImage::Format_RGB32);
     oPrivate.fill(QColor(20, 160, 40));
     QVERIFY(oPrivate.save(sScratch(QStringLiteral("private/private.png")), "PNG"));
+    const QString sBig = sScratch(QStringLiteral("private/big.pbm"));
+    if (!QFile::exists(sBig)) {
+        QByteArray abBig("P4\n7100 7100\n");
+        abBig.append(QByteArray((7100 + 7) / 8 * 7100, '\0'));
+        QVERIFY(vWrite(sBig, abBig));
+    }
     const QString sFolder = sScratch(QStringLiteral("html"));
     QDir(sFolder).removeRecursively();
     QVERIFY(QDir().mkpath(sFolder));
