@@ -1422,15 +1422,26 @@ void QVX_ReportGeneratorTest::collisionsAgree_data()
 {
     QTest::addColumn<QLineF>("oLine");
     QTest::addColumn<bool>("bOverlap");
-    QTest::newRow("a header line across the text") << QLineF(81.5, 2, 101.5, 2) << true;
-    QTest::newRow("a header line below it") << QLineF(81.5, 12, 101.5, 12) << false;
+    // The header's text; empty for the default one.
+    QTest::addColumn<QString>("sHeader");
+    QTest::newRow("a header line across the text") << QLineF(81.5, 2, 101.5, 2) << true << QString();
+    QTest::newRow("a header line below it") << QLineF(81.5, 12, 101.5, 12) << false << QString();
+    // Measured with its variables expanded, as the report prints it: the
+    // words would take three lines, the page numbers take one.
+    QTest::newRow("a line below the expanded variables")
+        << QLineF(81.5, 9, 101.5, 9) << false
+        << QStringLiteral("<p style=\"font-weight:bold;\">") + QStringLiteral("Info.CurrentPage ").repeated(30) +
+               QStringLiteral("</p>");
 }
 
 void QVX_ReportGeneratorTest::collisionsAgree()
 {
     QFETCH(QLineF, oLine);
     QFETCH(bool, bOverlap);
+    QFETCH(QString, sHeader);
     QVX_ReportTemplateGenerator oDefaults;
+    if (!sHeader.isEmpty())
+        oDefaults.sHeaderText = sHeader;
     QVX_ReportTemplateData oWritten;
     oDefaults.vBuildDefaultTemplate(&oWritten);
     QCOMPARE(oWritten.poGetTextConst(QVX_ReportTemplateData::kHeader, 0)->dWidth, 0.0);
