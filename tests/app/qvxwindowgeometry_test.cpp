@@ -117,12 +117,12 @@ void vCheckInsideScreen(QVX_MainWindow *poWindow)
     poWindow->close();
 }
 
-// The digital card's own setup, written for the row that starts with it.
-QString sDigitalSetup() { return g_sDir + "/digital.qvxcfg"; }
+// The digitizer's own setup, written by its row without a stored geometry.
+QString sDigitizerSetup() { return g_sDir + "/digitizer.qvxcfg"; }
 
 void vCheckAndWriteSetup(QVX_MainWindow *poWindow)
 {
-    poWindow->vWriteSetupFile(sDigitalSetup(), false);
+    poWindow->vWriteSetupFile(sDigitizerSetup(), false);
     vCheckInsideScreen(poWindow);
 }
 
@@ -216,7 +216,7 @@ int main()
         g_bDone = false;
         if (g_poExposed)
             g_poExposed->loSeen.clear();
-        oRow.fnRun = roRow.sCard == "-sn100002" ? &vCheckAndWriteSetup : &vCheckInsideScreen;
+        oRow.fnRun = roRow.sCard == "-sn100000" && roRow.abGeometry.isEmpty() ? &vCheckAndWriteSetup : &vCheckInsideScreen;
         oRow.fnChecked = [] { return g_bDone; };
         oRow.sNotChecked = "the window's geometry was not checked";
         oRow.sPass = QString("%1: the window opens inside the screen").arg(roRow.pszName);
@@ -224,16 +224,16 @@ int main()
     }
 
     {
-        // The digital display of the setup made far larger than the screen,
+        // The analog display of the setup made far larger than the screen,
         // in the file's text (its other values stay as written).
-        QFile oFile(sDigitalSetup());
+        QFile oFile(sDigitizerSetup());
         QByteArray abText;
         if (oFile.open(QIODevice::ReadOnly))
             abText = oFile.readAll();
         oFile.close();
-        const int lGroup = abText.indexOf("[DigitalDisplay0]");
+        const int lGroup = abText.indexOf("[AnalogDisplay0]");
         if (lGroup < 0) {
-            std::fprintf(stderr, "FAIL: the digital card's setup has no digital display\n");
+            std::fprintf(stderr, "FAIL: the digitizer's setup has no analog display\n");
             return 1;
         }
         const int lEnd = abText.indexOf("\n[", lGroup + 1);
@@ -261,13 +261,13 @@ int main()
                     abWholeLine = abLine;
         const int lLine = abText.indexOf("\nMainWindowGeometry=");
         if (abWholeLine.isEmpty() || lLine < 0) {
-            std::fprintf(stderr, "FAIL: the digital card's setup has no window geometry to change\n");
+            std::fprintf(stderr, "FAIL: the digitizer's setup has no window geometry to change\n");
             return 1;
         }
         const int lLineEnd = abText.indexOf('\n', lLine + 1);
         abText.replace(lLine + 1, lLineEnd - lLine - 1, abWholeLine);
         if (!oFile.open(QIODevice::WriteOnly | QIODevice::Truncate) || oFile.write(abText) != abText.size()) {
-            std::fprintf(stderr, "FAIL: the digital card's setup could not be changed\n");
+            std::fprintf(stderr, "FAIL: the digitizer's setup could not be changed\n");
             return 1;
         }
     }
@@ -276,11 +276,11 @@ int main()
         g_poExposed->loSeen.clear();
     qvxrow::Row oSetupRow;
     oSetupRow.sName = "qvxwindowgeometry_setup";
-    oSetupRow.lsArgs = QStringList{"-sn100002", "-" + sDigitalSetup()};
+    oSetupRow.lsArgs = QStringList{"-sn100000", "-" + sDigitizerSetup()};
     oSetupRow.fnRun = &vCheckSetupStart;
     oSetupRow.fnChecked = [] { return g_bDone; };
     oSetupRow.sNotChecked = "the window's geometry after a setup from the command line was not checked";
-    oSetupRow.sPass = "the digital card's setup with a window and a display larger than the screen, from the command line: "
+    oSetupRow.sPass = "the digitizer's setup with a window and a display larger than the screen, from the command line: "
                       "the window and the display open inside the screen, the setup unchanged";
     lResult |= qvxrow::lRun(oSetupRow);
 
