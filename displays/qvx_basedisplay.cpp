@@ -124,11 +124,27 @@ void QVX_BaseDisplay::vEndWorker()
 
 QPixmap QVX_BaseDisplay::printContentScaled(int, int, const QSize &, uint) { return QPixmap(); }
 
+QPixmap QVX_BaseDisplay::printContent(int lWidth, int lHeight, uint dwFlags)
+{
+    return poScreen ? poScreen->renderOutput(lWidth, lHeight, dwFlags) : QPixmap();
+}
+
 int QVX_BaseDisplay::getDisplayType() const { return 0; }
 QString QVX_BaseDisplay::getDisplayIcon() const { return QString(); }
 bool QVX_BaseDisplay::acceptsChannel(QVX_Channel *) { return false; }
-bool QVX_BaseDisplay::acceptsAnalogMime(const QMimeData *) { return false; }
-bool QVX_BaseDisplay::acceptsDigitalMime(const QMimeData *) { return false; }
+
+namespace {
+
+bool bOffers(const QMimeData *poMime, const QString &sFormat)
+{
+    return poMime && !sFormat.isEmpty() &&
+           (poMime->hasFormat(sFormat) || poMime->hasFormat(QStringLiteral("mixedchannel")));
+}
+
+}  // namespace
+
+bool QVX_BaseDisplay::acceptsAnalogMime(const QMimeData *poMime) { return bOffers(poMime, sOwnDragFormat); }
+bool QVX_BaseDisplay::acceptsDigitalMime(const QMimeData *poMime) { return bOffers(poMime, sConvertDragFormat); }
 QString QVX_BaseDisplay::getConvertActionText() { return QString(); }
 bool QVX_BaseDisplay::canShowChannel(QVX_Channel *) { return false; }
 

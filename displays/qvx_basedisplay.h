@@ -26,7 +26,6 @@ class QVX_BaseDisplayChannels;
 class QVX_BaseDisplayControl;
 class QVX_BaseDisplayScreen;
 class QVX_BaseDisplayThread;
-class QVX_AnalogDisplaySetup;
 class QVX_CalculationData;
 class QVX_Channel;
 class QVX_DataRequestSettings;
@@ -39,8 +38,9 @@ class QVX_Settings;
 // bar and the channel tool strip, and binds the controller, the screen,
 // the thread and the channel panel that the concrete frame creates.
 // Tool-bar command slots carry a display number and act only on their own.
-// Abstract: the concrete frame renders its content (printContent) and
-// decides which channels it takes. GUI thread only.
+// The concrete frame builds the parts and decides which channels it takes
+// (the drag formats below answer for the drags); printing renders the
+// screen. GUI thread only.
 class QVX_BaseDisplay : public QWidget, public QVX_Printable, public QVX_HelpDocumentAvailable
 {
     Q_OBJECT
@@ -61,6 +61,9 @@ public:
     virtual int getDisplayType() const;
     virtual QString getDisplayIcon() const;
     virtual bool acceptsChannel(QVX_Channel *poChannel);
+    // A drag of the display's own format or of mixed channels (shown
+    // directly), and one of the format it converts or of mixed channels
+    // (offered for conversion); both false where the frame names none.
     virtual bool acceptsAnalogMime(const QMimeData *poMime);
     virtual bool acceptsDigitalMime(const QMimeData *poMime);
     virtual QString getConvertActionText();
@@ -79,6 +82,8 @@ public:
     // the display has no such route (the caller then makes printContent's
     // picture smaller); the analog, FFT and histogram displays have one.
     virtual QPixmap printContentScaled(int lWidth, int lHeight, const QSize &oPixels, uint dwFlags);
+    // The picture the screen renders for output; null without a screen.
+    QPixmap printContent(int lWidth, int lHeight, uint dwFlags) override;
 
     // Opens the display's help page ("analogdisplay.html" unless a frame sets another).
     void showHelpDocument() override;
@@ -147,6 +152,11 @@ public:
     // Drops of channels the display cannot show are offered for conversion.
     // Stands for the user option until the settings carry it.
     bool bConvertUnsupportedChannels = true;
+    // The drag format ("analogchannel", "fftchannel", ...) whose channels
+    // the display shows directly, and the one whose channels it offers to
+    // convert; empty: none. Set by the concrete frame.
+    QString sOwnDragFormat;
+    QString sConvertDragFormat;
     // Owned by the frame; null for a bare frame.
     QVX_DataRequestSettings* poDataRequest = nullptr;
     // Qt children of the concrete frame; null in the base.
@@ -333,16 +343,49 @@ protected:
     void createSegmentActions();
     void updateScreenMenuStates();
     // The visible area a setup record stores (its zoom range and divisions).
-    static QVX_DisplaySettings oSetupArea(const QVX_AnalogDisplaySetup &o);
+    template <typename Record>
+    static QVX_DisplaySettings oSetupArea(const Record &o)
+    {
+        QVX_DisplaySettings a;
+        a.dXMin = o.dZoomMinX;
+        a.dXMax = o.dZoomMaxX;
+        a.lXDiv = o.lZoomNumXTicks;
+        a.dYMin = o.dZoomMinY;
+        a.dYMax = o.dZoomMaxY;
+        a.lYDiv = o.lZoomNumYTicks;
+        return a;
+    }
     // Applies a setup record's area through the controller; the worker's
     // next pass keeps it instead of fitting its own.
     void vApplySetupArea(QVX_DisplaySettings &roArea, bool bValidateArea);
+    // As vApplySetupArea, the area kept as it is (no fit), for a record that
+    // holds one: one without divisions leaves the display its own area.
+    void vKeepSetupArea(QVX_DisplaySettings oArea, bool bValidateArea);
     // Shows or hides the channel panel and the progress bar as a setup
     // record says, with the screen menu's check marks.
     void vShowSetupPanels(bool bShowChannels, bool bShowProgressBar);
     // Restores a setup record's zoom bookmarks and display comments; a
     // damaged block is left out with a warning, the rest still loads.
     void vRestoreSetupMarks(const QByteArray &abyZoomBookmarks, const QByteArray &abyDisplayComments);
+    // The warning for a damaged block of a setup record that was left out;
+    // pszWhat names the block ("display comments").
+    void vWarnSetupDamaged(const char *pszWhat);
+    // The screen in its palette as the setup left it, drawn anew.
+    void vShowSetupPalette();
+    // The view switches the analog and spread displays restore alike, and
+    // the marks and modes the spectrum and histogram displays restore alike
+    // (in qvx_displaysetupfill.h).
+    template <typename Record>
+    void vApplyTimeViewSwitches(const Record &o);
+    template <typename Record, typename Screen>
+    void vApplySpectrumLikeMarks(const Record &o, Screen *s);
+    // A setup record's cursors while a pass runs: their x places wait for
+    // its data, and a rescale is asked for. True when they were kept so;
+    // false when the display is idle and the caller places them.
+    bool bDeferSetupCursors(double dCursorAX, double dCursorBX);
+    // A setup record's cursors, deferred as above or placed at once: A
+    // first, then B, which waits as well when placing A started a pass.
+    void vRestoreSetupCursors(double dAX, double dAY, double dBX, double dBY);
     // Lays out the screen of a frame that has no channel panel or scroll
     // bars yet, filling the whole frame, and ties it to its controller.
     void vPlaceParts(QVX_BaseDisplayScreen *poPlot, QVX_BaseDisplayControl *poCtl);

@@ -570,18 +570,6 @@ QVX_DisplaySetup QVX_BaseDisplay::getDisplaySetup()
     return o;
 }
 
-QVX_DisplaySettings QVX_BaseDisplay::oSetupArea(const QVX_AnalogDisplaySetup &o)
-{
-    QVX_DisplaySettings a;
-    a.dXMin = o.dZoomMinX;
-    a.dXMax = o.dZoomMaxX;
-    a.lXDiv = o.lZoomNumXTicks;
-    a.dYMin = o.dZoomMinY;
-    a.dYMax = o.dZoomMaxY;
-    a.lYDiv = o.lZoomNumYTicks;
-    return a;
-}
-
 void QVX_BaseDisplay::vApplySetupArea(QVX_DisplaySettings &roArea, bool bValidateArea)
 {
     poControl->applyDisplaySettings(&roArea, bValidateArea);
@@ -589,6 +577,14 @@ void QVX_BaseDisplay::vApplySetupArea(QVX_DisplaySettings &roArea, bool bValidat
     poControl->bZoomPending = false;
     if (poThread)
         poThread->m_bSetupApplied = true;
+}
+
+void QVX_BaseDisplay::vKeepSetupArea(QVX_DisplaySettings oArea, bool bValidateArea)
+{
+    if (oArea.lXDiv == 0 || oArea.lYDiv == 0)
+        return;
+    poControl->setDispSettingType(DISP_SETTING_KEEP);
+    vApplySetupArea(oArea, bValidateArea);
 }
 
 void QVX_BaseDisplay::vShowSetupPanels(bool bShowChannels, bool bShowProgressBar)
@@ -606,9 +602,46 @@ void QVX_BaseDisplay::vShowSetupPanels(bool bShowChannels, bool bShowProgressBar
 void QVX_BaseDisplay::vRestoreSetupMarks(const QByteArray &abyZoomBookmarks, const QByteArray &abyDisplayComments)
 {
     if (!poScreen->bAddZoomBookmarks(abyZoomBookmarks))
-        qWarning("%s: the zoom bookmarks of the setup are damaged and were not restored", qPrintable(sGetTitle()));
+        vWarnSetupDamaged("zoom bookmarks");
     if (!poScreen->bAddDisplayComments(abyDisplayComments))
-        qWarning("%s: the display comments of the setup are damaged and were not restored", qPrintable(sGetTitle()));
+        vWarnSetupDamaged("display comments");
+}
+
+void QVX_BaseDisplay::vWarnSetupDamaged(const char *pszWhat)
+{
+    qWarning("%s: the %s of the setup are damaged and were not restored", qPrintable(sGetTitle()), pszWhat);
+}
+
+void QVX_BaseDisplay::vShowSetupPalette()
+{
+    poScreen->applyColorPalette(poScreen->lGetColorPaletteIndex(), true);
+    poScreen->refresh();
+}
+
+bool QVX_BaseDisplay::bDeferSetupCursors(double dCursorAX, double dCursorBX)
+{
+    QVX_BaseDisplayControl *c = poControl;
+    if (!c->bBusy)
+        return false;
+    c->oCursorA.bPending = true;
+    c->oCursorA.dPendingX = dCursorAX;
+    c->oCursorB.bPending = true;
+    c->oCursorB.dPendingX = dCursorBX;
+    c->bRescalePending = true;
+    return true;
+}
+
+void QVX_BaseDisplay::vRestoreSetupCursors(double dAX, double dAY, double dBX, double dBY)
+{
+    if (bDeferSetupCursors(dAX, dBX))
+        return;
+    poScreen->setCursorValue(CURSOR_A, dAX, dAY);
+    if (!poControl->bBusy) {
+        poScreen->setCursorValue(CURSOR_B, dBX, dBY);
+    } else {
+        poControl->oCursorB.bPending = true;
+        poControl->oCursorB.dPendingX = dBX;
+    }
 }
 
 void QVX_BaseDisplay::applyDisplaySetup(const QVX_DisplaySetup &o)

@@ -64,3 +64,28 @@ void QVX_BaseDisplayChannels::keyPressEvent(QKeyEvent *poEvent)
     }
     QWidget::keyPressEvent(poEvent);
 }
+
+QVX_ChannelLabel *QVX_BaseDisplayChannels::poCreateLabel(QVX_Channel *poChannel, int lKind, QWidget *poParent)
+{
+    auto *po = new QVX_ChannelLabel(poChannel, lKind, poParent, Qt::WindowFlags());
+    po->setMapValue(QStringLiteral("DisplayId"), lDisplayId);
+    connect(po, &QVX_ChannelLabel::sigLabelClicked, this, &QVX_BaseDisplayChannels::slLabelClicked);
+    connect(po, &QVX_ChannelLabel::sigRemoveChannel, this, &QVX_BaseDisplayChannels::slRemoveChannel);
+    connect(po, &QVX_ChannelLabel::sigAddChannels, this, &QVX_BaseDisplayChannels::slAddChannels);
+    connect(po, &QVX_ChannelLabel::sigRemoveAllChannels, this, &QVX_BaseDisplayChannels::slRemoveAllChannels);
+    connect(po, &QVX_ChannelLabel::sigKeepSelectedChannels, this, &QVX_BaseDisplayChannels::slKeepSelectedChannels);
+    connect(po, &QVX_ChannelLabel::sigRemoveSelectedChannels, this,
+            &QVX_BaseDisplayChannels::slRemoveSelectedChannels);
+    connect(this, &QVX_BaseDisplayChannels::sigCursorColorChanged, po, &QVX_ChannelLabel::slCursorColorChanged);
+    return po;
+}
+
+void QVX_BaseDisplayChannels::vAnnounceCursorLock(DISPLAY_CURSOR eCursor, int lChId, bool bState)
+{
+    if (bState)
+        Q_EMIT sigLockCursor(lDisplayId, lChId, eCursor);
+    else
+        Q_EMIT sigUnlockCursor(lDisplayId, lChId, eCursor);
+    Q_EMIT sigChLockedStateChanged();
+    Q_EMIT sigNotifySettingsChanged();
+}

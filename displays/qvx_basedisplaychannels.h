@@ -56,6 +56,9 @@ Q_SIGNALS:
     void sigNotifySettingsChanged();
     void sigCursorColorChanged(DISPLAY_CURSOR eCursor, QColor oColor);
     void sigSetChToFront(int lChId);
+    // A label's lock of a cursor was set or given up (the panels that lock).
+    void sigLockCursor(int lDisplayId, int lChId, DISPLAY_CURSOR eCursor);
+    void sigUnlockCursor(int lDisplayId, int lChId, DISPLAY_CURSOR eCursor);
 
 public Q_SLOTS:
     virtual void slRemoveAllChannels() = 0;
@@ -73,6 +76,15 @@ protected:
     // The program's settings (channel list, acquisition mode); null when
     // the program has none yet.
     QVX_Settings *poGetSettings() const;
+    // A new label of the given kind for the channel, a child of poParent
+    // and marked with this panel's display id, its clicks and its menu's
+    // removals and additions tied to the slots above, and this panel's
+    // cursor colours to it. The caller adds its own connections and keeps it.
+    QVX_ChannelLabel *poCreateLabel(QVX_Channel *poChannel, int lKind, QWidget *poParent);
+    // Announces that label lChId set (bState) or gave up its lock of the
+    // cursor, and that the locks changed; the caller has released the lock
+    // of every other label first.
+    void vAnnounceCursorLock(DISPLAY_CURSOR eCursor, int lChId, bool bState);
 
     int lDisplayId;
     int lLabelsInUse = 0;

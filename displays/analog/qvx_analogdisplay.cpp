@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "displays/analog/qvx_analogdisplay.h"
 
-#include <QMimeData>
 #include <QToolBar>
 
 #include "displays/analog/qvx_analogdisplaychannels.h"
@@ -26,6 +25,8 @@ QVX_AnalogDisplay::QVX_AnalogDisplay(int lNumber, QVX_Settings* poSet, QVX_Calcu
     : QVX_BaseDisplay(lNumber, tr("Analog Display"), poSet, poCalc, poParent, oFlags)
 {
     vlAcceptedChTypes << 4 << 64 << 256;
+    sOwnDragFormat = QStringLiteral("analogchannel");
+    sConvertDragFormat = QStringLiteral("digitalchannel");
 
     const PanelRows oRows =
         oLayOutPanelRows(new QVX_AnalogDisplayChannels(poDataRequest, this, lNumber, 0), 1, 1, true, true);
@@ -81,22 +82,7 @@ bool QVX_AnalogDisplay::canShowChannel(QVX_Channel* poChannel)
     return acceptsChannel(poChannel);
 }
 
-bool QVX_AnalogDisplay::acceptsAnalogMime(const QMimeData* poMime)
-{
-    return poMime && (poMime->hasFormat(QStringLiteral("analogchannel")) || poMime->hasFormat(QStringLiteral("mixedchannel")));
-}
-
-bool QVX_AnalogDisplay::acceptsDigitalMime(const QMimeData* poMime)
-{
-    return poMime && (poMime->hasFormat(QStringLiteral("digitalchannel")) || poMime->hasFormat(QStringLiteral("mixedchannel")));
-}
-
 QString QVX_AnalogDisplay::getConvertActionText() { return tr("Convert to analog"); }
-
-QPixmap QVX_AnalogDisplay::printContent(int lWidth, int lHeight, uint dwFlags)
-{
-    return poScreen ? poScreen->renderOutput(lWidth, lHeight, dwFlags) : QPixmap();
-}
 
 QPixmap QVX_AnalogDisplay::printContentScaled(int lWidth, int lHeight, const QSize& oPixels, uint dwFlags)
 {

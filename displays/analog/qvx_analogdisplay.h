@@ -26,11 +26,8 @@ public:
 
     QString getDisplayIcon() const override;
     bool acceptsChannel(QVX_Channel* poChannel) override;
-    bool acceptsAnalogMime(const QMimeData* poMime) override;
-    bool acceptsDigitalMime(const QMimeData* poMime) override;
     QString getConvertActionText() override;
     bool canShowChannel(QVX_Channel* poChannel) override;
-    QPixmap printContent(int lWidth, int lHeight, uint dwFlags) override;
     QPixmap printContentScaled(int lWidth, int lHeight, const QSize& oPixels, uint dwFlags) override;
 
     QVX_AnalogDisplaySetup getDisplaySetup();

@@ -11,6 +11,7 @@
 #include "displays/analog/qvx_analogdisplayscreen.h"
 #include "displays/analog/qvx_analogdisplaythread.h"
 #include "displays/qvx_displayprojectstate.h"
+#include "displays/qvx_displaysetupfill.h"
 
 QVX_AnalogDisplaySetup QVX_AnalogDisplay::getDisplaySetup()
 {
@@ -56,14 +57,7 @@ void QVX_AnalogDisplay::applyDisplaySetup(const QVX_AnalogDisplaySetup& o, bool 
         vApplySetupArea(a, bValidateArea);
     }
     vShowSetupPanels(o.bShowChannels, o.bShowProgressBar);
-    slShowGrid(lDisplayId, o.bShowGrid);
-    slShowTrigLine(lDisplayId, o.bShowTrigLine);
-    slShowTrigLevels(lDisplayId, o.bShowTrigLevels);
-    slShowTimestamp(lDisplayId, o.bShowTimestamp);
-    slShowSegmentBorders(lDisplayId, o.bShowSegmentBorders);
-    slSetHistoryMode(lDisplayId, o.bHistoryMode);
-    slSetCursorMode(lDisplayId, o.bCursorMode);
-    slSetZoomScaleMode(lDisplayId, o.bZoomScaleMode);
+    vApplyTimeViewSwitches(o);
     slShowZoomBookmarks(lDisplayId, o.bShowZoomBookmarks);
     slShowComments(lDisplayId, o.bShowComments);
     slSetTrigPosInterpolation(lDisplayId, o.bTrigPosInterpolation);
@@ -75,23 +69,7 @@ void QVX_AnalogDisplay::applyDisplaySetup(const QVX_AnalogDisplaySetup& o, bool 
     c->slSetStreamModeSettings(static_cast<uint>(o.dwStreamModeSpan), static_cast<uint>(o.dwStreamModeUpdate));
     vRestoreSetupMarks(o.oZoomBookmarks, o.oDisplayComments);
     if (!s->bAddCommentBoxes(o.oChannelComments))
-        qWarning("%s: the comment box places of the setup are damaged and were not restored",
-                 qPrintable(sGetTitle()));
-    s->applyColorPalette(s->lGetColorPaletteIndex(), true);
-    s->refresh();
-    if (c->bBusy) {
-        c->oCursorA.bPending = true;
-        c->oCursorA.dPendingX = o.dCursorAPosX;
-        c->oCursorB.bPending = true;
-        c->oCursorB.dPendingX = o.dCursorBPosX;
-        c->bRescalePending = true;
-    } else {
-        s->setCursorValue(CURSOR_A, o.dCursorAPosX, o.dCursorAPosY);
-        if (!c->bBusy) {
-            s->setCursorValue(CURSOR_B, o.dCursorBPosX, o.dCursorBPosY);
-        } else {
-            c->oCursorB.bPending = true;
-            c->oCursorB.dPendingX = o.dCursorBPosX;
-        }
-    }
+        vWarnSetupDamaged("comment box places");
+    vShowSetupPalette();
+    vRestoreSetupCursors(o.dCursorAPosX, o.dCursorAPosY, o.dCursorBPosX, o.dCursorBPosY);
 }

@@ -62,20 +62,10 @@ void QVX_AnalogDisplayChannels::addChannelLabel(QVX_Channel *poChannel)
         po->bInUse = true;
         po->show();
     } else {
-        auto *po = new QVX_ChannelLabel(poChannel, m_lLabelKind, this, Qt::WindowFlags());
-        po->setMapValue(QStringLiteral("DisplayId"), lDisplayId);
-        connect(po, &QVX_ChannelLabel::sigLabelClicked, this, &QVX_AnalogDisplayChannels::slLabelClicked);
-        connect(po, &QVX_ChannelLabel::sigRemoveChannel, this, &QVX_AnalogDisplayChannels::slRemoveChannel);
-        connect(po, &QVX_ChannelLabel::sigAddChannels, this, &QVX_AnalogDisplayChannels::slAddChannels);
-        connect(po, &QVX_ChannelLabel::sigRemoveAllChannels, this, &QVX_AnalogDisplayChannels::slRemoveAllChannels);
-        connect(po, &QVX_ChannelLabel::sigKeepSelectedChannels, this,
-                &QVX_AnalogDisplayChannels::slKeepSelectedChannels);
-        connect(po, &QVX_ChannelLabel::sigRemoveSelectedChannels, this,
-                &QVX_AnalogDisplayChannels::slRemoveSelectedChannels);
+        QVX_ChannelLabel *po = poCreateLabel(poChannel, m_lLabelKind, this);
         connect(po, &QVX_ChannelLabel::sigLockCursor, this, &QVX_AnalogDisplayChannels::slLockCursor);
         connect(po, &QVX_ChannelLabel::sigAddChannel, this, &QVX_BaseDisplayChannels::sigAddChannel);
         connect(po, &QVX_ChannelLabel::sigMoveChannel, this, &QVX_AnalogDisplayChannels::slMoveChannel);
-        connect(this, &QVX_BaseDisplayChannels::sigCursorColorChanged, po, &QVX_ChannelLabel::slCursorColorChanged);
         vpoLabels.push_back(po);
         po->show();
     }
@@ -258,12 +248,8 @@ void QVX_AnalogDisplayChannels::slLockCursor(DISPLAY_CURSOR eCursor, int lChId, 
             if (po->lGetChannelId() != lChId)
                 po->setLockCursorChecked(eCursor, false);
         }
-        Q_EMIT sigLockCursor(lDisplayId, lChId, eCursor);
-    } else {
-        Q_EMIT sigUnlockCursor(lDisplayId, lChId, eCursor);
     }
-    Q_EMIT sigChLockedStateChanged();
-    Q_EMIT sigNotifySettingsChanged();
+    vAnnounceCursorLock(eCursor, lChId, bState);
 }
 
 // --- removal ---

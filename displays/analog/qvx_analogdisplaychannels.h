@@ -42,8 +42,6 @@ public:
     int lChooserFilter();
 
 Q_SIGNALS:
-    void sigLockCursor(int lDisplayId, int lChId, DISPLAY_CURSOR eCursor);
-    void sigUnlockCursor(int lDisplayId, int lChId, DISPLAY_CURSOR eCursor);
     void sigSetupScrollBar(bool bShow, int lMax);
     void sigChSelected(bool bSelected);
     void sigUpdateScreen();

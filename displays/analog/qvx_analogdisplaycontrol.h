@@ -24,7 +24,6 @@ public:
     ~QVX_AnalogDisplayControl() override;
 
     void areaChanged() override;
-    void collectFileChannels(std::vector<QVX_FileChannel*>* pvpoChannels) override;
     // The base's scaling is this display's.
     bool bScalesPointsOnThread() const override { return true; }
 

@@ -16,7 +16,6 @@
 #include "displays/qvx_displaydata.h"
 #include "settings/devices/qvx_fileaichannel.h"
 #include "settings/qvx_settings.h"
-#include "settings/cardsettings/qvx_settingtrigger.h"
 
 QVX_AnalogDisplayScreen::QVX_AnalogDisplayScreen(int lRefHeight, int lRefWidth, QVX_DataRequestSettings* poRequest,
                                                  QWidget* poParent, Qt::WindowFlags oFlags)
@@ -24,20 +23,7 @@ QVX_AnalogDisplayScreen::QVX_AnalogDisplayScreen(int lRefHeight, int lRefWidth, 
 {
     m_bShowTrigLine = true;
     // The step draw modes and the stream-mode span belong to this screen.
-    m_poDrawModeMenu->addAction(m_apoActDrawMode[3]);
-    m_poDrawModeMenu->addAction(m_apoActDrawMode[4]);
-    m_poContextMenu->addSeparator();
-    m_poContextMenu->addAction(m_poActStreamSpan);
-    m_poFifoMenu = new QMenu(this);
-    m_poFifoMenu->addAction(tr("Tile displays"), this, &QVX_BaseDisplayScreen::sigTile);
-    m_poFifoMenu->addAction(tr("Tile displays horizontally"), this, &QVX_BaseDisplayScreen::sigTileH);
-    m_poFifoMenu->addAction(tr("Tile displays vertically"), this, &QVX_BaseDisplayScreen::sigTileV);
-    m_poFifoMenu->addAction(tr("Cascade displays"), this, &QVX_BaseDisplayScreen::sigCascade);
-    m_poFifoMenu->addSeparator();
-    if (QAction* po = poGetShowChannelsAction())
-        m_poFifoMenu->addAction(po);
-    if (QAction* po = poGetShowProgressBarAction())
-        m_poFifoMenu->addAction(po);
+    m_poFifoMenu = poAddTimeSignalMenus();
     updateContextMenu();
 }
 
@@ -71,25 +57,8 @@ void QVX_AnalogDisplayScreen::updateCursorValues(DISPLAY_CURSOR eCursor)
     if (!bHasPlot())
         return;
     CursorRecord& r = m_astCursor[eCursor & 1];
-    const double x = m_oArea.dXMin + double(r.lPixelX - m_lPlotLeft) * (m_oArea.dXMax - m_oArea.dXMin) / m_lPlotWidth;
-    const double y = m_oArea.dYMax - double(r.lPixelY - m_lPlotTop) * (m_oArea.dYMax - m_oArea.dYMin) / m_lPlotHeight;
-    r.oValuePos = QPointF(x, y);
+    r.oValuePos = QPointF(dCursorPixelValueX(eCursor), dCursorPixelValueY(eCursor));
     Q_EMIT sigSetCursor(eCursor, &r.oValuePos, nullptr);
-}
-
-bool QVX_AnalogDisplayScreen::bTakesPartInTrigger(QVX_DevAIChannel* po)
-{
-    if (!m_poSettings || po->lGetCardNumber() < 0)
-        return false;
-    const QVX_SettingTrigger* poTrig = m_poSettings->poGetTriggerSetting(static_cast<uint32_t>(po->lGetCardNumber()));
-    if (!poTrig)
-        return false;
-    const uint32_t n = static_cast<uint32_t>(po->lGetChannelIndex());
-    switch (poTrig->dwTrigStyle) {
-    case 1001: return poTrig->bIsChTriggerSource(n);
-    case 1002: return poTrig->bIsChInOrMask(n) || poTrig->bIsChInAndMask(n);
-    default: return false;
-    }
 }
 
 void QVX_AnalogDisplayScreen::drawTrigLevels(QPainter* poPainter)
@@ -101,34 +70,15 @@ void QVX_AnalogDisplayScreen::drawTrigLevels(QPainter* poPainter)
     if (!m_poRequest || !bHasPlot())
         return;
     QPen oPen(Qt::SolidLine);
-    for (int lPass = 0; lPass < 2; ++lPass) {
-        const int n = static_cast<int>(lPass == 0 ? m_poRequest->dwGetNumDeviceChannels()
-                                                  : m_poRequest->dwGetNumAIChannels());
-        for (int i = 0; i < n; ++i) {
-            QVX_Channel* po = lPass == 0 ? static_cast<QVX_Channel*>(m_poRequest->poGetDeviceChannel(i))
-                                         : m_poRequest->poGetAIChannel(i, false);
-            QVX_DevAIChannel* poCard = po ? po->poToDevAIChannel() : nullptr;
-            if (!poCard || moLevel0.contains(poCard) || !bTakesPartInTrigger(poCard))
-                continue;
-            const bool bDragged = m_bTrigLevelDrag && poCard == m_poHoveredTrigChannel;
-            double d0 = poCard->dGetTrigLevel0();
-            double d1 = poCard->dGetTrigLevel1();
-            if (lPass == 1 && m_pvoData) {
-                for (const QVX_DisplayData& o : *m_pvoData) {
-                    if (static_cast<int32_t>(o.getChannelId()) == poCard->lGetChID() && o.isYOffsetValid()) {
-                        d0 += o.getYOffset();
-                        d1 += o.getYOffset();
-                    }
-                }
-            }
-            oPen.setColor(m_bOutputMode ? QColor(Qt::black) : poCard->oGetColor());
-            poPainter->setPen(oPen);
-            if (!(bDragged && m_lHoveredTrigLevel == 0))
-                moLevel0.insert(poCard, drawTrigLevelAt(0, poPainter, d0));
-            if (poCard->bTrigModeUsesLevel1() && !(bDragged && m_lHoveredTrigLevel == 1))
-                moLevel1.insert(poCard, drawTrigLevelAt(1, poPainter, d1));
-        }
-    }
+    vForEachTriggerInput(m_poSettings, [&](QVX_DevAIChannel* poCard, double d0, double d1) {
+        const bool bDragged = m_bTrigLevelDrag && poCard == m_poHoveredTrigChannel;
+        oPen.setColor(m_bOutputMode ? QColor(Qt::black) : poCard->oGetColor());
+        poPainter->setPen(oPen);
+        if (!(bDragged && m_lHoveredTrigLevel == 0))
+            moLevel0.insert(poCard, drawTrigLevelAt(0, poPainter, d0));
+        if (poCard->bTrigModeUsesLevel1() && !(bDragged && m_lHoveredTrigLevel == 1))
+            moLevel1.insert(poCard, drawTrigLevelAt(1, poPainter, d1));
+    });
 }
 
 int QVX_AnalogDisplayScreen::drawTrigLevelAt(int lLevel, QPainter* poPainter, double dValue)

@@ -50,7 +50,6 @@ protected:
 private:
     int drawTrigLevelAt(int lLevel, QPainter* poPainter, double dValue);
     int drawTrigLevelMarker(int lLevel, int lRow, QPainter* poPainter);
-    bool bTakesPartInTrigger(QVX_DevAIChannel* poChannel);
 
     QVX_Settings* m_poSettings = nullptr;
     QMenu* m_poFifoMenu = nullptr;

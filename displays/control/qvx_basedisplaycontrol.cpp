@@ -16,6 +16,7 @@
 #include "displays/screen/qvx_basedisplayscreen.h"
 #include "displays/thread/qvx_basedisplaythread.h"
 #include "settings/qvx_datarequestsettings.h"
+#include "settings/devices/qvx_fileaichannel.h"
 #include "settings/devices/qvx_filechannel.h"
 #include "calculation/qvx_jobcontrol.h"
 #include "settings/qvx_settings.h"
@@ -131,6 +132,47 @@ void QVX_BaseDisplayControl::connectScreenAndThread()
         connect(poThread, &QVX_BaseDisplayThread::sigErrorOccurred, this, &QVX_BaseDisplayControl::sigErrorOccurred,
                 Qt::QueuedConnection);
     }
+}
+
+void QVX_BaseDisplayControl::connectScreenMenu()
+{
+    if (!poScreen)
+        return;
+    // Through the virtual slots: a family's own commands reach its override.
+    connect(poScreen, qOverload<SCREEN_CTXMENU_COMMAND, bool>(&QVX_BaseDisplayScreen::sigCtxMenuCommand), this,
+            qOverload<SCREEN_CTXMENU_COMMAND, bool>(&QVX_BaseDisplayControl::slCommandFromScreen));
+    connect(poScreen, qOverload<SCREEN_CTXMENU_COMMAND>(&QVX_BaseDisplayScreen::sigCtxMenuCommand), this,
+            qOverload<SCREEN_CTXMENU_COMMAND>(&QVX_BaseDisplayControl::slCommandFromScreen));
+}
+
+void QVX_BaseDisplayControl::connectScreenScaling(bool bYAxis)
+{
+    if (!poScreen)
+        return;
+    // Wheel scaling moves the area at once; the screen's single-shot
+    // update timer starts the one pass after the last step.
+    connect(poScreen, &QVX_BaseDisplayScreen::sigSetXAxeScaleDimUp, this, &QVX_BaseDisplayControl::slSetXAxeScaleDimUp);
+    connect(poScreen, &QVX_BaseDisplayScreen::sigSetXAxeScaleDimDown, this,
+            &QVX_BaseDisplayControl::slSetXAxeScaleDimDown);
+    if (bYAxis) {
+        connect(poScreen, &QVX_BaseDisplayScreen::sigSetYAxeScaleDimUp, this,
+                &QVX_BaseDisplayControl::slSetYAxeScaleDimUp);
+        connect(poScreen, &QVX_BaseDisplayScreen::sigSetYAxeScaleDimDown, this,
+                &QVX_BaseDisplayControl::slSetYAxeScaleDimDown);
+    }
+    connect(poScreen, &QVX_BaseDisplayScreen::sigScaleXAxe, this, &QVX_BaseDisplayControl::slSetToScaleXAxeMode);
+    if (bYAxis)
+        connect(poScreen, &QVX_BaseDisplayScreen::sigScaleYAxe, this, &QVX_BaseDisplayControl::slSetToScaleYAxeMode);
+}
+
+void QVX_BaseDisplayControl::collectFileChannels(std::vector<QVX_FileChannel*>* pvpo)
+{
+    if (!poDataRequest || !pvpo)
+        return;
+    const int n = static_cast<int>(poDataRequest->dwGetNumAIChannels());
+    for (int i = 0; i < n; ++i)
+        if (QVX_FileAIChannel* po = poDataRequest->poGetFileAIChannel(i, true))
+            pvpo->push_back(po);
 }
 
 // --- settings flags ---
@@ -459,16 +501,25 @@ void QVX_BaseDisplayControl::slScaleData()
         for (QVX_DisplayData& oData : voCopy) {
             if (!bScaled)
                 oScale.vScalePoints(oData);
-            const uint32_t nTS = oData.getNrOfTSPoints();
-            for (uint32_t j = 0; j < nTS; ++j)
-                oData.setTSPosX(j, lX(oData.getTSRefPosX(j)));
-            const uint32_t nComments = oData.getNrOfComments();
-            for (uint32_t j = 0; j < nComments; ++j)
-                oData.setCommentPosX(j, lX(oData.getCommentRefPosX(j)));
+            vPlaceMarksX(oData, lX);
         }
     }
-    if (!poScreen)
-        return;
+    if (poScreen)
+        vShowScaledCopy(voCopy);
+}
+
+void QVX_BaseDisplayControl::vPlaceMarksX(QVX_DisplayData& oData, const std::function<int32_t(int32_t)>& fnX)
+{
+    const uint32_t nTS = oData.getNrOfTSPoints();
+    for (uint32_t j = 0; j < nTS; ++j)
+        oData.setTSPosX(j, fnX(oData.getTSRefPosX(j)));
+    const uint32_t nComments = oData.getNrOfComments();
+    for (uint32_t j = 0; j < nComments; ++j)
+        oData.setCommentPosX(j, fnX(oData.getCommentRefPosX(j)));
+}
+
+void QVX_BaseDisplayControl::vShowScaledCopy(std::vector<QVX_DisplayData>& voCopy)
+{
     if (bHistoryMode && bHistoryRedraw) {
         poScreen->setForceRedraw();
         bHistoryRedraw = false;

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -103,6 +104,10 @@ public:
     virtual void scrollUp();
     virtual void scrollDown();
     virtual void updateToolAvailability();
+    // Switches off the tools that would change a y axis the display keeps
+    // as it is: spread and hidden y scale, the zoom rectangle (whole and in
+    // y), fitting, and the 2x and y zooms.
+    void vDropFixedYTools();
 
 public Q_SLOTS:
     virtual void slZoomInX();
@@ -166,7 +171,9 @@ public:
     // Index of the copy that belongs to the current zoom entry, -1 when
     // none does (always -1 in loop and history mode).
     virtual int findDataCopy();
-    virtual void collectFileChannels(std::vector<QVX_FileChannel*>* pvpoChannels) = 0;
+    // The file channels a pass reads: here every analog channel of the
+    // request; the families with other channels or a filter override it.
+    virtual void collectFileChannels(std::vector<QVX_FileChannel*>* pvpoChannels);
 
     // --- operations ---
     void runUpdate(DISP_SETTING_TYPE eType);
@@ -176,6 +183,12 @@ public:
     // After new screen data: pending cursor positions are placed (kept
     // pending while a pass runs) and, in cursor mode, recomputed.
     void placePendingCursors();
+    // Hands a scaled copy to the screen: a history display starts its
+    // picture anew where asked, and the pending cursors are placed.
+    void vShowScaledCopy(std::vector<QVX_DisplayData>& voCopy);
+    // A record's timestamps and comments at their screen column, fnX
+    // turning a grid column into a screen column.
+    static void vPlaceMarksX(QVX_DisplayData& oData, const std::function<int32_t(int32_t)>& fnX);
     void abortUpdate(bool bUndoZoom);
     void setBusy(bool bBusy);
     void setDispSettingType(DISP_SETTING_TYPE eType);
@@ -188,6 +201,9 @@ public:
     void markCopyZoomIndex(int lCopy, int lZoomIndex);
     void resetZoomHistory();
     QVX_DisplaySettings* getCurrentZoomEntry();
+    // A copy of the current zoom entry taken under the zoom lock (which the
+    // caller does not hold).
+    QVX_DisplaySettings oZoomEntryCopy();
     // The current zoom entry and the view switches into a setup record of
     // the analog or the spread display, whose records share those fields.
     template <typename Record>
@@ -324,6 +340,12 @@ protected:
     // The connections of the table every concrete constructor makes, for
     // the screen and thread it stored (either may be null).
     void connectScreenAndThread();
+    // The screen's context-menu commands to slCommandFromScreen, for the
+    // families whose menu has commands of their own.
+    void connectScreenMenu();
+    // The screen's axis-scale gestures (wheel steps on an axis, the
+    // axis-scale modes) to the axis slots: x always, y with bYAxis.
+    void connectScreenScaling(bool bYAxis);
     // Draws a waiting loop picture, then clears the screen.
     void vClearScreen();
     // Copies the first lCount records into voTarget (emptied first); false
@@ -343,6 +365,10 @@ protected:
     void vScrollBy(int lDx, int lDy);
     // Under oMutexZoom: a stale scroll area starts from the current entry.
     void vRefreshStaleScrollArea();
+    // A scroll-bar step's area at once: announced where the display
+    // announces its scroll area, given to the thread and shown, and
+    // committed into the zoom history after the last step.
+    void vShowScrollArea(const QVX_DisplaySettings& oArea);
     void vRoundYKeepSpan(QVX_DisplaySettings& oArea) const;
     void vScaleStep(bool bX, double dFactor);
     void vSetSwitch(bool& rbMember, bool b, void (QVX_BaseDisplayScreen::*pfnScreen)(bool), bool bAnnounce);

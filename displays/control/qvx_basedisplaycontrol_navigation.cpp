@@ -113,11 +113,7 @@ void QVX_BaseDisplayControl::updateScrollBars()
         return;
     bHideScrollBarX = false;
     bHideScrollBarY = false;
-    QVX_DisplaySettings oCur;
-    {
-        QMutexLocker oLock(&oMutexZoom);
-        oCur = voZoomHistory[static_cast<size_t>(lZoomCur)];
-    }
+    QVX_DisplaySettings oCur = oZoomEntryCopy();
     const double dXStart = poDataRequest->dGetXStart();
     const double dW = poDataRequest->dGetXEnd() - dXStart;
     // An empty or unknown extent leaves nothing to scroll.
@@ -183,6 +179,11 @@ void QVX_BaseDisplayControl::setScrollPosX(int lValue, int lPageStep)
         oScrollArea.dXMax = m + (b - a) * (static_cast<double>(lValue) + lPageStep) / kScrollUnits;
         oArea = oScrollArea;
     }
+    vShowScrollArea(oArea);
+}
+
+void QVX_BaseDisplayControl::vShowScrollArea(const QVX_DisplaySettings& oArea)
+{
     if (bAnnounceScrollArea)
         Q_EMIT sigSetDisplaySettings(lDisplayId, &oScrollArea);
     if (bHistoryMode)
@@ -240,11 +241,7 @@ void QVX_BaseDisplayControl::showPreviewAreaX(double dXMin, double dXMax)
     if (!poScreen)
         return;
     vClearScreen();
-    QVX_DisplaySettings oArea;
-    {
-        QMutexLocker oLock(&oMutexZoom);
-        oArea = voZoomHistory[static_cast<size_t>(lZoomCur)];
-    }
+    QVX_DisplaySettings oArea = oZoomEntryCopy();
     oArea.dXMin = dXMin;
     oArea.dXMax = dXMax;
     poScreen->setVisibleArea(oArea);
@@ -432,11 +429,7 @@ QColor QVX_BaseDisplayControl::getActiveCursorColor() const
 
 void QVX_BaseDisplayControl::centreViewAtX(double dX)
 {
-    QVX_DisplaySettings oArea;
-    {
-        QMutexLocker oLock(&oMutexZoom);
-        oArea = voZoomHistory[static_cast<size_t>(lZoomCur)];
-    }
+    QVX_DisplaySettings oArea = oZoomEntryCopy();
     const double dWidth = oArea.dXMax - oArea.dXMin;
     oArea.dXMin = dX - dWidth / 2;
     oArea.dXMax = dX + dWidth / 2;
@@ -445,11 +438,7 @@ void QVX_BaseDisplayControl::centreViewAtX(double dX)
 
 void QVX_BaseDisplayControl::jumpToIntervalX(double dXMin, double dXMax)
 {
-    QVX_DisplaySettings oArea;
-    {
-        QMutexLocker oLock(&oMutexZoom);
-        oArea = voZoomHistory[static_cast<size_t>(lZoomCur)];
-    }
+    QVX_DisplaySettings oArea = oZoomEntryCopy();
     oArea.dXMin = dXMin;
     oArea.dXMax = dXMax;
     slSetDisplaySettings(oArea);
@@ -521,11 +510,7 @@ void QVX_BaseDisplayControl::showJumpToSampleDialog()
         poButtons->button(QDialogButtonBox::Ok)->setEnabled(false);
     } else {
         vSelect(0);
-        QVX_DisplaySettings oCur;
-        {
-            QMutexLocker oLock(&oMutexZoom);
-            oCur = voZoomHistory[static_cast<size_t>(lZoomCur)];
-        }
+        QVX_DisplaySettings oCur = oZoomEntryCopy();
         const int64_t llCentre = vpoFiles.front()->qwGetSampleIndex(false, oCur.dXMin + (oCur.dXMax - oCur.dXMin) / 2);
         poSample->slSetSampleValue(std::max<int64_t>(llCentre, 0));
         connect(poChannels, qOverload<int>(&QComboBox::currentIndexChanged), &oDialog, vSelect);
@@ -691,6 +676,21 @@ void QVX_BaseDisplayControl::slCommandFromScreen(SCREEN_CTXMENU_COMMAND eCmd)
 }
 
 // --- tool availability by GUI state ---
+
+void QVX_BaseDisplayControl::vDropFixedYTools()
+{
+    bAvailSpreadY = false;
+    bAvailHideYScale = false;
+    bAvailZoomRect = false;
+    bAvailZoomRectY = false;
+    bAvailBestFit = false;
+    bAvailBestFitX = false;
+    bAvailBestFitY = false;
+    bAvailZoomIn2x = false;
+    bAvailZoomOut2x = false;
+    bAvailZoomInY = false;
+    bAvailZoomOutY = false;
+}
 
 void QVX_BaseDisplayControl::updateToolAvailability()
 {

@@ -46,11 +46,7 @@ QVX_BaseDisplayControl::SegmentView QVX_BaseDisplayControl::oSegmentView(QVX_Fil
     o.bSegments = o.dwCode == 1 || o.dwCode == 4 || o.dwCode == 32 ||
                   (o.dwCode == 64 && !poChannel->bIsSlowABAPart());
     o.bWithGated = o.bSegments || o.dwCode == 1024;
-    QVX_DisplaySettings oCur;
-    {
-        QMutexLocker oLock(&oMutexZoom);
-        oCur = voZoomHistory[static_cast<size_t>(lZoomCur)];
-    }
+    QVX_DisplaySettings oCur = oZoomEntryCopy();
     o.x0 = oCur.dXMin;
     o.x1 = oCur.dXMax;
     // Views reach a segment start through sums of times, which leave a

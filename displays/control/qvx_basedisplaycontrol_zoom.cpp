@@ -88,6 +88,12 @@ void QVX_BaseDisplayControl::vResendCursors()
     slSetCursor(CURSOR_B, oCursorB.poPos, oCursorB.poRawPos);
 }
 
+QVX_DisplaySettings QVX_BaseDisplayControl::oZoomEntryCopy()
+{
+    QVX_MutexLocker oLock(&oMutexZoom);
+    return voZoomHistory[static_cast<size_t>(lZoomCur)];
+}
+
 QVX_DisplaySettings* QVX_BaseDisplayControl::getCurrentZoomEntry()
 {
     return &voZoomHistory[static_cast<size_t>(lZoomCur)];
@@ -138,11 +144,7 @@ bool QVX_BaseDisplayControl::limitZoom(QVX_DisplaySettings* poArea)
     const QVX_DisplayData& oRecord = voCopy[static_cast<size_t>(lIndex)];
     if (!oRecord.hasSingleValues())
         return false;
-    QVX_DisplaySettings oCur;
-    {
-        QVX_MutexLocker oLock(&oMutexZoom);
-        oCur = voZoomHistory[static_cast<size_t>(lZoomCur)];
-    }
+    QVX_DisplaySettings oCur = oZoomEntryCopy();
 
     bool bXAdjusted = false;
     bool bYAdjusted = false;
@@ -293,11 +295,7 @@ void QVX_BaseDisplayControl::vRoundY(QVX_DisplaySettings& oArea) const
 
 void QVX_BaseDisplayControl::vZoomBy(bool bX, bool bY, double dFactor, bool bIn)
 {
-    QVX_DisplaySettings oArea;
-    {
-        QVX_MutexLocker oLock(&oMutexZoom);
-        oArea = voZoomHistory[static_cast<size_t>(lZoomCur)];
-    }
+    QVX_DisplaySettings oArea = oZoomEntryCopy();
     if (bX)
         bIn ? oArea.zoomInX(dFactor) : oArea.zoomOutX(dFactor);
     if (bY) {
@@ -316,11 +314,7 @@ void QVX_BaseDisplayControl::slZoomOutY() { vZoomBy(false, true, 2, false); }
 
 void QVX_BaseDisplayControl::slZoomCursor()
 {
-    QVX_DisplaySettings oArea;
-    {
-        QVX_MutexLocker oLock(&oMutexZoom);
-        oArea = voZoomHistory[static_cast<size_t>(lZoomCur)];
-    }
+    QVX_DisplaySettings oArea = oZoomEntryCopy();
     oArea.dXMin = std::min(oCursorA.poPos->x(), oCursorB.poPos->x());
     oArea.dXMax = std::max(oCursorA.poPos->x(), oCursorB.poPos->x());
     slSetDisplaySettings(oArea);

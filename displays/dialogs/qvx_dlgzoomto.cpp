@@ -235,87 +235,71 @@ double QVX_DlgZoomTo::dValueOf(QObject* poSender) const
     return std::nan("");
 }
 
-void QVX_DlgZoomTo::vEmitMax()
+void QVX_DlgZoomTo::vEmitBorder(bool bUpper)
 {
+    const double d = bUpper ? m_dMax : m_dMin;
+    // The signal overload by the value's type reaches the boxes of the kind.
+    const auto emitValue = [this, bUpper](auto v) {
+        if (bUpper)
+            Q_EMIT sigSetMax(v);
+        else
+            Q_EMIT sigSetMin(v);
+    };
     m_bPushing = true;
     if (m_lKind == 0)
-        Q_EMIT sigSetMax(llNanoseconds(m_dMax));
+        emitValue(llNanoseconds(d));
     else if (m_lKind == 2)
-        Q_EMIT sigSetMax(lWhole(m_dMax));
+        emitValue(lWhole(d));
     else
-        Q_EMIT sigSetMax(m_dMax);
+        emitValue(d);
     m_bPushing = false;
 }
 
-void QVX_DlgZoomTo::vEmitMin()
+bool QVX_DlgZoomTo::bSetBorder(bool bUpper, double dNew, bool bEcho)
 {
-    m_bPushing = true;
-    if (m_lKind == 0)
-        Q_EMIT sigSetMin(llNanoseconds(m_dMin));
-    else if (m_lKind == 2)
-        Q_EMIT sigSetMin(lWhole(m_dMin));
+    const double dWidth = m_dMax - m_dMin;
+    (bUpper ? m_dMax : m_dMin) = dNew;
+    if (bEcho)
+        vEmitBorder(bUpper);
+    if (!(m_dMin >= m_dMax))
+        return false;
+    if (bUpper)
+        m_dMin = m_dMax - dWidth;
     else
-        Q_EMIT sigSetMin(m_dMin);
-    m_bPushing = false;
+        m_dMax = m_dMin + dWidth;
+    vEmitBorder(!bUpper);
+    return true;
 }
 
 void QVX_DlgZoomTo::slSetMin()
 {
     if (m_bPushing)
         return;
-    const double dWidth = m_dMax - m_dMin;
     const double dNew = dValueOf(sender());
-    if (std::isnan(dNew))
-        return;
-    m_dMin = dNew;
-    if (m_dMin >= m_dMax) {
-        m_dMax = m_dMin + dWidth;
-        vEmitMax();
-    }
+    if (!std::isnan(dNew))
+        bSetBorder(false, dNew, false);
 }
 
 void QVX_DlgZoomTo::slSetMax()
 {
     if (m_bPushing)
         return;
-    const double dWidth = m_dMax - m_dMin;
     const double dNew = dValueOf(sender());
-    if (std::isnan(dNew))
-        return;
-    m_dMax = dNew;
-    if (m_dMax <= m_dMin) {
-        m_dMin = m_dMax - dWidth;
-        vEmitMin();
-    }
+    if (!std::isnan(dNew))
+        bSetBorder(true, dNew, false);
 }
 
+// The hidden time box shows the same border when the user switches back.
 void QVX_DlgZoomTo::slSetMinSample(int64_t llSample)
 {
-    if (!m_poChannel)
-        return;
-    const double dWidth = m_dMax - m_dMin;
-    m_dMin = m_poChannel->dGetSampleTime(llSample);
-    // The hidden time box shows the same border when the user switches back.
-    vEmitMin();
-    if (m_dMin >= m_dMax) {
-        m_dMax = m_dMin + dWidth;
-        vEmitMax();
+    if (m_poChannel && bSetBorder(false, m_poChannel->dGetSampleTime(llSample), true))
         slUpdateSampleSpinBoxes();
-    }
 }
 
 void QVX_DlgZoomTo::slSetMaxSample(int64_t llSample)
 {
-    if (!m_poChannel)
-        return;
-    const double dWidth = m_dMax - m_dMin;
-    m_dMax = m_poChannel->dGetSampleTime(llSample);
-    vEmitMax();
-    if (m_dMax <= m_dMin) {
-        m_dMin = m_dMax - dWidth;
-        vEmitMin();
+    if (m_poChannel && bSetBorder(true, m_poChannel->dGetSampleTime(llSample), true))
         slUpdateSampleSpinBoxes();
-    }
 }
 
 int64_t QVX_DlgZoomTo::llLastSample() const

@@ -69,8 +69,12 @@ private:
     void vBuildValue(QGridLayout* poGrid, const QString& sUnit);
     // The new border from the sending box, in the unit of the kind.
     double dValueOf(QObject* poSender) const;
-    void vEmitMax();
-    void vEmitMin();
+    // Pushes the upper (bUpper) or lower border into the boxes of the kind.
+    void vEmitBorder(bool bUpper);
+    // Sets a border to dNew (bEcho: its own boxes are told as well); one
+    // that reaches past the other border takes that one along at the old
+    // width, which is pushed. True when the other border moved.
+    bool bSetBorder(bool bUpper, double dNew, bool bEcho);
     // The last sample index of the selected channel; -1 without one.
     int64_t llLastSample() const;
     // Set while the dialog pushes a border into a box, so that the box's

@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QSplitter>
@@ -35,6 +34,8 @@ QVX_DigitalDisplay::QVX_DigitalDisplay(int lNumber, QVX_Settings* poSet, QVX_Cal
 {
     sHelpDocument = QStringLiteral("digitaldisplay.html");
     vlAcceptedChTypes << 16 << 128 << 512;
+    sOwnDragFormat = QStringLiteral("digitalchannel");
+    sConvertDragFormat = QStringLiteral("analogchannel");
 
     auto* poMain = new QVBoxLayout(this);
     poMain->setContentsMargins(1, 1, 1, 1);
@@ -145,11 +146,6 @@ QString QVX_DigitalDisplay::getDisplayIcon() const
     return QStringLiteral(":/resources/images/digitaldisplay.png");
 }
 
-QPixmap QVX_DigitalDisplay::printContent(int lWidth, int lHeight, uint dwFlags)
-{
-    return poScreen ? poScreen->renderOutput(lWidth, lHeight, dwFlags) : QPixmap();
-}
-
 bool QVX_DigitalDisplay::acceptsChannel(QVX_Channel* poChannel)
 {
     if (!poChannel)
@@ -171,18 +167,6 @@ bool QVX_DigitalDisplay::canShowChannel(QVX_Channel* poChannel)
             return false;
     }
     return acceptsChannel(poChannel);
-}
-
-bool QVX_DigitalDisplay::acceptsAnalogMime(const QMimeData* poMime)
-{
-    return poMime &&
-           (poMime->hasFormat(QStringLiteral("digitalchannel")) || poMime->hasFormat(QStringLiteral("mixedchannel")));
-}
-
-bool QVX_DigitalDisplay::acceptsDigitalMime(const QMimeData* poMime)
-{
-    return poMime &&
-           (poMime->hasFormat(QStringLiteral("analogchannel")) || poMime->hasFormat(QStringLiteral("mixedchannel")));
 }
 
 QString QVX_DigitalDisplay::getConvertActionText() { return tr("Convert to digital"); }

@@ -36,12 +36,8 @@ public:
     int getDisplayType() const override { return 1; }
     QString getDisplayIcon() const override;
     bool acceptsChannel(QVX_Channel* poChannel) override;
-    // The display's own drag kinds, and those it converts.
-    bool acceptsAnalogMime(const QMimeData* poMime) override;
-    bool acceptsDigitalMime(const QMimeData* poMime) override;
     QString getConvertActionText() override;
     bool canShowChannel(QVX_Channel* poChannel) override;
-    QPixmap printContent(int lWidth, int lHeight, uint dwFlags) override;
     void processToolBarCommand(int lCommand) override;
 
     QVX_DigitalDisplaySetup getDisplaySetup();

@@ -52,30 +52,18 @@ void QVX_DigitalDisplay::applyDisplaySetup(const QVX_DigitalDisplaySetup& o, boo
     QVX_DigitalDisplayScreen* s = poGetScreen();
     QVX_DigitalDisplayControl* c = m_poControl;
     slSetIgnoreTimestamps(lDisplayId, o.bIgnoreTimestamps);
-    // No divisions: the record holds no area and the current one stays.
-    if (o.lZoomNumXTicks != 0) {
-        QVX_DisplaySettings a;
-        a.dXMin = o.dZoomMinX;
-        a.dXMax = o.dZoomMaxX;
-        a.lXDiv = o.lZoomNumXTicks;
-        a.dYMin = -4000;
-        a.dYMax = 4000;
-        a.lYDiv = 8;
-        a.bXSet = true;
-        a.bYSet = true;
-        c->setDispSettingType(DISP_SETTING_KEEP);
-        c->applyDisplaySettings(&a, bValidateArea);
-        c->bScrollBarsDirty = true;
-        c->bZoomPending = false;
-        if (poThread)
-            poThread->m_bSetupApplied = true;
-    }
-    m_poPanel->setHidden(!o.bShowChannels);
-    poProgressBar->setHidden(!o.bShowProgressBar);
-    if (QAction* po = s->poGetShowChannelsAction())
-        po->setChecked(o.bShowChannels);
-    if (QAction* po = s->poGetShowProgressBarAction())
-        po->setChecked(o.bShowProgressBar);
+    // The record holds the time axis only; the levels' rows are fixed.
+    QVX_DisplaySettings a;
+    a.dXMin = o.dZoomMinX;
+    a.dXMax = o.dZoomMaxX;
+    a.lXDiv = o.lZoomNumXTicks;
+    a.dYMin = -4000;
+    a.dYMax = 4000;
+    a.lYDiv = 8;
+    a.bXSet = true;
+    a.bYSet = true;
+    vKeepSetupArea(a, bValidateArea);
+    vShowSetupPanels(o.bShowChannels, o.bShowProgressBar);
     slShowGrid(lDisplayId, o.bShowGrid);
     slShowTrigLine(lDisplayId, o.bShowTrigLine);
     slShowTimestamp(lDisplayId, o.bShowTimestamp);
@@ -88,26 +76,15 @@ void QVX_DigitalDisplay::applyDisplaySetup(const QVX_DigitalDisplaySetup& o, boo
     c->setHighLevelShading(o.bDrawHighLevelShade);
     // Damaged lists from a file are dropped whole (the screen checks every
     // count and length against the bytes left); nothing else is lost.
-    if (!s->bAddZoomBookmarks(o.oZoomBookmarks))
-        qWarning("%s: the zoom bookmarks of the setup are damaged and were not restored", qPrintable(sGetTitle()));
-    if (!s->bAddDisplayComments(o.oDisplayComments))
-        qWarning("%s: the display comments of the setup are damaged and were not restored", qPrintable(sGetTitle()));
+    vRestoreSetupMarks(o.oZoomBookmarks, o.oDisplayComments);
     if (!s->bAddCommentBoxes(o.oChannelComments))
-        qWarning("%s: the channel comment places of the setup are damaged and were not restored",
-                 qPrintable(sGetTitle()));
+        vWarnSetupDamaged("channel comment places");
     if (!o.oSplitterState.isEmpty())
         m_poPanel->poGetSplitter()->restoreState(o.oSplitterState);
     if (o.lAxisFontSize > 0)
         m_poPanel->setLabelFontSize(o.lAxisFontSize);
-    s->applyColorPalette(s->lGetColorPaletteIndex(), true);
-    s->refresh();
-    if (c->bBusy) {
-        c->oCursorA.bPending = true;
-        c->oCursorA.dPendingX = o.dCursorAPosX;
-        c->oCursorB.bPending = true;
-        c->oCursorB.dPendingX = o.dCursorBPosX;
-        c->bRescalePending = true;
-    } else {
+    vShowSetupPalette();
+    if (!bDeferSetupCursors(o.dCursorAPosX, o.dCursorBPosX)) {
         s->setCursorValueX(CURSOR_A, o.dCursorAPosX);
         s->setCursorValueX(CURSOR_B, o.dCursorBPosX);
     }

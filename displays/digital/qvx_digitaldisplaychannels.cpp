@@ -145,21 +145,12 @@ void QVX_DigitalDisplayChannels::setLabelFontSize(int lPoints)
 
 QVX_ChannelLabel *QVX_DigitalDisplayChannels::poNewLabel(QVX_Channel *poChannel)
 {
-    auto *po = new QVX_ChannelLabel(poChannel, 3, this, Qt::WindowFlags());
-    po->setMapValue(QStringLiteral("DisplayId"), lDisplayId);
+    QVX_ChannelLabel *po = poCreateLabel(poChannel, 3, this);
     if (m_lFontSize > 0)
         po->setFontPointSize(m_lFontSize);
-    connect(po, &QVX_ChannelLabel::sigLabelClicked, this, &QVX_DigitalDisplayChannels::slLabelClicked);
-    connect(po, &QVX_ChannelLabel::sigRemoveChannel, this, &QVX_DigitalDisplayChannels::slRemoveChannel);
-    connect(po, &QVX_ChannelLabel::sigAddChannels, this, &QVX_DigitalDisplayChannels::slAddChannels);
-    connect(po, &QVX_ChannelLabel::sigRemoveAllChannels, this, &QVX_DigitalDisplayChannels::slRemoveAllChannels);
-    connect(po, &QVX_ChannelLabel::sigKeepSelectedChannels, this, &QVX_DigitalDisplayChannels::slKeepSelectedChannels);
-    connect(po, &QVX_ChannelLabel::sigRemoveSelectedChannels, this,
-            &QVX_DigitalDisplayChannels::slRemoveSelectedChannels);
     connect(po, &QVX_ChannelLabel::sigLockCursor, this, &QVX_DigitalDisplayChannels::slLockCursor);
     connect(po, &QVX_ChannelLabel::sigMoveChannel, this, &QVX_DigitalDisplayChannels::slMoveChannel);
     connect(po, &QVX_ChannelLabel::sigInsertChannel, this, &QVX_DigitalDisplayChannels::sigInsertChannel);
-    connect(this, &QVX_BaseDisplayChannels::sigCursorColorChanged, po, &QVX_ChannelLabel::slCursorColorChanged);
     return po;
 }
 
@@ -366,16 +357,11 @@ void QVX_DigitalDisplayChannels::slLabelClicked(int lChId)
 
 void QVX_DigitalDisplayChannels::slLockCursor(DISPLAY_CURSOR eCursor, int lChId, bool bState)
 {
-    if (bState) {
+    if (bState)
         for (QVX_ChannelLabel *po : vpoLabels)
             if (po->lGetChannelId() != lChId && po->bIsCursorLocked(eCursor))
                 po->setLockCursorChecked(eCursor, false);
-        Q_EMIT sigLockCursor(lDisplayId, lChId, eCursor);
-    } else {
-        Q_EMIT sigUnlockCursor(lDisplayId, lChId, eCursor);
-    }
-    Q_EMIT sigChLockedStateChanged();
-    Q_EMIT sigNotifySettingsChanged();
+    vAnnounceCursorLock(eCursor, lChId, bState);
 }
 
 void QVX_DigitalDisplayChannels::resendCursorLocks()

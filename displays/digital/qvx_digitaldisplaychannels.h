@@ -60,8 +60,6 @@ public:
 Q_SIGNALS:
     void sigSetSplitLines(std::vector<int> *pvlSplitLines, int lSelectedChLabelIdx);
     void sigSetScrollBarY(bool bEnabled, int lMin, int lMax, int lPageStep, int lSingleStep, int lValue);
-    void sigLockCursor(int lDisplayId, int lChId, DISPLAY_CURSOR eCursor);
-    void sigUnlockCursor(int lDisplayId, int lChId, DISPLAY_CURSOR eCursor);
     void sigChStartIdxChanged(int lStartIdx);
     void sigChSelected(bool bState);
     void sigChSelected(int lChId);

@@ -36,16 +36,9 @@ QVX_DigitalDisplayControl::QVX_DigitalDisplayControl(int lId, int lRefHeight, in
     vClearMissingTools();
     areaChanged();
     connectScreenAndThread();
+    connectScreenMenu();
+    connectScreenScaling(false);
     if (poPlot) {
-        connect(poPlot, qOverload<SCREEN_CTXMENU_COMMAND, bool>(&QVX_BaseDisplayScreen::sigCtxMenuCommand), this,
-                [this](SCREEN_CTXMENU_COMMAND e, bool b) { slCommandFromScreen(e, b); });
-        connect(poPlot, qOverload<SCREEN_CTXMENU_COMMAND>(&QVX_BaseDisplayScreen::sigCtxMenuCommand), this,
-                [this](SCREEN_CTXMENU_COMMAND e) { QVX_BaseDisplayControl::slCommandFromScreen(e); });
-        connect(poPlot, &QVX_BaseDisplayScreen::sigSetXAxeScaleDimUp, this,
-                &QVX_BaseDisplayControl::slSetXAxeScaleDimUp);
-        connect(poPlot, &QVX_BaseDisplayScreen::sigSetXAxeScaleDimDown, this,
-                &QVX_BaseDisplayControl::slSetXAxeScaleDimDown);
-        connect(poPlot, &QVX_BaseDisplayScreen::sigScaleXAxe, this, &QVX_BaseDisplayControl::slSetToScaleXAxeMode);
         connect(poPlot,
                 qOverload<DISPLAY_CURSOR, double, qint64, bool*, bool, const QString&>(
                     &QVX_DigitalDisplayScreen::sigSetCursor),
@@ -56,20 +49,10 @@ QVX_DigitalDisplayControl::QVX_DigitalDisplayControl(int lId, int lRefHeight, in
 void QVX_DigitalDisplayControl::vClearMissingTools()
 {
     // Levels have no value axis to zoom, fit or scale.
+    vDropFixedYTools();
     bAvailTrigLevels = false;
-    bAvailSpreadY = false;
-    bAvailHideYScale = false;
     bAvailPopupNames = false;
-    bAvailZoomRect = false;
-    bAvailZoomRectY = false;
     bAvailZoomScale = false;
-    bAvailBestFit = false;
-    bAvailBestFitX = false;
-    bAvailBestFitY = false;
-    bAvailZoomIn2x = false;
-    bAvailZoomOut2x = false;
-    bAvailZoomInY = false;
-    bAvailZoomOutY = false;
 }
 
 void QVX_DigitalDisplayControl::updateToolAvailability()
@@ -198,11 +181,7 @@ void QVX_DigitalDisplayControl::updateScrollBars()
 {
     if (eDispSettingType == DISP_SETTING_FULL || !poDataRequest)
         return;
-    QVX_DisplaySettings oCur;
-    {
-        QMutexLocker oLock(&oMutexZoom);
-        oCur = voZoomHistory[static_cast<size_t>(lZoomCur)];
-    }
+    QVX_DisplaySettings oCur = oZoomEntryCopy();
     const double dStart = poDataRequest->dGetXStart();
     const double dFull = poDataRequest->dGetXEnd() - dStart;
     bHideScrollBarX = false;
@@ -250,11 +229,7 @@ void QVX_DigitalDisplayControl::shiftVisibleArea(int p, double dFrom, double dTo
         o.bXSet = true;
     }
     if (poScreen) {
-        QVX_DisplaySettings oArea;
-        {
-            QMutexLocker oLock(&oMutexZoom);
-            oArea = voZoomHistory[static_cast<size_t>(lZoomCur)];
-        }
+        QVX_DisplaySettings oArea = oZoomEntryCopy();
         poScreen->setVisibleArea(oArea);
     }
     startUpdate(DISP_SETTING_KEEP);
@@ -300,11 +275,7 @@ void QVX_DigitalDisplayControl::requestSearch(QVX_Channel* poChannel, ST_DI_SEAR
             QVX_DigChDataSearchThread::initSearchResult(m_poResults, lId);
     }
     m_bDataRangeKnown = bDataRange(poChannel, m_dDataStart, m_dDataEnd);
-    QVX_DisplaySettings oCur;
-    {
-        QMutexLocker oLock(&oMutexZoom);
-        oCur = voZoomHistory[static_cast<size_t>(lZoomCur)];
-    }
+    QVX_DisplaySettings oCur = oZoomEntryCopy();
     switch (st.lStartPoint) {
     case 2:
         QVX_DigChDataSearchThread::setSearchResult(m_poResults, lId, 0, oCursorA.poPos->x());
@@ -362,11 +333,7 @@ void QVX_DigitalDisplayControl::vPlaceCursor(DISPLAY_CURSOR eCursor, double dX)
 
 void QVX_DigitalDisplayControl::vScrollTo(double dX)
 {
-    QVX_DisplaySettings oCur;
-    {
-        QMutexLocker oLock(&oMutexZoom);
-        oCur = voZoomHistory[static_cast<size_t>(lZoomCur)];
-    }
+    QVX_DisplaySettings oCur = oZoomEntryCopy();
     const double dWidth = oCur.dXMax - oCur.dXMin;
     if (dX > oCur.dXMax)
         shiftVisibleArea(-5, dX, dX + dWidth);
@@ -378,11 +345,7 @@ void QVX_DigitalDisplayControl::slSearchFinished(int lSearchType, int lChId)
 {
     auto* poDig = qobject_cast<QVX_DigitalDisplayScreen*>(poScreen);
     const double dTime = QVX_DigChDataSearchThread::getSearchResultTime(m_poResults, lChId);
-    QVX_DisplaySettings oCur;
-    {
-        QMutexLocker oLock(&oMutexZoom);
-        oCur = voZoomHistory[static_cast<size_t>(lZoomCur)];
-    }
+    QVX_DisplaySettings oCur = oZoomEntryCopy();
     if ((lSearchType >= 0 && lSearchType <= 5) || lSearchType == 10 || lSearchType == 11) {
         if (eActiveCursor < 0) {
             vScrollTo(dTime);

@@ -3,7 +3,6 @@
 
 #include <QMouseEvent>
 #include <QAction>
-#include <QHash>
 #include <QMenu>
 #include <QPainter>
 #include <QResizeEvent>
@@ -20,12 +19,6 @@
 #include "displays/qvx_displaydata.h"
 #include "displays/digital/qvx_digchdatasearchthread.h"
 #include "settings/devices/qvx_filedichannel.h"
-
-namespace {
-
-constexpr int kMaxLabelPrecision = 10;
-
-}  // namespace
 
 QVX_DigitalDisplayScreen::QVX_DigitalDisplayScreen(QVX_DataRequestSettings* poRequest, QWidget* poParent)
     : QVX_BaseDisplayScreen(1000, 4000, poRequest, poParent)
@@ -205,8 +198,7 @@ void QVX_DigitalDisplayScreen::updateCursorValues(DISPLAY_CURSOR eCursor)
     if (!bHasPlot() || m_lPlotWidth <= 0)
         return;
     CursorRecord& r = m_astCursor[eCursor & 1];
-    const double x = m_oArea.dXMin + double(r.lPixelX - m_lPlotLeft) * (m_oArea.dXMax - m_oArea.dXMin) / m_lPlotWidth;
-    r.oValuePos = QPointF(x, 0.0);
+    r.oValuePos = QPointF(dCursorPixelValueX(eCursor), 0.0);
     QVX_BaseDisplayScreen::sigSetCursor(eCursor, &r.oValuePos, nullptr);
     reportCursor(eCursor);
 }
@@ -301,27 +293,7 @@ void QVX_DigitalDisplayScreen::drawAxes(QPainter* poPainter)
         m_voXLabels.append(oLabel);
     }
     // Labels that read alike get more digits, up to the limit.
-    QHash<QString, QVector<int>> oGroups;
-    for (int i = 0; i < m_voXLabels.size(); ++i)
-        oGroups[m_voXLabels[i].sGetDisplayText()].append(i);
-    for (auto it = oGroups.cbegin(); it != oGroups.cend(); ++it) {
-        const QVector<int>& vlGroup = it.value();
-        if (vlGroup.size() < 2)
-            continue;
-        for (int lPrec = 4; lPrec <= kMaxLabelPrecision; ++lPrec) {
-            QStringList lsTexts;
-            for (int lIdx : vlGroup) {
-                QVX_UnitValue oLabel = oXLabel(vdValues[lIdx], lPrec);
-                oLabel.lLabelPosX = vlMajor[lIdx] - 10;
-                oLabel.lLabelPosY = m_lAxisFontSize + m_lPlotHeight + 4;
-                m_voXLabels[lIdx] = oLabel;
-                lsTexts.append(oLabel.sGetDisplayText());
-            }
-            lsTexts.removeDuplicates();
-            if (lsTexts.size() == vlGroup.size())
-                break;
-        }
-    }
+    vWidenAlikeXLabels([&](int i, int lPrec) { return oXLabel(vdValues[i], lPrec); });
     poPainter->drawRect(1, 1, m_lPlotWidth - 2, m_lPlotHeight - 1);
     if (m_bShowGrid)
         for (int y : m_vlSplitLines)

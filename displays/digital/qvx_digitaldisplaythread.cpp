@@ -212,13 +212,7 @@ uint32_t QVX_DigitalDisplayThread::doWork()
         return dwResult;
     }
 
-    QVX_FileChannel* poComment;
-    {
-        QVX_MutexLocker oLock(&m_oAreaMutex);
-        poComment = m_poPendingCommentChannel;
-        m_poPendingCommentChannel = nullptr;
-    }
-    if (poComment)
+    if (QVX_FileChannel* poComment = poTakePendingComment())
         return writeChannelComment(poComment);
 
     // Lines of buses that are not shown themselves are read too.
@@ -269,33 +263,17 @@ uint32_t QVX_DigitalDisplayThread::doWork()
     }
 
     Q_EMIT sigSetProgress(0.0);
-    if (eType == DISP_SETTING_STREAM_END)
-        computeFullArea(true);
-    if (eType == DISP_SETTING_FULL || eType == DISP_SETTING_BEST_FIT)
-        computeFullArea(false);
-    if (eType == DISP_SETTING_FULL_X)
-        computeFullXRange();
+    vComputeAreaFor(eType);
     calcTotalSamples();
 
     uint32_t dwResult = 0;
     int32_t lIndex = 0;
     const double w = m_lPlotWidth > 0 ? (m_oCurrentArea.dXMax - m_oCurrentArea.dXMin) / m_lPlotWidth : 0.0;
+    // Each group's lines that passed the wait above.
+    std::vector<QVX_FileChannel*> voGroup;
     for (uint32_t g = 0; g < m_poRequest->dwGetNumStorages() && !dwResult; ++g) {
-        QVX_File* poFile = m_poRequest->poGetFileStorage(static_cast<int>(g));
+        QVX_File* poFile = poPassedGroup(g, voChannels, voGroup);
         if (!poFile)
-            continue;
-        m_voSingleChannels.clear();
-        m_voMinMaxChannels.clear();
-        std::vector<QVX_FileChannel*> voGroup;
-        collectStorageChannels(poFile, voGroup);
-        // Only the lines that passed the wait above.
-        voGroup.erase(std::remove_if(voGroup.begin(), voGroup.end(),
-                                     [&](QVX_FileChannel* po) {
-                                         return std::find(voChannels.begin(), voChannels.end(), po) ==
-                                                voChannels.end();
-                                     }),
-                      voGroup.end());
-        if (voGroup.empty())
             continue;
         QWriteLocker oLock(&poFile->roGetDataLock());
         for (QVX_FileChannel* po : voGroup) {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "displays/fft/qvx_fftdisplay.h"
 
-#include <QMimeData>
 
 #include "displays/analog/qvx_analogdisplaychannels.h"
 #include "displays/qvx_basedisplaychanneltools.h"
@@ -26,6 +25,8 @@ QVX_FFTDisplay::QVX_FFTDisplay(int lNumber, QVX_Settings* poSet, QVX_Calculation
     : QVX_BaseDisplay(lNumber, tr("FFT Display"), poSet, poCalc, poParent, oFlags)
 {
     vlAcceptedChTypes << 4 << 64 << 256;
+    sOwnDragFormat = QStringLiteral("fftchannel");
+    sConvertDragFormat = QStringLiteral("analogchannel");
     sHelpDocument = QStringLiteral("fftdisplay.html");
 
     const PanelRows oRows =
@@ -57,11 +58,6 @@ QString QVX_FFTDisplay::getDisplayIcon() const
     return QStringLiteral(":/resources/images/fftdisplay.png");
 }
 
-QPixmap QVX_FFTDisplay::printContent(int lWidth, int lHeight, uint dwFlags)
-{
-    return poScreen ? poScreen->renderOutput(lWidth, lHeight, dwFlags) : QPixmap();
-}
-
 QPixmap QVX_FFTDisplay::printContentScaled(int lWidth, int lHeight, const QSize& oPixels, uint dwFlags)
 {
     return poScreen ? poScreen->renderOutputScaled(lWidth, lHeight, oPixels, dwFlags) : QPixmap();
@@ -87,17 +83,6 @@ bool QVX_FFTDisplay::canShowChannel(QVX_Channel* poChannel)
     if (QVX_FileChannel* poFile = poChannel->poGetFileAIChannel())
         return poFile->lGetXAxisType() == 1;
     return false;
-}
-
-bool QVX_FFTDisplay::acceptsAnalogMime(const QMimeData* poMime)
-{
-    return poMime && (poMime->hasFormat(QStringLiteral("fftchannel")) || poMime->hasFormat(QStringLiteral("mixedchannel")));
-}
-
-bool QVX_FFTDisplay::acceptsDigitalMime(const QMimeData* poMime)
-{
-    return poMime &&
-           (poMime->hasFormat(QStringLiteral("analogchannel")) || poMime->hasFormat(QStringLiteral("mixedchannel")));
 }
 
 QString QVX_FFTDisplay::getConvertActionText() { return QStringLiteral("FFT"); }

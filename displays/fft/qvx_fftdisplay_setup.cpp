@@ -32,36 +32,16 @@ void QVX_FFTDisplay::applyDisplaySetup(const QVX_FFTDisplaySetup& o, bool bValid
     QVX_FFTDisplayControl* c = poGetControl();
     // The axis first: a logarithmic axis never takes a negative x minimum.
     c->setLogXAxis(o.bLogXAxis);
-    if (o.lZoomNumXTicks != 0 && o.lZoomNumYTicks != 0) {
-        QVX_DisplaySettings a = oSetupArea(o);
-        c->setDispSettingType(DISP_SETTING_KEEP);
-        vApplySetupArea(a, bValidateArea);
-    }
+    vKeepSetupArea(oSetupArea(o), bValidateArea);
     vShowSetupPanels(o.bShowChannels, o.bShowProgressBar);
     slShowGrid(lDisplayId, o.bShowGrid);
     slSetHistoryMode(lDisplayId, o.bHistoryMode);
     slSetCursorMode(lDisplayId, o.bCursorMode);
-    slShowZoomBookmarks(lDisplayId, o.bShowZoomBookmarks);
-    slShowComments(lDisplayId, o.bShowComments);
-    slSetZoomRectMode(lDisplayId, o.lZoomRectMode);
-    slSetYScaleHidden(lDisplayId, o.bHideYScale);
-    // The zoom-by-scale mode is restored as well: a record that keeps it and
-    // then drops it would change the display on every reload.
-    slSetZoomScaleMode(lDisplayId, o.bZoomScaleMode);
-    s->vSetDimBackgroundChannels(o.bDimBackgroundChannels);
-    vRestoreSetupMarks(o.oZoomBookmarks, o.oDisplayComments);
+    vApplySpectrumLikeMarks(o, s);
     if (!s->bAddCommentBoxes(o.oChannelComments))
-        qWarning("%s: the comment box places of the setup are damaged and were not restored",
-                 qPrintable(sGetTitle()));
-    s->applyColorPalette(s->lGetColorPaletteIndex(), true);
-    s->refresh();
-    if (c->bBusy) {
-        c->oCursorA.bPending = true;
-        c->oCursorA.dPendingX = o.dCursorAPosX;
-        c->oCursorB.bPending = true;
-        c->oCursorB.dPendingX = o.dCursorBPosX;
-        c->bRescalePending = true;
-    } else {
+        vWarnSetupDamaged("comment box places");
+    vShowSetupPalette();
+    if (!bDeferSetupCursors(o.dCursorAPosX, o.dCursorBPosX)) {
         s->setCursorValue(CURSOR_A, o.dCursorAPosX, o.dCursorAPosY);
         s->setCursorValue(CURSOR_B, o.dCursorBPosX, o.dCursorBPosY);
     }

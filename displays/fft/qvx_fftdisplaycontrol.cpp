@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "displays/fft/qvx_fftdisplaycontrol.h"
 
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -16,7 +15,6 @@
 namespace {
 constexpr double kScrollUnits = 200000000.0;
 constexpr int kScrollHalf = 100000000;
-constexpr int kScrollCommitMs = 250;
 }  // namespace
 
 QVX_FFTDisplayControl::QVX_FFTDisplayControl(int lId, int lGridHeight, int lGridWidth, QVX_Settings* poSet,
@@ -30,19 +28,9 @@ QVX_FFTDisplayControl::QVX_FFTDisplayControl(int lId, int lGridHeight, int lGrid
     areaChanged();
     vClearMissingTools();
     connectScreenAndThread();
+    connectScreenMenu();
+    connectScreenScaling(true);
     if (poPlot) {
-        connect(poPlot, qOverload<SCREEN_CTXMENU_COMMAND, bool>(&QVX_BaseDisplayScreen::sigCtxMenuCommand), this,
-                qOverload<SCREEN_CTXMENU_COMMAND, bool>(&QVX_FFTDisplayControl::slCommandFromScreen));
-        connect(poPlot, qOverload<SCREEN_CTXMENU_COMMAND>(&QVX_BaseDisplayScreen::sigCtxMenuCommand), this,
-                qOverload<SCREEN_CTXMENU_COMMAND>(&QVX_FFTDisplayControl::slCommandFromScreen));
-        connect(poPlot, &QVX_BaseDisplayScreen::sigSetXAxeScaleDimUp, this, &QVX_BaseDisplayControl::slSetXAxeScaleDimUp);
-        connect(poPlot, &QVX_BaseDisplayScreen::sigSetXAxeScaleDimDown, this,
-                &QVX_BaseDisplayControl::slSetXAxeScaleDimDown);
-        connect(poPlot, &QVX_BaseDisplayScreen::sigSetYAxeScaleDimUp, this, &QVX_BaseDisplayControl::slSetYAxeScaleDimUp);
-        connect(poPlot, &QVX_BaseDisplayScreen::sigSetYAxeScaleDimDown, this,
-                &QVX_BaseDisplayControl::slSetYAxeScaleDimDown);
-        connect(poPlot, &QVX_BaseDisplayScreen::sigScaleXAxe, this, &QVX_BaseDisplayControl::slSetToScaleXAxeMode);
-        connect(poPlot, &QVX_BaseDisplayScreen::sigScaleYAxe, this, &QVX_BaseDisplayControl::slSetToScaleYAxeMode);
         connect(poPlot, &QVX_FFTDisplayScreen::sigSetHarmCursor, this, &QVX_FFTDisplayControl::slSetHarmCursor);
         // A new readout of an unmoved cursor is no setting change: it goes
         // to the Info dock's record alone.
@@ -127,11 +115,7 @@ void QVX_FFTDisplayControl::vApplyLogRange(double dLogMin, double dLogMax)
     ChannelUnitScaling* po = poScaling();
     if (!po)
         return;
-    QVX_DisplaySettings oArea;
-    {
-        QVX_MutexLocker oLock(&oMutexZoom);
-        oArea = voZoomHistory[static_cast<size_t>(lZoomCur)];
-    }
+    QVX_DisplaySettings oArea = oZoomEntryCopy();
     oArea.dXMin = po->dFromCustomUnitX(std::pow(10.0, dLogMin));
     oArea.dXMax = po->dFromCustomUnitX(std::pow(10.0, dLogMax));
     slSetDisplaySettings(oArea);
@@ -189,26 +173,12 @@ void QVX_FFTDisplayControl::setScrollPosX(int lValue, int lPageStep)
     QVX_DisplaySettings oArea;
     {
         QVX_MutexLocker oLock(&oMutexZoom);
-        if (!(oScrollArea.bXSet && oScrollArea.bYSet)) {
-            oScrollArea = voZoomHistory[static_cast<size_t>(lZoomCur)];
-            oScrollArea.bXSet = true;
-            oScrollArea.bYSet = true;
-        }
+        vRefreshStaleScrollArea();
         oScrollArea.dXMin = po->dFromCustomUnitX(std::pow(10.0, dLow));
         oScrollArea.dXMax = po->dFromCustomUnitX(std::pow(10.0, dLow + L * lPageStep / (kScrollUnits / 2)));
         oArea = oScrollArea;
     }
-    if (bAnnounceScrollArea)
-        Q_EMIT sigSetDisplaySettings(lDisplayId, &oScrollArea);
-    if (bHistoryMode)
-        bHistoryRedraw = true;
-    if (poScreen)
-        poScreen->clearScreen();
-    if (poThread)
-        poThread->setDisplaySettings(oArea);
-    if (poScreen)
-        poScreen->setVisibleArea(oArea);
-    poTimerScroll->start(kScrollCommitMs);
+    vShowScrollArea(oArea);
 }
 
 void QVX_FFTDisplayControl::updateScrollBars()
@@ -282,11 +252,6 @@ void QVX_FFTDisplayControl::slCommandFromScreen(SCREEN_CTXMENU_COMMAND eCmd, boo
         return;
     }
     QVX_BaseDisplayControl::slCommandFromScreen(eCmd, bValue);
-}
-
-void QVX_FFTDisplayControl::slCommandFromScreen(SCREEN_CTXMENU_COMMAND eCmd)
-{
-    QVX_BaseDisplayControl::slCommandFromScreen(eCmd);
 }
 
 void QVX_FFTDisplayControl::slSetCursor(DISPLAY_CURSOR eCursor, QPointF* poCurA, QPointF* poCurA_raw)

@@ -49,7 +49,6 @@ public Q_SLOTS:
     void slSetHarmCursor(DISPLAY_CURSOR eCursor, QString rsUnit, QVector<QPointF>* pvoHarmCurA_custom,
                          QString rsTimeUnit);
     void slCommandFromScreen(SCREEN_CTXMENU_COMMAND eCmd, bool bValue) override;
-    void slCommandFromScreen(SCREEN_CTXMENU_COMMAND eCmd) override;
 
 protected Q_SLOTS:
     void slSetCursor(DISPLAY_CURSOR eCursor, QPointF* poCurA, QPointF* poCurA_raw = nullptr) override;

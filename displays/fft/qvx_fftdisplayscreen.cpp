@@ -20,39 +20,13 @@
 #include "settings/cardsettings/qvx_settingclk.h"
 #include "settings/qvx_settings.h"
 
-namespace {
-
-void vAddOnce(QVector<ChannelUnitScaling*>& vpoList, ChannelUnitScaling* poScaling)
-{
-    for (const ChannelUnitScaling* poKnown : vpoList)
-        if (*poKnown == *poScaling)
-            return;
-    vpoList.append(poScaling);
-}
-
-}  // namespace
-
 QVX_FFTDisplayScreen::QVX_FFTDisplayScreen(int lGridHeight, int lGridWidth, QVX_DataRequestSettings* poRequest,
                                            QWidget* poParent, Qt::WindowFlags oFlags)
     : QVX_BaseDisplayScreen(lGridHeight, lGridWidth, poRequest, poParent, oFlags)
 {
     qRegisterMetaType<T_ZOOMTO_SCALE>("T_ZOOMTO_SCALE");
-    m_poDefaultScaling = new ChannelUnitScaling(QStringLiteral("dB"), 1.0, -1.0, 1.0, -1.0);
-    m_poDefaultScaling->bUnitValid = true;
-    m_poDefaultScaling->dTimeMaxBase = 1.0;
-    m_poDefaultScaling->dTimeMinBase = -1.0;
-    m_poDefaultScaling->dTimeMaxCustom = 1.0;
-    m_poDefaultScaling->dTimeMinCustom = -1.0;
-    m_poDefaultScaling->sTimeUnit = QStringLiteral("Hz");
-    m_poDefaultScaling->bTimeUnitValid = true;
-    QVX_DisplaySettings oStart;
-    oStart.dXMin = -1.0;
-    oStart.dXMax = 1.0;
-    oStart.lXDiv = 2;
-    oStart.dYMin = -1.0;
-    oStart.dYMax = 1.0;
-    oStart.lYDiv = 2;
-    setVisibleArea(oStart);
+    m_poDefaultScaling = poNewIdentityScaling(QStringLiteral("dB"), QStringLiteral("Hz"));
+    vShowUnitSquare();
 
     m_poActHarm = new QAction(tr("Setup harmonics cursor ..."), this);
     m_poActHarm->setObjectName(QStringLiteral("poActSetupHarmCursor"));
@@ -128,15 +102,7 @@ QPoint QVX_FFTDisplayScreen::valueToPixel(double dX, double dY) const
 
 void QVX_FFTDisplayScreen::getDrawChannels(QVector<QVX_Channel*>& vpoChannels)
 {
-    vpoChannels.clear();
-    if (!m_poRequest)
-        return;
-    const int n = static_cast<int>(m_poRequest->dwGetNumAIChannels());
-    for (int i = 0; i < n; ++i) {
-        QVX_FileAIChannel* po = m_poRequest->poGetFileAIChannel(i, false);
-        if (po && (po->bIsDataValid() || po->bIsDataExpected()))
-            vpoChannels.append(po);
-    }
+    vCollectFileDrawChannels(true, vpoChannels);
 }
 
 void QVX_FFTDisplayScreen::getXTicks(QVector<int32_t>& vlMajor, QVector<int32_t>& vlMinor, QVector<double>& vdValues)
@@ -292,7 +258,7 @@ void QVX_FFTDisplayScreen::updateCursorValues(DISPLAY_CURSOR eCursor)
         return;
     CursorRecord& r = m_astCursor[eCursor & 1];
     const double x = pixelToValueX(r.lPixelX);
-    const double y = m_oArea.dYMax - double(r.lPixelY - m_lPlotTop) * (m_oArea.dYMax - m_oArea.dYMin) / m_lPlotHeight;
+    const double y = dCursorPixelValueY(eCursor);
     r.oValuePos = QPointF(x, y);
     reportCursorValues(eCursor, true);
 }
@@ -431,29 +397,15 @@ void QVX_FFTDisplayScreen::slShowZoomToDialog()
 
 void QVX_FFTDisplayScreen::slShowZoomToDialog(DIRECTION eDir, int lScaleIdx)
 {
-    QVX_DisplaySettings oNew = m_oArea;
+    QVX_DisplaySettings oNew;
     if (eDir == DIRECTION_X) {
-        const ChannelUnitScaling* poS = poScaling();
-        QVX_DlgZoomTo oDlg(1, poS->sTimeUnit, this, poS->dToCustomUnitX(m_oArea.dXMin),
-                           poS->dToCustomUnitX(m_oArea.dXMax));
-        if (oDlg.exec() != QDialog::Accepted)
-            return;
-        oNew.dXMin = poS->dFromCustomUnitX(oDlg.dGetMin());
-        oNew.dXMax = poS->dFromCustomUnitX(oDlg.dGetMax());
-        if (oNew == m_oArea)
+        if (!bAskAxisRange(DIRECTION_X, 1, poScaling(), oNew))
             return;
         if (!m_bLogXAxis)
             oNew.roundAreaX();
     } else {
         const ChannelUnitScaling* poS = m_vpoYScalings.value(lScaleIdx, nullptr);
-        if (!poS)
-            poS = poScaling();
-        QVX_DlgZoomTo oDlg(3, poS->sUnit, this, poS->dToCustomUnit(m_oArea.dYMin), poS->dToCustomUnit(m_oArea.dYMax));
-        if (oDlg.exec() != QDialog::Accepted)
-            return;
-        oNew.dYMin = poS->dFromCustomUnit(oDlg.dGetMin());
-        oNew.dYMax = poS->dFromCustomUnit(oDlg.dGetMax());
-        if (oNew == m_oArea)
+        if (!bAskAxisRange(DIRECTION_Y, 3, poS ? poS : poScaling(), oNew))
             return;
         oNew.roundAreaY();
     }
@@ -501,32 +453,16 @@ void QVX_FFTDisplayScreen::setupScales()
             if (!po)
                 continue;
             if (po->bUnitValid)
-                vAddOnce(m_vpoYScalings, po);
+                vAddScalingOnce(m_vpoYScalings, po);
             if (po->bTimeUnitValid)
-                vAddOnce(m_vpoXScalings, po);
+                vAddScalingOnce(m_vpoXScalings, po);
         }
     }
-    ensureDefaultUnitScaling();
-
-    m_lPlotLeft = 1;
-    const int lOldWidth = m_lPlotWidth;
-    if (!m_bGeometryFrozen)
-        m_lPlotWidth = width();
+    const int lOldWidth = lResetPlotForScales();
     const int t = m_vpoYScalings.size();
     m_lNumExtraYScales = (m_bYScaleHidden || t == 0) ? 0 : t - 1;
     m_vvoYLabels.resize(m_lNumExtraYScales + 1);
-    static const Qt::GlobalColor aeCycle[3] = {Qt::yellow, Qt::red, Qt::cyan};
-    while (m_voYScaleColors.size() < m_vvoYLabels.size())
-        m_voYScaleColors.append(QColor(aeCycle[m_voYScaleColors.size() % 3]));
-    if (m_lSelectedYScale != -1 && m_lSelectedYScale > m_lNumExtraYScales)
-        m_lSelectedYScale = m_lNumExtraYScales;
-    if (m_lNumExtraYScales > 0) {
-        const int lBand = lYScaleBand() * (m_lNumExtraYScales + 1);
-        m_lPlotWidth -= lBand;
-        m_lPlotLeft += lBand;
-    }
-    if (m_lPlotWidth != lOldWidth && !m_bGeometryFrozen)
-        Q_EMIT sigScreenResized(m_lPlotLeft, m_lPlotTop, m_lPlotWidth, m_lPlotHeight);
+    vPlaceYScaleBands(lOldWidth);
     refreshStaleReadouts();
 }
 
@@ -546,25 +482,9 @@ int QVX_FFTDisplayScreen::yScaleIndexAt(int lX) const
 QVector<int> QVX_FFTDisplayScreen::vlDrawnXLabels() const
 {
     QVector<int> vl;
-    const int lCount = m_voXLabels.size();
-    if (lCount == 0)
-        return vl;
-    QFont oFont = font();
-    oFont.setPointSize(std::max(1, m_lAxisFontSize));
-    const QFontMetrics oMetrics(oFont);
-    const int m = lCount / 2;
-    int s = m;
-    for (int k = 1; k < m; ++k) {
-        const QVX_UnitValue& o = m_voXLabels[m - k];
-        if (o.lLabelPosX + oMetrics.horizontalAdvance(o.sGetDisplayText()) + kXLabelGap < m_voXLabels[m].lLabelPosX) {
-            s = k;
-            break;
-        }
-    }
-    const QVector<int> vlIdx = lCount == 1 ? QVector<int>{0} : thinnedIndexes(m, std::max(1, s), -1, lCount);
     // A frequency below 0 (a linear axis moved outward) has no label.
-    for (int i : vlIdx)
-        if (m_voXLabels[i].lLabelPosX > 0 && !(m_voXLabels[i].dBaseValue < 0.0))
+    for (int i : vlThinnedXLabels())
+        if (!(m_voXLabels[i].dBaseValue < 0.0))
             vl.append(i);
     return vl;
 }

@@ -103,28 +103,13 @@ void QVX_FFTDisplayThread::collectStorageChannels(QVX_File* poStorage, std::vect
 
 bool QVX_FFTDisplayThread::getFullAreaY(QVX_DisplaySettings& oArea)
 {
-    const uint32_t n = m_poRequest->dwGetNumAIChannels();
-    if (n == 0)
-        return false;
-    double a = std::numeric_limits<double>::max();
-    double b = std::numeric_limits<double>::lowest();
-    for (uint32_t i = 0; i < n; ++i) {
-        QVX_FileAIChannel* po = m_poRequest->poGetFileAIChannel(static_cast<int>(i), true);
-        double dRawMin = 0.0, dRawMax = 0.0;
-        if (!po || !bGetObservedRawRange(po, dRawMin, dRawMax))
-            continue;
+    const bool bAny = bObservedValueRangeY(oArea, [](QVX_FileAIChannel* po, double dRaw) {
         const double dMax = po->dwGetMaxRawValue(true) ? static_cast<double>(po->dwGetMaxRawValue(true)) : 1.0;
         const double dOffset = po->lGetUserOffset() / 1000.0;
-        a = std::min(a, po->lGetRangeMax() * dRawMin / dMax + dOffset);
-        b = std::max(b, po->lGetRangeMax() * dRawMax / dMax + dOffset);
-    }
-    if (b < a) {
-        oArea.dYMin = -1000.0;
-        oArea.dYMax = 1000.0;
-    } else {
-        oArea.dYMin = a;
-        oArea.dYMax = b;
-    }
+        return po->lGetRangeMax() * dRaw / dMax + dOffset;
+    });
+    if (!bAny)
+        return false;
     oArea.roundAreaY();
     return true;
 }

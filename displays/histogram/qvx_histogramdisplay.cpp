@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "displays/histogram/qvx_histogramdisplay.h"
 
-#include <QMimeData>
 
 #include "displays/analog/qvx_analogdisplaychannels.h"
 #include "settings/devices/qvx_channel.h"
@@ -30,6 +29,8 @@ QVX_HistogramDisplay::QVX_HistogramDisplay(int lNumber, QVX_Settings* poSet, QVX
     : QVX_BaseDisplay(lNumber, tr("Histogram Display"), poSet, poCalc, poParent, oFlags)
 {
     vlAcceptedChTypes << 4 << 64;
+    sOwnDragFormat = QStringLiteral("histogramchannel");
+    sConvertDragFormat = QStringLiteral("analogchannel");
     sHelpDocument = QStringLiteral("histogramdisplay.html");
 
     const PanelRows oRows = oLayOutPanelRows(
@@ -71,11 +72,6 @@ QString QVX_HistogramDisplay::getDisplayIcon() const
     return QStringLiteral(":/resources/images/histogramdisplay.png");
 }
 
-QPixmap QVX_HistogramDisplay::printContent(int lWidth, int lHeight, uint dwFlags)
-{
-    return poScreen ? poScreen->renderOutput(lWidth, lHeight, dwFlags) : QPixmap();
-}
-
 QPixmap QVX_HistogramDisplay::printContentScaled(int lWidth, int lHeight, const QSize& oPixels, uint dwFlags)
 {
     return poScreen ? poScreen->renderOutputScaled(lWidth, lHeight, oPixels, dwFlags) : QPixmap();
@@ -102,18 +98,6 @@ bool QVX_HistogramDisplay::canShowChannel(QVX_Channel* poChannel)
     if (QVX_FileChannel* poFile = poChannel->poGetFileAIChannel())
         return poFile->lGetXAxisType() == kHistogramKind;
     return poChannel->dwGetType() == QVX_Channel::kTypeDevAI;
-}
-
-bool QVX_HistogramDisplay::acceptsAnalogMime(const QMimeData* poMime)
-{
-    return poMime &&
-           (poMime->hasFormat(QStringLiteral("histogramchannel")) || poMime->hasFormat(QStringLiteral("mixedchannel")));
-}
-
-bool QVX_HistogramDisplay::acceptsDigitalMime(const QMimeData* poMime)
-{
-    return poMime &&
-           (poMime->hasFormat(QStringLiteral("analogchannel")) || poMime->hasFormat(QStringLiteral("mixedchannel")));
 }
 
 QString QVX_HistogramDisplay::getConvertActionText() { return QStringLiteral("Histogram"); }

@@ -29,15 +29,10 @@ public:
     int getDisplayType() const override { return 3; }
     QString getDisplayIcon() const override;
     bool acceptsChannel(QVX_Channel* poChannel) override;
-    // "histogramchannel"/"mixedchannel": shown directly.
-    bool acceptsAnalogMime(const QMimeData* poMime) override;
-    // "analogchannel"/"mixedchannel": offered for conversion.
-    bool acceptsDigitalMime(const QMimeData* poMime) override;
     QString getConvertActionText() override;
     bool canShowChannel(QVX_Channel* poChannel) override;
     // Command 15 toggles the tab mode; the rest are the framework's.
     void processToolBarCommand(int lCommand) override;
-    QPixmap printContent(int lWidth, int lHeight, uint dwFlags) override;
     QPixmap printContentScaled(int lWidth, int lHeight, const QSize& oPixels, uint dwFlags) override;
 
     // Joins sync group n; the title then ends with " - SyncGroup [HIST-n]".

@@ -31,35 +31,15 @@ void QVX_HistogramDisplay::applyDisplaySetup(const QVX_HistogramDisplaySetup& o,
     QVX_BaseDisplay::applyDisplaySetup(QVX_DisplaySetup(o));
     QVX_HistogramDisplayScreen* s = poGetScreen();
     QVX_HistogramDisplayControl* c = poGetControl();
-    // A record without divisions holds no area: the display keeps its own.
-    if (o.lZoomNumXTicks != 0 && o.lZoomNumYTicks != 0) {
-        QVX_DisplaySettings a = oSetupArea(o);
-        c->setDispSettingType(DISP_SETTING_KEEP);
-        vApplySetupArea(a, bValidateArea);
-    }
+    vKeepSetupArea(oSetupArea(o), bValidateArea);
     vShowSetupPanels(o.bShowChannels, o.bShowProgressBar);
     slShowGrid(lDisplayId, o.bShowGrid);
     slSetHistoryMode(lDisplayId, o.bHistoryMode);
     slSetCursorMode(lDisplayId, o.bCursorMode);
     c->setTabMode(o.bTabMode);
-    slShowZoomBookmarks(lDisplayId, o.bShowZoomBookmarks);
-    slShowComments(lDisplayId, o.bShowComments);
-    slSetZoomRectMode(lDisplayId, o.lZoomRectMode);
-    slSetYScaleHidden(lDisplayId, o.bHideYScale);
-    // The zoom-by-scale mode is stored, so it is restored as well: a switch
-    // that is written but not read back would change on every reload.
-    slSetZoomScaleMode(lDisplayId, o.bZoomScaleMode);
-    s->vSetDimBackgroundChannels(o.bDimBackgroundChannels);
-    vRestoreSetupMarks(o.oZoomBookmarks, o.oDisplayComments);
-    s->applyColorPalette(s->lGetColorPaletteIndex(), true);
-    s->refresh();
-    if (c->bBusy) {
-        c->oCursorA.bPending = true;
-        c->oCursorA.dPendingX = o.dCursorAPosX;
-        c->oCursorB.bPending = true;
-        c->oCursorB.dPendingX = o.dCursorBPosX;
-        c->bRescalePending = true;
-    } else {
+    vApplySpectrumLikeMarks(o, s);
+    vShowSetupPalette();
+    if (!bDeferSetupCursors(o.dCursorAPosX, o.dCursorBPosX)) {
         s->setCursorValue(CURSOR_A, o.dCursorAPosX, o.dCursorAPosY);
         if (!c->bBusy)
             s->setCursorValue(CURSOR_B, o.dCursorBPosX, o.dCursorBPosY);

@@ -4,8 +4,6 @@
 #include <cmath>
 
 #include "calculation/qvx_calculationdata.h"
-#include "settings/qvx_datarequestsettings.h"
-#include "settings/devices/qvx_fileaichannel.h"
 #include "displays/histogram/qvx_histogramdisplayscreen.h"
 #include "displays/histogram/qvx_histogramdisplaythread.h"
 #include "settings/qvx_tsanannotate.h"
@@ -30,20 +28,8 @@ QVX_HistogramDisplayControl::QVX_HistogramDisplayControl(int lId, int lGridHeigh
     setDispSettingType(DISP_SETTING_BEST_FIT);
     areaChanged();
     connectScreenAndThread();
-    if (poPlot) {
-        connect(poPlot, qOverload<SCREEN_CTXMENU_COMMAND, bool>(&QVX_BaseDisplayScreen::sigCtxMenuCommand), this,
-                qOverload<SCREEN_CTXMENU_COMMAND, bool>(&QVX_HistogramDisplayControl::slCommandFromScreen));
-        connect(poPlot, qOverload<SCREEN_CTXMENU_COMMAND>(&QVX_BaseDisplayScreen::sigCtxMenuCommand), this,
-                qOverload<SCREEN_CTXMENU_COMMAND>(&QVX_HistogramDisplayControl::slCommandFromScreen));
-        connect(poPlot, &QVX_BaseDisplayScreen::sigSetXAxeScaleDimUp, this, &QVX_BaseDisplayControl::slSetXAxeScaleDimUp);
-        connect(poPlot, &QVX_BaseDisplayScreen::sigSetXAxeScaleDimDown, this,
-                &QVX_BaseDisplayControl::slSetXAxeScaleDimDown);
-        connect(poPlot, &QVX_BaseDisplayScreen::sigSetYAxeScaleDimUp, this, &QVX_BaseDisplayControl::slSetYAxeScaleDimUp);
-        connect(poPlot, &QVX_BaseDisplayScreen::sigSetYAxeScaleDimDown, this,
-                &QVX_BaseDisplayControl::slSetYAxeScaleDimDown);
-        connect(poPlot, &QVX_BaseDisplayScreen::sigScaleXAxe, this, &QVX_BaseDisplayControl::slSetToScaleXAxeMode);
-        connect(poPlot, &QVX_BaseDisplayScreen::sigScaleYAxe, this, &QVX_BaseDisplayControl::slSetToScaleYAxeMode);
-    }
+    connectScreenMenu();
+    connectScreenScaling(true);
 }
 
 QVX_HistogramDisplayControl::~QVX_HistogramDisplayControl()
@@ -69,16 +55,6 @@ void QVX_HistogramDisplayControl::areaChanged()
         poCalcData->vSetHistogramView(lDisplayId, po->dXMin, po->dXMax);
 }
 
-void QVX_HistogramDisplayControl::collectFileChannels(std::vector<QVX_FileChannel*>* pvpo)
-{
-    if (!poDataRequest || !pvpo)
-        return;
-    const int n = static_cast<int>(poDataRequest->dwGetNumAIChannels());
-    for (int i = 0; i < n; ++i)
-        if (QVX_FileAIChannel* po = poDataRequest->poGetFileAIChannel(i, true))
-            pvpo->push_back(po);
-}
-
 bool QVX_HistogramDisplayControl::bZoomY(QVX_DisplaySettings& oArea, bool bIn)
 {
     QVX_DisplaySettings o = oArea;
@@ -102,11 +78,7 @@ bool QVX_HistogramDisplayControl::bZoomY(QVX_DisplaySettings& oArea, bool bIn)
 
 void QVX_HistogramDisplayControl::vZoomY(bool bIn)
 {
-    QVX_DisplaySettings oArea;
-    {
-        QVX_MutexLocker oLock(&oMutexZoom);
-        oArea = voZoomHistory[static_cast<size_t>(lZoomCur)];
-    }
+    QVX_DisplaySettings oArea = oZoomEntryCopy();
     if (!bZoomY(oArea, bIn))
         return;
     // Through the zoom history, as every zoom step: a new entry, a pass.
@@ -124,11 +96,6 @@ void QVX_HistogramDisplayControl::slCommandFromScreen(SCREEN_CTXMENU_COMMAND eCm
         return;
     }
     QVX_BaseDisplayControl::slCommandFromScreen(eCmd, bValue);
-}
-
-void QVX_HistogramDisplayControl::slCommandFromScreen(SCREEN_CTXMENU_COMMAND eCmd)
-{
-    QVX_BaseDisplayControl::slCommandFromScreen(eCmd);
 }
 
 void QVX_HistogramDisplayControl::slSetCursor(DISPLAY_CURSOR eCursor, QPointF* poCurA, QPointF* poCurA_raw)

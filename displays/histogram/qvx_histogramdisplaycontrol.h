@@ -31,7 +31,6 @@ public:
     void setTabMode(bool bOn);
 
     void areaChanged() override;
-    void collectFileChannels(std::vector<QVX_FileChannel*>* pvpoChannels) override;
 
     // The zoom of slZoomInY / slZoomOutY on an area: the Y range halved or
     // doubled about its centre, a negative minimum moved to 0, then rounded
@@ -47,7 +46,6 @@ public Q_SLOTS:
     void slZoomInY() override;
     void slZoomOutY() override;
     void slCommandFromScreen(SCREEN_CTXMENU_COMMAND eCmd, bool bValue) override;
-    void slCommandFromScreen(SCREEN_CTXMENU_COMMAND eCmd) override;
 
 protected Q_SLOTS:
     void slSetCursor(DISPLAY_CURSOR eCursor, QPointF* poCurA, QPointF* poCurA_raw = nullptr) override;

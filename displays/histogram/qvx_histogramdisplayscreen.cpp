@@ -13,7 +13,6 @@
 #include "settings/devices/qvx_channel.h"
 #include "settings/qvx_datarequestsettings.h"
 #include "displays/qvx_displaydata.h"
-#include "displays/dialogs/qvx_dlgzoomto.h"
 #include "settings/devices/qvx_fileaichannel.h"
 #include "displays/histogram/qvx_histogramdisplaythread.h"
 
@@ -33,22 +32,8 @@ QVX_HistogramDisplayScreen::QVX_HistogramDisplayScreen(int lGridHeight, int lGri
     : QVX_BaseDisplayScreen(lGridHeight, lGridWidth, poRequest, poParent, oFlags)
 {
     // Identity in X and Y, both conversions on, no unit names.
-    m_poDefaultScaling = new ChannelUnitScaling(QString(), 1.0, -1.0, 1.0, -1.0);
-    m_poDefaultScaling->bUnitValid = true;
-    m_poDefaultScaling->dTimeMaxBase = 1.0;
-    m_poDefaultScaling->dTimeMinBase = -1.0;
-    m_poDefaultScaling->dTimeMaxCustom = 1.0;
-    m_poDefaultScaling->dTimeMinCustom = -1.0;
-    m_poDefaultScaling->sTimeUnit.clear();
-    m_poDefaultScaling->bTimeUnitValid = true;
-    QVX_DisplaySettings oStart;
-    oStart.dXMin = -1.0;
-    oStart.dXMax = 1.0;
-    oStart.lXDiv = 2;
-    oStart.dYMin = -1.0;
-    oStart.dYMax = 1.0;
-    oStart.lYDiv = 2;
-    setVisibleArea(oStart);
+    m_poDefaultScaling = poNewIdentityScaling(QString(), QString());
+    vShowUnitSquare();
     // A histogram has no trigger line.
     m_bShowTrigLine = false;
 
@@ -128,15 +113,7 @@ void QVX_HistogramDisplayScreen::ensureDefaultUnitScaling()
 
 void QVX_HistogramDisplayScreen::getDrawChannels(QVector<QVX_Channel*>& vpoChannels)
 {
-    vpoChannels.clear();
-    if (!m_poRequest)
-        return;
-    const int n = static_cast<int>(m_poRequest->dwGetNumAIChannels());
-    for (int i = 0; i < n; ++i) {
-        QVX_FileAIChannel* po = m_poRequest->poGetFileAIChannel(i, false);
-        if (po && po->bIsDataValid())
-            vpoChannels.append(po);
-    }
+    vCollectFileDrawChannels(false, vpoChannels);
 }
 
 int QVX_HistogramDisplayScreen::lZeroRow() const
@@ -163,12 +140,7 @@ void QVX_HistogramDisplayScreen::drawChannelData(QPainter* poPainter, bool bScre
     poPainter->save();
     poPainter->setClipRect(QRect(m_lPlotLeft, 0, m_lPlotWidth, m_lPlotHeight + 1));
     for (QVX_Channel* poCh : vpoChannels) {
-        const QVX_DisplayData* poData = nullptr;
-        for (const QVX_DisplayData& o : *m_pvoData)
-            if (static_cast<int32_t>(o.getChannelId()) == poCh->lGetChID()) {
-                poData = &o;
-                break;
-            }
+        const QVX_DisplayData* poData = poRecordOf(poCh->lGetChID());
         if (!poData || poData->getNrOfPoints() == 0)
             continue;
         QColor oColor = m_bOutputMode ? QColor(Qt::black) : poCh->oGetColor();
@@ -351,8 +323,8 @@ void QVX_HistogramDisplayScreen::updateCursorValues(DISPLAY_CURSOR eCursor)
     if (!bHasPlot())
         return;
     CursorRecord& r = m_astCursor[eCursor & 1];
-    const double x = m_oArea.dXMin + double(r.lPixelX - m_lPlotLeft) * (m_oArea.dXMax - m_oArea.dXMin) / m_lPlotWidth;
-    const double y = m_oArea.dYMax - double(r.lPixelY - m_lPlotTop) * (m_oArea.dYMax - m_oArea.dYMin) / m_lPlotHeight;
+    const double x = dCursorPixelValueX(eCursor);
+    const double y = dCursorPixelValueY(eCursor);
     r.oValuePos = QPointF(x, y);
     const ChannelUnitScaling* poS = poScaling();
     if (!poS->bTimeUnitValid && !poS->bUnitValid)
@@ -381,30 +353,17 @@ void QVX_HistogramDisplayScreen::slCtxMenuSetupDisplayColors()
 
 void QVX_HistogramDisplayScreen::slAxisClicked(DIRECTION eDir, int lScaleIdx, QPoint)
 {
-    QVX_DisplaySettings oNew = m_oArea;
+    QVX_DisplaySettings oNew;
     if (eDir == DIRECTION_X) {
         const ChannelUnitScaling* poS = m_vpoXScalings.value(0, nullptr);
-        if (!poS)
-            poS = poScaling();
-        QVX_DlgZoomTo oDlg(2, poS->sTimeUnit, this, poS->dToCustomUnitX(m_oArea.dXMin),
-                           poS->dToCustomUnitX(m_oArea.dXMax));
-        if (oDlg.exec() != QDialog::Accepted)
-            return;
-        oNew.dXMin = poS->dFromCustomUnitX(oDlg.dGetMin());
-        oNew.dXMax = poS->dFromCustomUnitX(oDlg.dGetMax());
-        if (oNew == m_oArea)
+        if (!bAskAxisRange(DIRECTION_X, 2, poS ? poS : poScaling(), oNew))
             return;
         oNew.roundAreaX();
     } else if (eDir == DIRECTION_Y) {
         const ChannelUnitScaling* poS = m_vpoYScalings.value(lScaleIdx, nullptr);
         if (!poS)
             poS = poScaling();
-        QVX_DlgZoomTo oDlg(3, poS->sUnit, this, poS->dToCustomUnit(m_oArea.dYMin), poS->dToCustomUnit(m_oArea.dYMax));
-        if (oDlg.exec() != QDialog::Accepted)
-            return;
-        oNew.dYMin = poS->dFromCustomUnit(oDlg.dGetMin());
-        oNew.dYMax = poS->dFromCustomUnit(oDlg.dGetMax());
-        if (oNew == m_oArea)
+        if (!bAskAxisRange(DIRECTION_Y, 3, poS, oNew))
             return;
         oNew.roundAreaYInUnit(*poS);
     } else {

@@ -48,29 +48,11 @@ void QVX_HistogramDisplayThread::collectStorageChannels(QVX_File* poStorage, std
 
 bool QVX_HistogramDisplayThread::getFullAreaY(QVX_DisplaySettings& oArea)
 {
-    const uint32_t n = m_poRequest->dwGetNumAIChannels();
-    if (n == 0)
+    const bool bAny = bObservedValueRangeY(oArea, [this](QVX_FileAIChannel* po, double dRaw) {
+        return rawToValue(po->lGetRangeMax(), po->dwGetMaxRawValue(true), po->lGetUserOffset(), po, dRaw);
+    });
+    if (!bAny)
         return false;
-    double a = std::numeric_limits<double>::max();
-    double b = std::numeric_limits<double>::lowest();
-    for (uint32_t i = 0; i < n; ++i) {
-        QVX_FileAIChannel* po = m_poRequest->poGetFileAIChannel(static_cast<int>(i), true);
-        double dRawMin = 0.0, dRawMax = 0.0;
-        if (!po || !bGetObservedRawRange(po, dRawMin, dRawMax))
-            continue;
-        const uint32_t dwMax = po->dwGetMaxRawValue(true);
-        const int32_t lRange = po->lGetRangeMax();
-        const int32_t lOffset = po->lGetUserOffset();
-        a = std::min(a, rawToValue(lRange, dwMax, lOffset, po, dRawMin));
-        b = std::max(b, rawToValue(lRange, dwMax, lOffset, po, dRawMax));
-    }
-    if (b < a) {
-        oArea.dYMin = -1000.0;
-        oArea.dYMax = 1000.0;
-    } else {
-        oArea.dYMin = a;
-        oArea.dYMax = b;
-    }
     ChannelUnitScaling* poScaling = poReferenceScaling(m_poRequest);
     if (poScaling && poScaling->bUnitValid)
         oArea.roundAreaYInUnit(*poScaling);

@@ -524,6 +524,44 @@ QColor QVX_BaseDisplayScreen::getCursorColor(DISPLAY_CURSOR e, int p) const
     return oListColor(e == CURSOR_B ? m_oPalettes.loCursorB : m_oPalettes.loCursorA, p);
 }
 
+void QVX_BaseDisplayScreen::vCollectFileDrawChannels(bool bExpectedToo, QVector<QVX_Channel*>& vpoChannels) const
+{
+    vpoChannels.clear();
+    if (!m_poRequest)
+        return;
+    const int n = static_cast<int>(m_poRequest->dwGetNumAIChannels());
+    for (int i = 0; i < n; ++i) {
+        QVX_FileAIChannel* po = m_poRequest->poGetFileAIChannel(i, false);
+        if (po && (po->bIsDataValid() || (bExpectedToo && po->bIsDataExpected())))
+            vpoChannels.append(po);
+    }
+}
+
+ChannelUnitScaling* QVX_BaseDisplayScreen::poNewIdentityScaling(const QString& sUnit, const QString& sTimeUnit)
+{
+    auto* po = new ChannelUnitScaling(sUnit, 1.0, -1.0, 1.0, -1.0);
+    po->bUnitValid = true;
+    po->dTimeMaxBase = 1.0;
+    po->dTimeMinBase = -1.0;
+    po->dTimeMaxCustom = 1.0;
+    po->dTimeMinCustom = -1.0;
+    po->sTimeUnit = sTimeUnit;
+    po->bTimeUnitValid = true;
+    return po;
+}
+
+void QVX_BaseDisplayScreen::vShowUnitSquare()
+{
+    QVX_DisplaySettings oStart;
+    oStart.dXMin = -1.0;
+    oStart.dXMax = 1.0;
+    oStart.lXDiv = 2;
+    oStart.dYMin = -1.0;
+    oStart.dYMax = 1.0;
+    oStart.lYDiv = 2;
+    setVisibleArea(oStart);
+}
+
 // The request's analog channels as a screen draws them: while a FIFO run
 // streams, the card inputs themselves; otherwise each one's stored data,
 // or its average when only that is valid.

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "settings/qvx_displaycolorpalettes.h"
@@ -36,9 +37,11 @@ class ChannelUnitScaling;
 class QVX_Action;
 class QVX_Channel;
 class QVX_DataRequestSettings;
+class QVX_DevAIChannel;
 class QVX_DisplayData;
 class QVX_FileAIChannel;
 class QVX_FileChannel;
+class QVX_Settings;
 
 // The plot widget of every display. It paints the point records its
 // controller hands it on a cached background (grid, axes, tick texts, one Y
@@ -126,6 +129,18 @@ public Q_SLOTS:
 
 protected:
     virtual void setupScales();
+    // Appends poScaling to vpoList unless an equal scaling is there.
+    static void vAddScalingOnce(QVector<ChannelUnitScaling*>& vpoList, ChannelUnitScaling* poScaling);
+    // The step of a y scale layout after the scalings are collected: the
+    // screen's default scalings added, the plot put back to start at
+    // column 1 over the whole width (unless the geometry is frozen).
+    // Returns the plot's width before, for vPlaceYScaleBands.
+    int lResetPlotForScales();
+    // The end of a y scale layout whose scale count is set: colours for new
+    // scales, the selected scale kept among them, the scales' bands taken
+    // from the plot's left, and the resize announced where the plot's width
+    // is no longer lOldWidth.
+    void vPlaceYScaleBands(int lOldWidth);
     virtual void renderData();
     // Makes the data picture a copy of the background.
     void vDataPictureFromBackground();
@@ -139,6 +154,12 @@ protected:
                                  bool bMarkers);
     virtual void drawSampleSteps(QVX_DisplayData& oData, QPainter* poPainter, bool bScreenGroup,
                                  bool bMarkers);
+    // A record's points as the screen draws them: min/max columns for a
+    // reduced record, else points, lines or steps by the draw mode; nothing
+    // for an empty record.
+    void drawRecord(QVX_DisplayData& oData, QPainter* poPainter, bool bScreenGroup);
+    // The drawn record of channel lChId; null when the data hold none.
+    QVX_DisplayData* poRecordOf(int lChId) const;
     virtual void drawGridAndTicks(QPainter* poPainter);
     // The x ticks drawGridAndTicks draws: absolute major and minor pixels and
     // the major values (x values, which oXLabel turns into label texts).
@@ -170,6 +191,35 @@ protected:
     virtual void getDrawChannels(QVector<QVX_Channel*>& vpoChannels) = 0;
     // The analog form of getDrawChannels that the analog and spread screens share.
     void vCollectAnalogDrawChannels(bool bFifo, QVector<QVX_Channel*>& vpoChannels) const;
+    // The entries the analog and spread screens add to the framework's
+    // menus: the step draw modes and the stream-mode span; and their
+    // reduced menu of a FIFO run (window arrangement and the panel
+    // switches), returned as a child of this screen.
+    QMenu* poAddTimeSignalMenus();
+    // The file channels of the request that the spectrum and histogram
+    // screens draw: those with valid data, and with bExpectedToo those whose
+    // data a running pass is still to bring.
+    void vCollectFileDrawChannels(bool bExpectedToo, QVector<QVX_Channel*>& vpoChannels) const;
+    // A scaling that converts 1:1 in both axes (both conversions on) under
+    // the unit names given: the default of a screen whose channels may name
+    // no unit. The caller owns it.
+    static ChannelUnitScaling* poNewIdentityScaling(const QString& sUnit, const QString& sTimeUnit);
+    // Shows the area from -1 to 1 in both axes with two divisions each.
+    void vShowUnitSquare();
+    // The zoom-to dialog (form lDialogMode) over one axis of the visible
+    // area in poScaling's custom unit: its x unit for DIRECTION_X, its unit
+    // otherwise. The area with the range entered, not rounded, in roNew;
+    // false when the dialog was cancelled or the range is the same.
+    bool bAskAxisRange(DIRECTION eDir, int lDialogMode, const ChannelUnitScaling* poScaling,
+                       QVX_DisplaySettings& roNew);
+    // The card inputs whose trigger levels the analog and spread screens
+    // draw, each once: the request's device channels, then its shown
+    // channels, that take part in their card's trigger under poSettings
+    // (may be null: none) and are not in m_amoTrigLevelRows[0] yet. fnDraw
+    // gets the input and its levels 0 and 1, raised by the Y offset of a
+    // shown channel's points.
+    void vForEachTriggerInput(const QVX_Settings* poSettings,
+                              const std::function<void(QVX_DevAIChannel*, double, double)>& fnDraw);
     virtual bool hasSampleDrawModes() = 0;
     virtual void snapCursorToChannel(DISPLAY_CURSOR eCursor);
     // The single value, or the maximum of a min/max point; 0 out of range.
@@ -211,6 +261,13 @@ public:
 
 protected:
     virtual void updateCursorValues(DISPLAY_CURSOR eCursor);
+    // The linear area's x and y under a cursor's pixel (from the plot's left
+    // edge and top), as the free cursors of the linear screens read them.
+    double dCursorPixelValueX(DISPLAY_CURSOR eCursor) const;
+    // The first step of moveCursor: the cursor to pixel oPixel and, when A
+    // moves in track mode, B along at the kept distance. True in that case.
+    bool bPlaceCursorPixel(DISPLAY_CURSOR eCursor, const QPoint& oPixel);
+    double dCursorPixelValueY(DISPLAY_CURSOR eCursor) const;
     virtual void defaultCursorUnitValues(DISPLAY_CURSOR eCursor, QVX_UnitValue& oX,
                                          QVX_UnitValue& oY);
 
@@ -391,6 +448,13 @@ public:
     // Indexes drawn by the tick-text thinning: lMiddle first, then every
     // lStep-th index outward, strictly between lLow and lHigh.
     static QVector<int> thinnedIndexes(int lMiddle, int lStep, int lLow, int lHigh);
+    // The x labels the tick-text thinning keeps: the middle one, then every
+    // s-th outward, s the first step at which the texts lsTexts (by label
+    // index, in oMetrics) keep kXLabelGap apart; those that start at or
+    // left of column 0 left out. Without arguments: the labels' own texts
+    // in the screen font at the axis size.
+    QVector<int> vlThinnedXLabels(const QStringList& lsTexts, const QFontMetrics& oMetrics) const;
+    QVector<int> vlThinnedXLabels() const;
     // Least room between two x tick texts, in pixels.
     static constexpr int kXLabelGap = 15;
 
@@ -734,6 +798,10 @@ protected:
     // A custom-unit (or millivolt, for a null scaling) Y label of value dValue.
     QVX_UnitValue oYLabel(const ChannelUnitScaling* poScaling, double dValue) const;
     QVX_UnitValue oXLabel(double dValue, int lPrecision) const;
+    // Gives the x labels of m_voXLabels that read alike more digits (4 up
+    // to 10) until each group reads apart; fnLabel(i, lPrecision) makes
+    // label i anew, which keeps the place label i has.
+    void vWidenAlikeXLabels(const std::function<QVX_UnitValue(int, int)>& fnLabel);
     void vDrawMarker(QPainter* poPainter, int lX, int lY, bool bInterpolated);
     void vDrawClippedLine(QPainter* poPainter, double dX1, double dY1, double dX2, double dY2);
     void vMakeBackgroundPicture();

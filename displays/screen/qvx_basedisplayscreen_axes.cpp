@@ -24,14 +24,6 @@ namespace {
 
 constexpr int kMaxLabelPrecision = 10;
 
-void vAddScaling(QVector<ChannelUnitScaling*>& vpoList, ChannelUnitScaling* poScaling)
-{
-    for (const ChannelUnitScaling* poKnown : vpoList)
-        if (*poKnown == *poScaling)
-            return;
-    vpoList.append(poScaling);
-}
-
 }  // namespace
 
 QVX_UnitValue QVX_BaseDisplayScreen::oXLabel(double dValue, int lPrecision) const
@@ -42,6 +34,31 @@ QVX_UnitValue QVX_BaseDisplayScreen::oXLabel(double dValue, int lPrecision) cons
                              poScaling->dToCustomUnitX(dValue));
     }
     return QVX_UnitValue(QVX_UnitValue::UNIT_US, lPrecision, dValue);
+}
+
+void QVX_BaseDisplayScreen::vWidenAlikeXLabels(const std::function<QVX_UnitValue(int, int)>& fnLabel)
+{
+    QHash<QString, QVector<int>> oGroups;
+    for (int i = 0; i < m_voXLabels.size(); ++i)
+        oGroups[m_voXLabels[i].sGetDisplayText()].append(i);
+    for (auto it = oGroups.cbegin(); it != oGroups.cend(); ++it) {
+        const QVector<int>& vlGroup = it.value();
+        if (vlGroup.size() < 2)
+            continue;
+        for (int lPrec = 4; lPrec <= kMaxLabelPrecision; ++lPrec) {
+            QStringList lsTexts;
+            for (int lIdx : vlGroup) {
+                QVX_UnitValue oLabel = fnLabel(lIdx, lPrec);
+                oLabel.lLabelPosX = m_voXLabels[lIdx].lLabelPosX;
+                oLabel.lLabelPosY = m_voXLabels[lIdx].lLabelPosY;
+                m_voXLabels[lIdx] = oLabel;
+                lsTexts.append(oLabel.sGetDisplayText());
+            }
+            lsTexts.removeDuplicates();
+            if (lsTexts.size() == vlGroup.size())
+                break;
+        }
+    }
 }
 
 QVX_UnitValue QVX_BaseDisplayScreen::oYLabel(const ChannelUnitScaling* poScaling,
@@ -90,7 +107,7 @@ void QVX_BaseDisplayScreen::setupScales()
             QVX_Channel* poCh = m_poRequest->poGetDeviceChannel(i);
             ChannelUnitScaling* poScaling = poCh ? poCh->poGetUnitScaling() : nullptr;
             if (poScaling && poScaling->bUnitValid)
-                vAddScaling(m_vpoYScalings, poScaling);
+                vAddScalingOnce(m_vpoYScalings, poScaling);
             else
                 m_bBaseScaleShown = true;
         }
@@ -99,19 +116,14 @@ void QVX_BaseDisplayScreen::setupScales()
             QVX_Channel* poCh = m_poRequest->poGetAIChannel(i, true);
             ChannelUnitScaling* poScaling = poCh ? poCh->poGetUnitScaling() : nullptr;
             if (poScaling && poScaling->bUnitValid)
-                vAddScaling(m_vpoYScalings, poScaling);
+                vAddScalingOnce(m_vpoYScalings, poScaling);
             else
                 m_bBaseScaleShown = true;
             if (poScaling && poScaling->bTimeUnitValid)
-                vAddScaling(m_vpoXScalings, poScaling);
+                vAddScalingOnce(m_vpoXScalings, poScaling);
         }
     }
-    ensureDefaultUnitScaling();
-
-    m_lPlotLeft = 1;
-    const int lOldWidth = m_lPlotWidth;
-    if (!m_bGeometryFrozen)
-        m_lPlotWidth = width();
+    const int lOldWidth = lResetPlotForScales();
 
     const int t = m_vpoYScalings.size();
     int lLists = m_vvoYLabels.size();
@@ -127,6 +139,29 @@ void QVX_BaseDisplayScreen::setupScales()
         }
         m_vvoYLabels.resize(lLists);
     }
+    vPlaceYScaleBands(lOldWidth);
+}
+
+void QVX_BaseDisplayScreen::vAddScalingOnce(QVector<ChannelUnitScaling*>& vpoList, ChannelUnitScaling* poScaling)
+{
+    for (const ChannelUnitScaling* poKnown : vpoList)
+        if (*poKnown == *poScaling)
+            return;
+    vpoList.append(poScaling);
+}
+
+int QVX_BaseDisplayScreen::lResetPlotForScales()
+{
+    ensureDefaultUnitScaling();
+    m_lPlotLeft = 1;
+    const int lOldWidth = m_lPlotWidth;
+    if (!m_bGeometryFrozen)
+        m_lPlotWidth = width();
+    return lOldWidth;
+}
+
+void QVX_BaseDisplayScreen::vPlaceYScaleBands(int lOldWidth)
+{
     static const Qt::GlobalColor aeCycle[3] = {Qt::yellow, Qt::red, Qt::cyan};
     while (m_voYScaleColors.size() < m_vvoYLabels.size())
         m_voYScaleColors.append(QColor(aeCycle[m_voYScaleColors.size() % 3]));
@@ -210,27 +245,7 @@ void QVX_BaseDisplayScreen::drawGridAndTicks(QPainter* poPainter)
     }
 
     // Labels that read alike get more digits, up to the limit.
-    QHash<QString, QVector<int>> oGroups;
-    for (int i = 0; i < m_voXLabels.size(); ++i)
-        oGroups[m_voXLabels[i].sGetDisplayText()].append(i);
-    for (auto it = oGroups.cbegin(); it != oGroups.cend(); ++it) {
-        const QVector<int>& vlGroup = it.value();
-        if (vlGroup.size() < 2)
-            continue;
-        for (int lPrec = 4; lPrec <= kMaxLabelPrecision; ++lPrec) {
-            QStringList lsTexts;
-            for (int lIdx : vlGroup) {
-                QVX_UnitValue oLabel = oXLabel(vdValues[lIdx], lPrec);
-                oLabel.lLabelPosX = vlMajor[lIdx] - 10;
-                oLabel.lLabelPosY = lBottom + m_lAxisFontSize + 4;
-                m_voXLabels[lIdx] = oLabel;
-                lsTexts.append(oLabel.sGetDisplayText());
-            }
-            lsTexts.removeDuplicates();
-            if (lsTexts.size() == vlGroup.size())
-                break;
-        }
-    }
+    vWidenAlikeXLabels([&](int i, int lPrec) { return oXLabel(vdValues[i], lPrec); });
 
     auto oScaleColor = [this](int k) {
         if (m_bOutputMode)
@@ -392,7 +407,19 @@ void QVX_BaseDisplayScreen::drawXAxisLabels(QPainter* poPainter)
     QStringList lsTexts;
     for (const QVX_UnitValue& oLabel : m_voXLabels)
         lsTexts.append(bClock ? timeAxisText(m_oXStartDateTime, oLabel) : oLabel.sGetDisplayText());
+    const QVector<int> vlIdx = vlThinnedXLabels(lsTexts, oMetrics);
+    for (const auto& oBox : voFitXLabels(vlIdx, lsTexts, oMetrics, lPictureWidth(poPainter)))
+        poPainter->drawText(QPoint(oBox.second.left(), m_voXLabels[oBox.first].lLabelPosY),
+                            lsTexts[oBox.first]);
+    poPainter->restore();
+}
+
+QVector<int> QVX_BaseDisplayScreen::vlThinnedXLabels(const QStringList& lsTexts, const QFontMetrics& oMetrics) const
+{
+    QVector<int> vl;
     const int lCount = m_voXLabels.size();
+    if (lCount == 0)
+        return vl;
     const int m = lCount / 2;
     int s = m;
     for (int k = 1; k < m; ++k) {
@@ -402,14 +429,20 @@ void QVX_BaseDisplayScreen::drawXAxisLabels(QPainter* poPainter)
             break;
         }
     }
-    QVector<int> vlIdx;
     for (int i : lCount == 1 ? QVector<int>{0} : thinnedIndexes(m, s, -1, lCount))
         if (m_voXLabels[i].lLabelPosX > 0)
-            vlIdx.append(i);
-    for (const auto& oBox : voFitXLabels(vlIdx, lsTexts, oMetrics, lPictureWidth(poPainter)))
-        poPainter->drawText(QPoint(oBox.second.left(), m_voXLabels[oBox.first].lLabelPosY),
-                            lsTexts[oBox.first]);
-    poPainter->restore();
+            vl.append(i);
+    return vl;
+}
+
+QVector<int> QVX_BaseDisplayScreen::vlThinnedXLabels() const
+{
+    QFont oFont = font();
+    oFont.setPointSize(std::max(1, m_lAxisFontSize));
+    QStringList lsTexts;
+    for (const QVX_UnitValue& oLabel : m_voXLabels)
+        lsTexts.append(oLabel.sGetDisplayText());
+    return vlThinnedXLabels(lsTexts, QFontMetrics(oFont));
 }
 
 int QVX_BaseDisplayScreen::lPictureWidth(const QPainter* poPainter)

@@ -52,18 +52,9 @@ bool QVX_BaseDisplayScreen::getCommentBoxPixel(const QVX_FileChannel* poChannel,
 QVector<QVX_FileChannel*> QVX_BaseDisplayScreen::vpoCommentChannels() const
 {
     QVector<QVX_FileChannel*> vpo;
-    if (!m_poRequest)
-        return vpo;
-    const int nAI = static_cast<int>(m_poRequest->dwGetNumAIChannels());
-    for (int i = 0; i < nAI; ++i)
-        if (QVX_FileChannel* po = m_poRequest->poGetFileAIChannel(i, true))
-            if (po->bHasComments())
-                vpo.append(po);
-    const int nDI = static_cast<int>(m_poRequest->dwGetNumDIChannels());
-    for (int i = 0; i < nDI; ++i)
-        if (QVX_FileChannel* po = static_cast<QVX_FileChannel*>(m_poRequest->poGetFileDIChannel(i)))
-            if (po->bHasComments())
-                vpo.append(po);
+    for (QVX_FileChannel* po : vpoOfferedChannels(true))
+        if (po->bHasComments())
+            vpo.append(po);
     return vpo;
 }
 

@@ -132,7 +132,7 @@ void QVX_BaseDisplayScreen::setCursorValue(DISPLAY_CURSOR eCursor, double dX, do
     moveCursor(eCursor, valueToPixel(dX, dY));
 }
 
-void QVX_BaseDisplayScreen::moveCursor(DISPLAY_CURSOR eCursor, const QPoint& oPixel)
+bool QVX_BaseDisplayScreen::bPlaceCursorPixel(DISPLAY_CURSOR eCursor, const QPoint& oPixel)
 {
     CursorRecord& stCur = m_astCursor[eCursor & 1];
     stCur.lPixelX = oPixel.x();
@@ -149,6 +149,13 @@ void QVX_BaseDisplayScreen::moveCursor(DISPLAY_CURSOR eCursor, const QPoint& oPi
             stB.lPixelY = static_cast<int>(
                 qBound(-1e9, oPixel.y() - m_oTrackDistance.y() * m_lPlotHeight / dYRange, 1e9));
     }
+    return bTrackB;
+}
+
+void QVX_BaseDisplayScreen::moveCursor(DISPLAY_CURSOR eCursor, const QPoint& oPixel)
+{
+    const CursorRecord& stCur = m_astCursor[eCursor & 1];
+    const bool bTrackB = bPlaceCursorPixel(eCursor, oPixel);
     if (!stCur.bLocked) {
         updateCursorValues(eCursor);
         if (bTrackB)
@@ -204,6 +211,18 @@ double QVX_BaseDisplayScreen::getPointValue(int lDataIndex, int lPoint)
 }
 
 void QVX_BaseDisplayScreen::updateCursorValues(DISPLAY_CURSOR) {}
+
+double QVX_BaseDisplayScreen::dCursorPixelValueX(DISPLAY_CURSOR eCursor) const
+{
+    const CursorRecord& r = m_astCursor[eCursor & 1];
+    return m_oArea.dXMin + double(r.lPixelX - m_lPlotLeft) * (m_oArea.dXMax - m_oArea.dXMin) / m_lPlotWidth;
+}
+
+double QVX_BaseDisplayScreen::dCursorPixelValueY(DISPLAY_CURSOR eCursor) const
+{
+    const CursorRecord& r = m_astCursor[eCursor & 1];
+    return m_oArea.dYMax - double(r.lPixelY - m_lPlotTop) * (m_oArea.dYMax - m_oArea.dYMin) / m_lPlotHeight;
+}
 
 void QVX_BaseDisplayScreen::stepCursor(DISPLAY_CURSOR eCursor, int lDirection)
 {

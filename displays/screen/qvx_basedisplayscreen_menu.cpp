@@ -952,3 +952,22 @@ bool QVX_BaseDisplayScreen::event(QEvent* poEvent)
     }
     return QWidget::event(poEvent);
 }
+
+QMenu* QVX_BaseDisplayScreen::poAddTimeSignalMenus()
+{
+    m_poDrawModeMenu->addAction(m_apoActDrawMode[3]);
+    m_poDrawModeMenu->addAction(m_apoActDrawMode[4]);
+    m_poContextMenu->addSeparator();
+    m_poContextMenu->addAction(m_poActStreamSpan);
+    QMenu* poFifo = new QMenu(this);
+    poFifo->addAction(tr("Tile displays"), this, &QVX_BaseDisplayScreen::sigTile);
+    poFifo->addAction(tr("Tile displays horizontally"), this, &QVX_BaseDisplayScreen::sigTileH);
+    poFifo->addAction(tr("Tile displays vertically"), this, &QVX_BaseDisplayScreen::sigTileV);
+    poFifo->addAction(tr("Cascade displays"), this, &QVX_BaseDisplayScreen::sigCascade);
+    poFifo->addSeparator();
+    if (QAction* po = poGetShowChannelsAction())
+        poFifo->addAction(po);
+    if (QAction* po = poGetShowProgressBarAction())
+        poFifo->addAction(po);
+    return poFifo;
+}

@@ -604,3 +604,23 @@ void QVX_BaseDisplayScreen::dropEvent(QDropEvent* poEvent)
     m_lHitKind = 0;
     poEvent->acceptProposedAction();
 }
+
+bool QVX_BaseDisplayScreen::bAskAxisRange(DIRECTION eDir, int lDialogMode, const ChannelUnitScaling* poS,
+                                          QVX_DisplaySettings& roNew)
+{
+    const bool bX = eDir == DIRECTION_X;
+    QVX_DlgZoomTo oDlg(lDialogMode, bX ? poS->sTimeUnit : poS->sUnit, this,
+                       bX ? poS->dToCustomUnitX(m_oArea.dXMin) : poS->dToCustomUnit(m_oArea.dYMin),
+                       bX ? poS->dToCustomUnitX(m_oArea.dXMax) : poS->dToCustomUnit(m_oArea.dYMax));
+    if (oDlg.exec() != QDialog::Accepted)
+        return false;
+    roNew = m_oArea;
+    if (bX) {
+        roNew.dXMin = poS->dFromCustomUnitX(oDlg.dGetMin());
+        roNew.dXMax = poS->dFromCustomUnitX(oDlg.dGetMax());
+    } else {
+        roNew.dYMin = poS->dFromCustomUnit(oDlg.dGetMin());
+        roNew.dYMax = poS->dFromCustomUnit(oDlg.dGetMax());
+    }
+    return !(roNew == m_oArea);
+}

@@ -19,9 +19,11 @@
 #include "settings/devices/qvx_channel.h"
 #include "settings/qvx_commoncalc.h"
 #include "settings/qvx_datarequestsettings.h"
+#include "settings/devices/qvx_devaichannel.h"
 #include "displays/qvx_displaydata.h"
 #include "settings/devices/qvx_fileaichannel.h"
 #include "settings/qvx_settings.h"
+#include "settings/cardsettings/qvx_settingtrigger.h"
 
 namespace {
 
@@ -150,12 +152,7 @@ QVector<QVX_BaseDisplayScreen::TimestampInput> QVX_BaseDisplayScreen::voTimestam
     for (QVX_Channel* poCh : vpoChannels) {
         if (!poCh)
             continue;
-        const QVX_DisplayData* poData = nullptr;
-        for (const QVX_DisplayData& o : *m_pvoData)
-            if (static_cast<int32_t>(o.getChannelId()) == poCh->lGetChID()) {
-                poData = &o;
-                break;
-            }
+        const QVX_DisplayData* poData = poRecordOf(poCh->lGetChID());
         if (!poData)
             continue;
         const bool bExtra = poData->hasExtraInputs();
@@ -587,4 +584,47 @@ void QVX_BaseDisplayScreen::drawProcessingInfo(QPainter* poPainter)
     const int lDots = qBound(0, m_lProcessingStep, 5);
     poPainter->drawText(x0, y0 + d, sText + QLatin1Char(' ') + QString(lDots, QLatin1Char('.')));
     poPainter->restore();
+}
+
+void QVX_BaseDisplayScreen::vForEachTriggerInput(const QVX_Settings* poSettings,
+                                                 const std::function<void(QVX_DevAIChannel*, double, double)>& fnDraw)
+{
+    if (!m_poRequest || !poSettings)
+        return;
+    auto bInTrigger = [poSettings](QVX_DevAIChannel* po) {
+        if (po->lGetCardNumber() < 0)
+            return false;
+        const QVX_SettingTrigger* poTrig =
+            poSettings->poGetTriggerSetting(static_cast<uint32_t>(po->lGetCardNumber()));
+        if (!poTrig)
+            return false;
+        const uint32_t n = static_cast<uint32_t>(po->lGetChannelIndex());
+        switch (poTrig->dwTrigStyle) {
+        case 1001: return poTrig->bIsChTriggerSource(n);
+        case 1002: return poTrig->bIsChInOrMask(n) || poTrig->bIsChInAndMask(n);
+        default: return false;
+        }
+    };
+    for (int lPass = 0; lPass < 2; ++lPass) {
+        const int n = static_cast<int>(lPass == 0 ? m_poRequest->dwGetNumDeviceChannels()
+                                                  : m_poRequest->dwGetNumAIChannels());
+        for (int i = 0; i < n; ++i) {
+            QVX_Channel* po = lPass == 0 ? static_cast<QVX_Channel*>(m_poRequest->poGetDeviceChannel(i))
+                                         : m_poRequest->poGetAIChannel(i, false);
+            QVX_DevAIChannel* poCard = po ? po->poToDevAIChannel() : nullptr;
+            if (!poCard || m_amoTrigLevelRows[0].contains(poCard) || !bInTrigger(poCard))
+                continue;
+            double d0 = poCard->dGetTrigLevel0();
+            double d1 = poCard->dGetTrigLevel1();
+            if (lPass == 1 && m_pvoData) {
+                for (const QVX_DisplayData& o : *m_pvoData) {
+                    if (static_cast<int32_t>(o.getChannelId()) == poCard->lGetChID() && o.isYOffsetValid()) {
+                        d0 += o.getYOffset();
+                        d1 += o.getYOffset();
+                    }
+                }
+            }
+            fnDraw(poCard, d0, d1);
+        }
+    }
 }

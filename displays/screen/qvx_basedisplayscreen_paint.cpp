@@ -494,13 +494,7 @@ void QVX_BaseDisplayScreen::drawChannelData(QPainter* poPainter, bool bScreenGro
     for (QVX_Channel* poCh : vpoChannels) {
         if (!poCh)
             continue;
-        QVX_DisplayData* poData = nullptr;
-        for (QVX_DisplayData& oData : *m_pvoData) {
-            if (static_cast<int32_t>(oData.getChannelId()) == poCh->lGetChID()) {
-                poData = &oData;
-                break;
-            }
-        }
+        QVX_DisplayData* poData = poRecordOf(poCh->lGetChID());
         if (!poData)
             continue;
         QColor oColor = m_bOutputMode ? QColor(Qt::black) : poCh->oGetColor();
@@ -508,21 +502,36 @@ void QVX_BaseDisplayScreen::drawChannelData(QPainter* poPainter, bool bScreenGro
             oColor = oColor.darker(400);
         oPen.setColor(oColor);
         poPainter->setPen(oPen);
-        if (poData->getNrOfPoints() == 0)
-            continue;
-        if (!poData->hasSingleValues()) {
-            drawMinMaxColumns(*poData, poPainter, bScreenGroup);
-            continue;
-        }
-        switch (m_lDrawMode) {
-        case 1: drawSamplePoints(*poData, poPainter, bScreenGroup); break;
-        case 2: drawSampleLines(*poData, poPainter, bScreenGroup, true); break;
-        case 3: drawSampleSteps(*poData, poPainter, bScreenGroup, false); break;
-        case 4: drawSampleSteps(*poData, poPainter, bScreenGroup, true); break;
-        default: drawSampleLines(*poData, poPainter, bScreenGroup, false); break;
-        }
+        drawRecord(*poData, poPainter, bScreenGroup);
     }
     poPainter->restore();
+}
+
+void QVX_BaseDisplayScreen::drawRecord(QVX_DisplayData& oData, QPainter* poPainter, bool bScreenGroup)
+{
+    if (oData.getNrOfPoints() == 0)
+        return;
+    if (!oData.hasSingleValues()) {
+        drawMinMaxColumns(oData, poPainter, bScreenGroup);
+        return;
+    }
+    switch (m_lDrawMode) {
+    case 1: drawSamplePoints(oData, poPainter, bScreenGroup); break;
+    case 2: drawSampleLines(oData, poPainter, bScreenGroup, true); break;
+    case 3: drawSampleSteps(oData, poPainter, bScreenGroup, false); break;
+    case 4: drawSampleSteps(oData, poPainter, bScreenGroup, true); break;
+    default: drawSampleLines(oData, poPainter, bScreenGroup, false); break;
+    }
+}
+
+QVX_DisplayData* QVX_BaseDisplayScreen::poRecordOf(int lChId) const
+{
+    if (!m_pvoData)
+        return nullptr;
+    for (QVX_DisplayData& oData : *m_pvoData)
+        if (static_cast<int32_t>(oData.getChannelId()) == lChId)
+            return &oData;
+    return nullptr;
 }
 
 void QVX_BaseDisplayScreen::drawMinMaxColumns(QVX_DisplayData& oData, QPainter* poPainter,

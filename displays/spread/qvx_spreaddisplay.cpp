@@ -2,7 +2,6 @@
 #include "displays/spread/qvx_spreaddisplay.h"
 
 #include <QBoxLayout>
-#include <QMimeData>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QSplitter>
@@ -37,6 +36,8 @@ QVX_SpreadDisplay::QVX_SpreadDisplay(int lNumber, QVX_Settings* poSet, QVX_Calcu
 {
     sHelpDocument = QStringLiteral("spreaddisplay.html");
     vlAcceptedChTypes << 4 << 64 << 256;
+    sOwnDragFormat = QStringLiteral("analogchannel");
+    sConvertDragFormat = QStringLiteral("digitalchannel");
     m_poBands = new QVX_SpreadDisplayChannels(sTitle, spreadChannelScales.get(), kGridHeight, poDataRequest, this,
                                               lNumber);
     poChannels = m_poBands;
@@ -161,11 +162,6 @@ QString QVX_SpreadDisplay::getDisplayIcon() const
     return QStringLiteral(":/resources/images/spreaddisplay.png");
 }
 
-QPixmap QVX_SpreadDisplay::printContent(int lWidth, int lHeight, uint dwFlags)
-{
-    return poScreen ? poScreen->renderOutput(lWidth, lHeight, dwFlags) : QPixmap();
-}
-
 bool QVX_SpreadDisplay::acceptsChannel(QVX_Channel* poChannel)
 {
     if (!poChannel)
@@ -183,18 +179,6 @@ bool QVX_SpreadDisplay::canShowChannel(QVX_Channel* poChannel)
             return false;
     }
     return acceptsChannel(poChannel);
-}
-
-bool QVX_SpreadDisplay::acceptsAnalogMime(const QMimeData* poMime)
-{
-    return poMime && (poMime->hasFormat(QStringLiteral("analogchannel")) ||
-                      poMime->hasFormat(QStringLiteral("mixedchannel")));
-}
-
-bool QVX_SpreadDisplay::acceptsDigitalMime(const QMimeData* poMime)
-{
-    return poMime && (poMime->hasFormat(QStringLiteral("digitalchannel")) ||
-                      poMime->hasFormat(QStringLiteral("mixedchannel")));
 }
 
 QString QVX_SpreadDisplay::getConvertActionText() { return tr("Convert to analog"); }

@@ -37,11 +37,8 @@ public:
     QString getDisplayIcon() const override;
     void processToolBarCommand(int lCommand) override;
     bool acceptsChannel(QVX_Channel* poChannel) override;
-    bool acceptsAnalogMime(const QMimeData* poMime) override;
-    bool acceptsDigitalMime(const QMimeData* poMime) override;
     QString getConvertActionText() override;
     bool canShowChannel(QVX_Channel* poChannel) override;
-    QPixmap printContent(int lWidth, int lHeight, uint dwFlags) override;
 
     QVX_SpreadDisplaySetup getDisplaySetup();
     // Channels and cursor locks are restored by the caller first, so that

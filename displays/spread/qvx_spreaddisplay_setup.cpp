@@ -16,6 +16,7 @@
 #include "displays/spread/qvx_spreaddisplaycontrol.h"
 #include "displays/spread/qvx_spreaddisplayscreen.h"
 #include "displays/spread/qvx_spreaddisplaythread.h"
+#include "displays/qvx_displaysetupfill.h"
 
 namespace {
 
@@ -90,26 +91,9 @@ void QVX_SpreadDisplay::applyDisplaySetup(const QVX_SpreadDisplaySetup& o, bool 
     QVX_SpreadDisplayScreen* s = m_poPlot;
     QVX_BaseDisplayControl* c = m_poControl;
     slSetIgnoreTimestamps(lDisplayId, o.bIgnoreTimestamps);
-    if (o.lZoomNumXTicks != 0 && o.lZoomNumYTicks != 0) {
-        QVX_DisplaySettings a;
-        a.dXMin = o.dZoomMinX;
-        a.dXMax = o.dZoomMaxX;
-        a.lXDiv = o.lZoomNumXTicks;
-        a.dYMin = o.dZoomMinY;
-        a.dYMax = o.dZoomMaxY;
-        a.lYDiv = o.lZoomNumYTicks;
-        c->setDispSettingType(DISP_SETTING_KEEP);
-        vApplySetupArea(a, bValidateArea);
-    }
+    vKeepSetupArea(oSetupArea(o), bValidateArea);
     vShowSetupPanels(o.bShowChannels, o.bShowProgressBar);
-    slShowGrid(lDisplayId, o.bShowGrid);
-    slShowTrigLine(lDisplayId, o.bShowTrigLine);
-    slShowTrigLevels(lDisplayId, o.bShowTrigLevels);
-    slShowTimestamp(lDisplayId, o.bShowTimestamp);
-    slShowSegmentBorders(lDisplayId, o.bShowSegmentBorders);
-    slSetHistoryMode(lDisplayId, o.bHistoryMode);
-    slSetCursorMode(lDisplayId, o.bCursorMode);
-    slSetZoomScaleMode(lDisplayId, o.bZoomScaleMode);
+    vApplyTimeViewSwitches(o);
     slSpreadAxisY(lDisplayId, o.bSpreadYAxis);
     slShowZoomBookmarks(lDisplayId, o.bShowZoomBookmarks);
     slShowComments(lDisplayId, o.bShowComments);
@@ -136,21 +120,6 @@ void QVX_SpreadDisplay::applyDisplaySetup(const QVX_SpreadDisplaySetup& o, bool 
     m_poBands->restoreLabelSplitterState(o.oChLabelSplitterState, o.lNrOfChLabels);
     if (o.lAxisFontSize > 0)
         m_poBands->setLabelFontSize(static_cast<int>(o.lAxisFontSize));
-    s->applyColorPalette(s->lGetColorPaletteIndex(), true);
-    s->refresh();
-    if (c->bBusy) {
-        c->oCursorA.bPending = true;
-        c->oCursorA.dPendingX = o.dCursorAPosX;
-        c->oCursorB.bPending = true;
-        c->oCursorB.dPendingX = o.dCursorBPosX;
-        c->bRescalePending = true;
-    } else {
-        s->setCursorValue(CURSOR_A, o.dCursorAPosX, o.dCursorAPosY);
-        if (!c->bBusy) {
-            s->setCursorValue(CURSOR_B, o.dCursorBPosX, o.dCursorBPosY);
-        } else {
-            c->oCursorB.bPending = true;
-            c->oCursorB.dPendingX = o.dCursorBPosX;
-        }
-    }
+    vShowSetupPalette();
+    vRestoreSetupCursors(o.dCursorAPosX, o.dCursorAPosY, o.dCursorBPosX, o.dCursorBPosY);
 }

@@ -155,26 +155,16 @@ int QVX_SpreadDisplayChannels::lUsedLabelCount() const
 
 QVX_ChannelLabel* QVX_SpreadDisplayChannels::createLabel(QVX_Channel* poChannel)
 {
-    auto* po = new QVX_ChannelLabel(poChannel, kLabelKindSpread, m_poLabelSplitter, Qt::WindowFlags());
-    po->setMapValue(QStringLiteral("DisplayId"), lDisplayId);
+    QVX_ChannelLabel* po = poCreateLabel(poChannel, kLabelKindSpread, m_poLabelSplitter);
     // A drop on the lower half of a band label puts the channel after it.
     po->bAllowInsertAfter = true;
     po->setFontPointSize(m_lLabelFontSize);
-    connect(po, &QVX_ChannelLabel::sigLabelClicked, this, &QVX_SpreadDisplayChannels::slLabelClicked);
-    connect(po, &QVX_ChannelLabel::sigRemoveChannel, this, &QVX_SpreadDisplayChannels::slRemoveChannel);
-    connect(po, &QVX_ChannelLabel::sigAddChannels, this, &QVX_SpreadDisplayChannels::slAddChannels);
-    connect(po, &QVX_ChannelLabel::sigRemoveAllChannels, this, &QVX_SpreadDisplayChannels::slRemoveAllChannels);
-    connect(po, &QVX_ChannelLabel::sigKeepSelectedChannels, this,
-            &QVX_SpreadDisplayChannels::slKeepSelectedChannels);
-    connect(po, &QVX_ChannelLabel::sigRemoveSelectedChannels, this,
-            &QVX_SpreadDisplayChannels::slRemoveSelectedChannels);
     connect(po, &QVX_ChannelLabel::sigLockCursor, this, &QVX_SpreadDisplayChannels::slLockCursor);
     connect(po, &QVX_ChannelLabel::sigMoveChannel, this, &QVX_SpreadDisplayChannels::slMoveChannel);
     connect(po, &QVX_ChannelLabel::sigSpreadSettings, this, &QVX_SpreadDisplayChannels::slSettings);
     connect(po, &QVX_ChannelLabel::sigValuePerDivChanged, this, &QVX_SpreadDisplayChannels::slValuePerDivChanged);
     connect(po, &QVX_ChannelLabel::sigSetOffsetZeroLine, this, &QVX_SpreadDisplayChannels::slSetOffsetZeroLine);
     connect(po, &QVX_ChannelLabel::sigInsertChannel, this, &QVX_SpreadDisplayChannels::sigInsertChannel);
-    connect(this, &QVX_BaseDisplayChannels::sigCursorColorChanged, po, &QVX_ChannelLabel::slCursorColorChanged);
     po->installEventFilter(this);
     vpoLabels.push_back(po);
     return po;
@@ -916,17 +906,12 @@ void QVX_SpreadDisplayChannels::selectChannel(QVX_Channel* poChannel)
 
 void QVX_SpreadDisplayChannels::slLockCursor(DISPLAY_CURSOR eCursor, int lChId, bool bState)
 {
-    if (bState) {
+    if (bState)
         for (int i = 0; i < m_poLabelSplitter->count(); ++i)
             if (QVX_ChannelLabel* po = poUsedLabelAt(i))
                 if (po->lGetChannelId() != lChId && po->bIsCursorLocked(eCursor))
                     po->setLockCursorChecked(eCursor, false);
-        Q_EMIT sigLockCursor(lDisplayId, lChId, eCursor);
-    } else {
-        Q_EMIT sigUnlockCursor(lDisplayId, lChId, eCursor);
-    }
-    Q_EMIT sigChLockedStateChanged();
-    Q_EMIT sigNotifySettingsChanged();
+    vAnnounceCursorLock(eCursor, lChId, bState);
 }
 
 QVX_Channel* QVX_SpreadDisplayChannels::getLockedChannel(DISPLAY_CURSOR eCursor)

@@ -90,8 +90,6 @@ public:
 
 Q_SIGNALS:
     void sigSetScrollBarY(bool bVisible, int lMin, int lMax, int lPageStep, int lSingleStep, int lValue);
-    void sigLockCursor(int lDisplayId, int lChId, DISPLAY_CURSOR eCursor);
-    void sigUnlockCursor(int lDisplayId, int lChId, DISPLAY_CURSOR eCursor);
     void sigChStartIdxChanged(int lStartIdx);
     void sigChSelected(bool bSelected);
     void sigChSelected(int lChId);

@@ -8,7 +8,6 @@
 
 #include "calculation/qvx_calculationdata.h"
 #include "settings/qvx_datarequestsettings.h"
-#include "settings/devices/qvx_fileaichannel.h"
 #include "settings/qvx_settings.h"
 #include "displays/spread/qvx_spreadchannelscaletable.h"
 #include "displays/spread/qvx_spreaddisplayscreen.h"
@@ -34,20 +33,8 @@ QVX_SpreadDisplayControl::QVX_SpreadDisplayControl(QVX_SpreadChannelScaleTable* 
     poScreen = poPlot;
     poThread = poWorker;
     areaChanged();
-    // A spread display keeps its division count and its bands: no spread
-    // Y, no hidden Y scale, no zoom rectangle in Y, no fitting and no zoom
-    // that would change the Y divisions.
-    bAvailSpreadY = false;
-    bAvailHideYScale = false;
-    bAvailZoomRect = false;
-    bAvailZoomRectY = false;
-    bAvailBestFit = false;
-    bAvailBestFitX = false;
-    bAvailBestFitY = false;
-    bAvailZoomIn2x = false;
-    bAvailZoomOut2x = false;
-    bAvailZoomInY = false;
-    bAvailZoomOutY = false;
+    // A spread display keeps its division count and its bands.
+    vDropFixedYTools();
     bAvailStepDrawModes = true;
 
     m_poTimerUpdate = new QTimer(this);
@@ -55,21 +42,10 @@ QVX_SpreadDisplayControl::QVX_SpreadDisplayControl(QVX_SpreadChannelScaleTable* 
     connect(m_poTimerUpdate, &QTimer::timeout, this, &QVX_SpreadDisplayControl::slTimeoutUpdateData);
 
     connectScreenAndThread();
-    if (poPlot) {
-        connect(poPlot, &QVX_BaseDisplayScreen::sigSetXAxeScaleDimUp, this,
-                &QVX_BaseDisplayControl::slSetXAxeScaleDimUp);
-        connect(poPlot, &QVX_BaseDisplayScreen::sigSetXAxeScaleDimDown, this,
-                &QVX_BaseDisplayControl::slSetXAxeScaleDimDown);
-        connect(poPlot, &QVX_BaseDisplayScreen::sigSetYAxeScaleDimUp, this,
-                &QVX_BaseDisplayControl::slSetYAxeScaleDimUp);
-        connect(poPlot, &QVX_BaseDisplayScreen::sigSetYAxeScaleDimDown, this,
-                &QVX_BaseDisplayControl::slSetYAxeScaleDimDown);
-        connect(poPlot, &QVX_BaseDisplayScreen::sigScaleXAxe, this, &QVX_BaseDisplayControl::slSetToScaleXAxeMode);
-        connect(poPlot, &QVX_BaseDisplayScreen::sigScaleYAxe, this, &QVX_BaseDisplayControl::slSetToScaleYAxeMode);
-        if (poWorker)
-            connect(poWorker, &QVX_AnalogDisplayThread::sigStreamSamplerate, poPlot,
-                    [poPlot](uint64_t qw) { poPlot->slSetStreamSamplerate(qw); });
-    }
+    connectScreenScaling(true);
+    if (poPlot && poWorker)
+        connect(poWorker, &QVX_AnalogDisplayThread::sigStreamSamplerate, poPlot,
+                [poPlot](uint64_t qw) { poPlot->slSetStreamSamplerate(qw); });
 }
 
 QVX_SpreadDisplayControl::~QVX_SpreadDisplayControl()
@@ -108,11 +84,7 @@ void QVX_SpreadDisplayControl::updateScrollBars()
 {
     if (eDispSettingType == DISP_SETTING_FULL || eDispSettingType == DISP_SETTING_BEST_FIT || !poDataRequest)
         return;
-    QVX_DisplaySettings oCur;
-    {
-        QVX_MutexLocker oLock(&oMutexZoom);
-        oCur = voZoomHistory[static_cast<size_t>(lZoomCur)];
-    }
+    QVX_DisplaySettings oCur = oZoomEntryCopy();
     const double dFullMin = poDataRequest->dGetXStart();
     const double F = poDataRequest->dGetXEnd() - dFullMin;
     // Nothing to scroll over an empty or unknown extent.
@@ -140,16 +112,6 @@ void QVX_SpreadDisplayControl::areaChanged()
         return;
     if (const QVX_DisplaySettings* po = getCurrentZoomEntry())
         poCalcData->vSetSpreadView(lDisplayId, po->dXMin, po->dXMax);
-}
-
-void QVX_SpreadDisplayControl::collectFileChannels(std::vector<QVX_FileChannel*>* pvpo)
-{
-    if (!poDataRequest || !pvpo)
-        return;
-    const int n = static_cast<int>(poDataRequest->dwGetNumAIChannels());
-    for (int i = 0; i < n; ++i)
-        if (QVX_FileAIChannel* po = poDataRequest->poGetFileAIChannel(i, true))
-            pvpo->push_back(po);
 }
 
 void QVX_SpreadDisplayControl::slUpdateSpreadData(int lUpdateTimer_ms)
@@ -247,24 +209,14 @@ void QVX_SpreadDisplayControl::slScaleData()
                         po[j].lX = lX(po[j].lRefX);
                     }
                 }
-                const uint32_t nTS = oData.getNrOfTSPoints();
-                for (uint32_t j = 0; j < nTS; ++j)
-                    oData.setTSPosX(j, lX(oData.getTSRefPosX(j)));
-                const uint32_t nComments = oData.getNrOfComments();
-                for (uint32_t j = 0; j < nComments; ++j)
-                    oData.setCommentPosX(j, lX(oData.getCommentRefPosX(j)));
+                vPlaceMarksX(oData, lX);
                 break;
             }
         }
     }
     if (!poScreen)
         return;
-    if (bHistoryMode && bHistoryRedraw) {
-        poScreen->setForceRedraw();
-        bHistoryRedraw = false;
-    }
     if (m_poSpreadScreen)
         m_poSpreadScreen->setVisibleBandRange(m_lFirstShownBand, m_lFirstShownBand + m_lShownBands);
-    poScreen->setDisplayData(&voCopy);
-    placePendingCursors();
+    vShowScaledCopy(voCopy);
 }

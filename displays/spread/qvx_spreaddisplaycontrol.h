@@ -33,7 +33,6 @@ public:
     void scrollDown() override;
     void updateScrollBars() override;
     void areaChanged() override;
-    void collectFileChannels(std::vector<QVX_FileChannel*>* pvpoChannels) override;
 
     int lGetFirstShownBand() const { return m_lFirstShownBand; }
     int lGetShownBands() const { return m_lShownBands; }

@@ -22,7 +22,6 @@
 #include "displays/qvx_displaydata.h"
 #include "settings/devices/qvx_fileaichannel.h"
 #include "settings/qvx_settings.h"
-#include "settings/cardsettings/qvx_settingtrigger.h"
 #include "displays/spread/qvx_spreadchannelscaletable.h"
 #include "displays/spread/qvx_spreaddisplaychannels.h"
 
@@ -43,25 +42,12 @@ QVX_SpreadDisplayScreen::QVX_SpreadDisplayScreen(QVX_SpreadChannelScaleTable* po
       m_poBands(poBands)
 {
     m_bShowTrigLine = true;
-    m_poDrawModeMenu->addAction(m_apoActDrawMode[3]);
-    m_poDrawModeMenu->addAction(m_apoActDrawMode[4]);
-    m_poContextMenu->addSeparator();
-    m_poContextMenu->addAction(m_poActStreamSpan);
+    m_poFifoMenu = poAddTimeSignalMenus();
     m_poActAlign = new QVX_Action(QIcon(QStringLiteral(":/resources/images/equalizeaxisy.png")),
                                   tr("Align channels at center of display"), this);
     m_poActAlign->setObjectName(QStringLiteral("actAlignChannels"));
     m_poContextMenu->addAction(m_poActAlign);
     connect(m_poActAlign, &QAction::triggered, this, &QVX_SpreadDisplayScreen::slCtxMenuEqualizeZeroLines);
-    m_poFifoMenu = new QMenu(this);
-    m_poFifoMenu->addAction(tr("Tile displays"), this, &QVX_BaseDisplayScreen::sigTile);
-    m_poFifoMenu->addAction(tr("Tile displays horizontally"), this, &QVX_BaseDisplayScreen::sigTileH);
-    m_poFifoMenu->addAction(tr("Tile displays vertically"), this, &QVX_BaseDisplayScreen::sigTileV);
-    m_poFifoMenu->addAction(tr("Cascade displays"), this, &QVX_BaseDisplayScreen::sigCascade);
-    m_poFifoMenu->addSeparator();
-    if (QAction* po = poGetShowChannelsAction())
-        m_poFifoMenu->addAction(po);
-    if (QAction* po = poGetShowProgressBarAction())
-        m_poFifoMenu->addAction(po);
     // The temporary zoom of a spread display narrows only the time axis.
     m_lTempZoomMode = 2;
     m_oTempZoomCursor = m_oZoomCursorX;
@@ -213,31 +199,13 @@ void QVX_SpreadDisplayScreen::drawChannelData(QPainter* poPainter, bool bScreenG
         }
     }
     for (QVX_Channel* poCh : qAsConst(vpoChannels)) {
-        QVX_DisplayData* poData = nullptr;
-        for (QVX_DisplayData& o : *m_pvoData) {
-            if (static_cast<int32_t>(o.getChannelId()) == poCh->lGetChID()) {
-                poData = &o;
-                break;
-            }
-        }
+        QVX_DisplayData* poData = poRecordOf(poCh->lGetChID());
         if (!poData)
             continue;
         m_vlDrawOrder.append(poCh->lGetChID());
         oPen.setColor(m_bOutputMode ? QColor(Qt::black) : poCh->oGetColor());
         poPainter->setPen(oPen);
-        if (poData->getNrOfPoints() == 0)
-            continue;
-        if (!poData->hasSingleValues()) {
-            drawMinMaxColumns(*poData, poPainter, bScreenGroup);
-            continue;
-        }
-        switch (m_lDrawMode) {
-        case 1: drawSamplePoints(*poData, poPainter, bScreenGroup); break;
-        case 2: drawSampleLines(*poData, poPainter, bScreenGroup, true); break;
-        case 3: drawSampleSteps(*poData, poPainter, bScreenGroup, false); break;
-        case 4: drawSampleSteps(*poData, poPainter, bScreenGroup, true); break;
-        default: drawSampleLines(*poData, poPainter, bScreenGroup, false); break;
-        }
+        drawRecord(*poData, poPainter, bScreenGroup);
     }
     poPainter->restore();
 }
@@ -296,21 +264,6 @@ QPixmap QVX_SpreadDisplayScreen::renderOutput(int lWidth, int lHeight, uint dwFl
 
 // --- trigger levels ---
 
-bool QVX_SpreadDisplayScreen::bTakesPartInTrigger(QVX_DevAIChannel* po) const
-{
-    if (!m_poSettings || po->lGetCardNumber() < 0)
-        return false;
-    const QVX_SettingTrigger* poTrig = m_poSettings->poGetTriggerSetting(static_cast<uint32_t>(po->lGetCardNumber()));
-    if (!poTrig)
-        return false;
-    const uint32_t n = static_cast<uint32_t>(po->lGetChannelIndex());
-    switch (poTrig->dwTrigStyle) {
-    case 1001: return poTrig->bIsChTriggerSource(n);
-    case 1002: return poTrig->bIsChInOrMask(n) || poTrig->bIsChInAndMask(n);
-    default: return false;
-    }
-}
-
 int QVX_SpreadDisplayScreen::lTrigLevelClamp(QVX_Channel* poChannel, int lLevel) const
 {
     return m_amoTrigClamp[lLevel == 0 ? 0 : 1].value(poChannel, 0);
@@ -325,39 +278,20 @@ void QVX_SpreadDisplayScreen::drawTrigLevels(QPainter* poPainter)
     if (!m_poRequest || !bHasPlot())
         return;
     QPen oPen(Qt::DashLine);
-    for (int lPass = 0; lPass < 2; ++lPass) {
-        const int n = static_cast<int>(lPass == 0 ? m_poRequest->dwGetNumDeviceChannels()
-                                                  : m_poRequest->dwGetNumAIChannels());
-        for (int i = 0; i < n; ++i) {
-            QVX_Channel* po = lPass == 0 ? static_cast<QVX_Channel*>(m_poRequest->poGetDeviceChannel(i))
-                                         : m_poRequest->poGetAIChannel(i, false);
-            QVX_DevAIChannel* poCard = po ? po->poToDevAIChannel() : nullptr;
-            if (!poCard || m_amoTrigLevelRows[0].contains(poCard) || !bTakesPartInTrigger(poCard))
-                continue;
-            double d0 = poCard->dGetTrigLevel0();
-            double d1 = poCard->dGetTrigLevel1();
-            if (lPass == 1 && m_pvoData) {
-                for (const QVX_DisplayData& o : *m_pvoData) {
-                    if (static_cast<int32_t>(o.getChannelId()) == poCard->lGetChID() && o.isYOffsetValid()) {
-                        d0 += o.getYOffset();
-                        d1 += o.getYOffset();
-                    }
-                }
-            }
-            const bool bDragged = m_bTrigLevelDrag && poCard == m_poHoveredTrigChannel;
-            oPen.setColor(m_bOutputMode ? QColor(Qt::black) : poCard->oGetColor());
-            poPainter->setPen(oPen);
-            int lClamp = 0;
-            if (!(bDragged && m_lHoveredTrigLevel == 0)) {
-                m_amoTrigLevelRows[0].insert(poCard, drawTrigLevelAt(0, poCard->lGetChID(), poPainter, d0, lClamp));
-                m_amoTrigClamp[0].insert(poCard, lClamp);
-            }
-            if (poCard->bTrigModeUsesLevel1() && !(bDragged && m_lHoveredTrigLevel == 1)) {
-                m_amoTrigLevelRows[1].insert(poCard, drawTrigLevelAt(1, poCard->lGetChID(), poPainter, d1, lClamp));
-                m_amoTrigClamp[1].insert(poCard, lClamp);
-            }
+    vForEachTriggerInput(m_poSettings, [&](QVX_DevAIChannel* poCard, double d0, double d1) {
+        const bool bDragged = m_bTrigLevelDrag && poCard == m_poHoveredTrigChannel;
+        oPen.setColor(m_bOutputMode ? QColor(Qt::black) : poCard->oGetColor());
+        poPainter->setPen(oPen);
+        int lClamp = 0;
+        if (!(bDragged && m_lHoveredTrigLevel == 0)) {
+            m_amoTrigLevelRows[0].insert(poCard, drawTrigLevelAt(0, poCard->lGetChID(), poPainter, d0, lClamp));
+            m_amoTrigClamp[0].insert(poCard, lClamp);
         }
-    }
+        if (poCard->bTrigModeUsesLevel1() && !(bDragged && m_lHoveredTrigLevel == 1)) {
+            m_amoTrigLevelRows[1].insert(poCard, drawTrigLevelAt(1, poCard->lGetChID(), poPainter, d1, lClamp));
+            m_amoTrigClamp[1].insert(poCard, lClamp);
+        }
+    });
 }
 
 int QVX_SpreadDisplayScreen::drawTrigLevelAt(int lLevel, int lChId, QPainter* poPainter, double dValue, int& rlClamp)
@@ -547,9 +481,7 @@ void QVX_SpreadDisplayScreen::slCtxMenuEqualizeZeroLines()
 void QVX_SpreadDisplayScreen::updateCursorValues(DISPLAY_CURSOR eCursor)
 {
     CursorRecord& r = m_astCursor[eCursor & 1];
-    const double x = m_lPlotWidth > 0 ? m_oArea.dXMin + double(r.lPixelX - m_lPlotLeft) *
-                                                            (m_oArea.dXMax - m_oArea.dXMin) / m_lPlotWidth
-                                      : m_oArea.dXMin;
+    const double x = m_lPlotWidth > 0 ? dCursorPixelValueX(eCursor) : m_oArea.dXMin;
     double y = 0;
     QString sUnit = QStringLiteral("V");
     bool bFound = false;
@@ -582,19 +514,8 @@ void QVX_SpreadDisplayScreen::updateCursorValues(DISPLAY_CURSOR eCursor)
 
 void QVX_SpreadDisplayScreen::moveCursor(DISPLAY_CURSOR eCursor, const QPoint& oPixel)
 {
-    CursorRecord& stCur = m_astCursor[eCursor & 1];
-    stCur.lPixelX = oPixel.x();
-    stCur.lPixelY = oPixel.y();
-    const bool bTrackB = (eCursor & 1) == CURSOR_A && m_bCursorTrackMode;
-    if (bTrackB) {
-        const double dXRange = m_oArea.dXMax - m_oArea.dXMin;
-        const double dYRange = m_oArea.dYMax - m_oArea.dYMin;
-        CursorRecord& stB = m_astCursor[1];
-        if (dXRange != 0.0)
-            stB.lPixelX = lClampRow(oPixel.x() + m_oTrackDistance.x() * m_lPlotWidth / dXRange);
-        if (dYRange != 0.0)
-            stB.lPixelY = lClampRow(oPixel.y() - m_oTrackDistance.y() * m_lPlotHeight / dYRange);
-    }
+    const CursorRecord& stCur = m_astCursor[eCursor & 1];
+    const bool bTrackB = bPlaceCursorPixel(eCursor, oPixel);
     if (stCur.bLocked) {
         m_bShowAreaMarker = false;
         snapCursorToChannel(eCursor);

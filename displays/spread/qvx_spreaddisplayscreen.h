@@ -120,7 +120,6 @@ protected:
 
 private:
     QVX_SpreadChannelScale oScaleOf(int lChId) const;
-    bool bTakesPartInTrigger(QVX_DevAIChannel* poChannel) const;
     int drawTrigLevelAt(int lLevel, int lChId, QPainter* poPainter, double dValue, int& rlClamp);
     void vEndZeroLineDrag(bool bApply, int lRow);
 

@@ -37,29 +37,6 @@ constexpr uint32_t kFlagFirstSegmentOwnLength = 0x20000000;
 constexpr uint32_t kFlagRefClockTimestamps = 0x2000000;
 constexpr uint32_t kFlagExtraInputs = 0x1400000;
 
-double dRawAt(const void* pvData, int32_t lFormat, int64_t i)
-{
-    switch (lFormat) {
-    case QVXE_SAMPLES_DOUBLE:
-        return static_cast<const double*>(pvData)[i];
-    case QVXE_SAMPLES_INT32:
-        return static_cast<const int32_t*>(pvData)[i];
-    default:
-        return static_cast<const int16_t*>(pvData)[i];
-    }
-}
-
-int32_t lSaturate(double d)
-{
-    if (std::isnan(d))
-        return 0;
-    if (d >= 2147483647.0)
-        return std::numeric_limits<int32_t>::max();
-    if (d <= -2147483648.0)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(d);
-}
-
 uint32_t dwCode(uint32_t dwFlags)
 {
     return dwFlags & 0xFFFF;
@@ -226,6 +203,91 @@ void QVX_BaseDisplayThread::setDisplaySettings(const QVX_DisplaySettings& oArea)
     // pass keeps one area throughout.
     m_oRequestedArea = oArea;
     m_bAreaRequested = true;
+}
+
+QVX_FileChannel* QVX_BaseDisplayThread::poTakePendingComment()
+{
+    QVX_MutexLocker oLock(&m_oAreaMutex);
+    QVX_FileChannel* po = m_poPendingCommentChannel;
+    m_poPendingCommentChannel = nullptr;
+    return po;
+}
+
+void QVX_BaseDisplayThread::vComputeAreaFor(DISP_SETTING_TYPE eType)
+{
+    if (eType == DISP_SETTING_STREAM_END)
+        computeFullArea(true);
+    if (eType == DISP_SETTING_FULL || eType == DISP_SETTING_BEST_FIT)
+        computeFullArea(false);
+    if (eType == DISP_SETTING_FULL_X)
+        computeFullXRange();
+}
+
+QVX_File* QVX_BaseDisplayThread::poPassedGroup(uint32_t dwGroup, const std::vector<QVX_FileChannel*>& voPassed,
+                                               std::vector<QVX_FileChannel*>& voGroup)
+{
+    QVX_File* poStorage = m_poRequest->poGetFileStorage(static_cast<int>(dwGroup));
+    if (!poStorage)
+        return nullptr;
+    m_voSingleChannels.clear();
+    m_voMinMaxChannels.clear();
+    voGroup.clear();
+    collectStorageChannels(poStorage, voGroup);
+    voGroup.erase(std::remove_if(voGroup.begin(), voGroup.end(),
+                                 [&voPassed](QVX_FileChannel* po) {
+                                     return std::find(voPassed.begin(), voPassed.end(), po) == voPassed.end();
+                                 }),
+                  voGroup.end());
+    return voGroup.empty() ? nullptr : poStorage;
+}
+
+double QVX_BaseDisplayThread::dRawSample(const void* pvData, int32_t lFormat, int64_t i)
+{
+    switch (lFormat) {
+    case QVXE_SAMPLES_DOUBLE:
+        return static_cast<const double*>(pvData)[i];
+    case QVXE_SAMPLES_INT32:
+        return static_cast<const int32_t*>(pvData)[i];
+    default:
+        return static_cast<const int16_t*>(pvData)[i];
+    }
+}
+
+bool QVX_BaseDisplayThread::bObservedValueRangeY(QVX_DisplaySettings& oArea,
+                                                 const std::function<double(QVX_FileAIChannel*, double)>& fnValue)
+{
+    const uint32_t n = m_poRequest->dwGetNumAIChannels();
+    if (n == 0)
+        return false;
+    double a = std::numeric_limits<double>::max();
+    double b = std::numeric_limits<double>::lowest();
+    for (uint32_t i = 0; i < n; ++i) {
+        QVX_FileAIChannel* po = m_poRequest->poGetFileAIChannel(static_cast<int>(i), true);
+        double dRawMin = 0.0, dRawMax = 0.0;
+        if (!po || !bGetObservedRawRange(po, dRawMin, dRawMax))
+            continue;
+        a = std::min(a, fnValue(po, dRawMin));
+        b = std::max(b, fnValue(po, dRawMax));
+    }
+    if (b < a) {
+        oArea.dYMin = -1000.0;
+        oArea.dYMax = 1000.0;
+    } else {
+        oArea.dYMin = a;
+        oArea.dYMax = b;
+    }
+    return true;
+}
+
+int32_t QVX_BaseDisplayThread::lSaturated(double d)
+{
+    if (std::isnan(d))
+        return 0;
+    if (d >= 2147483647.0)
+        return std::numeric_limits<int32_t>::max();
+    if (d <= -2147483648.0)
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(d);
 }
 
 void QVX_BaseDisplayThread::vTakeRequestedArea()
@@ -533,13 +595,7 @@ uint32_t QVX_BaseDisplayThread::doWork()
     }
 
     // 2. Pending comment.
-    QVX_FileChannel* poComment;
-    {
-        QVX_MutexLocker oLock(&m_oAreaMutex);
-        poComment = m_poPendingCommentChannel;
-        m_poPendingCommentChannel = nullptr;
-    }
-    if (poComment)
+    if (QVX_FileChannel* poComment = poTakePendingComment())
         return writeChannelComment(poComment);
 
     // 3. Channels.
@@ -586,12 +642,7 @@ uint32_t QVX_BaseDisplayThread::doWork()
     m_bSetupApplied = false;
 
     // 6. Area by type.
-    if (eType == DISP_SETTING_STREAM_END)
-        computeFullArea(true);
-    if (eType == DISP_SETTING_FULL || eType == DISP_SETTING_BEST_FIT)
-        computeFullArea(false);
-    if (eType == DISP_SETTING_FULL_X)
-        computeFullXRange();
+    vComputeAreaFor(eType);
     if (m_bStackedChannels)
         stackChannelOffsets();
     calcTotalSamples();
@@ -602,25 +653,11 @@ uint32_t QVX_BaseDisplayThread::doWork()
     const double dSpan = m_oCurrentArea.dXMax - m_oCurrentArea.dXMin;
     const double dColumn = m_lPlotWidth > 0 ? dSpan / m_lPlotWidth : 0.0;
     for (uint32_t g = 0; g < m_poRequest->dwGetNumStorages() && !dwResult; ++g) {
-        QVX_File* poFile = m_poRequest->poGetFileStorage(static_cast<int>(g));
-        if (!poFile)
-            continue;
-        m_voSingleChannels.clear();
-        m_voMinMaxChannels.clear();
+        // Only the channels that passed the wait above, which also keeps
+        // the records to the count made above.
         std::vector<QVX_FileChannel*> voGroup;
-        collectStorageChannels(poFile, voGroup);
-        // Only the channels that passed the wait above: a result its job
-        // left without data (no acquisition yet) has a storage that only a
-        // later run completes, and waiting for it would hold this pass, and
-        // every run with it, for good. It also keeps the records to the
-        // count made above.
-        voGroup.erase(std::remove_if(voGroup.begin(), voGroup.end(),
-                                     [&voChannels](QVX_FileChannel* po) {
-                                         return std::find(voChannels.begin(), voChannels.end(), po) ==
-                                                voChannels.end();
-                                     }),
-                      voGroup.end());
-        if (voGroup.empty())
+        QVX_File* poFile = poPassedGroup(g, voChannels, voGroup);
+        if (!poFile)
             continue;
         QWriteLocker oLock(&poFile->roGetDataLock());
         // A job about to write its results anew takes them from their data
@@ -984,7 +1021,7 @@ int32_t QVX_BaseDisplayThread::valueToPixelX(int32_t lWidth, double dX)
     const double dSpan = m_oCurrentArea.dXMax - m_oCurrentArea.dXMin;
     if (!(dSpan != 0.0))
         return 0;
-    return lSaturate(std::round(lWidth * (dX - m_oCurrentArea.dXMin) / dSpan));
+    return lSaturated(std::round(lWidth * (dX - m_oCurrentArea.dXMin) / dSpan));
 }
 
 double QVX_BaseDisplayThread::rawToValue(int32_t lRange, uint32_t dwMaxRaw, int32_t lOffset, QVX_FileChannel*,
@@ -1000,7 +1037,7 @@ int32_t QVX_BaseDisplayThread::valueToPixelY(int32_t lHeight, QVX_FileChannel*, 
     const double dSpan = m_oCurrentArea.dYMax - m_oCurrentArea.dYMin;
     if (!(dSpan != 0.0))
         return lHeight;
-    return lSaturate(lHeight - (dValue - m_oCurrentArea.dYMin) * lHeight / dSpan + 0.5);
+    return lSaturated(lHeight - (dValue - m_oCurrentArea.dYMin) * lHeight / dSpan + 0.5);
 }
 
 uint32_t QVX_BaseDisplayThread::doDeviceChannelWork()
@@ -1207,7 +1244,7 @@ uint32_t QVX_BaseDisplayThread::readChannelData(int32_t* plDataIndex)
             if (!bHasColumnX(u))
                 continue;
             poData->setInterpolated(j, bInterp && bInterpolated(o, h, lFactor));
-            const double e = dRawAt(pvData, lFormat, h - llBlockStart);
+            const double e = dRawSample(pvData, lFormat, h - llBlockStart);
             const double v = rawToValue(o.lRange, o.dwMaxRaw, o.lValueOffset, poChannel, e);
             trackObservedRange(&o, e);
             const int32_t lX = valueToPixelX(m_lPlotWidth, u);

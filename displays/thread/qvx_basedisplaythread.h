@@ -4,6 +4,7 @@
 #include <QString>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,7 @@ class QVX_BaseSignalInfo;
 class QVX_DataRequestSettings;
 class QVX_DisplayData;
 class QVX_File;
+class QVX_FileAIChannel;
 class QVX_FileChannel;
 class QVX_Settings;
 
@@ -205,6 +207,30 @@ protected:
     // Worker thread, at the start of a pass: an area handed in since the
     // last pass becomes the current area.
     void vTakeRequestedArea();
+    // Worker thread: the channel whose comment waits to be written, taken
+    // over from the GUI thread's request; null when none waits.
+    QVX_FileChannel* poTakePendingComment();
+    // The full area or x range a pass of setting type eType computes before
+    // it reads; nothing for the other types.
+    void vComputeAreaFor(DISP_SETTING_TYPE eType);
+    // The start of storage group dwGroup in a pass: the single and min/max
+    // lists emptied, and voGroup made the group's channels among voPassed
+    // (those the pass waited for: a result left without data has a storage
+    // that only a later run completes). The group's storage, or null when
+    // there is none or none of its channels is left.
+    QVX_File* poPassedGroup(uint32_t dwGroup, const std::vector<QVX_FileChannel*>& voPassed,
+                            std::vector<QVX_FileChannel*>& voGroup);
+    // Sample i of a read block in sample format lFormat (double, int32 or
+    // the common int16).
+    static double dRawSample(const void* pvData, int32_t lFormat, int64_t i);
+    // A pixel or grid position as an int32: saturated at its limits, NaN 0.
+    static int32_t lSaturated(double d);
+    // The y range of what the last pass read of the request's analog
+    // channels: each one's observed raw minimum and maximum as a value by
+    // fnValue (channel, raw value); -1000 to 1000 where none was read.
+    // Unrounded; false without analog channels.
+    bool bObservedValueRangeY(QVX_DisplaySettings& oArea,
+                              const std::function<double(QVX_FileAIChannel*, double)>& fnValue);
     // False while a run or a calculation still adds to the channel's data.
     static bool bIsDataFinal(const QVX_FileChannel* poChannel);
     // A calculation's result that its producing job no longer means to

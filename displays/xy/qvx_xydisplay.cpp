@@ -2,7 +2,6 @@
 #include "displays/xy/qvx_xydisplay.h"
 
 #include <QAction>
-#include <QMimeData>
 #include <QProgressBar>
 #include <QScrollBar>
 
@@ -29,6 +28,7 @@ QVX_XYDisplay::QVX_XYDisplay(int lNumber, QVX_Settings* poSet, QVX_CalculationDa
     : QVX_BaseDisplay(lNumber, tr("X-Y Display"), poSet, poCalc, poParent, oFlags)
 {
     vlAcceptedChTypes << 4 << 64 << 256;
+    sOwnDragFormat = QStringLiteral("analogchannel");
     sHelpDocument = QStringLiteral("xydisplay.html");
 
     auto* poPanel = new QVX_XYDisplayChannels(poDataRequest, this, lNumber);
@@ -65,11 +65,6 @@ QString QVX_XYDisplay::getDisplayIcon() const
     return QStringLiteral(":/resources/images/xydisplay.png");
 }
 
-QPixmap QVX_XYDisplay::printContent(int lWidth, int lHeight, uint dwFlags)
-{
-    return poScreen ? poScreen->renderOutput(lWidth, lHeight, dwFlags) : QPixmap();
-}
-
 bool QVX_XYDisplay::acceptsChannel(QVX_Channel* poChannel)
 {
     if (!poChannel)
@@ -89,12 +84,6 @@ bool QVX_XYDisplay::canShowChannel(QVX_Channel* poChannel)
             return false;
     }
     return acceptsChannel(poChannel);
-}
-
-bool QVX_XYDisplay::acceptsAnalogMime(const QMimeData* poMime)
-{
-    return poMime &&
-           (poMime->hasFormat(QStringLiteral("analogchannel")) || poMime->hasFormat(QStringLiteral("mixedchannel")));
 }
 
 void QVX_XYDisplay::processToolBarCommand(int lCommand)
@@ -164,31 +153,9 @@ void QVX_XYDisplay::applyDisplaySetup(const QVX_XYDisplaySetup& o, bool bValidat
     QVX_XYDisplayControl* c = poGetControl();
     QVX_XYDisplayScreen* s = poGetScreen();
     QVX_BaseDisplay::applyDisplaySetup(QVX_DisplaySetup(o));
-    // A record without divisions holds no area: the display keeps its own.
     // A restored area lasts until the next pass fits it to the inputs.
-    if (o.lZoomNumXTicks != 0 && o.lZoomNumYTicks != 0) {
-        QVX_DisplaySettings a;
-        a.dXMin = o.dZoomMinX;
-        a.dXMax = o.dZoomMaxX;
-        a.lXDiv = o.lZoomNumXTicks;
-        a.dYMin = o.dZoomMinY;
-        a.dYMax = o.dZoomMaxY;
-        a.lYDiv = o.lZoomNumYTicks;
-        c->setDispSettingType(DISP_SETTING_KEEP);
-        c->applyDisplaySettings(&a, bValidateArea);
-        c->bScrollBarsDirty = true;
-        c->bZoomPending = false;
-        if (poThread)
-            poThread->m_bSetupApplied = true;
-    }
-    if (poChannels)
-        poChannels->setHidden(!o.bShowChannels);
-    if (poProgressBar)
-        poProgressBar->setHidden(!o.bShowProgressBar);
-    if (QAction* po = s->poGetShowChannelsAction())
-        po->setChecked(o.bShowChannels);
-    if (QAction* po = s->poGetShowProgressBarAction())
-        po->setChecked(o.bShowProgressBar);
+    vKeepSetupArea(oSetupArea(o), bValidateArea);
+    vShowSetupPanels(o.bShowChannels, o.bShowProgressBar);
     slShowGrid(lDisplayId, o.bShowGrid);
     slSetHistoryMode(lDisplayId, o.bHistoryMode);
     slSetCursorMode(lDisplayId, o.bCursorMode);
@@ -196,9 +163,8 @@ void QVX_XYDisplay::applyDisplaySetup(const QVX_XYDisplaySetup& o, bool bValidat
     slSetYScaleHidden(lDisplayId, o.bHideYScale);
     s->vSetDimBackgroundChannels(o.bDimBackgroundChannels);
     if (!s->bAddDisplayComments(o.oDisplayComments))
-        qWarning("%s: the display comments of the setup are damaged and were not restored", qPrintable(sGetTitle()));
-    s->applyColorPalette(s->lGetColorPaletteIndex(), true);
-    s->refresh();
+        vWarnSetupDamaged("display comments");
+    vShowSetupPalette();
     // Cursors restored while data are awaited are placed when they arrive.
     if (c->bBusy) {
         c->oCursorA.bPending = true;

@@ -30,11 +30,9 @@ public:
     bool acceptsChannel(QVX_Channel* poChannel) override;
     bool canShowChannel(QVX_Channel* poChannel) override;
     // "analogchannel"/"mixedchannel" are taken.
-    bool acceptsAnalogMime(const QMimeData* poMime) override;
     // Zoom, panning and fitting commands are ignored: every pass fits the
     // area to the input ranges.
     void processToolBarCommand(int lCommand) override;
-    QPixmap printContent(int lWidth, int lHeight, uint dwFlags) override;
 
     // Joins sync group n; the title then ends with " - SyncGroup [XY-n]".
     void joinSyncGroup(int lGroup) { setSyncGroup(lGroup); }

@@ -36,30 +36,20 @@ void QVX_XYDisplayControl::vClearMissingTools()
 {
     // What an X-Y plot has no use for: time-axis tools, segments, and every
     // zoom (each pass fits the area to the input ranges again).
+    vDropFixedYTools();
     bAvailTrigLine = false;
     bAvailTrigLevels = false;
     bAvailTimestamps = false;
     bAvailZoomBookmarks = false;
-    bAvailSpreadY = false;
-    bAvailHideYScale = false;
     bAvailPopupNames = false;
-    bAvailZoomRect = false;
     bAvailZoomRectX = false;
-    bAvailZoomRectY = false;
     bAvailZoomScale = false;
     bAvailZoomCursor = false;
     bAvailFullArea = false;
-    bAvailBestFit = false;
-    bAvailBestFitX = false;
-    bAvailBestFitY = false;
     bAvailSegmentBorders = false;
     bAvailJumpToTrigger = false;
-    bAvailZoomIn2x = false;
-    bAvailZoomOut2x = false;
     bAvailZoomInX = false;
     bAvailZoomOutX = false;
-    bAvailZoomInY = false;
-    bAvailZoomOutY = false;
     bAvailUndoZoom = false;
     bAvailRedoZoom = false;
 }

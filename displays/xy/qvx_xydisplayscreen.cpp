@@ -2,7 +2,6 @@
 #include "displays/xy/qvx_xydisplayscreen.h"
 
 #include <QFontMetrics>
-#include <QHash>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,17 +20,8 @@
 
 namespace {
 
-constexpr int kMaxLabelPrecision = 10;
 // Width of the band of one extra Y scale left of the plot.
 constexpr int kScaleBand = 25;
-
-void vAddOnce(QVector<ChannelUnitScaling*>& vpoList, ChannelUnitScaling* poScaling)
-{
-    for (const ChannelUnitScaling* poKnown : vpoList)
-        if (*poKnown == *poScaling)
-            return;
-    vpoList.append(poScaling);
-}
 
 int32_t lClamp(double d)
 {
@@ -154,7 +144,7 @@ void QVX_XYDisplayScreen::setupScales()
             QVX_Channel* poCh = m_poRequest->poGetDeviceChannel(i);
             if (ChannelUnitScaling* po = poCh ? poCh->poGetUnitScaling() : nullptr) {
                 if (po->bUnitValid)
-                    vAddOnce(m_vpoYScalings, po);
+                    vAddScalingOnce(m_vpoYScalings, po);
                 else
                     m_bBaseScaleShown = true;
             }
@@ -165,19 +155,14 @@ void QVX_XYDisplayScreen::setupScales()
             if (!po)
                 continue;
             if (po->bUnitValid)
-                vAddOnce(m_vpoYScalings, po);
+                vAddScalingOnce(m_vpoYScalings, po);
             else
                 m_bBaseScaleShown = true;
             if (po->bTimeUnitValid)
-                vAddOnce(m_vpoXScalings, po);
+                vAddScalingOnce(m_vpoXScalings, po);
         }
     }
-    ensureDefaultUnitScaling();
-
-    m_lPlotLeft = 1;
-    const int lOldWidth = m_lPlotWidth;
-    if (!m_bGeometryFrozen)
-        m_lPlotWidth = width();
+    const int lOldWidth = lResetPlotForScales();
     const int t = m_vpoYScalings.size();
     if (m_bYScaleHidden)
         m_lNumExtraYScales = 0;
@@ -263,27 +248,7 @@ void QVX_XYDisplayScreen::drawGridAndTicks(QPainter* poPainter)
         vlLabelTick.append(i);
     }
     // Ticks that read alike get more digits until they differ.
-    QHash<QString, QVector<int>> oGroups;
-    for (int i = 0; i < m_voXLabels.size(); ++i)
-        oGroups[m_voXLabels[i].sGetDisplayText()].append(i);
-    for (auto it = oGroups.cbegin(); it != oGroups.cend(); ++it) {
-        const QVector<int>& vlGroup = it.value();
-        if (vlGroup.size() < 2)
-            continue;
-        for (int lPrec = 4; lPrec <= kMaxLabelPrecision; ++lPrec) {
-            QStringList lsTexts;
-            for (int lIdx : vlGroup) {
-                QVX_UnitValue oLabel = oXTickLabel(vdValues[vlLabelTick[lIdx]], lPrec);
-                oLabel.lLabelPosX = m_voXLabels[lIdx].lLabelPosX;
-                oLabel.lLabelPosY = m_voXLabels[lIdx].lLabelPosY;
-                m_voXLabels[lIdx] = oLabel;
-                lsTexts.append(oLabel.sGetDisplayText());
-            }
-            lsTexts.removeDuplicates();
-            if (lsTexts.size() == vlGroup.size())
-                break;
-        }
-    }
+    vWidenAlikeXLabels([&](int i, int lPrec) { return oXTickLabel(vdValues[vlLabelTick[i]], lPrec); });
 
     // Extra Y scales left of the plot.
     const int n = m_lNumExtraYScales;
@@ -514,30 +479,9 @@ void QVX_XYDisplayScreen::snapCursorToChannel(DISPLAY_CURSOR eCursor)
 
 QVector<int> QVX_XYDisplayScreen::vlDrawnXLabels() const
 {
-    QVector<int> vl;
-    const int lCount = m_voXLabels.size();
-    if (lCount == 0)
-        return vl;
-    QFont oFont = font();
-    oFont.setPointSize(std::max(1, m_lAxisFontSize));
-    const QFontMetrics oMetrics(oFont);
-    const int m = lCount / 2;
-    const int lMiddle = m_voXLabels[m].lLabelPosX;
-    int s = m;
-    for (int k = 1; k < m; ++k) {
-        const QVX_UnitValue& o = m_voXLabels[m - k];
-        if (o.lLabelPosX + oMetrics.horizontalAdvance(o.sGetDisplayText()) + kXLabelGap < lMiddle) {
-            s = k;
-            break;
-        }
-    }
     // Negative volts are ordinary X values here: every label left of the
     // widget edge is left out, whatever its sign.
-    const QVector<int> vlIdx = lCount == 1 ? QVector<int>{0} : thinnedIndexes(m, std::max(1, s), -1, lCount);
-    for (int i : vlIdx)
-        if (m_voXLabels[i].lLabelPosX > 0)
-            vl.append(i);
-    return vl;
+    return vlThinnedXLabels();
 }
 
 void QVX_XYDisplayScreen::drawXAxisLabels(QPainter* poPainter)

@@ -28,29 +28,6 @@ namespace {
 constexpr int32_t kWaitForDataMs = 100;
 constexpr int32_t kWaitForFileMs = 10;
 
-double dSampleAt(const void* pvData, int32_t lFormat, int64_t i)
-{
-    switch (lFormat) {
-    case QVXE_SAMPLES_DOUBLE:
-        return static_cast<const double*>(pvData)[i];
-    case QVXE_SAMPLES_INT32:
-        return static_cast<const int32_t*>(pvData)[i];
-    default:
-        return static_cast<const int16_t*>(pvData)[i];
-    }
-}
-
-int32_t lGridValue(double d)
-{
-    if (std::isnan(d))
-        return 0;
-    if (d >= 2147483647.0)
-        return std::numeric_limits<int32_t>::max();
-    if (d <= -2147483648.0)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(d);
-}
-
 // Sum, smallest and largest raw sample of a run of one channel's samples.
 struct RunScan
 {
@@ -229,7 +206,7 @@ int32_t QVX_XYDisplayThread::valueToGridX(uint32_t dwScale, double dValue) const
     // A constant channel's fitted area has no width: every point at the centre.
     if (!(dSpan != 0.0) || !std::isfinite(dSpan))
         return static_cast<int32_t>(dwScale / 2);
-    return lGridValue(std::trunc(dwScale * (dValue - 1000.0 * m_oCurrentArea.dXMin) / dSpan + 0.5));
+    return lSaturated(std::trunc(dwScale * (dValue - 1000.0 * m_oCurrentArea.dXMin) / dSpan + 0.5));
 }
 
 int32_t QVX_XYDisplayThread::valueToGridY(uint32_t dwScale, double dValue) const
@@ -237,7 +214,7 @@ int32_t QVX_XYDisplayThread::valueToGridY(uint32_t dwScale, double dValue) const
     const double dSpan = m_oCurrentArea.dYMax - m_oCurrentArea.dYMin;
     if (!(dSpan != 0.0) || !std::isfinite(dSpan))
         return static_cast<int32_t>(dwScale / 2);
-    return lGridValue(std::trunc(dwScale - (dValue - m_oCurrentArea.dYMin) * dwScale / dSpan + 0.5));
+    return lSaturated(std::trunc(dwScale - (dValue - m_oCurrentArea.dYMin) * dwScale / dSpan + 0.5));
 }
 
 void QVX_XYDisplayThread::computeXYArea()
@@ -293,13 +270,7 @@ uint32_t QVX_XYDisplayThread::doWork()
 {
     stopWork();
     // 1. A waiting channel comment is written first.
-    QVX_FileChannel* poComment;
-    {
-        QVX_MutexLocker oLock(&m_oAreaMutex);
-        poComment = m_poPendingCommentChannel;
-        m_poPendingCommentChannel = nullptr;
-    }
-    if (poComment)
+    if (QVX_FileChannel* poComment = poTakePendingComment())
         return writeChannelComment(poComment);
 
     // 2. Channels.
@@ -568,8 +539,8 @@ uint32_t QVX_XYDisplayThread::computeXYPoints(int32_t* plDataIndex)
             const int64_t n = e - j;
             vScanRun(oX.pvData, oX.lFormat, j - oX.llStart, n, oScanX);
             vScanRun(oY.pvData, oY.lFormat, j - oY.llStart, n, oScanY);
-            dLastRawX = dSampleAt(oX.pvData, oX.lFormat, e - 1 - oX.llStart);
-            dLastRawY = dSampleAt(oY.pvData, oY.lFormat, e - 1 - oY.llStart);
+            dLastRawX = dRawSample(oX.pvData, oX.lFormat, e - 1 - oX.llStart);
+            dLastRawY = dRawSample(oY.pvData, oY.lFormat, e - 1 - oY.llStart);
             llLast = e - 1;
             lInGroup += n;
             llDone += 2 * n;

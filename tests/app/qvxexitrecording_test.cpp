@@ -12,9 +12,11 @@
 // - a session of a setup alone ([mysetup], saved by "Save Setup as..."),
 //   Singleshot, Exit: the question offers to keep the recording as a file,
 //   and the file chosen holds it;
-// - the setup alone from the command line, Singleshot: "Open Project"
-//   asks the same and Cancel keeps everything; Exit asks again and No
-//   drops the recording, nothing is written;
+// - the setup alone from the command line, Singleshot: "Open Project" and
+//   "Load Setup" ask the same and Cancel keeps everything; Exit asks again
+//   and No drops the recording, nothing is written;
+// - the same, but No at "Open Project" lets the recording go: Exit asks
+//   about it no more;
 // - a project set to "Always save data to project", saved, Singleshot:
 //   "Save Project" is offered and writes the recording into the project's
 //   data file (off again after);
@@ -269,8 +271,8 @@ void vSetupKeptAsFile(QVX_MainWindow* poWindow)
     });
 }
 
-// The setup from the command line; Open Project asks and is cancelled,
-// Exit asks and the recording is dropped.
+// The setup from the command line; Open Project and Load Setup ask and are
+// cancelled, Exit asks and the recording is dropped.
 void vSetupDropped(QVX_MainWindow* poWindow)
 {
     QVX_Settings* poSettings = QVX_Settings::poGetInstance();
@@ -286,6 +288,16 @@ void vSetupDropped(QVX_MainWindow* poWindow)
         }
         vCheck(poWindow->windowTitle().contains("[mysetup"), "a cancelled Open changed the session");
         vCheck(qvxrow::poFirstInput()->poGetFileChannel()->bIsDataValid(), "a cancelled Open dropped the recording");
+        {
+            // A setup load drops the recorded data as well.
+            A oChooser("QFileDialog", A::actSelectFile(sSetupFile()));
+            A oQuestion("QMessageBox", A::actClick(QMessageBox::Cancel));
+            poWindow->poActFileSetupLoad->trigger();
+            vCheck(oChooser.bAnswered(), "Load Setup's file chooser: " + oChooser.sGetFailure());
+            vCheck(oQuestion.bAnswered() && oQuestion.sGetText() == ksFileQuestion,
+                   "Load Setup: the data question \"" + oQuestion.sGetText() + "\" " + oQuestion.sGetFailure());
+        }
+        vCheck(qvxrow::poFirstInput()->poGetFileChannel()->bIsDataValid(), "a cancelled setup load dropped the recording");
         A oQuestion("QMessageBox", A::actClick(QMessageBox::No));
         // A setup changed since it was loaded is asked about after the
         // recording; nothing is stored.
@@ -356,6 +368,36 @@ void vNeverSavedData(QVX_MainWindow* poWindow)
     });
 }
 
+// The setup from the command line; No at Open Project lets the recording
+// go (the file chooser is then left): Exit asks about it no more.
+void vSetupLetGo(QVX_MainWindow* poWindow)
+{
+    QVX_Settings* poSettings = QVX_Settings::poGetInstance();
+    poSettings->vSetUserFileSave(0);
+    poSettings->vSetProjectFileSave(2);
+    qvxrow::vSingleshot(poWindow, [poWindow] {
+        {
+            A oQuestion("QMessageBox", A::actClick(QMessageBox::No));
+            A oChooser("QFileDialog", A::actReject());
+            poWindow->poActFileProjectOpen->trigger();
+            vCheck(oQuestion.bAnswered() && oQuestion.sGetText() == ksFileQuestion,
+                   "Open Project: the data question \"" + oQuestion.sGetText() + "\" " + oQuestion.sGetFailure());
+            vCheck(oChooser.bAnswered(), "Open Project's file chooser: " + oChooser.sGetFailure());
+        }
+        // Asked once, answered: a later road of this session asks no more.
+        A oAgain("QMessageBox", A::actClick(QMessageBox::No), 5000);
+        A oExit("QVX_DlgExitSettings", [](QWidget* poDialog) {
+            auto* poNo = poDialog->findChild<QPushButton*>("poButtonNo");
+            if (poNo)
+                poNo->click();
+            return poNo != nullptr;
+        }, 5000);
+        poWindow->poActExit->trigger();
+        vCheck(!oAgain.bAnswered(), "Exit asked about the recording again: \"" + oAgain.sGetText() + "\"");
+        g_oSeen.bDone = true;
+    });
+}
+
 int lRow(const QString& sName, const QStringList& lsArgs, void (*pfnRun)(QVX_MainWindow*),
          const std::function<void()>& fnAfter)
 {
@@ -409,6 +451,11 @@ int main()
                         vCheck(!g_oSeen.bProjectAsked, "the exit dialog asked about the project");
                         vCheck(!QFileInfo::exists(sWork() + "/nodata/data/nodata.qvxdat"),
                                "the project's data were saved");
+                    });
+    lFailed += lRow("a setup alone from the command line, Singleshot: No at Open lets it go, Exit asks no more",
+                    {"-sn100000", "-" + sSetupFile()}, &vSetupLetGo, [] {
+                        vCheck(QDir(sWork()).entryList({"*.qvxdat"}, QDir::Files).isEmpty(),
+                               "a recording was written after No");
                     });
     return lFailed == 0 ? 0 : 1;
 }

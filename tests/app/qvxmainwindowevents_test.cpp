@@ -187,9 +187,16 @@ void QVX_MainWindowEventsTest::repeatedMessageWhileItsBoxStands()
         return n;
     };
     int nWhileFirst = -1;
+    bool bSecondBox = false;
     QString sOther;
     QVX_DialogAnswerer oFirst("QMessageBox", [&](QWidget *poBox) {
-        poWindow->slShowMessageBox(2, "the failure");
+        {
+            // A second box of the same failure would run its own loop, in
+            // which this answers it.
+            QVX_DialogAnswerer oSecond("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
+            poWindow->slShowMessageBox(2, "the failure");
+            bSecondBox = oSecond.bAnswered();
+        }
         nWhileFirst = fnBoxes();
         QVX_DialogAnswerer oOther("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));
         poWindow->slShowMessageBox(2, "another failure");
@@ -198,6 +205,7 @@ void QVX_MainWindowEventsTest::repeatedMessageWhileItsBoxStands()
     });
     poWindow->slShowMessageBox(2, "the failure");
     QVERIFY2(oFirst.bAnswered(), qPrintable(oFirst.sGetFailure()));
+    QVERIFY2(!bSecondBox, "the failure repeated while its box stood opened a second box");
     QCOMPARE(nWhileFirst, 1);
     QCOMPARE(sOther, QString("another failure"));
     QVX_DialogAnswerer oAgain("QMessageBox", QVX_DialogAnswerer::actClick(QMessageBox::Ok));

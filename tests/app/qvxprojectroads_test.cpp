@@ -238,6 +238,7 @@ private Q_SLOTS:
     void notAProject();
     void dataFileDeleted();
     void setupOverProject();
+    void saveFailureNamesTheFile();
 
 private:
     // Waits until the reopened project shows its spectrum again, then
@@ -581,6 +582,24 @@ void QVX_ProjectRoadsTest::setupOverProject()
     m_poWindow->slAppSettingsChanged();
     QVERIFY2(m_poWindow->windowTitle().endsWith("[labA*]"), qPrintable(m_poWindow->windowTitle()));
     QVERIFY2(oBoxes.m_lsBoxes.isEmpty(), qPrintable(oBoxes.m_lsBoxes.join("; ")));
+}
+
+// A project folder nothing can be written into (an immutable one: root
+// writes into read-only folders): Save names the project file and why.
+void QVX_ProjectRoadsTest::saveFailureNamesTheFile()
+{
+    QVX_Project *poProject = m_poWindow->poGetProject();
+    QVERIFY(poProject->bIsOpen());
+    const QString sFile = poProject->oGetData().sFilePath;
+    const QString sFolder = QFileInfo(sFile).absolutePath();
+    if (lRunTool("chattr", {"+i", sFolder}) != 0)
+        QSKIP("chattr +i is not possible here");
+    QVX_BoxRecorder oBoxes;
+    m_poWindow->poActFileProjectSave->trigger();
+    lRunTool("chattr", {"-i", sFolder});
+    QCOMPARE(oBoxes.m_lsBoxes, QStringList{"Save Project: Error: File could not be opened.\nPath: " + sFile +
+                                           "\nOperation not permitted"});
+    QVERIFY(poProject->bIsOpen());
 }
 
 namespace {

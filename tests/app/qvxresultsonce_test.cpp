@@ -253,10 +253,15 @@ void QVX_ResultsOnceTest::resultsOnce()
         QCOMPARE(sDisplays(), g_sStoredDisplays);
     }
     if (m_bLoadSetup) {
+        // The project was opened with its data: its spectrum is shown, and
+        // the loaded FFT takes it over with those values.
+        QVERIFY2(qvxcalcsetup::poValidSpectrum() != nullptr, "the reopened project has no spectrum");
         poWindow->vLoadSetupFile(sSetup(), true);
         QVERIFY2(qvxwait::bUntil([poWindow] { return qvxrow::bAtRest(poWindow); }, kBoundMs),
                  "the loaded setup left the card busy");
         QVERIFY(qvxwait::bQueuedRoundTrip(poWindow, 2));
+        QVERIFY2(qvxcalcsetup::poValidSpectrum() != nullptr,
+                 "the loaded FFT dropped the spectrum the project reopened");
         vCheckResultsOnce("setup loaded");
         if (QTest::currentTestFailed())
             return;

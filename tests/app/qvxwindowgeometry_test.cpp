@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QFile>
 #include <QSettings>
 #include <QWindow>
 
@@ -116,6 +117,25 @@ void vCheckInsideScreen(QVX_MainWindow *poWindow)
     poWindow->close();
 }
 
+// The digitizer's own setup, written by its row without a stored geometry.
+QString sDigitizerSetup() { return g_sDir + "/digitizer.qvxcfg"; }
+
+void vCheckAndWriteSetup(QVX_MainWindow *poWindow)
+{
+    poWindow->vWriteSetupFile(sDigitizerSetup(), false);
+    vCheckInsideScreen(poWindow);
+}
+
+// Started with that setup, whose window and display are now far larger than
+// any screen: the display and the window are fitted, and neither the load's
+// nor the start-up's own fit of the window is a change of the loaded setup.
+void vCheckSetupStart(QVX_MainWindow *poWindow)
+{
+    vCheck(poWindow->bSetupUnchanged && !poWindow->windowTitle().contains('*'),
+           "the start-up marked the setup of the command line changed: " + poWindow->windowTitle());
+    vCheckInsideScreen(poWindow);
+}
+
 void vLoadOwnSetup(QVX_MainWindow *poWindow)
 {
     // The window's pending layouts first: on a loaded machine the docks'
@@ -196,12 +216,73 @@ int main()
         g_bDone = false;
         if (g_poExposed)
             g_poExposed->loSeen.clear();
-        oRow.fnRun = &vCheckInsideScreen;
+        oRow.fnRun = roRow.sCard == "-sn100000" && roRow.abGeometry.isEmpty() ? &vCheckAndWriteSetup : &vCheckInsideScreen;
         oRow.fnChecked = [] { return g_bDone; };
         oRow.sNotChecked = "the window's geometry was not checked";
         oRow.sPass = QString("%1: the window opens inside the screen").arg(roRow.pszName);
         lResult |= qvxrow::lRun(oRow);
     }
+
+    {
+        // The analog display of the setup made far larger than the screen,
+        // in the file's text (its other values stay as written).
+        QFile oFile(sDigitizerSetup());
+        QByteArray abText;
+        if (oFile.open(QIODevice::ReadOnly))
+            abText = oFile.readAll();
+        oFile.close();
+        const int lGroup = abText.indexOf("[AnalogDisplay0]");
+        if (lGroup < 0) {
+            std::fprintf(stderr, "FAIL: the digitizer's setup has no analog display\n");
+            return 1;
+        }
+        const int lEnd = abText.indexOf("\n[", lGroup + 1);
+        QByteArray abGroup = abText.mid(lGroup, lEnd < 0 ? -1 : lEnd - lGroup);
+        QStringList lsLines = QString::fromUtf8(abGroup).split('\n');
+        for (QString &rs : lsLines) {
+            if (rs.startsWith("Width="))
+                rs = "Width=100000";
+            else if (rs.startsWith("Height="))
+                rs = "Height=100000";
+        }
+        abText.replace(lGroup, abGroup.size(), lsLines.join('\n').toUtf8());
+        // The window stored far larger than the screen too, in the settings
+        // library's own spelling of the value.
+        const QString sScratch = g_sDir + "/whole.ini";
+        {
+            QSettings oScratch(sScratch, QSettings::IniFormat);
+            oScratch.setValue("MainWindowGeometry", abWhole);
+        }
+        QFile oScratch(sScratch);
+        QByteArray abWholeLine;
+        if (oScratch.open(QIODevice::ReadOnly))
+            for (const QByteArray &abLine : oScratch.readAll().split('\n'))
+                if (abLine.startsWith("MainWindowGeometry="))
+                    abWholeLine = abLine;
+        const int lLine = abText.indexOf("\nMainWindowGeometry=");
+        if (abWholeLine.isEmpty() || lLine < 0) {
+            std::fprintf(stderr, "FAIL: the digitizer's setup has no window geometry to change\n");
+            return 1;
+        }
+        const int lLineEnd = abText.indexOf('\n', lLine + 1);
+        abText.replace(lLine + 1, lLineEnd - lLine - 1, abWholeLine);
+        if (!oFile.open(QIODevice::WriteOnly | QIODevice::Truncate) || oFile.write(abText) != abText.size()) {
+            std::fprintf(stderr, "FAIL: the digitizer's setup could not be changed\n");
+            return 1;
+        }
+    }
+    g_bDone = false;
+    if (g_poExposed)
+        g_poExposed->loSeen.clear();
+    qvxrow::Row oSetupRow;
+    oSetupRow.sName = "qvxwindowgeometry_setup";
+    oSetupRow.lsArgs = QStringList{"-sn100000", "-" + sDigitizerSetup()};
+    oSetupRow.fnRun = &vCheckSetupStart;
+    oSetupRow.fnChecked = [] { return g_bDone; };
+    oSetupRow.sNotChecked = "the window's geometry after a setup from the command line was not checked";
+    oSetupRow.sPass = "the digitizer's setup with a window and a display larger than the screen, from the command line: "
+                      "the window and the display open inside the screen, the setup unchanged";
+    lResult |= qvxrow::lRun(oSetupRow);
 
     g_bDone = false;
     qvxrow::Row oLoad;

@@ -538,6 +538,11 @@ void QvxJobCalcFFTTest::settingsRoundTrip()
     QVERIFY(poLoaded->poGetUnitScaling()->bUnitValid);
     QCOMPARE(poLoaded->poGetUnitScaling()->sUnit, QString("dBm"));
     QCOMPARE(poLoadedDensity->poGetUnitScaling()->sUnit, QString("dBV/") + QChar(0x221A) + "Hz");
+    // Their x axis as well: cursors read frequencies in Hz.
+    for (QVX_FileAIChannel* po : {poLoaded, poLoadedDensity}) {
+        QVERIFY2(po->poGetUnitScaling()->bTimeUnitValid, qPrintable(po->sGetName()));
+        QCOMPARE(po->poGetUnitScaling()->sTimeUnit, QString("Hz"));
+    }
     QVERIFY(!poLoaded->bIsDataValid());
 
     // A stored id another channel holds by now gives the loaded channel an

@@ -244,6 +244,9 @@ void QVX_JobControlTest::failedJobHoldsNoRunBack()
     QVERIFY2(poControl->bAllJobsReady(), "the failed job holds the runs back");
     poControl->vSetAllRegisteredJobsReady(false);
     QVERIFY2(poControl->bAllJobsReady(), "the run start waits for the failed job");
+    // The loop's next run rearms its jobs: the failed one stays idle.
+    poControl->vRearmLoopJobs();
+    QVERIFY2(poControl->bAllJobsReady(), "the loop's rearm makes the runs wait for the failed job");
     QCOMPARE(poJob->m_iRuns.load(), 1);
     QCOMPARE(lErrors, 1);
     // Started again by the user ("Start Calculation"), it runs (and

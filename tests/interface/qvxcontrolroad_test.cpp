@@ -213,15 +213,26 @@ void QVX_ControlRoadTest::startDialogRequested()
     m_poSettings->vSetShowStartDlg(true);
     QSignalSpy oDialog(m_poControl, &QVX_Control::sigQuvex6StartDialog);
     QSignalSpy oLock(m_poControl, &QVX_Control::sigDevLockError);
-    connect(m_poControl, &QVX_Control::sigQuvex6StartDialog, this, [this] {
+    // Whether the engine holds the picked cards, after the try and after
+    // Start.
+    const auto bHeld = [this] { return m_poControl->poGetInterface()->poGetControl()->bIsLocked(); };
+    bool bHeldWhileWaiting = true;
+    bool bHeldAtStart = false;
+    connect(m_poControl, &QVX_Control::sigQuvex6StartDialog, this, [&] {
         QVX_Device* poCard = m_poSettings->poGetDetectedDevice(1);
         poCard->m_bSelected = true;
         m_poSettings->vSetLockMask(poCard->m_dwSyncSystem, 1u << poCard->m_dwSystemPos);
         m_poControl->slDevToLockMasksSetByDlg(true, false);
+        bHeldWhileWaiting = bHeld();
         m_poControl->slLockDevsForStart(false);
+        bHeldAtStart = bHeld();
     });
     QCOMPARE(m_poControl->selectHardwareAtStart({4711}, false), 0u);
     QCOMPARE(oDialog.count(), 1);
+    // A dialog that waits for the user holds no card another program may
+    // want; Start takes it.
+    QVERIFY2(!bHeldWhileWaiting, "the tried pick still holds the card while the dialog waits");
+    QVERIFY2(bHeldAtStart, "Start did not take the card");
     QCOMPARE(oLock.count(), 2);
     QCOMPARE(oLock.at(0).at(0).toUInt(), 0u);
     QCOMPARE(oLock.at(1).at(0).toUInt(), 0u);

@@ -143,6 +143,9 @@ public:
     int m_lStartOn = 0;
     // Status on whose report a new run is begun and polled (once).
     int m_lNewRunOn = 0;
+    // Run by the next-run slot before it asks to take the run (a Stop the
+    // GUI thread handled first).
+    std::function<void()> m_fnBeforeTake;
 
 public Q_SLOTS:
     void slStatus(int lStatus, qint64 llBytes, uint32_t dwHW, uint32_t dwSW, const uint32_t* adwHW,
@@ -180,6 +183,8 @@ public Q_SLOTS:
     {
         // As the program's receiver: the run starts only when the thread
         // lets it go.
+        if (m_fnBeforeTake)
+            m_fnBeforeTake();
         m_ls << (m_poThread->bTakeNextRun() ? "N" : "n");
     }
     void slBarChart() { m_ls << "B"; }
@@ -268,6 +273,7 @@ void QvxStatusThreadTest::statusSequences_data()
     // jobs read not ready once more, when the next run is taken)
     QTest::addColumn<QString>("sPreset");
     // "R128": the slot restarts the loop on 128; "P8": vStartPolling on 8;
+    // "T": the loop ends just before the slot takes the next run;
     // "B2048": a new run begins during the report of 2048, "Q2048" as soon
     // as 2048 has been read (reports and ready of run n: "#n", "Hn")
     QTest::addColumn<QString>("sAction");
@@ -318,6 +324,8 @@ void QvxStatusThreadTest::statusSequences_data()
                                                  << "S32 S128 N" << true << qint64(0) << 0;
     QTest::newRow("loop stopped while the cycle's jobs ran: ready, no next run")
         << "LI" << qint64(0) << "8 128 8" << 0 << "S" << "" << "S8 S128 H" << false << qint64(0) << 0;
+    QTest::newRow("loop stopped before the next run is taken: refused, ready")
+        << "LI" << qint64(0) << "8 128 8" << 0 << "" << "T" << "S8 S128 n H" << false << qint64(0) << 0;
     QTest::newRow("a pass begun after the wait: the next run waits for it")
         << "LI" << qint64(0) << "128 128" << 0 << "D" << "" << "S128 n N S128 N" << true << qint64(0) << 2;
     QTest::newRow("restart loop: no next-run signal, cleared")
@@ -417,6 +425,8 @@ void QvxStatusThreadTest::statusSequences()
         oReceiver.m_lStartOn = sAction.mid(1).toInt();
     if (sAction.startsWith('B'))
         oReceiver.m_lNewRunOn = sAction.mid(1).toInt();
+    if (sAction == "T")
+        oReceiver.m_fnBeforeTake = [poFlags] { poFlags->bLoop = false; };
 
     oThread.vStartPolling();
     // Done when the thread asks for a record past the script (it polls on)

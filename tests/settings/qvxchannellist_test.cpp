@@ -71,6 +71,7 @@ private Q_SLOTS:
     void zeroPrefixes();
     void cardChannelIdsAndLinkedCopies();
     void fileChannelIds();
+    void resultsFollowTheirSources();
     void linkedFileChannel();
     void unlinkedFileChannelSignals();
     void removal();
@@ -190,6 +191,30 @@ void QVX_ChannelListTest::fileChannelIds()
     po->vReserveFileChannelId(20010);
     po->vReserveFileChannelId(100);
     QCOMPARE(po->lGetNextFileChannelId(), 20011);
+}
+
+// The results of one request enter the list in the order of their sources
+// (their entry order), whatever order their jobs finish in; a later request
+// comes after them, a channel without an entry order at the end.
+void QVX_ChannelListTest::resultsFollowTheirSources()
+{
+    QVX_Settings* po = QVX_Settings::poGetInstance();
+    const auto vAdd = [po](const QString& sName, int64_t llOrder) {
+        QVX_FileAIChannel* poResult = poFileAI(sName);
+        poResult->vSetEntryOrder(llOrder);
+        po->vAddFileChannel(poResult);
+    };
+    vAdd("imported", 0);
+    vAdd("FFT_Ch2", 65536 + 3);
+    vAdd("FFT_Ch0", 65536 + 1);
+    vAdd("FFT_Ch1", 65536 + 2);
+    vAdd("FIR_Ch0", 2 * 65536 + 1);
+    vAdd("FFT_Ch3", 65536 + 4);
+    vAdd("loaded", 0);
+    QStringList lsNames;
+    for (QVX_Channel* poChannel : po->oGetChannels())
+        lsNames << poChannel->sGetName();
+    QCOMPARE(lsNames, (QStringList{"imported", "FFT_Ch0", "FFT_Ch1", "FFT_Ch2", "FFT_Ch3", "FIR_Ch0", "loaded"}));
 }
 
 void QVX_ChannelListTest::linkedFileChannel()

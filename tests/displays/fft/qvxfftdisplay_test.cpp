@@ -382,9 +382,13 @@ void QvxFFTDisplayTest::levelScales_data()
     QTest::addColumn<int>("nUnits");
     QTest::addColumn<int>("lLeft");
     QTest::addColumn<QVector<int>>("vlIndexAt");  // the scale at columns 0, 24, 25, 49, 50, 74
-    QTest::newRow("one unit") << 1 << 1 << QVector<int>{0, 0, 0, 0, 0, 0};
-    QTest::newRow("two units") << 2 << 51 << QVector<int>{1, 1, 0, 0, 0, 0};
-    QTest::newRow("three units") << 3 << 76 << QVector<int>{2, 2, 1, 1, 0, 0};
+    // Channels that name their level's unit but no frequency unit yet: the
+    // default stands in for the frequency axis only.
+    QTest::addColumn<bool>("bFrequencyUnit");
+    QTest::newRow("one unit") << 1 << 1 << QVector<int>{0, 0, 0, 0, 0, 0} << true;
+    QTest::newRow("two units") << 2 << 51 << QVector<int>{1, 1, 0, 0, 0, 0} << true;
+    QTest::newRow("three units") << 3 << 76 << QVector<int>{2, 2, 1, 1, 0, 0} << true;
+    QTest::newRow("one unit, no frequency unit") << 1 << 1 << QVector<int>{0, 0, 0, 0, 0, 0} << false;
 }
 
 void QvxFFTDisplayTest::levelScales()
@@ -392,10 +396,11 @@ void QvxFFTDisplayTest::levelScales()
     QFETCH(int, nUnits);
     QFETCH(int, lLeft);
     QFETCH(QVector<int>, vlIndexAt);
+    QFETCH(bool, bFrequencyUnit);
     std::vector<std::unique_ptr<SpectrumChannel>> vo;
     QVX_DataRequestSettings oRequest;
     for (int i = 0; i <= nUnits; ++i) {
-        vo.emplace_back(new SpectrumChannel(i + 1, 1000, 1.0));
+        vo.emplace_back(new SpectrumChannel(i + 1, 1000, 1.0, bFrequencyUnit));
         ChannelUnitScaling& o = vo.back()->oScaling;
         o.bUnitValid = i < nUnits;  // the last channel has no level unit
         o.sUnit = QStringLiteral("dB%1").arg(i);

@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -170,8 +172,19 @@ TEST_F(LogTest, PathNamingAPipeFolderOrLinkIsNeverReplaced)
         }
         vResetLogForTest();
         vSetLogPath(sPath.c_str());
-        vLogMessage(0, "first\n");
-        vLogMessage(0, "second\n");
+        // The writes never wait for a reader of a pipe: one still waiting
+        // after the bound is let go by a reader, so the test goes on.
+        std::future<void> oWrites = std::async(std::launch::async, [] {
+            vLogMessage(0, "first\n");
+            vLogMessage(0, "second\n");
+        });
+        if (oWrites.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "the log's write waits for a reader";
+            const int lReader = open(sPath.c_str(), O_RDONLY | O_NONBLOCK);
+            oWrites.wait();
+            if (lReader >= 0)
+                close(lReader);
+        }
         struct stat st;
         ASSERT_EQ(lstat(sPath.c_str(), &st), 0);
         switch (oRow.eKind) {

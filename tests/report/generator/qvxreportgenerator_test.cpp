@@ -1283,6 +1283,17 @@ void QVX_ReportGeneratorTest::hostileTextHtml_data()
     QTest::newRow("file:/// in CDATA, allowed")
         << QStringLiteral("<p>&nbsp;before <img src=\"file://%1\"> after</p>").arg(sPrivate) << Edits{} << QString()
         << Answers{QMessageBox::Yes} << QStringList{sOutside} << oPrivate;
+    // Past the image size rule (50 million pixels) an allowed image is not
+    // read either: a 1-bit bitmap of 7100 x 7100 is small on disk.
+    const QString sBig = QFileInfo(sScratch(QStringLiteral("private/big.pbm"))).absoluteFilePath();
+    QTest::newRow("file:/// in CDATA, allowed, too many pixels")
+        << QStringLiteral("<p>&nbsp;before <img src=\"file://%1\"> after</p>").arg(sBig) << Edits{} << QString()
+        << Answers{QMessageBox::Yes}
+        << QStringList{QStringLiteral("Images outside the template's folder|The template names images outside its "
+                                      "own folder:\n%1\nPut them into the report?")
+                           .arg(sBig)}
+        << QJsonObject{{"images_absent", QJsonArray{"7100x7100"}},
+                       {"page_texts", QJsonArray{QJsonArray{"before", "after"}}}};
     QTest::newRow("a table's background, refused")
         << QStringLiteral("<p>before</p><table background=\"file://%1\" width=\"300\"><tr><td height=\"200\">after</td>"
                           "</tr></table>")
@@ -1303,6 +1314,12 @@ void QVX_ReportGeneratorTest::hostileTextHtml()
     for (const QString& sOutside : {QStringLiteral("private"), QStringLiteral("html2")}) {
         QVERIFY(QDir().mkpath(sScratch(sOutside)));
         QVERIFY(oPrivate.save(sScratch(sOutside + QStringLiteral("/private.png")), "PNG"));
+    }
+    const QString sBig = sScratch(QStringLiteral("private/big.pbm"));
+    if (!QFile::exists(sBig)) {
+        QByteArray abBig("P4\n7100 7100\n");
+        abBig.append(QByteArray((7100 + 7) / 8 * 7100, '\0'));
+        QVERIFY(vWrite(sBig, abBig));
     }
     QVERIFY(oPrivate.save(sScratch(QStringLiteral("html2/1.png")), "PNG"));
     const QString sFolder = sScratch(QStringLiteral("html"));
@@ -1440,15 +1457,26 @@ void QVX_ReportGeneratorTest::collisionsAgree_data()
 {
     QTest::addColumn<QLineF>("oLine");
     QTest::addColumn<bool>("bOverlap");
-    QTest::newRow("a header line across the text") << QLineF(81.5, 2, 101.5, 2) << true;
-    QTest::newRow("a header line below it") << QLineF(81.5, 12, 101.5, 12) << false;
+    // The header's text; empty for the default one.
+    QTest::addColumn<QString>("sHeader");
+    QTest::newRow("a header line across the text") << QLineF(81.5, 2, 101.5, 2) << true << QString();
+    QTest::newRow("a header line below it") << QLineF(81.5, 12, 101.5, 12) << false << QString();
+    // Measured with its variables expanded, as the report prints it: the
+    // words would take three lines, the page numbers take one.
+    QTest::newRow("a line below the expanded variables")
+        << QLineF(81.5, 9, 101.5, 9) << false
+        << QStringLiteral("<p style=\"font-weight:bold;\">") + QStringLiteral("Info.CurrentPage ").repeated(30) +
+               QStringLiteral("</p>");
 }
 
 void QVX_ReportGeneratorTest::collisionsAgree()
 {
     QFETCH(QLineF, oLine);
     QFETCH(bool, bOverlap);
+    QFETCH(QString, sHeader);
     QVX_ReportTemplateGenerator oDefaults;
+    if (!sHeader.isEmpty())
+        oDefaults.sHeaderText = sHeader;
     QVX_ReportTemplateData oWritten;
     oDefaults.vBuildDefaultTemplate(&oWritten);
     QCOMPARE(oWritten.poGetTextConst(QVX_ReportTemplateData::kHeader, 0)->dWidth, 0.0);
