@@ -712,7 +712,10 @@ uint32_t QVX_JobCalcSignal::dwCollectResults(QVX_File* poStorage, const std::fun
             rvoComputed.push_back(oEntry);
             continue;
         }
-        if (poFile && poFile->bIsDataValid())
+        // Data that turned valid only after the area was taken are not
+        // outside the area: their result waits below, as for a card input
+        // before its acquisition.
+        if (poFile && poFile->bIsDataValid() && !bValidOnlyAfterArea(poFile))
         {
             // Valid data outside this job's area: nothing to compute.
             if (QVX_FileAIChannel* poResult = poPairedResult(lSourceId))
@@ -737,13 +740,20 @@ uint32_t QVX_JobCalcSignal::dwCollectResults(QVX_File* poStorage, const std::fun
     return 0;
 }
 
+bool QVX_JobCalcSignal::bValidOnlyAfterArea(const QVX_FileChannel* poFile) const
+{
+    return bSourceDataPending() && poFile && poFile->bIsDataValid() && !poFile->bIsJobRangeValid(lGetJobId());
+}
+
 uint32_t QVX_JobCalcSignal::dwNothingComputed(const std::vector<QVX_Channel*>& vpoAnnounce)
 {
     for (QVX_Channel* poSource : m_vpoSources)
     {
         QVX_FileChannel* poFile = poAnalogFileOf(poSource);
-        // A card input (or its data channel) before its first acquisition.
-        if (poSource->poToDeviceChannel() && (!poFile || !poFile->bIsDataValid()))
+        // A card input (or its data channel) before its first acquisition,
+        // or a source whose data came in during this pass (the import of a
+        // card run finishing): the end of that run starts the job again.
+        if ((poSource->poToDeviceChannel() && (!poFile || !poFile->bIsDataValid())) || bValidOnlyAfterArea(poFile))
         {
             vAnnounce(vpoAnnounce);
             vSetNewJob(false);

@@ -221,17 +221,25 @@ protected:
     // Walks the sources: a source with valid data in the area is computed
     // (its file waited for, its area found, its result channel reused or
     // made and set up by fnSetup); the result channels of the others are
-    // only prepared (not expected, announced when new). A source that is
+    // only prepared (not expected, announced when new, also for data that
+    // turned valid only after the run took its area). A source that is
     // neither a file channel nor a card input ends the run with
     // kErrInvalidSources.
     uint32_t dwCollectResults(QVX_File* poStorage, const std::function<QString(QVX_Channel*)>& fnName,
                               const std::function<void(ComputedSource&)>& fnSetup,
                               std::vector<ComputedSource>& rvoComputed, std::vector<QVX_Channel*>& rvpoAnnounce);
     // After dwCollectResults computed nothing: while a card input still
-    // waits for its first acquisition, the result channels are announced
-    // now and filled by a later run (0, the job no longer new); otherwise
-    // no source holds data in the area (kErrInvalidSources).
+    // waits for its first acquisition, or a source's data turned valid only
+    // after the run took its area (bValidOnlyAfterArea), the result
+    // channels are announced now and filled by a later run (0, the job no
+    // longer new); otherwise no source holds data in the area
+    // (kErrInvalidSources).
     uint32_t dwNothingComputed(const std::vector<QVX_Channel*>& vpoAnnounce);
+    // The source's data are valid now but were not when this execution took
+    // the areas (the import of a card run finished on the GUI thread while
+    // the pass began): no area of them, yet no error either. Job thread,
+    // inside an execution.
+    bool bValidOnlyAfterArea(const QVX_FileChannel* poFile) const;
     // Ends a run that computed voComputed: each result finished (and handed
     // to fnEach when given), announced after those already in rvpoAnnounce;
     // the job then counts as complete and no longer new.

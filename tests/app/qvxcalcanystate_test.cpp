@@ -586,8 +586,15 @@ int main(int argc, char** argv)
     // again by the reopened project's data, writes its next one.
     voCases.push_back({Job::FIR, State::Reopened, true});
     QVX_BaseDisplayThread::s_pfnBeforeStorageRead = &vHoldResultRead;
+    // QVX_CALCANYSTATE_ROWS="Moving Average, a reopened project" runs only
+    // the rows whose heading contains that text (to repeat one row).
+    const QString sOnly = qEnvironmentVariable("QVX_CALCANYSTATE_ROWS");
     int lResult = 0;
     for (const Case& o : voCases) {
+        const QString sHeading = QString("%1, %2%3").arg(pszJob(o.eJob), pszState(o.eState),
+                                                         o.bHeldResultRead ? ", the last result's read held" : "");
+        if (!sOnly.isEmpty() && !sHeading.contains(sOnly))
+            continue;
         QVX_CalcAnyStateTest oTests;
         oTests.oCase = o;
         qvxrow::Row oRow;
@@ -605,8 +612,7 @@ int main(int argc, char** argv)
                          .arg(pszJob(o.eJob), pszState(o.eState));
         if (o.bHeldResultRead)
             oRow.sPass += ", also while the display reads its last result";
-        std::printf("--- %s, %s%s\n", pszJob(o.eJob), pszState(o.eState),
-                    o.bHeldResultRead ? ", the last result's read held" : "");
+        std::printf("--- %s\n", qPrintable(sHeading));
         lResult |= qvxrow::lRunTests(&oTests, argc, argv, oRow);
     }
     return lResult;

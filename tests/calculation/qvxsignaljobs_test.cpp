@@ -11,6 +11,8 @@
 #include <QDeadlineTimer>
 #include <QMessageBox>
 
+#include <utility>
+
 #include "settings/devices/channelunitscaling.h"
 #include "calculation/qvx_calculationcontrol.h"
 #include "calculation/qvx_jobtypeid.h"
@@ -77,6 +79,23 @@ QVX_FileAIChannel* poResultOf(const QVX_JobCalcSignal* poJob, const QVX_Channel*
 {
     return poJob->poPairedResult(poSource->lGetChID());
 }
+
+// A job whose pass meets the end of an import: the source's data turn
+// valid once the pass has taken its area, before the job's calculation
+// begins (a card run's import finishing on the GUI thread meanwhile).
+template <class Job>
+class ImportEndsDuringPass : public Job
+{
+public:
+    using Job::Job;
+    QVX_FileChannel* poImported = nullptr;
+    uint32_t dwCalculateSignal() override
+    {
+        if (QVX_FileChannel* po = std::exchange(poImported, nullptr))
+            po->vSetDataValid(true, false);
+        return Job::dwCalculateSignal();
+    }
+};
 }  // namespace
 
 class QvxSignalJobsTest : public QObject
@@ -92,6 +111,8 @@ private Q_SLOTS:
     void integrationPairing();
     void resultDeletedWhileTheRunAsks();
     void noComputedSource();
+    void sourceValidOnlyAfterTheAreaWasTaken_data();
+    void sourceValidOnlyAfterTheAreaWasTaken();
     void decimationAgainstNumpy_data();
     void decimationAgainstNumpy();
     void decimationFieldsAndNames();
@@ -429,6 +450,46 @@ void QvxSignalJobsTest::noComputedSource()
         QVERIFY(!poResult->bIsDataValid());
         QVERIFY(!poResult->bIsDataExpected());
     }
+}
+
+void QvxSignalJobsTest::sourceValidOnlyAfterTheAreaWasTaken_data()
+{
+    QTest::addColumn<QString>("sJob");
+    for (const char* pszJob : {"Integration", "Decimation", "Moving Average"})
+        QTest::newRow(pszJob) << QString::fromLatin1(pszJob);
+}
+
+void QvxSignalJobsTest::sourceValidOnlyAfterTheAreaWasTaken()
+{
+    QFETCH(QString, sJob);
+    QVERIFY(m_oStage.bStart(QStringLiteral("valid_after_area_") + QString(sJob).replace(' ', '_')));
+    QVERIFY(m_oStage.bMakeFile(1, 1000, nRandom));
+    QVX_FileAIChannel* poSource = m_oStage.poGetChannel(0);
+    // The run's import under way when the pass takes its area.
+    poSource->vSetDataValid(false, false);
+    auto fnImporting = [poSource](auto* poNew) {
+        poNew->poImported = poSource;
+        return static_cast<QVX_JobCalcSignal*>(poNew);
+    };
+    QVX_JobCalcSignal* poJob =
+        sJob == "Integration"  ? fnImporting(poNewJob<ImportEndsDuringPass<QVX_JobIntegration>>({poSource}))
+        : sJob == "Decimation" ? fnImporting(poNewJob<ImportEndsDuringPass<QVX_JobCalcDecimation>>({poSource}))
+                               : fnImporting(poNewJob<ImportEndsDuringPass<QVX_JobMovingAverage>>({poSource}));
+    // Data that came after the area are not data outside it: the pass
+    // ends without an error (one would end the job's thread for good) and
+    // the result waits.
+    QCOMPARE(dwRun(poJob), 0u);
+    QVERIFY(poSource->bIsDataValid());
+    QVX_FileAIChannel* poResult = poResultOf(poJob, poSource);
+    QVERIFY(poResult);
+    QVERIFY(!poResult->bIsDataValid());
+    QVERIFY(!poResult->bIsDataExpected());
+    // The pass the end of the run starts computes them.
+    QCOMPARE(dwRun(poJob), 0u);
+    QCOMPARE(poResultOf(poJob, poSource), poResult);
+    QVERIFY(poResult->bIsDataValid());
+    const int64_t llLen = poSource->qwGetLen(false);
+    QCOMPARE(poResult->qwGetLen(false), sJob == "Decimation" ? (llLen - 1) / 2 + 1 : llLen);
 }
 
 void QvxSignalJobsTest::decimationAgainstNumpy_data()

@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -21,6 +22,8 @@
 
 namespace {
 const int lPollIntervalMs = 10;
+// How long a shown file dialog may take to become the active window.
+const int kActiveBoundMs = 10000;
 
 QString sWithoutMnemonic(QString sText)
 {
@@ -274,15 +277,30 @@ QVX_DialogAnswerer::Action QVX_DialogAnswerer::actReject()
 QVX_DialogAnswerer::Action QVX_DialogAnswerer::actSelectFile(const QString &sPath)
 {
     return [sPath](QWidget *poDialog) {
-        auto *poFileDialog = qobject_cast<QFileDialog *>(poDialog);
+        QPointer<QFileDialog> poFileDialog = qobject_cast<QFileDialog *>(poDialog);
         if (!poFileDialog)
             return false;
-        // Typed as a user would: selectFile() leaves the name field alone
-        // while it has the focus, as it has in a shown dialog.
-        if (auto *poName = poFileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        // Typed as a user would, into the name field of the dialog the
+        // window system made the active window (the offscreen platform has
+        // no window manager: a dialog of the program is not active yet when
+        // it is first looked at, so that is done here). Typed without the
+        // focus, the path in the field is replaced by the bare name of the
+        // entry the dialog selects in its list, and that name is read
+        // against the folder the dialog shows (the last one used) once the
+        // list, loaded in the background, drops the entry.
+        if (!poFileDialog->isActiveWindow())
+            QApplication::setActiveWindow(poFileDialog);
+        if (!QTest::qWaitForWindowActive(poFileDialog, kActiveBoundMs) || !poFileDialog ||
+            !poFileDialog->isActiveWindow())
+            return false;
+        if (auto *poName = poFileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+            poName->setFocus(Qt::OtherFocusReason);
+            if (!poName->hasFocus())
+                return false;
             poName->setText(sPath);
-        else
+        } else {
             poFileDialog->selectFile(sPath);
+        }
         static_cast<QDialog *>(poFileDialog)->accept();
         return true;
     };

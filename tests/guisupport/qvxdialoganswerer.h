@@ -93,7 +93,9 @@ public:
     static Action actTypeField(const QString &sObjectName, const QString &sText);
     static Action actAccept();
     static Action actReject();
-    /// QFileDialog: enters sPath (absolute) as the file name and accepts.
+    /// QFileDialog: makes the dialog the active window (as the window
+    /// system does for a user; false when it does not become active),
+    /// enters sPath (absolute) into its focused name field and accepts.
     /// Saving over an existing file makes the dialog ask first; answer that
     /// box with a second answerer created in the same way.
     static Action actSelectFile(const QString &sPath);

@@ -3,6 +3,7 @@
 // to report a missing or stuck dialog instead of hanging.
 #include "tests/guisupport/qvxdialoganswerer.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QDialog>
 #include <QFileDialog>
@@ -129,29 +130,51 @@ void QVX_DialogAnswererTest::answersANonModalDialog()
 void QVX_DialogAnswererTest::selectsAFileInAWidgetFileDialog_data()
 {
     QTest::addColumn<bool>("bFileExists");
-    QTest::newRow("new file") << false;
+    QTest::addColumn<bool>("bShownElsewhere");
+    QTest::newRow("new file") << false << false;
     // The overwrite question opens inside the first answer; a second
     // answerer takes it.
-    QTest::newRow("existing file, overwrite confirmed") << true;
+    QTest::newRow("existing file, overwrite confirmed") << true << false;
+    // The dialog shows the folder used last, which holds a file of that
+    // name too; it is not the active window yet when the answer comes (as
+    // in the program, whose dialogs take longer to come up than the first
+    // look for them), and its list, loaded in the background, drops the
+    // entry of the path while the question is up.
+    QTest::newRow("existing file in another folder than the one shown, dialog not active yet, its list entry dropped")
+        << true << true;
 }
 
 void QVX_DialogAnswererTest::selectsAFileInAWidgetFileDialog()
 {
     QFETCH(bool, bFileExists);
+    QFETCH(bool, bShownElsewhere);
     QTemporaryDir oDir;
     QVERIFY(oDir.isValid());
     const QString sPath = oDir.filePath(QStringLiteral("setup.qvxset"));
-    if (bFileExists) {
-        QFile oFile(sPath);
-        QVERIFY(oFile.open(QIODevice::WriteOnly));
+    const QString sShown = bShownElsewhere ? oDir.filePath(QStringLiteral("shown")) : oDir.path();
+    QVERIFY(QDir().mkpath(sShown));
+    for (const QString &sFile : {sPath, sShown + QStringLiteral("/setup.qvxset")}) {
+        QFile oFile(sFile);
+        QVERIFY(!bFileExists || oFile.open(QIODevice::WriteOnly));
     }
-    QFileDialog oDialog(nullptr, QStringLiteral("Save setup"), oDir.path());
+    QFileDialog oDialog(nullptr, QStringLiteral("Save setup"), sShown);
     oDialog.setOption(QFileDialog::DontUseNativeDialog);
     oDialog.setAcceptMode(QFileDialog::AcceptSave);
     QVX_DialogAnswerer oAnswer(QStringLiteral("QFileDialog"),
                                QVX_DialogAnswerer::actSelectFile(sPath));
-    QVX_DialogAnswerer oConfirm(QStringLiteral("QMessageBox"),
-                                QVX_DialogAnswerer::actClick(QMessageBox::Yes));
+    QVX_DialogAnswerer oConfirm(QStringLiteral("QMessageBox"), [bShownElsewhere](QWidget *poBox) {
+        if (bShownElsewhere)
+            if (QWidget *poFileDialog = poBox->parentWidget())
+                for (QAbstractItemView *poView : poFileDialog->findChildren<QAbstractItemView *>())
+                    poView->clearSelection();
+        return QVX_DialogAnswerer::bClick(poBox, QDialogButtonBox::Yes);
+    });
+    QWidget oOther;
+    if (bShownElsewhere)
+        QTimer::singleShot(0, &oOther, [&oOther] {
+            oOther.show();
+            QApplication::setActiveWindow(&oOther);
+        });
     QCOMPARE(oDialog.exec(), int(QDialog::Accepted));
     QVERIFY2(oAnswer.bAnswered(), qPrintable(oAnswer.sGetFailure()));
     QCOMPARE(oDialog.selectedFiles(), QStringList{sPath});
