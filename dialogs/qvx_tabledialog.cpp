@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/qvx_tabledialog.h"
 
-#include "widgets/qvx_keyrelay.h"
+#include "dialogs/qvx_keyrelay.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/panels/qvx_dlginfo.h"
 
-#include "widgets/qvx_keyrelay.h"
+#include "dialogs/qvx_keyrelay.h"
 
 #include <algorithm>
 

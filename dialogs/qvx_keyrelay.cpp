@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "widgets/qvx_keyrelay.h"
+#include "dialogs/qvx_keyrelay.h"
 
 #include <QKeyEvent>
 
