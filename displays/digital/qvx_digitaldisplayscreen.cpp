@@ -254,6 +254,7 @@ void QVX_DigitalDisplayScreen::renderBackground()
     if (m_oBackground.isNull())
         return;
     ++m_lBackgroundRenders;
+    m_abyDrawnScalings = abyScalingStamp();
     m_oBackground.fill(m_bOutputMode ? QColor(Qt::white) : m_oColBackground);
     QPainter oPainter(&m_oBackground);
     if (bHasPlot() && bIsAreaDrawable()) {

@@ -129,6 +129,10 @@ public Q_SLOTS:
 
 protected:
     virtual void setupScales();
+    // The unit scalings the axes are drawn from, as bytes: a result's
+    // scaling can turn real (a frequency axis after its first pass) while
+    // the visible area stays the same, and its labels must follow.
+    QByteArray abyScalingStamp() const;
     // Appends poScaling to vpoList unless an equal scaling is there.
     static void vAddScalingOnce(QVector<ChannelUnitScaling*>& vpoList, ChannelUnitScaling* poScaling);
     // The step of a y scale layout after the scalings are collected: the
@@ -889,6 +893,7 @@ protected:
     uint64_t m_qwStreamSamplerate = 1;
     double m_dStreamUpdateCounter = 0;
     int m_lBackgroundRenders = 0;
+    QByteArray m_abyDrawnScalings;
 
     QPoint m_oPressPos;
     QPoint m_oLastDragPos;

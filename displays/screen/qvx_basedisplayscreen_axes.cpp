@@ -97,6 +97,38 @@ void QVX_BaseDisplayScreen::setYScaleWidth(int lWidth)
     refreshSoon();
 }
 
+static void vAppendScaling(QByteArray& abyStamp, const ChannelUnitScaling* poScaling)
+{
+    const quintptr uPtr = reinterpret_cast<quintptr>(poScaling);
+    abyStamp.append(reinterpret_cast<const char*>(&uPtr), sizeof(uPtr));
+    if (!poScaling)
+        return;
+    const double adValues[] = {poScaling->dTimeMaxBase,   poScaling->dTimeMinBase, poScaling->dTimeMaxCustom,
+                               poScaling->dTimeMinCustom, poScaling->dAmplMaxBase, poScaling->dAmplMinBase,
+                               poScaling->dAmplMaxCustom, poScaling->dAmplMinCustom};
+    abyStamp.append(reinterpret_cast<const char*>(adValues), sizeof(adValues));
+    abyStamp.append(char(poScaling->bTimeUnitValid) | char(poScaling->bUnitValid) << 1 |
+                    char(poScaling->bAutoUnitPrefix) << 2);
+    abyStamp.append(poScaling->sTimeUnit.toUtf8()).append('\0');
+    abyStamp.append(poScaling->sUnit.toUtf8()).append('\0');
+}
+
+QByteArray QVX_BaseDisplayScreen::abyScalingStamp() const
+{
+    QByteArray abyStamp;
+    if (!m_poRequest)
+        return abyStamp;
+    for (int i = 0; i < static_cast<int>(m_poRequest->dwGetNumDeviceChannels()); ++i) {
+        QVX_Channel* poCh = m_poRequest->poGetDeviceChannel(i);
+        vAppendScaling(abyStamp, poCh ? poCh->poGetUnitScaling() : nullptr);
+    }
+    for (int i = 0; i < static_cast<int>(m_poRequest->dwGetNumAIChannels()); ++i) {
+        QVX_Channel* poCh = m_poRequest->poGetAIChannel(i, true);
+        vAppendScaling(abyStamp, poCh ? poCh->poGetUnitScaling() : nullptr);
+    }
+    return abyStamp;
+}
+
 void QVX_BaseDisplayScreen::setupScales()
 {
     m_vpoXScalings.clear();

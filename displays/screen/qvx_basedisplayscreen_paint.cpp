@@ -118,6 +118,7 @@ void QVX_BaseDisplayScreen::renderBackground()
     ++m_lBackgroundRenders;
     m_oBackground.fill(m_bOutputMode ? QColor(Qt::white) : m_oColBackground);
     QPainter oPainter(&m_oBackground);
+    m_abyDrawnScalings = abyScalingStamp();
     setupScales();
     if (bHasPlot() && bIsAreaDrawable()) {
         drawGridAndTicks(&oPainter);
@@ -192,6 +193,12 @@ void QVX_BaseDisplayScreen::setDisplayData(std::vector<QVX_DisplayData>* pvoData
     m_pvoData = pvoData;
     m_voColumnOrder.clear();
     m_bDataPictureValid = true;
+    // The frame was drawn with other scalings (a result's placeholder
+    // before its first pass): the axis texts are drawn again with these.
+    if (!m_oBackground.isNull() && abyScalingStamp() != m_abyDrawnScalings) {
+        renderBackground();
+        m_bPictureStale = true;
+    }
     if (bIsLive())
         m_bStreamTextsPending = true;
     renderData();

@@ -80,6 +80,15 @@ QMap<uint32_t, QString> moChannelNames()
     return mo;
 }
 
+// The texts under a display's x axis.
+QString sXLabels(const QVX_BaseDisplayScreen* poScreen)
+{
+    QStringList ls;
+    for (const QVX_UnitValue& o : poScreen->voGetXLabels())
+        ls << o.sGetDisplayText();
+    return ls.join(" | ");
+}
+
 // What the user sees of the analog display and the preview strip.
 QString sSeen(QVX_MainWindow* poWindow)
 {
@@ -97,11 +106,13 @@ QString sSeen(QVX_MainWindow* poWindow)
               .arg(s->oGetCursorValuePos(CURSOR_A).x(), 0, 'g', 9)
               .arg(s->oGetCursorValuePos(CURSOR_B).x(), 0, 'g', 9)
               .arg(c->bCursorMode);
+    ls << "x labels " + sXLabels(s);
     ls << lsPoints(c->vvoDataCopies[static_cast<size_t>(c->lCurCopy)], moNames);
     if (QVX_BaseDisplay* poSpectra = QVX_DisplayControl::poGetInstance()->getFFTDisplay(0)) {
         QVX_BaseDisplayControl* f = poSpectra->poControl;
         ls << "spectra: " + poSpectra->poChannels->getChannelNames().join(",") + " "
                   + lsPoints(f->vvoDataCopies[static_cast<size_t>(f->lCurCopy)], moNames).join("; ");
+        ls << "spectra x labels " + sXLabels(poSpectra->poScreen);
     }
     QVX_PreviewDisplay* poPreview = poWindow->findChild<QVX_PreviewDisplay*>();
     if (!poPreview)
@@ -109,6 +120,15 @@ QString sSeen(QVX_MainWindow* poWindow)
     else
         ls << "preview: " + lsPoints(poPreview->poGetControl()->roGetShownData(), moNames).join("; ");
     return ls.join("\n");
+}
+
+// The analog display shows the inputs and their averages, the strip the
+// inputs, the FFT display its spectra, none of them empty.
+bool bDrawnWhole(const QString& sSeenNow)
+{
+    return sSeenNow.contains("\nAI-Ch0 ") && sSeenNow.contains("\nAV_AI-Ch3 ") &&
+           sSeenNow.contains("preview: AI-Ch0 ") && sSeenNow.contains("spectra: FFT_AI-Ch0") &&
+           !sSeenNow.contains(" 0 points");
 }
 
 // The project sName is open with its recording and the program at rest.
@@ -180,6 +200,9 @@ void QVX_ReopenDisplaysTest::initTestCase()
     poDisplay->poScreen->setCursorValueX(CURSOR_B, 40.0);
     QVERIFY(qvxwait::bQueuedRoundTrip(m_poWindow, 2));
     QTRY_VERIFY_WITH_TIMEOUT(bOpenAtRest(m_poWindow, "bench"), 60000);
+    // The displays draw on their own threads: a loaded machine shows the
+    // averages a moment after the jobs are done.
+    QTRY_VERIFY_WITH_TIMEOUT(bDrawnWhole(sSeen(m_poWindow)), 60000);
     {
         QVX_BoxRecorder oBoxes;
         m_poWindow->poActFileProjectSave->trigger();
@@ -187,12 +210,7 @@ void QVX_ReopenDisplaysTest::initTestCase()
     }
     g_sSaved = sSeen(m_poWindow);
     std::printf("saved:\n%s\n", qPrintable(g_sSaved));
-    // The analog display shows the inputs and their averages, the strip
-    // the inputs.
-    QVERIFY2(g_sSaved.contains("\nAI-Ch0 ") && g_sSaved.contains("\nAV_AI-Ch3 ")
-                 && g_sSaved.contains("preview: AI-Ch0 ") && g_sSaved.contains("spectra: FFT_AI-Ch0")
-                 && !g_sSaved.contains(" 0 points"),
-             qPrintable(g_sSaved));
+    QVERIFY2(bDrawnWhole(g_sSaved), qPrintable(g_sSaved));
     {
         QVX_BoxRecorder oBoxes;
         A oName("QFileDialog", A::actSelectFile(sWork() + "/bench.qvxprz"));
@@ -258,7 +276,9 @@ void QVX_ReopenDisplaysTest::roads()
     // What the displays' passes posted has been taken.
     QVERIFY(qvxwait::bQueuedRoundTrip(m_poWindow, 2));
     QTRY_VERIFY_WITH_TIMEOUT(bOpenAtRest(m_poWindow, sName), 60000);
-    QCOMPARE(sSeen(m_poWindow), g_sSaved);
+    // The display threads may still be drawing on a loaded machine.
+    QTRY_VERIFY2_WITH_TIMEOUT(sSeen(m_poWindow) == g_sSaved,
+                              qPrintable("reopened:\n" + sSeen(m_poWindow) + "\nsaved:\n" + g_sSaved), 15000);
     QVERIFY2(oBoxes.m_lsBoxes.isEmpty(), qPrintable(oBoxes.m_lsBoxes.join("; ")));
 }
 
