@@ -407,17 +407,34 @@ uint32_t QVXEData::dwCloseFile(QVXE_FILE_HANDLE hFile)
 
 void QVXEData::vEndRetire(int32_t lFileId)
 {
-    const bool bHeld = poGetCache(QVXECacheId::Sort)->bHoldsOwnerBlocks(lFileId);
-    std::lock_guard<std::mutex> oGuard(m_oRetiredMutex);
-    for (auto it = m_oRetired.begin(); it != m_oRetired.end(); ++it) {
-        if (it->lFileId != lFileId)
-            continue;
-        if (bHeld)
-            it->bClosing = false;
-        else
-            m_oRetired.erase(it);
-        return;
+    {
+        std::lock_guard<std::mutex> oGuard(m_oRetiredMutex);
+        for (Retired& roEntry : m_oRetired)
+            if (roEntry.lFileId == lFileId)
+                roEntry.bClosing = false;
     }
+    vDropRetiredIfFree(lFileId);
+}
+
+void QVXEData::vDropRetiredIfFree(int32_t lFileId)
+{
+    // Only a close that had ended before the look at the cache counts: a
+    // reader giving its block back while the close still runs sees the
+    // blocks of the others not yet detached, and would take their way
+    // back. Once the close has ended no block of the file can be taken
+    // any more, so no hold found now means none ever again.
+    bool bEnded = false;
+    {
+        std::lock_guard<std::mutex> oGuard(m_oRetiredMutex);
+        for (const Retired& roEntry : m_oRetired)
+            bEnded |= roEntry.lFileId == lFileId && !roEntry.bClosing;
+    }
+    if (!bEnded || poGetCache(QVXECacheId::Sort)->bHoldsOwnerBlocks(lFileId))
+        return;
+    std::lock_guard<std::mutex> oGuard(m_oRetiredMutex);
+    m_oRetired.erase(std::remove_if(m_oRetired.begin(), m_oRetired.end(),
+                                    [lFileId](const Retired& r) { return r.lFileId == lFileId; }),
+                     m_oRetired.end());
 }
 
 uint32_t QVXEData::dwFreeRetiredBlock(QVXE_FILE_HANDLE hFile, uint32_t dwBlockId, uint32_t dwFlags)
@@ -436,14 +453,7 @@ uint32_t QVXEData::dwFreeRetiredBlock(QVXE_FILE_HANDLE hFile, uint32_t dwBlockId
     for (int32_t lFileId : oIds) {
         if (poSort->bUnlockOwnerBlock(lFileId, dwBlockId, 1, (dwFlags & 1) != 0))
             dwResult = 0;
-        if (!poSort->bHoldsOwnerBlocks(lFileId)) {
-            std::lock_guard<std::mutex> oGuard(m_oRetiredMutex);
-            m_oRetired.erase(std::remove_if(m_oRetired.begin(), m_oRetired.end(),
-                                            [lFileId](const Retired& r) {
-                                                return r.lFileId == lFileId && !r.bClosing;
-                                            }),
-                             m_oRetired.end());
-        }
+        vDropRetiredIfFree(lFileId);
         if (dwResult == 0)
             break;
     }

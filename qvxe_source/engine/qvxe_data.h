@@ -353,6 +353,9 @@ private:
     // readers may give blocks back while the close still runs); at the end
     // of the close it stays only while blocks are held.
     void vEndRetire(int32_t lFileId);
+    // Drops the entries of the file once its close has ended and no block
+    // of it is held any more.
+    void vDropRetiredIfFree(int32_t lFileId);
     uint32_t dwFreeRetiredBlock(QVXE_FILE_HANDLE hFile, uint32_t dwBlockId, uint32_t dwFlags);
     std::mutex m_oRetiredMutex;  // a leaf
     std::vector<Retired> m_oRetired;
