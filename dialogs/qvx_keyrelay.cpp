@@ -5,18 +5,25 @@
 
 namespace QvxKeyRelay {
 
-bool bKeepArrowKey(QKeyEvent* poEvent)
+bool bIsArrowKey(int lKey)
 {
-    switch (poEvent->key()) {
+    switch (lKey) {
     case Qt::Key_Left:
     case Qt::Key_Up:
     case Qt::Key_Right:
     case Qt::Key_Down:
-        poEvent->accept();
         return true;
     default:
         return false;
     }
+}
+
+bool bKeepArrowKey(QKeyEvent* poEvent)
+{
+    if (!bIsArrowKey(poEvent->key()))
+        return false;
+    poEvent->accept();
+    return true;
 }
 
 } // namespace QvxKeyRelay

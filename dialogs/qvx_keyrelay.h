@@ -8,6 +8,9 @@ class QKeyEvent;
 
 namespace QvxKeyRelay {
 
+// One of the four arrow keys, which a page keeps.
+bool bIsArrowKey(int lKey);
+
 // An arrow key the page did not use is accepted, and stays; true for it,
 // false for any other key (which the page relays).
 bool bKeepArrowKey(QKeyEvent* poEvent);

@@ -5,6 +5,7 @@
 // double clicks that open the row's setup, Delete, the relay of keys the
 // tree does not use to the main window, and the header's column chooser.
 #include "dialogs/channellist/qvx_dlgchannellist.h"
+#include "dialogs/qvx_keyrelay.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -190,15 +191,7 @@ void QVX_DlgChannelList::vDeleteKey()
 
 bool QVX_DlgChannelList::bKeepsKey(int lKey) const
 {
-    switch (lKey) {
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        return true;
-    default:
-        return QVX_ChannelTree::bKeepsKey(lKey);
-    }
+    return QvxKeyRelay::bIsArrowKey(lKey) || QVX_ChannelTree::bKeepsKey(lKey);
 }
 
 void QVX_DlgChannelList::vFillShowMenu(QMenu *poMenu) const
