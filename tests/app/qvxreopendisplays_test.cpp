@@ -19,9 +19,11 @@
 #include "displays/control/qvx_basedisplaycontrol.h"
 #include "displays/screen/qvx_basedisplayscreen.h"
 #include "displays/control/qvx_displaycontrol.h"
+#include "displays/thread/qvx_basedisplaythread.h"
 #include "displays/qvx_displaydata.h"
 #include "project/qvx_project.h"
 #include "qvx_mainwindow.h"
+#include "settings/devices/qvx_avfileaichannel.h"
 #include "settings/devices/qvx_devaichannel.h"
 #include "settings/devices/qvx_device.h"
 #include "settings/devices/qvx_fileaichannel.h"
@@ -29,6 +31,7 @@
 #include "tests/app/qvxappwait.h"
 #include "tests/app/qvxboxrecorder.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
+#include "tests/guisupport/qvxmodalwatchdog.h"
 #include "tests/guisupport/qvxprogramrow.h"
 #include "tests/support/qvx_testpaths.h"
 
@@ -131,6 +134,31 @@ bool bDrawnWhole(const QString& sSeenNow)
            !sSeenNow.contains(" 0 points");
 }
 
+// Why a display may still miss its averages: the display's pass state and
+// each average's record count, for the message of a failure.
+QString sAverageState()
+{
+    QVX_BaseDisplay* poDisplay = QVX_DisplayControl::poGetInstance()->getAnalogDisplay(0);
+    if (!poDisplay || !poDisplay->poControl)
+        return "no analog display";
+    const QVX_BaseDisplayControl* c = poDisplay->poControl;
+    QStringList ls;
+    ls << QString("display busy %1 thread busy %2 restart %3 data pending %4")
+              .arg(c->bBusy)
+              .arg(c->poThread && c->poThread->m_bBusy)
+              .arg(c->bRestartRequested)
+              .arg(c->bDataReadyPending);
+    for (QVX_Channel* po : QVX_Settings::poGetInstance()->oGetChannels())
+        if (QVX_AvFileAIChannel* poAv = po->poGetAvFileAIChannel())
+            ls << QString("%1 valid %2 expected %3 done %4 of %5")
+                      .arg(po->sGetName())
+                      .arg(poAv->bIsDataValid())
+                      .arg(poAv->bIsDataExpected())
+                      .arg(poAv->dwGetAveragesDone())
+                      .arg(poAv->dwGetNumAverages());
+    return ls.join("\n");
+}
+
 // The project sName is open with its recording and the program at rest.
 bool bOpenAtRest(QVX_MainWindow* poWindow, const QString& sName)
 {
@@ -155,6 +183,9 @@ private Q_SLOTS:
 
 private:
     QVX_MainWindow* m_poWindow = nullptr;
+    // The progress of a save, zip or unzip stands in exec() until its job
+    // ends, which a loaded disk can make longer than the watchdog's grace.
+    QVX_ModalWatchdog::Claim m_oProgress{[](QWidget* po) { return po->inherits("QVX_DlgProcessJob"); }};
 };
 
 void QVX_ReopenDisplaysTest::initTestCase()
@@ -202,7 +233,8 @@ void QVX_ReopenDisplaysTest::initTestCase()
     QTRY_VERIFY_WITH_TIMEOUT(bOpenAtRest(m_poWindow, "bench"), 60000);
     // The displays draw on their own threads: a loaded machine shows the
     // averages a moment after the jobs are done.
-    QTRY_VERIFY_WITH_TIMEOUT(bDrawnWhole(sSeen(m_poWindow)), 60000);
+    QTRY_VERIFY2_WITH_TIMEOUT(bDrawnWhole(sSeen(m_poWindow)),
+                              qPrintable(sSeen(m_poWindow) + "\n" + sAverageState()), 60000);
     {
         QVX_BoxRecorder oBoxes;
         m_poWindow->poActFileProjectSave->trigger();
