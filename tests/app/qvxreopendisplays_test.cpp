@@ -31,7 +31,6 @@
 #include "tests/app/qvxappwait.h"
 #include "tests/app/qvxboxrecorder.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
-#include "tests/guisupport/qvxmodalwatchdog.h"
 #include "tests/guisupport/qvxprogramrow.h"
 #include "tests/support/qvx_testpaths.h"
 
@@ -183,9 +182,6 @@ private Q_SLOTS:
 
 private:
     QVX_MainWindow* m_poWindow = nullptr;
-    // The progress of a save, zip or unzip stands in exec() until its job
-    // ends, which a loaded disk can make longer than the watchdog's grace.
-    QVX_ModalWatchdog::Claim m_oProgress{[](QWidget* po) { return po->inherits("QVX_DlgProcessJob"); }};
 };
 
 void QVX_ReopenDisplaysTest::initTestCase()

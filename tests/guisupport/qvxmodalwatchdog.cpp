@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
@@ -26,6 +27,9 @@ namespace {
 // well within a second past the grace.
 constexpr int kLookIntervalMs = 250;
 constexpr int kGraceMs = 5000;
+// A progress dialog closes itself when its work ends, which a loaded disk
+// or machine can put off well past the grace of a question.
+constexpr int kProgressGraceMs = 60000;
 
 std::vector<const QVX_ModalWatchdog::Claim *> &rvpoClaims()
 {
@@ -48,6 +52,11 @@ bool bClaimed(QWidget *poDialog)
     return std::any_of(vpoClaims.begin(), vpoClaims.end(), [poDialog](const QVX_ModalWatchdog::Claim *po) {
         return po->bTakes(poDialog);
     });
+}
+
+bool bShowsProgress(const QWidget *poDialog)
+{
+    return qobject_cast<const QProgressDialog *>(poDialog) || poDialog->inherits("QVX_DlgProcessJob");
 }
 
 // Whether the calling thread is inside QDialog::exec(): a return address
@@ -136,6 +145,12 @@ int QVX_ModalWatchdog::lGraceMs()
     return s_lGraceMs;
 }
 
+int QVX_ModalWatchdog::lProgressGraceMs()
+{
+    static const int s_lGraceMs = bUnderSanitizer() ? 3 * kProgressGraceMs : kProgressGraceMs;
+    return s_lGraceMs;
+}
+
 void QVX_ModalWatchdog::vWatchNewApplication()
 {
     // Called inside the application's constructor: only once that has
@@ -175,7 +190,7 @@ void QVX_ModalWatchdog::vLook()
         m_oStanding.start();
         return;
     }
-    if (m_oStanding.elapsed() < lGraceMs() || !bInDialogExec())
+    if (m_oStanding.elapsed() < (bShowsProgress(poModal) ? lProgressGraceMs() : lGraceMs()) || !bInDialogExec())
         return;
     vCatch(poModal);
 }

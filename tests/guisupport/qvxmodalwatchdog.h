@@ -18,7 +18,8 @@ class QWidget;
 /// vWatchNewApplication as a pre-routine): no test opts in. On the GUI
 /// thread, four times a second, it looks at QApplication::activeModalWidget().
 /// A QDialog (a message box or any other) that stands there untaken for
-/// lGraceMs() while the GUI thread waits inside QDialog::exec() is closed as
+/// lGraceMs() (lProgressGraceMs() for a progress dialog) while the GUI
+/// thread waits inside QDialog::exec() is closed as
 /// Escape closes it (rejected, or closed, where Escape does not), so its
 /// exec() returns, and the running test fails naming the dialog's class,
 /// title and text: a QtTest function through QTest::qFail, anything else
@@ -57,6 +58,9 @@ public:
     /// How long a dialog may stand in exec() untaken: generous for a loaded
     /// two-core machine, three times that under a sanitizer.
     static int lGraceMs();
+    /// The same for a progress dialog (a QProgressDialog or the program's
+    /// job progress), which its work closes: long enough for a loaded disk.
+    static int lProgressGraceMs();
     /// For qAddPreRoutine: gives every QApplication the process makes a
     /// watchdog of its own, a child of the application.
     static void vWatchNewApplication();

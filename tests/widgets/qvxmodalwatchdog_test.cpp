@@ -4,7 +4,8 @@
 // test with its title and text, in each kind of test program (a QtTest
 // function, an end-to-end row, a plain main), each run as a child of this
 // one; a dialog an answerer or recorder takes, also one made after the
-// dialog opened, and a modal dialog only shown are left alone.
+// dialog opened, a modal dialog only shown, and a progress dialog its work
+// closes after a question's grace are left alone.
 #include "qvx_mainwindow.h"
 #include "tests/app/qvxboxrecorder.h"
 #include "tests/guisupport/qvxdialoganswerer.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QScopedPointer>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -146,6 +148,7 @@ void QVX_ModalWatchdogTest::takenOrOnlyShownIsLeftAlone_data()
     QTest::newRow("answerer's dialog left open past the grace") << "answerer holds";
     QTest::newRow("box recorder") << "recorder";
     QTest::newRow("modal dialog only shown, past the grace") << "shown";
+    QTest::newRow("progress its work closes past a question's grace") << "progress";
 }
 
 void QVX_ModalWatchdogTest::takenOrOnlyShownIsLeftAlone()
@@ -181,6 +184,11 @@ void QVX_ModalWatchdogTest::takenOrOnlyShownIsLeftAlone()
         QVX_BoxRecorder oRecorder;
         QMessageBox::warning(nullptr, kBoxTitle, kBoxText);
         QCOMPARE(oRecorder.m_lsBoxes, QStringList{kBoxTitle + ": " + kBoxText});
+    } else if (sHow == "progress") {
+        // A save on a loaded disk: the work ends after the grace of a box.
+        QProgressDialog oProgress("Saving", "Cancel", 0, 100);
+        QTimer::singleShot(QVX_ModalWatchdog::lGraceMs() + 1500, &oProgress, [&oProgress] { oProgress.accept(); });
+        QCOMPARE(oProgress.exec(), int(QDialog::Accepted));
     } else {
         // Nothing waits on a dialog a test drives after show().
         QVX_LabelDialog oDialog;
