@@ -6,6 +6,7 @@
 
 #include "ui_qvx_dlgprint.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -191,10 +192,20 @@ bool QVX_DlgPrint::bSaveImage(QString *psError)
         *psError = oFile.sError();
         return false;
     }
+    // The picture is encoded in memory and then written: the toolkit's
+    // image writers lose their row buffer when the device fails under them
+    // (a full disk, a size limit), and a write of our own tells the cause.
+    QByteArray abImage;
+    QBuffer oEncoded(&abImage);
+    oEncoded.open(QIODevice::WriteOnly);
+    if (!oPicture.toImage().save(&oEncoded, sType.toLatin1().constData(), u.poSpinBoxQuality->value())) {
+        *psError = tr("The image could not be written as %1.").arg(sType);
+        oFile.vCancel();
+        return false;
+    }
     QFileDevice *poFile = oFile.poDevice();
-    if (!oPicture.toImage().save(poFile, sType.toLatin1().constData(), u.poSpinBoxQuality->value())) {
-        *psError = poFile->error() != QFileDevice::NoError ? oFile.sWriteFailure()
-                                                           : tr("The image could not be written as %1.").arg(sType);
+    if (poFile->write(abImage) != abImage.size()) {
+        *psError = oFile.sWriteFailure();
         oFile.vCancel();
         return false;
     }
