@@ -13,7 +13,9 @@ rc=$?
 [ "$rc" -eq 0 ] && exit 0
 log=Testing/Temporary/LastTest.log
 echo "=== what the failed tests printed as failures ==="
-grep -E -A3 '^(FAIL!|\[  FAILED  \]|.*: Failure$)' "$log" | head -n 80
+# QtTest's "FAIL!", GoogleTest's, and the GUI test programs' own "FAIL: "
+# lines (a modal box closed by the watchdog, a row's check after the tests).
+grep -E -A3 '^(FAIL!|FAIL: |\[  FAILED  \]|.*: Failure$)' "$log" | head -n 80
 if grep -q -E '^(==[0-9]+==ERROR: |WARNING: ThreadSanitizer:|SUMMARY: (Address|Thread|UndefinedBehavior|Leak)Sanitizer)|runtime error: ' "$log"; then
   echo "=== a sanitizer reported: no second run ==="
   grep -E -B2 -A12 '^(==[0-9]+==ERROR: |WARNING: ThreadSanitizer:)|runtime error: ' "$log" | head -n 120
