@@ -101,6 +101,18 @@ QString QVX_OutputFile::sWriteFailure() const
                              : sProbed;
 }
 
+bool QVX_OutputFile::bWriteWhole(const QByteArray& abData)
+{
+    if (!bOpen())
+        return false;
+    if (poDevice()->write(abData) != abData.size()) {
+        m_sError = sWriteFailure();
+        vCancel();
+        return false;
+    }
+    return bCommit();
+}
+
 void QVX_OutputFile::vCancel()
 {
     if (m_poSaveFile)

@@ -32,6 +32,9 @@ public:
     QFileDevice* poDevice() const;
     // Puts the file in place; false with sError when it is not whole.
     bool bCommit();
+    // Opens, writes abData and puts the file in place; false with sError
+    // (the system's cause of a failed write) when any of it fails.
+    bool bWriteWhole(const QByteArray& abData);
     void vCancel();
     const QString& sError() const { return m_sError; }
     // Why a write to the open device failed or fell short: the system's

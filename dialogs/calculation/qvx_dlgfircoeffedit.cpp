@@ -185,9 +185,9 @@ void QVX_DlgFIRCoeffEdit::slSaveCoeff()
     for (int r = 0; r < m_poTable->rowCount(); ++r)
         abText += m_poTable->item(r, 0)->text().toUtf8() + "\n";
     QVX_OutputFile oFile(sFile);
-    if (!oFile.bOpen() || oFile.poDevice()->write(abText) != abText.size() || !oFile.bCommit()) {
-        const QString sCause = oFile.sError().isEmpty() ? oFile.sWriteFailure() : oFile.sError();
-        QMessageBox::critical(this, tr("Error"), tr("The file \"%1\" could not be written:\n%2").arg(sFile, sCause));
+    if (!oFile.bWriteWhole(abText)) {
+        QMessageBox::critical(this, tr("Error"),
+                              tr("The file \"%1\" could not be written:\n%2").arg(sFile, oFile.sError()));
         return;
     }
     vRememberFolder(sFile);

@@ -187,11 +187,6 @@ bool QVX_DlgPrint::bSaveImage(QString *psError)
         *psError = tr("The display gave no picture.");
         return false;
     }
-    QVX_OutputFile oFile(sImageFileName());
-    if (!oFile.bOpen()) {
-        *psError = oFile.sError();
-        return false;
-    }
     // The picture is encoded in memory and then written: the toolkit's
     // image writers lose their row buffer when the device fails under them
     // (a full disk, a size limit), and a write of our own tells the cause.
@@ -200,16 +195,10 @@ bool QVX_DlgPrint::bSaveImage(QString *psError)
     oEncoded.open(QIODevice::WriteOnly);
     if (!oPicture.toImage().save(&oEncoded, sType.toLatin1().constData(), u.poSpinBoxQuality->value())) {
         *psError = tr("The image could not be written as %1.").arg(sType);
-        oFile.vCancel();
         return false;
     }
-    QFileDevice *poFile = oFile.poDevice();
-    if (poFile->write(abImage) != abImage.size()) {
-        *psError = oFile.sWriteFailure();
-        oFile.vCancel();
-        return false;
-    }
-    if (!oFile.bCommit()) {
+    QVX_OutputFile oFile(sImageFileName());
+    if (!oFile.bWriteWhole(abImage)) {
         *psError = oFile.sError();
         return false;
     }
